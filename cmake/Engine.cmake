@@ -1,0 +1,124 @@
+# The engine: Debian's source package of a pinned version, Debian's patches, then ours
+# (engine/patches/series), built into a static library by engine/CMakeLists.txt.
+#
+# The built engine is cached outside the build tree, so that a fresh clone (as in CI) does not
+# build it again. The key covers everything the result depends on: the Debian version, our patch
+# series and added engine sources, the engine's build files, the compilers and the flags. Each
+# result is written to a temporary folder and renamed into place, so a cache entry is complete
+# or absent.
+#
+# Cache folder: $QV_ENGINE_CACHE, else $XDG_CACHE_HOME/quorvane/engine, else ~/.cache/quorvane/engine.
+# Result: the imported target qv::engine (headers as system headers).
+
+set(QV_ENGINE_DIR ${PROJECT_SOURCE_DIR}/engine)
+file(READ ${QV_ENGINE_DIR}/debian-version QV_ENGINE_DEBIAN_VERSION)
+string(STRIP "${QV_ENGINE_DEBIAN_VERSION}" QV_ENGINE_DEBIAN_VERSION)
+
+if(DEFINED ENV{QV_ENGINE_CACHE} AND NOT "$ENV{QV_ENGINE_CACHE}" STREQUAL "")
+    set(QV_ENGINE_CACHE_DIR "$ENV{QV_ENGINE_CACHE}")
+elseif(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+    set(QV_ENGINE_CACHE_DIR "$ENV{XDG_CACHE_HOME}/quorvane/engine")
+else()
+    set(QV_ENGINE_CACHE_DIR "$ENV{HOME}/.cache/quorvane/engine")
+endif()
+
+if(QV_SANITIZE)
+    set(QV_ENGINE_VARIANT sanitize)
+    # Upstream code is not free of undefined behaviour: its reports are printed and the run goes
+    # on, while ours (built with -fno-sanitize-recover) stop the test.
+    set(QV_ENGINE_FLAGS "-O1 -g1 -fsanitize=address,undefined -fno-omit-frame-pointer")
+else()
+    set(QV_ENGINE_VARIANT release)
+    set(QV_ENGINE_FLAGS "-O2 -g1")
+endif()
+
+# Every input of the engine build, in a fixed order.
+set(engine_inputs ${QV_ENGINE_DIR}/CMakeLists.txt ${QV_ENGINE_DIR}/prepare-tree ${QV_ENGINE_DIR}/debian-version
+    ${QV_ENGINE_DIR}/patches/series)
+file(STRINGS ${QV_ENGINE_DIR}/patches/series series_lines)
+foreach(line ${series_lines})
+    string(STRIP "${line}" line)
+    if(line AND NOT line MATCHES "^#")
+        list(APPEND engine_inputs ${QV_ENGINE_DIR}/patches/${line})
+    endif()
+endforeach()
+file(GLOB_RECURSE engine_added_sources ${QV_ENGINE_DIR}/src/*)
+list(SORT engine_added_sources)
+list(APPEND engine_inputs ${engine_added_sources})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${engine_inputs})
+
+set(key_text "${QV_ENGINE_DEBIAN_VERSION}|${QV_ENGINE_VARIANT}|${QV_ENGINE_FLAGS}")
+string(APPEND key_text "|${CMAKE_C_COMPILER}|${CMAKE_C_COMPILER_VERSION}|${CMAKE_CXX_COMPILER}|${CMAKE_CXX_COMPILER_VERSION}")
+foreach(input ${engine_inputs})
+    file(SHA256 ${input} input_hash)
+    file(RELATIVE_PATH input_name ${QV_ENGINE_DIR} ${input})
+    string(APPEND key_text "|${input_name}=${input_hash}")
+endforeach()
+string(SHA256 key "${key_text}")
+string(SUBSTRING ${key} 0 16 key)
+
+set(QV_ENGINE_INSTALL ${QV_ENGINE_CACHE_DIR}/builds/${QV_ENGINE_VARIANT}-${key})
+
+function(qv_engine_step description)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "Engine: ${description} failed (${result})")
+    endif()
+endfunction()
+
+if(EXISTS ${QV_ENGINE_INSTALL}/lib/libIrrlicht.a)
+    message(STATUS "Engine: cached ${QV_ENGINE_VARIANT} build ${key}")
+else()
+    message(STATUS "Engine: building the ${QV_ENGINE_VARIANT} engine ${key} (once per change of the patches, flags or compiler)")
+    string(RANDOM LENGTH 8 nonce)
+    set(work ${QV_ENGINE_CACHE_DIR}/tmp/${QV_ENGINE_VARIANT}-${key}-${nonce})
+    file(REMOVE_RECURSE ${work})
+    qv_engine_step("laying out the patched tree"
+        ${QV_ENGINE_DIR}/prepare-tree --cache ${QV_ENGINE_CACHE_DIR} --out ${work}/tree)
+    qv_engine_step("configuring the engine build"
+        ${CMAKE_COMMAND} -S ${QV_ENGINE_DIR} -B ${work}/build -G ${CMAKE_GENERATOR}
+        -DCMAKE_MAKE_PROGRAM=${CMAKE_MAKE_PROGRAM}
+        -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER} -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
+        -DCMAKE_BUILD_TYPE=None -DQV_ENGINE_TREE=${work}/tree -DQV_ENGINE_FLAGS=${QV_ENGINE_FLAGS}
+        -DCMAKE_INSTALL_PREFIX=${work}/out)
+    qv_engine_step("building the engine" ${CMAKE_COMMAND} --build ${work}/build)
+    qv_engine_step("installing the engine" ${CMAKE_COMMAND} --install ${work}/build)
+    # The rename is the commit point; a concurrent build that got there first wins.
+    file(MAKE_DIRECTORY ${QV_ENGINE_CACHE_DIR}/builds)
+    file(RENAME ${work}/out ${QV_ENGINE_INSTALL} RESULT rename_result)
+    file(REMOVE_RECURSE ${work})
+    if(NOT EXISTS ${QV_ENGINE_INSTALL}/lib/libIrrlicht.a)
+        message(FATAL_ERROR "Engine: could not place the build in ${QV_ENGINE_INSTALL} (${rename_result})")
+    endif()
+endif()
+
+# Entries unused for a fortnight (other patch states, old compilers) and abandoned work folders go.
+file(TOUCH ${QV_ENGINE_INSTALL}/last-used)
+string(TIMESTAMP now "%s" UTC)
+file(GLOB engine_cache_entries ${QV_ENGINE_CACHE_DIR}/builds/* ${QV_ENGINE_CACHE_DIR}/tmp/*)
+foreach(entry ${engine_cache_entries})
+    if(EXISTS ${entry}/last-used)
+        file(TIMESTAMP ${entry}/last-used used "%s" UTC)
+    else()
+        file(TIMESTAMP ${entry} used "%s" UTC)
+    endif()
+    math(EXPR age "${now} - ${used}")
+    if(age GREATER 1209600)
+        file(REMOVE_RECURSE ${entry})
+    endif()
+endforeach()
+
+find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)
+find_package(X11 REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(BZip2 REQUIRED)
+find_package(Threads REQUIRED)
+
+add_library(qv::engine STATIC IMPORTED GLOBAL)
+set_target_properties(qv::engine PROPERTIES
+    IMPORTED_LOCATION ${QV_ENGINE_INSTALL}/lib/libIrrlicht.a
+    INTERFACE_INCLUDE_DIRECTORIES ${QV_ENGINE_INSTALL}/include)
+target_link_libraries(qv::engine INTERFACE
+    OpenGL::GL OpenGL::GLX X11::X11 X11::Xxf86vm ZLIB::ZLIB PNG::PNG JPEG::JPEG BZip2::BZip2 Threads::Threads)

@@ -1,0 +1,32 @@
+# Helpers that give every target of ours the same language level and warnings.
+
+set(QV_WARNINGS -Wall -Wextra)
+
+# qv_add_library(<name> [DEPENDS <targets>...])
+# One static library per source folder: every .cpp in the calling folder (and its sub-folders).
+function(qv_add_library name)
+    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_compile_options(${name} PRIVATE ${QV_WARNINGS})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+endfunction()
+
+# qv_add_test(<name> LABEL <unit|engine|window> SOURCES <files>... DEPENDS <targets>...)
+# One GoogleTest executable; every test case inside becomes a CTest test carrying the label.
+# Window tests need an X display: the test command runs CTest under Xvfb.
+function(qv_add_test name)
+    cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPENDS" ${ARGN})
+    if(NOT ARG_LABEL MATCHES "^(unit|engine|window)$")
+        message(FATAL_ERROR "qv_add_test(${name}): LABEL must be unit, engine or window")
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    target_compile_options(${name} PRIVATE ${QV_WARNINGS})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+        PROPERTIES LABELS ${ARG_LABEL})
+endfunction()
