@@ -1,0 +1,19 @@
+// Cheap random numbers for per-frame code: one large table of 15-bit values filled once at start-up and
+// handed out in order, wrapping at the end.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int32_t kFastRandomTableSize = 2621440;
+inline constexpr int32_t kFastRandomMax = 32767;
+
+// Fills the table from a freshly seeded Mersenne Twister and restarts the position at the first entry.
+// Also seeds rand() with the current time. Call it before other threads take values.
+void FastRandomInit();
+
+// The next entry, 0 to 32767. Fills the table first when it has not been filled yet. Any thread may call it;
+// concurrent callers may receive the same entry.
+int32_t FastRandomNext();
+
+// a + entry / 32767 x (b - a), with the entry taken as FastRandomNext does; both a and b can be returned.
+double FastRandomRange(double a, double b);
