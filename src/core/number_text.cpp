@@ -428,6 +428,51 @@ std::string OrdinalSuffix(int64_t value)
     return FormatThousands(value) + suffix;
 }
 
+namespace
+{
+
+struct DurationWords
+{
+    const char* week;
+    const char* day;
+    const char* hour;
+    const char* minute;
+};
+
+// The week, day, hour and minute parts that both duration texts share. After a day part the hours always
+// follow, and after any larger part the minutes; the minutes end with a space when seconds follow.
+std::string LeadingDurationParts(int64_t w, int64_t d, int64_t h, int64_t m, int64_t s,
+                                 const DurationWords& words)
+{
+    std::string text;
+    if (w > 0)
+    {
+        AppendCount(text, w, words.week);
+        text += ' ';
+    }
+    if (d > 0)
+    {
+        AppendCount(text, d, words.day);
+        text += ' ';
+    }
+    if (d > 0 || h > 0)
+    {
+        AppendCount(text, h, words.hour);
+        text += ' ';
+    }
+    if (d > 0 || h > 0 || m > 0)
+    {
+        AppendCount(text, m, words.minute);
+        if (s > 0)
+        {
+            text += ' ';
+        }
+    }
+    return text;
+}
+
+} // namespace
+
 std::string FormatDuration(int64_t seconds)
 {
     const int64_t s = seconds % 60;
@@ -436,30 +481,7 @@ std::string FormatDuration(int64_t seconds)
     const int64_t d = (seconds / 86400) % 7;
     const int64_t w = seconds / 604800;
 
-    std::string text;
-    if (w > 0)
-    {
-        AppendCount(text, w, "week");
-        text += ' ';
-    }
-    if (d > 0)
-    {
-        AppendCount(text, d, "day");
-        text += ' ';
-    }
-    if (d > 0 || h > 0)
-    {
-        AppendCount(text, h, "hour");
-        text += ' ';
-    }
-    if (d > 0 || h > 0 || m > 0)
-    {
-        AppendCount(text, m, "minute");
-        if (s > 0)
-        {
-            text += ' ';
-        }
-    }
+    std::string text = LeadingDurationParts(w, d, h, m, s, {"week", "day", "hour", "minute"});
     if (s > 0)
     {
         AppendCount(text, s, "second");
@@ -485,30 +507,7 @@ std::string FormatDurationShort(int64_t milliseconds)
     const int64_t d = (milliseconds / 86'400'000) % 7;
     const int64_t w = milliseconds / 604'800'000;
 
-    std::string text;
-    if (w > 0)
-    {
-        AppendCount(text, w, "week");
-        text += ' ';
-    }
-    if (d > 0)
-    {
-        AppendCount(text, d, "day");
-        text += ' ';
-    }
-    if (d > 0 || h > 0)
-    {
-        AppendCount(text, h, "hr");
-        text += ' ';
-    }
-    if (d > 0 || h > 0 || m > 0)
-    {
-        AppendCount(text, m, "min");
-        if (s > 0)
-        {
-            text += ' ';
-        }
-    }
+    std::string text = LeadingDurationParts(w, d, h, m, s, {"week", "day", "hr", "min"});
     if (s > 0 && m == 0)
     {
         text += std::to_string(s) + "." + std::to_string(t) + " sec";
