@@ -192,6 +192,8 @@ bool FitsInt32(int64_t value)
     return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max();
 }
 
+Config* publishedConfig = nullptr;
+
 } // namespace
 
 Config::Config() : Config(ConfigPlatform{}) {}
@@ -795,4 +797,14 @@ void Config::FitWindowRect(int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1, b
     y0 = static_cast<int32_t>(top);
     x1 = static_cast<int32_t>(left + width);
     y1 = static_cast<int32_t>(top + height);
+}
+
+Config* GetConfig()
+{
+    return publishedConfig;
+}
+
+void PublishConfig(Config* config)
+{
+    publishedConfig = config;
 }

@@ -294,3 +294,8 @@ private:
     std::optional<platform::SecretAnswer> pendingPassword_;
     std::optional<platform::CredentialKey> lookupKey_;
 };
+
+// The process's one Config, published by start-up once it is loaded; nothing before that (readers then use
+// their defaults).
+Config* GetConfig();
+void PublishConfig(Config* config);
