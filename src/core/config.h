@@ -187,7 +187,7 @@ public:
 
     // Start-up's opening of the file: reads it into the document; a missing or unusable file (an unusable
     // one is kept beside as path + ".bad") is replaced by the defaults, which also sets the first-run flag.
-    // Load still has to follow.
+    // Load still has to follow; on CreateFailed start-up tells the player it cannot write config/.
     OpenResult OpenDocument(const std::string& path);
     // Copies the document into the fields; false when there is no document or no `config` element.
     bool Load();
