@@ -5,6 +5,7 @@
 #include "core/decls/declaration_handlers.h"
 #include "core/decls/declaration_registry.h"
 #include "core/decls/entry_reader.h"
+#include "support/null_device.h"
 
 #include <irrlicht.h>
 
@@ -24,17 +25,6 @@ using namespace irr;
 
 namespace
 {
-
-struct NullDevice
-{
-    IrrlichtDevice* device = createDevice(video::EDT_NULL);
-    ~NullDevice()
-    {
-        if (device)
-            device->drop();
-    }
-    io::IFileSystem& Files() { return *device->getFileSystem(); }
-};
 
 std::string Declaration(const std::string& name, const std::string& entries = "")
 {
@@ -116,11 +106,12 @@ TEST(LoadDeclarations, ReadsTheXmlFilesOfTheWorkingFolderInNameOrder)
 
     NullDevice null;
     ASSERT_NE(null.device, nullptr);
-    ASSERT_TRUE(null.Files().changeWorkingDirectoryTo(folder.path.c_str()));
+    io::IFileSystem& files = *null.device->getFileSystem();
+    ASSERT_TRUE(files.changeWorkingDirectoryTo(folder.path.c_str()));
     const std::filesystem::path before = std::filesystem::current_path();
 
     DeclarationRegistry registry;
-    LoadDeclarations(registry, null.Files());
+    LoadDeclarations(registry, files);
 
     EXPECT_EQ(std::filesystem::current_path(), before);
     EXPECT_EQ(TextOf(registry, "spark", "size"), "2"); // B_second.XML comes after a_first.xml
@@ -137,20 +128,20 @@ TEST(LoadDeclarations, ReadsTheDeclarationFilesOfArchives)
 
     NullDevice null;
     ASSERT_NE(null.device, nullptr);
-    ASSERT_TRUE(null.Files().changeWorkingDirectoryTo(folder.path.c_str()));
+    io::IFileSystem& files = *null.device->getFileSystem();
+    ASSERT_TRUE(files.changeWorkingDirectoryTo(folder.path.c_str()));
     std::string tar = TarArchive({
         {"decls/shared.xml", DeclarationFile(Declaration("shared", "<from>archive</from>"))},
         {"decls/packed.xml", DeclarationFile(Declaration("packed"))},
         {"decls/deeper/hidden.xml", DeclarationFile(Declaration("hidden"))},
         {"textures/decls/stray.xml", DeclarationFile(Declaration("stray"))},
     });
-    io::IReadFile* file =
-        null.Files().createMemoryReadFile(tar.data(), static_cast<s32>(tar.size()), "content.tar");
-    ASSERT_TRUE(null.Files().addFileArchive(file, false, false, io::EFAT_TAR));
+    io::IReadFile* file = files.createMemoryReadFile(tar.data(), static_cast<s32>(tar.size()), "content.tar");
+    ASSERT_TRUE(files.addFileArchive(file, false, false, io::EFAT_TAR));
     file->drop();
 
     DeclarationRegistry registry;
-    LoadDeclarations(registry, null.Files());
+    LoadDeclarations(registry, files);
 
     EXPECT_NE(registry.Find("packed"), nullptr);
     EXPECT_NE(registry.Find("loose"), nullptr);
@@ -165,11 +156,12 @@ TEST(LoadDeclarations, TheDataFolderDeclarationsExpandAndDispatch)
 {
     NullDevice null;
     ASSERT_NE(null.device, nullptr);
-    ASSERT_TRUE(null.Files().addFileArchive(QV_DATA_DIR, false, false, io::EFAT_FOLDER));
+    io::IFileSystem& files = *null.device->getFileSystem();
+    ASSERT_TRUE(files.addFileArchive(QV_DATA_DIR, false, false, io::EFAT_FOLDER));
 
     DeclarationRegistry registry;
     SetDeclarationRegistry(&registry);
-    LoadDeclarations(registry, null.Files());
+    LoadDeclarations(registry, files);
     for (const char* name : {"explosion_base", "explosion_small", "explosion_capital", "shockwave_ring",
                              "thruster_base", "ion_drive", "fusion_torch", "space_dust", "nebula_glow"})
         EXPECT_NE(registry.Find(name), nullptr) << name;
