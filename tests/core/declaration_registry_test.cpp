@@ -212,3 +212,19 @@ TEST(DeclarationRegistry, ExpandingARegisteredBlobKeepsItIntact)
     EXPECT_TRUE(registry.Expand({cursor.Value(), cursor.ValueLength()}));
     EXPECT_EQ(Bytes(registry.Find("hull")->Bytes()), nested);
 }
+
+TEST(DeclarationRegistry, ExpandsANestedDeclarationIntoTheBufferThatHoldsIt)
+{
+    DeclarationRegistry registry;
+    const auto wake = MakeBlob({{"name", "wake"}, {"inherit", "Trail"}, {"pad", std::string(1200, '.')}});
+    ExpandedDeclaration expanded;
+    ASSERT_TRUE(registry.Expand(MakeBlob({{"thruster", AsText(wake)}}), &expanded));
+
+    // The nested value lies in the expansion's heap storage, which appending it moves.
+    ByteBuffer cursor = ByteBuffer::View(expanded.Bytes());
+    ASSERT_TRUE(cursor.NextEntry());
+    ASSERT_TRUE(registry.Expand({cursor.Value(), cursor.ValueLength()}, &expanded));
+    EXPECT_EQ(expanded.ClassName(), "Trail");
+    ASSERT_NE(registry.Find("wake"), nullptr);
+    EXPECT_EQ(Bytes(registry.Find("wake")->Bytes()), wake);
+}

@@ -77,9 +77,8 @@ bool DeclarationRegistry::Insert(std::span<const uint8_t> blob, const char* name
     const bool replaced = stored != nullptr;
     if (!replaced)
         stored = std::make_unique<ByteBuffer>();
-    // Expanding a registered declaration registers it again, so the blob may be this entry's own
-    // bytes: Append copies them out of its own storage safely, and the object (which Find handed out)
-    // stays the same.
+    // The blob may lie in this entry's own storage (a registered blob inserted again): Append copies out
+    // of its own storage safely. The object, which Find handed out, stays the same.
     stored->Clear();
     stored->Append(blob);
     return replaced;
@@ -96,7 +95,11 @@ bool DeclarationRegistry::Expand(std::span<const uint8_t> blob, decls::ExpandedD
         out->class_ = nullptr;
         out->classLength_ = 0;
     }
+    // The declaration is registered from its copy in the expansion: the caller's bytes may be the
+    // registered blob that the registration replaces, or lie in storage that appending moved.
+    const uint32_t ownStart = expansion.Length();
     expansion.Append(blob);
+    const auto ownBytes = [&] { return expansion.Bytes().subspan(ownStart, blob.size()); };
 
     // The class is kept as an offset: appending parents may move the expansion's storage.
     std::optional<uint32_t> classOffset;
@@ -114,7 +117,7 @@ bool DeclarationRegistry::Expand(std::span<const uint8_t> blob, decls::ExpandedD
             const std::string_view value = decls::ValueOf(expansion);
             if (parents.empty() && !named && decls::KeysEqual(key, "name"))
             {
-                Insert(blob, value.data(), static_cast<int32_t>(value.size()));
+                Insert(ownBytes(), value.data(), static_cast<int32_t>(value.size()));
                 named = true;
             }
             else if (decls::KeysEqual(key, "inherit"))
