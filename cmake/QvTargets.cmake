@@ -2,11 +2,15 @@
 
 set(QV_WARNINGS -Wall -Wextra)
 
-# qv_add_library(<name> [DEPENDS <targets>...])
-# One static library per source folder: every .cpp in the calling folder (and its sub-folders).
+# qv_add_library(<name> [EXCLUDE <files>...] [DEPENDS <targets>...])
+# One static library per source folder: every .cpp in the calling folder (and its sub-folders) but the
+# excluded ones (such as a program's entry point).
 function(qv_add_library name)
-    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "EXCLUDE;DEPENDS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    foreach(excluded ${ARG_EXCLUDE})
+        list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+    endforeach()
     if(NOT sources)
         # A folder with headers only so far.
         add_library(${name} INTERFACE)

@@ -1,5 +1,8 @@
-// The client's entry point. For now it opens the engine's OpenGL window on the data folder and
-// renders until the window is closed; the client application builds on it.
+// The client's entry point. For now it opens the engine's OpenGL window on the data folder, loads the
+// declarations and renders until the window is closed; the client application builds on it.
+
+#include "app/load_declarations.h"
+#include "core/decls/declaration_registry.h"
 
 #include <irrlicht.h>
 
@@ -54,6 +57,10 @@ int main(int argc, char** argv)
     if (!data.empty())
         device->getFileSystem()->changeWorkingDirectoryTo(data.c_str());
 
+    DeclarationRegistry declarations;
+    SetDeclarationRegistry(&declarations);
+    LoadDeclarations(declarations, *device->getFileSystem());
+
     irr::video::IVideoDriver* driver = device->getVideoDriver();
     while (device->run())
     {
@@ -61,5 +68,6 @@ int main(int argc, char** argv)
         driver->endScene();
     }
     device->drop();
+    SetDeclarationRegistry(nullptr);
     return 0;
 }
