@@ -1,0 +1,21 @@
+// Scheduling priority of the calling thread. Background workers run below normal so that the main thread,
+// which draws the frames, keeps the processor.
+#pragma once
+
+namespace platform
+{
+
+enum class ThreadPriority
+{
+    BelowNormal,
+    Normal,
+    AboveNormal,
+};
+
+// Sets the calling thread's priority; false when the system refused (raising it needs privileges on Linux).
+bool SetCurrentThreadPriority(ThreadPriority priority);
+
+// The calling thread's priority, as the nearest of the three steps.
+ThreadPriority GetCurrentThreadPriority();
+
+} // namespace platform
