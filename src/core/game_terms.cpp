@@ -45,22 +45,30 @@ std::string LowerAsciiCopy(const std::string& text)
 
 // Censors every occurrence of the list's words found in the lowered copy; whole-word matches must not touch
 // a letter of the text on either side.
-bool CensorWords(std::string& text, const std::string& lowered, const std::string_view* words, bool wholeWords)
+bool CensorWords(std::string& text, const std::string& lowered, const std::string_view* words,
+                 bool wholeWords)
 {
     bool censored = false;
     for (; !words->empty(); ++words)
     {
         const std::string_view word = *words;
-        for (std::size_t p = lowered.find(word); p != std::string::npos; p = lowered.find(word, p + word.size()))
+        for (std::size_t p = lowered.find(word); p != std::string::npos;
+             p = lowered.find(word, p + word.size()))
         {
             const std::size_t end = p + word.size();
-            if (wholeWords && ((p > 0 && IsLetter(text[p - 1])) || (end < text.size() && IsLetter(text[end]))))
+            if (wholeWords &&
+                ((p > 0 && IsLetter(text[p - 1])) || (end < text.size() && IsLetter(text[end]))))
                 continue;
             CensorRange(text, static_cast<int>(p), static_cast<int>(word.size()));
             censored = true;
         }
     }
     return censored;
+}
+
+template <std::size_t N> std::string_view NameAt(const std::string_view (&names)[N], int32_t index)
+{
+    return index >= 0 && static_cast<std::size_t>(index) < N ? names[index] : "Unknown";
 }
 
 int EncryptParameter()
@@ -72,42 +80,16 @@ int EncryptParameter()
 
 std::string TeamRankName(int32_t rank)
 {
-    switch (rank)
-    {
-    case 1:
-        return "Director";
-    case 2:
-        return "Councillor";
-    case 3:
-        return "Officer";
-    case 4:
-        return "Operator";
-    case 5:
-        return "Soldier";
-    case 6:
-        return "Peon";
-    default:
-        return "Unknown";
-    }
+    // Ranks 1 to 6.
+    static constexpr std::string_view kRanks[] = {"Director", "Councillor", "Officer",
+                                                  "Operator", "Soldier",    "Peon"};
+    return std::string(NameAt(kRanks, rank - 1));
 }
 
 std::string OrderTypeName(int32_t type)
 {
-    switch (type)
-    {
-    case 0:
-        return "Buy";
-    case 1:
-        return "Sell";
-    case 2:
-        return "Dock";
-    case 3:
-        return "Jump";
-    case 4:
-        return "Deactivate";
-    default:
-        return "Unknown";
-    }
+    static constexpr std::string_view kOrderTypes[] = {"Buy", "Sell", "Dock", "Jump", "Deactivate"};
+    return std::string(NameAt(kOrderTypes, type));
 }
 
 std::array<TeamSkillInfo, kTeamSkillCount> TeamSkillTable;
@@ -115,17 +97,19 @@ std::array<TeamSkillInfo, kTeamSkillCount> TeamSkillTable;
 void InitTeamSkillTable()
 {
     TeamSkillTable = {{
-        {"Roster", "roster", "Grow your team.\nAdds 5 member account slots per level.\nTeams start with 70 slots.",
-         1, 30},
-        {"Leadership", "councillors", "Expand your leadership.\nGain 1 additional councillor slot per level", 20,
-         5},
+        {"Roster", "roster",
+         "Grow your team.\nAdds 5 member account slots per level.\nTeams start with 70 slots.", 1, 30},
+        {"Leadership", "councillors", "Expand your leadership.\nGain 1 additional councillor slot per level",
+         20, 5},
         {"Warmongering", "warmonger", "Your active wars may not exceed the level of this skill.", 1, 20},
         {"Galactic Control", "galacticControl",
-         "Expand your empire.\nAllows control of 4 additional galaxies per level.\nTeams can own 30 gals without "
+         "Expand your empire.\nAllows control of 4 additional galaxies per level.\nTeams can own 30 gals "
+         "without "
          "this skill.",
          1, -1},
         {"Outpost", "outposts",
-         "Extend your reach.\nAllows 1 additional outpost per level\nTeams can have 1 outpost without this skill.",
+         "Extend your reach.\nAllows 1 additional outpost per level\nTeams can have 1 outpost without this "
+         "skill.",
          20, 20},
         {"Fortified Outpost", "OutpostShields", "Outposts gain 100,000 max shield per level.", 3, -1},
         {"HQ Filling Station", "HQfillingstation",
@@ -133,20 +117,23 @@ void InitTeamSkillTable()
         {"Home Defense", "HQshields",
          "Defend your home.\nGives your headquarters an additional 100,000 shields per level.", 1, -1},
         {"Super Cannon", "HQsupercannon", "Allows equipping of advanced superweapons on your HQ.", 30, 5},
-        {"Home Field Advantage", "HQgalregen", "Team ships gain +20 shield regen per level while in an owned galaxy",
-         2, 20},
+        {"Home Field Advantage", "HQgalregen",
+         "Team ships gain +20 shield regen per level while in an owned galaxy", 2, 20},
         {"Intelligence Network", "HQgalvision",
-         "Link up with the collective.\nYour team gains +50 vision per level while in an owned galaxy.", 3, 20},
+         "Link up with the collective.\nYour team gains +50 vision per level while in an owned galaxy.", 3,
+         20},
         {"Hardened Defenses", "DroneResist",
-         "Shore up your defenses.\nDefense drones in your team's territory get an additional 1% resist per level.",
+         "Shore up your defenses.\nDefense drones in your team's territory get an additional 1% resist per "
+         "level.",
          4, 20},
         {"Shield Projection", "ShipCapacitor",
-         "Project your base shields around your ships.\n500 shield bank per level while in an owned galaxy.", 1,
-         30},
+         "Project your base shields around your ships.\n500 shield bank per level while in an owned galaxy.",
+         1, 30},
         {"Station Logistics", "TeamBaseSlots",
          "Increase the number of stations your team can deploy in a galaxy.\nAdds 1 per level.", 10, 10},
         {"Drone Logistics", "TeamDroneSlots",
-         "Increase the number of permanent drones your team can deploy in a galaxy.\nAdds 1 per level.", 10, 10},
+         "Increase the number of permanent drones your team can deploy in a galaxy.\nAdds 1 per level.", 10,
+         10},
     }};
 }
 

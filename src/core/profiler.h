@@ -17,13 +17,13 @@ inline constexpr std::string_view kRenderFrameLabel = "!RENDERFRAME";
 // A timer's figures for one kind of frame (logic or render).
 struct FrameShare
 {
-    int frameSeen = 0;        // the frame counter when the figures were last folded
-    double accumulated = 0;   // ms measured in the current frame
-    double frameAverage = 0;  // mean ms per frame
-    int frames = 0;           // frames folded
-    int calls = 0;            // stops in the current frame
-    double callsAverage = 0;  // mean stops per frame
-    double share = 0;         // mean % of the frame time
+    int frameSeen = 0;       // the frame counter when the figures were last folded
+    double accumulated = 0;  // ms measured in the current frame
+    double frameAverage = 0; // mean ms per frame
+    int frames = 0;          // frames folded
+    int calls = 0;           // stops in the current frame
+    double callsAverage = 0; // mean stops per frame
+    double share = 0;        // mean % of the frame time
 };
 
 struct Timer

@@ -265,15 +265,7 @@ void IGenericTask::RunPrepare(uint64_t generation)
 {
     if (!EnterStage(generation, kPrepareQueued | kRepeatAsked, kPrepareRunning))
         return;
-    bool goOn = false;
-    try
-    {
-        goOn = Prepare();
-    }
-    catch (...)
-    {
-        AbandonStage();
-    }
+    const bool goOn = CallHook([this] { return Prepare(); });
     if (LeaveStage(kPrepareRunning, goOn ? kWorkQueued : 0, generation) && goOn)
         Post(Stage::Work, generation);
 }
@@ -282,14 +274,7 @@ void IGenericTask::RunWork(uint64_t generation)
 {
     if (!EnterStage(generation, kWorkQueued, kWorkRunning))
         return;
-    try
-    {
-        Work();
-    }
-    catch (...)
-    {
-        AbandonStage();
-    }
+    CallHook([this] { Work(); });
     if (LeaveStage(kWorkRunning, kFinishQueued, generation))
         Post(Stage::Finish, generation);
 }
@@ -298,15 +283,7 @@ void IGenericTask::RunFinish(uint64_t generation)
 {
     if (!EnterStage(generation, kFinishQueued, kFinishRunning))
         return;
-    bool again = false;
-    try
-    {
-        again = Finish();
-    }
-    catch (...)
-    {
-        AbandonStage();
-    }
+    const bool again = CallHook([this] { return Finish(); });
     // A repeat runs prepare within this same main-thread task.
     if (LeaveStage(kFinishRunning, again ? kRepeatAsked : 0, generation) && again)
         RunPrepare(generation);

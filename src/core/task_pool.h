@@ -131,7 +131,18 @@ private:
     // Clears the running bit and sets nextBits; false when a cancel stopped the task. Gives the generation
     // for the next stage.
     bool LeaveStage(uint32_t runningBit, uint32_t nextBits, uint64_t& generation);
-    // A hook threw: the task goes back to idle and the exception on to the loop that ran the stage.
+    // A hook that throws sends the task back to idle and the exception on to the loop that ran the stage.
+    template <typename Hook> auto CallHook(Hook hook)
+    {
+        try
+        {
+            return hook();
+        }
+        catch (...)
+        {
+            AbandonStage();
+        }
+    }
     [[noreturn]] void AbandonStage();
     void Post(Stage stage, uint64_t generation);
 

@@ -30,14 +30,15 @@ std::string Unscramble(const std::string& frame, int& first, int& second)
 
 TEST(GameTerms, RankAndOrderNamesWithTheirDefault)
 {
-    const std::pair<int, const char*> ranks[] = {{0, "Unknown"},   {1, "Director"}, {2, "Councillor"},
-                                                 {3, "Officer"},   {4, "Operator"}, {5, "Soldier"},
-                                                 {6, "Peon"},      {7, "Unknown"},  {-1, "Unknown"}};
+    const std::pair<int, const char*> ranks[] = {{0, "Unknown"}, {1, "Director"}, {2, "Councillor"},
+                                                 {3, "Officer"}, {4, "Operator"}, {5, "Soldier"},
+                                                 {6, "Peon"},    {7, "Unknown"},  {-1, "Unknown"}};
     for (auto [rank, name] : ranks)
         EXPECT_EQ(TeamRankName(rank), name) << rank;
 
-    const std::pair<int, const char*> orders[] = {{-1, "Unknown"}, {0, "Buy"},        {1, "Sell"}, {2, "Dock"},
-                                                  {3, "Jump"},     {4, "Deactivate"}, {5, "Unknown"}};
+    const std::pair<int, const char*> orders[] = {{-1, "Unknown"}, {0, "Buy"},  {1, "Sell"},
+                                                  {2, "Dock"},     {3, "Jump"}, {4, "Deactivate"},
+                                                  {5, "Unknown"}};
     for (auto [type, name] : orders)
         EXPECT_EQ(OrderTypeName(type), name) << type;
 }
@@ -51,7 +52,8 @@ TEST(GameTerms, TeamSkillTableKeepsTheSkillNumbers)
     EXPECT_EQ(TeamSkillTable[8].factor, 30);
     EXPECT_EQ(TeamSkillTable[8].maxLevel, 5);
     EXPECT_EQ(TeamSkillTable[14].key, "TeamDroneSlots");
-    EXPECT_EQ(TeamSkillTable[1].description, "Expand your leadership.\nGain 1 additional councillor slot per level");
+    EXPECT_EQ(TeamSkillTable[1].description,
+              "Expand your leadership.\nGain 1 additional councillor slot per level");
     for (const TeamSkillInfo& skill : TeamSkillTable)
         EXPECT_FALSE(skill.key.empty());
 }
@@ -64,8 +66,8 @@ TEST(GameTerms, CensorRangeWritesCensorCharactersOnlyInsideTheText)
         const char* mask; // '*' where a censor character is expected
     };
     const Case cases[] = {
-        {2, 3, "  ***   "}, {0, 8, "********"}, {6, 10, "      **"}, {-2, 4, "**      "}, {3, 0, "        "},
-        {3, -4, "        "},
+        {2, 3, "  ***   "},  {0, 8, "********"}, {6, 10, "      **"},
+        {-2, 4, "**      "}, {3, 0, "        "}, {3, -4, "        "},
     };
     for (const Case& c : cases)
     {
@@ -75,7 +77,8 @@ TEST(GameTerms, CensorRangeWritesCensorCharactersOnlyInsideTheText)
         for (std::size_t i = 0; i < text.size(); ++i)
         {
             if (c.mask[i] == '*')
-                EXPECT_NE(kCensorCharacters.find(text[i]), std::string_view::npos) << c.start << "," << c.count;
+                EXPECT_NE(kCensorCharacters.find(text[i]), std::string_view::npos)
+                    << c.start << "," << c.count;
             else
                 EXPECT_EQ(text[i], "abcdefgh"[i]) << c.start << "," << c.count;
         }
@@ -93,11 +96,13 @@ TEST(GameTerms, FilterProfanityCensorsListedWordsInPlace)
         {"hello world", "           "},
         {"what the crap", "         ****"},
         {"(crap)!", " ****  "},
-        {"scrappy crapper", "               "},  // whole-word list: letters on either side keep it
-        {"CRAP", "****"},                           // capitals match like small letters
-        {"bullSHITting", "    ****    "},          // anywhere list: also inside a longer word
+        {"scrappy crapper", "               "}, // whole-word list: letters on either side keep it
+        {"CRAP", "****"},                       // capitals match like small letters
+        {"bullSHITting", "    ****    "},       // anywhere list: also inside a longer word
         {"to the cockpit", "              "},
-        {"\xE9" "crap\xFF", " **** "},             // bytes that are no letters in the default locale
+        {"\xE9"
+         "crap\xFF",
+         " **** "}, // bytes that are no letters in the default locale
         {"damn damn", "**** ****"},
     };
     for (const Case& c : cases)
@@ -121,8 +126,8 @@ TEST(Encrypt, ServerSideUndoRecoversEveryByte)
     std::string allBytes;
     for (int b = 0; b < 256; ++b)
         allBytes += static_cast<char>(b);
-    const std::string inputs[] = {"", "a", "Pilot_77", "correct horse battery staple ~!", allBytes,
-                                  std::string(500, 'z')};
+    const std::string inputs[] = {
+        "", "a", "Pilot_77", "correct horse battery staple ~!", allBytes, std::string(500, 'z')};
     for (const std::string& input : inputs)
     {
         for (int call = 0; call < 20; ++call)

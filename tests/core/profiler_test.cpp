@@ -225,28 +225,30 @@ TEST_F(ProfilerTest, FrameSharesFoldEachFinishedFrame)
 TEST_F(ProfilerTest, DumpListsSignificantTimersByHowRecentlyTheyStopped)
 {
     CurrentGalaxyName = "Vega Prime";
-    Run("Old", 30);             // stopped 301 s before the dump: reset
+    Run("Old", 30); // stopped 301 s before the dump: reset
     GameClock += 295000;
-    Run("Inactive", 4.5);       // 6 s before
+    Run("Inactive", 4.5);          // 6 s before
     Run("~hidden-long-label", 50); // widens the column, never listed
     GameClock += 2000;
-    Run("Active", 3);           // 4 s before
-    Run("small", 1);            // below every threshold
+    Run("Active", 3); // 4 s before
+    Run("small", 1);  // below every threshold
     GameClock += 4000;
 
     profiler::Dump(false);
 
-    const std::string expected =
-        "\n--------------\nBegining Profiler dump\ngalaxyname:Vega Prime\n"
-        "| name                |"
-        " avrg(ms) | longest(ms)  | spikescount  | spikesavr(ms)  | spikesinter(ms)    | lavrg(ms)  | logic %   "
-        "| ravrg(ms)  | render %  |  alcount  |  arcount  |\n"
-        "-- Active Timers --:\n"
-        "| Active              | 3.00     |  3.00        |  00          |  0.00          |  0.00              |  "
-        "0.00      |  0.000    |  0.00      |  0.000    |  0.0     |  0.0     | \n"
-        "-- Inactive Timers --:\n"
-        "| Inactive            | 4.50     |  4.50        |  00          |  0.00          |  0.00              |  "
-        "0.00      |  0.000    |  0.00      |  0.000    |  0.0     |  0.0     | ";
+    const std::string expected = "\n--------------\nBegining Profiler dump\ngalaxyname:Vega Prime\n"
+                                 "| name                |"
+                                 " avrg(ms) | longest(ms)  | spikescount  | spikesavr(ms)  | spikesinter(ms) "
+                                 "   | lavrg(ms)  | logic %   "
+                                 "| ravrg(ms)  | render %  |  alcount  |  arcount  |\n"
+                                 "-- Active Timers --:\n"
+                                 "| Active              | 3.00     |  3.00        |  00          |  0.00     "
+                                 "     |  0.00              |  "
+                                 "0.00      |  0.000    |  0.00      |  0.000    |  0.0     |  0.0     | \n"
+                                 "-- Inactive Timers --:\n"
+                                 "| Inactive            | 4.50     |  4.50        |  00          |  0.00     "
+                                 "     |  0.00              |  "
+                                 "0.00      |  0.000    |  0.00      |  0.000    |  0.0     |  0.0     | ";
     const auto messages = log_.Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].first, google::GLOG_ERROR);
@@ -286,5 +288,6 @@ TEST_F(ProfilerTest, CrashDumpNamesTheOpenTimersButNotTheFrames)
     const auto messages = log_.Messages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_NE(messages[0].second.find("| Closed "), std::string::npos);
-    EXPECT_EQ(messages[1].second, "\n--------------\nCrash detected\n-- Currently open timer --:\nMainLoopMainLoop->Step");
+    EXPECT_EQ(messages[1].second,
+              "\n--------------\nCrash detected\n-- Currently open timer --:\nMainLoopMainLoop->Step");
 }
