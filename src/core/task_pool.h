@@ -98,7 +98,8 @@ public:
     // The class name, e.g. "galaxypathTask".
     virtual const char* GetName() const = 0;
 
-    // Queues the prepare stage unless the task is already under way or being cancelled. Any thread.
+    // Queues the prepare stage unless the task is already under way or being cancelled; without a pool
+    // nothing is queued. Any thread.
     void Start();
     // Stops the task and returns once none of its stages runs any more; the task is then idle and can be
     // started again. Any thread but a worker that runs this task's own work.
