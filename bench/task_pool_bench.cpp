@@ -1,6 +1,7 @@
 // Small background tasks (1 to 10 microseconds of work) through the task pool against a plain queue guarded
 // by a mutex and a condition variable, with the same number of threads, in the same run.
 #include "core/task_pool.h"
+#include "platform/thread_priority.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +27,8 @@ void BusyWork(std::chrono::microseconds duration)
     }
 }
 
-// The baseline: workers block on the condition variable until a task or the end arrives.
+// The baseline: workers block on the condition variable until a task or the end arrives. They run at the
+// pool's priority, so that only the queues differ.
 class PlainQueue
 {
 public:
@@ -59,6 +61,7 @@ public:
 private:
     void Run()
     {
+        platform::SetCurrentThreadPriority(platform::ThreadPriority::BelowNormal);
         for (;;)
         {
             std::function<void()> task;

@@ -10,22 +10,35 @@ namespace platform
 namespace
 {
 
-// Linux keeps a nice value per thread (addressed by its kernel thread id); a step of 2 is a clear
-// difference to the scheduler without starving the thread.
+// Linux keeps a nice value per thread (addressed by its kernel thread id). The steps are taken relative to
+// the main thread's value, so that a process started under nice keeps its workers below its main thread;
+// a step of 2 is a clear difference to the scheduler without starving the thread.
 constexpr int kNiceStep = 2;
+
+int NiceOf(id_t thread)
+{
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, thread);
+    return nice == -1 && errno != 0 ? 0 : nice;
+}
+
+int NormalNice()
+{
+    return NiceOf(static_cast<id_t>(getpid()));
+}
 
 int NiceFor(ThreadPriority priority)
 {
     switch (priority)
     {
     case ThreadPriority::BelowNormal:
-        return kNiceStep;
+        return NormalNice() + kNiceStep;
     case ThreadPriority::AboveNormal:
-        return -kNiceStep;
+        return NormalNice() - kNiceStep;
     case ThreadPriority::Normal:
         break;
     }
-    return 0;
+    return NormalNice();
 }
 
 id_t CurrentThreadId()
@@ -42,13 +55,10 @@ bool SetCurrentThreadPriority(ThreadPriority priority)
 
 ThreadPriority GetCurrentThreadPriority()
 {
-    errno = 0;
-    const int nice = getpriority(PRIO_PROCESS, CurrentThreadId());
-    if (nice == -1 && errno != 0)
-        return ThreadPriority::Normal;
-    if (nice > 0)
+    const int relative = NiceOf(CurrentThreadId()) - NormalNice();
+    if (relative > 0)
         return ThreadPriority::BelowNormal;
-    if (nice < 0)
+    if (relative < 0)
         return ThreadPriority::AboveNormal;
     return ThreadPriority::Normal;
 }

@@ -12,10 +12,11 @@ enum class ThreadPriority
     AboveNormal,
 };
 
-// Sets the calling thread's priority; false when the system refused (raising it needs privileges on Linux).
+// Sets the calling thread's priority, relative to the main thread's; false when the system refused
+// (raising it needs privileges on Linux).
 bool SetCurrentThreadPriority(ThreadPriority priority);
 
-// The calling thread's priority, as the nearest of the three steps.
+// The calling thread's priority against the main thread's, as one of the three steps.
 ThreadPriority GetCurrentThreadPriority();
 
 } // namespace platform
