@@ -1,5 +1,7 @@
 #include "core/number_text.h"
 
+#include "core/printf_text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -78,18 +80,6 @@ bool InInt32PatternRange(int64_t value)
 int32_t AsInt32Pattern(int64_t value)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(value));
-}
-
-template <typename... Args> std::string PrintfText(const char* format, Args... args)
-{
-    const int length = std::snprintf(nullptr, 0, format, args...);
-    if (length <= 0)
-    {
-        return {};
-    }
-    std::string text(static_cast<std::size_t>(length), '\0');
-    std::snprintf(text.data(), text.size() + 1, format, args...);
-    return text;
 }
 
 struct DurationUnit
