@@ -1,6 +1,8 @@
 // The client's entry point. For now it opens the engine's OpenGL window on the data folder and
 // renders until the window is closed; the client application builds on it.
 
+#include "core/startup.h"
+
 #include <irrlicht.h>
 
 #include <cstdio>
@@ -33,6 +35,9 @@ std::string DataFolderOption(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Before anything else; the crash dump and background loading fill in their hooks when they land.
+    RunStartupActions(StartupHooks{});
+
     std::string data = DataFolderOption(argc, argv);
     if (!data.empty() && !std::filesystem::is_directory(data))
     {
