@@ -32,10 +32,11 @@ void FillCrashReportSettings(CrashReportSettings& settings)
                   "problem as quickly as possible, please send that file to %s or to %s, with a description "
                   "of the conditions under which this crash occurred. Show this file in Explorer now?",
                   settings.ApplicationName, kSupportEmail, kSupportChat);
-    std::snprintf(settings.NoDumpMessage, sizeof settings.NoDumpMessage,
-                  "%s has crashed and cannot recover. To help us resolve the problem as quickly as possible, "
-                  "please contact support with a description of the conditions under which this crash occurred.",
-                  settings.ApplicationName);
+    std::snprintf(
+        settings.NoDumpMessage, sizeof settings.NoDumpMessage,
+        "%s has crashed and cannot recover. To help us resolve the problem as quickly as possible, "
+        "please contact support with a description of the conditions under which this crash occurred.",
+        settings.ApplicationName);
     settings.Flags = 0;
 }
 

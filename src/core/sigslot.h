@@ -52,8 +52,7 @@ private:
 inline constexpr uint32_t kGuardAlive = 0x55555555u;
 inline constexpr uint32_t kGuardDead = 0xAAAAAAAAu;
 
-template <std::size_t N>
-class guard_words
+template <std::size_t N> class guard_words
 {
 public:
     guard_words() { set(kGuardAlive); }
@@ -68,7 +67,8 @@ public:
     void copy_from(const guard_words& other)
     {
         for (std::size_t i = 0; i < N; ++i)
-            static_cast<volatile uint32_t&>(words_[i]) = static_cast<const volatile uint32_t&>(other.words_[i]);
+            static_cast<volatile uint32_t&>(words_[i]) =
+                static_cast<const volatile uint32_t&>(other.words_[i]);
     }
     bool intact() const
     {
@@ -110,16 +110,14 @@ private:
     bool removed_ = false;
 };
 
-template <class... Args>
-class _connection_base : public _connection_any
+template <class... Args> class _connection_base : public _connection_any
 {
 public:
     using _connection_any::_connection_any;
     virtual void invoke(Args... args) = 0;
 };
 
-template <>
-class _connection_base<> : public _connection_any
+template <> class _connection_base<> : public _connection_any
 {
 public:
     using _connection_any::_connection_any;
@@ -141,7 +139,8 @@ class _connection final : public _connection_base<Args...>
 public:
     using member_type = void (dest_type::*)(Args...);
 
-    _connection(_has_slots_base* holder, member_type member) : _connection_base<Args...>(holder), member_(member)
+    _connection(_has_slots_base* holder, member_type member)
+        : _connection_base<Args...>(holder), member_(member)
     {
     }
 
@@ -150,7 +149,10 @@ public:
         (static_cast<dest_type*>(this->target())->*member_)(std::forward<Args>(args)...);
     }
     _connection_any* copy() const override { return new _connection(*this); }
-    _connection_any* retarget(_has_slots_base* holder) const override { return new _connection(holder, member_); }
+    _connection_any* retarget(_has_slots_base* holder) const override
+    {
+        return new _connection(holder, member_);
+    }
 
 private:
     member_type member_;
@@ -243,27 +245,24 @@ private:
     bool dying_ = false;
 };
 
-template <class mt_policy = multi_threaded_local>
-class has_slots : public _has_slots_base
+template <class mt_policy = multi_threaded_local> class has_slots : public _has_slots_base
 {
     static_assert(std::is_same_v<mt_policy, multi_threaded_local>, "the signal library has one lock policy");
 };
 
-template <class... Args>
-class _signal_base_n : public _signal_base
+template <class... Args> class _signal_base_n : public _signal_base
 {
 };
 
-template <class mt_policy, class... Args>
-class _signal : public _signal_base_n<Args...>
+template <class mt_policy, class... Args> class _signal : public _signal_base_n<Args...>
 {
     static_assert(std::is_same_v<mt_policy, multi_threaded_local>, "the signal library has one lock policy");
 
 public:
-    template <class dest_type>
-    void connect(dest_type* holder, void (dest_type::*member)(Args...))
+    template <class dest_type> void connect(dest_type* holder, void (dest_type::*member)(Args...))
     {
-        static_assert(std::is_base_of_v<_has_slots_base, dest_type>, "slots live in classes derived from has_slots");
+        static_assert(std::is_base_of_v<_has_slots_base, dest_type>,
+                      "slots live in classes derived from has_slots");
         this->connect_connection(holder, new _connection<dest_type, mt_policy, Args...>(holder, member));
     }
 
@@ -278,18 +277,13 @@ public:
 
 // The names by number of arguments.
 using _signal_base0 = _signal_base_n<>;
-template <class a1>
-using _signal_base1 = _signal_base_n<a1>;
-template <class a1, class a2>
-using _signal_base2 = _signal_base_n<a1, a2>;
-template <class a1, class a2, class a3>
-using _signal_base3 = _signal_base_n<a1, a2, a3>;
-template <class a1, class a2, class a3, class a4>
-using _signal_base4 = _signal_base_n<a1, a2, a3, a4>;
+template <class a1> using _signal_base1 = _signal_base_n<a1>;
+template <class a1, class a2> using _signal_base2 = _signal_base_n<a1, a2>;
+template <class a1, class a2, class a3> using _signal_base3 = _signal_base_n<a1, a2, a3>;
+template <class a1, class a2, class a3, class a4> using _signal_base4 = _signal_base_n<a1, a2, a3, a4>;
 
 using signal0 = _signal<multi_threaded_local>;
-template <class a1, class mt_policy = multi_threaded_local>
-using signal1 = _signal<mt_policy, a1>;
+template <class a1, class mt_policy = multi_threaded_local> using signal1 = _signal<mt_policy, a1>;
 template <class a1, class a2, class mt_policy = multi_threaded_local>
 using signal2 = _signal<mt_policy, a1, a2>;
 template <class a1, class a2, class a3, class mt_policy = multi_threaded_local>
@@ -298,13 +292,9 @@ template <class a1, class a2, class a3, class a4, class mt_policy = multi_thread
 using signal4 = _signal<mt_policy, a1, a2, a3, a4>;
 
 using _connection_base0 = _connection_base<>;
-template <class a1>
-using _connection_base1 = _connection_base<a1>;
-template <class a1, class a2>
-using _connection_base2 = _connection_base<a1, a2>;
-template <class a1, class a2, class a3>
-using _connection_base3 = _connection_base<a1, a2, a3>;
-template <class a1, class a2, class a3, class a4>
-using _connection_base4 = _connection_base<a1, a2, a3, a4>;
+template <class a1> using _connection_base1 = _connection_base<a1>;
+template <class a1, class a2> using _connection_base2 = _connection_base<a1, a2>;
+template <class a1, class a2, class a3> using _connection_base3 = _connection_base<a1, a2, a3>;
+template <class a1, class a2, class a3, class a4> using _connection_base4 = _connection_base<a1, a2, a3, a4>;
 
 } // namespace sigslot

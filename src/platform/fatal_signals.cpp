@@ -34,7 +34,8 @@ void OnFatalSignal(int signalNumber, siginfo_t*, void*)
     pthread_sigmask(SIG_UNBLOCK, &alarmOnly, nullptr);
     alarm(g_watchdogSeconds.load());
 
-    const FatalSignalHandler handler = signalNumber == SIGABRT ? g_abortHandler.load() : g_crashHandler.load();
+    const FatalSignalHandler handler =
+        signalNumber == SIGABRT ? g_abortHandler.load() : g_crashHandler.load();
     if (handler != nullptr)
         handler(signalNumber);
 

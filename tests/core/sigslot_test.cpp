@@ -49,7 +49,10 @@ public:
             action();
     }
     void Value(int value) { log_->push_back(name_ + ":" + std::to_string(value)); }
-    void Pair(const std::string& text, int value) { log_->push_back(name_ + ":" + text + std::to_string(value)); }
+    void Pair(const std::string& text, int value)
+    {
+        log_->push_back(name_ + ":" + text + std::to_string(value));
+    }
     void Three(int a, std::string& out, bool flag)
     {
         out += name_;
@@ -322,8 +325,8 @@ TEST(SignalGuardWords, DamagedSignalIsSkippedByDisconnectAllButNotByTheDestructo
     // memory.
     holder.reset();
     EXPECT_EQ(test_hook::Connections(damaged), 0u);
-    EXPECT_EQ(capture.Errors(),
-              (std::vector<std::string>{"Corrupted signal disconnect_all2", "Corrupted signal disconnect_all2"}));
+    EXPECT_EQ(capture.Errors(), (std::vector<std::string>{"Corrupted signal disconnect_all2",
+                                                          "Corrupted signal disconnect_all2"}));
     test_hook::Repair(damaged);
 }
 

@@ -6,6 +6,8 @@
 #include "platform/shared_memory.h"
 #include "platform/system_time.h"
 
+#include "support/scratch_shared_memory.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -18,16 +20,7 @@
 namespace
 {
 
-// A stamp name of this test run only, removed afterwards.
-class ActivityStampTest : public ::testing::Test
-{
-protected:
-    void TearDown() override { platform::SharedMemory::Remove(name); }
-
-    const std::string name = platform::PerUserSharedMemoryName(
-        "QV_TEST_STAMP_" + std::to_string(getpid()) + "_" +
-        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-};
+using ActivityStampTest = ScratchSharedMemoryTest;
 
 TEST_F(ActivityStampTest, TwoClientsShareOneStampThatStartsLongPast)
 {
@@ -81,9 +74,10 @@ TEST(CrashHandling, SettingsRecordNamesTheApplicationInBothMessages)
     const std::string written = settings.DumpWrittenMessage;
     EXPECT_EQ(written.rfind("Quorvane has crashed and cannot recover. ", 0), 0u);
     EXPECT_TRUE(written.ends_with("Show this file in Explorer now?"));
-    EXPECT_STREQ(settings.NoDumpMessage,
-                 "Quorvane has crashed and cannot recover. To help us resolve the problem as quickly as possible, "
-                 "please contact support with a description of the conditions under which this crash occurred.");
+    EXPECT_STREQ(
+        settings.NoDumpMessage,
+        "Quorvane has crashed and cannot recover. To help us resolve the problem as quickly as possible, "
+        "please contact support with a description of the conditions under which this crash occurred.");
     EXPECT_EQ(settings.Flags, 0);
     EXPECT_EQ(GetCrashReportSettings(), nullptr) << "nothing is installed in a test program";
 }

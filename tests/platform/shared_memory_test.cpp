@@ -1,5 +1,7 @@
 #include "platform/shared_memory.h"
 
+#include "support/scratch_shared_memory.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -14,16 +16,13 @@
 namespace
 {
 
-// A section name of this test run only, removed afterwards.
-class SharedMemoryTest : public ::testing::Test
-{
-protected:
-    void TearDown() override { platform::SharedMemory::Remove(name); }
+using SharedMemoryTest = ScratchSharedMemoryTest;
 
-    const std::string name = platform::PerUserSharedMemoryName(
-        "QV_TEST_" + std::to_string(getpid()) + "_" +
-        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-};
+// Creates the object as another program might have, bypassing the checks of SharedMemory::Open.
+int CreateRaw(const std::string& name)
+{
+    return shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+}
 
 TEST_F(SharedMemoryTest, TwoOpenersShareOneZeroFilledSection)
 {
@@ -51,7 +50,7 @@ TEST_F(SharedMemoryTest, TwoOpenersShareOneZeroFilledSection)
 
 TEST_F(SharedMemoryTest, RefusesASectionOthersMayOpen)
 {
-    const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    const int fd = CreateRaw(name);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(fchmod(fd, 0666), 0);
     close(fd);
@@ -65,7 +64,7 @@ TEST_F(SharedMemoryTest, RefusesASectionOthersMayOpen)
 
 TEST_F(SharedMemoryTest, GrowsAShortSectionAndNamesAreKeptPerUser)
 {
-    const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    const int fd = CreateRaw(name);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(ftruncate(fd, 3), 0);
     close(fd);
@@ -76,7 +75,8 @@ TEST_F(SharedMemoryTest, GrowsAShortSectionAndNamesAreKeptPerUser)
     EXPECT_EQ(memory.Size(), 8u);
     static_cast<volatile char*>(memory.Data())[7] = 1;
 
-    EXPECT_EQ(platform::PerUserSharedMemoryName("QV_INTERPROC"), "/QV_INTERPROC." + std::to_string(geteuid()));
+    EXPECT_EQ(platform::PerUserSharedMemoryName("QV_INTERPROC"),
+              "/QV_INTERPROC." + std::to_string(geteuid()));
 }
 
 } // namespace

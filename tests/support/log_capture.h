@@ -15,8 +15,8 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    void send(google::LogSeverity severity, const char*, const char*, int, const struct ::tm*, const char* message,
-              size_t length) override
+    void send(google::LogSeverity severity, const char*, const char*, int, const struct ::tm*,
+              const char* message, size_t length) override
     {
         std::lock_guard<std::mutex> lock(mutex_);
         lines_.push_back({severity, std::string(message, length)});

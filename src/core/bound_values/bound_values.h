@@ -29,7 +29,8 @@ using RectValue = sigslot::signal1<const irr::core::rect<irr::s32>&>;
 class ISignalRegistry
 {
 public:
-    virtual void RegisterSignal(const std::string& owner, const std::string& value, sigslot::_signal_base* signal) = 0;
+    virtual void RegisterSignal(const std::string& owner, const std::string& value,
+                                sigslot::_signal_base* signal) = 0;
 
 protected:
     ~ISignalRegistry() = default;
