@@ -52,8 +52,7 @@ int main(int argc, char** argv)
     irr::IrrlichtDevice* device = irr::createDeviceEx(params);
     if (!device)
     {
-        std::fprintf(stderr,
-                     "quorvane: could not create the OpenGL window (is a display with GLX available?)\n");
+        std::fprintf(stderr, "quorvane: could not create the OpenGL window (is a display with GLX available?)\n");
         return 1;
     }
     device->setWindowCaption(L"Quorvane");
