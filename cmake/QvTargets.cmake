@@ -3,13 +3,24 @@
 set(QV_WARNINGS -Wall -Wextra)
 
 # qv_add_library(<name> [EXCLUDE <files>...] [DEPENDS <targets>...])
-# One static library per source folder: every .cpp in the calling folder (and its sub-folders) but the
-# excluded ones (such as a program's entry point).
+# One static library per source folder: every .cpp in the calling folder and its sub-folders, except the
+# excluded ones (such as a program's entry point) and sub-folders with a CMakeLists.txt of their own (a
+# library of their own).
 function(qv_add_library name)
     cmake_parse_arguments(ARG "" "" "EXCLUDE;DEPENDS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     foreach(excluded ${ARG_EXCLUDE})
         list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+    endforeach()
+    file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+    foreach(own_list ${own_lists})
+        get_filename_component(own_folder ${own_list} DIRECTORY)
+        foreach(source ${sources})
+            string(FIND "${source}" "${own_folder}/" position)
+            if(position EQUAL 0)
+                list(REMOVE_ITEM sources ${source})
+            endif()
+        endforeach()
     endforeach()
     if(NOT sources)
         # A folder with headers only so far.

@@ -4,6 +4,8 @@
 #include "app/load_declarations.h"
 #include "core/decls/declaration_registry.h"
 
+#include "core/startup.h"
+
 #include <irrlicht.h>
 
 #include <cstdio>
@@ -36,6 +38,9 @@ std::string DataFolderOption(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Before anything else; the crash dump and background loading fill in their hooks when they land.
+    RunStartupActions(StartupHooks{});
+
     std::string data = DataFolderOption(argc, argv);
     if (!data.empty() && !std::filesystem::is_directory(data))
     {

@@ -1,0 +1,64 @@
+#include "platform/shared_memory.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform
+{
+
+std::string PerUserSharedMemoryName(const std::string& base)
+{
+    return "/" + base + "." + std::to_string(geteuid());
+}
+
+SharedMemory::~SharedMemory()
+{
+    Close();
+}
+
+bool SharedMemory::Open(const std::string& name, std::size_t size, std::string& error)
+{
+    Close();
+    const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+    {
+        error = "cannot open " + name + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat status;
+    void* data = MAP_FAILED;
+    if (fstat(fd, &status) != 0)
+        error = "cannot inspect " + name + ": " + std::strerror(errno);
+    else if (status.st_uid != geteuid() || (status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        error = name + " belongs to another user or is open to others";
+    else if (static_cast<std::size_t>(status.st_size) < size && ftruncate(fd, static_cast<off_t>(size)) != 0)
+        error = "cannot size " + name + ": " + std::strerror(errno);
+    else if ((data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)) == MAP_FAILED)
+        error = "cannot map " + name + ": " + std::strerror(errno);
+    close(fd);
+    if (data == MAP_FAILED)
+        return false;
+    data_ = data;
+    size_ = size;
+    return true;
+}
+
+void SharedMemory::Close()
+{
+    if (data_ != nullptr)
+        munmap(data_, size_);
+    data_ = nullptr;
+    size_ = 0;
+}
+
+void SharedMemory::Remove(const std::string& name)
+{
+    shm_unlink(name.c_str());
+}
+
+} // namespace platform
