@@ -1,5 +1,7 @@
 #include "core/config.h"
 
+#include "core/deployment.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
@@ -11,9 +13,9 @@
 
 #include "core/xml_attributes.h"
 
-const char* const kDefaultGameHost = QV_DEFAULT_GAME_HOST;
-const char* const kDefaultWebHost = QV_DEFAULT_WEB_HOST;
-const char* const kRetiredGameHost = QV_RETIRED_GAME_HOST;
+const char* const kDefaultGameHost = deployment::DefaultGameHost;
+const char* const kDefaultWebHost = deployment::DefaultWebHost;
+const char* const kRetiredGameHost = deployment::RetiredGameHost;
 
 namespace
 {

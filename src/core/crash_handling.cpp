@@ -1,5 +1,7 @@
 #include "core/crash_handling.h"
 
+#include "core/deployment.h"
+
 #include "platform/fatal_signals.h"
 
 #include <atomic>
@@ -10,9 +12,8 @@
 namespace
 {
 
-// Deployment settings: where players send crash dumps.
-constexpr const char* kSupportEmail = "support@quorvane.invalid";
-constexpr const char* kSupportChat = "the #support channel of the Quorvane community chat";
+using deployment::SupportChat;
+using deployment::SupportEmail;
 
 // Long enough to write a large dump; a handler still running then has hung.
 constexpr unsigned kCrashWatchdogSeconds = 120;
@@ -31,7 +32,7 @@ void FillCrashReportSettings(CrashReportSettings& settings)
                   "%s has crashed and cannot recover. A crash dump file was written. To help us resolve the "
                   "problem as quickly as possible, please send that file to %s or to %s, with a description "
                   "of the conditions under which this crash occurred. Show this file in Explorer now?",
-                  settings.ApplicationName, kSupportEmail, kSupportChat);
+                  settings.ApplicationName, SupportEmail, SupportChat);
     std::snprintf(
         settings.NoDumpMessage, sizeof settings.NoDumpMessage,
         "%s has crashed and cannot recover. To help us resolve the problem as quickly as possible, "
