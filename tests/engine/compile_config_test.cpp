@@ -1,25 +1,10 @@
 // The engine is built with the configuration the game relies on.
 
-#include <irrlicht.h>
+#include "null_device.h"
 
 #include <gtest/gtest.h>
 
 using namespace irr;
-
-namespace
-{
-
-struct NullDevice
-{
-    IrrlichtDevice* device = createDevice(video::EDT_NULL);
-    ~NullDevice()
-    {
-        if (device)
-            device->drop();
-    }
-};
-
-} // namespace
 
 TEST(EngineConfig, MaterialsHaveEightTextureLayers)
 {
