@@ -105,7 +105,9 @@ TEST(MeshBuffer, VertexTypesKeepTheirValuesAndSizes)
     EXPECT_STREQ(video::sBuiltInVertexTypeNames[video::EVT_TANGENTS], "tangents");
 
     scene::CDynamicMeshBuffer dynamic(video::EVT_4TCOORDS, video::EIT_16BIT);
-    dynamic.getVertexBuffer().push_back(video::S3DVertex());
+    // The vertex list reads the vertex it is given as its own type: hand it a whole one.
+    const video::S3DVertex4TCoords vertex;
+    dynamic.getVertexBuffer().push_back(vertex);
     EXPECT_EQ(dynamic.getVertexType(), video::EVT_4TCOORDS);
     EXPECT_EQ(dynamic.getVertexBuffer().stride(), 60u);
 }
