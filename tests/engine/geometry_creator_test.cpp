@@ -54,7 +54,8 @@ TEST_F(GeometryCreatorTest, SphereNodesWithEqualSpheresShareTheirMaterial)
 
 TEST_F(GeometryCreatorTest, CylindersAndArrowsAreNewEveryTime)
 {
-    scene::IMesh* cylinders[2] = {creator->createCylinderMesh(1.f, 2.f, 8), creator->createCylinderMesh(1.f, 2.f, 8)};
+    scene::IMesh* cylinders[2] = {creator->createCylinderMesh(1.f, 2.f, 8),
+                                  creator->createCylinderMesh(1.f, 2.f, 8)};
     scene::IMesh* arrows[2] = {creator->createArrowMesh(), creator->createArrowMesh()};
     EXPECT_NE(cylinders[0], cylinders[1]);
     EXPECT_NE(arrows[0], arrows[1]);

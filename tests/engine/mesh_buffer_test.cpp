@@ -16,7 +16,8 @@ scene::SMeshBuffer* MakeBuffer(u32 vertices, u32 indices)
 {
     scene::SMeshBuffer* buffer = new scene::SMeshBuffer;
     for (u32 i = 0; i < vertices; ++i)
-        buffer->Vertices.push_back(video::S3DVertex(f32(i), 0, 0, 0, 0, 1, video::SColor(255, 255, 255, 255), 0, 0));
+        buffer->Vertices.push_back(
+            video::S3DVertex(f32(i), 0, 0, 0, 0, 1, video::SColor(255, 255, 255, 255), 0, 0));
     for (u32 i = 0; i < indices; ++i)
         buffer->Indices.push_back(u16(i % vertices));
     return buffer;
