@@ -175,3 +175,17 @@ TEST(Mesh, SkinnedMeshRemembersItsAnimatingNode)
     EXPECT_EQ(skinned->getAnimatingNode(), node); // kept, only ever compared with null
     skinned->drop();
 }
+
+// The engine's own readers of mesh buffers see the part that is drawn.
+TEST(MeshBuffer, EngineReadersSeeTheCountsToDraw)
+{
+    NullDevice null;
+    Held<scene::SMesh> mesh(new scene::SMesh);
+    scene::SMeshBuffer* buffer = MakeBuffer(40, 60);
+    mesh->addMeshBuffer(buffer);
+    buffer->drop();
+    const scene::IMeshManipulator* manipulator = null.scene()->getMeshManipulator();
+    EXPECT_EQ(manipulator->getPolyCount(mesh.get()), 20);
+    buffer->setIndexCountToDraw(18);
+    EXPECT_EQ(manipulator->getPolyCount(mesh.get()), 6);
+}
