@@ -189,3 +189,34 @@ TEST(MeshBuffer, EngineReadersSeeTheCountsToDraw)
     buffer->setIndexCountToDraw(18);
     EXPECT_EQ(manipulator->getPolyCount(mesh.get()), 6);
 }
+
+// An octree keeps the wider vertices with their first two coordinate pairs, and draws them.
+TEST(MeshBuffer, OctreeNodesDrawTheWiderVertices)
+{
+    NullDevice null;
+    scene::ISceneManager* scene = null.scene();
+    scene::SMeshBuffer4TCoords* buffer = new scene::SMeshBuffer4TCoords;
+    const f32 corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const auto& corner : corners)
+    {
+        video::S3DVertex4TCoords vertex;
+        vertex.Pos.set(corner[0], corner[1], 10.f);
+        vertex.TCoords2.set(corner[0], corner[1]);
+        buffer->Vertices.push_back(vertex);
+    }
+    for (u16 index : {0, 1, 2, 0, 2, 3})
+        buffer->Indices.push_back(index);
+    buffer->recalculateBoundingBox();
+    Held<scene::SMesh> mesh(new scene::SMesh);
+    mesh->addMeshBuffer(buffer);
+    buffer->drop();
+    mesh->recalculateBoundingBox();
+
+    scene->addOctreeSceneNode(mesh.get(), nullptr, -1, 1);
+    scene->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0), core::vector3df(0, 0, 10));
+    video::IVideoDriver* driver = null.driver();
+    driver->beginScene();
+    scene->drawAll();
+    driver->endScene();
+    EXPECT_EQ(driver->getPrimitiveCountDrawn(), 2u);
+}
