@@ -8,7 +8,8 @@
 # or absent.
 #
 # Cache folder: $QV_ENGINE_CACHE, else $XDG_CACHE_HOME/quorvane/engine, else ~/.cache/quorvane/engine.
-# Result: the imported target qv::engine (headers as system headers).
+# Result: the imported target qv::engine (headers as system headers); with the benchmarks, also
+# qv::engine_unpatched, the engine with only the patches of engine/patches/baseline.
 
 set(QV_ENGINE_DIR ${PROJECT_SOURCE_DIR}/engine)
 file(READ ${QV_ENGINE_DIR}/debian-version QV_ENGINE_DEBIAN_VERSION)
@@ -32,33 +33,6 @@ else()
     set(QV_ENGINE_FLAGS "-O2 -g1")
 endif()
 
-# Every input of the engine build, in a fixed order.
-set(engine_inputs ${QV_ENGINE_DIR}/CMakeLists.txt ${QV_ENGINE_DIR}/prepare-tree ${QV_ENGINE_DIR}/debian-version
-    ${QV_ENGINE_DIR}/patches/series)
-file(STRINGS ${QV_ENGINE_DIR}/patches/series series_lines)
-foreach(line ${series_lines})
-    string(STRIP "${line}" line)
-    if(line AND NOT line MATCHES "^#")
-        list(APPEND engine_inputs ${QV_ENGINE_DIR}/patches/${line})
-    endif()
-endforeach()
-file(GLOB_RECURSE engine_added_sources ${QV_ENGINE_DIR}/src/*)
-list(SORT engine_added_sources)
-list(APPEND engine_inputs ${engine_added_sources})
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${engine_inputs})
-
-set(key_text "${QV_ENGINE_DEBIAN_VERSION}|${QV_ENGINE_VARIANT}|${QV_ENGINE_FLAGS}")
-string(APPEND key_text "|${CMAKE_C_COMPILER}|${CMAKE_C_COMPILER_VERSION}|${CMAKE_CXX_COMPILER}|${CMAKE_CXX_COMPILER_VERSION}")
-foreach(input ${engine_inputs})
-    file(SHA256 ${input} input_hash)
-    file(RELATIVE_PATH input_name ${QV_ENGINE_DIR} ${input})
-    string(APPEND key_text "|${input_name}=${input_hash}")
-endforeach()
-string(SHA256 key "${key_text}")
-string(SUBSTRING ${key} 0 16 key)
-
-set(QV_ENGINE_INSTALL ${QV_ENGINE_CACHE_DIR}/builds/${QV_ENGINE_VARIANT}-${key})
-
 function(qv_engine_step description)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE result)
     if(NOT result EQUAL 0)
@@ -66,34 +40,75 @@ function(qv_engine_step description)
     endif()
 endfunction()
 
-if(EXISTS ${QV_ENGINE_INSTALL}/lib/libIrrlicht.a)
-    message(STATUS "Engine: cached ${QV_ENGINE_VARIANT} build ${key}")
-else()
-    message(STATUS "Engine: building the ${QV_ENGINE_VARIANT} engine ${key} (once per change of the patches, flags or compiler)")
-    string(RANDOM LENGTH 8 nonce)
-    set(work ${QV_ENGINE_CACHE_DIR}/tmp/${QV_ENGINE_VARIANT}-${key}-${nonce})
-    file(REMOVE_RECURSE ${work})
-    qv_engine_step("laying out the patched tree"
-        ${QV_ENGINE_DIR}/prepare-tree --cache ${QV_ENGINE_CACHE_DIR} --out ${work}/tree)
-    qv_engine_step("configuring the engine build"
-        ${CMAKE_COMMAND} -S ${QV_ENGINE_DIR} -B ${work}/build -G ${CMAKE_GENERATOR}
-        -DCMAKE_MAKE_PROGRAM=${CMAKE_MAKE_PROGRAM}
-        -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER} -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
-        -DCMAKE_BUILD_TYPE=None -DQV_ENGINE_TREE=${work}/tree -DQV_ENGINE_FLAGS=${QV_ENGINE_FLAGS}
-        -DCMAKE_INSTALL_PREFIX=${work}/out)
-    qv_engine_step("building the engine" ${CMAKE_COMMAND} --build ${work}/build)
-    qv_engine_step("installing the engine" ${CMAKE_COMMAND} --install ${work}/build)
-    # The rename is the commit point; a concurrent build that got there first wins.
-    file(MAKE_DIRECTORY ${QV_ENGINE_CACHE_DIR}/builds)
-    file(RENAME ${work}/out ${QV_ENGINE_INSTALL} RESULT rename_result)
-    file(REMOVE_RECURSE ${work})
-    if(NOT EXISTS ${QV_ENGINE_INSTALL}/lib/libIrrlicht.a)
-        message(FATAL_ERROR "Engine: could not place the build in ${QV_ENGINE_INSTALL} (${rename_result})")
+# qv_engine_variant(<variant> <flags> <series file> <with added sources: ON|OFF> <result variable>)
+# Builds (or finds cached) the engine with the patches that <series file> lists; sets <result
+# variable> to the folder it is installed in.
+function(qv_engine_variant variant flags series_file added out_var)
+    # Every input of the engine build, in a fixed order.
+    set(engine_inputs ${QV_ENGINE_DIR}/CMakeLists.txt ${QV_ENGINE_DIR}/prepare-tree
+        ${QV_ENGINE_DIR}/debian-version ${series_file})
+    file(STRINGS ${series_file} series_lines)
+    foreach(line ${series_lines})
+        string(STRIP "${line}" line)
+        if(line AND NOT line MATCHES "^#")
+            list(APPEND engine_inputs ${QV_ENGINE_DIR}/patches/${line})
+        endif()
+    endforeach()
+    if(added)
+        file(GLOB_RECURSE engine_added_sources ${QV_ENGINE_DIR}/src/*)
+        list(SORT engine_added_sources)
+        list(APPEND engine_inputs ${engine_added_sources})
     endif()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${engine_inputs})
+
+    set(key_text "${QV_ENGINE_DEBIAN_VERSION}|${variant}|${flags}|${added}")
+    string(APPEND key_text "|${CMAKE_C_COMPILER}|${CMAKE_C_COMPILER_VERSION}|${CMAKE_CXX_COMPILER}|${CMAKE_CXX_COMPILER_VERSION}")
+    foreach(input ${engine_inputs})
+        file(SHA256 ${input} input_hash)
+        file(RELATIVE_PATH input_name ${QV_ENGINE_DIR} ${input})
+        string(APPEND key_text "|${input_name}=${input_hash}")
+    endforeach()
+    string(SHA256 key "${key_text}")
+    string(SUBSTRING ${key} 0 16 key)
+
+    set(install ${QV_ENGINE_CACHE_DIR}/builds/${variant}-${key})
+    if(EXISTS ${install}/lib/libIrrlicht.a)
+        message(STATUS "Engine: cached ${variant} build ${key}")
+    else()
+        message(STATUS "Engine: building the ${variant} engine ${key} (once per change of the patches, flags or compiler)")
+        string(RANDOM LENGTH 8 nonce)
+        set(work ${QV_ENGINE_CACHE_DIR}/tmp/${variant}-${key}-${nonce})
+        file(REMOVE_RECURSE ${work})
+        qv_engine_step("laying out the patched tree"
+            ${QV_ENGINE_DIR}/prepare-tree --cache ${QV_ENGINE_CACHE_DIR} --out ${work}/tree --series ${series_file})
+        qv_engine_step("configuring the engine build"
+            ${CMAKE_COMMAND} -S ${QV_ENGINE_DIR} -B ${work}/build -G ${CMAKE_GENERATOR}
+            -DCMAKE_MAKE_PROGRAM=${CMAKE_MAKE_PROGRAM}
+            -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER} -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
+            -DCMAKE_BUILD_TYPE=None -DQV_ENGINE_TREE=${work}/tree -DQV_ENGINE_FLAGS=${flags}
+            -DQV_ENGINE_ADDED_SOURCES=${added} -DCMAKE_INSTALL_PREFIX=${work}/out)
+        qv_engine_step("building the engine" ${CMAKE_COMMAND} --build ${work}/build)
+        qv_engine_step("installing the engine" ${CMAKE_COMMAND} --install ${work}/build)
+        # The rename is the commit point; a concurrent build that got there first wins.
+        file(MAKE_DIRECTORY ${QV_ENGINE_CACHE_DIR}/builds)
+        file(RENAME ${work}/out ${install} RESULT rename_result)
+        file(REMOVE_RECURSE ${work})
+        if(NOT EXISTS ${install}/lib/libIrrlicht.a)
+            message(FATAL_ERROR "Engine: could not place the build in ${install} (${rename_result})")
+        endif()
+    endif()
+    file(TOUCH ${install}/last-used)
+    set(${out_var} ${install} PARENT_SCOPE)
+endfunction()
+
+qv_engine_variant(${QV_ENGINE_VARIANT} "${QV_ENGINE_FLAGS}" ${QV_ENGINE_DIR}/patches/series ON QV_ENGINE_INSTALL)
+if(QV_BUILD_BENCH AND NOT QV_SANITIZE)
+    # The benchmarks compare the engine with the engine as upstream has it, in the same compile
+    # configuration: only the patches that patches/baseline lists, none of our engine sources.
+    qv_engine_variant(unpatched "${QV_ENGINE_FLAGS}" ${QV_ENGINE_DIR}/patches/baseline OFF QV_ENGINE_UNPATCHED_INSTALL)
 endif()
 
 # Entries unused for a fortnight (other patch states, old compilers) and abandoned work folders go.
-file(TOUCH ${QV_ENGINE_INSTALL}/last-used)
 string(TIMESTAMP now "%s" UTC)
 file(GLOB engine_cache_entries ${QV_ENGINE_CACHE_DIR}/builds/* ${QV_ENGINE_CACHE_DIR}/tmp/*)
 foreach(entry ${engine_cache_entries})
@@ -116,9 +131,17 @@ find_package(JPEG REQUIRED)
 find_package(BZip2 REQUIRED)
 find_package(Threads REQUIRED)
 
-add_library(qv::engine STATIC IMPORTED GLOBAL)
-set_target_properties(qv::engine PROPERTIES
-    IMPORTED_LOCATION ${QV_ENGINE_INSTALL}/lib/libIrrlicht.a
-    INTERFACE_INCLUDE_DIRECTORIES ${QV_ENGINE_INSTALL}/include)
-target_link_libraries(qv::engine INTERFACE
-    OpenGL::GL OpenGL::GLX X11::X11 X11::Xxf86vm ZLIB::ZLIB PNG::PNG JPEG::JPEG BZip2::BZip2 Threads::Threads)
+# qv_engine_import(<target> <install folder>)
+function(qv_engine_import target install)
+    add_library(${target} STATIC IMPORTED GLOBAL)
+    set_target_properties(${target} PROPERTIES
+        IMPORTED_LOCATION ${install}/lib/libIrrlicht.a
+        INTERFACE_INCLUDE_DIRECTORIES ${install}/include)
+    target_link_libraries(${target} INTERFACE
+        OpenGL::GL OpenGL::GLX X11::X11 X11::Xxf86vm ZLIB::ZLIB PNG::PNG JPEG::JPEG BZip2::BZip2 Threads::Threads)
+endfunction()
+
+qv_engine_import(qv::engine ${QV_ENGINE_INSTALL})
+if(QV_ENGINE_UNPATCHED_INSTALL)
+    qv_engine_import(qv::engine_unpatched ${QV_ENGINE_UNPATCHED_INSTALL})
+endif()

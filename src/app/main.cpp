@@ -1,6 +1,7 @@
 // The client's entry point. For now it opens the engine's OpenGL window on the data folder, loads the
 // declarations and renders until the window is closed; the client application builds on it.
 
+#include "app/engine_material_defaults.h"
 #include "app/load_declarations.h"
 #include "core/decls/declaration_registry.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
 {
     // Before anything else; the crash dump and background loading fill in their hooks when they land.
     RunStartupActions(StartupHooks{});
+    ConnectEngineMaterialDefaults();
 
     std::string data = DataFolderOption(argc, argv);
     if (!data.empty() && !std::filesystem::is_directory(data))

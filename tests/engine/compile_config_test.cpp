@@ -2,8 +2,6 @@
 
 #include "support/null_device.h"
 
-#include <irrlicht.h>
-
 #include <gtest/gtest.h>
 
 using namespace irr;

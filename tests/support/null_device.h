@@ -1,4 +1,5 @@
-// The engine's null device for tests that need its file system or image loaders but no window.
+// The engine's null device for tests that need its scene, file system or image loaders but no window;
+// dropped at the end of the test.
 #pragma once
 
 #include <irrlicht.h>
@@ -13,6 +14,8 @@ struct NullDevice
         if (device)
             device->drop();
     }
+    irr::scene::ISceneManager* scene() const { return device->getSceneManager(); }
+    irr::video::IVideoDriver* driver() const { return device->getVideoDriver(); }
 
     irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL);
 };

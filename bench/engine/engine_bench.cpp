@@ -1,0 +1,127 @@
+// The engine's reference counting and child handling, built twice: against our patched engine
+// (engine_bench) and against the engine as upstream has it (engine_bench_unpatched). Only
+// operations both engines have are measured; bench/compare-engine runs both and prints ratios.
+
+#include <irrlicht.h>
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+using namespace irr;
+
+namespace
+{
+
+const int ChildCount = 10000;
+
+struct Counted : IReferenceCounted
+{
+};
+
+// A node that registers itself in the solid pass and draws nothing.
+class BenchNode : public scene::ISceneNode
+{
+public:
+    BenchNode(scene::ISceneNode* parent, scene::ISceneManager* manager) : ISceneNode(parent, manager) {}
+    void OnRegisterSceneNode() override
+    {
+        if (IsVisible)
+            SceneManager->registerNodeForRendering(this, scene::ESNRP_SOLID);
+        ISceneNode::OnRegisterSceneNode();
+    }
+    void render() override {}
+    const core::aabbox3df& getBoundingBox() const override { return Box; }
+
+private:
+    core::aabbox3df Box;
+};
+
+// A null-driver device whose root holds one parent node for the children of a benchmark.
+struct Scene
+{
+    IrrlichtDevice* device = createDevice(video::EDT_NULL);
+    scene::ISceneManager* manager = device->getSceneManager();
+    scene::ISceneNode* parent = nullptr;
+
+    Scene()
+    {
+        parent = new BenchNode(manager->getRootSceneNode(), manager);
+        parent->drop();
+    }
+    ~Scene() { device->drop(); }
+
+    std::vector<scene::ISceneNode*> addChildren()
+    {
+        std::vector<scene::ISceneNode*> children;
+        children.reserve(ChildCount);
+        for (int i = 0; i < ChildCount; ++i)
+        {
+            scene::ISceneNode* child = new BenchNode(parent, manager);
+            child->drop();
+            children.push_back(child);
+        }
+        return children;
+    }
+
+    void removeChildren(const std::vector<scene::ISceneNode*>& children)
+    {
+        for (scene::ISceneNode* child : children)
+            parent->removeChild(child);
+    }
+};
+
+void GrabDropPair(benchmark::State& state)
+{
+    Counted* object = new Counted;
+    for (auto _ : state)
+    {
+        object->grab();
+        object->drop();
+        benchmark::ClobberMemory();
+    }
+    object->drop();
+}
+BENCHMARK(GrabDropPair);
+
+void AddChildren(benchmark::State& state)
+{
+    Scene scene;
+    for (auto _ : state)
+    {
+        std::vector<scene::ISceneNode*> children = scene.addChildren();
+        state.PauseTiming();
+        scene.removeChildren(children);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * ChildCount);
+}
+BENCHMARK(AddChildren)->Unit(benchmark::kMillisecond);
+
+// Animation, registration in the solid pass and the (empty) drawing of every child.
+void RegisterChildren(benchmark::State& state)
+{
+    Scene scene;
+    std::vector<scene::ISceneNode*> children = scene.addChildren();
+    for (auto _ : state)
+        scene.manager->drawAll();
+    scene.removeChildren(children);
+    state.SetItemsProcessed(state.iterations() * ChildCount);
+}
+BENCHMARK(RegisterChildren)->Unit(benchmark::kMillisecond);
+
+void RemoveChildren(benchmark::State& state)
+{
+    Scene scene;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::vector<scene::ISceneNode*> children = scene.addChildren();
+        state.ResumeTiming();
+        scene.removeChildren(children);
+    }
+    state.SetItemsProcessed(state.iterations() * ChildCount);
+}
+BENCHMARK(RemoveChildren)->Unit(benchmark::kMillisecond);
+
+} // namespace

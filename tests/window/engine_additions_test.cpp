@@ -1,0 +1,110 @@
+// Engine additions that only a real driver shows: the OpenGL driver draws mesh buffers of the
+// vertices with three and four coordinate pairs, and reports the pitch of a locked texture.
+
+#include <irrlicht.h>
+#include <GL/gl.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <type_traits>
+
+using namespace irr;
+
+namespace
+{
+
+constexpr u32 Size = 64;
+
+struct OpenGlWindow : testing::Test
+{
+    IrrlichtDevice* device = nullptr;
+    video::IVideoDriver* driver = nullptr;
+
+    void SetUp() override
+    {
+        SIrrlichtCreationParameters params;
+        params.DriverType = video::EDT_OPENGL;
+        params.WindowSize = core::dimension2du(Size, Size);
+        params.Bits = 24;
+        device = createDeviceEx(params);
+        ASSERT_NE(device, nullptr) << "no device; is DISPLAY set to an X server with GLX?";
+        driver = device->getVideoDriver();
+    }
+    void TearDown() override
+    {
+        if (!device)
+            return;
+        device->closeDevice();
+        device->run();
+        device->drop();
+    }
+};
+
+// The centre pixel of the back buffer (under Xvfb the front buffer reads back black).
+std::array<int, 3> CentrePixel()
+{
+    std::uint8_t p[4] = {};
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(Size / 2, Size / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return {p[0], p[1], p[2]};
+}
+
+// A quad over the middle of the screen in clip space, in the vertex colour.
+template <class Buffer> Buffer* ColouredQuad(video::SColor colour)
+{
+    Buffer* buffer = new Buffer;
+    const f32 corners[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    for (const auto& corner : corners)
+    {
+        typename std::remove_reference<decltype(buffer->Vertices[0])>::type vertex;
+        vertex.Pos.set(corner[0], corner[1], 0.f);
+        vertex.Color = colour;
+        buffer->Vertices.push_back(vertex);
+    }
+    const u16 indices[6] = {0, 1, 2, 0, 2, 3};
+    for (u16 index : indices)
+        buffer->Indices.push_back(index);
+    buffer->Material.Lighting = false;
+    buffer->Material.BackfaceCulling = false;
+    buffer->Material.ZBuffer = video::ECFN_ALWAYS;
+    return buffer;
+}
+
+} // namespace
+
+TEST_F(OpenGlWindow, DrawsMeshBuffersOfTheWiderVertices)
+{
+    const video::SColor colours[2] = {video::SColor(255, 220, 30, 40), video::SColor(255, 30, 200, 60)};
+    scene::IMeshBuffer* buffers[2] = {ColouredQuad<scene::SMeshBuffer3TCoords>(colours[0]),
+                                      ColouredQuad<scene::SMeshBuffer4TCoords>(colours[1])};
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_TRUE(device->run());
+        driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+        driver->setTransform(video::ETS_PROJECTION, core::IdentityMatrix);
+        driver->setTransform(video::ETS_VIEW, core::IdentityMatrix);
+        driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
+        driver->setMaterial(buffers[i]->getMaterial());
+        driver->drawMeshBuffer(buffers[i]);
+        const std::array<int, 3> pixel = CentrePixel();
+        driver->endScene();
+        EXPECT_NEAR(pixel[0], colours[i].getRed(), 2) << "vertex type " << buffers[i]->getVertexType();
+        EXPECT_NEAR(pixel[1], colours[i].getGreen(), 2);
+        EXPECT_NEAR(pixel[2], colours[i].getBlue(), 2);
+        buffers[i]->drop();
+    }
+}
+
+TEST_F(OpenGlWindow, LockReportsTheRowPitch)
+{
+    video::ITexture* texture = driver->addTexture(core::dimension2du(16, 8), "pitch", video::ECF_A8R8G8B8);
+    ASSERT_NE(texture, nullptr);
+    s32 pitch = 0;
+    ASSERT_NE(texture->lock(video::ETLM_READ_ONLY, 0, &pitch), nullptr);
+    texture->unlock();
+    EXPECT_EQ(pitch, 64);
+    EXPECT_FALSE(texture->unload());
+}
