@@ -1,6 +1,7 @@
 #include "net/protocol.h"
 
 #include "app/services/game_state.h"
+#include "core/task_pool.h"
 #include "net/listener_registry.h"
 #include "net/server_globals.h"
 
@@ -168,4 +169,25 @@ TEST_F(ConnectionTest, NoServerMeansOpenFails)
     ASSERT_GT(port, 0);
     EXPECT_FALSE(protocol.Open("127.0.0.1", port, true, "", ""));
     EXPECT_EQ(LoginState, kLoginStateDisconnected);
+}
+
+TEST_F(ConnectionTest, ConnectionLostInTheGameStartsTheReconnection)
+{
+    GenericTaskManager pool(0);
+    SetGenericTaskManager(&pool);
+    TestServerProcess server("close-mid-packet");
+    ASSERT_GT(server.Port(), 0);
+    ASSERT_TRUE(protocol.Open("127.0.0.1", server.Port(), true, "", ""));
+    LoginState = kLoginStateInGame;
+    bool reconnecting = false;
+    protocol.SetConnectionLostHook([&](bool started) { reconnecting = started; });
+    DispatchUntil([] { return false; });
+    EXPECT_TRUE(reconnecting);
+    EXPECT_TRUE(AutoReconnectActive);
+    // The server is gone for good: the reconnection fails and ends.
+    EXPECT_EQ(server.Wait(), 0);
+    pool.RunMainThreadTasks(1);
+    EXPECT_FALSE(AutoReconnectActive);
+    EXPECT_EQ(LoginState, kLoginStateDisconnected);
+    SetGenericTaskManager(nullptr);
 }
