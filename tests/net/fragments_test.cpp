@@ -1,5 +1,7 @@
 #include "net/fragments.h"
 
+#include "support/thrown_text.h"
+
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -22,18 +24,6 @@ std::vector<uint8_t> Joined(uint8_t type, const std::vector<uint8_t>& payload)
     return bytes;
 }
 
-std::string ThrownBy(FragmentList& list, const std::vector<uint8_t>& bytes)
-{
-    try
-    {
-        list.Add(Piece(bytes));
-    }
-    catch (const std::string& text)
-    {
-        return text;
-    }
-    return "";
-}
 } // namespace
 
 TEST(FragmentList, JoinsAtEverySplitPointIntoTwoAndThreePieces)
@@ -80,7 +70,7 @@ TEST(FragmentList, MalformedPiecesAreDroppedAndTheNextMessageStillJoins)
     for (const Case& c : cases)
     {
         FragmentList list;
-        EXPECT_EQ(ThrownBy(list, c.bytes), c.text) << c.name;
+        EXPECT_EQ(ThrownText([&] { list.Add(Piece(c.bytes)); }), c.text) << c.name;
         EXPECT_TRUE(list.Empty()) << c.name;
         const std::optional<JoinedMessage> next = list.Add(Piece(Joined(9, {4})));
         ASSERT_TRUE(next) << c.name;
@@ -95,7 +85,8 @@ TEST(FragmentList, TooLongMessageIsSkippedWithoutBeingStored)
     std::vector<uint8_t> head = {9, uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16),
                                  uint8_t(length >> 24)};
     head.resize(head.size() + 4, 0xEE); // the first 4 bytes of the skipped payload
-    EXPECT_EQ(ThrownBy(list, head), "Fragmented message of " + std::to_string(length) + " bytes is too long");
+    EXPECT_EQ(ThrownText([&] { list.Add(Piece(head)); }),
+              "Fragmented message of " + std::to_string(length) + " bytes is too long");
     EXPECT_FALSE(list.Empty());
     EXPECT_FALSE(list.Add(Piece(std::vector<uint8_t>(length - 4, 0xEE))));
     EXPECT_TRUE(list.Empty());

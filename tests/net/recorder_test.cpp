@@ -6,25 +6,14 @@
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 
+#include "support/thrown_text.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 namespace
 {
-std::string ThrownText(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const std::string& text)
-    {
-        return text;
-    }
-    return "";
-}
-
 double cameraPitch = 0;
 double cameraZoom = 0;
 } // namespace
