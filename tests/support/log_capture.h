@@ -22,18 +22,21 @@ public:
         lines_.push_back({severity, std::string(message, length)});
     }
 
-    // The messages written at error level, in order.
-    std::vector<std::string> Errors() const
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        std::vector<std::string> errors;
-        for (const Line& line : lines_)
-            if (line.severity == google::GLOG_ERROR)
-                errors.push_back(line.text);
-        return errors;
-    }
+    // The messages written at error or at warning level, in order.
+    std::vector<std::string> Errors() const { return At(google::GLOG_ERROR); }
+    std::vector<std::string> Warnings() const { return At(google::GLOG_WARNING); }
 
 private:
+    std::vector<std::string> At(google::LogSeverity severity) const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<std::string> texts;
+        for (const Line& line : lines_)
+            if (line.severity == severity)
+                texts.push_back(line.text);
+        return texts;
+    }
+
     struct Line
     {
         google::LogSeverity severity;

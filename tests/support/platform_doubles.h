@@ -11,6 +11,7 @@
 
 #include "platform/credential_store.h"
 #include "platform/desktop.h"
+#include "platform/launcher.h"
 
 class FixedDesktop final : public platform::Desktop
 {
@@ -61,4 +62,26 @@ public:
 private:
     // Unanswered promises stay alive, so that their futures never turn ready.
     std::deque<std::promise<std::optional<std::string>>> promises_;
+};
+
+// Starts nothing: keeps the targets it was asked to open.
+class RecordingLauncher final : public platform::Launcher
+{
+public:
+    bool Open(const std::string& target) override
+    {
+        opened.push_back(target);
+        return true;
+    }
+    std::vector<std::string> opened;
+};
+
+// Installs a launcher as the process's for the life of the object.
+class ScopedActiveLauncher
+{
+public:
+    explicit ScopedActiveLauncher(platform::Launcher& launcher) { platform::SetActiveLauncher(&launcher); }
+    ~ScopedActiveLauncher() { platform::SetActiveLauncher(nullptr); }
+    ScopedActiveLauncher(const ScopedActiveLauncher&) = delete;
+    ScopedActiveLauncher& operator=(const ScopedActiveLauncher&) = delete;
 };
