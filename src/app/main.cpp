@@ -5,6 +5,7 @@
 #include "core/decls/declaration_registry.h"
 
 #include "core/startup.h"
+#include "net/http/http_library.h"
 
 #include <irrlicht.h>
 
@@ -40,6 +41,8 @@ int main(int argc, char** argv)
 {
     // Before anything else; the crash dump and background loading fill in their hooks when they land.
     RunStartupActions(StartupHooks{});
+    // libcurl before any thread can start a download.
+    httpdl::InitializeHttp();
 
     std::string data = DataFolderOption(argc, argv);
     if (!data.empty() && !std::filesystem::is_directory(data))
@@ -55,7 +58,8 @@ int main(int argc, char** argv)
     irr::IrrlichtDevice* device = irr::createDeviceEx(params);
     if (!device)
     {
-        std::fprintf(stderr, "quorvane: could not create the OpenGL window (is a display with GLX available?)\n");
+        std::fprintf(stderr,
+                     "quorvane: could not create the OpenGL window (is a display with GLX available?)\n");
         return 1;
     }
     device->setWindowCaption(L"Quorvane");

@@ -15,6 +15,18 @@
 #include <thread>
 #include <vector>
 
+// Binds the socket to a port of 127.0.0.1 that the system picks; returns the port.
+inline int BindToFreeLoopbackPort(int socketFd)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t length = sizeof(address);
+    getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+}
+
 struct CannedResponse
 {
     int status = 200;
@@ -59,13 +71,7 @@ public:
     explicit LoopbackHttpServer(std::map<std::string, CannedResponse> routes) : routes_(std::move(routes))
     {
         listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        socklen_t length = sizeof(address);
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        port_ = BindToFreeLoopbackPort(listener_);
         listen(listener_, 16);
         acceptor_ = std::thread([this] { AcceptLoop(); });
     }
@@ -209,12 +215,7 @@ private:
 inline std::string RefusingUrl()
 {
     const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    const int port = BindToFreeLoopbackPort(probe);
     close(probe); // bound but never listening, and now free: nothing answers there
-    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    return "http://127.0.0.1:" + std::to_string(port) + "/";
 }

@@ -12,6 +12,7 @@
 #include "platform/credential_store.h"
 #include "platform/desktop.h"
 #include "platform/launcher.h"
+#include "support/scoped_active.h"
 
 class FixedDesktop final : public platform::Desktop
 {
@@ -76,12 +77,4 @@ public:
     std::vector<std::string> opened;
 };
 
-// Installs a launcher as the process's for the life of the object.
-class ScopedActiveLauncher
-{
-public:
-    explicit ScopedActiveLauncher(platform::Launcher& launcher) { platform::SetActiveLauncher(&launcher); }
-    ~ScopedActiveLauncher() { platform::SetActiveLauncher(nullptr); }
-    ScopedActiveLauncher(const ScopedActiveLauncher&) = delete;
-    ScopedActiveLauncher& operator=(const ScopedActiveLauncher&) = delete;
-};
+using ScopedActiveLauncher = ScopedActive<platform::Launcher, platform::SetActiveLauncher>;

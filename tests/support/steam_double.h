@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/steam.h"
+#include "support/scoped_active.h"
 
 class FakeSteam final : public platform::Steam,
                         private platform::SteamUser,
@@ -91,12 +92,4 @@ private:
     platform::SteamAuthTicketListener listener_;
 };
 
-// Installs a Steam layer as the process's for the life of the object.
-class ScopedActiveSteam
-{
-public:
-    explicit ScopedActiveSteam(platform::Steam& steam) { platform::SetActiveSteam(&steam); }
-    ~ScopedActiveSteam() { platform::SetActiveSteam(nullptr); }
-    ScopedActiveSteam(const ScopedActiveSteam&) = delete;
-    ScopedActiveSteam& operator=(const ScopedActiveSteam&) = delete;
-};
+using ScopedActiveSteam = ScopedActive<platform::Steam, platform::SetActiveSteam>;

@@ -62,26 +62,36 @@ HttpDownloader::~HttpDownloader()
     }
 }
 
-void HttpDownloader::start(const std::string& url)
+bool HttpDownloader::CanStart() const
 {
     const Status current = status();
     if (current == Status::Starting || current == Status::Running)
     {
-        LOG(WARNING) << "A download of " << url_ << " is still running; " << url << " is not started";
-        return;
+        LOG(WARNING) << "A download of " << url_ << " is still running; no other starts";
+        return false;
     }
-    url_ = url;
-    start();
+    return true;
+}
+
+void HttpDownloader::start(const std::string& url)
+{
+    if (CanStart())
+    {
+        url_ = url;
+        Launch();
+    }
 }
 
 void HttpDownloader::start()
 {
-    const Status current = status();
-    if (current == Status::Starting || current == Status::Running)
+    if (CanStart())
     {
-        LOG(WARNING) << "A download of " << url_ << " is still running";
-        return;
+        Launch();
     }
+}
+
+void HttpDownloader::Launch()
+{
     if (thread_.joinable())
     {
         thread_.join(); // the previous transfer has ended: the poll saw it

@@ -1,12 +1,12 @@
 // Downloads over HTTP on a thread per transfer, polled from the main thread.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
-#include <atomic>
 
 namespace httpdl
 {
@@ -67,6 +67,10 @@ public:
 private:
     friend void PollDownloads();
     friend bool IsRecentDownloadActive(int32_t userValue, int64_t maxAgeSeconds);
+
+    // False, with a warning, while a transfer runs.
+    bool CanStart() const;
+    void Launch();
 
     std::string url_;
     int32_t userValue_ = 0;

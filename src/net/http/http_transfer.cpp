@@ -83,8 +83,12 @@ void Transfer::Run()
         }
 
         CURLcode result = CURLE_OK;
-        curl_multi_add_handle(multi_, easy);
         int running = 1;
+        if (const CURLMcode added = curl_multi_add_handle(multi_, easy); added != CURLM_OK)
+        {
+            failure = curl_multi_strerror(added);
+            running = 0;
+        }
         while (running > 0 && !cancelled_.load())
         {
             CURLMcode step = curl_multi_perform(multi_, &running);
