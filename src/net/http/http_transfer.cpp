@@ -53,76 +53,83 @@ std::size_t Transfer::AppendToBody(char* data, std::size_t size, std::size_t cou
     return bytes;
 }
 
+void Transfer::Configure(CURL* easy, char* errorText)
+{
+    curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // Addresses come from the server and from downloaded pages: never let one read a local file or talk
+    // another protocol.
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
+    // Refuses an announced length over the bound before the body comes; AppendToBody stops the rest.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBodySize_));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, AppendToBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    if (CURLSH* share = SharedHttpHandle())
+    {
+        curl_easy_setopt(easy, CURLOPT_SHARE, share);
+    }
+}
+
+std::string Transfer::Perform(CURL* easy, const char* errorText)
+{
+    if (const CURLMcode added = curl_multi_add_handle(multi_, easy); added != CURLM_OK)
+    {
+        return curl_multi_strerror(added);
+    }
+    std::string failure;
+    int running = 1;
+    while (running > 0 && !cancelled_.load())
+    {
+        CURLMcode step = curl_multi_perform(multi_, &running);
+        if (step == CURLM_OK && running > 0)
+        {
+            step = curl_multi_poll(multi_, nullptr, 0, kWaitMilliseconds, nullptr);
+        }
+        if (step != CURLM_OK)
+        {
+            failure = curl_multi_strerror(step);
+            break;
+        }
+    }
+    CURLcode result = CURLE_OK;
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &queued))
+    {
+        if (message->msg == CURLMSG_DONE)
+        {
+            result = message->data.result;
+        }
+    }
+    curl_multi_remove_handle(multi_, easy);
+
+    if (!failure.empty())
+    {
+        return failure;
+    }
+    if (cancelled_.load())
+    {
+        return "cancelled";
+    }
+    if (result != CURLE_OK)
+    {
+        return errorText[0] != '\0' ? errorText : curl_easy_strerror(result);
+    }
+    return "";
+}
+
 void Transfer::Run()
 {
-    CURL* easy = curl_easy_init();
-    std::string failure;
-    if (multi_ == nullptr || easy == nullptr)
+    std::string failure = "libcurl could not create a transfer";
+    if (CURL* easy = multi_ != nullptr ? curl_easy_init() : nullptr)
     {
-        failure = "libcurl could not create a transfer";
-    }
-    else
-    {
-        char error[CURL_ERROR_SIZE] = {};
-        curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        // Addresses come from the server and from downloaded pages: never let one read a local file or
-        // talk another protocol.
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-        curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBodySize_));
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, AppendToBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-        if (CURLSH* share = SharedHttpHandle())
-        {
-            curl_easy_setopt(easy, CURLOPT_SHARE, share);
-        }
-
-        CURLcode result = CURLE_OK;
-        int running = 1;
-        if (const CURLMcode added = curl_multi_add_handle(multi_, easy); added != CURLM_OK)
-        {
-            failure = curl_multi_strerror(added);
-            running = 0;
-        }
-        while (running > 0 && !cancelled_.load())
-        {
-            CURLMcode step = curl_multi_perform(multi_, &running);
-            if (step == CURLM_OK && running > 0)
-            {
-                step = curl_multi_poll(multi_, nullptr, 0, kWaitMilliseconds, nullptr);
-            }
-            if (step != CURLM_OK)
-            {
-                failure = curl_multi_strerror(step);
-                break;
-            }
-        }
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi_, &queued))
-        {
-            if (message->msg == CURLMSG_DONE)
-            {
-                result = message->data.result;
-            }
-        }
-        curl_multi_remove_handle(multi_, easy);
-
-        if (failure.empty() && cancelled_.load())
-        {
-            failure = "cancelled";
-        }
-        else if (failure.empty() && result != CURLE_OK)
-        {
-            failure = error[0] != '\0' ? error : curl_easy_strerror(result);
-        }
-    }
-    if (easy != nullptr)
-    {
+        char errorText[CURL_ERROR_SIZE] = {};
+        Configure(easy, errorText);
+        failure = Perform(easy, errorText);
         curl_easy_cleanup(easy);
     }
 

@@ -32,6 +32,9 @@ public:
     const std::vector<uint8_t>& Body() const { return body_; }
 
 private:
+    void Configure(CURL* easy, char* errorText);
+    // Runs the transfer on the multi handle; the failure's text, or empty on success.
+    std::string Perform(CURL* easy, const char* errorText);
     static std::size_t AppendToBody(char* data, std::size_t size, std::size_t count, void* transfer);
 
     std::string url_;
