@@ -6,6 +6,7 @@
 #include "core/decls/declaration_registry.h"
 
 #include "core/startup.h"
+#include "net/http/http_library.h"
 
 #include <irrlicht.h>
 
@@ -41,6 +42,8 @@ int main(int argc, char** argv)
 {
     // Before anything else; the crash dump and background loading fill in their hooks when they land.
     RunStartupActions(StartupHooks{});
+    // libcurl before any thread can start a download.
+    httpdl::InitializeHttp();
     ConnectEngineMaterialDefaults();
 
     std::string data = DataFolderOption(argc, argv);
@@ -57,7 +60,8 @@ int main(int argc, char** argv)
     irr::IrrlichtDevice* device = irr::createDeviceEx(params);
     if (!device)
     {
-        std::fprintf(stderr, "quorvane: could not create the OpenGL window (is a display with GLX available?)\n");
+        std::fprintf(stderr,
+                     "quorvane: could not create the OpenGL window (is a display with GLX available?)\n");
         return 1;
     }
     device->setWindowCaption(L"Quorvane");

@@ -11,6 +11,8 @@
 
 #include "platform/credential_store.h"
 #include "platform/desktop.h"
+#include "platform/launcher.h"
+#include "support/scoped_active.h"
 
 class FixedDesktop final : public platform::Desktop
 {
@@ -62,3 +64,17 @@ private:
     // Unanswered promises stay alive, so that their futures never turn ready.
     std::deque<std::promise<std::optional<std::string>>> promises_;
 };
+
+// Starts nothing: keeps the targets it was asked to open.
+class RecordingLauncher final : public platform::Launcher
+{
+public:
+    bool Open(const std::string& target) override
+    {
+        opened.push_back(target);
+        return true;
+    }
+    std::vector<std::string> opened;
+};
+
+using ScopedActiveLauncher = ScopedActive<platform::Launcher, platform::SetActiveLauncher>;
