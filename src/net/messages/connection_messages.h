@@ -35,20 +35,27 @@ inline constexpr uint32_t kHighFeatureLogonVersion = 0x00800000;
 inline constexpr uint32_t kHighFeatureLogonBuild = 0x80000000;
 inline constexpr uint32_t kLowFeatureScrambleRevision = 0x80000000;
 
-// Account name and password, as typed. Version bytes and further fields follow when the server's feature
-// words announce them (see docs/protocol.md).
-class CSMlogon final : public ClientMessage<CSMlogon, 2>
+// What both logon messages hold: account name and password, and the server's feature words, which decide the
+// fields after the two strings (see docs/protocol.md).
+template <typename Derived, uint8_t TypeNumber> class CSMlogonBase : public ClientMessage<Derived, TypeNumber>
 {
 public:
-    CSMlogon(std::string login, std::string password, ServerFeatureWords features)
+    CSMlogonBase(std::string login, std::string password, ServerFeatureWords features)
         : login(std::move(login)), password(std::move(password)), features(features)
     {
     }
-    void WritePayload(BufOut& out) const override;
 
     std::string login;
     std::string password;
     ServerFeatureWords features;
+};
+
+// Login and password as typed.
+class CSMlogon final : public CSMlogonBase<CSMlogon, 2>
+{
+public:
+    using CSMlogonBase::CSMlogonBase;
+    void WritePayload(BufOut& out) const override;
 };
 
 // No payload: the client leaves the game server.
@@ -57,18 +64,11 @@ class CSMlogout final : public ClientMessage<CSMlogout, 3>
 };
 
 // CSMlogon with both login strings scrambled by encrypt; one more field when the low feature word asks.
-class CSMSecureLogon final : public ClientMessage<CSMSecureLogon, 4>
+class CSMSecureLogon final : public CSMlogonBase<CSMSecureLogon, 4>
 {
 public:
-    CSMSecureLogon(std::string login, std::string password, ServerFeatureWords features)
-        : login(std::move(login)), password(std::move(password)), features(features)
-    {
-    }
+    using CSMlogonBase::CSMlogonBase;
     void WritePayload(BufOut& out) const override;
-
-    std::string login;
-    std::string password;
-    ServerFeatureWords features;
 };
 
 // No payload: asks for SC_serverglobals.
