@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 inline constexpr uint32_t kPacketHeaderSize = 3;
 inline constexpr uint32_t kMaxPayloadSize = 0xFFFF;
@@ -31,4 +32,30 @@ struct Packet
 {
     uint8_t type = 0;
     std::span<const uint8_t> payload;
+};
+
+// Splits the received byte stream into packets. Bytes are received straight into FreeSpace; Next hands
+// out complete packets whose payloads stay in place until Compact, which keeps only the partial packet.
+// The buffer holds two of the largest packets, so a partial packet never has to be discarded.
+class PacketFramer
+{
+public:
+    static constexpr size_t kCapacity = 2 * (kPacketHeaderSize + kMaxPayloadSize + 1);
+
+    PacketFramer();
+
+    std::span<uint8_t> FreeSpace() { return {buffer_.data() + end_, buffer_.size() - end_}; }
+    // count bytes were written at the start of FreeSpace.
+    void Commit(size_t count) { end_ += count; }
+    // The next complete packet, if one is buffered.
+    bool Next(Packet& packet);
+    // Moves the unread bytes to the front; payloads handed out before are invalid afterwards.
+    void Compact();
+    void Clear() { begin_ = end_ = 0; }
+    size_t Buffered() const { return end_ - begin_; }
+
+private:
+    std::vector<uint8_t> buffer_;
+    size_t begin_ = 0;
+    size_t end_ = 0;
 };

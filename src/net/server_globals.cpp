@@ -1,0 +1,127 @@
+#include "net/server_globals.h"
+
+#include "app/services/game_state.h"
+#include "app/services/logic_manager.h"
+#include "app/services/message_box.h"
+#include "net/ping.h"
+
+#include <condition_variable>
+#include <mutex>
+
+std::atomic<uint64_t> ServerCacheStamp{kNoCacheStamp};
+std::atomic<uint32_t> ServerFeaturesHigh{0};
+std::atomic<uint32_t> ServerFeaturesLow{0};
+std::atomic<uint32_t> ServerFeaturesExtra{0};
+std::atomic<bool> ServerGlobalsReceived{false};
+std::map<uint32_t, std::string> RequiredServerFeatures[3];
+
+namespace
+{
+std::mutex globalsMutex;
+std::condition_variable globalsArrived;
+
+ServerGlobalsHooks& Hooks()
+{
+    static ServerGlobalsHooks hooks{ResetPingStatistics, nullptr, nullptr, nullptr};
+    return hooks;
+}
+
+void Call(void (*hook)())
+{
+    if (hook != nullptr)
+        hook();
+}
+
+// A word the payload does not hold reads as 0.
+uint32_t ReadOptionalWord(BufIn& in)
+{
+    return in.Remaining() >= 4 ? in.ReadUInt32() : 0;
+}
+
+std::string MissingFeaturesReport(const uint32_t (&words)[3])
+{
+    std::string report;
+    for (int word = 0; word < 3; ++word)
+        for (const auto& [mask, name] : RequiredServerFeatures[word])
+        {
+            if ((words[word] & mask) != 0)
+                continue;
+            report += report.empty() ? " The server is lacking a feature this client expect : " : ", ";
+            report += name;
+        }
+    if (!report.empty())
+        report += " The game will connect, but expect problems";
+    return report;
+}
+} // namespace
+
+void ClearServerGlobalsForConnect()
+{
+    std::lock_guard<std::mutex> lock(globalsMutex);
+    ServerFeaturesHigh.store(0);
+    ServerGlobalsReceived.store(false);
+}
+
+void SetServerGlobalsReceived()
+{
+    {
+        std::lock_guard<std::mutex> lock(globalsMutex);
+        ServerGlobalsReceived.store(true);
+    }
+    globalsArrived.notify_all();
+}
+
+bool WaitForServerGlobals(std::chrono::milliseconds timeout)
+{
+    std::unique_lock<std::mutex> lock(globalsMutex);
+    return globalsArrived.wait_for(lock, timeout, [] { return ServerGlobalsReceived.load(); });
+}
+
+ServerGlobalsHooks SetServerGlobalsHooks(const ServerGlobalsHooks& hooks)
+{
+    const ServerGlobalsHooks previous = Hooks();
+    Hooks() = hooks;
+    return previous;
+}
+
+SCMserverglobals::SCMserverglobals(BufIn& in)
+{
+    const uint64_t stamp = in.ReadUInt64();
+    const uint64_t stored = ServerCacheStamp.load();
+    if (stored != kNoCacheStamp && stored != stamp)
+    {
+        Call(Hooks().resetGameStatus);
+        Call(Hooks().clearVisageCache);
+        Call(Hooks().releaseItemPreviews);
+    }
+    ServerCacheStamp.store(stamp);
+
+    uint32_t words[3];
+    for (uint32_t& word : words)
+        word = ReadOptionalWord(in);
+    // A newer server may send more: ignore it.
+    in.Skip(in.Remaining());
+
+    const std::string report = MissingFeaturesReport(words);
+    if (!report.empty())
+        ShowMessageBox(std::wstring(report.begin(), report.end()), L"Server/Client version mismatch");
+
+    ServerFeaturesHigh.store(words[0]);
+    ServerFeaturesLow.store(words[1]);
+    ServerFeaturesExtra.store(words[2]);
+    SetServerGlobalsReceived();
+
+    if (LogicManager* logic = LogicManager::GetLogicManager();
+        logic != nullptr && logic->GetHandler("ConnectManager") != nullptr && LoginState.load() <= 3)
+        Call(Hooks().buildLoginScene);
+}
+
+SCMoptions::SCMoptions(BufIn& in)
+{
+    while (in.Remaining() > 0)
+    {
+        std::string key = in.ReadString();
+        options_[std::move(key)] = in.ReadString();
+    }
+    NotifyListeners(in);
+}
