@@ -1,6 +1,7 @@
 #include "net/messages/client_message.h"
 
 #include "net/messages/client_message_hooks.h"
+#include "net/server_globals.h"
 
 void WriteItemCounts(BufOut& out, const ItemCounts& items)
 {
@@ -12,6 +13,11 @@ void WriteTextMap(BufOut& out, const TextMap& entries)
 {
     for (const auto& [key, value] : entries)
         WriteFields(out, key, value);
+}
+
+ServerFeatureWords CurrentServerFeatures()
+{
+    return {ServerFeaturesHigh.load(), ServerFeaturesLow.load(), ServerFeaturesExtra.load()};
 }
 
 ClientMessageHooks& GetClientMessageHooks()

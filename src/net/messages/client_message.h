@@ -13,13 +13,17 @@
 #include <vector>
 
 // The three protocol feature words of the server's globals, in wire order. Writers whose layout depends on
-// them are given the words when they are built, so a message is written the same however often it is.
+// them take the words when they are built (the current ones unless told otherwise), so a message is written
+// the same however often it is.
 struct ServerFeatureWords
 {
     uint32_t high = 0;
     uint32_t low = 0;
     uint32_t extra = 0;
 };
+
+// The words of the last SC_serverglobals.
+ServerFeatureWords CurrentServerFeatures();
 
 // One overload per wire width: the member's own type picks it, so a field never changes width by accident.
 inline void WriteField(BufOut& out, uint8_t value)

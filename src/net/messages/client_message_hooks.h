@@ -16,8 +16,6 @@ struct PositionStamp
 
 struct ClientMessageHooks
 {
-    // CSMrping was made at this game-clock time (the ping statistics time the answer from it).
-    std::function<void(int64_t gameClock)> pingRequestMade;
     // CSMsobposition echoes it; without the hook the message says "no stamp" (-1).
     std::function<PositionStamp()> lastPositionStamp;
     // CSMjump is being written: a jump is under way until the server answers.

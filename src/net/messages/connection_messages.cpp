@@ -3,6 +3,7 @@
 #include "core/game_terms.h"
 #include "core/process_values.h"
 #include "net/messages/client_message_hooks.h"
+#include "net/ping.h"
 
 namespace
 {
@@ -33,8 +34,7 @@ void CSMSecureLogon::WritePayload(BufOut& out) const
 
 CSMrping::CSMrping()
 {
-    if (const auto& hook = GetClientMessageHooks().pingRequestMade)
-        hook(GameClock);
+    PingSentAt = GameClock;
 }
 
 void CSMcreateaccount::WritePayload(BufOut& out) const

@@ -13,15 +13,15 @@
 class CSMpong final : public ClientMessage<CSMpong, 1>
 {
 public:
-    CSMpong(uint32_t valueA, uint32_t valueB) : valueA(valueA), valueB(valueB) {}
+    CSMpong(int32_t valueA, int32_t valueB) : valueA(valueA), valueB(valueB) {}
     auto Fields() const
     {
         return std::tuple(valueA, valueB, uint16_t{64}, uint8_t{0}, uint16_t{0}, uint16_t{0}, uint16_t{0},
                           uint8_t{0});
     }
 
-    uint32_t valueA;
-    uint32_t valueB;
+    int32_t valueA;
+    int32_t valueB;
 };
 
 // What the logon messages tell a server that asks (docs/protocol.md): the client's protocol version as three
@@ -40,7 +40,8 @@ inline constexpr uint32_t kLowFeatureScrambleRevision = 0x80000000;
 template <typename Derived, uint8_t TypeNumber> class CSMlogonBase : public ClientMessage<Derived, TypeNumber>
 {
 public:
-    CSMlogonBase(std::string login, std::string password, ServerFeatureWords features)
+    CSMlogonBase(std::string login, std::string password,
+                 ServerFeatureWords features = CurrentServerFeatures())
         : login(std::move(login)), password(std::move(password)), features(features)
     {
     }
@@ -51,7 +52,7 @@ public:
 };
 
 // Login and password as typed.
-class CSMlogon final : public CSMlogonBase<CSMlogon, 2>
+class CSMlogon final : public CSMlogonBase<CSMlogon, 241>
 {
 public:
     using CSMlogonBase::CSMlogonBase;
@@ -59,12 +60,12 @@ public:
 };
 
 // No payload: the client leaves the game server.
-class CSMlogout final : public ClientMessage<CSMlogout, 3>
+class CSMlogout final : public ClientMessage<CSMlogout, 243>
 {
 };
 
 // CSMlogon with both login strings scrambled by encrypt; one more field when the low feature word asks.
-class CSMSecureLogon final : public CSMlogonBase<CSMSecureLogon, 4>
+class CSMSecureLogon final : public CSMlogonBase<CSMSecureLogon, 242>
 {
 public:
     using CSMlogonBase::CSMlogonBase;
@@ -72,12 +73,12 @@ public:
 };
 
 // No payload: asks for SC_serverglobals.
-class CSMGetServerGlobals final : public ClientMessage<CSMGetServerGlobals, 5>
+class CSMGetServerGlobals final : public ClientMessage<CSMGetServerGlobals, 240>
 {
 };
 
-// No payload: asks the server for SC_rpong. Making one starts the round-trip time.
-class CSMrping final : public ClientMessage<CSMrping, 6>
+// No payload: asks the server for SC_rpong. Making one starts the round-trip time (PingSentAt).
+class CSMrping final : public ClientMessage<CSMrping, 244>
 {
 public:
     CSMrping();

@@ -28,7 +28,7 @@ struct SobMotion
 
 // The position report of a space object (mostly the player's ship): the game clock, the object's motion,
 // its galaxy, and the last position stamp the server gave the player's ship with the time since it arrived.
-class CSMsobposition final : public ClientMessage<CSMsobposition, 8>
+class CSMsobposition final : public ClientMessage<CSMsobposition, 245>
 {
 public:
     CSMsobposition(const SobMotion& motion, int32_t galaxyId);
@@ -47,7 +47,7 @@ public:
 };
 
 // Asks to dock at a base.
-class CSMdock final : public ClientMessage<CSMdock, 10>
+class CSMdock final : public ClientMessage<CSMdock, 246>
 {
 public:
     explicit CSMdock(int32_t baseId) : baseId(baseId) {}
@@ -57,7 +57,7 @@ public:
 };
 
 // Asks another player's ship for a trade.
-class CSMstarttrade final : public ClientMessage<CSMstarttrade, 17>
+class CSMstarttrade final : public ClientMessage<CSMstarttrade, 247>
 {
 public:
     explicit CSMstarttrade(int32_t shipId) : shipId(shipId) {}
@@ -222,7 +222,7 @@ public:
 };
 
 // Asks to jump through a wormhole. Writing it tells the game state that a jump is under way.
-class CSMjump final : public ClientMessage<CSMjump, 31>
+class CSMjump final : public ClientMessage<CSMjump, 248>
 {
 public:
     explicit CSMjump(int32_t wormholeId) : wormholeId(wormholeId) {}
@@ -331,13 +331,13 @@ public:
     using CSMrtsBasewithpos::CSMrtsBasewithpos;
 };
 
-class CSMrtsNormalwithsob final : public CSMrtsBasewithsob<CSMrtsNormalwithsob, 96>
+class CSMrtsNormalwithsob final : public CSMrtsBasewithsob<CSMrtsNormalwithsob, 249>
 {
 public:
     using CSMrtsBasewithsob::CSMrtsBasewithsob;
 };
 
-class CSMrtsQueuedwithsob final : public CSMrtsBasewithsob<CSMrtsQueuedwithsob, 97>
+class CSMrtsQueuedwithsob final : public CSMrtsBasewithsob<CSMrtsQueuedwithsob, 250>
 {
 public:
     using CSMrtsBasewithsob::CSMrtsBasewithsob;

@@ -129,7 +129,7 @@ public:
     static constexpr uint32_t kHighFeatureModSet = 0x10;
 
     CSMsetquickkey(uint16_t keyIndex, int32_t itemId, int32_t itemTypeId, const ItemModSetWriter* modSet,
-                   ServerFeatureWords features)
+                   ServerFeatureWords features = CurrentServerFeatures())
         : keyIndex(keyIndex), itemId(itemId), itemTypeId(itemTypeId), modSet(modSet), features(features)
     {
     }

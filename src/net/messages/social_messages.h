@@ -50,9 +50,10 @@ public:
     std::vector<int32_t> classes;
 };
 
-// The rarities of the items named in a chat line; the reply carries one byte per name in this order.
+// The rarities of the items named in a chat line; the reply (type 175) carries one byte per name in this
+// order.
 class CSMRequestItemRaritiesBulk final
-    : public ClientMessage<CSMRequestItemRaritiesBulk, 175, CSRequestMessage>
+    : public ClientMessage<CSMRequestItemRaritiesBulk, 251, CSRequestMessage>
 {
 public:
     // The names are sent as UTF-8.
@@ -62,14 +63,14 @@ public:
     std::vector<std::string> itemNames;
 };
 
-// The stations a chat line's place links name, per link: its name and the station ids.
+// The stations a chat line's place links name, per link: its name and the station ids; the reply is type 176.
 struct StationLinkRequest
 {
     std::string linkName;
     std::vector<int32_t> stationIds;
 };
 
-class CSMRequestStationNameBulk final : public ClientMessage<CSMRequestStationNameBulk, 176, CSRequestMessage>
+class CSMRequestStationNameBulk final : public ClientMessage<CSMRequestStationNameBulk, 252, CSRequestMessage>
 {
 public:
     explicit CSMRequestStationNameBulk(std::vector<StationLinkRequest> links) : links(std::move(links)) {}

@@ -1,9 +1,8 @@
 #include "net/messages/connection_messages.h"
 
 #include "core/process_values.h"
+#include "net/ping.h"
 #include "wire_case.h"
-
-#include <gmock/gmock.h>
 
 namespace
 {
@@ -35,23 +34,23 @@ std::vector<WireCase> ConnectionWireCases()
         One("pong echoes the ping and adds the fixed tail", [] { CSMpong(1, 2).Send(); }, 1,
             {1, 0, 0, 0, 2, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
         One(
-            "logon without features", [] { CSMlogon("pilot", "secret", kNoFeatures).Send(); }, 2,
+            "logon without features", [] { CSMlogon("pilot", "secret", kNoFeatures).Send(); }, 241,
             WireBytes().Str("pilot").Str("secret")),
         One(
             "logon with version bytes",
             [] {
                 CSMlogon("a", "b", {0x00800000, 0, 0}).Send();
             },
-            2, WireBytes().Str("a").Str("b").U8(1).U8(0).U8(0)),
+            241, WireBytes().Str("a").Str("b").U8(1).U8(0).U8(0)),
         One(
             "logon with version and build; the low word adds nothing",
             [] {
                 CSMlogon("a", "b", {0x80800000, 0x80000000, 0}).Send();
             },
-            2, WireBytes().Str("a").Str("b").U8(1).U8(0).U8(0).U32(kClientBuild)),
-        One("logout", [] { CSMlogout().Send(); }, 3, {}),
-        One("server globals request", [] { CSMGetServerGlobals().Send(); }, 5, {}),
-        One("ping request", [] { CSMrping().Send(); }, 6, {}),
+            241, WireBytes().Str("a").Str("b").U8(1).U8(0).U8(0).U32(kClientBuild)),
+        One("logout", [] { CSMlogout().Send(); }, 243, {}),
+        One("server globals request", [] { CSMGetServerGlobals().Send(); }, 240, {}),
+        One("ping request", [] { CSMrping().Send(); }, 244, {}),
         One(
             "select character", [] { CSMselectcharacter(-7).Send(); }, 56, WireBytes().I32(-7)),
         One(
@@ -120,7 +119,7 @@ TEST(ConnectionMessages, SecureLogonScramblesBothStringsAndAddsTheAskedFields)
         CSMSecureLogon("Pilot Name", "pass word!", secureCase.features).Send();
         const std::vector<std::vector<uint8_t>> payloads = capture.Payloads();
         ASSERT_EQ(payloads.size(), 1u);
-        EXPECT_EQ(capture.Packets()[0][2], 4);
+        EXPECT_EQ(capture.Packets()[0][2], CSMSecureLogon::kType);
         BufIn in(payloads[0].data(), static_cast<uint32_t>(payloads[0].size()));
         const std::string login = in.ReadString();
         const std::string password = in.ReadString();
@@ -132,14 +131,13 @@ TEST(ConnectionMessages, SecureLogonScramblesBothStringsAndAddsTheAskedFields)
     }
 }
 
-TEST(ConnectionMessages, MakingAPingRequestReportsTheGameClock)
+TEST(ConnectionMessages, MakingAPingRequestStartsTheRoundTrip)
 {
-    ScopedClientMessageHooks hooks;
-    std::vector<int64_t> reported;
-    hooks->pingRequestMade = [&](int64_t clock) { reported.push_back(clock); };
     const int64_t savedClock = GameClock;
+    const int64_t savedSentAt = PingSentAt;
     GameClock = 123456789012;
     CSMrping request;
+    EXPECT_EQ(PingSentAt, 123456789012);
     GameClock = savedClock;
-    EXPECT_THAT(reported, testing::ElementsAre(123456789012));
+    PingSentAt = savedSentAt;
 }

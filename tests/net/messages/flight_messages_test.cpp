@@ -7,14 +7,14 @@ std::vector<WireCase> FlightWireCases()
 {
     return {
         One(
-            "dock", [] { CSMdock(501).Send(); }, 10, WireBytes().I32(501)),
+            "dock", [] { CSMdock(501).Send(); }, 246, WireBytes().I32(501)),
         One(
-            "start trade", [] { CSMstarttrade(77).Send(); }, 17, WireBytes().I32(77)),
+            "start trade", [] { CSMstarttrade(77).Send(); }, 247, WireBytes().I32(77)),
         One("suicide", [] { CSMsuicide().Send(); }, 20, {}),
         One(
             "target", [] { CSMtarget(-3).Send(); }, 23, WireBytes().I32(-3)),
         One(
-            "jump", [] { CSMjump(900).Send(); }, 31, WireBytes().I32(900)),
+            "jump", [] { CSMjump(900).Send(); }, 248, WireBytes().I32(900)),
         One(
             "target options", [] { CSMgettargetoptions(44).Send(); }, 36, WireBytes().I32(44)),
         One("galaxy map", [] { CSMgetgalmap().Send(); }, 40, {}),
@@ -52,9 +52,9 @@ std::vector<WireCase> FlightWireCases()
             [] {
                 CSMrtsNormalwithsob({9, 4}, 700).Send();
             },
-            96, WireBytes().I32(4).I32(9).I32(700)),
+            249, WireBytes().I32(4).I32(9).I32(700)),
         One(
-            "queued group order on an object", [] { CSMrtsQueuedwithsob({4}, 700).Send(); }, 97,
+            "queued group order on an object", [] { CSMrtsQueuedwithsob({4}, 700).Send(); }, 250,
             WireBytes().I32(4).I32(700)),
         One(
             "retarget option", [] { CSMretargetoption(1, 2, "tow").Send(); }, 100,
@@ -70,7 +70,7 @@ std::vector<WireCase> FlightWireCases()
             "persona weapon", [] { CSMpersonaWeaponSelect(3, 4).Send(); }, 166, WireBytes().I32(3).I32(4)),
         One("tweak window", [] { CSMTweakWindow(0).Send(); }, 172, {0}),
         One(
-            "position report", [] { CSMsobposition({}, 0).Send(); }, 8,
+            "position report", [] { CSMsobposition({}, 0).Send(); }, 245,
             WireBytes()
                 .I64(GameClock)
                 .I32(0)
@@ -138,9 +138,10 @@ TEST(FlightMessages, PositionReportEchoesTheLastStamp)
             .I64(since);
     };
     ExpectWire({One(
-        "no stamp yet", [&] { CSMsobposition(motion, 7).Send(); }, 8, expected(-1, 0))});
+        "no stamp yet", [&] { CSMsobposition(motion, 7).Send(); }, 245, expected(-1, 0))});
     hooks->lastPositionStamp = [] { return PositionStamp{.stamp = 9001, .receivedAt = 49200}; };
     ExpectWire({One(
-        "stamp 9001 arrived 800 ms ago", [&] { CSMsobposition(motion, 7).Send(); }, 8, expected(9001, 800))});
+        "stamp 9001 arrived 800 ms ago", [&] { CSMsobposition(motion, 7).Send(); }, 245,
+        expected(9001, 800))});
     GameClock = savedClock;
 }

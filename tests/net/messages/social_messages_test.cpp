@@ -77,7 +77,7 @@ std::vector<WireCase> SocialWireCases()
                 rarities.requestId = 17;
                 rarities.Send();
             },
-            175,
+            251,
             WireBytes()
                 .I32(17)
                 .I32(4)
@@ -93,7 +93,7 @@ std::vector<WireCase> SocialWireCases()
                 stations.requestId = 18;
                 stations.Send();
             },
-            176, WireBytes().I32(18).I32(2).Str("Haven").I32(2).I32(3).I32(4).Str("Nowhere").I32(0)),
+            252, WireBytes().I32(18).I32(2).Str("Haven").I32(2).I32(3).I32(4).Str("Nowhere").I32(0)),
     };
 }
 
