@@ -92,14 +92,6 @@ concept HasWireFields = requires(const Message& message)
     message.Fields();
 };
 
-// A client message whose reply the server marks with the message's request id; the request manager sets the
-// id just before it sends the message.
-class CSRequestMessage : public CSmessage
-{
-public:
-    int32_t requestId = 0;
-};
-
 template <typename Derived, uint8_t TypeNumber, typename Base = CSmessage> class ClientMessage : public Base
 {
 public:

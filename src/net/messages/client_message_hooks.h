@@ -1,11 +1,10 @@
 // What some client messages take from, or tell, parts of the client that live above the protocol: the game
-// state, the tutorial, the station windows, Steam. Those parts fill the hooks when they start; an empty hook
+// state, the tutorial, the station windows. Those parts fill the hooks when they start; an empty hook
 // leaves the message with its neutral value and does nothing.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 // The player's ship's last accepted position stamp from the server and the game-clock time it arrived.
 struct PositionStamp
@@ -24,8 +23,6 @@ struct ClientMessageHooks
     std::function<void()> itemSold;
     // CSMRequestSkins is being written: the ships window starts choosing a skin for this visage.
     std::function<void(int16_t visageId)> beginSkinSelection;
-    // CSMSteamAuth takes the current Steam authentication ticket; empty when there is none.
-    std::function<std::vector<uint8_t>()> steamTicket;
 };
 
 // The process-wide hooks. Filled at start-up on the main thread, read by the writers on the main thread.

@@ -1,5 +1,6 @@
 #include "net/messages/connection_messages.h"
 
+#include "app/services/steam_services.h"
 #include "core/game_terms.h"
 #include "core/process_values.h"
 #include "net/messages/client_message_hooks.h"
@@ -44,8 +45,7 @@ void CSMcreateaccount::WritePayload(BufOut& out) const
 
 void CSMSteamAuth::WritePayload(BufOut& out) const
 {
-    const auto& hook = GetClientMessageHooks().steamTicket;
-    WriteField(out, TicketText(hook ? hook() : std::vector<uint8_t>{}));
+    WriteField(out, TicketText(SteamAuth_Manager::Instance().GetTicket()));
 }
 
 std::string TicketText(std::span<const uint8_t> ticket)

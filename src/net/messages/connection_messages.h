@@ -140,7 +140,7 @@ public:
     TextMap options;
 };
 
-// The current Steam authentication ticket (from the hook), in the text form CSMcreateaccount uses.
+// The current Steam authentication ticket (SteamAuth_Manager), in the text form CSMcreateaccount uses.
 class CSMSteamAuth final : public ClientMessage<CSMSteamAuth, 151>
 {
 public:

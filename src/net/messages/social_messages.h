@@ -2,6 +2,7 @@
 #pragma once
 
 #include "net/messages/client_message.h"
+#include "net/request_manager.h"
 
 #include <cstdint>
 #include <string>

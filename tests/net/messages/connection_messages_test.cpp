@@ -1,5 +1,6 @@
 #include "net/messages/connection_messages.h"
 
+#include "app/services/steam_services.h"
 #include "core/process_values.h"
 #include "net/ping.h"
 #include "wire_case.h"
@@ -7,6 +8,30 @@
 namespace
 {
 const ServerFeatureWords kNoFeatures{};
+
+// Steam running, with the ticket manager holding this ticket, while it exists.
+class SteamWithTicket : public SteamTicketSource
+{
+public:
+    explicit SteamWithTicket(std::vector<uint8_t> ticket) : previous_(SetSteamTicketSource(this))
+    {
+        ResetSteamEnabledForTesting();
+        SteamAuth_Manager::Instance().Reset();
+        SteamAuth_Manager::Instance().RequestTicket();
+        SteamAuth_Manager::Instance().OnTicket(std::move(ticket));
+    }
+    ~SteamWithTicket() override
+    {
+        SetSteamTicketSource(previous_);
+        SteamAuth_Manager::Instance().Reset();
+        ResetSteamEnabledForTesting();
+    }
+    bool IsRunning() const override { return true; }
+    bool RequestTicket() override { return true; }
+
+private:
+    SteamTicketSource* previous_;
+};
 const ServerFeatureWords kVersionAndBuild{0x80800000, 0, 0};
 
 // Undoes the login scrambling as a server would (docs/protocol.md).
@@ -73,11 +98,10 @@ std::vector<WireCase> ConnectionWireCases()
             },
             108, WireBytes().Str("generalautorepair").Str("true").Str("showtrade").Str("1")),
         One(
-            "Steam auth carries the hook's ticket",
+            "Steam auth carries the held ticket",
             []
             {
-                ScopedClientMessageHooks hooks;
-                hooks->steamTicket = [] { return std::vector<uint8_t>{0x0A, 0xFF, 0x00}; };
+                SteamWithTicket steam({0x0A, 0xFF, 0x00});
                 CSMSteamAuth().Send();
             },
             151, WireBytes().Str("0AFF00")),
@@ -93,12 +117,17 @@ TEST(ConnectionMessages, WireLayout)
 
 TEST(ConnectionMessages, SteamAuthWithoutATicketSendsAnEmptyText)
 {
-    ScopedClientMessageHooks hooks;
+    ResetSteamEnabledForTesting();
     ExpectWire({One(
-        "no hook", [] { CSMSteamAuth().Send(); }, 151, WireBytes().Str(""))});
-    hooks->steamTicket = [] { return std::vector<uint8_t>{}; };
+        "Steam off", [] { CSMSteamAuth().Send(); }, 151, WireBytes().Str(""))});
     ExpectWire({One(
-        "no ticket", [] { CSMSteamAuth().Send(); }, 151, WireBytes().Str(""))});
+        "Steam on, no ticket yet",
+        []
+        {
+            SteamWithTicket steam({});
+            CSMSteamAuth().Send();
+        },
+        151, WireBytes().Str(""))});
 }
 
 TEST(ConnectionMessages, SecureLogonScramblesBothStringsAndAddsTheAskedFields)
