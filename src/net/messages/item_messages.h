@@ -138,7 +138,8 @@ public:
     uint16_t keyIndex;
     int32_t itemId;
     int32_t itemTypeId;
-    // Null when the key holds nothing. Must outlive the send.
+    // The held copy's mod set (an empty one when the key holds nothing); written only when the server asks
+    // for it. Must outlive the send.
     const ItemModSetWriter* modSet;
     ServerFeatureWords features;
 };
