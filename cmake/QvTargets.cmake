@@ -35,13 +35,14 @@ function(qv_add_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
 endfunction()
 
-# qv_add_test(<name> LABEL <unit|engine|window> SOURCES <files>... DEPENDS <targets>...)
+# qv_add_test(<name> LABEL <unit|engine|window|net> SOURCES <files>... DEPENDS <targets>...)
 # One GoogleTest executable; every test case inside becomes a CTest test carrying the label.
-# Window tests need an X display: the test command runs CTest under Xvfb.
+# Window tests need an X display: the test command runs CTest under Xvfb. Net tests talk to the scripted
+# test server (tests/server) on a loopback port.
 function(qv_add_test name)
     cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPENDS" ${ARGN})
-    if(NOT ARG_LABEL MATCHES "^(unit|engine|window)$")
-        message(FATAL_ERROR "qv_add_test(${name}): LABEL must be unit, engine or window")
+    if(NOT ARG_LABEL MATCHES "^(unit|engine|window|net)$")
+        message(FATAL_ERROR "qv_add_test(${name}): LABEL must be unit, engine, window or net")
     endif()
     if(NOT ARG_SOURCES)
         return()

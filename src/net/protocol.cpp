@@ -91,8 +91,11 @@ void QuorvaneProtocol::Logout()
 {
     std::unique_lock<std::recursive_mutex> open(openMutex_, std::try_to_lock);
     if (!open.owns_lock())
-        // An Open runs on another thread: it gives up at its next step.
+    {
+        // An Open runs on another thread: it gives up at its next step, or stops waiting now.
         closeRequested_.store(true);
+        WakeServerGlobalsWaiters();
+    }
     LogoutLocked();
 }
 
@@ -146,7 +149,7 @@ bool QuorvaneProtocol::WaitForGlobals()
 {
     const std::chrono::milliseconds total = kGlobalsWaitRounds * kGlobalsWaitRound;
     if (std::this_thread::get_id() != dispatchThread_.load())
-        return WaitForServerGlobals(total);
+        return WaitForServerGlobals(total, [this] { return closeRequested_.load(); });
     // Nobody else reads the socket while the dispatch thread waits here.
     const auto deadline = std::chrono::steady_clock::now() + total;
     while (!ServerGlobalsReceived.load() && std::chrono::steady_clock::now() < deadline)

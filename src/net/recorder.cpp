@@ -173,13 +173,22 @@ std::string RecordFileName(const std::string& name)
     return name + extension;
 }
 
-void StartRecording(const std::string& name)
+namespace
 {
-    RecorderState& state = GetRecorderState();
+// One recorder or one player at a time.
+void CheckIdle(const RecorderState& state)
+{
     if (state.recorder)
         throw std::string("Already Recording");
     if (state.player)
         throw std::string("Already Playing");
+}
+} // namespace
+
+void StartRecording(const std::string& name)
+{
+    RecorderState& state = GetRecorderState();
+    CheckIdle(state);
     const std::string file = RecordFileName(name);
     std::error_code error;
     if (std::filesystem::exists(file, error))
@@ -190,10 +199,7 @@ void StartRecording(const std::string& name)
 void StartPlayback(const std::string& name)
 {
     RecorderState& state = GetRecorderState();
-    if (state.recorder)
-        throw std::string("Already Recording");
-    if (state.player)
-        throw std::string("Already Playing");
+    CheckIdle(state);
     state.player = std::make_unique<PacketPlayer>(RecordFileName(name));
     AutoReconnectActive.store(true);
 }

@@ -71,10 +71,20 @@ void SetServerGlobalsReceived()
     globalsArrived.notify_all();
 }
 
-bool WaitForServerGlobals(std::chrono::milliseconds timeout)
+bool WaitForServerGlobals(std::chrono::milliseconds timeout, const std::function<bool()>& giveUp)
 {
     std::unique_lock<std::mutex> lock(globalsMutex);
-    return globalsArrived.wait_for(lock, timeout, [] { return ServerGlobalsReceived.load(); });
+    globalsArrived.wait_for(lock, timeout, [&] { return ServerGlobalsReceived.load() || giveUp(); });
+    return ServerGlobalsReceived.load();
+}
+
+void WakeServerGlobalsWaiters()
+{
+    {
+        // Taken so that a waiter between its test and its sleep cannot miss the wake.
+        std::lock_guard<std::mutex> lock(globalsMutex);
+    }
+    globalsArrived.notify_all();
 }
 
 ServerGlobalsHooks SetServerGlobalsHooks(const ServerGlobalsHooks& hooks)

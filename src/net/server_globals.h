@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -30,8 +31,10 @@ extern std::map<uint32_t, std::string> RequiredServerFeatures[3];
 void ClearServerGlobalsForConnect();
 // Marks the globals applied and wakes WaitForServerGlobals.
 void SetServerGlobalsReceived();
-// Waits without reading the socket (a worker's wait); true once the globals arrived.
-bool WaitForServerGlobals(std::chrono::milliseconds timeout);
+// Waits without reading the socket (a worker's wait) until the globals arrived (true), the timeout
+// passed or, after a WakeServerGlobalsWaiters, giveUp answers true.
+bool WaitForServerGlobals(std::chrono::milliseconds timeout, const std::function<bool()>& giveUp);
+void WakeServerGlobalsWaiters();
 
 // Steps of applying the globals that belong to later parts of the client; each may be left empty.
 struct ServerGlobalsHooks

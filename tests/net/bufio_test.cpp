@@ -1,25 +1,11 @@
 #include "net/bufio.h"
 
+#include "support/thrown_text.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <limits>
-
-namespace
-{
-std::string ThrownText(const std::function<void()>& read)
-{
-    try
-    {
-        read();
-    }
-    catch (const std::string& text)
-    {
-        return text;
-    }
-    return "";
-}
-} // namespace
 
 TEST(BufIn, ReadsLittleEndianValuesAtTheirWidth)
 {

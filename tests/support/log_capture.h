@@ -23,17 +23,31 @@ public:
     }
 
     // The messages written at error level, in order.
-    std::vector<std::string> Errors() const
+    std::vector<std::string> Errors() const { return At(google::GLOG_ERROR); }
+    std::vector<std::string> Warnings() const { return At(google::GLOG_WARNING); }
+
+    // The messages at any level that contain the text.
+    std::vector<std::string> Containing(const std::string& text) const
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        std::vector<std::string> errors;
+        std::vector<std::string> found;
         for (const Line& line : lines_)
-            if (line.severity == google::GLOG_ERROR)
-                errors.push_back(line.text);
-        return errors;
+            if (line.text.find(text) != std::string::npos)
+                found.push_back(line.text);
+        return found;
     }
 
 private:
+    std::vector<std::string> At(google::LogSeverity severity) const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<std::string> found;
+        for (const Line& line : lines_)
+            if (line.severity == severity)
+                found.push_back(line.text);
+        return found;
+    }
+
     struct Line
     {
         google::LogSeverity severity;

@@ -1,0 +1,78 @@
+// Framing and splitting 100,000 small packets received in socket-sized reads, against a plain copy of
+// the same bytes in the same reads. The goal is within twice the copy's time.
+#include "net/framing.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+constexpr int kPacketCount = 100000;
+constexpr size_t kReadSize = 64 * 1024;
+
+const std::vector<uint8_t>& Stream()
+{
+    static const std::vector<uint8_t> stream = []
+    {
+        std::vector<uint8_t> bytes;
+        for (int i = 0; i < kPacketCount; ++i)
+        {
+            const uint16_t length = static_cast<uint16_t>(4 + i % 29);
+            uint8_t header[kPacketHeaderSize];
+            WritePacketHeader(header, {length, static_cast<uint8_t>(i % 192)});
+            bytes.insert(bytes.end(), header, header + kPacketHeaderSize);
+            bytes.insert(bytes.end(), length, static_cast<uint8_t>(i));
+        }
+        return bytes;
+    }();
+    return stream;
+}
+} // namespace
+
+static void BM_FramePackets(benchmark::State& state)
+{
+    const std::vector<uint8_t>& stream = Stream();
+    PacketFramer framer;
+    for (auto _ : state)
+    {
+        framer.Clear();
+        size_t packets = 0;
+        for (size_t at = 0; at < stream.size(); at += kReadSize)
+        {
+            framer.Compact();
+            const size_t count = std::min(kReadSize, stream.size() - at);
+            std::memcpy(framer.FreeSpace().data(), stream.data() + at, count);
+            framer.Commit(count);
+            Packet packet;
+            while (framer.Next(packet))
+            {
+                benchmark::DoNotOptimize(packet.payload.data());
+                ++packets;
+            }
+        }
+        if (packets != kPacketCount)
+            state.SkipWithError("lost packets");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.size()));
+}
+BENCHMARK(BM_FramePackets);
+
+static void BM_CopyStream(benchmark::State& state)
+{
+    const std::vector<uint8_t>& stream = Stream();
+    std::vector<uint8_t> buffer(PacketFramer::kCapacity);
+    for (auto _ : state)
+    {
+        for (size_t at = 0; at < stream.size(); at += kReadSize)
+        {
+            const size_t count = std::min(kReadSize, stream.size() - at);
+            std::memcpy(buffer.data(), stream.data() + at, count);
+            benchmark::ClobberMemory();
+        }
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.size()));
+}
+BENCHMARK(BM_CopyStream);

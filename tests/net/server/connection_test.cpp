@@ -1,0 +1,193 @@
+#include "net/protocol.h"
+
+#include "app/services/game_state.h"
+#include "core/task_pool.h"
+#include "net/listener_registry.h"
+#include "net/server_globals.h"
+
+#include "support/log_capture.h"
+#include "support/test_server_process.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+// Collects the server options offered to the listeners.
+class OptionsSeen : public MsgNotifyReq
+{
+public:
+    OptionsSeen() { Register(); }
+    bool OnMessage(SCmessage& message, BufIn&) override;
+    std::vector<std::map<std::string, std::string>> seen;
+};
+
+bool OptionsSeen::OnMessage(SCmessage& message, BufIn&)
+{
+    if (auto* options = dynamic_cast<SCMoptions*>(&message))
+        seen.push_back(options->Options());
+    return false;
+}
+
+class ConnectionTest : public testing::Test
+{
+protected:
+    ConnectionTest()
+    {
+        LoginState = kLoginStateDisconnected;
+        ServerGlobalsReceived = false;
+    }
+    ~ConnectionTest() override { LoginState = kLoginStateDisconnected; }
+
+    // Reads and dispatches until the condition holds or the connection is gone.
+    template <class Condition> void DispatchUntil(Condition done)
+    {
+        while (!done() && protocol.IsConnected())
+        {
+            protocol.ReadIncomingData();
+            std::this_thread::yield();
+        }
+    }
+
+    QuorvaneProtocol protocol;
+};
+} // namespace
+
+TEST_F(ConnectionTest, LogonPingAndLogoutOnTheMainThread)
+{
+    TestServerProcess server("logon", {"--login", "pilot", "--password", "s3cret pass"});
+    ASSERT_GT(server.Port(), 0);
+    LogCapture log;
+    ASSERT_TRUE(protocol.Open("127.0.0.1", server.Port(), false, "pilot", "s3cret pass"));
+    EXPECT_TRUE(ServerGlobalsReceived) << "the main thread's wait dispatched the globals itself";
+    EXPECT_EQ(LoginState, kLoginStateConnected);
+    EXPECT_EQ(ServerFeaturesHigh, 0x80800000u);
+    EXPECT_EQ(server.ReadLine(), "asked-for-globals");
+    EXPECT_EQ(server.ReadLine(), "logged-on");
+    // The server pings; the dispatch answers with the pong.
+    std::atomic<bool> ponged{false};
+    std::atomic<bool> watched{false};
+    std::thread watcher(
+        [&]
+        {
+            ponged = server.ReadLine() == "ponged";
+            watched = true;
+        });
+    DispatchUntil([&] { return watched.load(); });
+    watcher.join();
+    EXPECT_TRUE(ponged);
+    const ConnectionValues current = protocol.CurrentConnection();
+    EXPECT_EQ(current.host, "127.0.0.1");
+    EXPECT_EQ(current.login, "pilot");
+    protocol.Logout();
+    EXPECT_EQ(LoginState, kLoginStateDisconnected);
+    EXPECT_EQ(server.Wait(), 0);
+    for (const std::string& line : log.Containing("s3cret"))
+        ADD_FAILURE() << "password logged: " << line;
+}
+
+TEST_F(ConnectionTest, FragmentsJoinAtEverySplitPointOfTheServersSplitter)
+{
+    TestServerProcess server("fragments");
+    ASSERT_GT(server.Port(), 0);
+    OptionsSeen options;
+    ASSERT_TRUE(protocol.Open("127.0.0.1", server.Port(), true, "", ""));
+    DispatchUntil([&] { return !options.seen.empty() && options.seen.back().count("done") > 0; });
+    ASSERT_FALSE(options.seen.empty());
+    const size_t splits = options.seen.size() - 2;
+    EXPECT_EQ(splits, 5 + 6 + 21 + 1u) << "one message per split point of the joined bytes";
+    for (size_t i = 0; i < splits; ++i)
+        EXPECT_EQ(options.seen[i].at("split"), std::string(20, 'v')) << "split " << i;
+    EXPECT_EQ(options.seen[splits].at("big").size(), 70000u);
+    protocol.Logout();
+    EXPECT_EQ(server.Wait(), 0);
+}
+
+TEST_F(ConnectionTest, ServerClosingInsideAPacketIsALostConnection)
+{
+    TestServerProcess server("close-mid-packet");
+    ASSERT_GT(server.Port(), 0);
+    OptionsSeen options;
+    ASSERT_TRUE(protocol.Open("127.0.0.1", server.Port(), true, "", ""));
+    bool lost = false;
+    protocol.SetConnectionLostHook(
+        [&](bool reconnecting)
+        {
+            lost = true;
+            EXPECT_FALSE(reconnecting) << "not in the game: no reconnection";
+        });
+    LogCapture log;
+    DispatchUntil([] { return false; });
+    EXPECT_TRUE(lost);
+    EXPECT_EQ(LoginState, kLoginStateDisconnected);
+    ASSERT_EQ(options.seen.size(), 1u) << "the cut packet is not dispatched";
+    EXPECT_EQ(options.seen[0].count("before"), 1u);
+    EXPECT_EQ(log.Containing("Connection to the game server lost: closed by the server").size(), 1u);
+    EXPECT_EQ(server.Wait(), 0);
+}
+
+TEST_F(ConnectionTest, SilentServerEndsTheWaitForTheGlobalsInTime)
+{
+    TestServerProcess server("silent");
+    ASSERT_GT(server.Port(), 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(protocol.Open("127.0.0.1", server.Port(), true, "", ""));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(ServerGlobalsReceived);
+    EXPECT_LT(waited, std::chrono::seconds(10)) << "bounded by 100 rounds of 20 ms";
+    protocol.Logout();
+    EXPECT_EQ(server.Wait(), 0);
+}
+
+TEST_F(ConnectionTest, LogoutFromTheMainThreadEndsAnOpenOnAWorker)
+{
+    TestServerProcess server("silent");
+    ASSERT_GT(server.Port(), 0);
+    std::atomic<int> opened{-1};
+    std::thread worker([&]
+                       { opened = protocol.Open("127.0.0.1", server.Port(), true, "pilot", "pw") ? 1 : 0; });
+    // The worker is connected and waits for the globals that never come.
+    EXPECT_EQ(server.ReadLine(), "asked-for-globals");
+    protocol.Logout();
+    worker.join();
+    EXPECT_EQ(opened, 0);
+    EXPECT_FALSE(protocol.IsConnected());
+    EXPECT_EQ(LoginState, kLoginStateDisconnected);
+    EXPECT_EQ(server.Wait(), 0);
+}
+
+TEST_F(ConnectionTest, NoServerMeansOpenFails)
+{
+    // A port that was just free: nothing listens there.
+    int port = 0;
+    {
+        TestServerProcess probe("silent");
+        port = probe.Port();
+    }
+    ASSERT_GT(port, 0);
+    EXPECT_FALSE(protocol.Open("127.0.0.1", port, true, "", ""));
+    EXPECT_EQ(LoginState, kLoginStateDisconnected);
+}
+
+TEST_F(ConnectionTest, ConnectionLostInTheGameStartsTheReconnection)
+{
+    GenericTaskManager pool(0);
+    SetGenericTaskManager(&pool);
+    TestServerProcess server("close-mid-packet");
+    ASSERT_GT(server.Port(), 0);
+    ASSERT_TRUE(protocol.Open("127.0.0.1", server.Port(), true, "", ""));
+    LoginState = kLoginStateInGame;
+    bool reconnecting = false;
+    protocol.SetConnectionLostHook([&](bool started) { reconnecting = started; });
+    DispatchUntil([] { return false; });
+    EXPECT_TRUE(reconnecting);
+    EXPECT_TRUE(AutoReconnectActive);
+    // The server is gone for good: the reconnection fails and ends.
+    EXPECT_EQ(server.Wait(), 0);
+    pool.RunMainThreadTasks(1);
+    EXPECT_FALSE(AutoReconnectActive);
+    EXPECT_EQ(LoginState, kLoginStateDisconnected);
+    SetGenericTaskManager(nullptr);
+}

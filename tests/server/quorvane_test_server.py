@@ -1,0 +1,253 @@
+#!/usr/bin/env python3
+"""A scripted game server for the client's integration tests.
+
+Written from the protocol notes (docs/protocol.md), not from the client's code. It listens on a
+loopback port, prints "port N" on its standard output, accepts one connection and plays one scenario:
+server messages to send and client messages to expect. It prints a line for each point a test may wait
+for, and exits with 0 when the client did what the scenario expects, else with 1 and the reason on its
+standard error.
+"""
+
+import argparse
+import socket
+import struct
+import sys
+
+HEADER = struct.Struct("<HB")
+MAX_PAYLOAD = 0xFFFF
+
+# Client types (docs/protocol.md).
+CS_PONG = 1
+CS_GET_SERVER_GLOBALS = 240
+CS_SECURE_LOGON = 242
+CS_LOGOUT = 243
+
+# Server types.
+SC_PING = 1
+SC_FRAGMENT = 103
+SC_SERVEROPTIONS = 125
+SC_SERVERGLOBALS = 127
+SC_RPONG = 131
+
+HIGH_VERSION_BYTES = 0x800000
+HIGH_BUILD = 0x80000000
+LOW_SCRAMBLE_VERSION = 0x80000000
+
+
+class ScenarioFailed(Exception):
+    pass
+
+
+def say(line):
+    print(line, flush=True)
+
+
+def cstring(text):
+    return text.encode("latin-1") + b"\0"
+
+
+class Connection:
+    def __init__(self, sock):
+        self.sock = sock
+        self.pending = b""
+
+    def send_packet(self, msg_type, payload=b""):
+        if len(payload) > MAX_PAYLOAD:
+            raise ValueError("payload too long for one packet")
+        self.sock.sendall(HEADER.pack(len(payload), msg_type) + payload)
+
+    def send_raw(self, data):
+        self.sock.sendall(data)
+
+    def send_fragmented(self, msg_type, payload, cuts):
+        """Sends one message as type-103 pieces cut at the given offsets of the joined bytes."""
+        joined = bytes([msg_type]) + struct.pack("<I", len(payload)) + payload
+        edges = [0] + sorted(cuts) + [len(joined)]
+        for start, end in zip(edges, edges[1:]):
+            self.send_packet(SC_FRAGMENT, joined[start:end])
+
+    def _fill(self, count):
+        while len(self.pending) < count:
+            data = self.sock.recv(65536)
+            if not data:
+                return False
+            self.pending += data
+        return True
+
+    def read_packet(self):
+        """The next client packet as (type, payload), or None when the client closed."""
+        if not self._fill(HEADER.size):
+            if self.pending:
+                raise ScenarioFailed("client closed inside a header")
+            return None
+        length, msg_type = HEADER.unpack(self.pending[: HEADER.size])
+        if not self._fill(HEADER.size + length):
+            raise ScenarioFailed("client closed inside a packet")
+        payload = self.pending[HEADER.size : HEADER.size + length]
+        self.pending = self.pending[HEADER.size + length :]
+        return msg_type, payload
+
+    def expect(self, msg_type):
+        packet = self.read_packet()
+        if packet is None:
+            raise ScenarioFailed("expected client type %d, the client closed" % msg_type)
+        if packet[0] != msg_type:
+            raise ScenarioFailed("expected client type %d, got %d" % (msg_type, packet[0]))
+        return packet[1]
+
+    def expect_end(self):
+        packet = self.read_packet()
+        if packet is not None:
+            raise ScenarioFailed("expected the client to close, got type %d" % packet[0])
+
+
+class Reader:
+    def __init__(self, payload):
+        self.payload = payload
+        self.at = 0
+
+    def take(self, count):
+        if self.at + count > len(self.payload):
+            raise ScenarioFailed("client payload too short")
+        data = self.payload[self.at : self.at + count]
+        self.at += count
+        return data
+
+    def u8(self):
+        return self.take(1)[0]
+
+    def i32(self):
+        return struct.unpack("<i", self.take(4))[0]
+
+    def string(self):
+        end = self.payload.find(b"\0", self.at)
+        if end < 0:
+            raise ScenarioFailed("client string not terminated")
+        text = self.payload[self.at : end]
+        self.at = end + 1
+        return text
+
+    def done(self):
+        if self.at != len(self.payload):
+            raise ScenarioFailed("%d unexpected bytes at the end" % (len(self.payload) - self.at))
+
+
+def unscramble(frame):
+    """Undoes the login scrambling: two digits of a, the text, two digits of b."""
+    if len(frame) < 4 or not frame[:2].isdigit() or not frame[-2:].isdigit():
+        raise ScenarioFailed("bad scrambled frame")
+    a, b = int(frame[:2]), int(frame[-2:])
+    if not (10 <= a <= 99 and 10 <= b <= 99):
+        raise ScenarioFailed("scramble parameters out of range")
+    text = bytearray()
+    for i, s in enumerate(frame[2:-2]):
+        if 0x20 <= s <= 0x7E:
+            text.append(0x20 + (s - 0x20 - (a + i * b) % 95) % 95)
+        else:
+            text.append(s)
+    return bytes(text)
+
+
+def globals_payload(stamp, high, low, extra):
+    return struct.pack("<QIII", stamp, high, low, extra)
+
+
+def options_payload(pairs):
+    return b"".join(cstring(k) + cstring(v) for k, v in pairs)
+
+
+def answer_globals(conn, high=0, low=0):
+    conn.expect(CS_GET_SERVER_GLOBALS)
+    say("asked-for-globals")
+    conn.send_packet(SC_SERVERGLOBALS, globals_payload(77, high, low, 0))
+
+
+def scenario_logon(conn, args):
+    answer_globals(conn, HIGH_VERSION_BYTES | HIGH_BUILD, LOW_SCRAMBLE_VERSION)
+    logon = Reader(conn.expect(CS_SECURE_LOGON))
+    login = unscramble(logon.string()).decode("latin-1")
+    password = unscramble(logon.string()).decode("latin-1")
+    version = bytes(logon.take(3))
+    build = logon.i32()
+    scramble_version = logon.i32()
+    logon.done()
+    if (login, password) != (args.login, args.password):
+        raise ScenarioFailed("wrong credentials")
+    if version != b"\x01\x00\x00" or build != 1 or scramble_version != 1:
+        raise ScenarioFailed("wrong version fields")
+    say("logged-on")
+    conn.send_packet(SC_PING, struct.pack("<ii", 1, 2))
+    pong = conn.expect(CS_PONG)
+    if pong != bytes.fromhex("010000000200000040000000000000000000"):
+        raise ScenarioFailed("wrong pong " + pong.hex())
+    say("ponged")
+    conn.expect(CS_LOGOUT)
+    conn.expect_end()
+
+
+def scenario_fragments(conn, args):
+    answer_globals(conn)
+    small = options_payload([("split", "v" * 20)])
+    joined_size = 5 + len(small)
+    for cut in range(joined_size + 1):
+        conn.send_fragmented(SC_SERVEROPTIONS, small, [cut])
+    big = options_payload([("big", "x" * 70000)])
+    conn.send_fragmented(SC_SERVEROPTIONS, big, list(range(MAX_PAYLOAD, 5 + len(big), MAX_PAYLOAD)))
+    conn.send_packet(SC_SERVEROPTIONS, options_payload([("done", "1")]))
+    say("sent")
+    conn.expect(CS_LOGOUT)
+    conn.expect_end()
+
+
+def scenario_close_mid_packet(conn, args):
+    answer_globals(conn)
+    conn.send_packet(SC_SERVEROPTIONS, options_payload([("before", "1")]))
+    whole = HEADER.pack(10, SC_SERVEROPTIONS) + options_payload([("cut", "12345")])[:10]
+    conn.send_raw(whole[:6])
+    say("half-sent")
+
+
+def scenario_silent(conn, args):
+    conn.expect(CS_GET_SERVER_GLOBALS)
+    say("asked-for-globals")
+    # Never answers; the client gives up waiting and logs out or just closes.
+    while conn.read_packet() is not None:
+        pass
+
+
+SCENARIOS = {
+    "logon": scenario_logon,
+    "fragments": scenario_fragments,
+    "close-mid-packet": scenario_close_mid_packet,
+    "silent": scenario_silent,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("scenario", choices=sorted(SCENARIOS))
+    parser.add_argument("--login", default="")
+    parser.add_argument("--password", default="")
+    parser.add_argument("--timeout", type=float, default=20.0, help="seconds before giving up")
+    args = parser.parse_args()
+
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(1)
+    listener.settimeout(args.timeout)
+    say("port %d" % listener.getsockname()[1])
+    try:
+        sock, _ = listener.accept()
+        sock.settimeout(args.timeout)
+        with sock:
+            SCENARIOS[args.scenario](Connection(sock), args)
+    except (ScenarioFailed, OSError) as failure:
+        print("FAIL: %s" % failure, file=sys.stderr, flush=True)
+        return 1
+    say("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

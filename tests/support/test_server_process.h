@@ -1,0 +1,88 @@
+// Runs the scripted test server (tests/server) for one scenario as a child process and reads the lines
+// it prints: its port first, then the points of its scenario.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+class TestServerProcess
+{
+public:
+    explicit TestServerProcess(const std::string& scenario, const std::vector<std::string>& options = {})
+    {
+        int output[2];
+        if (pipe(output) != 0)
+            return;
+        std::vector<std::string> arguments = {QV_PYTHON, QV_TEST_SERVER, scenario};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, output[0]);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(output[1]);
+        lines_ = fdopen(output[0], "r");
+        const std::string first = ReadLine();
+        if (first.rfind("port ", 0) == 0)
+            port_ = std::stoi(first.substr(5));
+    }
+
+    ~TestServerProcess()
+    {
+        if (pid_ > 0 && !waited_)
+        {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (lines_ != nullptr)
+            fclose(lines_);
+    }
+
+    TestServerProcess(const TestServerProcess&) = delete;
+    TestServerProcess& operator=(const TestServerProcess&) = delete;
+
+    int Port() const { return port_; }
+
+    // The next line the server prints (without its end), or "" when it ended.
+    std::string ReadLine()
+    {
+        char buffer[256];
+        if (lines_ == nullptr || fgets(buffer, sizeof buffer, lines_) == nullptr)
+            return "";
+        std::string line(buffer);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        return line;
+    }
+
+    // Waits for the server to finish; its exit code (0 when the scenario passed).
+    int Wait()
+    {
+        int status = 0;
+        if (pid_ <= 0 || waitpid(pid_, &status, 0) != pid_)
+            return -1;
+        waited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    FILE* lines_ = nullptr;
+    int port_ = 0;
+    bool waited_ = false;
+};
