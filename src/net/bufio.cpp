@@ -7,6 +7,8 @@ static_assert(std::endian::native == std::endian::little, "the wire is little-en
 
 std::string BufIn::ReadString()
 {
+    if (Remaining() == 0)
+        throw std::string(kStringNotTerminated);
     const uint8_t* start = data_ + position_;
     const void* zero = std::memchr(start, 0, Remaining());
     if (zero == nullptr)

@@ -36,7 +36,7 @@ void SetServerGlobalsReceived();
 bool WaitForServerGlobals(std::chrono::milliseconds timeout, const std::function<bool()>& giveUp);
 void WakeServerGlobalsWaiters();
 
-// Steps of applying the globals that belong to later parts of the client; each may be left empty.
+// Steps of applying the globals that belong to windows and caches built elsewhere; each may be empty.
 struct ServerGlobalsHooks
 {
     // A new cache stamp drops the cached world, in this order.

@@ -110,7 +110,8 @@ TEST_F(ConnectionTest, ServerClosingInsideAPacketIsALostConnection)
     TestServerProcess server("close-mid-packet");
     ASSERT_GT(server.Port(), 0);
     OptionsSeen options;
-    ASSERT_TRUE(protocol.Open("127.0.0.1", server.Port(), true, "", ""));
+    // No wait: the whole scenario, the close included, is read below.
+    ASSERT_TRUE(protocol.Open("127.0.0.1", server.Port(), false, "", ""));
     bool lost = false;
     protocol.SetConnectionLostHook(
         [&](bool reconnecting)
@@ -177,7 +178,7 @@ TEST_F(ConnectionTest, ConnectionLostInTheGameStartsTheReconnection)
     SetGenericTaskManager(&pool);
     TestServerProcess server("close-mid-packet");
     ASSERT_GT(server.Port(), 0);
-    ASSERT_TRUE(protocol.Open("127.0.0.1", server.Port(), true, "", ""));
+    ASSERT_TRUE(protocol.Open("127.0.0.1", server.Port(), false, "", ""));
     LoginState = kLoginStateInGame;
     bool reconnecting = false;
     protocol.SetConnectionLostHook([&](bool started) { reconnecting = started; });
