@@ -2,6 +2,7 @@
 
 #include "app/services/steam_services.h"
 #include "core/process_values.h"
+#include "net/server_globals.h"
 #include "net/ping.h"
 #include "wire_case.h"
 
@@ -169,4 +170,21 @@ TEST(ConnectionMessages, MakingAPingRequestStartsTheRoundTrip)
     EXPECT_EQ(PingSentAt, 123456789012);
     GameClock = savedClock;
     PingSentAt = savedSentAt;
+}
+
+TEST(ConnectionMessages, LogonTakesTheLastGlobalsFeatureWordsWhenNotGiven)
+{
+    ServerFeaturesHigh = 0x80800000;
+    ServerFeaturesLow = 0x80000000;
+    PacketCapture capture;
+    CSMlogon("me", "pw").Send();
+    CSMSecureLogon("me", "pw").Send();
+    ServerFeaturesHigh = 0;
+    ServerFeaturesLow = 0;
+    const std::vector<std::vector<uint8_t>> payloads = capture.Payloads();
+    ASSERT_EQ(payloads.size(), 2u);
+    EXPECT_EQ(payloads[0], std::vector<uint8_t>(WireBytes().Str("me").Str("pw").U8(1).U8(0).U8(0).U32(1)));
+    const std::vector<uint8_t> secureTail = WireBytes().U8(1).U8(0).U8(0).U32(1).U32(1);
+    ASSERT_GT(payloads[1].size(), secureTail.size());
+    EXPECT_TRUE(std::equal(secureTail.rbegin(), secureTail.rend(), payloads[1].rbegin()));
 }
