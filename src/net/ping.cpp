@@ -2,7 +2,7 @@
 
 #include "app/services/game_state.h"
 #include "core/process_values.h"
-#include "net/client_types.h"
+#include "net/messages/connection_messages.h"
 
 int64_t PingSentAt = kNoPing;
 std::array<int64_t, kPingSampleCount> PingSamples = []
@@ -61,28 +61,6 @@ void UpdatePing()
     }
     if (pending && GameClock - PingSentAt > kPingTimeout)
         PingSentAt = kNoPing;
-}
-
-void CSMpong::WritePayload(BufOut& out) const
-{
-    out.WriteInt32(valueA_);
-    out.WriteInt32(valueB_);
-    out.WriteUInt16(64);
-    out.WriteUInt8(0);
-    out.WriteUInt16(0);
-    out.WriteUInt16(0);
-    out.WriteUInt16(0);
-    out.WriteUInt8(0);
-}
-
-CSMrping::CSMrping()
-{
-    PingSentAt = GameClock;
-}
-
-uint8_t CSMrping::Type() const
-{
-    return kClientTypeRping;
 }
 
 SCMping::SCMping(BufIn& in) : valueA_(in.ReadInt32()), valueB_(in.ReadInt32()) {}

@@ -36,27 +36,6 @@ int64_t GetAveragePing();
 // five seconds old or the ring is not yet full; otherwise drops a pending request older than ten seconds.
 void UpdatePing();
 
-// Client type 1: the answer to SC_ping.
-class CSMpong : public CSmessage
-{
-public:
-    CSMpong(int32_t valueA, int32_t valueB) : valueA_(valueA), valueB_(valueB) {}
-    uint8_t Type() const override { return 1; }
-    void WritePayload(BufOut& out) const override;
-
-private:
-    int32_t valueA_;
-    int32_t valueB_;
-};
-
-// The round-trip request; making one stores the game clock in PingSentAt.
-class CSMrping : public CSmessage
-{
-public:
-    CSMrping();
-    uint8_t Type() const override;
-};
-
 // SC_ping (1): answered at once with CSMpong.
 class SCMping : public SCmessage
 {

@@ -4,7 +4,7 @@
 #include "core/task_pool.h"
 #include "net/dispatcher.h"
 #include "net/fragments.h"
-#include "net/logon_messages.h"
+#include "net/messages/connection_messages.h"
 #include "net/network_statistics.h"
 #include "net/recorder.h"
 #include "net/server_globals.h"

@@ -2,7 +2,7 @@
 
 #include "app/services/game_state.h"
 #include "core/process_values.h"
-#include "net/client_types.h"
+#include "net/messages/connection_messages.h"
 #include "net/dispatcher.h"
 
 #include "support/packet_capture.h"
@@ -47,7 +47,7 @@ TEST_F(PingTest, TenAnswersFillTheRingAndTheEleventhOverwritesSlotZero)
     EXPECT_EQ(PingSamples[9], 19);
     EXPECT_EQ(PingNextSlot, 1);
     EXPECT_EQ(capture.Packets().size(), 11u);
-    EXPECT_EQ(capture.Packets()[0], (std::vector<uint8_t>{0, 0, kClientTypeRping}));
+    EXPECT_EQ(capture.Packets()[0], (std::vector<uint8_t>{0, 0, CSMrping::kType}));
 }
 
 TEST_F(PingTest, AverageNeedsTwoSamplesAndIsCutTowardZero)
