@@ -1,0 +1,13 @@
+#include "app/services/game_values.h"
+
+int64_t FrameDeltaMs = 0;
+int32_t CurrentGalaxyId = 0;
+int64_t GalaxyEnteredTime = 0;
+std::set<int32_t> ShipActionIdSet;
+std::map<int32_t, QuickKeyRecord> QuickKeyTable;
+
+sigslot::signal1<int32_t>& QuickKeysChanged()
+{
+    static sigslot::signal1<int32_t> signal;
+    return signal;
+}

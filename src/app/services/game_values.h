@@ -1,0 +1,32 @@
+// Process-wide values of the game session that the per-frame loop, the galaxy message and the ship-control
+// actions write and the game model reads. Main thread only.
+#pragma once
+
+#include "core/sigslot.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+
+// The duration of the current frame in milliseconds, set by the per-frame object loop.
+extern int64_t FrameDeltaMs;
+// The galaxy the player is in, and the game-clock time the player entered it (set by the galaxy message).
+extern int32_t CurrentGalaxyId;
+extern int64_t GalaxyEnteredTime;
+
+// The object ids the ship-control key actions keep.
+extern std::set<int32_t> ShipActionIdSet;
+
+struct QuickKeyRecord
+{
+    int16_t kind = 0;
+    int32_t value = 0;
+    std::string name;
+    int32_t extra1 = -1;
+    int32_t extra2 = -1;
+};
+// Quick keys by slot, filled by the quick-key message.
+extern std::map<int32_t, QuickKeyRecord> QuickKeyTable;
+// Emitted with -1 when every quick key was cleared.
+sigslot::signal1<int32_t>& QuickKeysChanged();
