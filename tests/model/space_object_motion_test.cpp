@@ -138,9 +138,10 @@ TEST_F(MotionTest, TimeOverrideHoldsForOneFrame)
 
 TEST_F(MotionTest, NormalizeAngle)
 {
-    const std::pair<double, double> cases[] = {
-        {0.0, 0.00001}, {-7.0, -7.0 + 2 * 6.2831854820251465}, {70000.0, 3.1415927410125732},
-        {700.0, 700.0 - 628.3185482025146 - 11 * 6.2831854820251465}};
+    const std::pair<double, double> cases[] = {{0.0, 0.00001},
+                                               {-7.0, -7.0 + 2 * 6.2831854820251465},
+                                               {70000.0, 3.1415927410125732},
+                                               {700.0, 700.0 - 628.3185482025146 - 11 * 6.2831854820251465}};
     for (auto [angle, expected] : cases)
     {
         double value = angle;

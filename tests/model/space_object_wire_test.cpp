@@ -24,12 +24,20 @@ TEST_F(WireTest, FullFormWithoutFeatureWords)
     TestSob object;
     object.m_heading = 7.0;
     ReadAll(object, WireBytes()
-                        .I32(100).I32(-200).I16(30).F64(2.5).I32(500)
+                        .I32(100)
+                        .I32(-200)
+                        .I16(30)
+                        .F64(2.5)
+                        .I32(500)
                         .U8(0x01 | 0x02 | 0x20 | 0x40)
-                        .F64(0.5).F64(-0.25)
+                        .F64(0.5)
+                        .F64(-0.25)
                         .Str("Rock")
-                        .I32(0).F64(1.0).F64(50.0)
-                        .F64(3.0).F64(400.0));
+                        .I32(0)
+                        .F64(1.0)
+                        .F64(50.0)
+                        .F64(3.0)
+                        .F64(400.0));
     EXPECT_EQ(object.m_ix, 100);
     EXPECT_EQ(object.m_iy, -200);
     EXPECT_EQ(object.m_x, 100.0);
@@ -63,8 +71,10 @@ TEST_F(WireTest, CompactPositionBlocks)
     const Case cases[] = {
         // F = 0: 16-bit coordinates, a byte size, no mass (it keeps 100): ten bytes and the main flags.
         {"smallest", WireBytes().U8(0x00).I16(-5).I16(7).U8(200).U32(0x40000000).U8(0), -5, 7, 200, 100},
-        {"wide coordinates", WireBytes().U8(0x06).I32(-70000).I32(70000).U8(1).U32(0).U8(0), -70000, 70000, 1, 100},
-        {"16-bit size, byte mass", WireBytes().U8(0x18).I16(1).I16(2).I16(-3).U32(0).U8(9).U8(0), 1, 2, -3, 9},
+        {"wide coordinates", WireBytes().U8(0x06).I32(-70000).I32(70000).U8(1).U32(0).U8(0), -70000, 70000, 1,
+         100},
+        {"16-bit size, byte mass", WireBytes().U8(0x18).I16(1).I16(2).I16(-3).U32(0).U8(9).U8(0), 1, 2, -3,
+         9},
         {"16-bit mass", WireBytes().U8(0x20).I16(1).I16(2).U8(3).U32(0).U16(60000).U8(0), 1, 2, 3, 60000},
         {"32-bit mass", WireBytes().U8(0x30).I16(1).I16(2).U8(3).U32(0).I32(-4).U8(0), 1, 2, 3, -4},
     };
@@ -83,7 +93,8 @@ TEST_F(WireTest, CompactPositionBlocks)
 TEST_F(WireTest, CompactVelocityAndScale)
 {
     ServerFeaturesHigh = 0x80;
-    const auto block = [](uint8_t f) {
+    const auto block = [](uint8_t f)
+    {
         WireBytes bytes;
         bytes.U8(f).I16(0);
         (f & 0x4) != 0 ? bytes.I32(0) : bytes.I16(0);
@@ -119,14 +130,21 @@ TEST_F(WireTest, ExtendedAndFurtherFlags)
 {
     TestSob object;
     ReadAll(object, WireBytes()
-                        .I32(0).I32(0).I16(10).F64(1.0).I32(1)
+                        .I32(0)
+                        .I32(0)
+                        .I16(10)
+                        .F64(1.0)
+                        .I32(1)
                         .U8(0x80)
                         .U8(0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x80)
                         .I16(25)
-                        .F64(0.5).F64(300.0).U32(0xFF00FF00)
+                        .F64(0.5)
+                        .F64(300.0)
+                        .U32(0xFF00FF00)
                         .I32(42)
                         .U64(0x80000000FFFFFFFEull)
-                        .F64(12.0).F64(0.25)
+                        .F64(12.0)
+                        .F64(0.25)
                         .U8(0x01 | 0x04 | 0x10)
                         .F64(2.0));
     EXPECT_EQ(object.m_size2, 25);
@@ -153,8 +171,10 @@ TEST_F(WireTest, LocallyDrivenObjectsKeepTheirMotion)
     object.m_vx = 0.1;
     object.m_locallyDriven = true;
     GameClock += 50;
-    ReadAll(object, WireBytes().I32(100).I32(200).I16(1).F64(1.0).I32(1).U8(0x81).F64(9.0).F64(9.0)
-                        .U8(0x10).F64(3.0).F64(4.0));
+    ReadAll(
+        object,
+        WireBytes().I32(100).I32(200).I16(1).F64(1.0).I32(1).U8(0x81).F64(9.0).F64(9.0).U8(0x10).F64(3.0).F64(
+            4.0));
     EXPECT_EQ(object.m_ix, 5);
     EXPECT_EQ(object.m_vx, 0.1);
     EXPECT_EQ(object.m_z, 0.0);
@@ -164,9 +184,10 @@ TEST_F(WireTest, LocallyDrivenObjectsKeepTheirMotion)
 
 TEST_F(WireTest, TextBlockLengths)
 {
-    const auto withText = [](int32_t length, const std::vector<uint8_t>& rest) {
-        std::vector<uint8_t> bytes = WireBytes().I32(0).I32(0).I16(0).F64(0).I32(0).U8(0x80).U8(0x80).U8(0x02)
-                                         .I32(length);
+    const auto withText = [](int32_t length, const std::vector<uint8_t>& rest)
+    {
+        std::vector<uint8_t> bytes =
+            WireBytes().I32(0).I32(0).I16(0).F64(0).I32(0).U8(0x80).U8(0x80).U8(0x02).I32(length);
         bytes.insert(bytes.end(), rest.begin(), rest.end());
         return bytes;
     };
@@ -188,8 +209,8 @@ TEST_F(WireTest, TextBlockLengths)
 
 TEST_F(WireTest, ShortPayloadsFailCleanly)
 {
-    const std::vector<uint8_t> full = WireBytes().I32(1).I32(2).I16(3).F64(1.0).I32(4).U8(0x03).F64(1).F64(2)
-                                          .Str("name");
+    const std::vector<uint8_t> full =
+        WireBytes().I32(1).I32(2).I16(3).F64(1.0).I32(4).U8(0x03).F64(1).F64(2).Str("name");
     const std::size_t nameStart = full.size() - 5;
     for (std::size_t length = 0; length < full.size(); ++length)
     {
@@ -244,13 +265,21 @@ TEST_F(WireTest, WriterAlwaysWritesTheFullForm)
     BufOut out;
     object.Serialize(out);
     const std::vector<uint8_t> expected = WireBytes()
-                                              .U8(0).I32(9).I32(-70000).I32(12).I16(40).F64(3.5).I32(250)
+                                              .U8(0)
+                                              .I32(9)
+                                              .I32(-70000)
+                                              .I32(12)
+                                              .I16(40)
+                                              .F64(3.5)
+                                              .I32(250)
                                               .U8(0x01 | 0x02 | 0x80)
-                                              .F64(0.25).F64(0.0)
+                                              .F64(0.25)
+                                              .F64(0.0)
                                               .Str("Hulk")
                                               .U8(0x01 | 0x10 | 0x80)
                                               .I16(41)
-                                              .F64(2.0).F64(0.0)
+                                              .F64(2.0)
+                                              .F64(0.0)
                                               .U8(0x01 | 0x08)
                                               .F64(1.5);
     EXPECT_EQ(std::vector<uint8_t>(out.Bytes().begin(), out.Bytes().end()), expected);
