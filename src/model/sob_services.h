@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,32 @@ class SoundEmitter
 public:
     virtual ~SoundEmitter() = default;
     virtual void SetPosition(float x, float y, float z) = 0;
+};
+
+// The view the clip test measures against: half the screen in pixels, the camera zoom and its centre.
+struct ClipView
+{
+    float halfWidth = 960.0f;
+    float halfHeight = 590.0f;
+    float zoom = 1.0f;
+    float centreX = 0.0f;
+    float centreY = 0.0f;
+};
+
+// A tractor beam as the objects it pulls see it (the beam kind implements it).
+class TractorPull
+{
+public:
+    virtual ~TractorPull() = default;
+    virtual class SpaceObject* PullSource() const = 0;
+    virtual class SpaceObject* PullTarget() const = 0;
+    virtual double Range() const = 0;
+    virtual double RestLength() const = 0;
+    virtual double Strength() const = 0;
+    virtual double SourceMassFactor() const = 0;
+    virtual int32_t Mode() const = 0;
+    // The direction in which the beam pulls the object (radians).
+    virtual double PullAngle(const class SpaceObject& object) const = 0;
 };
 
 struct SobServices
@@ -44,6 +71,34 @@ struct SobServices
     std::shared_ptr<SoundEmitter> (*playLoopingSound)(const std::string& file, float x, float y, float z,
                                                       float minDistance, float maxDistance) = nullptr;
     void (*updateFloaty)(SpaceObject& object, bool flag) = nullptr;
+    // The object leaves space: its floating label, small-target frame, mission indicator and effect
+    // bindings go.
+    void (*objectLeaves)(SpaceObject& object) = nullptr;
+    // Shows or releases the object's mission indicator after m_missionIndicator changed.
+    void (*updateMissionIndicator)(SpaceObject& object) = nullptr;
+
+    // The registry's index of objects with a signature field and its body index.
+    const std::map<int32_t, SpaceObject*>* (*signatureFieldIndex)() = nullptr;
+    const std::map<int32_t, SpaceObject*>* (*bodyIndex)() = nullptr;
+    SpaceObject* (*currentTarget)() = nullptr;
+    bool (*hasDockedBase)() = nullptr;
+    // Squad and team membership of a character (the social windows).
+    bool (*isSquadMember)(int32_t characterId) = nullptr;
+    bool (*isTeamMember)(int32_t characterId) = nullptr;
+
+    // The scene side (visages' graphs in the object scene graph). Without it nothing is drawn: visages
+    // count as attached, graphs as absent, and nothing is clipped.
+    bool (*visageBudget)(int32_t sobType, bool force) = nullptr;
+    // Lets the visage build its graph for the object, moving the role nodes of the old graph; answers
+    // the new graph's handle or -1.
+    int32_t (*attachVisageGraph)(SpaceObject& object, int32_t oldGraph) = nullptr;
+    void (*releaseGraph)(int32_t graph) = nullptr;
+    // Takes the graph's root out of the scene or puts it back; false when the graph has no root node.
+    bool (*setGraphInScene)(int32_t graph, bool inScene) = nullptr;
+    float (*graphHeight)(int32_t graph) = nullptr;
+    // Whether the visage lets its object be clipped.
+    bool (*visageClips)(const Visage& visage) = nullptr;
+    ClipView (*clipView)() = nullptr;
 };
 
 SobServices& GetSobServices();

@@ -1,5 +1,7 @@
 #include "model/space_object.h"
 
+#include "model/clip_task.h"
+
 #include "app/services/game_values.h"
 #include "core/process_values.h"
 #include "core/saturating_cast.h"
@@ -95,6 +97,8 @@ SpaceObject::~SpaceObject()
     m_link.reset();
     m_signatureField.reset();
     m_interference.reset();
+    if (m_clipTask != nullptr)
+        m_clipTask->Detach();
     m_removed = true;
     SetVisage(nullptr);
     if (m_sound != nullptr && m_soundOwned != 1)
@@ -206,12 +210,6 @@ void SpaceObject::GetVelocity3(double& vx, double& vy, double& vz) const
     vz = m_vz;
 }
 
-void SpaceObject::BillboardOffset(float& x, float& y) const
-{
-    x = 0.0f;
-    y = static_cast<float>(std::max(m_size, m_size2) + 1);
-}
-
 SobSound* SpaceObject::SoundRecord(bool create)
 {
     if (m_sound != nullptr && m_soundOwned != 1)
@@ -225,57 +223,6 @@ SobSound* SpaceObject::SoundRecord(bool create)
         m_sound = std::make_unique<SobSound>();
     }
     return m_sound.get();
-}
-
-void SpaceObject::SetVisage(Visage* visage)
-{
-    if (visage == m_visage)
-        return;
-    Visage* previous = m_visage;
-    m_visage = visage;
-    m_visagePending = true;
-    if (previous != nullptr && GetSobServices().releaseVisage != nullptr)
-        GetSobServices().releaseVisage(previous);
-}
-
-void SpaceObject::VisageChanged(bool /*visageReplaced*/, bool refresh)
-{
-    if (m_suppressed)
-        return;
-    if (refresh)
-        m_visageRefreshPending = true;
-}
-
-void SpaceObject::SobOnAdd()
-{
-    m_billboardTime = 0;
-    AttachVisage(false);
-}
-
-// The scene side comes with the visages and the renderer; until then the visage only stops being pending.
-void SpaceObject::AttachVisage(bool /*withinBudget*/)
-{
-    if (m_suppressed || m_visage == nullptr)
-        return;
-    m_visagePending = false;
-    AfterAttachVisage();
-}
-
-bool SpaceObject::UpdatePresentation()
-{
-    NormalizeAngle(m_targetHeading);
-    return true;
-}
-
-// Without the renderer there is no screen to leave: nothing is clipped and nothing lies outside the view.
-bool SpaceObject::IsClipped(bool /*forTarget*/)
-{
-    return false;
-}
-
-bool SpaceObject::IsOutsideView(float /*margin*/)
-{
-    return false;
 }
 
 void SpaceObject::UpdateRelation()

@@ -14,6 +14,7 @@
 
 class BufIn;
 class BufOut;
+class DoIsClippedTask;
 class TractorBeam;
 class Visage;
 
@@ -84,7 +85,7 @@ public:
     virtual void SobOnAdd();
     virtual void UpdateVisageTransform() {}
     virtual bool UpdatePresentation();
-    virtual void DetachFromScene() {}
+    virtual void DetachFromScene();
     virtual void VisageChanged(bool visageReplaced, bool refresh);
     virtual void OnExtendedFlags(bool /*sent*/) {}
     virtual void OnWideIdsCleared() {}
@@ -92,7 +93,7 @@ public:
     virtual void SetHiddenState(int32_t /*state*/) {}
     virtual void* NameBillboard() { return nullptr; }
     virtual void BillboardOffset(float& x, float& y) const;
-    virtual void AttachVisage(bool withinBudget);
+    virtual bool AttachVisage(bool force);
     virtual void AfterAttachVisage() {}
     virtual void OnVisageDetached() {}
     virtual void OnGraphHidden(int32_t /*hidden*/) {}
@@ -170,6 +171,26 @@ public:
     SobSound* SoundRecord(bool create);
     // The player's ship's position report.
     void SendPositionReport();
+    // The scene graph handle: the visage's graph, else the secondary one (-1 when neither exists).
+    int32_t GetSceneObjectId() const
+    {
+        return m_sceneObjectId != -1 ? m_sceneObjectId : m_secondarySceneObjectId;
+    }
+    // Takes the object's graph out of the scene (hide) or puts it back (show).
+    void HideGraph() { SetGraphInScene(false); }
+    void ShowGraph() { SetGraphInScene(true); }
+    void DetachVisageGraph();
+    // The height at which the object floats over the solar bodies at (x, y); with smooth it eases the hover
+    // height toward it and moves the object there.
+    double HeightOverBodies(double x, double y, bool smooth);
+    // The name of an aura effect type; throws "Bad aura affect type" for a type without one.
+    static std::string AuraEffectName(int32_t type, bool perSecond);
+    bool InPlayerSquad();
+    bool InPlayerTeam();
+    // The presentation quality of a purpose from the detail settings: its factor when set, else in the
+    // automatic mode the frame-rate level times perLevel (within 0 to 1) times the purpose's weight.
+    static double DetailQuality(int32_t purpose, double perLevel);
+    DoIsClippedTask* ClipTask() const { return m_clipTask.get(); }
     bool HasSignatureField() const { return m_signatureField != nullptr; }
     const std::string& Text() const { return m_text; }
 
@@ -264,6 +285,9 @@ public:
     SobMap* m_registry = nullptr;
     uint8_t m_relation = 0;
     std::string m_description;
+    float m_clipHeight = 0.0f;
+    int64_t m_clipHeightTime = 0;
+    std::shared_ptr<DoIsClippedTask> m_clipTask;
     // The pillbox flag word (its bit 0x1 travels in the base block).
     uint32_t m_pillboxFlags = 0;
 
@@ -278,6 +302,7 @@ private:
     void ReadVisage(BufIn& in, uint8_t mainFlags);
     void ReadExtendedFlags(BufIn& in, uint8_t compactFlags, bool& soundRead);
     void StartSound();
+    void SetGraphInScene(bool inScene);
     // Eases a pending correction; answers the amount applied.
     double EaseCorrection(double& correction, bool& jump);
 };

@@ -11,3 +11,14 @@ sigslot::signal1<int32_t>& QuickKeysChanged()
     static sigslot::signal1<int32_t> signal;
     return signal;
 }
+
+DetailSettingsRecord::DetailSettingsRecord()
+{
+    for (int32_t i = 0; i < kDetailPurposes; ++i)
+    {
+        factors[i] = -1.0f;
+        weights[i] = 1.0f;
+    }
+}
+
+DetailSettingsRecord DetailSettings;

@@ -30,3 +30,17 @@ struct QuickKeyRecord
 extern std::map<int32_t, QuickKeyRecord> QuickKeyTable;
 // Emitted with -1 when every quick key was cleared.
 sigslot::signal1<int32_t>& QuickKeysChanged();
+
+// The lag killer's detail tables: by purpose, a factor (negative: automatic) and the purpose's weight.
+inline constexpr int32_t kDetailPurposes = 21;
+inline constexpr int32_t kQualityAutomatic = 3;
+struct DetailSettingsRecord
+{
+    DetailSettingsRecord();
+    float factors[kDetailPurposes];
+    float weights[kDetailPurposes];
+    int32_t qualityMode = kQualityAutomatic;
+    // The measured frame-rate level.
+    int32_t frameRateLevel = 0;
+};
+extern DetailSettingsRecord DetailSettings;
