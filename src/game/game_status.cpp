@@ -114,6 +114,21 @@ bool IsFriendly(const SpaceObject& object)
     return IsFriendlyToPlayer(object);
 }
 
+const SobMap* SignatureFieldIndex()
+{
+    return &signatureFieldSobs;
+}
+
+const SobMap* BodyIndex()
+{
+    return &solarSobs;
+}
+
+bool HasDockedBase()
+{
+    return GetDockedBase() != nullptr;
+}
+
 // The model reaches the registry through its services.
 const bool servicesInstalled = []
 {
@@ -121,6 +136,10 @@ const bool servicesInstalled = []
     services.findSob = &FindRegisteredSob;
     services.playerShip = &GetPlayerShip;
     services.isFriendlyToPlayer = &IsFriendly;
+    services.signatureFieldIndex = &SignatureFieldIndex;
+    services.bodyIndex = &BodyIndex;
+    services.currentTarget = &GetTargetSob;
+    services.hasDockedBase = &HasDockedBase;
     return true;
 }();
 } // namespace
@@ -426,32 +445,6 @@ void ResetGameStatus()
     CurrentGalaxyId = 0;
     ShipActionIdSet.clear();
     ClearAllSobs();
-}
-
-double Vec2d::Length() const
-{
-    return std::sqrt(x * x + y * y);
-}
-
-Vec2d Vec2d::normalized() const
-{
-    const double length = Length();
-    if (length == 0.0)
-        return {1.0, 0.0};
-    return {x / length, y / length};
-}
-
-Vec2d Vec2d::Scaled(double s) const
-{
-    const double inverse = 1.0 / s;
-    return {x * inverse, y * inverse};
-}
-
-Vec2d Vec2d::RotatedBy(double angle) const
-{
-    const double c = FastSin(1.5707963267948966 - angle);
-    const double s = FastSin(angle);
-    return {x * c + y * s, y * c - x * s};
 }
 
 double SobDistanceSq(const SpaceObject& a, const SpaceObject* b)

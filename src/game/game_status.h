@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/space_object.h"
+#include "model/vec2d.h"
 
 #include <atomic>
 #include <cstdint>
@@ -93,17 +94,6 @@ struct GameStatusHooks
 GameStatusHooks& GetGameStatusHooks();
 
 bool IsFriendlyToPlayer(const SpaceObject& object);
-
-struct Vec2d
-{
-    double x = 0.0;
-    double y = 0.0;
-
-    double Length() const;
-    Vec2d normalized() const;
-    Vec2d Scaled(double s) const;
-    Vec2d RotatedBy(double angle) const;
-};
 
 // Geometry of two objects for the autopilot and the markers.
 double SobDistanceSq(const SpaceObject& a, const SpaceObject* b);

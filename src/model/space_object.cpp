@@ -225,14 +225,43 @@ SobSound* SpaceObject::SoundRecord(bool create)
     return m_sound.get();
 }
 
+namespace
+{
+// A membership answer kept for a while: the social windows' lists change rarely.
+bool CachedMembership(bool& answer, int64_t& time, int64_t now, int64_t keepMs, bool (*isMember)(int32_t),
+                      int32_t ownerId)
+{
+    if (now - time > keepMs)
+    {
+        time = now;
+        answer = isMember != nullptr && isMember(ownerId);
+    }
+    return answer;
+}
+} // namespace
+
+bool SpaceObject::InPlayerSquad()
+{
+    return CachedMembership(m_inSquad, m_inSquadTime, GameClock, 2000, GetSobServices().isSquadMember,
+                            m_ownerId);
+}
+
+bool SpaceObject::InPlayerTeam()
+{
+    return CachedMembership(m_inTeam, m_inTeamTime, GameClock, 10000, GetSobServices().isTeamMember,
+                            m_ownerId);
+}
+
 void SpaceObject::UpdateRelation()
 {
     if (m_relation != 0)
         return;
     SobServices& services = GetSobServices();
     SpaceObject* ship = services.playerShip != nullptr ? services.playerShip() : nullptr;
-    if (ship != nullptr && m_ownerId != 0 && m_ownerId == ship->m_ownerId)
+    if ((ship != nullptr && m_ownerId != 0 && m_ownerId == ship->m_ownerId) || InPlayerTeam())
         m_relation = 3;
+    else if (InPlayerSquad())
+        m_relation = 2;
 }
 
 void SpaceObject::SendPositionReport()

@@ -5,6 +5,8 @@
 #include "model/gameobject.h"
 #include "model/sob_services.h"
 #include "model/sob_type.h"
+#include "model/vec2d.h"
+#include "core/geometry.h"
 
 #include <cstdint>
 #include <map>
@@ -125,16 +127,17 @@ public:
     virtual bool IsPillbox() const { return false; }
     virtual bool IsEffect() const { return false; }
     virtual bool IsWithin(int32_t x, int32_t y, int32_t radius) const;
-    virtual bool ContainsPoint(double x, double y) const;
-    virtual bool IntersectSegment(double x0, double y0, double x1, double y1) const;
-    virtual bool ContainsPoint3D(double x, double y, double z) const;
-    virtual bool IntersectSegment3D(double x0, double y0, double z0, double x1, double y1, double z1) const;
+    virtual bool ContainsPoint(int32_t x, int32_t y) const;
+    // Whether the segment from a to b meets the object's circle; out is where the path enters it.
+    virtual bool IntersectSegment(const Vec2d& a, const Vec2d& b, Vec2d& out) const;
+    virtual bool ContainsPoint3D(const Point3d& p) const;
+    virtual bool IntersectSegment3D(const Point3d& a, const Point3d& b, Point3d& out) const;
     virtual bool InBodyIndex() const { return false; }
     virtual bool IgnoresHeight() const { return false; }
     virtual double MaxSpeed() const { return 0.01; }
     virtual void ClampSpeed();
     virtual double MinSpeed() const { return 0.0; }
-    virtual bool IsNear(const SpaceObject& other, double distance) const;
+    virtual bool IsNear(double extra, double x, double y) const;
     virtual double DetectionRange();
     virtual double Drag() const { return 0.0; }
     virtual void ApplyDrag();
@@ -295,7 +298,9 @@ protected:
     // The frame number the time override belongs to.
     static int64_t CurrentFrame();
     // The tractor pull of one update; answers whether a beam pulled the object.
-    virtual bool ApplyTractorPull(double dt);
+    bool ApplyTractorPull(double dt);
+    // How much the object's own signature fields are dampened (husks).
+    virtual double FieldDampening() const { return 0.0; }
 
 private:
     void ReadPositionBlock(BufIn& in, uint8_t& compactFlags);

@@ -7,6 +7,7 @@
 #include "core/process_values.h"
 #include "core/saturating_cast.h"
 #include "net/bufio.h"
+#include "net/server_globals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,8 @@ constexpr double kPiF = 3.1415927410125732;
 constexpr int64_t kGalaxyEntrySettleMs = 1000;
 // Server corrections larger than this (world units) are jumped, not eased.
 constexpr double kJumpCorrection = 100.0;
+// Feature word 2: beams pull by their own mode (else all pull as mode 1).
+constexpr uint32_t kBeamModes = 0x40000;
 
 // Keeps a heading off the narrow band around pi (the turning code misjudges headings right at pi).
 void AvoidPiBand(double& heading, double low, double high, double replacement)
@@ -233,41 +236,86 @@ void SpaceObject::ApplyDrag()
 
 bool SpaceObject::IsWithin(int32_t x, int32_t y, int32_t radius) const
 {
-    const double dx = static_cast<double>(x) - m_x;
-    const double dy = static_cast<double>(y) - m_y;
-    return dx * dx + dy * dy <= static_cast<double>(radius) * radius;
+    const double dx = static_cast<double>(m_ix) - x;
+    const double dy = static_cast<double>(m_iy) - y;
+    return static_cast<double>(radius) * radius > dy * dy + dx * dx;
 }
 
-bool SpaceObject::IsNear(const SpaceObject& other, double distance) const
+bool SpaceObject::IsNear(double extra, double x, double y) const
 {
-    return DistanceTo(&other) <= distance;
+    const double reach = extra + m_size / 2;
+    const double dx = x - m_x;
+    const double dy = y - m_y;
+    return reach * reach >= dx * dx + dy * dy;
 }
 
-bool SpaceObject::ContainsPoint(double x, double y) const
+bool SpaceObject::ContainsPoint(int32_t x, int32_t y) const
 {
-    return std::hypot(x - m_x, y - m_y) <= m_size;
+    const int64_t halfX = m_size / 2;
+    const int64_t halfY = m_size2 / 2;
+    return x > m_ix - halfX && x < m_ix + halfX && y > m_iy - halfY && y < m_iy + halfY &&
+           IsWithin(x, y, std::max(m_size, m_size2) / 2);
 }
 
-bool SpaceObject::ContainsPoint3D(double x, double y, double z) const
+bool SpaceObject::IntersectSegment(const Vec2d& a, const Vec2d& b, Vec2d& out) const
 {
-    const double dx = x - m_x, dy = y - m_y, dz = z - m_z;
-    return dx * dx + dy * dy + dz * dz <= static_cast<double>(m_size) * m_size;
+    const double radius = std::max(m_size, m_size2) / 2;
+    const Vec2d d{b.x - a.x, b.y - a.y};
+    const double lengthSq = d.x * d.x + d.y * d.y;
+    const double t = lengthSq > 0.0 ? ((m_x - a.x) * d.x + (m_y - a.y) * d.y) / lengthSq : 0.0;
+    const double clamped = std::clamp(t, 0.0, 1.0);
+    const double nx = a.x + d.x * clamped - m_x;
+    const double ny = a.y + d.y * clamped - m_y;
+    if (nx * nx + ny * ny > radius * radius)
+        return false;
+    const double length = std::sqrt(lengthSq);
+    if (length == 0.0)
+    {
+        out = a;
+        return true;
+    }
+    if (ContainsPoint(SaturatingCast<int32_t>(a.x), SaturatingCast<int32_t>(a.y)))
+    {
+        out = {a.x + d.x * 20.0 / length, a.y + d.y * 20.0 / length};
+        return true;
+    }
+    // Back from the nearest point of the whole line to where the line enters the circle.
+    const Vec2d nearest{a.x + d.x * t, a.y + d.y * t};
+    const double offX = nearest.x - m_x;
+    const double offY = nearest.y - m_y;
+    const double back = std::sqrt(std::max(0.0, radius * radius - offX * offX - offY * offY));
+    out = {nearest.x - d.x / length * back, nearest.y - d.y / length * back};
+    return true;
 }
 
-bool SpaceObject::IntersectSegment(double x0, double y0, double x1, double y1) const
+bool SpaceObject::ContainsPoint3D(const Point3d& p) const
 {
-    return IntersectSegment3D(x0, y0, m_z, x1, y1, m_z);
+    const double radius = std::max(m_size, m_size2) / 2;
+    const double dx = p.x - m_x, dy = p.y - m_y, dz = p.z - m_z;
+    return radius * radius >= dx * dx + dy * dy + dz * dz;
 }
 
-bool SpaceObject::IntersectSegment3D(double x0, double y0, double z0, double x1, double y1, double z1) const
+bool SpaceObject::IntersectSegment3D(const Point3d& a, const Point3d& b, Point3d& out) const
 {
-    // The closest point of the segment to the centre, against the size as a radius.
-    const double dx = x1 - x0, dy = y1 - y0, dz = z1 - z0;
-    const double lengthSq = dx * dx + dy * dy + dz * dz;
-    double t = 0.0;
-    if (lengthSq > 0.0)
-        t = std::clamp(((m_x - x0) * dx + (m_y - y0) * dy + (m_z - z0) * dz) / lengthSq, 0.0, 1.0);
-    return ContainsPoint3D(x0 + t * dx, y0 + t * dy, z0 + t * dz);
+    const double radius = std::max(m_size, m_size2) / 2;
+    Point3d roots[2];
+    if (!IntersectLineSphere(m_x, m_y, m_z, radius, a, b, roots[0], roots[1]))
+        return false;
+    const auto distanceSq = [](const Point3d& p, const Point3d& q)
+    { return (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z); };
+    const double lengthSq = distanceSq(a, b);
+    const Point3d* best = nullptr;
+    for (const Point3d& root : roots)
+    {
+        if (distanceSq(root, a) >= lengthSq || distanceSq(root, b) >= lengthSq)
+            continue;
+        if (best == nullptr || distanceSq(root, a) <= distanceSq(*best, a))
+            best = &root;
+    }
+    if (best == nullptr)
+        return false;
+    out = *best;
+    return true;
 }
 
 double SpaceObject::DetectionRange()
@@ -279,10 +327,35 @@ double SpaceObject::DetectionRange()
     const int64_t now = TimeBase();
     if (now - m_detectionLastTime < 50)
         return m_detectionLast;
-    const double range = m_signature * 100.0;
+    double range = m_signature * 100.0;
     if (m_scale == 0.0 || range <= 0.0)
         return range;
-    // Signature fields of other objects bend the range; they come with the registry's index (game status).
+    const double dampening = IsHusk() ? FieldDampening() : 0.0;
+    SobServices& services = GetSobServices();
+    if (FeelsSignatureFields() && services.signatureFieldIndex != nullptr)
+    {
+        for (const auto& [id, other] : *services.signatureFieldIndex())
+        {
+            if (other == this || other->m_signatureField == nullptr)
+                continue;
+            double strength = other->m_signatureField->strength;
+            const double radius = other->m_signatureField->radius;
+            if (!other->IsWithin(m_ix, m_iy, SaturatingCast<int32_t>(radius)))
+                continue;
+            const double closeness = 1.0 - other->DistanceTo(this) / radius;
+            if (closeness < 0.0)
+                break;
+            if (strength > 0.0 && strength < 1.0)
+                strength = -0.05 / strength;
+            const double sign = strength < 0.0 ? -1.0 : 1.0;
+            const double factor = sign < 0.0 ? m_scale * 0.33333 : m_scale * (1.0 - dampening);
+            if (closeness <= 1.0)
+                range += std::sqrt(std::fabs(strength)) * sign * factor * 300.0 * closeness * closeness *
+                         closeness;
+            if (sign < 0.0)
+                range = std::max(range, 0.01);
+        }
+    }
     m_detectionCache = range;
     m_detectionFrame = RenderFrameCounter;
     m_detectionLast = range;
@@ -290,17 +363,17 @@ double SpaceObject::DetectionRange()
     return range;
 }
 
-bool SpaceObject::ApplyTractorPull(double /*dt*/)
+bool SpaceObject::ApplyTractorPull(double dt)
 {
     if ((m_link != nullptr && m_link->faucet.IsLinked()) || !CanReportPosition() || !CanBePulled())
         return false;
+    SobServices& services = GetSobServices();
     if (m_tractorSink.Faucets().empty())
     {
         if (m_wasPulled)
         {
             m_wasPulled = false;
             ApplyServerMotion(m_x, m_y, m_vx, m_vy, m_heading);
-            SobServices& services = GetSobServices();
             if (services.playerShip != nullptr && services.playerShip() == this)
             {
                 SendPositionReport();
@@ -309,8 +382,101 @@ bool SpaceObject::ApplyTractorPull(double /*dt*/)
         }
         return false;
     }
-    // Beams pull with the beam kinds (tractor beams); until they exist a listed beam pulls nothing.
-    return false;
+    bool pulled = false;
+    bool clamped = false;
+    double dvx = 0.0;
+    double dvy = 0.0;
+    // A beam's own sink may drop it while we walk: walk a copy of the list.
+    const std::vector<Faucet*> faucets = m_tractorSink.Faucets();
+    for (const Faucet* faucet : faucets)
+    {
+        const auto* beam = dynamic_cast<const TractorPull*>(faucet->m_owner);
+        if (beam == nullptr)
+            continue;
+        SpaceObject* source = beam->PullSource();
+        SpaceObject* target = beam->PullTarget();
+        if (source == nullptr || target == nullptr)
+            continue;
+        const double distance = source->DistanceTo(target);
+        const double range = beam->Range();
+        if (distance > range)
+            continue;
+        if (!clamped)
+        {
+            dt = std::min(dt, 500.0);
+            clamped = true;
+        }
+        double angle = beam->PullAngle(*this);
+        double mass = GetMass() * (this == source ? beam->SourceMassFactor() : 1.0);
+        if (mass <= 0.0)
+            mass = 1.0;
+        const int32_t mode =
+            (ServerFeaturesLow.load(std::memory_order_relaxed) & kBeamModes) != 0 ? beam->Mode() : 1;
+        m_wasPulled = true;
+        const double strength = beam->Strength();
+        if (mode == 3 || mode == 4 || mode == 9 || mode == 10)
+        {
+            double pull = 0.0;
+            if (mode == 10)
+            {
+                pull = strength / mass;
+            }
+            else
+            {
+                double falloff = 1.0;
+                if (distance > 200.0)
+                {
+                    const double remaining = 1.0 - (distance - 200.0) / (range - 200.0);
+                    falloff = remaining * remaining * 0.85 + 0.15;
+                }
+                pull = strength * 200.0 * falloff / mass;
+            }
+            SetLastControlTime(TimeBase());
+            pulled = true;
+            pull *= dt;
+            dvx += std::cos(angle) * pull;
+            dvy += std::sin(angle) * pull;
+        }
+        else if (mode == 8)
+        {
+            const bool planetTarget = target->SobType() == SOB_PLANET;
+            const SpaceObject& mover = planetTarget ? *source : *target;
+            const Vec2d unit = Vec2d{mover.m_vx, mover.m_vy}.normalized();
+            const double near = std::max(distance, 150.0);
+            const double magnitude =
+                10000000000.0 * strength / (near * near) / mass * mover.m_speed * mover.m_speed * dt;
+            double cx = std::clamp(unit.x * magnitude, -std::fabs(mover.m_vx), std::fabs(mover.m_vx));
+            double cy = std::clamp(unit.y * magnitude, -std::fabs(mover.m_vy), std::fabs(mover.m_vy));
+            if (planetTarget ? this == source : this != source)
+            {
+                cx = -cx;
+                cy = -cy;
+            }
+            dvx += cx;
+            dvy += cy;
+        }
+        else
+        {
+            const int32_t targetType = target->SobType();
+            const bool debris = targetType == SOB_DEBRIS || targetType == SOB_DEBRISCREDITS ||
+                                targetType == SOB_DEBRISBLACKBOX || targetType == SOB_DEBRISAUGMENTER;
+            double spring = debris ? strength * distance : (distance - beam->RestLength()) * strength;
+            spring /= mass;
+            if (spring == 0.0)
+                continue;
+            SetLastControlTime(TimeBase());
+            pulled = true;
+            if (spring < 0.0)
+                angle += 3.1415927410125732;
+            dvx += std::cos(angle) * std::fabs(spring) * dt;
+            dvy += std::sin(angle) * std::fabs(spring) * dt;
+        }
+    }
+    m_vx += dvx;
+    m_vy += dvy;
+    m_speed = std::hypot(m_vx, m_vy);
+    ClampSpeed();
+    return pulled;
 }
 
 double SpaceObject::EaseCorrection(double& correction, bool& jump)

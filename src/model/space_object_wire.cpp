@@ -8,6 +8,9 @@
 #include "net/messages/flight_messages.h"
 #include "net/server_globals.h"
 
+#include <glog/logging.h>
+
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -56,6 +59,23 @@ bool Feature2(uint32_t bit)
 double ReadReal(BufIn& in, bool compact)
 {
     return compact ? static_cast<double>(in.ReadFloat()) : in.ReadDouble();
+}
+
+// A sound name from the server is a path below the sound folder: relative subfolders are fine, an absolute
+// path or a ".." component would leave the folder.
+bool IsSoundNameInsideFolder(const std::string& name)
+{
+    if (name.front() == '/' || name.front() == '\\' || name.find(':') != std::string::npos)
+        return false;
+    std::size_t start = 0;
+    while (start <= name.size())
+    {
+        const std::size_t end = std::min(name.find_first_of("/\\", start), name.size());
+        if (name.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 bool SoundSwitchedOn()
@@ -335,6 +355,12 @@ void SpaceObject::StartSound()
 {
     SobServices& services = GetSobServices();
     m_sound->emitter.reset();
+    if (!IsSoundNameInsideFolder(m_sound->name))
+    {
+        LOG(WARNING) << "Refused the sound \"" << m_sound->name << "\" of sob " << m_id
+                     << ": it lies outside the sound folder";
+        return;
+    }
     if (services.playLoopingSound != nullptr && SoundSwitchedOn())
         m_sound->emitter = services.playLoopingSound(
             m_sound->name + ".wav", static_cast<float>(m_x), static_cast<float>(m_y), static_cast<float>(m_z),
