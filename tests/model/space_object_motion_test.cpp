@@ -177,3 +177,123 @@ TEST_F(MotionTest, MassRules)
         EXPECT_EQ(object.GetMass(), expected);
     }
 }
+
+namespace
+{
+struct ReportingHusk : TestHusk
+{
+    bool CanReportPosition() const override { return true; }
+};
+
+struct FakeBeam : Validation, TractorPull
+{
+    SpaceObject* source = nullptr;
+    SpaceObject* target = nullptr;
+    double range = 1000.0;
+    int32_t mode = 3;
+    double strength = 0.001;
+    SpaceObject* PullSource() const override { return source; }
+    SpaceObject* PullTarget() const override { return target; }
+    double Range() const override { return range; }
+    double RestLength() const override { return 100.0; }
+    double Strength() const override { return strength; }
+    double SourceMassFactor() const override { return 1.0; }
+    int32_t Mode() const override { return mode; }
+    double PullAngle(const SpaceObject&) const override { return 0.0; }
+};
+} // namespace
+
+TEST_F(MotionTest, TractorBeamFalloff)
+{
+    ServerFeaturesLow = 0x40000;
+    struct Case
+    {
+        int32_t distance;
+        double share;
+    };
+    for (const Case& c : {Case{150, 1.0}, Case{200, 1.0}, Case{1000, 0.15}, Case{600, 0.25 * 0.85 + 0.15}})
+    {
+        ReportingHusk pulled;
+        pulled.m_mass = 200;
+        TestSob source;
+        source.SetPosition(c.distance, 0, 0.0);
+        FakeBeam beam;
+        beam.source = &source;
+        beam.target = &pulled;
+        Faucet faucet;
+        faucet.Attach(&pulled, &beam, pulled.m_tractorSink);
+        pulled.m_lastUpdate = GameClock;
+        GameClock += 10;
+        pulled.Update();
+        // strength x 200 x falloff / mass x dt
+        EXPECT_NEAR(pulled.m_vx, 0.001 * 200 * c.share / 200 * 10, 1e-12) << c.distance;
+        EXPECT_TRUE(pulled.m_wasPulled);
+        faucet.Unlink();
+    }
+}
+
+TEST_F(MotionTest, DragStopsWithoutReversing)
+{
+    struct Dragged : TestSob
+    {
+        double Drag() const override { return 0.001; }
+    };
+    Dragged object;
+    object.m_vx = 0.005;
+    object.m_speed = 0.005;
+    object.MarkMotionBase();
+    GameClock += 10;
+    object.ApplyDrag();
+    EXPECT_EQ(object.m_vx, 0.0);
+    EXPECT_EQ(object.m_speed, 0.0);
+}
+
+TEST_F(MotionTest, SpatialTests)
+{
+    TestSob object;
+    object.SetPosition(100, 100, 0.0);
+    object.m_size = 40;
+    object.m_size2 = 20;
+    EXPECT_TRUE(object.IsWithin(110, 100, 11));
+    EXPECT_FALSE(object.IsWithin(110, 100, 10));
+    EXPECT_TRUE(object.ContainsPoint(119, 105));
+    EXPECT_FALSE(object.ContainsPoint(100, 110));
+    EXPECT_TRUE(object.IsNear(5.0, 125.0, 100.0));
+    EXPECT_FALSE(object.IsNear(5.0, 126.0, 100.0));
+
+    Vec2d out;
+    EXPECT_TRUE(object.IntersectSegment({0, 100}, {200, 100}, out));
+    EXPECT_NEAR(out.x, 80.0, 1e-9);
+    EXPECT_FALSE(object.IntersectSegment({0, 130}, {200, 130}, out));
+    // Starting inside: 20 units along the path.
+    EXPECT_TRUE(object.IntersectSegment({100, 100}, {300, 100}, out));
+    EXPECT_NEAR(out.x, 120.0, 1e-9);
+
+    Point3d hit;
+    EXPECT_TRUE(object.IntersectSegment3D({0, 100, 0}, {200, 100, 0}, hit));
+    EXPECT_NEAR(hit.x, 80.0, 1e-9);
+    EXPECT_FALSE(object.IntersectSegment3D({0, 100, 0}, {50, 100, 0}, hit));
+    EXPECT_TRUE(object.ContainsPoint3D({100, 100, 20}));
+    EXPECT_FALSE(object.ContainsPoint3D({100, 100, 21}));
+}
+
+TEST_F(MotionTest, SignatureFieldsBendTheDetectionRange)
+{
+    static std::map<int32_t, SpaceObject*> fields;
+    TestSob field;
+    field.m_signatureField = std::make_unique<SignatureField>(SignatureField{4.0, 1000.0});
+    fields = {{1, &field}};
+    GetSobServices().signatureFieldIndex = []
+    { return static_cast<const std::map<int32_t, SpaceObject*>*>(&fields); };
+    TestSob object;
+    object.SetPosition(500, 0, 0.0);
+    ++RenderFrameCounter;
+    // 2 x 100 + sqrt(4) x 1 x 300 x 0.5^3
+    EXPECT_NEAR(object.DetectionRange(), 200.0 + 2.0 * 300.0 * 0.125, 1e-9);
+
+    field.m_signatureField->strength = 0.5; // weak fields hide: -0.05 / 0.5
+    TestSob hidden;
+    hidden.SetPosition(0, 0, 0.0);
+    ++RenderFrameCounter;
+    EXPECT_NEAR(hidden.DetectionRange(), 200.0 - std::sqrt(0.1) * 1.0 * 0.33333 * 300.0, 1e-9);
+}
