@@ -2,7 +2,7 @@
 // link to.
 #pragma once
 
-#include "model/link_sink.h"
+#include "net/listener_registry.h"
 #include "model/validation.h"
 
 #include <cstdint>

@@ -32,7 +32,8 @@ struct ClipView
     float centreY = 0.0f;
 };
 
-// A tractor beam as the objects it pulls see it (the beam kind implements it).
+// A tractor beam as the objects it pulls see it (the beam kind implements it). A beam lists itself in the
+// pulled object's tractor sink with this interface as the faucet's owner.
 class TractorPull
 {
 public:

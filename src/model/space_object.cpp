@@ -88,7 +88,7 @@ SpaceObject::SpaceObject(const SpaceObject& other)
 
 SpaceObject::~SpaceObject()
 {
-    m_objectSink.Check();
+    m_objectSink.Validate();
     if (!m_properlyRemoved)
         LOG(ERROR) << "Deleted a sob improperly";
     m_properlyRemoved = false;
@@ -105,7 +105,7 @@ SpaceObject::~SpaceObject()
         std::cerr << "Invalid soundinfo in deletion found in sob name:" << GetName() << " id:" << m_id
                   << std::endl;
     m_sound.reset();
-    m_objectSink.Check();
+    m_objectSink.Validate();
 }
 
 std::string SpaceObject::GetName() const

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/gameobject.h"
+#include "model/object_link.h"
 #include "model/sob_services.h"
 #include "model/sob_type.h"
 #include "model/vec2d.h"
@@ -23,7 +24,7 @@ class Visage;
 // The attachment of an object to another: it follows the target at an angle offset and distance.
 struct SobLink
 {
-    Faucet faucet;
+    ObjectLink faucet;
     int32_t targetId = 0;
     double angleOffset = 0.0;
     double distance = 0.0;

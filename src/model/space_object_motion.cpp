@@ -387,10 +387,11 @@ bool SpaceObject::ApplyTractorPull(double dt)
     double dvx = 0.0;
     double dvy = 0.0;
     // A beam's own sink may drop it while we walk: walk a copy of the list.
-    const std::vector<Faucet*> faucets = m_tractorSink.Faucets();
-    for (const Faucet* faucet : faucets)
+    const std::vector<LinkFaucet*> faucets = m_tractorSink.Faucets();
+    for (const LinkFaucet* faucet : faucets)
     {
-        const auto* beam = dynamic_cast<const TractorPull*>(faucet->m_owner);
+        // The beams that hold the object list themselves as their faucets' owners.
+        const auto* beam = static_cast<const TractorPull*>(faucet->owner);
         if (beam == nullptr)
             continue;
         SpaceObject* source = beam->PullSource();
@@ -506,13 +507,13 @@ void SpaceObject::Update()
     {
         SpaceObject* target = services.findSob != nullptr ? services.findSob(m_link->targetId) : nullptr;
         if (target != nullptr)
-            m_link->faucet.Attach(target, this, target->m_attachmentSink);
+            m_link->faucet.Attach(target, target->m_id, this, target->m_attachmentSink);
         m_link->targetId = 0;
     }
     bool jump = false;
     if (m_link != nullptr && m_link->faucet.IsLinked())
     {
-        auto* target = static_cast<SpaceObject*>(m_link->faucet.m_target);
+        auto* target = static_cast<SpaceObject*>(m_link->faucet.Target());
         const double angle = target->m_heading + m_link->angleOffset;
         m_x = target->m_x + FastCos(angle) * m_link->distance;
         m_y = target->m_y - FastSin(angle) * m_link->distance;

@@ -448,8 +448,7 @@ void SpaceObject::Serialize(BufOut& out)
     }
     if ((main & kHasLink) != 0)
     {
-        const auto* target = linked ? dynamic_cast<const Gameobject*>(m_link->faucet.m_target) : nullptr;
-        out.WriteInt32(target != nullptr ? target->m_id : 0);
+        out.WriteInt32(m_link->faucet.TargetId());
         out.WriteDouble(m_link->angleOffset);
         out.WriteDouble(m_link->distance);
     }

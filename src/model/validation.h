@@ -1,5 +1,5 @@
 // The validity mark that every game object, item and visage carries, so that a holder of a raw pointer can
-// tell a live object from one being torn down, and the guard words of the links between objects.
+// tell a live object from one being torn down.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +8,6 @@
 
 inline constexpr int32_t kValidMark = 0x4321;
 inline constexpr int32_t kDestroyedMark = 0x1234;
-inline constexpr uint32_t kGuardAlive = 0x55555555u;
-inline constexpr uint32_t kGuardDead = 0xAAAAAAAAu;
 
 // Guard words are written through a volatile access: a plain store in a destructor is dropped by the
 // compiler as dead.

@@ -40,7 +40,7 @@ TEST_F(LifecycleTest, CopiesGetTheirOwnRecordsAndShareTheVisage)
     original.m_text = "abc";
     TestSob attached;
     attached.m_link = std::make_unique<SobLink>();
-    attached.m_link->faucet.Attach(&original, &attached, original.m_attachmentSink);
+    attached.m_link->faucet.Attach(&original, original.m_id, &attached, original.m_attachmentSink);
     original.IsClipped(false);
     {
         TestSob copy(static_cast<const TestSob&>(original));
@@ -66,7 +66,7 @@ TEST_F(LifecycleTest, DestroyingAnObjectCutsTheAttachmentsToIt)
     attached.m_link = std::make_unique<SobLink>();
     {
         TestSob target;
-        attached.m_link->faucet.Attach(&target, &attached, target.m_attachmentSink);
+        attached.m_link->faucet.Attach(&target, target.m_id, &attached, target.m_attachmentSink);
     }
     EXPECT_FALSE(attached.m_link->faucet.IsLinked());
     // Update then extrapolates instead of following a dead target.

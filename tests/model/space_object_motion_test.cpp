@@ -185,7 +185,7 @@ struct ReportingHusk : TestHusk
     bool CanReportPosition() const override { return true; }
 };
 
-struct FakeBeam : Validation, TractorPull
+struct FakeBeam : TractorPull
 {
     SpaceObject* source = nullptr;
     SpaceObject* target = nullptr;
@@ -220,8 +220,8 @@ TEST_F(MotionTest, TractorBeamFalloff)
         FakeBeam beam;
         beam.source = &source;
         beam.target = &pulled;
-        Faucet faucet;
-        faucet.Attach(&pulled, &beam, pulled.m_tractorSink);
+        ObjectLink faucet;
+        faucet.Attach(&pulled, pulled.m_id, static_cast<TractorPull*>(&beam), pulled.m_tractorSink);
         pulled.m_lastUpdate = GameClock;
         GameClock += 10;
         pulled.Update();
