@@ -24,6 +24,7 @@ int32_t playerShipId = 0;
 int32_t dockedBaseId = 0;
 int64_t firstShipTime = 0;
 std::map<int16_t, int16_t> skillLevels;
+std::list<PropertyRecord> propertyList;
 
 int64_t PlayerCredits = 0;
 int32_t PlayerKillCount = 0;
@@ -212,6 +213,45 @@ SpaceObject* GetTargetSob()
     if (object == nullptr || !IsFriendlyToPlayer(*object) || !object->m_shown)
         return nullptr;
     return object;
+}
+
+PropertyRecord& AppendPropertyRecord(int32_t kind, int32_t id, const std::string& name)
+{
+    PropertyRecord& record = propertyList.emplace_back();
+    record.kind = kind;
+    record.id = id;
+    record.name = name;
+    return record;
+}
+
+void AddPropertyEntry(PropertyRecord& record, const std::string& key, const std::string& value)
+{
+    PropertyEntry& entry = record.entries[key];
+    entry.value = value;
+    entry.flag = record.flag == 0 ? 1 : 0;
+}
+
+void ClearPropertyList()
+{
+    propertyList.clear();
+}
+
+void SafeLinkRelease(GuardedLinkPair& record)
+{
+    const auto intact = [](const GuardedLinkPair& pair)
+    { return ReadGuard(pair.guardA) == kGuardValid && ReadGuard(pair.guardB) == kGuardValid; };
+    if (intact(record) && record.partner != nullptr && intact(*record.partner))
+    {
+        record.partner->link = nullptr;
+        record.partner->partner = nullptr;
+    }
+    if (intact(record))
+    {
+        record.link = nullptr;
+        record.partner = nullptr;
+    }
+    WriteGuard(record.guardA, kGuardDestroyed);
+    WriteGuard(record.guardB, kGuardDestroyed);
 }
 
 int16_t GetSkillLevel(int16_t skillId)

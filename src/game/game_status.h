@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <list>
 #include <map>
+#include <string>
 #include <mutex>
 #include <shared_mutex>
 #include <vector>
@@ -33,6 +35,36 @@ extern int32_t playerShipId;
 extern int32_t dockedBaseId;
 extern int64_t firstShipTime;
 extern std::map<int16_t, int16_t> skillLevels;
+
+// What the property report lists of the player's possessions.
+struct PropertyEntry
+{
+    std::string value;
+    uint8_t flag = 0;
+};
+struct PropertyRecord
+{
+    int32_t id = 0;
+    int32_t kind = 0;
+    std::string name;
+    std::map<std::string, PropertyEntry> entries;
+    uint8_t flag = 0;
+};
+extern std::list<PropertyRecord> propertyList;
+PropertyRecord& AppendPropertyRecord(int32_t kind, int32_t id, const std::string& name);
+void AddPropertyEntry(PropertyRecord& record, const std::string& key, const std::string& value);
+void ClearPropertyList();
+
+// A pair of records that point at each other between two guard words.
+struct GuardedLinkPair
+{
+    uint32_t guardA = kGuardValid;
+    void* link = nullptr;
+    GuardedLinkPair* partner = nullptr;
+    uint32_t guardB = kGuardValid;
+};
+// Cuts the pair from both sides (as far as the guards are intact) and marks the record released.
+void SafeLinkRelease(GuardedLinkPair& record);
 
 // Player values the server sends.
 extern int64_t PlayerCredits;

@@ -75,8 +75,14 @@ struct SobServices
     // The object leaves space: its floating label, small-target frame, mission indicator and effect
     // bindings go.
     void (*objectLeaves)(SpaceObject& object) = nullptr;
-    // Shows or releases the object's mission indicator after m_missionIndicator changed.
+    // The object dies: its small-target frame, mission indicator and effect bindings go.
+    void (*objectDestroyed)(SpaceObject& object) = nullptr;
+    // Makes or releases the object's mission indicator after m_missionIndicator changed.
     void (*updateMissionIndicator)(SpaceObject& object) = nullptr;
+    // Shows the indicator while the object is friendly to the player.
+    void (*showMissionIndicator)(SpaceObject& object, bool shown) = nullptr;
+    // Plays "sound/" + name once at a position in sound category 2 at the default volume.
+    void (*playSoundAt)(const std::string& name, int32_t x, int32_t y) = nullptr;
 
     // The registry's index of objects with a signature field and its body index.
     const std::map<int32_t, SpaceObject*>* (*signatureFieldIndex)() = nullptr;

@@ -99,6 +99,8 @@ SpaceObject::~SpaceObject()
     m_interference.reset();
     if (m_clipTask != nullptr)
         m_clipTask->Detach();
+    if (GetSobServices().objectDestroyed != nullptr)
+        GetSobServices().objectDestroyed(*this);
     m_removed = true;
     SetVisage(nullptr);
     if (m_sound != nullptr && m_soundOwned != 1)
@@ -262,6 +264,45 @@ void SpaceObject::UpdateRelation()
         m_relation = 3;
     else if (InPlayerSquad())
         m_relation = 2;
+}
+
+void SpaceObject::PlaySoundAt(const std::string& name)
+{
+    if (GetSobServices().playSoundAt != nullptr)
+        GetSobServices().playSoundAt(name, m_ix, m_iy);
+}
+
+double SpaceObject::RiftEnemyBonus(int32_t statIndex, double difficulty)
+{
+    double base = 1.0;
+    switch (statIndex)
+    {
+    case 0:
+    case 1:
+        base = 2.0;
+        break;
+    case 5:
+        base = 1.9;
+        break;
+    case 12:
+        base = 1.3;
+        break;
+    case 13:
+    case 14:
+    case 16:
+    case 17:
+    case 41:
+        base = 1.2;
+        break;
+    default:
+        return 1.0;
+    }
+    return std::pow(base, difficulty - 1.0);
+}
+
+double SpaceObject::RiftLootBonus(double difficulty)
+{
+    return std::sqrt(difficulty);
 }
 
 void SpaceObject::SendPositionReport()

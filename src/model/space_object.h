@@ -151,7 +151,7 @@ public:
     virtual bool HasStateFlag8() const { return (m_stateFlags & kStateFlag8) != 0; }
     virtual bool MarkerCounts(int32_t& a, int32_t& b, int32_t& c) const;
     virtual void UpdateRelation();
-    virtual void PlaySoundAt(const std::string& /*name*/) {}
+    virtual void PlaySoundAt(const std::string& name);
     virtual void OnLoopHook() {}
     virtual bool CanBePulled() const { return true; }
     virtual bool CanReportPosition() const { return false; }
@@ -194,6 +194,9 @@ public:
     // The presentation quality of a purpose from the detail settings: its factor when set, else in the
     // automatic mode the frame-rate level times perLevel (within 0 to 1) times the purpose's weight.
     static double DetailQuality(int32_t purpose, double perLevel);
+    // The rift rules: how much stronger enemies are at a difficulty, by stat index, and the loot factor.
+    static double RiftEnemyBonus(int32_t statIndex, double difficulty);
+    static double RiftLootBonus(double difficulty);
     DoIsClippedTask* ClipTask() const { return m_clipTask.get(); }
     bool HasSignatureField() const { return m_signatureField != nullptr; }
     const std::string& Text() const { return m_text; }

@@ -606,6 +606,11 @@ void SpaceObject::Update()
     if (m_missionIndicator)
     {
         const bool friendly = services.isFriendlyToPlayer != nullptr && services.isFriendlyToPlayer(*this);
-        m_missionIndicatorShown = friendly;
+        if (friendly != m_missionIndicatorShown)
+        {
+            m_missionIndicatorShown = friendly;
+            if (services.showMissionIndicator != nullptr)
+                services.showMissionIndicator(*this, friendly);
+        }
     }
 }

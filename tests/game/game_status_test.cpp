@@ -156,3 +156,37 @@ TEST_F(RegistryTest, ObjectGeometry)
     EXPECT_EQ((Vec2d{0, 0}.normalized().x), 1.0);
     EXPECT_NEAR((Vec2d{1, 0}.RotatedBy(1.5707963267948966).y), -1.0, 1e-2);
 }
+
+TEST_F(RegistryTest, PropertyList)
+{
+    PropertyRecord& record = AppendPropertyRecord(2, 77, "Outpost");
+    AddPropertyEntry(record, "crew", "12");
+    record.flag = 1;
+    AddPropertyEntry(record, "crew", "13");
+    ASSERT_EQ(propertyList.size(), 1u);
+    EXPECT_EQ(propertyList.front().entries.at("crew").value, "13");
+    EXPECT_EQ(propertyList.front().entries.at("crew").flag, 0);
+    ClearPropertyList();
+    EXPECT_TRUE(propertyList.empty());
+}
+
+TEST_F(RegistryTest, SafeLinkReleaseCutsBothSidesWhileIntact)
+{
+    int thing;
+    GuardedLinkPair a, b;
+    a.link = b.link = &thing;
+    a.partner = &b;
+    b.partner = &a;
+    SafeLinkRelease(a);
+    EXPECT_EQ(b.link, nullptr);
+    EXPECT_EQ(a.link, nullptr);
+    EXPECT_EQ(a.guardA, kGuardDestroyed);
+
+    // A damaged partner is left alone.
+    GuardedLinkPair c, d;
+    c.partner = &d;
+    d.link = &thing;
+    WriteGuard(d.guardB, 0u);
+    SafeLinkRelease(c);
+    EXPECT_EQ(d.link, &thing);
+}

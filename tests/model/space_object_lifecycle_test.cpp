@@ -149,3 +149,31 @@ TEST_F(LifecycleTest, SquadMembershipIsCachedForTwoSeconds)
     object.UpdateRelation();
     EXPECT_EQ(object.m_relation, 2);
 }
+
+TEST_F(LifecycleTest, RiftRules)
+{
+    EXPECT_DOUBLE_EQ(SpaceObject::RiftEnemyBonus(0, 3.0), 4.0);
+    EXPECT_DOUBLE_EQ(SpaceObject::RiftEnemyBonus(5, 2.0), 1.9);
+    EXPECT_DOUBLE_EQ(SpaceObject::RiftEnemyBonus(41, 1.0), 1.0);
+    EXPECT_DOUBLE_EQ(SpaceObject::RiftEnemyBonus(42, 5.0), 1.0);
+    EXPECT_DOUBLE_EQ(SpaceObject::RiftLootBonus(4.0), 2.0);
+}
+
+TEST_F(LifecycleTest, MissionIndicatorShowsWhileFriendly)
+{
+    static std::vector<bool> shown;
+    static bool friendly = false;
+    shown.clear();
+    SobServices& services = GetSobServices();
+    services.isFriendlyToPlayer = [](const SpaceObject&) { return friendly; };
+    services.showMissionIndicator = [](SpaceObject&, bool on) { shown.push_back(on); };
+    TestSob object;
+    object.m_missionIndicator = true;
+    object.Update();
+    friendly = true;
+    object.Update();
+    object.Update();
+    friendly = false;
+    object.Update();
+    EXPECT_EQ(shown, (std::vector<bool>{true, false}));
+}
