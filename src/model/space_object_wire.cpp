@@ -134,9 +134,14 @@ void SpaceObject::ReadVisage(BufIn& in, uint8_t mainFlags)
     SobServices& services = GetSobServices();
     auto createVisage = [&services](int32_t type) -> Visage*
     { return services.createVisage != nullptr ? services.createVisage(type) : nullptr; };
+    // A default visage replaces the current one only when the factory makes one.
+    auto takeDefault = [&] {
+        if (Visage* fresh = createVisage(0))
+            SetVisage(fresh);
+    };
     if ((mainFlags & kHasVisage) == 0)
     {
-        SetVisage(createVisage(0));
+        takeDefault();
         return;
     }
     const int32_t visageId = in.ReadInt32();
@@ -170,7 +175,7 @@ void SpaceObject::ReadVisage(BufIn& in, uint8_t mainFlags)
         SetVisage(cached);
         return;
     }
-    SetVisage(createVisage(0));
+    takeDefault();
     CSMrequestvisage({.visageId = visageId, .objectId = m_id}).Send();
 }
 
