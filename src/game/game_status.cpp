@@ -54,9 +54,10 @@ void ForgetPlayerShip()
 
 void DeleteSob(SpaceObject* object)
 {
-    ForgetPlayerShip();
     object->m_properlyRemoved = true;
     delete object;
+    // After the delete: the object's own teardown may have looked the ship up again.
+    ForgetPlayerShip();
 }
 
 SpaceObject* FindIn(const SobMap& map, int32_t id)

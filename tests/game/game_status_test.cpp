@@ -123,11 +123,15 @@ TEST_F(RegistryTest, PlayerShipLookUp)
     EXPECT_EQ(GetPlayerShip(), nullptr);
     SetPlayerShipId(40);
     EXPECT_EQ(GetPlayerShip(), ship);
-    // Deleting the ship in the same clock tick never hands out the dead object.
-    RemoveSob(40, true);
-    EXPECT_EQ(GetPlayerShip(), nullptr);
+    // Deleting the ship in the same clock tick never hands out the dead object, even when its teardown
+    // asked for the player's ship.
     SetPlayerShipId(41);
     EXPECT_EQ(GetPlayerShip(), nullptr) << "not a ship";
+    SetPlayerShipId(40);
+    GetSobServices().objectDestroyed = [](SpaceObject&) { GetPlayerShip(); };
+    ClearAllSobs();
+    GetSobServices().objectDestroyed = nullptr;
+    EXPECT_EQ(GetPlayerShip(), nullptr);
 }
 
 TEST_F(RegistryTest, ShipSettlesTwoSecondsAfterAReset)
