@@ -4,6 +4,7 @@
 #include "core/geometry.h"
 #include "core/process_values.h"
 #include "core/profiler.h"
+#include "net/ping.h"
 
 #include <glog/logging.h>
 
@@ -465,8 +466,9 @@ void ResetGameStatus()
     firstShipTime = 0x00000000FFFFFFFF;
     playerShipCache = nullptr;
     playerShipCacheClock = 0;
-    if (GetGameStatusHooks().resetWindows != nullptr)
-        GetGameStatusHooks().resetWindows();
+    GameStatusHooks& hooks = GetGameStatusHooks();
+    if (hooks.resetBeforePlayer != nullptr)
+        hooks.resetBeforePlayer();
     SetPlayerShipId(0);
     PlayerKillCount = 0;
     PlayerCredits = 0;
@@ -484,8 +486,16 @@ void ResetGameStatus()
     TargetId = 0;
     TargetKindOfTarget = 0;
     CurrentGalaxyId = 0;
+    if (hooks.resetAfterTarget != nullptr)
+        hooks.resetAfterTarget();
     ShipActionIdSet.clear();
     ClearAllSobs();
+    if (hooks.resetAfterObjects != nullptr)
+        hooks.resetAfterObjects();
+    ResetPingStatistics();
+    // The lag killer waits five seconds before it measures the new session.
+    for (int64_t& time : LagKiller.measureAfter)
+        time = GameClock + 5000;
 }
 
 double SobDistanceSq(const SpaceObject& a, const SpaceObject* b)

@@ -120,8 +120,13 @@ struct GameStatusHooks
     bool (*canTarget)(const SpaceObject& viewer, const SpaceObject& object) = nullptr;
     void (*eraseOrderFeedback)(int32_t id) = nullptr;
     void (*clearOrderFeedback)() = nullptr;
-    // The window and scene resets of ResetGameStatus.
-    void (*resetWindows)() = nullptr;
+    // The resets of ResetGameStatus that belong to other subsystems, at their places in its order: the
+    // windows, position references and universe before the player's values; the galaxy values, windows,
+    // floating labels, autopilot and rings after the target; the particles, labels, scene nodes and item
+    // cache after the objects.
+    void (*resetBeforePlayer)() = nullptr;
+    void (*resetAfterTarget)() = nullptr;
+    void (*resetAfterObjects)() = nullptr;
 };
 GameStatusHooks& GetGameStatusHooks();
 

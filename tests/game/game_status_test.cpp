@@ -1,3 +1,4 @@
+#include "app/services/game_values.h"
 #include "core/process_values.h"
 #include "game/game_status.h"
 #include "support/log_capture.h"
@@ -138,6 +139,7 @@ TEST_F(RegistryTest, ShipSettlesTwoSecondsAfterAReset)
 {
     ResetGameStatus();
     EXPECT_EQ(firstShipTime, GameClock);
+    EXPECT_EQ(LagKiller.measureAfter[2], GameClock + 5000);
     EXPECT_FALSE(PlayerShipSettled());
     GameClock += 2001;
     EXPECT_TRUE(PlayerShipSettled());

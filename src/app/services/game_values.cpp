@@ -22,3 +22,4 @@ DetailSettingsRecord::DetailSettingsRecord()
 }
 
 DetailSettingsRecord DetailSettings;
+LagKillerState LagKiller;

@@ -44,3 +44,11 @@ struct DetailSettingsRecord
     int32_t frameRateLevel = 0;
 };
 extern DetailSettingsRecord DetailSettings;
+
+// The lag killer's level (0 to 5) and the game-clock times before which it takes no measurement.
+struct LagKillerState
+{
+    int16_t level = 0;
+    int64_t measureAfter[3] = {0, 0, 0};
+};
+extern LagKillerState LagKiller;
