@@ -103,6 +103,10 @@ struct SobServices
     // Takes the graph's root out of the scene or puts it back; false when the graph has no root node.
     bool (*setGraphInScene)(int32_t graph, bool inScene) = nullptr;
     float (*graphHeight)(int32_t graph) = nullptr;
+    // Whether the visage still lives (it is dropped otherwise).
+    bool (*visageValid)(const Visage& visage) = nullptr;
+    // The visage places its graph at the object and the object scene graph updates it (the renderer).
+    void (*placeVisageGraph)(SpaceObject& object, int32_t graph, int64_t now) = nullptr;
     // Whether the visage lets its object be clipped.
     bool (*visageClips)(const Visage& visage) = nullptr;
     ClipView (*clipView)() = nullptr;

@@ -86,7 +86,7 @@ public:
     virtual bool IsClipped(bool forTarget);
     virtual bool IsOutsideView(float margin);
     virtual void SobOnAdd();
-    virtual void UpdateVisageTransform() {}
+    virtual void UpdateVisageTransform();
     virtual bool UpdatePresentation();
     virtual void DetachFromScene();
     virtual void VisageChanged(bool visageReplaced, bool refresh);

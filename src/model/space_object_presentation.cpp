@@ -4,6 +4,7 @@
 #include "core/process_values.h"
 #include "core/saturating_cast.h"
 #include "model/clip_task.h"
+#include "model/random_int_range.h"
 #include "model/space_object.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@ namespace
 {
 // Detail purposes of the presentation (indexes of the lag killer's tables).
 constexpr int32_t kDetailHeights = 4;
+constexpr int32_t kDetailTransforms = 5;
 // Clip answers are reused for this long; the clip height for much longer.
 constexpr int64_t kClipCheckMs = 100;
 constexpr int64_t kClipHeightMs = 5000;
@@ -210,6 +212,59 @@ bool SpaceObject::UpdatePresentation()
         HeightOverBodies(m_x, m_y, true);
     }
     return m_graphHidden != 1;
+}
+
+// The quality of the visage transforms: its factor when set; in the automatic mode a ramp over the
+// frame-rate level whose start moves with the purpose's weight.
+double TransformQuality()
+{
+    const float factor = DetailSettings.factors[kDetailTransforms];
+    if (factor >= 0.0f)
+        return factor;
+    if (DetailSettings.qualityMode != kQualityAutomatic)
+        return 0.0;
+    const double weight = DetailSettings.weights[kDetailTransforms];
+    const int32_t shift = SaturatingCast<int32_t>((weight - 1.0) * -5.0);
+    const int32_t level = DetailSettings.frameRateLevel;
+    double quality = 0.0;
+    if (level > 14)
+        quality = 1.0;
+    else if (level > 5 - shift)
+        quality = static_cast<double>(level + shift - 5) / (shift + 10);
+    return quality * weight;
+}
+
+void SpaceObject::UpdateVisageTransform()
+{
+    SobServices& services = GetSobServices();
+    if (m_visage != nullptr && services.visageValid != nullptr && !services.visageValid(*m_visage))
+        m_visage = nullptr;
+    SpaceObject* ship = PlayerShip();
+    if (this == ship)
+        m_wantedOnScreen = true;
+    if (IsClipped(true) && (m_graphHidden == 1 || m_visagePending))
+        return;
+    NameBillboard();
+    const double quality = TransformQuality();
+    const int64_t now = GameClock;
+    const bool late = static_cast<float>(now) > static_cast<float>(m_nextVisageTransform) + quality * 100.0;
+    const bool inFocus = this == ship || this == CurrentTarget();
+    if (IsSpaceship() &&
+        (inFocus || quality < 0.02 || static_cast<double>(now) > m_heightTime + quality * 300.0))
+    {
+        if (IgnoresHeight())
+            HeightOverBodies(m_x, m_y, true);
+        const int32_t spread = SaturatingCast<int32_t>(quality * 300.0);
+        m_heightTime = now + RandomIntRange(0, spread) - spread / 2;
+    }
+    if (services.placeVisageGraph == nullptr || m_sceneObjectId == -1)
+        return;
+    if (now - m_spawnTime < 1000 || inFocus || quality < 0.015 || late)
+    {
+        services.placeVisageGraph(*this, m_sceneObjectId, now);
+        const int32_t spread = SaturatingCast<int32_t>(std::trunc(quality)) * 600;
+        m_nextVisageTransform = now + RandomIntRange(0, spread) - spread / 2;
+    }
 }
 
 double SpaceObject::HeightOverBodies(double x, double y, bool smooth)

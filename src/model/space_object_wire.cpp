@@ -135,7 +135,8 @@ void SpaceObject::ReadVisage(BufIn& in, uint8_t mainFlags)
     auto createVisage = [&services](int32_t type) -> Visage*
     { return services.createVisage != nullptr ? services.createVisage(type) : nullptr; };
     // A default visage replaces the current one only when the factory makes one.
-    auto takeDefault = [&] {
+    auto takeDefault = [&]
+    {
         if (Visage* fresh = createVisage(0))
             SetVisage(fresh);
     };

@@ -1,5 +1,7 @@
 #include "core/task_pool.h"
+#include "app/services/game_values.h"
 #include "model/clip_task.h"
+#include "model/random_int_range.h"
 #include "model/sob_fixture.h"
 #include "support/thrown_text.h"
 
@@ -208,4 +210,43 @@ TEST_F(PresentationTest, SmallTables)
     for (int32_t type : {45, 47, -1})
         EXPECT_EQ(ThrownText([&] { SpaceObject::AuraEffectName(type, false); }), "Bad aura affect type")
             << type;
+}
+
+TEST_F(PresentationTest, VisageTransformsFollowTheQuality)
+{
+    static int placed = 0;
+    placed = 0;
+    GetSobServices().placeVisageGraph = [](SpaceObject&, int32_t, int64_t) { ++placed; };
+    const DetailSettingsRecord saved = DetailSettings;
+    DetailSettings.factors[5] = 0.5f;
+    TestSob object;
+    object.m_visage = FakeVisage();
+    object.SobOnAdd();
+    // Young objects are placed every frame.
+    object.UpdateVisageTransform();
+    object.UpdateVisageTransform();
+    EXPECT_EQ(placed, 2);
+    // Later only when late: 0.5 x 100 ms after the planned time.
+    GameClock += 2000;
+    object.UpdateVisageTransform();
+    EXPECT_EQ(placed, 3);
+    GameClock += 40;
+    object.UpdateVisageTransform();
+    EXPECT_EQ(placed, 3);
+    GameClock += 20;
+    object.UpdateVisageTransform();
+    EXPECT_EQ(placed, 4);
+    DetailSettings = saved;
+    object.m_visage = nullptr;
+}
+
+TEST(RandomIntRange, StaysInItsRange)
+{
+    EXPECT_EQ(RandomIntRange(7, 7), 7);
+    for (int i = 0; i < 200; ++i)
+    {
+        const int32_t value = RandomIntRange(5, 2);
+        EXPECT_GE(value, 2);
+        EXPECT_LE(value, 5);
+    }
 }
