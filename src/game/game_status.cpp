@@ -212,9 +212,14 @@ SpaceObject* GetTargetSob()
     if (TargetId == 0)
         return nullptr;
     SpaceObject* object = FindIn(targetableSobs, TargetId);
-    if (object == nullptr || !IsFriendlyToPlayer(*object) || !object->m_shown)
+    if (object == nullptr)
         return nullptr;
-    return object;
+    if (IsFriendlyToPlayer(*object) && object->m_shown)
+        return object;
+    // Hidden for now: its billboard goes, the target id stays for when it is seen again.
+    if (GetSobServices().removeNameBillboard != nullptr)
+        GetSobServices().removeNameBillboard(*object);
+    return nullptr;
 }
 
 PropertyRecord& AppendPropertyRecord(int32_t kind, int32_t id, const std::string& name)

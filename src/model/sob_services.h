@@ -103,6 +103,12 @@ struct SobServices
     // Takes the graph's root out of the scene or puts it back; false when the graph has no root node.
     bool (*setGraphInScene)(int32_t graph, bool inScene) = nullptr;
     float (*graphHeight)(int32_t graph) = nullptr;
+    // The player's detection of the object (0 to 1), for its backdrop billboard.
+    float (*playerDetectionFactor)(const SpaceObject& object) = nullptr;
+    // The backdrop billboard (the node of role 2 of the object's graph): made on first use with the
+    // object's target-panel image and shown at the opacity, or taken out of the scene.
+    void* (*showNameBillboard)(SpaceObject& object, float alpha) = nullptr;
+    void (*removeNameBillboard)(SpaceObject& object) = nullptr;
     // Whether the visage still lives (it is dropped otherwise).
     bool (*visageValid)(const Visage& visage) = nullptr;
     // The visage places its graph at the object and the object scene graph updates it (the renderer).

@@ -94,7 +94,7 @@ public:
     virtual void OnWideIdsCleared() {}
     virtual void RenderToTexture(void* /*texture*/, uint32_t /*flags*/) {}
     virtual void SetHiddenState(int32_t /*state*/) {}
-    virtual void* NameBillboard() { return nullptr; }
+    virtual void* NameBillboard();
     virtual void BillboardOffset(float& x, float& y) const;
     virtual bool AttachVisage(bool force);
     virtual void AfterAttachVisage() {}

@@ -16,6 +16,7 @@ namespace
 // Detail purposes of the presentation (indexes of the lag killer's tables).
 constexpr int32_t kDetailHeights = 4;
 constexpr int32_t kDetailTransforms = 5;
+constexpr int32_t kDetailBillboards = 7;
 // Clip answers are reused for this long; the clip height for much longer.
 constexpr int64_t kClipCheckMs = 100;
 constexpr int64_t kClipHeightMs = 5000;
@@ -232,6 +233,34 @@ double TransformQuality()
     else if (level > 5 - shift)
         quality = static_cast<double>(level + shift - 5) / (shift + 10);
     return quality * weight;
+}
+
+void* SpaceObject::NameBillboard()
+{
+    if (!ShowsNameBillboard())
+        return nullptr;
+    SobServices& services = GetSobServices();
+    const double quality = DetailQuality(kDetailBillboards, 0.06666667);
+    const int64_t now = TimeBase();
+    if (static_cast<float>(now - m_billboardTime) > static_cast<float>(quality * 500.0 + 100.0))
+    {
+        m_billboardTime = now;
+        m_playerDetection =
+            services.playerDetectionFactor != nullptr ? services.playerDetectionFactor(*this) : 0.0f;
+    }
+    double alpha = 1.0;
+    const double detection = m_playerDetection;
+    if (KindLevel() == 1)
+        alpha = 1.0 - 2.0 * std::min(detection, 0.5);
+    else if (KindLevel() == 2)
+        alpha = detection < 0.1 ? 1.0 : 0.0;
+    if (IsRegularBody() && this != CurrentTarget())
+        alpha = 0.0;
+    if (IsTargetable() && alpha > 0.001 && services.showNameBillboard != nullptr)
+        return services.showNameBillboard(*this, static_cast<float>(alpha));
+    if (services.removeNameBillboard != nullptr)
+        services.removeNameBillboard(*this);
+    return nullptr;
 }
 
 void SpaceObject::UpdateVisageTransform()

@@ -250,3 +250,30 @@ TEST(RandomIntRange, StaysInItsRange)
         EXPECT_LE(value, 5);
     }
 }
+
+TEST_F(PresentationTest, BackdropBillboardFadesWithDetection)
+{
+    static SpaceObject* target = nullptr;
+    static std::vector<float> shown;
+    static int removed = 0;
+    shown.clear();
+    removed = 0;
+    SobServices& services = GetSobServices();
+    services.currentTarget = [] { return target; };
+    services.playerDetectionFactor = [](const SpaceObject&) { return 0.2f; };
+    services.showNameBillboard = [](SpaceObject&, float alpha) -> void*
+    {
+        shown.push_back(alpha);
+        return &shown;
+    };
+    services.removeNameBillboard = [](SpaceObject&) { ++removed; };
+    TestSob object;
+    target = &object;
+    EXPECT_EQ(object.NameBillboard(), &shown);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NEAR(shown[0], 0.6f, 1e-6);
+    // A regular body that is not the target shows none.
+    target = nullptr;
+    EXPECT_EQ(object.NameBillboard(), nullptr);
+    EXPECT_EQ(removed, 1);
+}
