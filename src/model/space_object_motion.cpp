@@ -1,5 +1,6 @@
 // How a space object moves between server messages: dead reckoning from its motion base, eased server
 // corrections, heading toward the server's heading, attachments, drag and the player's position reports.
+#include "model/angles.h"
 #include "model/space_object.h"
 
 #include "app/services/game_values.h"
@@ -14,10 +15,6 @@
 
 namespace
 {
-constexpr double kTwoPiF = 6.2831854820251465;
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kPi = 3.141592653589793;
-constexpr double kPiF = 3.1415927410125732;
 // Below this many ms since entering a galaxy, a husk jumps to the server's position instead of easing.
 constexpr int64_t kGalaxyEntrySettleMs = 1000;
 // Server corrections larger than this (world units) are jumped, not eased.
@@ -468,7 +465,7 @@ bool SpaceObject::ApplyTractorPull(double dt)
             SetLastControlTime(TimeBase());
             pulled = true;
             if (spring < 0.0)
-                angle += 3.1415927410125732;
+                angle += kPiF;
             dvx += std::cos(angle) * std::fabs(spring) * dt;
             dvy += std::sin(angle) * std::fabs(spring) * dt;
         }

@@ -5,6 +5,7 @@
 #include "core/saturating_cast.h"
 #include "model/clip_task.h"
 #include "model/random_int_range.h"
+#include "model/angles.h"
 #include "model/space_object.h"
 
 #include <algorithm>
@@ -298,8 +299,6 @@ void SpaceObject::UpdateVisageTransform()
 
 double SpaceObject::HeightOverBodies(double x, double y, bool smooth)
 {
-    constexpr double kPiF = 3.1415927410125732;
-    constexpr double kHalfPiF = 1.5707963705062866;
     SobServices& services = GetSobServices();
     const bool heavy = IsHeavy(SobType());
     const double half = m_size / 2.0;

@@ -1,5 +1,6 @@
 // The base block of every space object on the wire. The reader honours the server's feature words (compact
 // forms and optional fields); the writer always writes the full form, so the two are not inverses.
+#include "model/angles.h"
 #include "model/space_object.h"
 
 #include "core/config.h"
@@ -42,7 +43,6 @@ constexpr uint8_t kHasSoundMin = 0x20;
 constexpr uint8_t kWideBuffMask = 0x40;
 constexpr uint8_t kHasPillboxByte = 0x80;
 
-constexpr double kTwoPiF = 6.2831854820251465;
 // 2 pi (as a float) over the largest fast random value.
 constexpr double kPhasePerRandom = 0.00019175345567263243;
 
