@@ -3,9 +3,9 @@
 #include "app/services/game_values.h"
 #include "core/process_values.h"
 #include "core/saturating_cast.h"
+#include "model/angles.h"
 #include "model/clip_task.h"
 #include "model/random_int_range.h"
-#include "model/angles.h"
 #include "model/space_object.h"
 
 #include <algorithm>
