@@ -68,6 +68,18 @@ int32_t SineTableIndex(double angle)
     return static_cast<int32_t>(index);
 }
 
+double FastSin(double angle)
+{
+    if (!TrigTablesReady())
+        InitTrigTables();
+    return SineTable()[static_cast<std::size_t>(SineTableIndex(angle))];
+}
+
+double FastCos(double angle)
+{
+    return FastSin(angle + 1.5707963267948966);
+}
+
 double AngleDifference(double a, double b)
 {
     double difference = std::fmod(a, kTwoPi) - std::fmod(b, kTwoPi);

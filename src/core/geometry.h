@@ -17,6 +17,11 @@ const std::array<float, kSineTableSize>& SineTableFloat();
 // negative angles land on the matching entry near the end of the table. Not-a-number and infinities give 0.
 int32_t SineTableIndex(double angle);
 
+// The table's sine and cosine of an angle in radians; the tables are filled on first use. A negative angle
+// gives the negated sine of its magnitude.
+double FastSin(double angle);
+double FastCos(double angle);
+
 // The signed difference a - b of two angles in radians, always within [-pi, pi].
 double AngleDifference(double a, double b);
 

@@ -1,0 +1,526 @@
+#include "game/game_status.h"
+
+#include "app/services/game_values.h"
+#include "core/geometry.h"
+#include "core/process_values.h"
+#include "core/profiler.h"
+#include "net/ping.h"
+
+#include <glog/logging.h>
+
+#include <cmath>
+#include <stdexcept>
+
+SobMap sobs;
+SobMap detachedSobs;
+SobMap signatureFieldSobs;
+SobMap solarSobs;
+SobMap targetableSobs;
+std::vector<SpaceObject*> sobSlots;
+std::map<int32_t, int32_t> sobSlotIndex;
+uint32_t firstFreeSobSlot = 0;
+std::atomic<int32_t> SobLoopProgress{-1};
+
+int32_t playerShipId = 0;
+int32_t dockedBaseId = 0;
+int64_t firstShipTime = 0;
+std::map<int16_t, int16_t> skillLevels;
+std::list<PropertyRecord> propertyList;
+
+int64_t PlayerCredits = 0;
+int32_t PlayerKillCount = 0;
+double PlayerCharacterLevel = 0.0;
+int32_t PlayerSkillPoints = 0;
+int32_t SelectedWeaponItemId = 0;
+
+int32_t TargetId = 0;
+int32_t TargetKindOfTarget = 0;
+TargetDataRecord TargetData;
+
+namespace
+{
+constexpr int32_t kSlotGrowth = 100;
+constexpr int64_t kShipSettleMs = 2000;
+
+// GetPlayerShip looks the ship up once per clock value. The cache is dropped whenever an object is
+// deleted, so it never hands out a destroyed object.
+int64_t playerShipCacheClock = 0;
+SpaceObject* playerShipCache = nullptr;
+
+void ForgetPlayerShip()
+{
+    playerShipCacheClock = -1;
+    playerShipCache = nullptr;
+}
+
+void DeleteSob(SpaceObject* object)
+{
+    object->m_properlyRemoved = true;
+    delete object;
+    // After the delete: the object's own teardown may have looked the ship up again.
+    ForgetPlayerShip();
+}
+
+SpaceObject* FindIn(const SobMap& map, int32_t id)
+{
+    auto found = map.find(id);
+    return found != map.end() ? found->second : nullptr;
+}
+
+void EraseFromIndexes(int32_t id, const SpaceObject& object)
+{
+    if (object.HasSignatureField())
+        signatureFieldSobs.erase(id);
+    if (object.InBodyIndex())
+        solarSobs.erase(id);
+    targetableSobs.erase(id);
+}
+
+void UpdateIndexes(int32_t id, SpaceObject* object)
+{
+    if (object->HasSignatureField())
+        signatureFieldSobs[id] = object;
+    if (object->InBodyIndex())
+        solarSobs[id] = object;
+    if (object->IsTargetable() || id == playerShipId)
+    {
+        SpaceObject* base = GetDockedBase();
+        GameStatusHooks& hooks = GetGameStatusHooks();
+        const bool docked = base != nullptr && hooks.isDockedShip != nullptr && hooks.isDockedShip(*base, id);
+        if (!docked)
+            targetableSobs[id] = object;
+    }
+}
+
+void EmptySlots()
+{
+    std::unique_lock lock(SobSlotsResizeLock());
+    sobSlots.clear();
+    sobSlotIndex.clear();
+    firstFreeSobSlot = 0;
+}
+
+bool KeepsThroughRemoveAll(const SpaceObject& object, int32_t keepId)
+{
+    GameStatusHooks& hooks = GetGameStatusHooks();
+    return object.m_id == keepId || (object.IsEffect() && hooks.keepsThroughRemoveAll != nullptr &&
+                                     hooks.keepsThroughRemoveAll(object));
+}
+
+SpaceObject* FindRegisteredSob(int32_t id)
+{
+    return FindIn(sobs, id);
+}
+
+bool IsFriendly(const SpaceObject& object)
+{
+    return IsFriendlyToPlayer(object);
+}
+
+const SobMap* SignatureFieldIndex()
+{
+    return &signatureFieldSobs;
+}
+
+const SobMap* BodyIndex()
+{
+    return &solarSobs;
+}
+
+bool HasDockedBase()
+{
+    return GetDockedBase() != nullptr;
+}
+
+// The model reaches the registry through its services.
+const bool servicesInstalled = []
+{
+    SobServices& services = GetSobServices();
+    services.findSob = &FindRegisteredSob;
+    services.playerShip = &GetPlayerShip;
+    services.isFriendlyToPlayer = &IsFriendly;
+    services.signatureFieldIndex = &SignatureFieldIndex;
+    services.bodyIndex = &BodyIndex;
+    services.currentTarget = &GetTargetSob;
+    services.hasDockedBase = &HasDockedBase;
+    return true;
+}();
+} // namespace
+
+std::shared_mutex& SobSlotsResizeLock()
+{
+    static std::shared_mutex lock;
+    return lock;
+}
+
+GameStatusHooks& GetGameStatusHooks()
+{
+    static GameStatusHooks hooks;
+    return hooks;
+}
+
+SpaceObject* GetPlayerShip()
+{
+    if (GameClock != playerShipCacheClock)
+    {
+        playerShipCacheClock = GameClock;
+        playerShipCache = FindShip(playerShipId);
+    }
+    SpaceObject* ship = playerShipCache;
+    if (playerShipId == 0 || ship == nullptr || ship->m_id < 0 || !ship->IsValid())
+        return nullptr;
+    return ship;
+}
+
+SpaceObject* GetDockedBase()
+{
+    if (dockedBaseId == 0)
+        return nullptr;
+    auto found = sobs.find(dockedBaseId);
+    if (found == sobs.end())
+    {
+        LOG(WARNING) << "Base SOB " << dockedBaseId << " not found in SOB list.";
+        return nullptr;
+    }
+    return found->second->IsSpaceBase() ? found->second : nullptr;
+}
+
+SpaceObject* FindShip(int32_t id)
+{
+    if (SpaceObject* base = GetDockedBase())
+    {
+        GameStatusHooks& hooks = GetGameStatusHooks();
+        return hooks.findDockedShip != nullptr ? hooks.findDockedShip(*base, id) : nullptr;
+    }
+    SpaceObject* object = FindIn(sobs, id);
+    return object != nullptr && object->IsSpaceship() ? object : nullptr;
+}
+
+bool IsFriendlyToPlayer(const SpaceObject& object)
+{
+    SpaceObject* viewer = GetPlayerShip();
+    if (viewer == nullptr)
+        viewer = GetDockedBase();
+    if (viewer == nullptr || object.m_suppressed)
+        return false;
+    GameStatusHooks& hooks = GetGameStatusHooks();
+    return hooks.canTarget != nullptr && hooks.canTarget(*viewer, object);
+}
+
+SpaceObject* GetTargetSob()
+{
+    if (TargetId == 0)
+        return nullptr;
+    SpaceObject* object = FindIn(targetableSobs, TargetId);
+    if (object == nullptr)
+        return nullptr;
+    if (IsFriendlyToPlayer(*object) && object->m_shown)
+        return object;
+    // Hidden for now: its billboard goes, the target id stays for when it is seen again.
+    if (GetSobServices().removeNameBillboard != nullptr)
+        GetSobServices().removeNameBillboard(*object);
+    return nullptr;
+}
+
+PropertyRecord& AppendPropertyRecord(int32_t kind, int32_t id, const std::string& name)
+{
+    PropertyRecord& record = propertyList.emplace_back();
+    record.kind = kind;
+    record.id = id;
+    record.name = name;
+    return record;
+}
+
+void AddPropertyEntry(PropertyRecord& record, const std::string& key, const std::string& value)
+{
+    PropertyEntry& entry = record.entries[key];
+    entry.value = value;
+    entry.flag = record.flag == 0 ? 1 : 0;
+}
+
+void ClearPropertyList()
+{
+    propertyList.clear();
+}
+
+void SafeLinkRelease(GuardedLinkPair& record)
+{
+    const auto intact = [](const GuardedLinkPair& pair)
+    { return ReadGuard(pair.guardA) == kGuardValid && ReadGuard(pair.guardB) == kGuardValid; };
+    if (intact(record) && record.partner != nullptr && intact(*record.partner))
+    {
+        record.partner->link = nullptr;
+        record.partner->partner = nullptr;
+    }
+    if (intact(record))
+    {
+        record.link = nullptr;
+        record.partner = nullptr;
+    }
+    WriteGuard(record.guardA, kGuardDestroyed);
+    WriteGuard(record.guardB, kGuardDestroyed);
+}
+
+int16_t GetSkillLevel(int16_t skillId)
+{
+    auto found = skillLevels.find(skillId);
+    return found != skillLevels.end() ? found->second : 0;
+}
+
+int16_t& SkillLevelRef(int16_t skillId)
+{
+    return skillLevels[skillId];
+}
+
+SpaceObject*& InsertSobId(int32_t id)
+{
+    auto [position, inserted] = sobs.emplace(id, nullptr);
+    if (!inserted)
+        throw "That sobid is already existing. please use sobs.remove(iterator), if you are sure that you "
+              "want "
+              "to overwrite this";
+    return position->second;
+}
+
+void RegisterSobSlot(SpaceObject* object)
+{
+    auto indexed = sobSlotIndex.find(object->m_id);
+    if (indexed != sobSlotIndex.end())
+    {
+        sobSlots[static_cast<std::size_t>(indexed->second)] = object;
+        return;
+    }
+    const uint32_t size = static_cast<uint32_t>(sobSlots.size());
+    while (firstFreeSobSlot < size && sobSlots[firstFreeSobSlot] != nullptr)
+        ++firstFreeSobSlot;
+    if (firstFreeSobSlot >= size)
+    {
+        firstFreeSobSlot = size;
+        std::unique_lock lock(SobSlotsResizeLock());
+        sobSlots.resize(size + kSlotGrowth, nullptr);
+    }
+    sobSlots[firstFreeSobSlot] = object;
+    sobSlotIndex[object->m_id] = static_cast<int32_t>(firstFreeSobSlot);
+    ++firstFreeSobSlot;
+}
+
+void addSob(SpaceObject* object)
+{
+    const int32_t id = object->m_id;
+    object->SetRegistry(&sobs);
+    RegisterSobSlot(object);
+    auto detached = detachedSobs.find(id);
+    if (detached != detachedSobs.end())
+    {
+        if (detached->second == object)
+        {
+            detachedSobs.erase(detached);
+            InsertSobId(id) = object;
+            UpdateIndexes(id, object);
+            object->SobOnAdd();
+            return;
+        }
+        SpaceObject* previous = detached->second;
+        detachedSobs.erase(detached);
+        DeleteSob(previous);
+    }
+    else if (auto registered = sobs.find(id); registered != sobs.end())
+    {
+        if (registered->second == object)
+        {
+            UpdateIndexes(id, object);
+            object->SobOnAdd();
+            return;
+        }
+        SpaceObject* replaced = registered->second;
+        EraseFromIndexes(id, *replaced);
+        sobs.erase(registered);
+        DeleteSob(replaced);
+    }
+    InsertSobId(id) = object;
+    object->SobOnAdd();
+    UpdateIndexes(id, object);
+}
+
+SpaceObject* RemoveSob(int32_t id, bool deleteIt)
+{
+    auto indexed = sobSlotIndex.find(id);
+    if (indexed != sobSlotIndex.end())
+    {
+        const auto slot = static_cast<uint32_t>(indexed->second);
+        sobSlots[slot] = nullptr;
+        firstFreeSobSlot = std::min(firstFreeSobSlot, slot);
+        sobSlotIndex.erase(indexed);
+    }
+    auto registered = sobs.find(id);
+    if (registered == sobs.end())
+    {
+        auto detached = detachedSobs.find(id);
+        if (deleteIt && detached != detachedSobs.end())
+        {
+            SpaceObject* object = detached->second;
+            detachedSobs.erase(detached);
+            DeleteSob(object);
+        }
+        return nullptr;
+    }
+    SpaceObject* object = registered->second;
+    EraseFromIndexes(id, *object);
+    object->DetachFromScene();
+    sobs.erase(registered);
+    if (GetGameStatusHooks().eraseOrderFeedback != nullptr)
+        GetGameStatusHooks().eraseOrderFeedback(id);
+    if (deleteIt)
+    {
+        DeleteSob(object);
+        return nullptr;
+    }
+    detachedSobs[id] = object;
+    object->SetRegistry(&detachedSobs);
+    return object;
+}
+
+void RemoveAllSob(int32_t keepId)
+{
+    SobLoopProgress.store(-1);
+    profiler::Mark("RemoveAllSob->1", true);
+    signatureFieldSobs.clear();
+    solarSobs.clear();
+    targetableSobs.clear();
+    EmptySlots();
+
+    profiler::Mark("RemoveAllSob->1.0", true);
+    std::vector<SpaceObject*> kept;
+    for (auto entry = sobs.begin(); entry != sobs.end(); entry = sobs.erase(entry))
+    {
+        SpaceObject* object = entry->second;
+        if (KeepsThroughRemoveAll(*object, keepId))
+        {
+            kept.push_back(object);
+            continue;
+        }
+        profiler::Mark("RemoveAllSob->1.1.0", true);
+        object->DetachFromScene();
+        profiler::Mark("RemoveAllSob->1.1.1", true);
+        DeleteSob(object);
+        profiler::Mark("RemoveAllSob->1.1.2", true);
+    }
+    profiler::Mark("RemoveAllSob->1.1", true);
+    for (SpaceObject* object : kept)
+    {
+        InsertSobId(object->m_id) = object;
+        UpdateIndexes(object->m_id, object);
+        RegisterSobSlot(object);
+    }
+    kept.clear();
+    for (auto entry = detachedSobs.begin(); entry != detachedSobs.end(); entry = detachedSobs.erase(entry))
+    {
+        if (KeepsThroughRemoveAll(*entry->second, keepId))
+            kept.push_back(entry->second);
+        else
+            DeleteSob(entry->second);
+    }
+    for (SpaceObject* object : kept)
+    {
+        detachedSobs[object->m_id] = object;
+        object->SetRegistry(&detachedSobs);
+    }
+    profiler::Mark("RemoveAllSob->1.2", true);
+    profiler::Mark("RemoveAllSob->1", false);
+}
+
+void ClearAllSobs()
+{
+    EmptySlots();
+    signatureFieldSobs.clear();
+    solarSobs.clear();
+    targetableSobs.clear();
+    for (auto entry = sobs.begin(); entry != sobs.end(); entry = sobs.erase(entry))
+    {
+        entry->second->DetachFromScene();
+        DeleteSob(entry->second);
+    }
+    for (auto entry = detachedSobs.begin(); entry != detachedSobs.end(); entry = detachedSobs.erase(entry))
+        DeleteSob(entry->second);
+    if (GetGameStatusHooks().clearOrderFeedback != nullptr)
+        GetGameStatusHooks().clearOrderFeedback();
+}
+
+void SetPlayerShipId(int32_t id)
+{
+    if (id != playerShipId)
+    {
+        for (auto& [slot, record] : QuickKeyTable)
+            record = QuickKeyRecord{};
+        QuickKeysChanged().emit(-1);
+    }
+    playerShipId = id;
+    playerShipCacheClock = 0;
+    playerShipCache = nullptr;
+    if (GameClock < firstShipTime)
+        firstShipTime = GameClock;
+}
+
+bool PlayerShipSettled()
+{
+    return GameClock - firstShipTime > kShipSettleMs;
+}
+
+void ResetGameStatus()
+{
+    firstShipTime = 0x00000000FFFFFFFF;
+    playerShipCache = nullptr;
+    playerShipCacheClock = 0;
+    GameStatusHooks& hooks = GetGameStatusHooks();
+    if (hooks.resetBeforePlayer != nullptr)
+        hooks.resetBeforePlayer();
+    SetPlayerShipId(0);
+    PlayerKillCount = 0;
+    PlayerCredits = 0;
+    dockedBaseId = 0;
+    SelectedWeaponItemId = 0;
+    PlayerCharacterLevel = 0.0;
+    skillLevels.clear();
+    PlayerSkillPoints = 0;
+    if (SpaceObject* target = GetTargetSob())
+    {
+        target->m_wantedOnScreen = true;
+        target->SetHiddenState(0);
+    }
+    TargetData = {};
+    TargetId = 0;
+    TargetKindOfTarget = 0;
+    CurrentGalaxyId = 0;
+    if (hooks.resetAfterTarget != nullptr)
+        hooks.resetAfterTarget();
+    ShipActionIdSet.clear();
+    ClearAllSobs();
+    if (hooks.resetAfterObjects != nullptr)
+        hooks.resetAfterObjects();
+    ResetPingStatistics();
+    // The lag killer waits five seconds before it measures the new session.
+    for (int64_t& time : LagKiller.measureAfter)
+        time = GameClock + 5000;
+}
+
+double SobDistanceSq(const SpaceObject& a, const SpaceObject* b)
+{
+    if (b == nullptr || (a.m_x == b->m_x && a.m_y == b->m_y))
+        return 0.0;
+    const double dx = b->m_x - a.m_x;
+    const double dy = b->m_y - a.m_y;
+    return dx * dx + dy * dy;
+}
+
+Vec2d SobVelocity(const SpaceObject& object)
+{
+    return {object.m_vx, object.m_vy};
+}
+
+Vec2d SobObservedVelocity(const SpaceObject& object)
+{
+    if (object.m_frameDelta == 0)
+        return {};
+    const double delta = object.m_frameDelta;
+    return {(object.m_x - object.m_recvX) / delta, (object.m_y - object.m_recvY) / delta};
+}

@@ -1,0 +1,138 @@
+// The game status: the registry of space objects by id, the player's ship and docked base, the player's
+// skill levels and values, and the current target. Main thread only, except that the per-frame loop's
+// prefetch thread reads the slot vector (see SobSlotsResizeLock).
+#pragma once
+
+#include "model/space_object.h"
+#include "model/vec2d.h"
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <mutex>
+#include <shared_mutex>
+#include <vector>
+
+// The registry (owns its objects) and the objects kept alive out of space (owned too).
+extern SobMap sobs;
+extern SobMap detachedSobs;
+// Index maps over sobs.
+extern SobMap signatureFieldSobs;
+extern SobMap solarSobs;
+extern SobMap targetableSobs;
+// The dense slot vector the per-frame loop walks; null entries are free.
+extern std::vector<SpaceObject*> sobSlots;
+extern std::map<int32_t, int32_t> sobSlotIndex;
+extern uint32_t firstFreeSobSlot;
+// The per-frame loop publishes its progress here for the prefetch thread (-1 idle).
+extern std::atomic<int32_t> SobLoopProgress;
+// Held exclusively while sobSlots changes its storage; the prefetch thread holds it shared while it walks.
+std::shared_mutex& SobSlotsResizeLock();
+
+extern int32_t playerShipId;
+extern int32_t dockedBaseId;
+extern int64_t firstShipTime;
+extern std::map<int16_t, int16_t> skillLevels;
+
+// What the property report lists of the player's possessions.
+struct PropertyEntry
+{
+    std::string value;
+    uint8_t flag = 0;
+};
+struct PropertyRecord
+{
+    int32_t id = 0;
+    int32_t kind = 0;
+    std::string name;
+    std::map<std::string, PropertyEntry> entries;
+    uint8_t flag = 0;
+};
+extern std::list<PropertyRecord> propertyList;
+PropertyRecord& AppendPropertyRecord(int32_t kind, int32_t id, const std::string& name);
+void AddPropertyEntry(PropertyRecord& record, const std::string& key, const std::string& value);
+void ClearPropertyList();
+
+// A pair of records that point at each other between two guard words.
+struct GuardedLinkPair
+{
+    uint32_t guardA = kGuardValid;
+    void* link = nullptr;
+    GuardedLinkPair* partner = nullptr;
+    uint32_t guardB = kGuardValid;
+};
+// Cuts the pair from both sides (as far as the guards are intact) and marks the record released.
+void SafeLinkRelease(GuardedLinkPair& record);
+
+// Player values the server sends.
+extern int64_t PlayerCredits;
+extern int32_t PlayerKillCount;
+extern double PlayerCharacterLevel;
+extern int32_t PlayerSkillPoints;
+extern int32_t SelectedWeaponItemId;
+
+// The current target.
+extern int32_t TargetId;
+extern int32_t TargetKindOfTarget;
+struct TargetDataRecord
+{
+    int32_t subjectId = 0;
+    int32_t value = 0;
+    int16_t shortValue = 0;
+};
+extern TargetDataRecord TargetData;
+
+// The player's ship: a live spaceship registered (or docked) under playerShipId, else null.
+SpaceObject* GetPlayerShip();
+// The docked base, or null (a missing registration is logged).
+SpaceObject* GetDockedBase();
+// A ship by id; null when absent or not a ship.
+SpaceObject* FindShip(int32_t id);
+// The current target while it is a targetable candidate the player sees and the visage shows.
+SpaceObject* GetTargetSob();
+
+int16_t GetSkillLevel(int16_t skillId);
+int16_t& SkillLevelRef(int16_t skillId);
+
+void addSob(SpaceObject* object);
+SpaceObject*& InsertSobId(int32_t id);
+void RegisterSobSlot(SpaceObject* object);
+// Takes the object out of space: deleted with deleteIt, else kept in detachedSobs and returned.
+SpaceObject* RemoveSob(int32_t id, bool deleteIt);
+// Empties space except keepId (and hyperspace effects, when the visages report them).
+void RemoveAllSob(int32_t keepId);
+void ClearAllSobs();
+void SetPlayerShipId(int32_t id);
+bool PlayerShipSettled();
+// Returns the registry and the player's values to their start (the window resets come with their windows).
+void ResetGameStatus();
+
+// Steps of the registry that belong to later subsystems; an empty entry is skipped.
+struct GameStatusHooks
+{
+    // An effect whose visage is a hyperspace visage survives RemoveAllSob.
+    bool (*keepsThroughRemoveAll)(const SpaceObject& object) = nullptr;
+    // The docked base's ship list (the base kinds).
+    bool (*isDockedShip)(const SpaceObject& base, int32_t shipId) = nullptr;
+    SpaceObject* (*findDockedShip)(const SpaceObject& base, int32_t shipId) = nullptr;
+    bool (*canTarget)(const SpaceObject& viewer, const SpaceObject& object) = nullptr;
+    void (*eraseOrderFeedback)(int32_t id) = nullptr;
+    void (*clearOrderFeedback)() = nullptr;
+    // The resets of ResetGameStatus that belong to other subsystems, at their places in its order: the
+    // windows, position references and universe before the player's values; the galaxy values, windows,
+    // floating labels, autopilot and rings after the target; the particles, labels, scene nodes and item
+    // cache after the objects.
+    void (*resetBeforePlayer)() = nullptr;
+    void (*resetAfterTarget)() = nullptr;
+    void (*resetAfterObjects)() = nullptr;
+};
+GameStatusHooks& GetGameStatusHooks();
+
+bool IsFriendlyToPlayer(const SpaceObject& object);
+
+// Geometry of two objects for the autopilot and the markers.
+double SobDistanceSq(const SpaceObject& a, const SpaceObject* b);
+Vec2d SobVelocity(const SpaceObject& object);
+Vec2d SobObservedVelocity(const SpaceObject& object);

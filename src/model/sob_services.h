@@ -1,0 +1,121 @@
+// What a space object asks of its neighbours: the game status (registry look-ups, the player's ship), the
+// visages, the sound and the floating labels. The game status fills its part when it is linked in; the
+// others are filled by the subsystems that own them. An empty entry means the neighbour is missing: the
+// object then does without (no look-up result, no visage, no sound).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+class BufIn;
+class BufOut;
+class SpaceObject;
+class Visage;
+
+// The per-object looping sound source.
+class SoundEmitter
+{
+public:
+    virtual ~SoundEmitter() = default;
+    virtual void SetPosition(float x, float y, float z) = 0;
+};
+
+// The view the clip test measures against: half the screen in pixels, the camera zoom and its centre.
+struct ClipView
+{
+    float halfWidth = 960.0f;
+    float halfHeight = 590.0f;
+    float zoom = 1.0f;
+    float centreX = 0.0f;
+    float centreY = 0.0f;
+};
+
+// A tractor beam as the objects it pulls see it (the beam kind implements it). A beam lists itself in the
+// pulled object's tractor sink with this interface as the faucet's owner.
+class TractorPull
+{
+public:
+    virtual ~TractorPull() = default;
+    virtual class SpaceObject* PullSource() const = 0;
+    virtual class SpaceObject* PullTarget() const = 0;
+    virtual double Range() const = 0;
+    virtual double RestLength() const = 0;
+    virtual double Strength() const = 0;
+    virtual double SourceMassFactor() const = 0;
+    virtual int32_t Mode() const = 0;
+    // The direction in which the beam pulls the object (radians).
+    virtual double PullAngle(const class SpaceObject& object) const = 0;
+};
+
+struct SobServices
+{
+    // The registered object of an id (not the detached ones).
+    SpaceObject* (*findSob)(int32_t id) = nullptr;
+    SpaceObject* (*playerShip)() = nullptr;
+    bool (*isFriendlyToPlayer)(const SpaceObject& object) = nullptr;
+
+    // The visage factory and cache. createVisage(type) makes a visage of that kind or answers null.
+    Visage* (*createVisage)(int32_t visageType) = nullptr;
+    Visage* (*findCachedVisage)(int32_t visageId) = nullptr;
+    void (*unserializeVisage)(Visage& visage, BufIn& in) = nullptr;
+    void (*serializeVisage)(const Visage& visage, BufOut& out) = nullptr;
+    int32_t (*visageId)(const Visage& visage) = nullptr;
+    int8_t (*visageTypeId)(const Visage& visage) = nullptr;
+    // Visages are shared by reference count (a copied object shares its original's); the cache holds
+    // its own share.
+    void (*grabVisage)(Visage* visage) = nullptr;
+    void (*releaseVisage)(Visage* visage) = nullptr;
+
+    // Starts the name (".wav" already appended) looping at a position, or answers null when sound is off.
+    std::shared_ptr<SoundEmitter> (*playLoopingSound)(const std::string& file, float x, float y, float z,
+                                                      float minDistance, float maxDistance) = nullptr;
+    void (*updateFloaty)(SpaceObject& object, bool flag) = nullptr;
+    // The object leaves space: its floating label, small-target frame, mission indicator and effect
+    // bindings go.
+    void (*objectLeaves)(SpaceObject& object) = nullptr;
+    // The object dies: its small-target frame, mission indicator and effect bindings go.
+    void (*objectDestroyed)(SpaceObject& object) = nullptr;
+    // Makes or releases the object's mission indicator after m_missionIndicator changed.
+    void (*updateMissionIndicator)(SpaceObject& object) = nullptr;
+    // Shows the indicator while the object is friendly to the player.
+    void (*showMissionIndicator)(SpaceObject& object, bool shown) = nullptr;
+    // Plays "sound/" + name once at a position in sound category 2 at the default volume.
+    void (*playSoundAt)(const std::string& name, int32_t x, int32_t y) = nullptr;
+
+    // The registry's index of objects with a signature field and its body index.
+    const std::map<int32_t, SpaceObject*>* (*signatureFieldIndex)() = nullptr;
+    const std::map<int32_t, SpaceObject*>* (*bodyIndex)() = nullptr;
+    SpaceObject* (*currentTarget)() = nullptr;
+    bool (*hasDockedBase)() = nullptr;
+    // Squad and team membership of a character (the social windows).
+    bool (*isSquadMember)(int32_t characterId) = nullptr;
+    bool (*isTeamMember)(int32_t characterId) = nullptr;
+
+    // The scene side (visages' graphs in the object scene graph). Without it nothing is drawn: visages
+    // count as attached, graphs as absent, and nothing is clipped.
+    bool (*visageBudget)(int32_t sobType, bool force) = nullptr;
+    // Lets the visage build its graph for the object, moving the role nodes of the old graph; answers
+    // the new graph's handle or -1.
+    int32_t (*attachVisageGraph)(SpaceObject& object, int32_t oldGraph) = nullptr;
+    void (*releaseGraph)(int32_t graph) = nullptr;
+    // Takes the graph's root out of the scene or puts it back; false when the graph has no root node.
+    bool (*setGraphInScene)(int32_t graph, bool inScene) = nullptr;
+    float (*graphHeight)(int32_t graph) = nullptr;
+    // The player's detection of the object (0 to 1), for its backdrop billboard.
+    float (*playerDetectionFactor)(const SpaceObject& object) = nullptr;
+    // The backdrop billboard (the node of role 2 of the object's graph): made on first use with the
+    // object's target-panel image and shown at the opacity, or taken out of the scene.
+    void* (*showNameBillboard)(SpaceObject& object, float alpha) = nullptr;
+    void (*removeNameBillboard)(SpaceObject& object) = nullptr;
+    // Whether the visage still lives (it is dropped otherwise).
+    bool (*visageValid)(const Visage& visage) = nullptr;
+    // The visage places its graph at the object and the object scene graph updates it (the renderer).
+    void (*placeVisageGraph)(SpaceObject& object, int32_t graph, int64_t now) = nullptr;
+    // Whether the visage lets its object be clipped.
+    bool (*visageClips)(const Visage& visage) = nullptr;
+    ClipView (*clipView)() = nullptr;
+};
+
+SobServices& GetSobServices();

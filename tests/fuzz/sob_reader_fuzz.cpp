@@ -1,0 +1,55 @@
+// The space-object base block over an arbitrary payload, with the feature words taken from its first bytes
+// so that every compact and optional form is reached.
+#include "model/space_object.h"
+#include "net/bufio.h"
+#include "net/cs_message.h"
+#include "net/server_globals.h"
+
+#include <glog/logging.h>
+
+#include <cstring>
+
+namespace
+{
+struct FuzzSob : SpaceObject
+{
+    FuzzSob() { m_properlyRemoved = true; }
+};
+
+// Visage requests go nowhere, and the refused sound names are not worth a line each.
+struct DiscardingSender : ClientPacketSender
+{
+    void SendPacket(std::span<const uint8_t>) override {}
+};
+
+const bool quiet = []
+{
+    static DiscardingSender sender;
+    SetClientPacketSender(&sender);
+    FLAGS_minloglevel = google::GLOG_ERROR;
+    return true;
+}();
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 8)
+        return 0;
+    uint32_t words[2];
+    std::memcpy(words, data, sizeof words);
+    ServerFeaturesHigh = words[0];
+    ServerFeaturesLow = words[1];
+    BufIn in(data + 8, static_cast<uint32_t>(size - 8));
+    FuzzSob object;
+    try
+    {
+        // Twice over the same object, as a known object is read again.
+        object.Unserialize(in);
+        object.Unserialize(in);
+        object.Update();
+    }
+    catch (const std::string&)
+    {
+    }
+    return 0;
+}
