@@ -12,26 +12,6 @@
 namespace qvgui
 {
 
-core::stringc narrow(const wchar_t* text)
-{
-    core::stringc out;
-    if (!text)
-        return out;
-    for (; *text; ++text)
-        out.append(static_cast<c8>(*text & 0xff));
-    return out;
-}
-
-core::stringw widen(const c8* text)
-{
-    core::stringw out;
-    if (!text)
-        return out;
-    for (; *text; ++text)
-        out.append(static_cast<wchar_t>(*text));
-    return out;
-}
-
 namespace
 {
 

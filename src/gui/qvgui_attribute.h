@@ -2,6 +2,8 @@
 // other types where that makes sense, and turned into text and back (the text is what layout files carry).
 #pragma once
 
+#include "gui/wide_text.h"
+
 #include <EAttributes.h>
 #include <IReferenceCounted.h>
 #include <SColor.h>
@@ -38,11 +40,6 @@ using irr::s32;
 using irr::u32;
 namespace core = irr::core;
 namespace video = irr::video;
-
-// Each wide character cut to its low 8 bits; each byte widened to one character (its sign extended, as
-// the engine's strings do).
-core::stringc narrow(const wchar_t* text);
-core::stringw widen(const c8* text);
 
 // The engine's attribute type numbers, with the float rectangle appended after its last kind.
 enum EQVGUI_ATTRIBUTE_TYPE
