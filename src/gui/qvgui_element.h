@@ -51,6 +51,11 @@ enum EDragAnswer
     EDA_ASK_PARENT = 2
 };
 
+// The names of the "Font" attribute by font index, and of the "Cursor" attribute by cursor index; each
+// list ends with a null.
+extern const c8* const kFontNames[];
+extern const c8* const kCursorNames[];
+
 // One of the toolkit's own elements (the environment's root does not count).
 bool isToolkitElement(const IGUIElement* element);
 
@@ -78,6 +83,12 @@ public:
     void setToolTipText(const wchar_t* text) override;
     bool bringToFront(IGUIElement* child) override;
     const c8* getTypeName() const override;
+    // The engine element's attributes, then the toolkit's; the toolkit's need the toolkit's attribute set
+    // (QVGUIAttributes), which every layout reader and writer passes.
+    void serializeAttributes(irr::io::IAttributes* out,
+                             irr::io::SAttributeReadWriteOptions* options = nullptr) const override;
+    void deserializeAttributes(irr::io::IAttributes* in,
+                               irr::io::SAttributeReadWriteOptions* options = nullptr) override;
     using IGUIElement::setText;
     using IGUIElement::setToolTipText;
 
@@ -173,6 +184,8 @@ public:
     void setFixedOrder(bool on) { FixedOrder = on; }
     void setInheritTint(bool on) { InheritTint = on; }
     void setAbsorbClicks(bool on) { AbsorbClicks = on; }
+    bool getAbsorbClicks() const { return AbsorbClicks; }
+    bool getKeepOnScreen() const { return KeepOnScreen; }
     void setSounds(const stringc& show, const stringc& hide);
     bool isAnimating() const { return Animating; }
     irr::video::ITexture* getToolTipImage() const { return ToolTipImage; }
