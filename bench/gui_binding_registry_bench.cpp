@@ -56,11 +56,13 @@ void BM_CompleteAndEmitBindings(benchmark::State& state)
         for (int i = 0; i < kBindings; ++i)
             registry.ConnectByName({ends->names[i], "value_changed"}, {"Manager" + ends->names[i], "OnText"},
                                    true);
-        auto addHolders = [&] {
+        auto addHolders = [&]
+        {
             for (int i = 0; i < kBindings; ++i)
                 registry.AddHolder("Manager" + ends->names[i], ends->holders[i].get());
         };
-        auto addSignals = [&] {
+        auto addSignals = [&]
+        {
             for (int i = 0; i < kBindings; ++i)
                 registry.AddSignal({ends->names[i], "value_changed"}, ends->signals[i].get());
         };

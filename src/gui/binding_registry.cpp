@@ -42,9 +42,15 @@ bool BindingRegistry::AddSignal(const SignalKey& key, sigslot::_signal_base* sig
     return true;
 }
 
-void BindingRegistry::RemoveSlot(const std::string& slotName) { slots_.erase(slotName); }
+void BindingRegistry::RemoveSlot(const std::string& slotName)
+{
+    slots_.erase(slotName);
+}
 
-void BindingRegistry::RemoveHolder(const std::string& holderName) { holders_.erase(holderName); }
+void BindingRegistry::RemoveHolder(const std::string& holderName)
+{
+    holders_.erase(holderName);
+}
 
 sigslot::_signal_base* BindingRegistry::RemoveSignal(const SignalKey& key)
 {

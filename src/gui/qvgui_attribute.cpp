@@ -61,9 +61,15 @@ bool equalsIgnoringAsciiCase(const core::stringc& a, const core::stringc& b)
 
 // --- the interface's defaults -------------------------------------------------------------------------
 
-core::stringc IQVGUIAttribute::getString() const { return narrow(getStringW().c_str()); }
+core::stringc IQVGUIAttribute::getString() const
+{
+    return narrow(getStringW().c_str());
+}
 
-void IQVGUIAttribute::setString(const wchar_t* text) { setString(narrow(text).c_str()); }
+void IQVGUIAttribute::setString(const wchar_t* text)
+{
+    setString(narrow(text).c_str());
+}
 
 bool IQVGUIAttribute::equals(const IQVGUIAttribute* other) const
 {
@@ -72,21 +78,45 @@ bool IQVGUIAttribute::equals(const IQVGUIAttribute* other) const
 
 // --- int, float, bool -------------------------------------------------------------------------------------
 
-QVGUIIntAttribute::QVGUIIntAttribute(const c8* name, s32 value) : Value(value) { Name = name; }
+QVGUIIntAttribute::QVGUIIntAttribute(const c8* name, s32 value) : Value(value)
+{
+    Name = name;
+}
 
-core::stringw QVGUIIntAttribute::getStringW() const { return decimalText(Value); }
+core::stringw QVGUIIntAttribute::getStringW() const
+{
+    return decimalText(Value);
+}
 
-void QVGUIIntAttribute::setString(const c8* text) { Value = leadingInt(text); }
+void QVGUIIntAttribute::setString(const c8* text)
+{
+    Value = leadingInt(text);
+}
 
-QVGUIFloatAttribute::QVGUIFloatAttribute(const c8* name, f32 value) : Value(value) { Name = name; }
+QVGUIFloatAttribute::QVGUIFloatAttribute(const c8* name, f32 value) : Value(value)
+{
+    Name = name;
+}
 
-core::stringw QVGUIFloatAttribute::getStringW() const { return floatText(Value); }
+core::stringw QVGUIFloatAttribute::getStringW() const
+{
+    return floatText(Value);
+}
 
-void QVGUIFloatAttribute::setString(const c8* text) { Value = text ? core::fast_atof(text) : 0.f; }
+void QVGUIFloatAttribute::setString(const c8* text)
+{
+    Value = text ? core::fast_atof(text) : 0.f;
+}
 
-QVGUIBoolAttribute::QVGUIBoolAttribute(const c8* name, bool value) : Value(value) { Name = name; }
+QVGUIBoolAttribute::QVGUIBoolAttribute(const c8* name, bool value) : Value(value)
+{
+    Name = name;
+}
 
-void QVGUIBoolAttribute::setString(const c8* text) { Value = text && core::stringc(text) == "true"; }
+void QVGUIBoolAttribute::setString(const c8* text)
+{
+    Value = text && core::stringc(text) == "true";
+}
 
 // --- string and binary ------------------------------------------------------------------------------------
 
@@ -102,15 +132,30 @@ QVGUIStringAttribute::QVGUIStringAttribute(const c8* name, const wchar_t* value)
     setString(value);
 }
 
-s32 QVGUIStringAttribute::getInt() const { return leadingInt(getString().c_str()); }
+s32 QVGUIStringAttribute::getInt() const
+{
+    return leadingInt(getString().c_str());
+}
 
-f32 QVGUIStringAttribute::getFloat() const { return core::fast_atof(getString().c_str()); }
+f32 QVGUIStringAttribute::getFloat() const
+{
+    return core::fast_atof(getString().c_str());
+}
 
-bool QVGUIStringAttribute::getBool() const { return getString() == "true"; }
+bool QVGUIStringAttribute::getBool() const
+{
+    return getString() == "true";
+}
 
-core::stringc QVGUIStringAttribute::getString() const { return IsWide ? narrow(ValueW.c_str()) : Value; }
+core::stringc QVGUIStringAttribute::getString() const
+{
+    return IsWide ? narrow(ValueW.c_str()) : Value;
+}
 
-core::stringw QVGUIStringAttribute::getStringW() const { return IsWide ? ValueW : widen(Value.c_str()); }
+core::stringw QVGUIStringAttribute::getStringW() const
+{
+    return IsWide ? ValueW : widen(Value.c_str());
+}
 
 void QVGUIStringAttribute::getBinary(void* destination, s32 size) const
 {
@@ -128,11 +173,20 @@ void QVGUIStringAttribute::getBinary(void* destination, s32 size) const
     }
 }
 
-void QVGUIStringAttribute::setInt(s32 value) { setString(decimalText(value).c_str()); }
+void QVGUIStringAttribute::setInt(s32 value)
+{
+    setString(decimalText(value).c_str());
+}
 
-void QVGUIStringAttribute::setFloat(f32 value) { setString(floatText(value).c_str()); }
+void QVGUIStringAttribute::setFloat(f32 value)
+{
+    setString(floatText(value).c_str());
+}
 
-void QVGUIStringAttribute::setBool(bool value) { setString(value ? "true" : "false"); }
+void QVGUIStringAttribute::setBool(bool value)
+{
+    setString(value ? "true" : "false");
+}
 
 void QVGUIStringAttribute::setString(const wchar_t* text)
 {
@@ -349,7 +403,10 @@ void QVGUINumbersAttribute::setColor(video::SColorf c)
     store({c.r * scale, c.g * scale, c.b * scale, c.a * scale});
 }
 
-void QVGUINumbersAttribute::setPosition(const core::position2di& v) { store({double(v.X), double(v.Y)}); }
+void QVGUINumbersAttribute::setPosition(const core::position2di& v)
+{
+    store({double(v.X), double(v.Y)});
+}
 
 void QVGUINumbersAttribute::setRect(const core::rect<s32>& r)
 {
@@ -374,7 +431,10 @@ void QVGUINumbersAttribute::setTriangle(const core::triangle3df& t)
            t.pointC.Z});
 }
 
-void QVGUINumbersAttribute::setVector2d(const core::vector2di& v) { store({double(v.X), double(v.Y)}); }
+void QVGUINumbersAttribute::setVector2d(const core::vector2di& v)
+{
+    store({double(v.X), double(v.Y)});
+}
 
 void QVGUINumbersAttribute::setLine2d(const core::line2di& l)
 {
@@ -456,22 +516,38 @@ const wchar_t* QVGUINumbersAttribute::kindName(s32 type)
 {
     switch (type)
     {
-    case irr::io::EAT_COLOR: return L"color";
-    case irr::io::EAT_COLORF: return L"colorf";
-    case irr::io::EAT_VECTOR3D: return L"vector3d";
-    case irr::io::EAT_POSITION2D: return L"position";
-    case irr::io::EAT_VECTOR2D: return L"vector2d";
-    case irr::io::EAT_RECT: return L"rect";
-    case irr::io::EAT_MATRIX: return L"matrix";
-    case irr::io::EAT_QUATERNION: return L"quaternion";
-    case irr::io::EAT_BBOX: return L"box3d";
-    case irr::io::EAT_PLANE: return L"plane";
-    case irr::io::EAT_TRIANGLE3D: return L"triangle";
-    case irr::io::EAT_LINE2D: return L"line2d";
-    case irr::io::EAT_LINE3D: return L"line3d";
-    case irr::io::EAT_DIMENSION2D: return L"dimension2d";
-    case EAT_RECTF: return L"rectf";
-    default: return L"unknown";
+    case irr::io::EAT_COLOR:
+        return L"color";
+    case irr::io::EAT_COLORF:
+        return L"colorf";
+    case irr::io::EAT_VECTOR3D:
+        return L"vector3d";
+    case irr::io::EAT_POSITION2D:
+        return L"position";
+    case irr::io::EAT_VECTOR2D:
+        return L"vector2d";
+    case irr::io::EAT_RECT:
+        return L"rect";
+    case irr::io::EAT_MATRIX:
+        return L"matrix";
+    case irr::io::EAT_QUATERNION:
+        return L"quaternion";
+    case irr::io::EAT_BBOX:
+        return L"box3d";
+    case irr::io::EAT_PLANE:
+        return L"plane";
+    case irr::io::EAT_TRIANGLE3D:
+        return L"triangle";
+    case irr::io::EAT_LINE2D:
+        return L"line2d";
+    case irr::io::EAT_LINE3D:
+        return L"line3d";
+    case irr::io::EAT_DIMENSION2D:
+        return L"dimension2d";
+    case EAT_RECTF:
+        return L"rectf";
+    default:
+        return L"unknown";
     }
 }
 
@@ -502,7 +578,8 @@ void QVGUIColorAttribute::setString(const c8* text)
 
 // --- wide-string array, texture, user pointer -------------------------------------------------------------
 
-QVGUIStringWArrayAttribute::QVGUIStringWArrayAttribute(const c8* name, const core::array<core::stringw>& value)
+QVGUIStringWArrayAttribute::QVGUIStringWArrayAttribute(const c8* name,
+                                                       const core::array<core::stringw>& value)
     : Value(value)
 {
     Name = name;
@@ -546,7 +623,10 @@ void QVGUITextureAttribute::setTexture(video::ITexture* texture)
     Value = texture;
 }
 
-QVGUIUserPointerAttribute::QVGUIUserPointerAttribute(const c8* name, void* value) : Value(value) { Name = name; }
+QVGUIUserPointerAttribute::QVGUIUserPointerAttribute(const c8* name, void* value) : Value(value)
+{
+    Name = name;
+}
 
 core::stringw QVGUIUserPointerAttribute::getStringW() const
 {

@@ -42,11 +42,17 @@ IQVGUIAttribute* QVGUIAttributes::at(s32 index) const
     return index >= 0 && static_cast<u32>(index) < Attributes.size() ? Attributes[index] : nullptr;
 }
 
-void QVGUIAttributes::append(IQVGUIAttribute* attribute) { Attributes.push_back(attribute); }
+void QVGUIAttributes::append(IQVGUIAttribute* attribute)
+{
+    Attributes.push_back(attribute);
+}
 
 // --- the whole set ----------------------------------------------------------------------------------------
 
-u32 QVGUIAttributes::getAttributeCount() const { return Attributes.size(); }
+u32 QVGUIAttributes::getAttributeCount() const
+{
+    return Attributes.size();
+}
 
 const c8* QVGUIAttributes::getAttributeName(s32 index)
 {
@@ -78,7 +84,10 @@ const wchar_t* QVGUIAttributes::getAttributeTypeString(s32 index)
     return found ? found->getTypeString() : L"unknown";
 }
 
-bool QVGUIAttributes::existsAttribute(const c8* attributeName) { return lookupAttribute(attributeName); }
+bool QVGUIAttributes::existsAttribute(const c8* attributeName)
+{
+    return lookupAttribute(attributeName);
+}
 
 s32 QVGUIAttributes::findAttribute(const c8* attributeName) const
 {
@@ -101,39 +110,41 @@ void QVGUIAttributes::clear()
 
 // add, set by name, get by name, get by index and set by index of one value type, each through the
 // attribute's own converting getter and setter.
-#define QVGUI_VALUE_OPERATIONS(Type, Kind, AddName, GetName, Getter, Setter, Missing)                         \
-    void QVGUIAttributes::AddName(const c8* attributeName, Type value)                                         \
-    {                                                                                                          \
-        append(new Kind(attributeName, value));                                                                \
-    }                                                                                                          \
-    void QVGUIAttributes::setAttribute(const c8* attributeName, Type value)                                    \
-    {                                                                                                          \
-        setByName(                                                                                             \
-            attributeName, [&](IQVGUIAttribute& a) { a.Setter(value); },                                       \
-            [&] { return new Kind(attributeName, value); });                                                   \
-    }                                                                                                          \
-    void QVGUIAttributes::setAttribute(s32 index, Type value)                                                  \
-    {                                                                                                          \
-        setByIndex(index, [&](IQVGUIAttribute& a) { a.Setter(value); });                                       \
-    }                                                                                                          \
+#define QVGUI_VALUE_OPERATIONS(Type, Kind, AddName, GetName, Getter, Setter, Missing)                        \
+    void QVGUIAttributes::AddName(const c8* attributeName, Type value)                                       \
+    {                                                                                                        \
+        append(new Kind(attributeName, value));                                                              \
+    }                                                                                                        \
+    void QVGUIAttributes::setAttribute(const c8* attributeName, Type value)                                  \
+    {                                                                                                        \
+        setByName(                                                                                           \
+            attributeName, [&](IQVGUIAttribute& a) { a.Setter(value); },                                     \
+            [&] { return new Kind(attributeName, value); });                                                 \
+    }                                                                                                        \
+    void QVGUIAttributes::setAttribute(s32 index, Type value)                                                \
+    {                                                                                                        \
+        setByIndex(index, [&](IQVGUIAttribute& a) { a.Setter(value); });                                     \
+    }                                                                                                        \
     QVGUI_GETTERS(Type, GetName, Getter, Missing)
 
-#define QVGUI_GETTERS(Type, GetName, Getter, Missing)                                                          \
-    QVGUI_GETTER_QUALIFIED(Type, GetName, Getter, Missing, )
+#define QVGUI_GETTERS(Type, GetName, Getter, Missing) QVGUI_GETTER_QUALIFIED(Type, GetName, Getter, Missing, )
 
-#define QVGUI_GETTER_QUALIFIED(Type, GetName, Getter, Missing, Const)                                          \
-    std::remove_cvref_t<Type> QVGUIAttributes::GetName(const c8* attributeName) Const                          \
-    {                                                                                                          \
-        IQVGUIAttribute* found = lookupAttribute(attributeName);                                               \
-        return found ? found->Getter() : Missing;                                                              \
-    }                                                                                                          \
-    std::remove_cvref_t<Type> QVGUIAttributes::GetName(s32 index) Const                                        \
-    {                                                                                                          \
-        IQVGUIAttribute* found = at(index);                                                                    \
-        return found ? found->Getter() : Missing;                                                              \
+#define QVGUI_GETTER_QUALIFIED(Type, GetName, Getter, Missing, Const)                                        \
+    std::remove_cvref_t<Type> QVGUIAttributes::GetName(const c8* attributeName) Const                        \
+    {                                                                                                        \
+        IQVGUIAttribute* found = lookupAttribute(attributeName);                                             \
+        return found ? found->Getter() : Missing;                                                            \
+    }                                                                                                        \
+    std::remove_cvref_t<Type> QVGUIAttributes::GetName(s32 index) Const                                      \
+    {                                                                                                        \
+        IQVGUIAttribute* found = at(index);                                                                  \
+        return found ? found->Getter() : Missing;                                                            \
     }
 
-void QVGUIAttributes::addInt(const c8* attributeName, s32 value) { append(new QVGUIIntAttribute(attributeName, value)); }
+void QVGUIAttributes::addInt(const c8* attributeName, s32 value)
+{
+    append(new QVGUIIntAttribute(attributeName, value));
+}
 void QVGUIAttributes::setAttribute(const c8* attributeName, s32 value)
 {
     setByName(
@@ -154,8 +165,8 @@ QVGUI_VALUE_OPERATIONS(video::SColor, QVGUIColorAttribute, addColor, getAttribut
                        video::SColor(0))
 QVGUI_VALUE_OPERATIONS(video::SColorf, QVGUIColorfAttribute, addColorf, getAttributeAsColorf, getColorf,
                        setColor, video::SColorf())
-QVGUI_VALUE_OPERATIONS(core::vector3df, QVGUIVector3DAttribute, addVector3d, getAttributeAsVector3d, getVector,
-                       setVector, core::vector3df())
+QVGUI_VALUE_OPERATIONS(core::vector3df, QVGUIVector3DAttribute, addVector3d, getAttributeAsVector3d,
+                       getVector, setVector, core::vector3df())
 QVGUI_VALUE_OPERATIONS(core::vector2df, QVGUIVector2DAttribute, addVector2d, getAttributeAsVector2d,
                        getVector2d, setVector2d, core::vector2df())
 QVGUI_VALUE_OPERATIONS(core::position2di, QVGUIPosition2DAttribute, addPosition2d, getAttributeAsPosition2d,
@@ -188,8 +199,9 @@ QVGUI_VALUE_OPERATIONS(void*, QVGUIUserPointerAttribute, addUserPointer, getAttr
 // --- texts ------------------------------------------------------------------------------------------------
 
 // Setting a text by name looks at this set's own attributes only; a null text removes the first of the name.
-template <class Char> static void setText(QVGUIAttributes& set, core::array<IQVGUIAttribute*>& list,
-                                          const c8* attributeName, const Char* value)
+template <class Char>
+static void setText(QVGUIAttributes& set, core::array<IQVGUIAttribute*>& list, const c8* attributeName,
+                    const Char* value)
 {
     const s32 index = set.findAttribute(attributeName);
     if (index >= 0)
@@ -309,7 +321,8 @@ void QVGUIAttributes::setAttribute(s32 index, void* data, s32 dataSizeInBytes)
 
 // --- enumerations -----------------------------------------------------------------------------------------
 
-void QVGUIAttributes::addEnum(const c8* attributeName, const c8* enumValue, const c8* const* enumerationLiterals)
+void QVGUIAttributes::addEnum(const c8* attributeName, const c8* enumValue,
+                              const c8* const* enumerationLiterals)
 {
     append(new QVGUIEnumAttribute(attributeName, enumValue, enumerationLiterals));
 }
@@ -352,7 +365,8 @@ const c8* QVGUIAttributes::getAttributeAsEnumeration(const c8* attributeName)
     return found ? found->getEnum() : nullptr;
 }
 
-s32 QVGUIAttributes::getAttributeAsEnumeration(const c8* attributeName, const c8* const* enumerationLiteralsToUse)
+s32 QVGUIAttributes::getAttributeAsEnumeration(const c8* attributeName,
+                                               const c8* const* enumerationLiteralsToUse)
 {
     return literalIndex(lookupAttribute(attributeName), enumerationLiteralsToUse);
 }
@@ -429,9 +443,15 @@ void QVGUIAttributes::setDefaults(QVGUIAttributes* defaults)
     Defaults = defaults;
 }
 
-QVGUIAttributes* QVGUIAttributes::getDefaults() { return Defaults; }
+QVGUIAttributes* QVGUIAttributes::getDefaults()
+{
+    return Defaults;
+}
 
-void QVGUIAttributes::setDefaultsMode(s32 mode) { DefaultsMode = mode; }
+void QVGUIAttributes::setDefaultsMode(s32 mode)
+{
+    DefaultsMode = mode;
+}
 
 void QVGUIAttributes::setAttribute(const c8* attributeName, core::rect<f32> value)
 {
@@ -453,7 +473,8 @@ core::rect<f32> QVGUIAttributes::getAttributeAsRectf(const c8* attributeName)
 
 // --- XML --------------------------------------------------------------------------------------------------
 
-bool QVGUIAttributes::read(irr::io::IXMLReader* reader, bool readCurrentElementOnly, const wchar_t* elementName)
+bool QVGUIAttributes::read(irr::io::IXMLReader* reader, bool readCurrentElementOnly,
+                           const wchar_t* elementName)
 {
     if (!reader)
         return false;
@@ -550,7 +571,8 @@ bool QVGUIAttributes::write(irr::io::IXMLWriter* writer, bool writeXMLHeader, co
     for (u32 i = 0; i < Attributes.size(); ++i)
     {
         const IQVGUIAttribute* attribute = Attributes[i];
-        if (omitsDefaults() && Defaults && attribute->equals(Defaults->lookupAttribute(attribute->Name.c_str())))
+        if (omitsDefaults() && Defaults &&
+            attribute->equals(Defaults->lookupAttribute(attribute->Name.c_str())))
             continue;
         const core::stringw name = widen(attribute->Name.c_str());
         if (attribute->getType() == irr::io::EAT_STRINGWARRAY)

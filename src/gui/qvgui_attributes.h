@@ -80,12 +80,14 @@ public:
     void setAttribute(const c8* attributeName, const c8* enumValue,
                       const c8* const* enumerationLiterals) override;
     const c8* getAttributeAsEnumeration(const c8* attributeName) override;
-    s32 getAttributeAsEnumeration(const c8* attributeName, const c8* const* enumerationLiteralsToUse) override;
+    s32 getAttributeAsEnumeration(const c8* attributeName,
+                                  const c8* const* enumerationLiteralsToUse) override;
     s32 getAttributeAsEnumeration(s32 index, const c8* const* enumerationLiteralsToUse) override;
     const c8* getAttributeAsEnumeration(s32 index) override;
     void getAttributeEnumerationLiteralsOfEnumeration(const c8* attributeName,
                                                       core::array<core::stringc>& outLiterals) override;
-    void getAttributeEnumerationLiteralsOfEnumeration(s32 index, core::array<core::stringc>& outLiterals) override;
+    void getAttributeEnumerationLiteralsOfEnumeration(s32 index,
+                                                      core::array<core::stringc>& outLiterals) override;
     void setAttribute(s32 index, const c8* enumValue, const c8* const* enumerationLiterals) override;
 
     void addColor(const c8* attributeName, video::SColor value) override;
@@ -172,7 +174,8 @@ public:
     core::line3df getAttributeAsLine3d(s32 index) override;
     void setAttribute(s32 index, core::line3df v) override;
 
-    void addTexture(const c8* attributeName, video::ITexture* texture, const irr::io::path& filename = "") override;
+    void addTexture(const c8* attributeName, video::ITexture* texture,
+                    const irr::io::path& filename = "") override;
     void setAttribute(const c8* attributeName, video::ITexture* texture,
                       const irr::io::path& filename = "") override;
     video::ITexture* getAttributeAsTexture(const c8* attributeName) override;

@@ -15,7 +15,10 @@ namespace qvgui
 namespace
 {
 
-stringw number(s32 value) { return stringw(value); }
+stringw number(s32 value)
+{
+    return stringw(value);
+}
 
 // The parts of a signal's text joined by "|".
 stringw joined(std::initializer_list<stringw> parts)
@@ -95,7 +98,8 @@ void QVGUIElement::updateAbsolutePosition()
     if (Parent)
     {
         parentRect = Parent->getAbsolutePosition();
-        clipSource = NoClip ? topmostAncestor(this)->getAbsoluteClippingRect() : Parent->getAbsoluteClippingRect();
+        clipSource =
+            NoClip ? topmostAncestor(this)->getAbsoluteClippingRect() : Parent->getAbsoluteClippingRect();
     }
 
     RelativeRect = DesiredRect;
@@ -114,11 +118,11 @@ void QVGUIElement::updateAbsolutePosition()
 
     if (!Parent)
         clipSource = AbsoluteRect;
-    AbsoluteClippingRect = irr::core::rect<s32>(
-        AbsoluteRect.UpperLeftCorner.X - ClippingPadding.UpperLeftCorner.X,
-        AbsoluteRect.UpperLeftCorner.Y - ClippingPadding.UpperLeftCorner.Y,
-        AbsoluteRect.LowerRightCorner.X + ClippingPadding.LowerRightCorner.X,
-        AbsoluteRect.LowerRightCorner.Y + ClippingPadding.LowerRightCorner.Y);
+    AbsoluteClippingRect =
+        irr::core::rect<s32>(AbsoluteRect.UpperLeftCorner.X - ClippingPadding.UpperLeftCorner.X,
+                             AbsoluteRect.UpperLeftCorner.Y - ClippingPadding.UpperLeftCorner.Y,
+                             AbsoluteRect.LowerRightCorner.X + ClippingPadding.LowerRightCorner.X,
+                             AbsoluteRect.LowerRightCorner.Y + ClippingPadding.LowerRightCorner.Y);
     AbsoluteClippingRect.clipAgainst(clipSource);
 
     for (u32 i = 0; i < Children.size(); ++i)
@@ -200,7 +204,8 @@ void QVGUIElement::moveInto(const irr::core::rect<s32>& bounds, s32 mode)
     else if (mode == 2)
     {
         // Per axis: centred on a narrower bound, otherwise shifted inside it.
-        auto place = [](s32 low, s32 high, s32 boundLow, s32 boundHigh) {
+        auto place = [](s32 low, s32 high, s32 boundLow, s32 boundHigh)
+        {
             if (boundHigh - boundLow < high - low)
                 return low + (boundLow + boundHigh) / 2 - (low + high) / 2;
             if (low < boundLow)
@@ -217,9 +222,15 @@ void QVGUIElement::moveInto(const irr::core::rect<s32>& bounds, s32 mode)
     move({left - before.UpperLeftCorner.X, top - before.UpperLeftCorner.Y});
 }
 
-void QVGUIElement::mouseOnBorder(s32 n) { evt_mouse_on_border.emit(joined({widen(IdName.c_str()), number(n)})); }
+void QVGUIElement::mouseOnBorder(s32 n)
+{
+    evt_mouse_on_border.emit(joined({widen(IdName.c_str()), number(n)}));
+}
 
-void QVGUIElement::resized() { evt_resize.emit(rectangleText()); }
+void QVGUIElement::resized()
+{
+    evt_resize.emit(rectangleText());
+}
 
 // --- visibility, tint, order ------------------------------------------------------------------------------
 
@@ -242,10 +253,10 @@ void QVGUIElement::setVisible(bool visible)
     {
         hidden.emit();
     }
-    visibility_change.emit(joined({widen(IdName.c_str()), visible ? L"1" : L"0",
-                                   number(RelativeRect.UpperLeftCorner.X), number(RelativeRect.UpperLeftCorner.Y),
-                                   number(RelativeRect.LowerRightCorner.X),
-                                   number(RelativeRect.LowerRightCorner.Y)}));
+    visibility_change.emit(
+        joined({widen(IdName.c_str()), visible ? L"1" : L"0", number(RelativeRect.UpperLeftCorner.X),
+                number(RelativeRect.UpperLeftCorner.Y), number(RelativeRect.LowerRightCorner.X),
+                number(RelativeRect.LowerRightCorner.Y)}));
 }
 
 void QVGUIElement::setVisible(const stringw& visible)
@@ -303,15 +314,27 @@ void QVGUIElement::bringToTop()
     brought_to_top.emit();
 }
 
-void QVGUIElement::makeFocus() { Services->setFocus(this); }
+void QVGUIElement::makeFocus()
+{
+    Services->setFocus(this);
+}
 
-const c8* QVGUIElement::getTypeName() const { return Services->getElementTypeName(Type); }
+const c8* QVGUIElement::getTypeName() const
+{
+    return Services->getElementTypeName(Type);
+}
 
-BindingRegistry& QVGUIElement::getBindingRegistry() const { return Services->getBindingRegistry(); }
+BindingRegistry& QVGUIElement::getBindingRegistry() const
+{
+    return Services->getBindingRegistry();
+}
 
 // --- tooltip ----------------------------------------------------------------------------------------------
 
-void QVGUIElement::refreshToolTip() { Services->updateToolTip(this); }
+void QVGUIElement::refreshToolTip()
+{
+    Services->updateToolTip(this);
+}
 
 void QVGUIElement::setToolTipText(const wchar_t* text)
 {
@@ -350,8 +373,12 @@ bool QVGUIElement::OnEvent(const irr::SEvent& event)
         const bool aboutThis = event.GUIEvent.Element == this;
         switch (static_cast<s32>(event.GUIEvent.EventType))
         {
-        case irr::gui::EGET_ELEMENT_FOCUS_LOST: focus_lost.emit(); break;
-        case irr::gui::EGET_ELEMENT_FOCUSED: focused.emit(); break;
+        case irr::gui::EGET_ELEMENT_FOCUS_LOST:
+            focus_lost.emit();
+            break;
+        case irr::gui::EGET_ELEMENT_FOCUSED:
+            focused.emit();
+            break;
         case irr::gui::EGET_ELEMENT_HOVERED:
             if (aboutThis)
             {
@@ -372,13 +399,19 @@ bool QVGUIElement::OnEvent(const irr::SEvent& event)
             if (aboutThis)
                 mouse_unpaused.emit();
             break;
-        case EGET_ELEMENT_DRAGGED: dragged.emit(); break;
-        case EGET_ELEMENT_DROPPED: dropped.emit(event.GUIEvent.Element); break;
-        default: break;
+        case EGET_ELEMENT_DRAGGED:
+            dragged.emit();
+            break;
+        case EGET_ELEMENT_DROPPED:
+            dropped.emit(event.GUIEvent.Element);
+            break;
+        default:
+            break;
         }
     }
     else if (event.EventType == irr::EET_MOUSE_INPUT_EVENT && AbsorbClicks &&
-             event.MouseInput.Event != irr::EMIE_MOUSE_MOVED && event.MouseInput.Event != irr::EMIE_MOUSE_WHEEL)
+             event.MouseInput.Event != irr::EMIE_MOUSE_MOVED &&
+             event.MouseInput.Event != irr::EMIE_MOUSE_WHEEL)
     {
         return true;
     }
@@ -428,7 +461,8 @@ void QVGUIElement::updateMousePause()
         MousePaused = true;
         sendOwnEvent(EGET_ELEMENT_MOUSE_PAUSED);
         if (!ToolTipText.empty())
-            Services->showToolTip(this, ToolTipText, ToolTipBody, ToolTipImage, ToolTipRect, 0, ToolTipPosition);
+            Services->showToolTip(this, ToolTipText, ToolTipBody, ToolTipImage, ToolTipRect, 0,
+                                  ToolTipPosition);
     }
 }
 
@@ -510,24 +544,42 @@ std::pair<const char*, sigslot::_signal_base*> signalTable(QVGUIElement& e, int 
 {
     switch (index)
     {
-    case 0: return {"value_changed", &e.value_changed};
-    case 1: return {"brought_to_top", &e.brought_to_top};
-    case 2: return {"dragged", &e.dragged};
-    case 3: return {"dropped", &e.dropped};
-    case 4: return {"revealed", &e.revealed};
-    case 5: return {"hidden", &e.hidden};
-    case 6: return {"visibility_change", &e.visibility_change};
-    case 7: return {"created", &e.created};
-    case 8: return {"destroyed", &e.destroyed};
-    case 9: return {"focused", &e.focused};
-    case 10: return {"focus_lost", &e.focus_lost};
-    case 11: return {"mouse_hovered", &e.mouse_hovered};
-    case 12: return {"mouse_left", &e.mouse_left};
-    case 13: return {"mouse_paused", &e.mouse_paused};
-    case 14: return {"mouse_unpaused", &e.mouse_unpaused};
-    case 15: return {"moved", &e.moved};
-    case 16: return {"evt_mouse_on_border", &e.evt_mouse_on_border};
-    default: return {"evt_resize", &e.evt_resize};
+    case 0:
+        return {"value_changed", &e.value_changed};
+    case 1:
+        return {"brought_to_top", &e.brought_to_top};
+    case 2:
+        return {"dragged", &e.dragged};
+    case 3:
+        return {"dropped", &e.dropped};
+    case 4:
+        return {"revealed", &e.revealed};
+    case 5:
+        return {"hidden", &e.hidden};
+    case 6:
+        return {"visibility_change", &e.visibility_change};
+    case 7:
+        return {"created", &e.created};
+    case 8:
+        return {"destroyed", &e.destroyed};
+    case 9:
+        return {"focused", &e.focused};
+    case 10:
+        return {"focus_lost", &e.focus_lost};
+    case 11:
+        return {"mouse_hovered", &e.mouse_hovered};
+    case 12:
+        return {"mouse_left", &e.mouse_left};
+    case 13:
+        return {"mouse_paused", &e.mouse_paused};
+    case 14:
+        return {"mouse_unpaused", &e.mouse_unpaused};
+    case 15:
+        return {"moved", &e.moved};
+    case 16:
+        return {"evt_mouse_on_border", &e.evt_mouse_on_border};
+    default:
+        return {"evt_resize", &e.evt_resize};
     }
 }
 constexpr int kElementSignals = 18;

@@ -37,8 +37,10 @@ enum EQVGUI_ELEMENT_TYPE
 };
 
 // GUI event types the toolkit adds to the engine's.
-inline constexpr irr::gui::EGUI_EVENT_TYPE EGET_ELEMENT_MOUSE_PAUSED = static_cast<irr::gui::EGUI_EVENT_TYPE>(31);
-inline constexpr irr::gui::EGUI_EVENT_TYPE EGET_ELEMENT_MOUSE_UNPAUSED = static_cast<irr::gui::EGUI_EVENT_TYPE>(32);
+inline constexpr irr::gui::EGUI_EVENT_TYPE EGET_ELEMENT_MOUSE_PAUSED =
+    static_cast<irr::gui::EGUI_EVENT_TYPE>(31);
+inline constexpr irr::gui::EGUI_EVENT_TYPE EGET_ELEMENT_MOUSE_UNPAUSED =
+    static_cast<irr::gui::EGUI_EVENT_TYPE>(32);
 inline constexpr irr::gui::EGUI_EVENT_TYPE EGET_ELEMENT_DRAGGED = static_cast<irr::gui::EGUI_EVENT_TYPE>(35);
 inline constexpr irr::gui::EGUI_EVENT_TYPE EGET_ELEMENT_DROPPED = static_cast<irr::gui::EGUI_EVENT_TYPE>(36);
 inline constexpr irr::gui::EGUI_EVENT_TYPE EGET_FONTS_CHANGED = static_cast<irr::gui::EGUI_EVENT_TYPE>(41);
@@ -267,7 +269,8 @@ protected:
 class QVGUIContainer : public QVGUIElement
 {
 public:
-    QVGUIContainer(IElementEnvironment* environment, IGUIElement* parent, const irr::core::rect<s32>& rectangle);
+    QVGUIContainer(IElementEnvironment* environment, IGUIElement* parent,
+                   const irr::core::rect<s32>& rectangle);
     bool OnEvent(const irr::SEvent& event) override;
 };
 

@@ -9,15 +9,15 @@
 namespace qvgui
 {
 
-const c8* const kFontNames[] = {"defaultFont",   "buttonFont",   "windowFont",    "menuFont",     "tooltipFont",
-                                "boldFont",      "smallFont",    "smallBoldFont", "mediumFont",   "mediumBoldFont",
-                                "largeFont",     "largeBoldFont", "headingsFont", "outlineSmall", "outlineMedium",
-                                "outlineLarge",  "microSmall",   "microMedium",   "microLarge",   "suiGenSmall",
-                                "suiGenLarge",   nullptr};
+const c8* const kFontNames[] = {
+    "defaultFont",  "buttonFont",    "windowFont",    "menuFont",       "tooltipFont", "boldFont",
+    "smallFont",    "smallBoldFont", "mediumFont",    "mediumBoldFont", "largeFont",   "largeBoldFont",
+    "headingsFont", "outlineSmall",  "outlineMedium", "outlineLarge",   "microSmall",  "microMedium",
+    "microLarge",   "suiGenSmall",   "suiGenLarge",   nullptr};
 
-const c8* const kCursorNames[] = {"arrow",    "arrow_highlighted", "arrow_help", "arrow_busy", "busy",
-                                  "caret",    "crosshair",         "move",       "size_ns",    "size_ew",
-                                  "size_nesw", "size_nwse",        "stop",       nullptr};
+const c8* const kCursorNames[] = {"arrow",     "arrow_highlighted", "arrow_help", "arrow_busy", "busy",
+                                  "caret",     "crosshair",         "move",       "size_ns",    "size_ew",
+                                  "size_nesw", "size_nwse",         "stop",       nullptr};
 
 namespace
 {
@@ -44,7 +44,8 @@ s32 listSize(const c8* const* names)
 
 } // namespace
 
-void QVGUIElement::serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const
+void QVGUIElement::serializeAttributes(irr::io::IAttributes* out,
+                                       irr::io::SAttributeReadWriteOptions* options) const
 {
     IGUIElement::serializeAttributes(out, options);
     auto* set = dynamic_cast<QVGUIAttributes*>(out);
@@ -74,7 +75,8 @@ void QVGUIElement::serializeAttributes(irr::io::IAttributes* out, irr::io::SAttr
     set->addString("SoundHide", SoundHide.c_str());
 }
 
-void QVGUIElement::deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options)
+void QVGUIElement::deserializeAttributes(irr::io::IAttributes* in,
+                                         irr::io::SAttributeReadWriteOptions* options)
 {
     IGUIElement::deserializeAttributes(in, options);
     auto* set = dynamic_cast<QVGUIAttributes*>(in);

@@ -71,8 +71,9 @@ public:
 
     // The shared tooltip.
     virtual void updateToolTip(QVGUIElement* element) = 0;
-    virtual void showToolTip(QVGUIElement* element, const irr::core::stringw& text, const irr::core::stringw& body,
-                             irr::video::ITexture* image, const irr::core::rect<irr::s32>& anchor, irr::s32 flags,
+    virtual void showToolTip(QVGUIElement* element, const irr::core::stringw& text,
+                             const irr::core::stringw& body, irr::video::ITexture* image,
+                             const irr::core::rect<irr::s32>& anchor, irr::s32 flags,
                              const irr::core::position2di& position) = 0;
     virtual QVGUIElement* getToolTipOwner() = 0;
     // Starts the hiding fade of the tooltip element when there is one.

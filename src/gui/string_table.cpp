@@ -32,7 +32,10 @@ StringTableEntry& StringTableEntry::operator=(const StringTableEntry& other)
     return *this;
 }
 
-StringTableEntry::~StringTableEntry() { dropTokens(); }
+StringTableEntry::~StringTableEntry()
+{
+    dropTokens();
+}
 
 void StringTableEntry::dropTokens()
 {
@@ -50,7 +53,8 @@ void StringTableEntry::tokenize(const stringw& text)
     auto isSpecial = [](wchar_t c) { return c == L'%' || c == L'\\'; };
     auto isDigit = [](wchar_t c) { return c >= L'0' && c <= L'9'; };
     // The character at `at` is taken literally, with the run of ordinary characters after it.
-    auto takeLiteral = [&] {
+    auto takeLiteral = [&]
+    {
         literal.append(text[at++]);
         while (at < end && !isSpecial(text[at]))
             literal.append(text[at++]);
@@ -58,7 +62,8 @@ void StringTableEntry::tokenize(const stringw& text)
         literal = L"";
     };
     // After a backslash: "n" is a line break, anything else is itself.
-    auto escape = [&] {
+    auto escape = [&]
+    {
         if (at == end)
             return;
         if (text[at] == L'n')
@@ -115,7 +120,9 @@ stringw StringTableEntry::compose(const irr::core::array<stringw>& parameters) c
     {
         switch (Tokens[i]->getKind())
         {
-        case 0: out += static_cast<const TokenString*>(Tokens[i])->Text; break;
+        case 0:
+            out += static_cast<const TokenString*>(Tokens[i])->Text;
+            break;
         case 1:
         {
             const irr::s32 n = static_cast<const TokenParam*>(Tokens[i])->Number;
@@ -123,7 +130,9 @@ stringw StringTableEntry::compose(const irr::core::array<stringw>& parameters) c
                 out += parameters[n - 1];
             break;
         }
-        case 2: out.append(L'\n'); break;
+        case 2:
+            out.append(L'\n');
+            break;
         }
     }
     return out;
@@ -135,7 +144,8 @@ bool StringTable::load(irr::io::IReadFile* file)
         return false;
     std::string content(static_cast<std::size_t>(file->getSize()), '\0');
     file->seek(0);
-    content.resize(static_cast<std::size_t>(std::max<irr::s32>(file->read(content.data(), content.size()), 0)));
+    content.resize(
+        static_cast<std::size_t>(std::max<irr::s32>(file->read(content.data(), content.size()), 0)));
 
     TiXmlDocument document;
     document.Parse(content.c_str());

@@ -71,7 +71,7 @@ TEST_F(Registry, BindingWaitsForEitherEndInEitherOrder)
 
 TEST_F(Registry, ConnectorsRefuseOtherSignalTypesAndHolderClasses)
 {
-    sigslot::signal1<irr::core::stringw> byValue;  // compatible argument, other type
+    sigslot::signal1<irr::core::stringw> byValue; // compatible argument, other type
     OtherHolder other;
     EXPECT_FALSE(OnTextC.connect(&byValue, &manager));
     EXPECT_FALSE(OnTextC.connect(&ping, &manager));
@@ -82,7 +82,7 @@ TEST_F(Registry, ConnectorsRefuseOtherSignalTypesAndHolderClasses)
     EXPECT_TRUE(registry.Connect(&ping, {"Manager", "OnPing"}));
     EXPECT_FALSE(registry.Connect(&ping, {"Nobody", "OnPing"}));
     EXPECT_FALSE(registry.ConnectToHolder(&ping, &manager, "NoSuchSlot"));
-    EXPECT_TRUE(registry.Pending().empty());  // nothing of these waits
+    EXPECT_TRUE(registry.Pending().empty()); // nothing of these waits
     ping.emit();
     EXPECT_EQ(manager.pings, 1);
 }
@@ -123,7 +123,7 @@ TEST_F(Registry, ReRegisteredHolderGetsPendingBindingsAgainButNotDirectOnes)
     registry.AddSignal({"Owner", "text"}, &text);
     registry.ConnectByName({"Owner", "ping"}, {"Manager", "OnPing"}, true);
     registry.AddHolder("Manager", &manager);
-    EXPECT_TRUE(registry.ConnectByName({"Owner", "text"}, {"Manager", "OnText"}, true));  // made at once
+    EXPECT_TRUE(registry.ConnectByName({"Owner", "text"}, {"Manager", "OnText"}, true)); // made at once
     registry.RemoveHolder("Manager");
 
     Manager rebuilt;

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-class ElementEnvironmentDouble : public qvgui::IElementEnvironment, public qvgui::ISoundPlayer,
+class ElementEnvironmentDouble : public qvgui::IElementEnvironment,
+                                 public qvgui::ISoundPlayer,
                                  public qvgui::ICursorSelector
 {
 public:

@@ -17,8 +17,14 @@ struct Drop
 };
 using Held = std::unique_ptr<IQVGUIAttribute, Drop>;
 
-std::wstring W(const core::stringw& s) { return s.c_str(); }
-std::string C(const core::stringc& s) { return s.c_str(); }
+std::wstring W(const core::stringw& s)
+{
+    return s.c_str();
+}
+std::string C(const core::stringc& s)
+{
+    return s.c_str();
+}
 
 TEST(AttributeKinds, TypeNumbersAndNames)
 {
@@ -85,7 +91,8 @@ TEST(AttributeKinds, TextFormsPerKind)
         {[] { return new QVGUIColorAttribute("a", video::SColor(0)); }, "255, 0, 0, 255", L"00000255"},
         // No hexadecimal number at the start: the decimal list red, green, blue, alpha.
         {[] { return new QVGUIColorAttribute("a", video::SColor(0)); }, "; 255, 0, 16, 128", L"80ff0010"},
-        {[] { return new QVGUIColorfAttribute("a", {}); }, "1, 0.5, 0, 1", L"1.000000, 0.500000, 0.000000, 1.000000"},
+        {[] { return new QVGUIColorfAttribute("a", {}); }, "1, 0.5, 0, 1",
+         L"1.000000, 0.500000, 0.000000, 1.000000"},
         {[] { return new QVGUIRectAttribute("a", {}); }, "10,20", L"10, 20, 0, 0"},
         {[] { return new QVGUIRectAttribute("a", {}); }, "x1 y.7 -3.9 4 5", L"1, 7, -3, 4"},
         {[] { return new QVGUIPosition2DAttribute("a", {}); }, "3, -4", L"3, -4"},
@@ -127,7 +134,8 @@ TEST(AttributeKinds, WideTextIsNarrowedToLowBytesExceptByTheWideString)
     wideString->setString(L"A\x141");
     EXPECT_EQ(W(wideString->getStringW()), L"A\x141");
     Held number(new QVGUIIntAttribute("i", 0));
-    number->setString(L"\x133" L"2");  // 0x133 narrows to '3'
+    number->setString(L"\x133"
+                      L"2"); // 0x133 narrows to '3'
     EXPECT_EQ(number->getInt(), 32);
 }
 
@@ -189,7 +197,7 @@ TEST(AttributeKinds, BinaryReadsHexPairsIntoAZeroFilledBuffer)
     unsigned char out[5] = {9, 9, 9, 9, 9};
     b->getBinary(out, 5);
     EXPECT_EQ(std::vector<int>(out, out + 5), (std::vector<int>{0x00, 0xab, 0x7f, 0, 0}));
-    b->setString("zz1");  // other characters count as 0; a lone last digit is a high half
+    b->setString("zz1"); // other characters count as 0; a lone last digit is a high half
     b->getBinary(out, 2);
     EXPECT_EQ(out[0], 0);
     EXPECT_EQ(out[1], 0x10);

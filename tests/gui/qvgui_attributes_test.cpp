@@ -26,8 +26,8 @@ class AttributeSetXml : public ::testing::Test
 protected:
     std::string Write(QVGUIAttributes* set)
     {
-        irr::io::IWriteFile* file = device.device->getFileSystem()->createMemoryWriteFile(buffer, sizeof buffer,
-                                                                                          "out.xml");
+        irr::io::IWriteFile* file =
+            device.device->getFileSystem()->createMemoryWriteFile(buffer, sizeof buffer, "out.xml");
         irr::io::IXMLWriter* writer = device.device->getFileSystem()->createXMLWriter(file);
         EXPECT_TRUE(set->write(writer));
         const long length = file->getPos();
@@ -113,7 +113,7 @@ TEST(AttributeSet, MissingNamesAndIndexes)
     EXPECT_EQ(s->getAttributeAsRectf("none"), core::rect<f32>(0, 0, 0, 0));
     EXPECT_EQ(s->getAttributeAsColor("none"), video::SColor(0));
     EXPECT_EQ(s->getAttributeAsEnumeration("none"), nullptr);
-    s->setAttribute(5, 3);  // out of range: nothing
+    s->setAttribute(5, 3); // out of range: nothing
     EXPECT_EQ(s->getAttributeCount(), 0u);
 }
 
@@ -145,7 +145,7 @@ TEST_F(AttributeSetXml, WritesEachKindAsAnElementAndLeavesOutDefaultsInModeTwoOr
     defaults->addBool("Enabled", true);
     Set s;
     s->addBool("Visible", true);
-    s->addInt("Enabled", 1);  // "1" is not the text "true" of the default
+    s->addInt("Enabled", 1); // "1" is not the text "true" of the default
     s->addRectf("PercRect", core::rect<f32>(0, 0, 1, 1));
     core::array<core::stringw> texts;
     texts.push_back(L"a");
@@ -162,7 +162,8 @@ TEST_F(AttributeSetXml, WritesEachKindAsAnElementAndLeavesOutDefaultsInModeTwoOr
     EXPECT_NE(xml.find("<int name=\"Enabled\" value=\"1\" />"), std::string::npos);
     EXPECT_NE(xml.find("<rectf name=\"PercRect\" value=\"0.000000, 0.000000, 1.000000, 1.000000\" />"),
               std::string::npos);
-    EXPECT_NE(xml.find("<stringwarray name=\"Items\" count=\"2\" value0=\"a\" value1=\"b\" />"), std::string::npos);
+    EXPECT_NE(xml.find("<stringwarray name=\"Items\" count=\"2\" value0=\"a\" value1=\"b\" />"),
+              std::string::npos);
     EXPECT_NE(xml.find("</attributes>"), std::string::npos);
 }
 
@@ -211,7 +212,7 @@ TEST_F(AttributeSetXml, ReadingSkipsUnknownAndBinaryElementsAndStopsAtItsOwnEnd)
                             L"<int name=\"after\" value=\"2\"/>"));
     EXPECT_EQ(s->getAttributeCount(), 3u);
     EXPECT_EQ(s->getAttributeAsInt("inside"), 1);
-    EXPECT_EQ(std::string(s->getAttributeAsString("s").c_str()), "Ax");  // 0x141 keeps its low byte
+    EXPECT_EQ(std::string(s->getAttributeAsString("s").c_str()), "Ax"); // 0x141 keeps its low byte
     const core::array<core::stringw> w = s->getAttributeAsArray("w");
     ASSERT_EQ(w.size(), 2u);
     EXPECT_EQ(w[1], core::stringw(L""));
@@ -223,7 +224,7 @@ TEST_F(AttributeSetXml, CurrentElementOnlyNeedsTheReaderOnThatElement)
     Set s;
     s->addInt("old", 1);
     EXPECT_FALSE(Read(s.set, L"<other><int name=\"a\" value=\"1\"/></other>", true));
-    EXPECT_EQ(s->getAttributeCount(), 0u);  // cleared all the same
+    EXPECT_EQ(s->getAttributeCount(), 0u); // cleared all the same
     EXPECT_TRUE(Read(s.set, L"<attributes><int name=\"a\" value=\"1\"/></attributes>", true));
     EXPECT_EQ(s->getAttributeAsInt("a"), 1);
     EXPECT_FALSE(s->read(nullptr));

@@ -61,19 +61,36 @@ TEST_F(ElementAttributes, WrittenInOrderAndReadBack)
     e->setToolTipText(L"Tip");
     e->setToolTipBodyText(L"Body");
     e->setToolTipRect({1, 1, 5, 5});
-    e->setDraggable(true);  // read, never written
+    e->setDraggable(true); // read, never written
     e->serializeAttributes(set);
 
     std::vector<std::string> names;
     for (u32 i = 0; i < set->getAttributeCount(); ++i)
         names.push_back(set->getAttributeName(static_cast<s32>(i)));
     const std::vector<std::string> toolkit(names.end() - 22, names.end());
-    EXPECT_EQ(toolkit, (std::vector<std::string>{
-                           "IdName", "TextID", "FixedOrder", "AnimatorTag", "ClippingRectPadding", "PercRect",
-                           "InheritTint", "ClickThrough", "AbsorbClicks", "KeepOnScreen", "Tint", "Font", "ToolTip",
-                           "ToolTipID", "ToolTipBody", "ToolTipPosition", "ToolTipBodyID", "ToolTipImage",
-                           "ToolTipRect", "Cursor", "SoundShow", "SoundHide"}));
-    EXPECT_EQ(names.front(), "Name");  // the engine's own attributes come first
+    EXPECT_EQ(toolkit, (std::vector<std::string>{"IdName",
+                                                 "TextID",
+                                                 "FixedOrder",
+                                                 "AnimatorTag",
+                                                 "ClippingRectPadding",
+                                                 "PercRect",
+                                                 "InheritTint",
+                                                 "ClickThrough",
+                                                 "AbsorbClicks",
+                                                 "KeepOnScreen",
+                                                 "Tint",
+                                                 "Font",
+                                                 "ToolTip",
+                                                 "ToolTipID",
+                                                 "ToolTipBody",
+                                                 "ToolTipPosition",
+                                                 "ToolTipBodyID",
+                                                 "ToolTipImage",
+                                                 "ToolTipRect",
+                                                 "Cursor",
+                                                 "SoundShow",
+                                                 "SoundHide"}));
+    EXPECT_EQ(names.front(), "Name"); // the engine's own attributes come first
     EXPECT_FALSE(set->existsAttribute("Draggable"));
     EXPECT_STREQ(set->getAttributeAsEnumeration("Font"), "headingsFont");
     EXPECT_EQ(std::string(set->getAttributeAsString("Cursor").c_str()), "move");
@@ -110,7 +127,7 @@ TEST_F(ElementAttributes, AlwaysReadAttributesResetOthersKeepTheirValue)
     e->setKeepOnScreen(true);
     e->setTint({0.5f, 0.5f, 0.5f, 1});
     e->setCursor(3);
-    set->addString("Font", "DefaultFont");  // another letter case: not a font name
+    set->addString("Font", "DefaultFont"); // another letter case: not a font name
     set->addString("Cursor", "no_such_cursor");
     set->addString("Colors", L"red|blue");
     set->addInt("MousePauseTime", 250);
@@ -146,7 +163,7 @@ TEST_F(ElementAttributes, VisibleIsReadBeforeTheToolkitsSounds)
     set->addString("SoundHide", "close.ogg");
     e->deserializeAttributes(set);
     EXPECT_EQ(hidden.hits, 1);
-    EXPECT_TRUE(env.sounds.empty());  // the sound of an earlier read, none on the first
+    EXPECT_TRUE(env.sounds.empty()); // the sound of an earlier read, none on the first
 }
 
 TEST_F(ElementAttributes, DefaultsOfTheElementTypeCountAsPresent)

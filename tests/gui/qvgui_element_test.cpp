@@ -94,7 +94,7 @@ TEST_F(ElementTest, LayoutByPercentageRectangle)
     };
     const Case cases[] = {
         {{10, 20, 110, 70}, {0, 0, 0, 0}, {110, 70, 210, 120}},
-        {{-50, 0, 50, 20}, {0.5f, 0, 0.5f, 0}, {250, 50, 350, 70}},  // centred horizontally
+        {{-50, 0, 50, 20}, {0.5f, 0, 0.5f, 0}, {250, 50, 350, 70}}, // centred horizontally
         {{0, 0, 0, 0}, {0, 0, 1, 1}, {100, 50, 500, 350}},          // fills the parent
         {{-10, -10, 0, 0}, {1, 1, 1, 1}, {490, 340, 500, 350}},     // bottom-right corner
         {{50, 0, 10, 10}, {0, 0, 0, 0}, {110, 50, 150, 60}},        // right of left: swapped
@@ -161,7 +161,7 @@ TEST_F(ElementTest, VisibilityPlaysItsSoundAndEmitsInOrder)
     SignalLog log;
     log.Listen(e);
 
-    e->setVisible(true);  // already visible: nothing
+    e->setVisible(true); // already visible: nothing
     EXPECT_TRUE(log.texts.empty());
     EXPECT_TRUE(env.sounds.empty());
 
@@ -201,7 +201,7 @@ TEST_F(ElementTest, TintIsInheritedByChildrenThatAskForIt)
     inheriting->setTint({0.5f, 1.f, 1.f, 0.5f});
     EXPECT_EQ(inheriting->getTint().r, 0.25f);
     EXPECT_EQ(inheriting->getTint().a, 0.5f);
-    EXPECT_EQ(grandchild->getTint().r, 0.25f);  // from its parent's new tint and its own base tint
+    EXPECT_EQ(grandchild->getTint().r, 0.25f); // from its parent's new tint and its own base tint
 
     // Adding a child applies its base tint under the new parent.
     Plain* moved = Make({0, 0, 5, 5});
@@ -282,10 +282,10 @@ TEST_F(ElementTest, GuiEventsBecomeSignals)
 
     e->OnEvent(GuiEvent(irr::gui::EGET_ELEMENT_FOCUSED, e, e));
     EXPECT_EQ(focused.hits, 1);
-    EXPECT_EQ(parentFocused.hits, 1);  // passed on to the toolkit parent
+    EXPECT_EQ(parentFocused.hits, 1); // passed on to the toolkit parent
     e->OnEvent(GuiEvent(irr::gui::EGET_ELEMENT_HOVERED, e, e));
     EXPECT_EQ(hovered.hits, 1);
-    EXPECT_EQ(parentHovered.hits, 0);  // names the child only
+    EXPECT_EQ(parentHovered.hits, 0); // names the child only
     EXPECT_EQ(env.cursors, std::vector<s32>{7});
     e->OnEvent(GuiEvent(irr::gui::EGET_ELEMENT_HOVERED, e, parent));
     EXPECT_EQ(hovered.hits, 1);
@@ -325,9 +325,9 @@ TEST_F(ElementTest, HoverAndMousePauseFollowTheTrailAndTheClock)
 
     env.now = 5000;
     env.mouse = irr::core::position2di(100, 100);
-    env.trail = {{{100, 100}, 4900}, {{130, 120}, 4500}, {{600, 600}, 3999}};  // the last is too old
+    env.trail = {{{100, 100}, 4900}, {{130, 120}, 4500}, {{600, 600}, 3999}}; // the last is too old
     e->OnPostRender(env.now);
-    EXPECT_EQ(paused.hits, 0);  // not hovered: never paused
+    EXPECT_EQ(paused.hits, 0); // not hovered: never paused
     env.hovered = e;
     e->OnPostRender(env.now);
     EXPECT_EQ(hovered.hits, 1);
@@ -361,7 +361,7 @@ TEST_F(ElementTest, HoverAndMousePauseFollowTheTrailAndTheClock)
     env.hovered = nullptr;
     e->OnPostRender(env.now);
     EXPECT_EQ(left.hits, 1);
-    EXPECT_EQ(env.toolTipFades, 1);  // it owned the tooltip
+    EXPECT_EQ(env.toolTipFades, 1); // it owned the tooltip
 }
 
 struct CountingAnimator : IQVGUIAnimator
@@ -384,7 +384,7 @@ TEST_F(ElementTest, HiddenElementsAnimateOnlyWhileAnimating)
     e->setVisible(false);
     e->OnPostRender(1);
     EXPECT_EQ(animator->runs, 1);
-    EXPECT_EQ(childAnimator->runs, 0);  // children of a hidden element are not run
+    EXPECT_EQ(childAnimator->runs, 0); // children of a hidden element are not run
     EXPECT_FALSE(e->toggleAnimating());
     e->OnPostRender(2);
     EXPECT_EQ(animator->runs, 1);
@@ -541,7 +541,7 @@ TEST_F(ElementTest, ASecondElementOfANameNeitherReplacesNorRemovesTheFirst)
 
     second->unregisterSignals();
     EXPECT_EQ(env.registry.FindSignal({"dup", "hidden"}), &first->hidden);
-    EXPECT_EQ(env.registry.FindSignal({"child", "hidden"}), nullptr);  // children go too
+    EXPECT_EQ(env.registry.FindSignal({"child", "hidden"}), nullptr); // children go too
 
     first->unregisterSignals();
     EXPECT_EQ(env.registry.FindSignal({"dup", "hidden"}), nullptr);

@@ -51,9 +51,10 @@ TEST_F(StringTableTest, TextsComposeAsWritten)
         const wchar_t* text;
     };
     const Case cases[] = {
-        {L"percent", L"100"},   {L"off", L"50 off"},           {L"double", L"a %b"},
-        {L"breaks", L"one\ntwotthree\\four"},                   {L"params", L" has  items"},
-        {L"twelve", L"[]"},     {L"trailing", L"end"},          {L"percentEscape", L"x\n"},
+        {L"percent", L"100"},        {L"off", L"50 off"},
+        {L"double", L"a %b"},        {L"breaks", L"one\ntwotthree\\four"},
+        {L"params", L" has  items"}, {L"twelve", L"[]"},
+        {L"trailing", L"end"},       {L"percentEscape", L"x\n"},
         {L"cdata", L"<b></b>"},
     };
     for (const Case& c : cases)
