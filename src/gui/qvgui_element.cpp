@@ -371,7 +371,7 @@ bool QVGUIElement::OnEvent(const irr::SEvent& event)
     if (event.EventType == irr::EET_GUI_EVENT)
     {
         const bool aboutThis = event.GUIEvent.Element == this;
-        switch (static_cast<s32>(event.GUIEvent.EventType))
+        switch (event.GUIEvent.EventType)
         {
         case irr::gui::EGET_ELEMENT_FOCUS_LOST:
             focus_lost.emit();

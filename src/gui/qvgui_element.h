@@ -36,14 +36,12 @@ enum EQVGUI_ELEMENT_TYPE
     EQVGUIET_LAST = 148
 };
 
-// GUI event types the toolkit adds to the engine's.
-inline constexpr irr::gui::EGUI_EVENT_TYPE EGET_ELEMENT_MOUSE_PAUSED =
-    static_cast<irr::gui::EGUI_EVENT_TYPE>(31);
-inline constexpr irr::gui::EGUI_EVENT_TYPE EGET_ELEMENT_MOUSE_UNPAUSED =
-    static_cast<irr::gui::EGUI_EVENT_TYPE>(32);
-inline constexpr irr::gui::EGUI_EVENT_TYPE EGET_ELEMENT_DRAGGED = static_cast<irr::gui::EGUI_EVENT_TYPE>(35);
-inline constexpr irr::gui::EGUI_EVENT_TYPE EGET_ELEMENT_DROPPED = static_cast<irr::gui::EGUI_EVENT_TYPE>(36);
-inline constexpr irr::gui::EGUI_EVENT_TYPE EGET_FONTS_CHANGED = static_cast<irr::gui::EGUI_EVENT_TYPE>(41);
+// The GUI event types that the toolkit adds to the engine's (in the engine's enumeration).
+using irr::gui::EGET_ELEMENT_DRAGGED;
+using irr::gui::EGET_ELEMENT_DROPPED;
+using irr::gui::EGET_ELEMENT_MOUSE_PAUSED;
+using irr::gui::EGET_ELEMENT_MOUSE_UNPAUSED;
+using irr::gui::EGET_FONTS_CHANGED;
 
 // Answers of canDrag and canDrop.
 enum EDragAnswer

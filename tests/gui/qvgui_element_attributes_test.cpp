@@ -21,6 +21,8 @@ struct Plain : QVGUIElement
     {
     }
     void setColor(const stringw& colors) override { this->colors = colors.c_str(); }
+    irr::gui::EGUI_ALIGNMENT leftAlignment() const { return AlignLeft; }
+    irr::gui::EGUI_ALIGNMENT topAlignment() const { return AlignTop; }
     std::wstring colors;
 };
 
@@ -164,6 +166,18 @@ TEST_F(ElementAttributes, VisibleIsReadBeforeTheToolkitsSounds)
     e->deserializeAttributes(set);
     EXPECT_EQ(hidden.hits, 1);
     EXPECT_TRUE(env.sounds.empty()); // the sound of an earlier read, none on the first
+}
+
+TEST_F(ElementAttributes, MissingOrUnknownAlignmentsKeepTheirEdge)
+{
+    Plain* e = Make();
+    e->setAlignment(irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_CENTER,
+                    irr::gui::EGUIA_CENTER);
+    set->addEnum("LeftAlign", "sideways", irr::gui::GUIAlignmentNames);
+    set->addEnum("TopAlign", "lowerRight", irr::gui::GUIAlignmentNames);
+    e->deserializeAttributes(set);
+    EXPECT_EQ(e->leftAlignment(), irr::gui::EGUIA_SCALE);
+    EXPECT_EQ(e->topAlignment(), irr::gui::EGUIA_LOWERRIGHT);
 }
 
 TEST_F(ElementAttributes, DefaultsOfTheElementTypeCountAsPresent)
