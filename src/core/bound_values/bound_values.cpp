@@ -119,12 +119,12 @@ static_assert(std::size(kGameValues) == 46);
 void RegisterGameValues(ISignalRegistry& registry)
 {
     for (const Registration& row : kGameValues)
-        registry.RegisterSignal(row.owner, row.value, row.signal);
+        registry.AddSignal({row.owner, row.value}, row.signal);
 }
 
 void RegisterAutopilotStatusText(ISignalRegistry& registry)
 {
-    registry.RegisterSignal("Autopilot", "ap_status_text", &ApStatusText);
+    registry.AddSignal({"Autopilot", "ap_status_text"}, &ApStatusText);
 }
 
 } // namespace bound

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace bound
 {
@@ -24,13 +25,16 @@ using TextValue = sigslot::signal1<const irr::core::stringw&>;
 using FlagValue = sigslot::signal1<bool>;
 using RectValue = sigslot::signal1<const irr::core::rect<irr::s32>&>;
 
-// What registration needs of the GUI binding registry: it keeps the first signal registered under a key
-// and completes the bindings waiting for it. The signal is passed untyped; its dynamic type is exact.
+// The key of a named signal: its owner name and its own name.
+using SignalKey = std::pair<std::string, std::string>;
+
+// What registration needs of the GUI binding registry (qvgui::BindingRegistry): it keeps the first signal
+// registered under a key and completes the bindings waiting for it. The signal is passed untyped; its
+// dynamic type is exact.
 class ISignalRegistry
 {
 public:
-    virtual void RegisterSignal(const std::string& owner, const std::string& value,
-                                sigslot::_signal_base* signal) = 0;
+    virtual bool AddSignal(const SignalKey& key, sigslot::_signal_base* signal) = 0;
 
 protected:
     ~ISignalRegistry() = default;

@@ -49,10 +49,10 @@ public:
         sigslot::_signal_base* signal;
     };
 
-    void RegisterSignal(const std::string& owner, const std::string& value,
-                        sigslot::_signal_base* signal) override
+    bool AddSignal(const bound::SignalKey& key, sigslot::_signal_base* signal) override
     {
-        entries.push_back({owner, value, signal});
+        entries.push_back({key.first, key.second, signal});
+        return true;
     }
 
     std::vector<Entry> entries;
