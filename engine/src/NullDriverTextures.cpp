@@ -457,6 +457,12 @@ ITexture* CNullDriver::LoadTextureScaled(io::IReadFile* file, f32 factor, const 
 
 // ---- Budget ---------------------------------------------------------------------------------
 
+bool CNullDriver::isTextureSourceAvailable(const io::path& path) const
+{
+	return path.size() && FileSystem && FileSystem->existFile(path);
+}
+
+
 s32 CNullDriver::GetAvailableTextureMemory()
 {
 	return budget::availableTextureMemory(getTextureMemoryInUse());

@@ -18,6 +18,7 @@ struct DdsFixture
     uint32_t pixelFormatSize = 32;
     uint32_t pixelFormatFlags = 4;    // the four-character code is given
     int64_t dataBytes = -1;           // block data to write; -1: exactly what the levels need
+    std::vector<uint8_t> block;       // when given, every block holds these bytes instead
 
     static uint32_t LevelBytes(const std::string& code, uint32_t w, uint32_t h)
     {
@@ -67,7 +68,7 @@ struct DdsFixture
         {
             const uint32_t levelBytes = LevelBytes(fourCC, w, h);
             for (uint32_t i = 0; i < levelBytes && int64_t(out.size()) - 128 < wanted; ++i)
-                out.push_back(uint8_t(level + 1));
+                out.push_back(block.empty() ? uint8_t(level + 1) : block[i % block.size()]);
             ++level;
             w = std::max(1u, w / 2);
             h = std::max(1u, h / 2);
