@@ -385,11 +385,27 @@ core::dimension2du CNullDriver::fitTextureSize(const core::dimension2du& wanted,
 }
 
 
-IImage* CNullDriver::copyScaled(IImage* image, const core::dimension2du& size)
+ITexture* CNullDriver::textureFromLoadedImage(IImage* image, const core::dimension2du* reducedSize,
+	bool singleThread, const io::path& name, const io::path& fileName)
 {
-	IImage* copy = new CImage(image->getColorFormat(), size);
-	image->copyToScaling(copy);
-	return copy;
+	ITexture* texture = 0;
+	if (reducedSize)
+	{
+		IImage* reduced = new CImage(image->getColorFormat(), *reducedSize);
+		image->copyToScaling(reduced);
+		if (singleThread)
+			singleThreadSection(false);
+		texture = createDeviceDependentTexture(reduced, name, 0);
+		if (singleThread)
+			singleThreadSection(true);
+		reduced->drop();
+	}
+	else
+		texture = createDeviceDependentTexture(image, name, 0);
+
+	os::Printer::log("Loaded texture", fileName);
+	image->drop();
+	return texture;
 }
 
 
@@ -408,21 +424,12 @@ ITexture* CNullDriver::LoadTexture(io::IReadFile* file, const io::path& hashName
 	if (!image)
 		return 0;
 
-	ITexture* texture = 0;
-	const core::dimension2du& size = image->getDimension();
-	if (!image->isCompressed() &&
-		u64(size.Width) * size.Height * image->getBytesPerPixel() > ShrinkImagesAbove)
-	{
-		IImage* smaller = copyScaled(image, fitTextureSize(size / 4, size));
-		texture = createDeviceDependentTexture(smaller, name, 0);
-		smaller->drop();
-	}
-	else
-		texture = createDeviceDependentTexture(image, name, 0);
-
-	os::Printer::log("Loaded texture", file->getFileName());
-	image->drop();
-	return texture;
+	// Very large uncompressed images are shrunk; compressed ones are kept whatever their size.
+	const core::dimension2du size = image->getDimension();
+	const bool tooLarge = !image->isCompressed() &&
+		u64(size.Width) * size.Height * image->getBytesPerPixel() > ShrinkImagesAbove;
+	const core::dimension2du reduced = fitTextureSize(size / 4, size);
+	return textureFromLoadedImage(image, tooLarge ? &reduced : 0, false, name, file->getFileName());
 }
 
 
@@ -433,25 +440,11 @@ ITexture* CNullDriver::LoadTextureScaled(io::IReadFile* file, f32 factor, const 
 	if (!image)
 		return 0;
 
-	const core::dimension2du& loaded = image->getDimension();
-	const core::dimension2du size = fitTextureSize(scaledLoadSize(loaded, factor), loaded);
-
-	ITexture* texture = 0;
 	// Compressed data cannot be rescaled here: it is used as it is.
-	if (!image->isCompressed() && size.Width <= loaded.Width && size.Height <= loaded.Height)
-	{
-		IImage* smaller = copyScaled(image, size);
-		singleThreadSection(false);
-		texture = createDeviceDependentTexture(smaller, name, 0);
-		singleThreadSection(true);
-		smaller->drop();
-	}
-	else
-		texture = createDeviceDependentTexture(image, name, 0);
-
-	os::Printer::log("Loaded texture", file->getFileName());
-	image->drop();
-	return texture;
+	const core::dimension2du loaded = image->getDimension();
+	const core::dimension2du size = fitTextureSize(scaledLoadSize(loaded, factor), loaded);
+	const bool reduce = !image->isCompressed() && size.Width <= loaded.Width && size.Height <= loaded.Height;
+	return textureFromLoadedImage(image, reduce ? &size : 0, true, name, file->getFileName());
 }
 
 

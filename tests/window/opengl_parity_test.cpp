@@ -6,13 +6,8 @@
 #include "support/dds_fixture.h"
 #include "support/temp_folder.h"
 
-#include <irrlicht.h>
-#include <GL/gl.h>
+#include "support/opengl_window.h"
 
-#include <gtest/gtest.h>
-
-#include <array>
-#include <cstdint>
 #include <fstream>
 #include <thread>
 
@@ -21,33 +16,11 @@ using namespace irr;
 namespace
 {
 
-constexpr u32 Size = 64;
-using Rgb = std::array<int, 3>;
+constexpr u32 Size = OpenGlWindowTest::Size;
+using Rgb = OpenGlWindowTest::Rgb;
 
-struct OpenGlParity : testing::Test
+struct OpenGlParity : OpenGlWindowTest
 {
-    IrrlichtDevice* device = nullptr;
-    video::IVideoDriver* driver = nullptr;
-
-    void SetUp() override
-    {
-        SIrrlichtCreationParameters params;
-        params.DriverType = video::EDT_OPENGL;
-        params.WindowSize = core::dimension2du(Size, Size);
-        params.Bits = 24;
-        device = createDeviceEx(params);
-        ASSERT_NE(device, nullptr) << "no device; is DISPLAY set to an X server with GLX?";
-        driver = device->getVideoDriver();
-    }
-    void TearDown() override
-    {
-        if (!device)
-            return;
-        device->closeDevice();
-        device->run();
-        device->drop();
-    }
-
     // Draws the texture over the whole back buffer.
     void DrawWhole(video::ITexture* texture)
     {
@@ -55,17 +28,6 @@ struct OpenGlParity : testing::Test
         driver->draw2DImage(texture, core::recti(0, 0, Size, Size), core::recti(0, 0, size.Width, size.Height));
     }
 };
-
-Rgb BackBufferPixel(u32 x, u32 y)
-{
-    std::uint8_t p[4] = {};
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, Size - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return {p[0], p[1], p[2]};
-}
-
-Rgb Centre() { return BackBufferPixel(Size / 2, Size / 2); }
 
 } // namespace
 
@@ -90,7 +52,7 @@ TEST_F(OpenGlParity, DxtTextureUploadsEveryLevelAndDraws)
 
     driver->beginScene(true, true, video::SColor(255, 0, 0, 255));
     DrawWhole(texture);
-    EXPECT_EQ(Centre(), (Rgb{255, 0, 0}));
+    EXPECT_EQ(CentrePixel(), (Rgb{255, 0, 0}));
     driver->endScene();
 
     driver->removeTexture(texture);
@@ -123,12 +85,12 @@ TEST_F(OpenGlParity, RenderTargetIsDrawnCopiedAndReadBack)
     EXPECT_TRUE(driver->setRenderTargetDefault(nullptr));
     driver->setRenderTarget(0, false, false);
     EXPECT_EQ(driver->getCurrentRenderTargetOriginalSize(), core::dimension2du(Size, Size));
-    EXPECT_EQ(Centre(), (Rgb{0, 0, 255}));
+    EXPECT_EQ(CentrePixel(), (Rgb{0, 0, 255}));
 
     DrawWhole(copy);
-    EXPECT_EQ(Centre(), (Rgb{0, 255, 0}));
+    EXPECT_EQ(CentrePixel(), (Rgb{0, 255, 0}));
     DrawWhole(fallback);
-    EXPECT_EQ(Centre(), (Rgb{255, 0, 0}));
+    EXPECT_EQ(CentrePixel(), (Rgb{255, 0, 0}));
     driver->endScene();
 }
 
@@ -165,7 +127,7 @@ TEST_F(OpenGlParity, TextureRequestedOnAWorkerDrawsOnTheMainThread)
 
     driver->beginScene(true, true, video::SColor(255, 0, 0, 255));
     DrawWhole(texture);
-    EXPECT_EQ(Centre(), (Rgb{0, 255, 0}));
+    EXPECT_EQ(CentrePixel(), (Rgb{0, 255, 0}));
     driver->endScene();
     EXPECT_GT(texture->LastUsedTime, 0);
 }
