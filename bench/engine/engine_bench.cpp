@@ -1,5 +1,5 @@
-// The engine's reference counting, child handling and texture lookup by name, built twice: against our patched engine
-// (engine_bench) and against the engine as upstream has it (engine_bench_unpatched). Only
+// The engine's reference counting, child handling and texture lookup by name, built twice: against our
+// patched engine (engine_bench) and against the engine as upstream has it (engine_bench_unpatched). Only
 // operations both engines have are measured; bench/compare-engine runs both and prints ratios.
 
 #include <irrlicht.h>
@@ -157,7 +157,8 @@ struct TextureRegistry
 void GetTextureRecentHit(benchmark::State& state)
 {
     TextureRegistry registry;
-    const io::path names[] = {registry.names[17].c_str(), registry.names[4242].c_str(), registry.names[9001].c_str()};
+    const io::path names[] = {registry.names[17].c_str(), registry.names[4242].c_str(),
+                              registry.names[9001].c_str()};
     int i = 0;
     for (auto _ : state)
     {

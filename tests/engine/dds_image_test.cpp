@@ -33,19 +33,17 @@ TEST(DxtData, SizesFollowTheBlockRule)
         video::ECOLOR_FORMAT format;
         u32 width, height, levels, bytes;
     } cases[] = {
-        {video::ECF_DXT1, 256, 256, 9, 43704},
-        {video::ECF_DXT5, 256, 256, 1, 65536},
+        {video::ECF_DXT1, 256, 256, 9, 43704}, {video::ECF_DXT5, 256, 256, 1, 65536},
         {video::ECF_DXT1, 64, 16, 7, 712}, // levels of 4 x 1 and below still take a block each
-        {video::ECF_DXT1, 256, 256, 0, 32768},
-        {video::ECF_DXT3, 1, 1, 1, 16},
-        {video::ECF_DXT5, 5, 3, 1, 32},
-        {video::ECF_DXT1, 0, 16, 1, 0},
+        {video::ECF_DXT1, 256, 256, 0, 32768}, {video::ECF_DXT3, 1, 1, 1, 16},
+        {video::ECF_DXT5, 5, 3, 1, 32},        {video::ECF_DXT1, 0, 16, 1, 0},
         {video::ECF_A8R8G8B8, 16, 16, 1, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(video::getDxtDataSize(c.format, c.width, c.height, c.levels), c.bytes)
             << c.format << " " << c.width << "x" << c.height << " levels " << c.levels;
-    EXPECT_EQ(video::getDxtDataSize(video::ECF_DXT5, 0x10000000, 0x10000000, 1), 0u) << "too large for 32 bits";
+    EXPECT_EQ(video::getDxtDataSize(video::ECF_DXT5, 0x10000000, 0x10000000, 1), 0u)
+        << "too large for 32 bits";
 }
 
 TEST(DdsLoader, LoadsEveryDeclaredLevelCompressed)
@@ -97,7 +95,8 @@ TEST(DdsLoader, LoadsEveryDeclaredLevelCompressed)
 TEST(DdsLoader, RefusesMalformedAndUnsupportedFiles)
 {
     NullDevice null;
-    auto make = [](auto change) {
+    auto make = [](auto change)
+    {
         DdsFixture dds;
         dds.width = dds.height = 256;
         dds.mipCount = 9;
@@ -112,9 +111,26 @@ TEST(DdsLoader, RefusesMalformedAndUnsupportedFiles)
         {"uncompressed", make([](DdsFixture& d) { d.pixelFormatFlags = 0x41; })},
         {"header size", make([](DdsFixture& d) { d.headerSize = 100; })},
         {"pixel format size", make([](DdsFixture& d) { d.pixelFormatSize = 24; })},
-        {"more levels than the chain", make([](DdsFixture& d) { d.mipCount = 10; d.dataBytes = 1 << 20; })},
-        {"zero width", make([](DdsFixture& d) { d.width = 0; d.mipCount = 1; d.dataBytes = 64; })},
-        {"huge sides", make([](DdsFixture& d) { d.width = d.height = 0x80000; d.mipCount = 1; d.dataBytes = 64; })},
+        {"more levels than the chain", make(
+                                           [](DdsFixture& d)
+                                           {
+                                               d.mipCount = 10;
+                                               d.dataBytes = 1 << 20;
+                                           })},
+        {"zero width", make(
+                           [](DdsFixture& d)
+                           {
+                               d.width = 0;
+                               d.mipCount = 1;
+                               d.dataBytes = 64;
+                           })},
+        {"huge sides", make(
+                           [](DdsFixture& d)
+                           {
+                               d.width = d.height = 0x80000;
+                               d.mipCount = 1;
+                               d.dataBytes = 64;
+                           })},
         {"header cut", {'D', 'D', 'S', ' ', 124, 0, 0, 0}},
     };
     for (const auto& [what, bytes] : cases)
@@ -184,7 +200,8 @@ TEST(CompressedImage, PixelOperationsRefuseIt)
 
     EXPECT_FALSE(plain->isCompressed());
     for (int format = 0; format < video::ECF_UNKNOWN; ++format)
-        EXPECT_EQ(video::IImage::isCompressedFormat(video::ECOLOR_FORMAT(format)), format >= 10 && format <= 12);
+        EXPECT_EQ(video::IImage::isCompressedFormat(video::ECOLOR_FORMAT(format)),
+                  format >= 10 && format <= 12);
     EXPECT_EQ(video::ECF_UNKNOWN, 13);
     plain->drop();
     dxt->drop();

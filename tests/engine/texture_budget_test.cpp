@@ -97,7 +97,8 @@ TEST(TextureBudgetEstimate, TakesTheSmallerOfFreeMemoryAndTextureRoom)
         {"process above the address budget", {8192 * MiB, 4096 * MiB, 4000 * MiB}, false, 0, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(budget::estimateAvailableTextureMemory(&c.figures, c.steamDeck, c.inUse), c.expected) << c.what;
+        EXPECT_EQ(budget::estimateAvailableTextureMemory(&c.figures, c.steamDeck, c.inUse), c.expected)
+            << c.what;
     EXPECT_EQ(budget::estimateAvailableTextureMemory(nullptr, false, 3000 * MiB), 600 * s64(MiB))
         << "without figures only the texture budget limits";
     EXPECT_EQ(budget::estimateAvailableTextureMemory(nullptr, false, -8000 * s64(MiB)), 0x7FFFFFFF);
@@ -112,7 +113,8 @@ TEST(TextureBudgetEstimate, AsksTheSteamDeckHookAndReadsProc)
 
     auto previous = budget::setMemoryFiguresSource(&InjectedFigures);
     Figures = {16384 * MiB, 8192 * MiB, 0};
-    EXPECT_EQ(budget::availableTextureMemory(0), 2048 * s64(MiB) - 1) << "no hook installed: not a Steam Deck";
+    EXPECT_EQ(budget::availableTextureMemory(0), 2048 * s64(MiB) - 1)
+        << "no hook installed: not a Steam Deck";
     hooks::setSteamDeckHook(&SteamDeck);
     EXPECT_EQ(budget::availableTextureMemory(0), 1400 * s64(MiB));
     hooks::setSteamDeckHook(nullptr);
@@ -163,7 +165,7 @@ TEST_F(TextureBudget, SweepAgesTexturesByTheAvailableMemory)
 {
     FakeTexture* bigOld = Add(64, 64, 200);
     FakeTexture* bigRecent = Add(64, 64, 100);
-    FakeTexture* smallOld = Add(32, 32, 200);    // 4096 bytes: twice the age applies
+    FakeTexture* smallOld = Add(32, 32, 200); // 4096 bytes: twice the age applies
     FakeTexture* smallOlder = Add(32, 32, 400);
     FakeTexture* justBig = Add(33, 32, 200);
 
@@ -228,5 +230,7 @@ TEST_F(TextureBudget, DxtAndRenderTargetFormatsAreRefusedForSizedTextures)
 {
     EngineLog log(null_.device);
     EXPECT_EQ(null_.driver()->addTexture(core::dimension2du(4, 4), "d", video::ECF_DXT1), nullptr);
-    EXPECT_EQ(log.Count(ELL_WARNING, "Could not create ITexture, format only supported for render target textures."), 1);
+    EXPECT_EQ(log.Count(ELL_WARNING,
+                        "Could not create ITexture, format only supported for render target textures."),
+              1);
 }

@@ -118,7 +118,8 @@ TEST(TextureRegistry, ATakenNameKeepsTheFirstTextureAndLogsOnce)
     EXPECT_NE(first, second);
     EXPECT_EQ(driver->getTextureCount(), base + 2);
     EXPECT_EQ(driver->findTexture("flags/team.png"), first);
-    EXPECT_EQ(log.Count(ELL_ERROR, "Error: Overwrited a texture that was already in the map. flags/team.png"), 1);
+    EXPECT_EQ(log.Count(ELL_ERROR, "Error: Overwrited a texture that was already in the map. flags/team.png"),
+              1);
 }
 
 TEST(TextureRegistry, LoadsAFileOnceWhateverThePathSpelling)
@@ -193,8 +194,8 @@ TEST(TextureRegistry, ReadFilesAreFoundByTheirName)
     video::ITexture* first = nullptr;
     for (int i = 0; i < 2; ++i)
     {
-        io::IReadFile* file = files->createMemoryReadFile(const_cast<uint8_t*>(bytes.data()), s32(bytes.size()),
-                                                          "downloaded_flag_7.dds", false);
+        io::IReadFile* file = files->createMemoryReadFile(const_cast<uint8_t*>(bytes.data()),
+                                                          s32(bytes.size()), "downloaded_flag_7.dds", false);
         video::ITexture* texture = null.driver()->getTexture(file);
         file->drop();
         ASSERT_NE(texture, nullptr);
@@ -216,10 +217,12 @@ TEST(TextureRegistry, PreloadingLeavesTheTextureUnregisteredAndNeedsMemory)
 
     static video::budget::MemoryFigures figures;
     figures = {8ull << 30, 100ull << 20, 0};
-    auto previous = video::budget::setMemoryFiguresSource([](video::budget::MemoryFigures& out) {
-        out = figures;
-        return true;
-    });
+    auto previous = video::budget::setMemoryFiguresSource(
+        [](video::budget::MemoryFigures& out)
+        {
+            out = figures;
+            return true;
+        });
     EXPECT_EQ(driver->preloadTexture(folder.File("p.ppm").c_str()), nullptr);
     EXPECT_EQ(log.Count(ELL_ERROR, "Could not preload texture, not enough memory available"), 1);
 

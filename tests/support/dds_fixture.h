@@ -13,12 +13,12 @@ struct DdsFixture
     std::string fourCC = "DXT1";
     uint32_t width = 4;
     uint32_t height = 4;
-    uint32_t mipCount = 1;            // as written in the header (0 is allowed)
+    uint32_t mipCount = 1; // as written in the header (0 is allowed)
     uint32_t headerSize = 124;
     uint32_t pixelFormatSize = 32;
-    uint32_t pixelFormatFlags = 4;    // the four-character code is given
-    int64_t dataBytes = -1;           // block data to write; -1: exactly what the levels need
-    std::vector<uint8_t> block;       // when given, every block holds these bytes instead
+    uint32_t pixelFormatFlags = 4; // the four-character code is given
+    int64_t dataBytes = -1;        // block data to write; -1: exactly what the levels need
+    std::vector<uint8_t> block;    // when given, every block holds these bytes instead
 
     static uint32_t LevelBytes(const std::string& code, uint32_t w, uint32_t h)
     {
@@ -42,7 +42,8 @@ struct DdsFixture
     std::vector<uint8_t> Bytes() const
     {
         std::vector<uint8_t> out = {'D', 'D', 'S', ' '};
-        auto word = [&out](uint32_t v) {
+        auto word = [&out](uint32_t v)
+        {
             for (int i = 0; i < 4; ++i)
                 out.push_back(uint8_t(v >> (8 * i)));
         };

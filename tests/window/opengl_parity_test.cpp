@@ -25,7 +25,8 @@ struct OpenGlParity : OpenGlWindowTest
     void DrawWhole(video::ITexture* texture)
     {
         const core::dimension2du& size = texture->getOriginalSize();
-        driver->draw2DImage(texture, core::recti(0, 0, Size, Size), core::recti(0, 0, size.Width, size.Height));
+        driver->draw2DImage(texture, core::recti(0, 0, Size, Size),
+                            core::recti(0, 0, size.Width, size.Height));
     }
 };
 
@@ -40,8 +41,8 @@ TEST_F(OpenGlParity, DxtTextureUploadsEveryLevelAndDraws)
     dds.mipCount = 4;
     dds.block = {0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0}; // every texel colour 0: pure red
     const std::vector<uint8_t> bytes = dds.Bytes();
-    io::IReadFile* file = device->getFileSystem()->createMemoryReadFile(
-        const_cast<uint8_t*>(bytes.data()), s32(bytes.size()), "red.dds", false);
+    io::IReadFile* file = device->getFileSystem()->createMemoryReadFile(const_cast<uint8_t*>(bytes.data()),
+                                                                        s32(bytes.size()), "red.dds", false);
     const s64 before = driver->getTextureMemoryInUse();
     video::ITexture* texture = driver->getTexture(file);
     file->drop();
