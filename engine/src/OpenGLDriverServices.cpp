@@ -1,12 +1,13 @@
 // Services of the OpenGL driver that the game's renderer needs besides the engine's: special
-// parameters, render-target copies, the requested render-target size and a scissor rectangle
-// that stays in force across 2D drawing.
+// parameters, render-target copies, the requested render-target size, a scissor rectangle that
+// stays in force across 2D drawing, and shader constants named by ids.
 
 #include "IrrCompileConfig.h"
 
 #ifdef _IRR_COMPILE_WITH_OPENGL_
 
 #include "COpenGLDriver.h"
+#include "COpenGLSLMaterialRenderer.h"
 #include "COpenGLTexture.h"
 #include "os.h"
 
@@ -166,6 +167,84 @@ void COpenGLDriver::endClippedDraw(const core::rect<s32>* clipRect)
 		applyScissor(ScissorRect);
 	else
 		glDisable(GL_SCISSOR_TEST);
+}
+
+
+u8 COpenGLDriver::getShaderConstantId(const c8* name)
+{
+	if (!name)
+		return NoShaderConstantId;
+	for (u32 i = 0; i < ShaderConstantNames.size(); ++i)
+		if (ShaderConstantNames[i] == name)
+			return (u8)i;
+	if (ShaderConstantNames.size() >= NoShaderConstantId)
+	{
+		os::Printer::log("No shader constant id left for", name, ELL_ERROR);
+		return NoShaderConstantId;
+	}
+	ShaderConstantNames.push_back(name);
+	return (u8)(ShaderConstantNames.size() - 1);
+}
+
+
+const c8* COpenGLDriver::getShaderConstantName(u8 id) const
+{
+	return id < ShaderConstantNames.size() ? ShaderConstantNames[id].c_str() : 0;
+}
+
+
+bool COpenGLDriver::setShaderConstantById(bool vertex, u8 id, const f32* floats, int count)
+{
+	if ((u32)Material.MaterialType >= MaterialRenderers.size())
+		return false;
+	IMaterialRendererServices* services =
+		dynamic_cast<IMaterialRendererServices*>(MaterialRenderers[Material.MaterialType].Renderer);
+	if (!services)
+	{
+		os::Printer::log("Invalid material to set variable in.", ELL_INFORMATION);
+		return false;
+	}
+	return vertex ? services->setVertexShaderConstant(id, floats, count)
+		: services->setPixelShaderConstant(id, floats, count);
+}
+
+
+bool COpenGLDriver::setVertexShaderConstant(u8 id, const f32* floats, int count)
+{
+	return setShaderConstantById(true, id, floats, count);
+}
+
+
+bool COpenGLDriver::setPixelShaderConstant(u8 id, const f32* floats, int count)
+{
+	return setShaderConstantById(false, id, floats, count);
+}
+
+
+// The GLSL renderer is the services object its callbacks receive: it names ids through the driver.
+bool COpenGLSLMaterialRenderer::setVertexShaderConstant(u8 id, const f32* floats, int count)
+{
+	const c8* name = Driver->getShaderConstantName(id);
+	return name && setVertexShaderConstant(name, floats, count);
+}
+
+
+bool COpenGLSLMaterialRenderer::setPixelShaderConstant(u8 id, const f32* floats, int count)
+{
+	const c8* name = Driver->getShaderConstantName(id);
+	return name && setPixelShaderConstant(name, floats, count);
+}
+
+
+const c8* COpenGLSLMaterialRenderer::getShaderConstantName(u8 id) const
+{
+	return Driver->getShaderConstantName(id);
+}
+
+
+u8 COpenGLSLMaterialRenderer::getShaderConstantId(const c8* name)
+{
+	return Driver->getShaderConstantId(name);
 }
 
 } // end namespace video

@@ -132,3 +132,63 @@ TEST_F(OpenGlParity, TextureRequestedOnAWorkerDrawsOnTheMainThread)
     driver->endScene();
     EXPECT_GT(texture->LastUsedTime, 0);
 }
+
+namespace
+{
+
+// Sets the tint uniform by the id the driver gave its name.
+class TintById : public video::IShaderConstantSetCallBack
+{
+public:
+    explicit TintById(const f32 (&tint)[4]) : tint_(tint) {}
+    void OnSetConstants(video::IMaterialRendererServices* services, s32) override
+    {
+        if (id_ == video::IMaterialRendererServices::NoShaderConstantId)
+            id_ = services->getShaderConstantId("tint");
+        set = services->setPixelShaderConstant(id_, tint_, 4);
+    }
+    bool set = false;
+
+private:
+    const f32 (&tint_)[4];
+    u8 id_ = video::IMaterialRendererServices::NoShaderConstantId;
+};
+
+} // namespace
+
+TEST_F(OpenGlParity, ShaderConstantsAreSetById)
+{
+    video::IGPUProgrammingServices* gpu = driver->getGPUProgrammingServices();
+    const f32 tint[4] = {1.f, 0.f, 1.f, 1.f};
+    TintById* callback = new TintById(tint);
+    const s32 material = gpu->addHighLevelShaderMaterial(
+        "void main() { gl_Position = gl_Vertex; }", "main", video::EVST_VS_1_1,
+        "uniform vec4 tint; void main() { gl_FragColor = tint; }", "main", video::EPST_PS_1_1, callback);
+    callback->drop();
+    ASSERT_GE(material, 0);
+
+    video::IMaterialRendererServices* services =
+        dynamic_cast<video::IMaterialRendererServices*>(driver->getMaterialRenderer(material));
+    ASSERT_NE(services, nullptr);
+    const u8 id = services->getShaderConstantId("tint");
+    EXPECT_EQ(services->getShaderConstantId("tint"), id);
+    EXPECT_NE(services->getShaderConstantId("Tint"), id);
+    EXPECT_STREQ(services->getShaderConstantName(id), "tint");
+
+    video::S3DVertex quad[4];
+    const f32 corners[4][2] = {{-1.f, -1.f}, {1.f, -1.f}, {1.f, 1.f}, {-1.f, 1.f}};
+    for (int i = 0; i < 4; ++i)
+        quad[i].Pos.set(corners[i][0], corners[i][1], 0.f);
+    const u16 indices[6] = {0, 1, 2, 0, 2, 3};
+    video::SMaterial shaded;
+    shaded.MaterialType = video::E_MATERIAL_TYPE(material);
+    shaded.Lighting = false;
+    shaded.BackfaceCulling = false;
+
+    driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+    driver->setMaterial(shaded);
+    driver->drawIndexedTriangleList(quad, 4, indices, 2);
+    EXPECT_TRUE(callback->set);
+    EXPECT_EQ(CentrePixel(), (Rgb{255, 0, 255}));
+    driver->endScene();
+}
