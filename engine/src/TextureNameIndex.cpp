@@ -19,16 +19,16 @@ ITexture* TextureNameIndex::find(const io::path& normalizedName)
 {
 	for (size_t i = 0; i < Recent.size(); ++i)
 	{
-		if (Recent[i].first == normalizedName)
+		if (Recent[i]->first == normalizedName)
 		{
 			std::rotate(Recent.begin(), Recent.begin() + i, Recent.begin() + i + 1);
-			return Recent.front().second;
+			return Recent.front()->second;
 		}
 	}
-	std::map<io::path, ITexture*>::const_iterator entry = Names.find(normalizedName);
+	NameMap::iterator entry = Names.find(normalizedName);
 	if (entry == Names.end() || !entry->second)
 		return 0;
-	makeRecent(normalizedName, entry->second);
+	makeRecent(entry);
 	return entry->second;
 }
 
@@ -48,25 +48,32 @@ TextureNameIndex::EAddResult TextureNameIndex::add(const io::path& normalizedNam
 
 void TextureNameIndex::forget(const ITexture* texture)
 {
-	for (std::map<io::path, ITexture*>::iterator entry = Names.begin(); entry != Names.end(); ++entry)
+	for (NameMap::iterator entry = Names.begin(); entry != Names.end(); ++entry)
 		if (entry->second == texture)
 			entry->second = 0;
 	Recent.erase(std::remove_if(Recent.begin(), Recent.end(),
-		[texture](const std::pair<io::path, ITexture*>& entry) { return entry.second == texture; }),
-		Recent.end());
+		[](NameMap::iterator entry) { return entry->second == 0; }), Recent.end());
 }
 
 void TextureNameIndex::clear()
 {
-	Names.clear();
 	Recent.clear();
+	Names.clear();
 }
 
-void TextureNameIndex::makeRecent(const io::path& normalizedName, ITexture* texture)
+std::vector<ITexture*> TextureNameIndex::recentTextures() const
+{
+	std::vector<ITexture*> textures;
+	for (size_t i = 0; i < Recent.size(); ++i)
+		textures.push_back(Recent[i]->second);
+	return textures;
+}
+
+void TextureNameIndex::makeRecent(NameMap::iterator entry)
 {
 	if (Recent.size() >= RecentCapacity)
 		Recent.pop_back();
-	Recent.insert(Recent.begin(), std::make_pair(normalizedName, texture));
+	Recent.insert(Recent.begin(), entry);
 }
 
 } // end namespace video

@@ -47,14 +47,18 @@ public:
 
 	void clear();
 
-	//! The recent list, most recent first.
-	const std::vector<std::pair<io::path, ITexture*> >& recent() const { return Recent; }
+	//! The textures of the recent list, most recent first.
+	std::vector<ITexture*> recentTextures() const;
 
 private:
-	void makeRecent(const io::path& normalizedName, ITexture* texture);
+	typedef std::map<io::path, ITexture*> NameMap;
 
-	std::map<io::path, ITexture*> Names;
-	std::vector<std::pair<io::path, ITexture*> > Recent;
+	void makeRecent(NameMap::iterator entry);
+
+	NameMap Names;
+	//! Entries of the map (which never loses one while the list holds it), so that reordering
+	//! the list copies no names.
+	std::vector<NameMap::iterator> Recent;
 };
 
 } // end namespace video

@@ -64,17 +64,17 @@ TEST(TextureNameIndex, RecentListKeepsTwentyMostRecentFirst)
     }
     for (int i = 0; i < 25; ++i)
         EXPECT_EQ(index.find(("t" + std::to_string(i)).c_str()), textures[i]);
-    ASSERT_EQ(index.recent().size(), 20u);
-    EXPECT_EQ(index.recent().front().second, textures[24]);
+    ASSERT_EQ(index.recentTextures().size(), 20u);
+    EXPECT_EQ(index.recentTextures().front(), textures[24]);
 
     EXPECT_EQ(index.find("t10"), textures[10]); // a hit moves to the front, once
-    EXPECT_EQ(index.recent().front().second, textures[10]);
-    EXPECT_EQ(index.recent().size(), 20u);
+    EXPECT_EQ(index.recentTextures().front(), textures[10]);
+    EXPECT_EQ(index.recentTextures().size(), 20u);
 
     index.forget(textures[10]);
     EXPECT_EQ(index.find("t10"), nullptr);
     EXPECT_TRUE(index.hasEntry("t10"));
-    EXPECT_EQ(index.recent().size(), 19u);
+    EXPECT_EQ(index.recentTextures().size(), 19u);
     EXPECT_EQ(index.normalize("Textures\\Ships\\A.PNG"), io::path("textures/ships/a.png"));
     for (FakeTexture* texture : textures)
         texture->drop();
