@@ -204,6 +204,12 @@ TEST(TextureRegistry, ReadFilesAreFoundByTheirName)
         EXPECT_EQ(texture, first);
     }
     EXPECT_EQ(null.driver()->getTextureCount(), base + 1);
+
+    // Downloaded bytes too short for any format are refused without reading outside them.
+    uint8_t junk[8] = {'D', 'D', 'S', ' ', 1, 2, 3, 4};
+    io::IReadFile* file = files->createMemoryReadFile(junk, sizeof(junk), "downloaded_flag_8.bin", false);
+    EXPECT_EQ(null.driver()->getTexture(file), nullptr);
+    file->drop();
 }
 
 TEST(TextureRegistry, PreloadingLeavesTheTextureUnregisteredAndNeedsMemory)
