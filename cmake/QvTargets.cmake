@@ -51,8 +51,14 @@ function(qv_add_test name)
     target_compile_options(${name} PRIVATE ${QV_WARNINGS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+    set(properties LABELS ${ARG_LABEL})
+    if(ARG_LABEL STREQUAL "window")
+        # One window at a time: several processes opening GL windows at once on the one software-rendered
+        # X server can find it not answering.
+        list(APPEND properties RESOURCE_LOCK x_display)
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-        PROPERTIES LABELS ${ARG_LABEL})
+        PROPERTIES ${properties})
 endfunction()

@@ -1,11 +1,12 @@
-// The engine's reference counting and child handling, built twice: against our patched engine
-// (engine_bench) and against the engine as upstream has it (engine_bench_unpatched). Only
+// The engine's reference counting, child handling and texture lookup by name, built twice: against our
+// patched engine (engine_bench) and against the engine as upstream has it (engine_bench_unpatched). Only
 // operations both engines have are measured; bench/compare-engine runs both and prints ratios.
 
 #include <irrlicht.h>
 
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 using namespace irr;
@@ -123,5 +124,64 @@ void RemoveChildren(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * ChildCount);
 }
 BENCHMARK(RemoveChildren)->Unit(benchmark::kMillisecond);
+
+const int TextureCount = 10000;
+
+std::string TextureName(int i)
+{
+    return "textures/ships/hull" + std::to_string(i) + ".png";
+}
+
+// A null-driver device with 10,000 registered textures, made before any timing (the engine as
+// upstream has it sorts its texture array at every insertion).
+struct TextureRegistry
+{
+    IrrlichtDevice* device = createDevice(video::EDT_NULL);
+    video::IVideoDriver* driver = device->getVideoDriver();
+    std::vector<std::string> names;
+
+    TextureRegistry()
+    {
+        video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(1, 1));
+        for (int i = 0; i < TextureCount; ++i)
+        {
+            names.push_back(TextureName(i));
+            driver->addTexture(names.back().c_str(), image);
+        }
+        image->drop();
+    }
+    ~TextureRegistry() { device->drop(); }
+};
+
+// The same few names again and again: the recent lookups.
+void GetTextureRecentHit(benchmark::State& state)
+{
+    TextureRegistry registry;
+    const io::path names[] = {registry.names[17].c_str(), registry.names[4242].c_str(),
+                              registry.names[9001].c_str()};
+    int i = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(registry.driver->getTexture(names[i]));
+        i = (i + 1) % 3;
+    }
+}
+BENCHMARK(GetTextureRecentHit);
+
+// Every name in turn: each lookup misses the recent ones and finds the texture among all.
+void GetTextureRecentMiss(benchmark::State& state)
+{
+    TextureRegistry registry;
+    std::vector<io::path> names;
+    for (const std::string& name : registry.names)
+        names.push_back(name.c_str());
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(registry.driver->getTexture(names[i]));
+        i = (i + 7919) % names.size();
+    }
+}
+BENCHMARK(GetTextureRecentMiss);
 
 } // namespace

@@ -1,10 +1,7 @@
 // Engine additions that only a real driver shows: the OpenGL driver draws mesh buffers of the
 // vertices with three and four coordinate pairs, and reports the pitch of a locked texture.
 
-#include <irrlicht.h>
-#include <GL/gl.h>
-
-#include <gtest/gtest.h>
+#include "support/opengl_window.h"
 
 #include <array>
 #include <cstdint>
@@ -15,42 +12,8 @@ using namespace irr;
 namespace
 {
 
-constexpr u32 Size = 64;
-
-struct OpenGlWindow : testing::Test
-{
-    IrrlichtDevice* device = nullptr;
-    video::IVideoDriver* driver = nullptr;
-
-    void SetUp() override
-    {
-        SIrrlichtCreationParameters params;
-        params.DriverType = video::EDT_OPENGL;
-        params.WindowSize = core::dimension2du(Size, Size);
-        params.Bits = 24;
-        device = createDeviceEx(params);
-        ASSERT_NE(device, nullptr) << "no device; is DISPLAY set to an X server with GLX?";
-        driver = device->getVideoDriver();
-    }
-    void TearDown() override
-    {
-        if (!device)
-            return;
-        device->closeDevice();
-        device->run();
-        device->drop();
-    }
-};
-
-// The centre pixel of the back buffer (under Xvfb the front buffer reads back black).
-std::array<int, 3> CentrePixel()
-{
-    std::uint8_t p[4] = {};
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(Size / 2, Size / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return {p[0], p[1], p[2]};
-}
+using OpenGlWindow = OpenGlWindowTest;
+constexpr u32 Size = OpenGlWindowTest::Size;
 
 // A quad over the middle of the screen in clip space, in the vertex colour.
 template <class Buffer> Buffer* ColouredQuad(video::SColor colour)
@@ -89,7 +52,7 @@ TEST_F(OpenGlWindow, DrawsMeshBuffersOfTheWiderVertices)
         driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
         driver->setMaterial(buffers[i]->getMaterial());
         driver->drawMeshBuffer(buffers[i]);
-        const std::array<int, 3> pixel = CentrePixel();
+        const std::array<int, 3> pixel = OpenGlWindow::CentrePixel();
         driver->endScene();
         EXPECT_NEAR(pixel[0], colours[i].getRed(), 2) << "vertex type " << buffers[i]->getVertexType();
         EXPECT_NEAR(pixel[1], colours[i].getGreen(), 2);

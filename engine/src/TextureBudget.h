@@ -1,0 +1,68 @@
+// The texture memory budget: how much memory is still usable for textures, from the machine's
+// memory, the process's own use and the texture memory the driver holds; and the process-wide
+// state of flushing (suspension, the sweep hold, the creation counters of the low-memory check).
+
+#ifndef __QV_TEXTURE_BUDGET_H_INCLUDED__
+#define __QV_TEXTURE_BUDGET_H_INCLUDED__
+
+#include "irrTypes.h"
+
+#include <atomic>
+
+namespace irr
+{
+namespace video
+{
+namespace budget
+{
+
+const s64 AddressBudget = 3355443200LL;         // 3200 MiB
+const s64 SteamDeckTextureBudget = 1468006400LL; // 1400 MiB
+const s64 TextureBudget = 3774873600LL;          // 3600 MiB
+const s64 FreeTermCeiling = 0x7FFFFFFF;
+const s64 MiB = 1048576;
+
+struct MemoryFigures
+{
+	u64 TotalPhysical;
+	u64 AvailablePhysical;
+	//! The process's own (anonymous) memory, resident or swapped.
+	u64 ProcessPrivate;
+};
+
+//! Fills the figures; false when the system does not tell.
+typedef bool (*MemoryFiguresSource)(MemoryFigures& figures);
+
+//! Reads /proc/meminfo and /proc/self/status.
+bool readProcMemoryFigures(MemoryFigures& figures);
+
+//! Replaces where the figures come from (tests); 0 restores the /proc reader. Returns the old one.
+MemoryFiguresSource setMemoryFiguresSource(MemoryFiguresSource source);
+
+//! Bytes still usable for textures, negative when the textures exceed the budget.
+/** Without figures only the texture budget limits. */
+s32 estimateAvailableTextureMemory(const MemoryFigures* figures, bool steamDeck, s64 textureMemoryInUse);
+
+//! The estimate with the current figures and the Steam Deck hook's answer.
+s32 availableTextureMemory(s64 textureMemoryInUse);
+
+//! Process-wide flush state: two drivers in one process share it.
+struct FlushState
+{
+	std::atomic<bool> Suspended;
+	std::atomic<s64> SweepHoldTime;
+	std::atomic<u32> LoadTextureCount;
+	std::atomic<u32> AddImageTextureCount;
+	std::atomic<u32> AddSizedTextureCount;
+};
+
+FlushState& flushState();
+
+//! The low-memory check's sampling: true at the twelfth call on a counter, then every eleventh.
+bool lowMemoryCheckDue(std::atomic<u32>& counter);
+
+} // end namespace budget
+} // end namespace video
+} // end namespace irr
+
+#endif
