@@ -4,6 +4,7 @@
 #include "core/geometry.h"
 #include "core/process_values.h"
 #include "core/profiler.h"
+#include "model/item.h"
 #include "net/ping.h"
 
 #include <glog/logging.h>
@@ -497,6 +498,7 @@ void ResetGameStatus()
     ClearAllSobs();
     if (hooks.resetAfterObjects != nullptr)
         hooks.resetAfterObjects();
+    ItemDescriptionCache::Clear();
     ResetPingStatistics();
     // The lag killer waits five seconds before it measures the new session.
     for (int64_t& time : LagKiller.measureAfter)

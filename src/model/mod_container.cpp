@@ -247,11 +247,16 @@ std::string FillModParameters(int64_t mod, int16_t level, const std::string& sou
     return text;
 }
 
-double NeutralOnModError(const ModLookupError& error, double fallback)
+void LogModelErrorOnce(const std::string& text)
 {
     static std::set<std::string> reported;
-    if (reported.insert(error.what()).second)
-        LOG(ERROR) << error.what();
+    if (reported.insert(text).second)
+        LOG(ERROR) << text;
+}
+
+double NeutralOnModError(const ModLookupError& error, double fallback)
+{
+    LogModelErrorOnce(error.what());
     return fallback;
 }
 

@@ -128,8 +128,10 @@ std::string SelectVariantLine(int32_t n, const std::string& text);
 // Replaces "$NAME$" placeholders (with an optional "*", "/" or "+" format character) by the mod's values.
 std::string FillModParameters(int64_t mod, int16_t level, const std::string& text, int16_t bonus);
 
-// Logs a failed mod look-up the first time its text is seen and gives the fallback; for code that shows
-// or sums values and must go on.
+// Logs an error of the model's values the first time its text is seen, so a bad table entry that is asked
+// for every frame fills no log.
+void LogModelErrorOnce(const std::string& text);
+// Logs a failed mod look-up once and gives the fallback; for code that shows or sums values and must go on.
 double NeutralOnModError(const ModLookupError& error, double fallback);
 
 class ItemModSet : public ItemModSetWriter

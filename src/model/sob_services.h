@@ -83,6 +83,8 @@ struct SobServices
     void (*showMissionIndicator)(SpaceObject& object, bool shown) = nullptr;
     // Plays "sound/" + name once at a position in sound category 2 at the default volume.
     void (*playSoundAt)(const std::string& name, int32_t x, int32_t y) = nullptr;
+    // Plays the file once, not placed, in sound category 2 at the default volume.
+    void (*playSoundFile)(const std::string& file) = nullptr;
 
     // The registry's index of objects with a signature field and its body index.
     const std::map<int32_t, SpaceObject*>* (*signatureFieldIndex)() = nullptr;
