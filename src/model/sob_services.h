@@ -85,6 +85,8 @@ struct SobServices
     void (*playSoundAt)(const std::string& name, int32_t x, int32_t y) = nullptr;
     // Plays the file once, not placed, in sound category 2 at the default volume.
     void (*playSoundFile)(const std::string& file) = nullptr;
+    // The player's ship's detail record was read: the inventory windows show its items again.
+    void (*playerShipDetailsRead)(int32_t shipId) = nullptr;
 
     // The registry's index of objects with a signature field and its body index.
     const std::map<int32_t, SpaceObject*>* (*signatureFieldIndex)() = nullptr;
