@@ -20,6 +20,8 @@ public:
     static constexpr size_t kKindSlots = 16;
     static constexpr size_t kStatFactors = 58;
     static constexpr size_t kTargetVisibility = 21;
+    // The statistic factors the kinds' detail records carry, in wire order.
+    static constexpr size_t kDetailStatFactors[] = {5, 12, 10, 13};
     // Flag kinds below kCustomFlagLimit are custom flags; kPredefinedFlag names a flag by number.
     static constexpr uint8_t kCustomFlagLimit = 0x80;
     static constexpr uint8_t kPredefinedFlag = 0xFE;

@@ -53,6 +53,8 @@ struct SobServices
 {
     // The registered object of an id (not the detached ones).
     SpaceObject* (*findSob)(int32_t id) = nullptr;
+    // The object of an id kept alive out of space (ships docked in the player's base).
+    SpaceObject* (*findDetachedSob)(int32_t id) = nullptr;
     SpaceObject* (*playerShip)() = nullptr;
     bool (*isFriendlyToPlayer)(const SpaceObject& object) = nullptr;
 

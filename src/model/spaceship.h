@@ -30,8 +30,6 @@ public:
     static constexpr uint8_t kAlwaysVisible = 0x1;
     static constexpr uint8_t kHasMarker = 0x1;
     static constexpr uint8_t kHeadingGoal = 0x2;
-    // The statistic factors the detail record carries, in wire order.
-    static constexpr size_t kDetailStatFactors[] = {5, 12, 10, 13};
 
     Spaceship();
 
