@@ -2,6 +2,7 @@
 
 #include "core/process_values.h"
 #include "core/saturating_cast.h"
+#include "model/game_data_names.h"
 #include "model/sob_services.h"
 
 #include <boost/algorithm/string/classification.hpp>
@@ -33,8 +34,6 @@ constexpr uint16_t kWireFreeWhenEquipped = 1 << 14;
 constexpr uint16_t kWireCargo = 1 << 15;
 
 constexpr int32_t kCargoWeightCap = 1000000;
-
-const std::string kUnnamed = "Unnamed";
 
 constexpr std::array<const char*, 16> kKindNames = {
     "Commodity", "Weapon", "Shield", "Ship",  "Engine", "Item",      "Scoop",    "Tractor",
@@ -167,7 +166,7 @@ constexpr int32_t kIndustryTypes[] = {46, 47, 48, 50, 51, 52, 73};
 
 std::string RootItem::GetName() const
 {
-    return m_name.empty() ? kUnnamed : m_name;
+    return m_name.empty() ? UnnamedText : m_name;
 }
 
 int32_t RootItem::SizeClass() const
