@@ -4,7 +4,7 @@
 #include "core/process_values.h"
 #include "core/saturating_cast.h"
 #include "model/sob_services.h"
-#include "net/server_globals.h"
+#include "model/feature_words.h"
 
 #include <glog/logging.h>
 
@@ -13,11 +13,6 @@
 
 namespace
 {
-bool Feature2(uint32_t bit)
-{
-    return (ServerFeaturesLow.load(std::memory_order_relaxed) & bit) != 0;
-}
-
 bool SameOwnerOrGroup(SpaceObject& a, SpaceObject& b)
 {
     if (a.m_ownerId != -1 && a.m_ownerId == b.m_ownerId)

@@ -1,21 +1,12 @@
 #include "model/space_base.h"
 
 #include "model/sob_services.h"
-#include "net/server_globals.h"
+#include "model/feature_words.h"
 
 #include <algorithm>
 
 namespace
 {
-bool Feature1(uint32_t bit)
-{
-    return (ServerFeaturesHigh.load(std::memory_order_relaxed) & bit) != 0;
-}
-bool Feature2(uint32_t bit)
-{
-    return (ServerFeaturesLow.load(std::memory_order_relaxed) & bit) != 0;
-}
-
 // A docked ship's object: out of space first, then in space; only ships count.
 Spaceship* LookUpShip(int32_t id)
 {

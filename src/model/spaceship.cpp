@@ -1,16 +1,11 @@
 #include "model/spaceship.h"
 
-#include "net/server_globals.h"
+#include "model/feature_words.h"
 
 #include <algorithm>
 
 namespace
 {
-bool Feature2(uint32_t bit)
-{
-    return (ServerFeaturesLow.load(std::memory_order_relaxed) & bit) != 0;
-}
-
 void AssignBit(uint8_t& flags, uint8_t bit, bool on)
 {
     flags = on ? flags | bit : flags & ~bit;

@@ -1,32 +1,10 @@
 #include "app/services/game_values.h"
-#include "model/husk.h"
-#include "model/sob_fixture.h"
+#include "model/hull_fixture.h"
 #include "support/thrown_text.h"
-#include "support/wire_bytes.h"
 
 namespace
 {
-struct TestHull : Husk
-{
-    TestHull() { m_properlyRemoved = true; }
-    ~TestHull() override { m_properlyRemoved = true; }
-};
-
-// The base block a default object writes, for the husk block to follow; the reader starts after the type
-// byte and the id, which the new-object message reads.
-std::vector<uint8_t> BaseBlock()
-{
-    TestHusk base;
-    BufOut out;
-    base.Serialize(out);
-    return {out.Bytes().begin() + 5, out.Bytes().end()};
-}
-
-std::vector<uint8_t> Concat(std::vector<uint8_t> head, const std::vector<uint8_t>& tail)
-{
-    head.insert(head.end(), tail.begin(), tail.end());
-    return head;
-}
+using TestHull = Removable<Husk>;
 
 class HuskTest : public SobTest
 {
@@ -89,7 +67,7 @@ TEST_F(HuskTest, ReadsItsBlockUnderTheFeatureWords)
                 slots.I32(i * 10);
             if (since)
                 slots.I64(400);
-            std::vector<uint8_t> payload = Concat(Concat(BaseBlock(), c.block), slots);
+            std::vector<uint8_t> payload = Concat(Concat(BaseBlock<Husk>(), c.block), slots);
             TestHull husk;
             husk.m_teamName = "Old";
             BufIn in(payload.data(), static_cast<uint32_t>(payload.size()));
@@ -110,13 +88,7 @@ TEST_F(HuskTest, ReadsItsBlockUnderTheFeatureWords)
             EXPECT_EQ(husk.m_kindSlots[15], 150);
             EXPECT_EQ(husk.m_sinceTime, since ? GameClock - 400 : 0);
 
-            for (size_t cut = BaseBlock().size(); cut < payload.size(); ++cut)
-            {
-                TestHull truncated;
-                BufIn shortIn(payload.data(), static_cast<uint32_t>(cut));
-                std::string thrown = ThrownText([&] { truncated.Unserialize(shortIn); });
-                EXPECT_TRUE(thrown == "Message too short!" || thrown == "String not terminated!") << cut;
-            }
+            ExpectCutsFail<Husk>(payload, BaseBlock<Husk>().size(), payload.size());
         }
     }
 
@@ -129,9 +101,7 @@ TEST_F(HuskTest, ReadsItsBlockUnderTheFeatureWords)
     BufOut base, out;
     husk.SpaceObject::Serialize(base);
     husk.Serialize(out);
-    EXPECT_EQ(
-        std::vector<uint8_t>(out.Bytes().begin(), out.Bytes().end()),
-        Concat({base.Bytes().begin(), base.Bytes().end()}, WireBytes().F64(0.25).F64(0.5).F64(2.0).U8(2)));
+    EXPECT_EQ(Written(out), Concat(Written(base), WireBytes().F64(0.25).F64(0.5).F64(2.0).U8(2)));
 }
 
 TEST_F(HuskTest, DetailRecord)
@@ -179,7 +149,7 @@ TEST_F(HuskTest, DetailRecord)
     husk.m_targetingRange = 800;
     BufOut out;
     husk.WriteDetail(out);
-    EXPECT_EQ(std::vector<uint8_t>(out.Bytes().begin(), out.Bytes().end()),
+    EXPECT_EQ(Written(out),
               std::vector<uint8_t>(WireBytes().I32(300).I32(2000000000).I32(70).F64(1.5).F64(800.0)));
 }
 

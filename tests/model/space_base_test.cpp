@@ -1,40 +1,11 @@
-#include "model/sob_fixture.h"
-#include "model/space_base.h"
+#include "model/hull_fixture.h"
 #include "support/thrown_text.h"
-#include "support/wire_bytes.h"
 
 namespace
 {
-template <typename Kind> struct Removable : Kind
-{
-    Removable() { this->m_properlyRemoved = true; }
-    ~Removable() override { this->m_properlyRemoved = true; }
-};
 using TestBase = Removable<SpaceBase>;
 using TestUserBase = Removable<UserBase>;
 using TestShip = Removable<Spaceship>;
-
-// A base block and a husk block without a team, as the kinds' own fields expect them before theirs.
-template <typename Kind> std::vector<uint8_t> HuskBlock()
-{
-    Kind object;
-    BufOut out;
-    object.SpaceObject::Serialize(out);
-    std::vector<uint8_t> bytes(out.Bytes().begin() + 5, out.Bytes().end());
-    WireBytes husk;
-    husk.F64(0).F64(0).F64(1).I32(0).U8(0).U8(0);
-    for (int i = 0; i < 16; ++i)
-        husk.I32(0);
-    std::vector<uint8_t> tail = husk;
-    bytes.insert(bytes.end(), tail.begin(), tail.end());
-    return bytes;
-}
-
-std::vector<uint8_t> Concat(std::vector<uint8_t> head, const std::vector<uint8_t>& tail)
-{
-    head.insert(head.end(), tail.begin(), tail.end());
-    return head;
-}
 
 template <typename Kind> void ReadAll(Kind& object, const std::vector<uint8_t>& payload)
 {
@@ -62,9 +33,9 @@ TEST_F(SpaceBaseTest, ContextByteIsOptional)
     EXPECT_EQ(base.m_size, 96);
     EXPECT_EQ(base.BaseValue(), 10);
     base.m_baseFlags = SpaceBase::kMissionCompleted;
-    ReadAll(base, HuskBlock<TestBase>());
+    ReadAll(base, HullBlock<SpaceBase>());
     EXPECT_EQ(base.m_baseFlags, SpaceBase::kMissionCompleted) << "a payload ending after the husk keeps them";
-    ReadAll(base, Concat(HuskBlock<TestBase>(), WireBytes().U8(SpaceBase::kMissionsAvailable)));
+    ReadAll(base, Concat(HullBlock<SpaceBase>(), WireBytes().U8(SpaceBase::kMissionsAvailable)));
     EXPECT_EQ(base.m_baseFlags, SpaceBase::kMissionsAvailable);
     ++RenderFrameCounter;
     EXPECT_LT(base.DetectionRange(), 0) << "every observer sees a base";
@@ -96,7 +67,7 @@ TEST_F(SpaceBaseTest, UserBaseFieldsUnderTheFeatureWords)
         ServerFeaturesLow = c.feature2;
         std::vector<uint8_t> own =
             WireBytes().U8(1).U8(2).U8(3).U8(4).U8(1).U8(1).I8(-7).I16(-300).U8(0xFF).U8(c.textFlag);
-        std::vector<uint8_t> payload = Concat(Concat(HuskBlock<TestUserBase>(), own), c.tail);
+        std::vector<uint8_t> payload = Concat(Concat(HullBlock<UserBase>(), own), c.tail);
         TestUserBase base;
         ReadAll(base, payload);
         EXPECT_EQ(base.m_dockingPrivs, 1);
@@ -111,13 +82,7 @@ TEST_F(SpaceBaseTest, UserBaseFieldsUnderTheFeatureWords)
         EXPECT_EQ(base.m_userText2, c.text2);
         EXPECT_EQ(base.m_colonyStatus, c.colony);
         EXPECT_EQ(base.MaxSpeed(), c.maxSpeed);
-        for (size_t cut = HuskBlock<TestUserBase>().size(); cut < payload.size(); ++cut)
-        {
-            TestUserBase truncated;
-            BufIn in(payload.data(), static_cast<uint32_t>(cut));
-            std::string thrown = ThrownText([&] { truncated.Unserialize(in); });
-            EXPECT_TRUE(thrown == "Message too short!" || thrown == "String not terminated!") << cut;
-        }
+        ExpectCutsFail<UserBase>(payload, HullBlock<UserBase>().size(), payload.size());
     }
 
     TestUserBase base;
@@ -127,8 +92,7 @@ TEST_F(SpaceBaseTest, UserBaseFieldsUnderTheFeatureWords)
     BufOut husk, out;
     base.Husk::Serialize(husk);
     base.Serialize(out);
-    EXPECT_EQ(std::vector<uint8_t>(out.Bytes().begin(), out.Bytes().end()),
-              Concat({husk.Bytes().begin(), husk.Bytes().end()}, WireBytes().U8(1).U8(2).U8(3)));
+    EXPECT_EQ(Written(out), Concat(Written(husk), WireBytes().U8(1).U8(2).U8(3)));
 }
 
 TEST_F(SpaceBaseTest, UserBaseDetailRecord)
@@ -156,7 +120,7 @@ TEST_F(SpaceBaseTest, UserBaseDetailRecord)
     EXPECT_EQ(base.m_userValue, -2);
     BufOut out;
     base.WriteDetail(out);
-    EXPECT_EQ(std::vector<uint8_t>(out.Bytes().begin(), out.Bytes().end()), detail);
+    EXPECT_EQ(Written(out), detail);
 }
 
 TEST_F(SpaceBaseTest, DockedShips)

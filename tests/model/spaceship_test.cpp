@@ -1,44 +1,15 @@
-#include "model/sob_fixture.h"
-#include "model/spaceship.h"
+#include "model/hull_fixture.h"
 #include "support/thrown_text.h"
-#include "support/wire_bytes.h"
 
 namespace
 {
-struct TestShip : Spaceship
-{
-    TestShip() { m_properlyRemoved = true; }
-    ~TestShip() override { m_properlyRemoved = true; }
-};
-
-// The base block a default ship writes (without the type byte and id the new-object message reads) and a
-// husk block without a team, for the ship's own fields to follow.
-std::vector<uint8_t> HuskBlock()
-{
-    TestShip ship;
-    BufOut out;
-    ship.SpaceObject::Serialize(out);
-    std::vector<uint8_t> bytes(out.Bytes().begin() + 5, out.Bytes().end());
-    WireBytes husk;
-    husk.F64(0).F64(0).F64(1).I32(0).U8(0).U8(0);
-    for (int i = 0; i < 16; ++i)
-        husk.I32(0);
-    std::vector<uint8_t> tail = husk;
-    bytes.insert(bytes.end(), tail.begin(), tail.end());
-    return bytes;
-}
+using TestShip = Removable<Spaceship>;
 
 WireBytes ShipFields(uint8_t firstFlags)
 {
     WireBytes bytes;
     bytes.F64(1.5).F64(40.0).F64(0.3).F64(0.002).F64(0.0001).U8(1).U8(255).F64(2.0).U8(firstFlags).I16(-3);
     return bytes.Str("Hauler").Str("Class");
-}
-
-std::vector<uint8_t> Concat(std::vector<uint8_t> head, const std::vector<uint8_t>& tail)
-{
-    head.insert(head.end(), tail.begin(), tail.end());
-    return head;
 }
 
 using SpaceshipTest = SobTest;
@@ -86,7 +57,7 @@ TEST_F(SpaceshipTest, ReadsItsFieldsFlagsAndContext)
         WireBytes fields = ShipFields(1);
         if (c.feature2 & Spaceship::kFeature2ExtraText)
             fields.Str("Extra");
-        std::vector<uint8_t> payload = Concat(Concat(HuskBlock(), fields), c.tail);
+        std::vector<uint8_t> payload = Concat(Concat(HullBlock<Spaceship>(), fields), c.tail);
         TestShip ship;
         BufIn in(payload.data(), static_cast<uint32_t>(payload.size()));
         EXPECT_EQ(ThrownText([&] { ship.Unserialize(in); }), "");
@@ -118,14 +89,8 @@ TEST_F(SpaceshipTest, ReadsItsFieldsFlagsAndContext)
             EXPECT_EQ(ship.m_contextMode, 2);
             EXPECT_EQ(ship.m_contextFlag, 1);
         }
-        // Cut inside the ship's own fields (a context block is read only when more than a byte is left).
-        for (size_t cut = HuskBlock().size(); cut < payload.size() - c.tail.size(); ++cut)
-        {
-            TestShip truncated;
-            BufIn shortIn(payload.data(), static_cast<uint32_t>(cut));
-            std::string thrown = ThrownText([&] { truncated.Unserialize(shortIn); });
-            EXPECT_TRUE(thrown == "Message too short!" || thrown == "String not terminated!") << cut;
-        }
+        // Cuts inside the ship's own fields (a context block is read only when more than a byte is left).
+        ExpectCutsFail<Spaceship>(payload, HullBlock<Spaceship>().size(), payload.size() - c.tail.size());
     }
 
     TestShip ship;
@@ -134,8 +99,7 @@ TEST_F(SpaceshipTest, ReadsItsFieldsFlagsAndContext)
     BufOut husk, out;
     ship.Husk::Serialize(husk);
     ship.Serialize(out);
-    EXPECT_EQ(std::vector<uint8_t>(out.Bytes().begin(), out.Bytes().end()),
-              Concat({husk.Bytes().begin(), husk.Bytes().end()}, WireBytes().F64(2.0).F64(5.0)));
+    EXPECT_EQ(Written(out), Concat(Written(husk), WireBytes().F64(2.0).F64(5.0)));
 }
 
 TEST_F(SpaceshipTest, DetailRecordAndWeaponRanges)
@@ -168,7 +132,7 @@ TEST_F(SpaceshipTest, DetailRecordAndWeaponRanges)
     ship.WriteDetail(out);
     std::vector<uint8_t> written(detail);
     written[28] = written[29] = 0; // the writer puts the base value (0 for a ship) where the tech level was
-    EXPECT_EQ(std::vector<uint8_t>(out.Bytes().begin(), out.Bytes().end()), written);
+    EXPECT_EQ(Written(out), written);
 
     std::vector<uint8_t> ranges = WireBytes().I32(2).I32(7).U32(0x40000000).I32(7).U32(0x3F800000);
     BufIn rangesIn(ranges.data(), static_cast<uint32_t>(ranges.size()));
