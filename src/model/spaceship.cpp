@@ -1,6 +1,8 @@
 #include "model/spaceship.h"
 
+#include "app/services/game_values.h"
 #include "model/feature_words.h"
+#include "model/sob_services.h"
 
 #include <algorithm>
 
@@ -122,6 +124,43 @@ double Spaceship::MaxSpeed() const
     if (m_driftMode == 1 || m_driftMode == 2)
         return 0.01;
     return 2 * m_maxSpeed < 1 ? 2 * m_maxSpeed : 1.01;
+}
+
+void Spaceship::Thrust(double amount)
+{
+    SpaceObject::Thrust(amount);
+    m_lastMotionChange = TimeBase();
+    // Past the maximum the ship slows back toward it rather than stopping at once.
+    if (m_speed > m_maxSpeed && m_speed > 0)
+    {
+        const double speed = std::max(m_speed - 2 * amount, m_maxSpeed);
+        m_vx *= speed / m_speed;
+        m_vy *= speed / m_speed;
+        m_speed = speed;
+    }
+}
+
+bool Spaceship::ApplyServerMotion(double x, double y, double vx, double vy, double heading)
+{
+    if (vx != m_vx || vy != m_vy)
+        m_lastMotionChange = TimeBase();
+    return Husk::ApplyServerMotion(x, y, vx, vy, heading);
+}
+
+double Spaceship::DetectionRange()
+{
+    return Husk::DetectionRange() + m_thrustSignature * 100;
+}
+
+bool Spaceship::FeelsSignatureFields() const
+{
+    const SobServices& services = GetSobServices();
+    return services.hasDockedBase == nullptr || !services.hasDockedBase();
+}
+
+bool Spaceship::IsTargetable() const
+{
+    return !ShipActionIdSet.contains(m_id) && (m_stateFlags & kNotTargetable) == 0 && !m_suppressed;
 }
 
 bool Spaceship::MarkerCounts(int32_t& a, int32_t& b, int32_t& c) const

@@ -43,6 +43,11 @@ public:
     bool IsSpaceship() const override { return true; }
     bool IgnoresHeight() const override { return true; }
     double MaxSpeed() const override;
+    void Thrust(double amount) override;
+    bool ApplyServerMotion(double x, double y, double vx, double vy, double heading) override;
+    double DetectionRange() override;
+    bool FeelsSignatureFields() const override;
+    bool IsTargetable() const override;
     bool MarkerCounts(int32_t& a, int32_t& b, int32_t& c) const override;
     bool CanBePulled() const override { return (m_shipFlags & kCanBePulled) != 0; }
     void WriteDetail(BufOut& out) override;

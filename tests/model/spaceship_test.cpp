@@ -1,3 +1,4 @@
+#include "app/services/game_values.h"
 #include "model/hull_fixture.h"
 #include "support/thrown_text.h"
 
@@ -165,4 +166,36 @@ TEST_F(SpaceshipTest, SpeedsAndRadii)
     EXPECT_EQ(JumpRadius(ship, other), 360.0);
     EXPECT_TRUE(ship.CanBePulled());
     EXPECT_STREQ(SpaceObject::SobTypeName(ship.SobType()), "SOB_SPACESHIP");
+}
+
+TEST_F(SpaceshipTest, ThrustDetectionAndTargetability)
+{
+    TestShip ship;
+    ship.SetId(21);
+    ship.m_maxSpeed = 1.0;
+    ship.m_targetHeading = 0.0;
+    ship.m_vx = 0.9;
+    ship.m_speed = 0.9;
+    ship.Thrust(0.05);
+    EXPECT_NEAR(ship.m_speed, 0.95, 1e-9);
+    ship.Thrust(0.1);
+    EXPECT_NEAR(ship.m_speed, 1.0, 1e-9) << "past the maximum it falls back to it";
+    EXPECT_NEAR(ship.m_vx, 1.0, 1e-9);
+    EXPECT_EQ(ship.m_lastMotionChange, GameClock);
+
+    ship.m_signature = 1.0;
+    ship.m_thrustSignature = 0.5;
+    ++RenderFrameCounter;
+    EXPECT_DOUBLE_EQ(ship.DetectionRange(), 100.0 + 50.0);
+
+    EXPECT_TRUE(ship.IsTargetable());
+    ShipActionIdSet.insert(21);
+    EXPECT_FALSE(ship.IsTargetable());
+    ShipActionIdSet.erase(21);
+    ship.m_suppressed = true;
+    EXPECT_FALSE(ship.IsTargetable());
+
+    EXPECT_TRUE(ship.FeelsSignatureFields());
+    GetSobServices().hasDockedBase = [] { return true; };
+    EXPECT_FALSE(ship.FeelsSignatureFields()) << "not while the player is docked";
 }
