@@ -152,7 +152,6 @@ public:
     double ParameterValue(int64_t mod, ModParameterType type, int16_t level) const;
     std::string Description() const;
 
-
     uint64_t mods = 0;
     int64_t forgedMod = 0;
     int16_t forgeLevel = 0;
