@@ -4,6 +4,8 @@
 #include "core/geometry.h"
 #include "core/process_values.h"
 #include "core/profiler.h"
+#include "model/item.h"
+#include "model/space_base.h"
 #include "net/ping.h"
 
 #include <glog/logging.h>
@@ -84,9 +86,8 @@ void UpdateIndexes(int32_t id, SpaceObject* object)
         solarSobs[id] = object;
     if (object->IsTargetable() || id == playerShipId)
     {
-        SpaceObject* base = GetDockedBase();
-        GameStatusHooks& hooks = GetGameStatusHooks();
-        const bool docked = base != nullptr && hooks.isDockedShip != nullptr && hooks.isDockedShip(*base, id);
+        SpaceBase* base = GetDockedBase();
+        const bool docked = base != nullptr && base->HasDockedShip(id);
         if (!docked)
             targetableSobs[id] = object;
     }
@@ -110,6 +111,16 @@ bool KeepsThroughRemoveAll(const SpaceObject& object, int32_t keepId)
 SpaceObject* FindRegisteredSob(int32_t id)
 {
     return FindIn(sobs, id);
+}
+
+SpaceObject* FindDetachedSob(int32_t id)
+{
+    return FindIn(detachedSobs, id);
+}
+
+float DetectionFactorForPresentation(const SpaceObject& object)
+{
+    return object.IsHusk() ? PlayerDetectionFactor(static_cast<const Husk&>(object)) : 0.0f;
 }
 
 bool IsFriendly(const SpaceObject& object)
@@ -137,6 +148,8 @@ const bool servicesInstalled = []
 {
     SobServices& services = GetSobServices();
     services.findSob = &FindRegisteredSob;
+    services.findDetachedSob = &FindDetachedSob;
+    services.playerDetectionFactor = &DetectionFactorForPresentation;
     services.playerShip = &GetPlayerShip;
     services.isFriendlyToPlayer = &IsFriendly;
     services.signatureFieldIndex = &SignatureFieldIndex;
@@ -172,7 +185,7 @@ SpaceObject* GetPlayerShip()
     return ship;
 }
 
-SpaceObject* GetDockedBase()
+SpaceBase* GetDockedBase()
 {
     if (dockedBaseId == 0)
         return nullptr;
@@ -182,29 +195,42 @@ SpaceObject* GetDockedBase()
         LOG(WARNING) << "Base SOB " << dockedBaseId << " not found in SOB list.";
         return nullptr;
     }
-    return found->second->IsSpaceBase() ? found->second : nullptr;
+    return dynamic_cast<SpaceBase*>(found->second);
 }
 
 SpaceObject* FindShip(int32_t id)
 {
-    if (SpaceObject* base = GetDockedBase())
-    {
-        GameStatusHooks& hooks = GetGameStatusHooks();
-        return hooks.findDockedShip != nullptr ? hooks.findDockedShip(*base, id) : nullptr;
-    }
+    if (SpaceBase* base = GetDockedBase())
+        return base->FindDockedShip(id);
     SpaceObject* object = FindIn(sobs, id);
     return object != nullptr && object->IsSpaceship() ? object : nullptr;
 }
 
-bool IsFriendlyToPlayer(const SpaceObject& object)
+bool IsFriendlyToPlayer(const SpaceObject& constObject)
 {
-    SpaceObject* viewer = GetPlayerShip();
-    if (viewer == nullptr)
-        viewer = GetDockedBase();
-    if (viewer == nullptr || object.m_suppressed)
+    if (constObject.m_suppressed)
+        return false;
+    // The visibility rules take the object as it is; they change nothing of it.
+    SpaceObject* object = const_cast<SpaceObject*>(&constObject);
+    if (auto* ship = dynamic_cast<Husk*>(GetPlayerShip()))
+        return ship->CanTarget(object);
+    SpaceBase* base = GetDockedBase();
+    if (base == nullptr)
         return false;
     GameStatusHooks& hooks = GetGameStatusHooks();
-    return hooks.canTarget != nullptr && hooks.canTarget(*viewer, object);
+    if (hooks.dockedStationSeesByRadarOnly != nullptr && hooks.dockedStationSeesByRadarOnly())
+        return base->SeesOnRadar(object);
+    return base->CanTarget(object);
+}
+
+float PlayerDetectionFactor(const Husk& constHusk)
+{
+    Husk* viewer = GetDockedBase();
+    if (viewer == nullptr)
+        viewer = dynamic_cast<Husk*>(GetPlayerShip());
+    if (viewer == nullptr || constHusk.m_suppressed)
+        return 0.0f;
+    return static_cast<float>(DetectionFactor(*viewer, const_cast<Husk&>(constHusk)));
 }
 
 SpaceObject* GetTargetSob()
@@ -497,6 +523,7 @@ void ResetGameStatus()
     ClearAllSobs();
     if (hooks.resetAfterObjects != nullptr)
         hooks.resetAfterObjects();
+    ItemDescriptionCache::Clear();
     ResetPingStatistics();
     // The lag killer waits five seconds before it measures the new session.
     for (int64_t& time : LagKiller.measureAfter)

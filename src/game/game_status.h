@@ -3,6 +3,7 @@
 // prefetch thread reads the slot vector (see SobSlotsResizeLock).
 #pragma once
 
+#include "model/space_base.h"
 #include "model/space_object.h"
 #include "model/vec2d.h"
 
@@ -87,7 +88,7 @@ extern TargetDataRecord TargetData;
 // The player's ship: a live spaceship registered (or docked) under playerShipId, else null.
 SpaceObject* GetPlayerShip();
 // The docked base, or null (a missing registration is logged).
-SpaceObject* GetDockedBase();
+SpaceBase* GetDockedBase();
 // A ship by id; null when absent or not a ship.
 SpaceObject* FindShip(int32_t id);
 // The current target while it is a targetable candidate the player sees and the visage shows.
@@ -114,10 +115,8 @@ struct GameStatusHooks
 {
     // An effect whose visage is a hyperspace visage survives RemoveAllSob.
     bool (*keepsThroughRemoveAll)(const SpaceObject& object) = nullptr;
-    // The docked base's ship list (the base kinds).
-    bool (*isDockedShip)(const SpaceObject& base, int32_t shipId) = nullptr;
-    SpaceObject* (*findDockedShip)(const SpaceObject& base, int32_t shipId) = nullptr;
-    bool (*canTarget)(const SpaceObject& viewer, const SpaceObject& object) = nullptr;
+    // While docked without a ship: the station window's station value is 0, so the base sees only by radar.
+    bool (*dockedStationSeesByRadarOnly)() = nullptr;
     void (*eraseOrderFeedback)(int32_t id) = nullptr;
     void (*clearOrderFeedback)() = nullptr;
     // The resets of ResetGameStatus that belong to other subsystems, at their places in its order: the
@@ -130,7 +129,10 @@ struct GameStatusHooks
 };
 GameStatusHooks& GetGameStatusHooks();
 
+// Whether the player (the ship, else the docked base) sees the object as a friend or a detected object.
 bool IsFriendlyToPlayer(const SpaceObject& object);
+// How clearly the docked base, else the player's ship, sees the husk (0 without a viewer).
+float PlayerDetectionFactor(const Husk& husk);
 
 // Geometry of two objects for the autopilot and the markers.
 double SobDistanceSq(const SpaceObject& a, const SpaceObject* b);

@@ -53,6 +53,8 @@ struct SobServices
 {
     // The registered object of an id (not the detached ones).
     SpaceObject* (*findSob)(int32_t id) = nullptr;
+    // The object of an id kept alive out of space (ships docked in the player's base).
+    SpaceObject* (*findDetachedSob)(int32_t id) = nullptr;
     SpaceObject* (*playerShip)() = nullptr;
     bool (*isFriendlyToPlayer)(const SpaceObject& object) = nullptr;
 
@@ -83,6 +85,10 @@ struct SobServices
     void (*showMissionIndicator)(SpaceObject& object, bool shown) = nullptr;
     // Plays "sound/" + name once at a position in sound category 2 at the default volume.
     void (*playSoundAt)(const std::string& name, int32_t x, int32_t y) = nullptr;
+    // Plays the file once, not placed, in sound category 2 at the default volume.
+    void (*playSoundFile)(const std::string& file) = nullptr;
+    // The player's ship's detail record was read: the inventory windows show its items again.
+    void (*playerShipDetailsRead)(int32_t shipId) = nullptr;
 
     // The registry's index of objects with a signature field and its body index.
     const std::map<int32_t, SpaceObject*>* (*signatureFieldIndex)() = nullptr;

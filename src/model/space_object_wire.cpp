@@ -5,9 +5,9 @@
 
 #include "core/config.h"
 #include "core/fast_random.h"
+#include "model/feature_words.h"
 #include "net/bufio.h"
 #include "net/messages/flight_messages.h"
-#include "net/server_globals.h"
 
 #include <glog/logging.h>
 
@@ -45,15 +45,6 @@ constexpr uint8_t kHasPillboxByte = 0x80;
 
 // 2 pi (as a float) over the largest fast random value.
 constexpr double kPhasePerRandom = 0.00019175345567263243;
-
-bool Feature1(uint32_t bit)
-{
-    return (ServerFeaturesHigh.load(std::memory_order_relaxed) & bit) != 0;
-}
-bool Feature2(uint32_t bit)
-{
-    return (ServerFeaturesLow.load(std::memory_order_relaxed) & bit) != 0;
-}
 
 // A velocity component: f32 in the compact form, else f64.
 double ReadReal(BufIn& in, bool compact)

@@ -102,37 +102,51 @@ TEST_F(SobInRegistryTest, PlayerShipReportsWhileSteering)
 
 TEST_F(SobInRegistryTest, CurrentTargetIsACandidateThePlayerSees)
 {
-    GetGameStatusHooks().canTarget = [](const SpaceObject&, const SpaceObject& object)
-    { return object.m_id != 8; };
-    addSob(new Ship(5));
+    auto* player = new Spaceship;
+    player->SetId(5);
+    addSob(player);
     SetPlayerShipId(5);
     auto* seen = new Plain(7);
     addSob(seen);
-    addSob(new Plain(8));
+    auto* far = new Plain(8);
+    far->SetPosition(1000000, 0, 0.0);
+    addSob(far);
     TargetId = 7;
     EXPECT_EQ(GetTargetSob(), seen);
     seen->m_shown = false;
     EXPECT_EQ(GetTargetSob(), nullptr);
     TargetId = 8;
-    EXPECT_EQ(GetTargetSob(), nullptr);
+    EXPECT_EQ(GetTargetSob(), nullptr) << "beyond the ship's radar";
     TargetId = 42;
     EXPECT_EQ(GetTargetSob(), nullptr);
     ResetGameStatus();
     EXPECT_EQ(TargetId, 0);
 }
 
-TEST_F(SobInRegistryTest, DockedShipsAreNotTargetable)
+TEST_F(SobInRegistryTest, DockedBaseAnswersForItsShips)
 {
-    struct Base : Plain
-    {
-        using Plain::Plain;
-        bool IsSpaceBase() const override { return true; }
-    };
-    GetGameStatusHooks().isDockedShip = [](const SpaceObject&, int32_t id) { return id == 12; };
-    addSob(new Base(10));
+    auto* base = new SpaceBase;
+    base->SetId(10);
+    base->m_dockedShips = {12, 14};
+    addSob(base);
     dockedBaseId = 10;
-    addSob(new Plain(12));
+    auto* docked = new Spaceship;
+    docked->SetId(12);
+    addSob(docked);
     addSob(new Plain(13));
     EXPECT_EQ(targetableSobs.count(12), 0u);
     EXPECT_EQ(targetableSobs.count(13), 1u);
+
+    // Docked ships are found through the base, out of space or in it; others are not ships of the base.
+    RemoveSob(12, false);
+    EXPECT_EQ(FindShip(12), docked);
+    EXPECT_EQ(FindShip(13), nullptr);
+    EXPECT_EQ(FindShip(14), nullptr);
+    EXPECT_EQ(base->DockedShips(), std::vector<Spaceship*>{docked});
+
+    // Docked without a ship, the base is the viewer: it sees everything near it.
+    SetPlayerShipId(0);
+    EXPECT_TRUE(IsFriendlyToPlayer(*sobs.at(13)));
+    EXPECT_EQ(PlayerDetectionFactor(*base), 1.0f);
+    ClearAllSobs();
 }
