@@ -18,4 +18,12 @@ void DriverSkinPainter::gradient(const irr::core::recti& rect, irr::video::SColo
     Driver->draw2DRectangle(rect, upperLeft, upperRight, lowerLeft, lowerRight, clip);
 }
 
+void DriverSkinPainter::image(irr::video::ITexture* texture, const irr::core::recti& destination,
+                              const irr::core::recti& source, const irr::core::recti* clip,
+                              irr::video::SColor color)
+{
+    const irr::video::SColor corners[4] = {color, color, color, color};
+    Driver->draw2DImage(texture, destination, source, clip, corners, true);
+}
+
 } // namespace qvgui
