@@ -68,7 +68,7 @@ QVGUIElement::~QVGUIElement()
     disconnect_all();
     if (ToolTipImage && ToolTipImage->hasLiveGuardWords())
         ToolTipImage->drop();
-    Services->forgetInputInterceptor(this);
+    Services->forgetElement(this);
     removeAnimators();
 }
 

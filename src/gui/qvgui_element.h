@@ -165,6 +165,8 @@ public:
     virtual void setKeepOnScreen(bool on) { KeepOnScreen = on; }
     virtual void updateHover();
     virtual void updateMousePause();
+    // A held-down element (a pressed button) sees every mouse event first, wherever the mouse is.
+    virtual bool isHeldDown() const { return false; }
 
     // --- not virtual -------------------------------------------------------------------------------------
     void addAnimator(IQVGUIAnimator* animator);
