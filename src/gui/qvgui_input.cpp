@@ -60,7 +60,7 @@ void Drop(IGUIElement* element)
 
 QVGUIInput::QVGUIInput(IGUIElement* root, IInputHost& host) : Root(root), Host(host)
 {
-    const std::uint64_t now = Host.getGameTime();
+    const std::uint64_t now = Host.getClockTime();
     // Old enough that no resting test counts the starting records.
     const std::uint64_t long_ago = now >= 3200 ? now - 3200 : 0;
     for (TrailRecord& record : MouseTrail)
@@ -258,7 +258,7 @@ bool QVGUIInput::handleKey(const irr::SEvent& event)
 
 void QVGUIInput::recordTrail(const position2di& position)
 {
-    const std::uint64_t now = Host.getGameTime();
+    const std::uint64_t now = Host.getClockTime();
     if (now - MouseTrail[MouseTrailIndex].time < kTrailInterval)
         return;
     MouseTrailIndex = (MouseTrailIndex + 1) % kMouseTrailSize;
@@ -464,7 +464,7 @@ void QVGUIInput::showToolTip(IGUIElement* owner, const irr::core::stringw& text,
         return;
     ToolTipOwner = owner;
     if (owner && static_cast<s32>(owner->getType()) == kTabControlType)
-        ToolTipShownTime = Host.getGameTime();
+        ToolTipShownTime = Host.getClockTime();
     ToolTip->setTooltipText(text);
     if (body)
         ToolTip->setTooltipBodyText(*body);
@@ -481,7 +481,7 @@ void QVGUIInput::updateToolTip(IGUIElement* owner, const irr::core::stringw& tex
 {
     if (ToolTipOwner && ToolTip && ToolTip->getElement()->isVisible() &&
         static_cast<s32>(ToolTipOwner->getType()) == kTabControlType &&
-        Host.getGameTime() - ToolTipShownTime >= kTabToolTipLifetime)
+        Host.getClockTime() - ToolTipShownTime >= kTabToolTipLifetime)
     {
         // Hidden whoever updates: a fade-out ended at once.
         ToolTip->startFade(false);

@@ -54,7 +54,7 @@ class IInputHost
 {
 public:
     // The game clock in milliseconds.
-    virtual std::uint64_t getGameTime() = 0;
+    virtual std::uint64_t getClockTime() = 0;
     // False while the client takes no mouse input.
     virtual bool isMouseInputAccepted() = 0;
     // While a drag runs the cursor shows "move" and draws the drag image each frame.

@@ -110,7 +110,7 @@ protected:
         environment.device.device->getGUIEnvironment()->clear();
     }
 
-    std::uint64_t getGameTime() override { return now; }
+    std::uint64_t getClockTime() override { return now; }
     bool isMouseInputAccepted() override { return mouseAccepted; }
     void beginDragCursor() override { ++dragCursors; }
     void endDragCursor() override { --dragCursors; }
