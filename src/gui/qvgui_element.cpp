@@ -7,6 +7,7 @@
 #include <glog/logging.h>
 
 #include <initializer_list>
+#include <limits>
 #include <utility>
 
 namespace qvgui
@@ -443,6 +444,9 @@ void QVGUIElement::updateMousePause()
     for (u32 age = 0; age < entries; ++age)
     {
         const MouseTrailEntry entry = Services->getMouseTrailEntry(age);
+        // Records never written yet (the first seconds after start) hold no position.
+        if (entry.position.X == std::numeric_limits<s32>::min())
+            break;
         // An entry stamped after now (the clock went back) counts as recent.
         if (entry.time < now && now - entry.time > window)
             break;

@@ -116,8 +116,8 @@ protected:
     void endDragCursor() override { --dragCursors; }
     IQVGUITooltip* createToolTip() override
     {
+        // The input keeps the element's creation reference.
         tooltip = std::make_unique<TooltipDouble>(&environment);
-        tooltip->element->grab();
         return tooltip.get();
     }
 
