@@ -8,6 +8,7 @@
 #include "gui/qvgui_skin.h"
 #include "gui/qvgui_sprite_bank.h"
 
+#include <ICursorControl.h>
 #include <IGUIElementFactory.h>
 #include <IGUISkin.h>
 #include <ITimer.h>
@@ -78,6 +79,19 @@ QVGUIRootElement::QVGUIRootElement(QVGUIEnvironment* environment, const recti& s
 bool QVGUIRootElement::OnEvent(const irr::SEvent& event)
 {
     return Owner->onRootEvent(event) || QVGUIElement::OnEvent(event);
+}
+
+bool QVGUIEnvironmentEventForwarder::OnEvent(const irr::SEvent& event)
+{
+    if (event.EventType == irr::EET_KEY_INPUT_EVENT)
+    {
+        irr::IrrlichtDevice* device = Environment->getDevice();
+        irr::gui::ICursorControl* cursor = device ? device->getCursorControl() : nullptr;
+        if (cursor && Environment->getInput().swallowsControlKey(event, cursor->getPosition()))
+            return true;
+    }
+    const irr::SEvent copy = event;
+    return Environment->postEventFromUser(copy);
 }
 
 QVGUIEnvironment::QVGUIEnvironment(irr::IrrlichtDevice* device, irr::gui::IGUIEnvironment* engineEnvironment)

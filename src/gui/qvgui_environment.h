@@ -39,6 +39,18 @@ private:
     QVGUIEnvironment* Owner;
 };
 
+// The device's event receiver: hands every event to the environment, except a Control key over a list or
+// table that has not the focus, which it swallows so that holding Control there reaches nothing else.
+class QVGUIEnvironmentEventForwarder : public irr::IEventReceiver
+{
+public:
+    explicit QVGUIEnvironmentEventForwarder(QVGUIEnvironment* environment) : Environment(environment) {}
+    bool OnEvent(const irr::SEvent& event) override;
+
+private:
+    QVGUIEnvironment* Environment;
+};
+
 // What the cursor does while an element is dragged: it shows "move" and draws the drag image.
 class IDragCursor
 {

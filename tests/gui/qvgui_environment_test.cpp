@@ -164,4 +164,30 @@ TEST_F(EnvironmentTest, ADestroyedDraggedElementEndsTheDrag)
     mouse(irr::EMIE_LMOUSE_LEFT_UP, 30, 10);
 }
 
+TEST_F(EnvironmentTest, TheForwarderHandsEventsToTheEnvironment)
+{
+    CountingElement* window = Add(recti(0, 0, 100, 100));
+    QVGUIEnvironmentEventForwarder forwarder(environment);
+    irr::SEvent event;
+    event.EventType = irr::EET_MOUSE_INPUT_EVENT;
+    event.MouseInput.Event = irr::EMIE_LMOUSE_PRESSED_DOWN;
+    event.MouseInput.X = 50;
+    event.MouseInput.Y = 50;
+    event.MouseInput.Wheel = 0;
+    event.MouseInput.ButtonStates = 0;
+    event.MouseInput.Shift = false;
+    event.MouseInput.Control = false;
+    forwarder.OnEvent(event);
+    EXPECT_EQ(environment->getFocus(), window);
+
+    irr::SEvent key;
+    key.EventType = irr::EET_KEY_INPUT_EVENT;
+    key.KeyInput.Key = irr::KEY_KEY_A;
+    key.KeyInput.PressedDown = true;
+    key.KeyInput.Shift = false;
+    key.KeyInput.Control = false;
+    key.KeyInput.Char = L'a';
+    EXPECT_FALSE(forwarder.OnEvent(key));
+}
+
 } // namespace
