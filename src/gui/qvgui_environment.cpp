@@ -67,6 +67,20 @@ template <typename Visit> void DepthFirst(IGUIElement* element, const Visit& vis
         DepthFirst(children[i], visit);
 }
 
+// One element's own drawing, marked with its type name when the profiler runs.
+void DrawElement(IGUIElement* element, bool profiled)
+{
+    if (!profiled)
+    {
+        element->draw();
+        return;
+    }
+    const std::string label = std::string("(RenderGui)->") + element->getTypeName();
+    profiler::Mark(label, true);
+    element->draw();
+    profiler::Mark(label, false);
+}
+
 } // namespace
 
 QVGUIRootElement::QVGUIRootElement(QVGUIEnvironment* environment, const recti& screen)
@@ -149,15 +163,7 @@ void QVGUIEnvironment::drawTree(IGUIElement* element, bool profiled)
 {
     if (!element->isVisible())
         return;
-    if (profiled)
-    {
-        const std::string label = std::string("(RenderGui)->") + element->getTypeName();
-        profiler::Mark(label, true);
-        element->draw();
-        profiler::Mark(label, false);
-    }
-    else
-        element->draw();
+    DrawElement(element, profiled);
     const auto& children = element->getChildren();
     for (u32 i = 0; i < children.size(); ++i)
         drawTree(children[i], profiled);
@@ -201,15 +207,7 @@ void QVGUIEnvironment::drawTreeOnce(IGUIElement* element, bool profiled, u32& bu
         return;
     if (std::find(DrawnWhileLoading.begin(), DrawnWhileLoading.end(), element) == DrawnWhileLoading.end())
     {
-        if (profiled)
-        {
-            const std::string label = std::string("(RenderGui)->") + element->getTypeName();
-            profiler::Mark(label, true);
-            element->draw();
-            profiler::Mark(label, false);
-        }
-        else
-            element->draw();
+        DrawElement(element, profiled);
         DrawnWhileLoading.push_back(element);
         --budget;
     }

@@ -241,66 +241,6 @@ gui::EGUI_SKIN_TYPE CImageGUISkin::getType() const
     return static_cast<gui::EGUI_SKIN_TYPE>(kImageSkinType);
 }
 
-// The engine's forms draw untinted.
-
-void CImageGUISkin::draw3DButtonPaneStandard(gui::IGUIElement* element, const recti& rect, const recti* clip)
-{
-    draw3DButtonPaneStandard(element, rect, clip, kNeutralTint);
-}
-
-void CImageGUISkin::draw3DButtonPanePressed(gui::IGUIElement* element, const recti& rect, const recti* clip)
-{
-    draw3DButtonPanePressed(element, rect, clip, kNeutralTint);
-}
-
-void CImageGUISkin::draw3DSunkenPane(gui::IGUIElement* element, SColor background, bool flat,
-                                     bool fillBackground, const recti& rect, const recti* clip)
-{
-    draw3DSunkenPane(element, background, flat, fillBackground, rect, clip, kNeutralTint);
-}
-
-recti CImageGUISkin::draw3DWindowBackground(gui::IGUIElement* element, bool drawTitleBar,
-                                            SColor titleBarColor, const recti& rect, const recti* clip,
-                                            recti* /*checkClientArea*/)
-{
-    return draw3DWindowBackground(element, drawTitleBar, titleBarColor, rect, clip, kNeutralTint);
-}
-
-void CImageGUISkin::draw3DMenuPane(gui::IGUIElement* element, const recti& rect, const recti* clip)
-{
-    draw3DMenuPane(element, rect, clip, kNeutralTint);
-}
-
-void CImageGUISkin::draw3DToolBar(gui::IGUIElement* element, const recti& rect, const recti* clip)
-{
-    draw3DToolBar(element, rect, clip, kNeutralTint);
-}
-
-void CImageGUISkin::draw3DTabButton(gui::IGUIElement* element, bool active, const recti& rect,
-                                    const recti* clip, gui::EGUI_ALIGNMENT alignment)
-{
-    draw3DTabButton(element, active, rect, clip, alignment, kNeutralTint);
-}
-
-void CImageGUISkin::draw3DTabBody(gui::IGUIElement* element, bool border, bool background, const recti& rect,
-                                  const recti* clip, s32 tabHeight, gui::EGUI_ALIGNMENT alignment)
-{
-    draw3DTabBody(element, border, background, rect, clip, tabHeight, alignment, kNeutralTint);
-}
-
-void CImageGUISkin::drawIcon(gui::IGUIElement* element, gui::EGUI_DEFAULT_ICON icon,
-                             const irr::core::position2di position, u32 startTime, u32 currentTime, bool loop,
-                             const recti* clip)
-{
-    drawIcon(element, icon, position, startTime, currentTime, loop, clip, kNeutralTint);
-}
-
-void CImageGUISkin::draw2DRectangle(gui::IGUIElement* element, const SColor& color, const recti& rect,
-                                    const recti* clip)
-{
-    draw2DRectangle(element, color, rect, clip, kNeutralTint);
-}
-
 void CImageGUISkin::drawPart(const ImageSkinPart& part, const recti& rect, const recti* clip,
                              const SColor* colorOverride, const SColorf& tint)
 {

@@ -97,33 +97,16 @@ public:
     irr::u32 getIcon(irr::gui::EGUI_DEFAULT_ICON icon) const override;
     void setIcon(irr::gui::EGUI_DEFAULT_ICON icon, irr::u32 index) override;
 
-    void draw3DButtonPaneStandard(irr::gui::IGUIElement* element, const irr::core::recti& rect,
-                                  const irr::core::recti* clip = nullptr) override;
-    void draw3DButtonPanePressed(irr::gui::IGUIElement* element, const irr::core::recti& rect,
-                                 const irr::core::recti* clip = nullptr) override;
-    void draw3DSunkenPane(irr::gui::IGUIElement* element, irr::video::SColor background, bool flat,
-                          bool fillBackground, const irr::core::recti& rect,
-                          const irr::core::recti* clip = nullptr) override;
-    irr::core::recti draw3DWindowBackground(irr::gui::IGUIElement* element, bool drawTitleBar,
-                                            irr::video::SColor titleBarColor, const irr::core::recti& rect,
-                                            const irr::core::recti* clip = nullptr,
-                                            irr::core::recti* checkClientArea = nullptr) override;
-    void draw3DMenuPane(irr::gui::IGUIElement* element, const irr::core::recti& rect,
-                        const irr::core::recti* clip = nullptr) override;
-    void draw3DToolBar(irr::gui::IGUIElement* element, const irr::core::recti& rect,
-                       const irr::core::recti* clip = nullptr) override;
-    void draw3DTabButton(irr::gui::IGUIElement* element, bool active, const irr::core::recti& rect,
-                         const irr::core::recti* clip = nullptr,
-                         irr::gui::EGUI_ALIGNMENT alignment = irr::gui::EGUIA_UPPERLEFT) override;
-    void draw3DTabBody(irr::gui::IGUIElement* element, bool border, bool background,
-                       const irr::core::recti& rect, const irr::core::recti* clip = nullptr,
-                       irr::s32 tabHeight = -1,
-                       irr::gui::EGUI_ALIGNMENT alignment = irr::gui::EGUIA_UPPERLEFT) override;
-    void drawIcon(irr::gui::IGUIElement* element, irr::gui::EGUI_DEFAULT_ICON icon,
-                  const irr::core::position2di position, irr::u32 startTime = 0, irr::u32 currentTime = 0,
-                  bool loop = false, const irr::core::recti* clip = nullptr) override;
-    void draw2DRectangle(irr::gui::IGUIElement* element, const irr::video::SColor& color,
-                         const irr::core::recti& rect, const irr::core::recti* clip = nullptr) override;
+    using IQVGUISkin::draw2DRectangle;
+    using IQVGUISkin::draw3DButtonPanePressed;
+    using IQVGUISkin::draw3DButtonPaneStandard;
+    using IQVGUISkin::draw3DMenuPane;
+    using IQVGUISkin::draw3DSunkenPane;
+    using IQVGUISkin::draw3DTabBody;
+    using IQVGUISkin::draw3DTabButton;
+    using IQVGUISkin::draw3DToolBar;
+    using IQVGUISkin::draw3DWindowBackground;
+    using IQVGUISkin::drawIcon;
     irr::gui::EGUI_SKIN_TYPE getType() const override;
 
     void draw3DButtonPaneStandard(irr::gui::IGUIElement* element, const irr::core::recti& rect,

@@ -56,6 +56,16 @@ void Drop(IGUIElement* element)
         element->drop();
 }
 
+irr::SEvent GuiEvent(IGUIElement* caller, IGUIElement* element, irr::gui::EGUI_EVENT_TYPE type)
+{
+    irr::SEvent event;
+    event.EventType = irr::EET_GUI_EVENT;
+    event.GUIEvent.Caller = caller;
+    event.GUIEvent.Element = element;
+    event.GUIEvent.EventType = type;
+    return event;
+}
+
 } // namespace
 
 QVGUIInput::QVGUIInput(IGUIElement* root, IInputHost& host) : Root(root), Host(host)
@@ -116,12 +126,7 @@ bool QVGUIInput::setFocus(IGUIElement* element)
     if (old)
     {
         old->grab();
-        irr::SEvent lost;
-        lost.EventType = irr::EET_GUI_EVENT;
-        lost.GUIEvent.Caller = old;
-        lost.GUIEvent.Element = element;
-        lost.GUIEvent.EventType = irr::gui::EGET_ELEMENT_FOCUS_LOST;
-        if (old->OnEvent(lost))
+        if (old->OnEvent(GuiEvent(old, element, irr::gui::EGET_ELEMENT_FOCUS_LOST)))
         {
             old->drop();
             Drop(element);
@@ -133,12 +138,7 @@ bool QVGUIInput::setFocus(IGUIElement* element)
     {
         Grab(Focus);
         IGUIElement* previous = Focus;
-        irr::SEvent focused;
-        focused.EventType = irr::EET_GUI_EVENT;
-        focused.GUIEvent.Caller = element;
-        focused.GUIEvent.Element = previous;
-        focused.GUIEvent.EventType = irr::gui::EGET_ELEMENT_FOCUSED;
-        const bool refused = element->OnEvent(focused);
+        const bool refused = element->OnEvent(GuiEvent(element, previous, irr::gui::EGET_ELEMENT_FOCUSED));
         Drop(previous);
         if (refused)
         {
@@ -155,12 +155,7 @@ bool QVGUIInput::removeFocus(IGUIElement* element)
 {
     if (element && element == Focus)
     {
-        irr::SEvent lost;
-        lost.EventType = irr::EET_GUI_EVENT;
-        lost.GUIEvent.Caller = Focus;
-        lost.GUIEvent.Element = nullptr;
-        lost.GUIEvent.EventType = irr::gui::EGET_ELEMENT_FOCUS_LOST;
-        if (Focus->OnEvent(lost))
+        if (Focus->OnEvent(GuiEvent(Focus, nullptr, irr::gui::EGET_ELEMENT_FOCUS_LOST)))
             return false;
     }
     if (element && element == Focus)
@@ -400,13 +395,8 @@ void QVGUIInput::sendDragEvent(IGUIElement* caller, IGUIElement* element, s32 ty
 {
     if (!caller)
         return;
-    irr::SEvent event;
-    event.EventType = irr::EET_GUI_EVENT;
-    event.GUIEvent.Caller = caller;
-    event.GUIEvent.Element = element;
-    event.GUIEvent.EventType = static_cast<irr::gui::EGUI_EVENT_TYPE>(type);
     DispatchingDragEvent = true;
-    caller->OnEvent(event);
+    caller->OnEvent(GuiEvent(caller, element, static_cast<irr::gui::EGUI_EVENT_TYPE>(type)));
     DispatchingDragEvent = false;
 }
 

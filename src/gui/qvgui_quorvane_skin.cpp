@@ -235,69 +235,6 @@ SColor QVGUIQuorvaneSkin::getFloatingTextColor(u32 index) const
     return index < kFloatingColorCount ? FloatingColors[index] : SColor(0);
 }
 
-// The engine's forms draw untinted.
-
-void QVGUIQuorvaneSkin::draw3DButtonPaneStandard(gui::IGUIElement* element, const recti& rect,
-                                                 const recti* clip)
-{
-    draw3DButtonPaneStandard(element, rect, clip, kNeutralTint);
-}
-
-void QVGUIQuorvaneSkin::draw3DButtonPanePressed(gui::IGUIElement* element, const recti& rect,
-                                                const recti* clip)
-{
-    draw3DButtonPanePressed(element, rect, clip, kNeutralTint);
-}
-
-void QVGUIQuorvaneSkin::draw3DSunkenPane(gui::IGUIElement* element, SColor background, bool flat,
-                                         bool fillBackground, const recti& rect, const recti* clip)
-{
-    draw3DSunkenPane(element, background, flat, fillBackground, rect, clip, kNeutralTint);
-}
-
-recti QVGUIQuorvaneSkin::draw3DWindowBackground(gui::IGUIElement* element, bool drawTitleBar,
-                                                SColor titleBarColor, const recti& rect, const recti* clip,
-                                                recti* /*checkClientArea*/)
-{
-    return draw3DWindowBackground(element, drawTitleBar, titleBarColor, rect, clip, kNeutralTint);
-}
-
-void QVGUIQuorvaneSkin::draw3DMenuPane(gui::IGUIElement* element, const recti& rect, const recti* clip)
-{
-    draw3DMenuPane(element, rect, clip, kNeutralTint);
-}
-
-void QVGUIQuorvaneSkin::draw3DToolBar(gui::IGUIElement* element, const recti& rect, const recti* clip)
-{
-    draw3DToolBar(element, rect, clip, kNeutralTint);
-}
-
-void QVGUIQuorvaneSkin::draw3DTabButton(gui::IGUIElement* element, bool active, const recti& rect,
-                                        const recti* clip, gui::EGUI_ALIGNMENT alignment)
-{
-    draw3DTabButton(element, active, rect, clip, alignment, kNeutralTint);
-}
-
-void QVGUIQuorvaneSkin::draw3DTabBody(gui::IGUIElement* element, bool border, bool background,
-                                      const recti& rect, const recti* clip, s32 tabHeight,
-                                      gui::EGUI_ALIGNMENT alignment)
-{
-    draw3DTabBody(element, border, background, rect, clip, tabHeight, alignment, kNeutralTint);
-}
-
-void QVGUIQuorvaneSkin::drawIcon(gui::IGUIElement* element, gui::EGUI_DEFAULT_ICON icon,
-                                 const irr::core::position2di position, u32 startTime, u32 currentTime,
-                                 bool loop, const recti* clip)
-{
-    drawIcon(element, icon, position, startTime, currentTime, loop, clip, kNeutralTint);
-}
-
-void QVGUIQuorvaneSkin::draw2DRectangle(gui::IGUIElement* element, const SColor& color, const recti& rect,
-                                        const recti* clip)
-{
-    draw2DRectangle(element, color, rect, clip, kNeutralTint);
-}
-
 SColor QVGUIQuorvaneSkin::tinted(u32 color, const SColorf& tint) const
 {
     return applyTint(Colors[color], tint);

@@ -14,16 +14,37 @@ constexpr irr::s32 kImageSkinType = 5;
 class IQVGUISkin : public irr::gui::IGUISkin
 {
 public:
-    using irr::gui::IGUISkin::draw2DRectangle;
-    using irr::gui::IGUISkin::draw3DButtonPanePressed;
-    using irr::gui::IGUISkin::draw3DButtonPaneStandard;
-    using irr::gui::IGUISkin::draw3DMenuPane;
-    using irr::gui::IGUISkin::draw3DSunkenPane;
-    using irr::gui::IGUISkin::draw3DTabBody;
-    using irr::gui::IGUISkin::draw3DTabButton;
-    using irr::gui::IGUISkin::draw3DToolBar;
-    using irr::gui::IGUISkin::draw3DWindowBackground;
-    using irr::gui::IGUISkin::drawIcon;
+    // The engine's forms draw untinted.
+    void draw3DButtonPaneStandard(irr::gui::IGUIElement* element, const irr::core::recti& rect,
+                                  const irr::core::recti* clip = nullptr) override;
+    void draw3DButtonPanePressed(irr::gui::IGUIElement* element, const irr::core::recti& rect,
+                                 const irr::core::recti* clip = nullptr) override;
+    void draw3DSunkenPane(irr::gui::IGUIElement* element, irr::video::SColor background, bool flat,
+                          bool fillBackground, const irr::core::recti& rect,
+                          const irr::core::recti* clip = nullptr) override;
+    // The client-area output is not written.
+    irr::core::recti draw3DWindowBackground(irr::gui::IGUIElement* element, bool drawTitleBar,
+                                            irr::video::SColor titleBarColor, const irr::core::recti& rect,
+                                            const irr::core::recti* clip = nullptr,
+                                            irr::core::recti* checkClientArea = nullptr) override;
+    void draw3DMenuPane(irr::gui::IGUIElement* element, const irr::core::recti& rect,
+                        const irr::core::recti* clip = nullptr) override;
+    void draw3DToolBar(irr::gui::IGUIElement* element, const irr::core::recti& rect,
+                       const irr::core::recti* clip = nullptr) override;
+    void draw3DTabButton(irr::gui::IGUIElement* element, bool active, const irr::core::recti& rect,
+                         const irr::core::recti* clip = nullptr,
+                         irr::gui::EGUI_ALIGNMENT alignment = irr::gui::EGUIA_UPPERLEFT) override;
+    void draw3DTabBody(irr::gui::IGUIElement* element, bool border, bool background,
+                       const irr::core::recti& rect, const irr::core::recti* clip = nullptr,
+                       irr::s32 tabHeight = -1,
+                       irr::gui::EGUI_ALIGNMENT alignment = irr::gui::EGUIA_UPPERLEFT) override;
+    void drawIcon(irr::gui::IGUIElement* element, irr::gui::EGUI_DEFAULT_ICON icon,
+                  const irr::core::position2di position, irr::u32 startTime = 0, irr::u32 currentTime = 0,
+                  bool loop = false, const irr::core::recti* clip = nullptr) override;
+    void draw2DRectangle(irr::gui::IGUIElement* element, const irr::video::SColor& color,
+                         const irr::core::recti& rect, const irr::core::recti* clip = nullptr) override;
+
+    // The tinted forms.
 
     virtual void draw3DButtonPaneStandard(irr::gui::IGUIElement* element, const irr::core::recti& rect,
                                           const irr::core::recti* clip, const irr::video::SColorf& tint) = 0;

@@ -1,5 +1,6 @@
 #include "gui/qvgui_environment.h"
 
+#include "gui/gui_events.h"
 #include "gui/qvgui_image_skin.h"
 #include "gui/qvgui_quorvane_skin.h"
 #include "gui/qvgui_sprite_bank.h"
@@ -142,18 +143,7 @@ TEST_F(EnvironmentTest, ADestroyedDraggedElementEndsTheDrag)
     CountingElement* item = Add(recti(0, 0, 40, 40));
     item->setDraggable(true);
     const auto mouse = [&](irr::EMOUSE_INPUT_EVENT kind, irr::s32 x, irr::s32 y)
-    {
-        irr::SEvent event;
-        event.EventType = irr::EET_MOUSE_INPUT_EVENT;
-        event.MouseInput.Event = kind;
-        event.MouseInput.X = x;
-        event.MouseInput.Y = y;
-        event.MouseInput.Wheel = 0;
-        event.MouseInput.ButtonStates = 0;
-        event.MouseInput.Shift = false;
-        event.MouseInput.Control = false;
-        environment->postEventFromUser(event);
-    };
+    { environment->postEventFromUser(MouseEvent(kind, x, y)); };
     mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, 10, 10);
     mouse(irr::EMIE_MOUSE_MOVED, 30, 10);
     ASSERT_EQ(environment->getDragState(), 2);
@@ -168,25 +158,10 @@ TEST_F(EnvironmentTest, TheForwarderHandsEventsToTheEnvironment)
 {
     CountingElement* window = Add(recti(0, 0, 100, 100));
     QVGUIEnvironmentEventForwarder forwarder(environment);
-    irr::SEvent event;
-    event.EventType = irr::EET_MOUSE_INPUT_EVENT;
-    event.MouseInput.Event = irr::EMIE_LMOUSE_PRESSED_DOWN;
-    event.MouseInput.X = 50;
-    event.MouseInput.Y = 50;
-    event.MouseInput.Wheel = 0;
-    event.MouseInput.ButtonStates = 0;
-    event.MouseInput.Shift = false;
-    event.MouseInput.Control = false;
-    forwarder.OnEvent(event);
+    forwarder.OnEvent(MouseEvent(irr::EMIE_LMOUSE_PRESSED_DOWN, 50, 50));
     EXPECT_EQ(environment->getFocus(), window);
 
-    irr::SEvent key;
-    key.EventType = irr::EET_KEY_INPUT_EVENT;
-    key.KeyInput.Key = irr::KEY_KEY_A;
-    key.KeyInput.PressedDown = true;
-    key.KeyInput.Shift = false;
-    key.KeyInput.Control = false;
-    key.KeyInput.Char = L'a';
+    const irr::SEvent key = KeyEvent(irr::KEY_KEY_A);
     EXPECT_FALSE(forwarder.OnEvent(key));
 }
 

@@ -1,6 +1,7 @@
 #include "gui/qvgui_input.h"
 
 #include "gui/element_environment_double.h"
+#include "gui/gui_events.h"
 #include "gui/qvgui_element.h"
 
 #include <gtest/gtest.h>
@@ -130,28 +131,11 @@ protected:
 
     bool Mouse(irr::EMOUSE_INPUT_EVENT kind, irr::s32 x, irr::s32 y)
     {
-        irr::SEvent event;
-        event.EventType = irr::EET_MOUSE_INPUT_EVENT;
-        event.MouseInput.Event = kind;
-        event.MouseInput.X = x;
-        event.MouseInput.Y = y;
-        event.MouseInput.Wheel = 0;
-        event.MouseInput.ButtonStates = 0;
-        event.MouseInput.Shift = false;
-        event.MouseInput.Control = false;
-        return input.postEventFromUser(event);
+        return input.postEventFromUser(MouseEvent(kind, x, y));
     }
-
     bool Key(irr::EKEY_CODE key, bool shift = false, bool control = false)
     {
-        irr::SEvent event;
-        event.EventType = irr::EET_KEY_INPUT_EVENT;
-        event.KeyInput.Key = key;
-        event.KeyInput.PressedDown = true;
-        event.KeyInput.Shift = shift;
-        event.KeyInput.Control = control;
-        event.KeyInput.Char = 0;
-        return input.postEventFromUser(event);
+        return input.postEventFromUser(KeyEvent(key, shift, control));
     }
 
     ElementEnvironmentDouble environment;
@@ -367,10 +351,7 @@ TEST_F(InputTest, ControlOverAnUnfocusedListIsSwallowed)
     RecordingElement* table = new RecordingElement(&environment, nullptr, recti(0, 0, 100, 100), 119);
     table->drop();
     RecordingElement* edit = Add(recti(200, 0, 300, 20));
-    irr::SEvent control;
-    control.EventType = irr::EET_KEY_INPUT_EVENT;
-    control.KeyInput.Key = irr::KEY_LCONTROL;
-    control.KeyInput.PressedDown = true;
+    const irr::SEvent control = KeyEvent(irr::KEY_LCONTROL);
     ASSERT_TRUE(input.setFocus(edit));
     EXPECT_TRUE(input.swallowsControlKey(control, position2di(50, 50)));
     EXPECT_FALSE(input.swallowsControlKey(control, position2di(250, 10)));
