@@ -254,30 +254,43 @@ void QVGUIQuorvaneSkin::faceFill(const recti& rect, SColor bottom, const recti* 
         Painter->fill(rect, face, clip);
 }
 
-void QVGUIQuorvaneSkin::draw3DButtonPaneStandard(gui::IGUIElement*, const recti& r, const recti* clip,
-                                                 const SColorf& tint)
+void QVGUIQuorvaneSkin::buttonPane(const recti& r, u32 outer, u32 inner, const recti& face, const recti* clip,
+                                   const SColorf& tint)
 {
     if (!Painter)
         return;
     const s32 x1 = r.UpperLeftCorner.X, y1 = r.UpperLeftCorner.Y;
     const s32 x2 = r.LowerRightCorner.X, y2 = r.LowerRightCorner.Y;
-    Painter->fill(r, tinted(gui::EGDC_3D_DARK_SHADOW, tint), clip);
-    Painter->fill(recti(x1, y1, x2 - 1, y2 - 1), tinted(gui::EGDC_3D_HIGH_LIGHT, tint), clip);
+    Painter->fill(r, tinted(outer, tint), clip);
+    Painter->fill(recti(x1, y1, x2 - 1, y2 - 1), tinted(inner, tint), clip);
     Painter->fill(recti(x1 + 1, y1 + 1, x2 - 1, y2 - 1), tinted(gui::EGDC_3D_SHADOW, tint), clip);
-    faceFill(recti(x1 + 1, y1 + 1, x2 - 2, y2 - 2), buttonFaceBottom(tint), clip, tint);
+    faceFill(face, buttonFaceBottom(tint), clip, tint);
+}
+
+void QVGUIQuorvaneSkin::frameLines(const recti& r, SColor color, const recti* clip)
+{
+    const s32 x1 = r.UpperLeftCorner.X, y1 = r.UpperLeftCorner.Y;
+    const s32 x2 = r.LowerRightCorner.X, y2 = r.LowerRightCorner.Y;
+    Painter->fill(recti(x1, y1, x2, y1 + 1), color, clip);
+    Painter->fill(recti(x1, y1, x1 + 1, y2), color, clip);
+    Painter->fill(recti(x2 - 1, y1, x2, y2), color, clip);
+    Painter->fill(recti(x1, y2 - 1, x2, y2), color, clip);
+}
+
+void QVGUIQuorvaneSkin::draw3DButtonPaneStandard(gui::IGUIElement*, const recti& r, const recti* clip,
+                                                 const SColorf& tint)
+{
+    const recti face(r.UpperLeftCorner.X + 1, r.UpperLeftCorner.Y + 1, r.LowerRightCorner.X - 2,
+                     r.LowerRightCorner.Y - 2);
+    buttonPane(r, gui::EGDC_3D_DARK_SHADOW, gui::EGDC_3D_HIGH_LIGHT, face, clip, tint);
 }
 
 void QVGUIQuorvaneSkin::draw3DButtonPanePressed(gui::IGUIElement*, const recti& r, const recti* clip,
                                                 const SColorf& tint)
 {
-    if (!Painter)
-        return;
-    const s32 x1 = r.UpperLeftCorner.X, y1 = r.UpperLeftCorner.Y;
-    const s32 x2 = r.LowerRightCorner.X, y2 = r.LowerRightCorner.Y;
-    Painter->fill(r, tinted(gui::EGDC_3D_HIGH_LIGHT, tint), clip);
-    Painter->fill(recti(x1, y1, x2 - 1, y2 - 1), tinted(gui::EGDC_3D_DARK_SHADOW, tint), clip);
-    Painter->fill(recti(x1 + 1, y1 + 1, x2 - 1, y2 - 1), tinted(gui::EGDC_3D_SHADOW, tint), clip);
-    faceFill(recti(x1 + 2, y1 + 2, x2 - 1, y2 - 1), buttonFaceBottom(tint), clip, tint);
+    const recti face(r.UpperLeftCorner.X + 2, r.UpperLeftCorner.Y + 2, r.LowerRightCorner.X - 1,
+                     r.LowerRightCorner.Y - 1);
+    buttonPane(r, gui::EGDC_3D_HIGH_LIGHT, gui::EGDC_3D_DARK_SHADOW, face, clip, tint);
 }
 
 void QVGUIQuorvaneSkin::draw3DSunkenPane(gui::IGUIElement*, SColor background, bool flat, bool fillBackground,
@@ -293,10 +306,7 @@ void QVGUIQuorvaneSkin::draw3DSunkenPane(gui::IGUIElement*, SColor background, b
     {
         if (fillBackground)
             Painter->fill(r, backgroundTinted, clip);
-        Painter->fill(recti(x1, y1, x2, y1 + 1), highlight, clip);
-        Painter->fill(recti(x1, y1, x1 + 1, y2), highlight, clip);
-        Painter->fill(recti(x2 - 1, y1, x2, y2), highlight, clip);
-        Painter->fill(recti(x1, y2 - 1, x2, y2), highlight, clip);
+        frameLines(r, highlight, clip);
         return;
     }
     if (fillBackground)
@@ -335,11 +345,7 @@ recti QVGUIQuorvaneSkin::draw3DWindowBackground(gui::IGUIElement* element, bool 
     recti inner = r;
     if (border)
     {
-        const SColor highlight = tinted(gui::EGDC_3D_HIGH_LIGHT, tint);
-        Painter->fill(recti(x1, y1, x2, y1 + 1), highlight, clip);
-        Painter->fill(recti(x1, y1, x1 + 1, y2), highlight, clip);
-        Painter->fill(recti(x2 - 1, y1, x2, y2), highlight, clip);
-        Painter->fill(recti(x1, y2 - 1, x2, y2), highlight, clip);
+        frameLines(r, tinted(gui::EGDC_3D_HIGH_LIGHT, tint), clip);
         inner = recti(x1 + 1, y1 + 1, x2 - 2, y2 - 2);
     }
     if (fill)

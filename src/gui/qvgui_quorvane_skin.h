@@ -107,6 +107,12 @@ private:
     // The face of buttons, menus, tool bars and tab bodies: a gradient from 3DFace down to bottom.
     void faceFill(const irr::core::recti& rect, irr::video::SColor bottom, const irr::core::recti* clip,
                   const irr::video::SColorf& tint);
+    // The bevelled pane of a button: outer and inner edge colours, then the face.
+    void buttonPane(const irr::core::recti& rect, irr::u32 outer, irr::u32 inner,
+                    const irr::core::recti& face, const irr::core::recti* clip,
+                    const irr::video::SColorf& tint);
+    // One-pixel lines along the four edges.
+    void frameLines(const irr::core::recti& rect, irr::video::SColor color, const irr::core::recti* clip);
     // 3DFace interpolated toward 3DDarkShadow: the bottom of button faces.
     irr::video::SColor buttonFaceBottom(const irr::video::SColorf& tint) const;
     void drawWindowGlow(const irr::core::recti& around, const irr::core::recti* clip,
