@@ -127,6 +127,10 @@ QVGUIEnvironment::~QVGUIEnvironment()
     for (NamedBank& entry : SpriteBanks)
         entry.bank->drop();
     SpriteBanks.clear();
+    clearElementDefaults();
+    for (auto& entry : AnimatorCreators)
+        entry.second->drop();
+    AnimatorCreators.clear();
     // The tree goes while the environment still answers its elements.
     clear();
     Input.reset();
@@ -656,38 +660,6 @@ u32 QVGUIEnvironment::getRegisteredGUIElementFactoryCount() const
 irr::gui::IGUIElementFactory* QVGUIEnvironment::getGUIElementFactory(u32 index) const
 {
     return EngineEnvironment ? EngineEnvironment->getGUIElementFactory(index) : nullptr;
-}
-
-// Layout files go through the engine's reader and writer until the toolkit's own loader lands.
-
-bool QVGUIEnvironment::saveGUI(const irr::io::path& filename, IGUIElement* start)
-{
-    return EngineEnvironment->saveGUI(filename, start ? start : Root);
-}
-
-bool QVGUIEnvironment::saveGUI(irr::io::IWriteFile* file, IGUIElement* start)
-{
-    return EngineEnvironment->saveGUI(file, start ? start : Root);
-}
-
-bool QVGUIEnvironment::loadGUI(const irr::io::path& filename, IGUIElement* parent)
-{
-    return EngineEnvironment->loadGUI(filename, withRoot(parent));
-}
-
-bool QVGUIEnvironment::loadGUI(irr::io::IReadFile* file, IGUIElement* parent)
-{
-    return EngineEnvironment->loadGUI(file, withRoot(parent));
-}
-
-void QVGUIEnvironment::writeGUIElement(irr::io::IXMLWriter* writer, IGUIElement* node)
-{
-    EngineEnvironment->writeGUIElement(writer, node);
-}
-
-void QVGUIEnvironment::readGUIElement(irr::io::IXMLReader* reader, IGUIElement* node)
-{
-    EngineEnvironment->readGUIElement(reader, withRoot(node));
 }
 
 } // namespace qvgui

@@ -6,11 +6,13 @@
 #pragma once
 
 #include "gui/binding_registry.h"
+#include "gui/qvgui_animator.h"
 #include "gui/qvgui_element.h"
 #include "gui/qvgui_element_services.h"
 #include "gui/qvgui_input.h"
 
 #include <IGUIEnvironment.h>
+#include <ILogger.h>
 #include <IOSOperator.h>
 
 #include <functional>
@@ -25,8 +27,17 @@ class IrrlichtDevice;
 namespace qvgui
 {
 
+class QVGUIAttributes;
 class QVGUISpriteBank;
 class QVGUIEnvironment;
+
+// Makes the animators that layout files name in an element's "AnimatorTag".
+class IQVGUIAnimatorCreator : public virtual irr::IReferenceCounted
+{
+public:
+    // A new animator for the element (the caller takes the creation reference), or null.
+    virtual IQVGUIAnimator* createAnimator(QVGUIElement* element) = 0;
+};
 
 // The root of the widget tree, element type 148; events the GUI does not use go to the user receiver.
 class QVGUIRootElement : public QVGUIElement
@@ -207,6 +218,19 @@ public:
     ICursorSelector* getCursorSelector() override { return CursorSelector; }
 
     // --- the environment's own ---------------------------------------------------------------------------
+    // Layout files; an instance of 1 or more turns names ending in "*" into names of their own.
+    bool loadGUI(const irr::io::path& filename, irr::gui::IGUIElement* parent, irr::s32 instance);
+    bool loadGUI(irr::io::IReadFile* file, irr::gui::IGUIElement* parent, irr::s32 instance);
+    void loadGUIElement(irr::io::IXMLReader* reader, irr::gui::IGUIElement* parent, irr::s32 instance);
+    // Per-type element defaults, which elements read through and are written against.
+    void registerElementDefaults(QVGUIElement* element);
+    void clearElementDefaults();
+    bool loadElementDefaults(const irr::io::path& path);
+    void readElementDefaults(irr::io::IXMLReader* reader);
+    bool saveElementDefaults(const irr::io::path& path);
+    // Replaces a creator registered under the name.
+    void registerAnimatorCreator(const irr::core::stringc& name, IQVGUIAnimatorCreator* creator);
+
     // Draws each element at most once per loading pass; a progress of 0.01 or less starts a pass.
     void drawAllWhileLoading(irr::f32 progress);
     irr::IrrlichtDevice* getDevice() const { return Device; }
@@ -261,6 +285,20 @@ private:
     void drawTreeOnce(irr::gui::IGUIElement* element, bool profiled, irr::u32& budget);
     irr::gui::IGUIElement* withRoot(irr::gui::IGUIElement* parent);
 
+    struct ElementDefaults
+    {
+        irr::s32 type;
+        irr::core::stringc name;
+        QVGUIAttributes* attributes;
+    };
+    void storeElementDefaults(irr::s32 type, const irr::core::stringc& name, QVGUIAttributes* attributes);
+    QVGUIAttributes* defaultsOf(irr::s32 type) const;
+    // A new attribute set linked to the type's defaults, if any.
+    QVGUIAttributes* createAttributes(irr::s32 type) const;
+    void readBindings(irr::io::IXMLReader* reader, QVGUIElement* element);
+    void attachAnimators(QVGUIElement* element);
+    void log(const char* text, const irr::c8* hint, irr::ELOG_LEVEL level) const;
+
     struct NamedBank
     {
         irr::io::path name;
@@ -274,6 +312,8 @@ private:
     std::unique_ptr<QVGUIInput> Input;
     irr::IEventReceiver* UserReceiver = nullptr;
     std::vector<NamedBank> SpriteBanks;
+    std::vector<ElementDefaults> Defaults;
+    std::vector<std::pair<irr::core::stringc, IQVGUIAnimatorCreator*>> AnimatorCreators;
     std::vector<irr::gui::IGUIElement*> DrawnWhileLoading;
     irr::s32 AttributeDefaultsMode = 0;
     std::function<bool()> MouseGate;
