@@ -36,11 +36,6 @@ stringw joined(std::initializer_list<stringw> parts)
     return text;
 }
 
-QVGUIElement* asToolkitElement(IGUIElement* element)
-{
-    return isToolkitElement(element) ? static_cast<QVGUIElement*>(element) : nullptr;
-}
-
 IGUIElement* topmostAncestor(IGUIElement* element)
 {
     while (element->getParent())
@@ -53,6 +48,11 @@ IGUIElement* topmostAncestor(IGUIElement* element)
 bool isToolkitElement(const IGUIElement* element)
 {
     return element && static_cast<u32>(static_cast<s32>(element->getType()) - EQVGUIET_FIRST) <= 47u;
+}
+
+QVGUIElement* asToolkitElement(IGUIElement* element)
+{
+    return isToolkitElement(element) ? static_cast<QVGUIElement*>(element) : nullptr;
 }
 
 QVGUIElement::QVGUIElement(s32 type, IElementEnvironment* environment, IGUIElement* parent, s32 id,

@@ -58,6 +58,9 @@ extern const c8* const kCursorNames[];
 
 // One of the toolkit's own elements (the environment's root does not count).
 bool isToolkitElement(const IGUIElement* element);
+class QVGUIElement;
+// The element as a toolkit element, or null for the engine's own.
+QVGUIElement* asToolkitElement(IGUIElement* element);
 
 class QVGUIElement : public IGUIElement, public SlotHolder
 {

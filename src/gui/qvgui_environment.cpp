@@ -92,7 +92,9 @@ QVGUIRootElement::QVGUIRootElement(QVGUIEnvironment* environment, const recti& s
 
 bool QVGUIRootElement::OnEvent(const irr::SEvent& event)
 {
-    return Owner->onRootEvent(event) || QVGUIElement::OnEvent(event);
+    if (Owner->takesRootEvent(event))
+        return Owner->onRootEvent(event);
+    return QVGUIElement::OnEvent(event);
 }
 
 bool QVGUIEnvironmentEventForwarder::OnEvent(const irr::SEvent& event)
@@ -142,13 +144,16 @@ QVGUIEnvironment::~QVGUIEnvironment()
         Device->drop();
 }
 
-bool QVGUIEnvironment::onRootEvent(const irr::SEvent& event)
+bool QVGUIEnvironment::takesRootEvent(const irr::SEvent& event) const
 {
     if (!UserReceiver || event.EventType == irr::EET_MOUSE_INPUT_EVENT ||
         event.EventType == irr::EET_KEY_INPUT_EVENT)
         return false;
-    if (event.EventType == irr::EET_GUI_EVENT && event.GUIEvent.Caller == Root)
-        return false;
+    return !(event.EventType == irr::EET_GUI_EVENT && event.GUIEvent.Caller == Root);
+}
+
+bool QVGUIEnvironment::onRootEvent(const irr::SEvent& event)
+{
     return UserReceiver->OnEvent(event);
 }
 
@@ -353,8 +358,7 @@ void QVGUIEnvironment::showToolTip(QVGUIElement* element, const irr::core::strin
 
 QVGUIElement* QVGUIEnvironment::getToolTipOwner()
 {
-    IGUIElement* owner = Input->getToolTipOwner();
-    return isToolkitElement(owner) ? static_cast<QVGUIElement*>(owner) : nullptr;
+    return asToolkitElement(Input->getToolTipOwner());
 }
 
 // --- skins, sprite banks, factories -----------------------------------------------------------------------

@@ -268,7 +268,9 @@ public:
     void setSoundPlayer(ISoundPlayer* player) { SoundPlayer = player; }
     void setCursorSelector(ICursorSelector* selector) { CursorSelector = selector; }
 
-    // The root's answer to an event no element used.
+    // Whether an event that reaches the root goes to the user receiver (not mouse or key input, not the
+    // root's own GUI events), and the receiver's answer.
+    bool takesRootEvent(const irr::SEvent& event) const;
     bool onRootEvent(const irr::SEvent& event);
 
 private:

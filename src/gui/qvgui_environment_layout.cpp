@@ -51,11 +51,6 @@ std::string Attribute(IXMLReader* reader, const wchar_t* name)
     return Narrow(reader->getAttributeValue(name));
 }
 
-QVGUIElement* AsToolkitElement(IGUIElement* element)
-{
-    return isToolkitElement(element) ? static_cast<QVGUIElement*>(element) : nullptr;
-}
-
 } // namespace
 
 void QVGUIEnvironment::log(const char* text, const irr::c8* hint, irr::ELOG_LEVEL level) const
@@ -137,7 +132,7 @@ void QVGUIEnvironment::loadGUIElement(IXMLReader* reader, IGUIElement* parent, s
         if (!node)
             log("Could not create GUI element of unknown type", type.c_str(), irr::ELL_INFORMATION);
     }
-    QVGUIElement* toolkit = AsToolkitElement(node);
+    QVGUIElement* toolkit = asToolkitElement(node);
 
     while (reader->read())
     {

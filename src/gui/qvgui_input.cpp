@@ -39,11 +39,6 @@ bool IsListOrTable(const IGUIElement* element)
     return type == irr::gui::EGUIET_LIST_BOX || type == 110 || type == 119;
 }
 
-QVGUIElement* AsToolkitElement(IGUIElement* element)
-{
-    return isToolkitElement(element) ? static_cast<QVGUIElement*>(element) : nullptr;
-}
-
 void Grab(IGUIElement* element)
 {
     if (element)
@@ -282,7 +277,7 @@ bool QVGUIInput::dispatch(IGUIElement* element, const irr::SEvent& event)
         return false;
     // Handlers may add, remove or destroy children: walk a held copy of the list.
     element->grab();
-    QVGUIElement* toolkit = AsToolkitElement(element);
+    QVGUIElement* toolkit = asToolkitElement(element);
     const bool heldDown = toolkit && toolkit->isHeldDown();
     bool heldDownAnswer = heldDown && element->OnEvent(event);
     const auto& children = element->getChildren();
@@ -352,7 +347,7 @@ void QVGUIInput::handleDrag(const irr::SEvent::SMouseInput& mouse)
             return;
         for (IGUIElement* element = Hovered; element; element = element->getParent())
         {
-            QVGUIElement* toolkit = AsToolkitElement(element);
+            QVGUIElement* toolkit = asToolkitElement(element);
             if (!toolkit || toolkit->canDrag(toolkit, DragPressPosition) != EDA_THIS)
                 continue;
             DraggedElement = element;
@@ -372,7 +367,7 @@ void QVGUIInput::handleDrag(const irr::SEvent::SMouseInput& mouse)
     {
         for (IGUIElement* element = Hovered; element; element = element->getParent())
         {
-            QVGUIElement* toolkit = AsToolkitElement(element);
+            QVGUIElement* toolkit = asToolkitElement(element);
             if (!toolkit)
                 continue;
             const s32 answer = toolkit->canDrop(toolkit, position.X, position.Y);

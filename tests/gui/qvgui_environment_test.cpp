@@ -154,6 +154,35 @@ TEST_F(EnvironmentTest, ADestroyedDraggedElementEndsTheDrag)
     mouse(irr::EMIE_LMOUSE_LEFT_UP, 30, 10);
 }
 
+TEST_F(EnvironmentTest, TheUserReceiverGetsWhatReachesTheRoot)
+{
+    struct Receiver : irr::IEventReceiver
+    {
+        bool OnEvent(const irr::SEvent&) override
+        {
+            ++calls;
+            return true;
+        }
+        int calls = 0;
+    } receiver;
+    environment->setUserEventReceiver(&receiver);
+    CountingElement* button = Add(recti(0, 0, 10, 10));
+    IGUIElement* root = environment->getRootGUIElement();
+    irr::SEvent clicked;
+    clicked.EventType = irr::EET_GUI_EVENT;
+    clicked.GUIEvent.Caller = button;
+    clicked.GUIEvent.Element = nullptr;
+    clicked.GUIEvent.EventType = irr::gui::EGET_BUTTON_CLICKED;
+    EXPECT_TRUE(root->OnEvent(clicked));
+    EXPECT_EQ(receiver.calls, 1);
+    // Input and the root's own GUI events stay with the root.
+    root->OnEvent(MouseEvent(irr::EMIE_MOUSE_MOVED, 1, 1));
+    clicked.GUIEvent.Caller = root;
+    root->OnEvent(clicked);
+    EXPECT_EQ(receiver.calls, 1);
+    environment->setUserEventReceiver(nullptr);
+}
+
 TEST_F(EnvironmentTest, TheForwarderHandsEventsToTheEnvironment)
 {
     CountingElement* window = Add(recti(0, 0, 100, 100));
