@@ -559,6 +559,20 @@ void QVGUIAttributes::readFromXml(irr::io::IXMLReader* reader)
     append(attribute);
 }
 
+bool QVGUIAttributes::isWritten(const IQVGUIAttribute* attribute) const
+{
+    return !(omitsDefaults() && Defaults &&
+             attribute->equals(Defaults->lookupAttribute(attribute->Name.c_str())));
+}
+
+u32 QVGUIAttributes::getWrittenAttributeCount() const
+{
+    u32 count = 0;
+    for (u32 i = 0; i < Attributes.size(); ++i)
+        count += isWritten(Attributes[i]);
+    return count;
+}
+
 bool QVGUIAttributes::write(irr::io::IXMLWriter* writer, bool writeXMLHeader, const wchar_t* elementName)
 {
     if (!writer)
@@ -571,8 +585,7 @@ bool QVGUIAttributes::write(irr::io::IXMLWriter* writer, bool writeXMLHeader, co
     for (u32 i = 0; i < Attributes.size(); ++i)
     {
         const IQVGUIAttribute* attribute = Attributes[i];
-        if (omitsDefaults() && Defaults &&
-            attribute->equals(Defaults->lookupAttribute(attribute->Name.c_str())))
+        if (!isWritten(attribute))
             continue;
         const core::stringw name = widen(attribute->Name.c_str());
         if (attribute->getType() == irr::io::EAT_STRINGWARRAY)

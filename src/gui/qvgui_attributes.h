@@ -198,12 +198,16 @@ public:
     virtual void addRectf(const c8* attributeName, core::rect<f32> value);
     virtual core::rect<f32> getAttributeAsRectf(const c8* attributeName);
 
+    // How many attributes `write` writes: those equal to their default are left out when the mode says so.
+    u32 getWrittenAttributeCount() const;
+
     // The first attribute of the name here, else (with read-through) in the chain of defaults.
     IQVGUIAttribute* lookupAttribute(const c8* attributeName) const;
 
 private:
     bool readsThrough() const { return DefaultsMode == 1 || DefaultsMode == 3; }
     bool omitsDefaults() const { return DefaultsMode == 2 || DefaultsMode == 3; }
+    bool isWritten(const IQVGUIAttribute* attribute) const;
     IQVGUIAttribute* at(s32 index) const;
     void append(IQVGUIAttribute* attribute);
     void readFromXml(irr::io::IXMLReader* reader);

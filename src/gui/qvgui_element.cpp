@@ -7,6 +7,7 @@
 #include <glog/logging.h>
 
 #include <initializer_list>
+#include <limits>
 #include <utility>
 
 namespace qvgui
@@ -35,11 +36,6 @@ stringw joined(std::initializer_list<stringw> parts)
     return text;
 }
 
-QVGUIElement* asToolkitElement(IGUIElement* element)
-{
-    return isToolkitElement(element) ? static_cast<QVGUIElement*>(element) : nullptr;
-}
-
 IGUIElement* topmostAncestor(IGUIElement* element)
 {
     while (element->getParent())
@@ -52,6 +48,11 @@ IGUIElement* topmostAncestor(IGUIElement* element)
 bool isToolkitElement(const IGUIElement* element)
 {
     return element && static_cast<u32>(static_cast<s32>(element->getType()) - EQVGUIET_FIRST) <= 47u;
+}
+
+QVGUIElement* asToolkitElement(IGUIElement* element)
+{
+    return isToolkitElement(element) ? static_cast<QVGUIElement*>(element) : nullptr;
 }
 
 QVGUIElement::QVGUIElement(s32 type, IElementEnvironment* environment, IGUIElement* parent, s32 id,
@@ -68,7 +69,7 @@ QVGUIElement::~QVGUIElement()
     disconnect_all();
     if (ToolTipImage && ToolTipImage->hasLiveGuardWords())
         ToolTipImage->drop();
-    Services->forgetInputInterceptor(this);
+    Services->forgetElement(this);
     removeAnimators();
 }
 
@@ -443,6 +444,9 @@ void QVGUIElement::updateMousePause()
     for (u32 age = 0; age < entries; ++age)
     {
         const MouseTrailEntry entry = Services->getMouseTrailEntry(age);
+        // Records never written yet (the first seconds after start) hold no position.
+        if (entry.position.X == std::numeric_limits<s32>::min())
+            break;
         // An entry stamped after now (the clock went back) counts as recent.
         if (entry.time < now && now - entry.time > window)
             break;

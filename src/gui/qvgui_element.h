@@ -58,6 +58,9 @@ extern const c8* const kCursorNames[];
 
 // One of the toolkit's own elements (the environment's root does not count).
 bool isToolkitElement(const IGUIElement* element);
+class QVGUIElement;
+// The element as a toolkit element, or null for the engine's own.
+QVGUIElement* asToolkitElement(IGUIElement* element);
 
 class QVGUIElement : public IGUIElement, public SlotHolder
 {
@@ -165,6 +168,8 @@ public:
     virtual void setKeepOnScreen(bool on) { KeepOnScreen = on; }
     virtual void updateHover();
     virtual void updateMousePause();
+    // A held-down element (a pressed button) sees every mouse event first, wherever the mouse is.
+    virtual bool isHeldDown() const { return false; }
 
     // --- not virtual -------------------------------------------------------------------------------------
     void addAnimator(IQVGUIAnimator* animator);

@@ -63,8 +63,8 @@ public:
     // Hover: the element under the mouse, and forgetting it when it goes away.
     virtual irr::gui::IGUIElement* getHovered() = 0;
     virtual void forgetHovered(irr::gui::IGUIElement* element) = 0;
-    // Clears the input interceptor when it is this element.
-    virtual void forgetInputInterceptor(irr::gui::IGUIElement* element) = 0;
+    // An element going away: the input interceptor, the drag it is in and the tooltip it owns forget it.
+    virtual void forgetElement(irr::gui::IGUIElement* element) = 0;
 
     // The name that the element factories give a type number, or null.
     virtual const irr::c8* getElementTypeName(irr::s32 type) = 0;

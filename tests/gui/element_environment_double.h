@@ -4,6 +4,7 @@
 
 #include "gui/binding_registry.h"
 #include "gui/qvgui_element.h"
+#include "gui/qvgui_input.h"
 
 #include "support/null_device.h"
 
@@ -38,7 +39,11 @@ public:
         if (hovered == element)
             hovered = nullptr;
     }
-    void forgetInputInterceptor(irr::gui::IGUIElement*) override {}
+    void forgetElement(irr::gui::IGUIElement* element) override
+    {
+        if (forgetTarget)
+            forgetTarget->forgetElement(element);
+    }
     const irr::c8* getElementTypeName(irr::s32 type) override { return type == 123 ? "container" : nullptr; }
     void updateToolTip(qvgui::QVGUIElement*) override { ++toolTipUpdates; }
     void showToolTip(qvgui::QVGUIElement* element, const irr::core::stringw& text, const irr::core::stringw&,
@@ -79,4 +84,6 @@ public:
     irr::u32 now = 0;
     std::vector<std::string> sounds;
     std::vector<irr::s32> cursors;
+    // Where elements being destroyed are reported, when a test has an input.
+    qvgui::QVGUIInput* forgetTarget = nullptr;
 };
