@@ -1,0 +1,75 @@
+// Worker threads that sort the scene manager's node lists while the main thread goes on with the
+// frame. Each worker runs one job at a time; a draw pass waits only for the worker holding its list.
+// Workers are made on first need and live with their threads until the process ends.
+
+#ifndef __QV_SCENE_SORT_WORKERS_H_INCLUDED__
+#define __QV_SCENE_SORT_WORKERS_H_INCLUDED__
+
+#include "irrTypes.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace irr
+{
+namespace scene
+{
+
+//! Sorts the list it is given in place.
+typedef void (*SortJob)(void* list);
+
+class SortWorker
+{
+public:
+	//! Starts the worker's thread.
+	SortWorker();
+	SortWorker(const SortWorker&) = delete;
+	SortWorker& operator=(const SortWorker&) = delete;
+
+	//! Hands the worker a job; the worker owns the list until the job has run.
+	void post(SortJob job, void* list, u16 passTag);
+
+	//! Returns once no posted job is unfinished, whether or not the thread has taken it up yet.
+	void wait();
+
+	//! Whether a posted job has not yet finished. Read without the lock, which the running job holds.
+	bool isBusy() const { return Busy.load(); }
+
+	//! The pass value of the job last posted, 0 before the first.
+	u16 getPassTag() const { return PassTag.load(); }
+
+private:
+	void run();
+
+	std::mutex Mutex;
+	std::condition_variable JobPosted;
+	std::condition_variable JobDone;
+	std::atomic<u16> PassTag{0};
+	std::atomic<bool> Busy{false};
+	SortJob Job = nullptr;
+	void* List = nullptr;
+	std::atomic_flag Running;
+	std::thread Thread;
+};
+
+//! The most workers that ever exist; as many jobs run at the same time at most.
+const u32 SORT_WORKER_COUNT = 12;
+
+//! The worker at an index, or null when none has been made there yet.
+SortWorker* getSortWorker(u32 index);
+
+//! Runs a job at once, or hands it to the first idle worker from the cursor on, making workers as
+//! needed. The cursor stays at the worker reached, so the next list starts looking there. Lists
+//! too small to be worth a thread, and lists for which every worker from the cursor is busy, are
+//! sorted on the calling thread.
+void sortOrHandOut(u32& cursor, SortJob job, void* list, u32 size, u16 passTag);
+
+//! Waits for every worker whose job is for the pass; 0xFFFF waits for every worker.
+void waitForSortJobs(u32 pass);
+
+} // end namespace scene
+} // end namespace irr
+
+#endif

@@ -1,0 +1,157 @@
+// The workers that sort the scene manager's node lists: handing lists out, sorting small ones at
+// once, the limit of twelve workers and waiting for the jobs of one pass.
+
+#include "support/null_device.h"
+
+#include <SceneSortWorkers.h>
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+using namespace irr;
+using scene::SORT_WORKER_COUNT;
+
+namespace
+{
+
+// A job's record: the thread it ran on and, for a held job, the gate it waits at.
+struct JobRecord
+{
+    std::shared_future<void> gate;
+    std::thread::id ranOn;
+    bool ran = false;
+};
+
+void recordJob(void* record)
+{
+    JobRecord* job = static_cast<JobRecord*>(record);
+    if (job->gate.valid())
+        job->gate.wait();
+    job->ranOn = std::this_thread::get_id();
+    job->ran = true;
+}
+
+u32 workerCount()
+{
+    u32 count = 0;
+    while (count < SORT_WORKER_COUNT && scene::getSortWorker(count))
+        ++count;
+    return count;
+}
+
+const u32 LargeList = 100;
+
+} // namespace
+
+TEST(SortWorkers, ASmallListIsSortedAtOnceWithoutAWorker)
+{
+    const u32 workersBefore = workerCount();
+    JobRecord job;
+    u32 cursor = 0;
+    scene::sortOrHandOut(cursor, &recordJob, &job, 9, scene::ESNRP_SOLID);
+    EXPECT_TRUE(job.ran);
+    EXPECT_EQ(job.ranOn, std::this_thread::get_id());
+    EXPECT_EQ(workerCount(), workersBefore);
+
+    JobRecord empty;
+    scene::sortOrHandOut(cursor, &recordJob, &empty, 0, scene::ESNRP_SOLID);
+    EXPECT_FALSE(empty.ran);
+}
+
+TEST(SortWorkers, ALargeListIsSortedOnAWorkerThatTheWaitForItsPassWaitsFor)
+{
+    JobRecord job;
+    u32 cursor = 0;
+    scene::sortOrHandOut(cursor, &recordJob, &job, LargeList, scene::ESNRP_TRANSPARENT);
+    scene::waitForSortJobs(scene::ESNRP_TRANSPARENT);
+
+    EXPECT_TRUE(job.ran);
+    EXPECT_NE(job.ranOn, std::this_thread::get_id());
+    ASSERT_NE(scene::getSortWorker(cursor), nullptr);
+    EXPECT_EQ(scene::getSortWorker(cursor)->getPassTag(), scene::ESNRP_TRANSPARENT);
+    EXPECT_FALSE(scene::getSortWorker(cursor)->isBusy());
+}
+
+TEST(SortWorkers, WaitingForOnePassDoesNotWaitForAnother)
+{
+    std::promise<void> release;
+    JobRecord held;
+    held.gate = release.get_future().share();
+    u32 cursor = 0;
+    scene::sortOrHandOut(cursor, &recordJob, &held, LargeList, scene::ESNRP_SOLID);
+
+    // would hang if it waited for the held solid job
+    scene::waitForSortJobs(scene::ESNRP_TRANSPARENT);
+    EXPECT_TRUE(scene::getSortWorker(cursor)->isBusy());
+
+    release.set_value();
+    scene::waitForSortJobs(scene::ESNRP_SOLID);
+    EXPECT_TRUE(held.ran);
+}
+
+TEST(SortWorkers, WhenEveryWorkerFromTheCursorIsBusyTheListIsSortedAtOnce)
+{
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    JobRecord held[SORT_WORKER_COUNT];
+    u32 cursor = 0;
+    for (u32 i = 0; i < SORT_WORKER_COUNT; ++i)
+    {
+        held[i].gate = gate;
+        scene::sortOrHandOut(cursor, &recordJob, &held[i], LargeList, scene::ESNRP_PARTICLES);
+        EXPECT_EQ(cursor, i);
+    }
+    EXPECT_EQ(workerCount(), SORT_WORKER_COUNT);
+
+    JobRecord extra;
+    scene::sortOrHandOut(cursor, &recordJob, &extra, LargeList, scene::ESNRP_TRANSPARENT);
+    EXPECT_EQ(extra.ranOn, std::this_thread::get_id());
+    EXPECT_EQ(cursor, SORT_WORKER_COUNT - 1);
+
+    release.set_value();
+    scene::waitForSortJobs(0xFFFF);
+    for (const JobRecord& job : held)
+        EXPECT_TRUE(job.ran);
+}
+
+// A scene whose transparent list is large enough for a worker.
+struct SceneSortTest : testing::Test
+{
+    NullDevice null;
+    scene::ISceneManager* scene = null.scene();
+
+    void registerTransparent(u32 count)
+    {
+        for (u32 i = 0; i < count; ++i)
+        {
+            scene::ISceneNode* node = scene->addEmptySceneNode(scene->getRootSceneNode());
+            node->setPosition({0, 0, f32(i)});
+            node->updateAbsolutePosition();
+            scene->registerNodeForRendering(node, scene::ESNRP_TRANSPARENT_EFFECT);
+        }
+    }
+};
+
+TEST_F(SceneSortTest, TheManagerHandsALargeListOutAndWaitsForItsPass)
+{
+    registerTransparent(LargeList);
+    scene->sortLists(true, 0);
+    ASSERT_NE(scene::getSortWorker(0), nullptr);
+    EXPECT_EQ(scene::getSortWorker(0)->getPassTag(), scene::ESNRP_TRANSPARENT_EFFECT);
+
+    scene->sortLists(false, scene::ESNRP_TRANSPARENT_EFFECT);
+    EXPECT_FALSE(scene::getSortWorker(0)->isBusy());
+    EXPECT_EQ(scene->getPassNodeCount(scene::ESNRP_TRANSPARENT_EFFECT), LargeList);
+}
+
+TEST_F(SceneSortTest, ClearingAListThatAWorkerSortsWaitsForTheJob)
+{
+    registerTransparent(10000);
+    scene->sortLists(true, 0);
+    // freeing the list under a running job would be a use after free under the sanitizer
+    scene->clearLists(scene::ESNRP_TRANSPARENT_EFFECT);
+    EXPECT_EQ(scene->getPassNodeCount(scene::ESNRP_TRANSPARENT_EFFECT), 0u);
+    EXPECT_FALSE(scene::getSortWorker(0)->isBusy());
+}
