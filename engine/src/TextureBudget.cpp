@@ -15,27 +15,38 @@ namespace budget
 namespace
 {
 
-// The value of a "Name:   1234 kB" line of a /proc file, in bytes.
-bool readKibibyteField(const char* path, const char* name, u64& bytes)
+// A field of a /proc file, "Name:   1234 kB", wanted in bytes.
+struct KibibyteField
+{
+	const char* Name;
+	u64* Bytes;
+	bool Found;
+};
+
+// Fills the fields from one pass over the file; false when it cannot be read.
+bool readKibibyteFields(const char* path, KibibyteField* fields, size_t count)
 {
 	FILE* file = std::fopen(path, "r");
 	if (!file)
 		return false;
-	const size_t nameLength = std::strlen(name);
 	char line[256];
-	bool found = false;
-	while (!found && std::fgets(line, sizeof(line), file))
+	while (std::fgets(line, sizeof(line), file))
 	{
-		unsigned long long kibibytes = 0;
-		if (std::strncmp(line, name, nameLength) == 0 && line[nameLength] == ':' &&
-			std::sscanf(line + nameLength + 1, "%llu", &kibibytes) == 1)
+		for (size_t i = 0; i < count; ++i)
 		{
-			bytes = u64(kibibytes) * 1024;
-			found = true;
+			KibibyteField& field = fields[i];
+			const size_t nameLength = std::strlen(field.Name);
+			unsigned long long kibibytes = 0;
+			if (!field.Found && std::strncmp(line, field.Name, nameLength) == 0 && line[nameLength] == ':' &&
+				std::sscanf(line + nameLength + 1, "%llu", &kibibytes) == 1)
+			{
+				*field.Bytes = u64(kibibytes) * 1024;
+				field.Found = true;
+			}
 		}
 	}
 	std::fclose(file);
-	return found;
+	return true;
 }
 
 std::atomic<MemoryFiguresSource> FiguresSource(&readProcMemoryFigures);
@@ -45,12 +56,13 @@ std::atomic<MemoryFiguresSource> FiguresSource(&readProcMemoryFigures);
 bool readProcMemoryFigures(MemoryFigures& figures)
 {
 	u64 anonymous = 0, swapped = 0;
-	if (!readKibibyteField("/proc/meminfo", "MemTotal", figures.TotalPhysical) ||
-		!readKibibyteField("/proc/meminfo", "MemAvailable", figures.AvailablePhysical) ||
-		!readKibibyteField("/proc/self/status", "RssAnon", anonymous))
-		return false;
+	KibibyteField system[] = {{"MemTotal", &figures.TotalPhysical, false},
+		{"MemAvailable", &figures.AvailablePhysical, false}};
 	// Swapped-out pages are still the process's; without swap accounting there are none.
-	readKibibyteField("/proc/self/status", "VmSwap", swapped);
+	KibibyteField process[] = {{"RssAnon", &anonymous, false}, {"VmSwap", &swapped, false}};
+	if (!readKibibyteFields("/proc/meminfo", system, 2) || !system[0].Found || !system[1].Found ||
+		!readKibibyteFields("/proc/self/status", process, 2) || !process[0].Found)
+		return false;
 	figures.ProcessPrivate = anonymous + swapped;
 	return true;
 }
