@@ -1,5 +1,5 @@
-// Every layout file the client ships must parse and name only element types that a factory builds, so a
-// malformed or outdated layout never ships.
+// Every layout file the client ships, and its element defaults, must parse and name only element types that
+// a factory builds, so a malformed or outdated layout never ships.
 #include "gui/qvgui_environment.h"
 
 #include "support/null_device.h"
@@ -49,8 +49,12 @@ TEST(DataLayouts, EveryLayoutParsesAndNamesKnownTypes)
             continue;
         TiXmlDocument document(entry.path().string());
         ASSERT_TRUE(document.LoadFile()) << entry.path() << ": " << document.ErrorDesc();
+        // Layouts, and the element defaults file: one outer element of type "unknown" around one per type.
         const TiXmlElement* top = document.RootElement();
-        if (!top || top->ValueStr() != "irr_gui")
+        const bool layout = top && top->ValueStr() == "irr_gui";
+        const bool defaults = top && top->ValueStr() == "element" && top->Attribute("type") &&
+                              std::string(top->Attribute("type")) == "unknown";
+        if (!layout && !defaults)
             continue;
         std::vector<std::string> types;
         CollectTypes(top, types);

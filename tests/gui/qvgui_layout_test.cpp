@@ -1,6 +1,7 @@
 #include "gui/qvgui_attributes.h"
 #include "gui/qvgui_environment.h"
 
+#include "support/container_factory.h"
 #include "support/null_device.h"
 
 #include <IGUIElementFactory.h>
@@ -17,40 +18,6 @@ using irr::gui::IGUIElement;
 
 namespace
 {
-
-// Builds the toolkit's container, the one element kind these tests need.
-class ContainerFactory : public irr::gui::IGUIElementFactory
-{
-public:
-    explicit ContainerFactory(QVGUIEnvironment* environment) : Environment(environment) {}
-    IGUIElement* addGUIElement(irr::gui::EGUI_ELEMENT_TYPE type, IGUIElement* parent) override
-    {
-        if (static_cast<irr::s32>(type) != EQVGUIET_CONTAINER)
-            return nullptr;
-        auto* element = new QVGUIContainer(Environment, parent, recti(0, 0, 10, 10));
-        element->drop();
-        return element;
-    }
-    IGUIElement* addGUIElement(const irr::c8* typeName, IGUIElement* parent) override
-    {
-        return std::string(typeName) == "container"
-                   ? addGUIElement(static_cast<irr::gui::EGUI_ELEMENT_TYPE>(EQVGUIET_CONTAINER), parent)
-                   : nullptr;
-    }
-    irr::s32 getCreatableGUIElementTypeCount() const override { return 1; }
-    irr::gui::EGUI_ELEMENT_TYPE getCreateableGUIElementType(irr::s32) const override
-    {
-        return static_cast<irr::gui::EGUI_ELEMENT_TYPE>(EQVGUIET_CONTAINER);
-    }
-    const irr::c8* getCreateableGUIElementTypeName(irr::s32) const override { return "container"; }
-    const irr::c8* getCreateableGUIElementTypeName(irr::gui::EGUI_ELEMENT_TYPE type) const override
-    {
-        return static_cast<irr::s32>(type) == EQVGUIET_CONTAINER ? "container" : nullptr;
-    }
-
-private:
-    QVGUIEnvironment* Environment;
-};
 
 class CountingCreator : public IQVGUIAnimatorCreator
 {
