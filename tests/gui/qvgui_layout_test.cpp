@@ -1,9 +1,9 @@
 #include "gui/qvgui_attributes.h"
+#include "gui/qvgui_element_factory.h"
 #include "gui/qvgui_environment.h"
 
 #include "support/null_device.h"
 
-#include <IGUIElementFactory.h>
 #include <IReadFile.h>
 #include <IWriteFile.h>
 #include <gtest/gtest.h>
@@ -17,40 +17,6 @@ using irr::gui::IGUIElement;
 
 namespace
 {
-
-// Builds the toolkit's container, the one element kind these tests need.
-class ContainerFactory : public irr::gui::IGUIElementFactory
-{
-public:
-    explicit ContainerFactory(QVGUIEnvironment* environment) : Environment(environment) {}
-    IGUIElement* addGUIElement(irr::gui::EGUI_ELEMENT_TYPE type, IGUIElement* parent) override
-    {
-        if (static_cast<irr::s32>(type) != EQVGUIET_CONTAINER)
-            return nullptr;
-        auto* element = new QVGUIContainer(Environment, parent, recti(0, 0, 10, 10));
-        element->drop();
-        return element;
-    }
-    IGUIElement* addGUIElement(const irr::c8* typeName, IGUIElement* parent) override
-    {
-        return std::string(typeName) == "container"
-                   ? addGUIElement(static_cast<irr::gui::EGUI_ELEMENT_TYPE>(EQVGUIET_CONTAINER), parent)
-                   : nullptr;
-    }
-    irr::s32 getCreatableGUIElementTypeCount() const override { return 1; }
-    irr::gui::EGUI_ELEMENT_TYPE getCreateableGUIElementType(irr::s32) const override
-    {
-        return static_cast<irr::gui::EGUI_ELEMENT_TYPE>(EQVGUIET_CONTAINER);
-    }
-    const irr::c8* getCreateableGUIElementTypeName(irr::s32) const override { return "container"; }
-    const irr::c8* getCreateableGUIElementTypeName(irr::gui::EGUI_ELEMENT_TYPE type) const override
-    {
-        return static_cast<irr::s32>(type) == EQVGUIET_CONTAINER ? "container" : nullptr;
-    }
-
-private:
-    QVGUIEnvironment* Environment;
-};
 
 class CountingCreator : public IQVGUIAnimatorCreator
 {
@@ -68,7 +34,7 @@ class LayoutTest : public ::testing::Test
 protected:
     LayoutTest()
         : environment(new QVGUIEnvironment(device.device, device.device->getGUIEnvironment())),
-          factory(new ContainerFactory(environment))
+          factory(new QVGUIElementFactory(environment))
     {
         environment->registerGUIElementFactory(factory);
     }
@@ -116,7 +82,7 @@ protected:
 
     NullDevice device;
     QVGUIEnvironment* environment;
-    ContainerFactory* factory;
+    QVGUIElementFactory* factory;
 };
 
 // The engine's writer writes wide characters as they are in memory.
@@ -242,6 +208,9 @@ TEST_F(LayoutTest, AnimatorTagsAskTheirCreators)
     ASSERT_TRUE(Load(R"(<irr_gui><element type="container"><attributes>)"
                      R"(<string name="IdName" value="x"/><string name="AnimatorTag" value="glow|none"/>)"
                      R"(</attributes></element></irr_gui>)"));
+    EXPECT_EQ(creator->calls, 1);
+    // Files loaded under the element (nested dialogs) do not give it its animators again.
+    ASSERT_TRUE(Load("<irr_gui>" + Element("nested") + "</irr_gui>", -1, Find("x")));
     EXPECT_EQ(creator->calls, 1);
     creator->drop();
 }
