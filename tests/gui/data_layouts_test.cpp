@@ -1,15 +1,16 @@
-// Every layout file the client ships must parse and name only element types that a factory builds, so a
-// malformed or outdated layout never ships.
+// Every layout file the client ships must parse and name only element types that a factory builds now, so
+// a malformed layout, or one ahead of the widgets it needs, never ships.
+#include "gui/qvgui_element_factory.h"
 #include "gui/qvgui_environment.h"
+#include "gui/qvgui_factory.h"
 
+#include "support/engine_log.h"
 #include "support/null_device.h"
 
-#include <IGUIElementFactory.h>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -27,19 +28,13 @@ void CollectTypes(const TiXmlElement* node, std::vector<std::string>& types)
     }
 }
 
-TEST(DataLayouts, EveryLayoutParsesAndNamesKnownTypes)
+TEST(DataLayouts, EveryLayoutParsesAndNamesTypesThatAreBuilt)
 {
     NullDevice device;
     auto* environment = new qvgui::QVGUIEnvironment(device.device, device.device->getGUIEnvironment());
-    std::set<std::string> known;
-    for (irr::u32 f = 0; f < environment->getRegisteredGUIElementFactoryCount(); ++f)
-    {
-        irr::gui::IGUIElementFactory* factory = environment->getGUIElementFactory(f);
-        for (irr::s32 t = 0; t < factory->getCreatableGUIElementTypeCount(); ++t)
-            if (const char* name = factory->getCreateableGUIElementTypeName(t))
-                known.insert(name);
-    }
-    environment->drop();
+    auto* factory = new qvgui::QVGUIElementFactory(environment);
+    environment->registerGUIElementFactory(factory);
+    factory->drop();
 
     const std::filesystem::path folder = std::filesystem::path(QV_DATA_DIR) / "UI" / "XML";
     ASSERT_TRUE(std::filesystem::is_directory(folder));
@@ -55,9 +50,36 @@ TEST(DataLayouts, EveryLayoutParsesAndNamesKnownTypes)
         std::vector<std::string> types;
         CollectTypes(top, types);
         for (const std::string& type : types)
-            EXPECT_TRUE(known.count(type))
-                << entry.path() << " names the unknown element type \"" << type << "\"";
+        {
+            irr::gui::IGUIElement* element = environment->addGUIElement(type.c_str(), nullptr);
+            EXPECT_NE(element, nullptr)
+                << entry.path() << " names the element type \"" << type << "\", which no factory builds";
+            if (element)
+                element->remove();
+        }
     }
+    environment->drop();
+}
+
+TEST(DataLayouts, EveryListedDialogHasALayoutWithAName)
+{
+    const std::filesystem::path list = std::filesystem::path(QV_DATA_DIR) / "UI" / "XML" / "root.xml";
+    if (!std::filesystem::exists(list))
+        GTEST_SKIP() << "the data folder has no dialog list yet";
+    NullDevice device;
+    irr::io::IFileSystem* files = device.device->getFileSystem();
+    // The dialog list names its layouts relative to the data folder, the client's working folder.
+    const irr::io::path before = files->getWorkingDirectory();
+    ASSERT_TRUE(files->changeWorkingDirectoryTo(QV_DATA_DIR));
+    auto* environment = new qvgui::QVGUIEnvironment(device.device, device.device->getGUIEnvironment());
+    {
+        EngineLog log(device.device);
+        qvgui::QVGUIFactory dialogs(*environment, "UI/XML/root.xml");
+        EXPECT_TRUE(dialogs.loadRoot());
+        EXPECT_EQ(log.Count(irr::ELL_INFORMATION, "Could not find element name for: "), 0);
+    }
+    environment->drop();
+    files->changeWorkingDirectoryTo(before);
 }
 
 } // namespace
