@@ -1,11 +1,9 @@
 // Every layout file the client ships must parse and name only element types that a factory builds now, so
 // a malformed layout, or one ahead of the widgets it needs, never ships.
-#include "gui/qvgui_element_factory.h"
-#include "gui/qvgui_environment.h"
 #include "gui/qvgui_factory.h"
+#include "gui/toolkit_environment.h"
 
 #include "support/engine_log.h"
-#include "support/null_device.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -30,12 +28,7 @@ void CollectTypes(const TiXmlElement* node, std::vector<std::string>& types)
 
 TEST(DataLayouts, EveryLayoutParsesAndNamesTypesThatAreBuilt)
 {
-    NullDevice device;
-    auto* environment = new qvgui::QVGUIEnvironment(device.device, device.device->getGUIEnvironment());
-    auto* factory = new qvgui::QVGUIElementFactory(environment);
-    environment->registerGUIElementFactory(factory);
-    factory->drop();
-
+    ToolkitEnvironment gui;
     const std::filesystem::path folder = std::filesystem::path(QV_DATA_DIR) / "UI" / "XML";
     ASSERT_TRUE(std::filesystem::is_directory(folder));
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
@@ -51,14 +44,13 @@ TEST(DataLayouts, EveryLayoutParsesAndNamesTypesThatAreBuilt)
         CollectTypes(top, types);
         for (const std::string& type : types)
         {
-            irr::gui::IGUIElement* element = environment->addGUIElement(type.c_str(), nullptr);
+            irr::gui::IGUIElement* element = gui.environment->addGUIElement(type.c_str(), nullptr);
             EXPECT_NE(element, nullptr)
                 << entry.path() << " names the element type \"" << type << "\", which no factory builds";
             if (element)
                 element->remove();
         }
     }
-    environment->drop();
 }
 
 TEST(DataLayouts, EveryListedDialogHasALayoutWithAName)
@@ -66,19 +58,17 @@ TEST(DataLayouts, EveryListedDialogHasALayoutWithAName)
     const std::filesystem::path list = std::filesystem::path(QV_DATA_DIR) / "UI" / "XML" / "root.xml";
     if (!std::filesystem::exists(list))
         GTEST_SKIP() << "the data folder has no dialog list yet";
-    NullDevice device;
-    irr::io::IFileSystem* files = device.device->getFileSystem();
+    ToolkitEnvironment gui;
+    irr::io::IFileSystem* files = gui.device.device->getFileSystem();
     // The dialog list names its layouts relative to the data folder, the client's working folder.
     const irr::io::path before = files->getWorkingDirectory();
     ASSERT_TRUE(files->changeWorkingDirectoryTo(QV_DATA_DIR));
-    auto* environment = new qvgui::QVGUIEnvironment(device.device, device.device->getGUIEnvironment());
     {
-        EngineLog log(device.device);
-        qvgui::QVGUIFactory dialogs(*environment, "UI/XML/root.xml");
+        EngineLog log(gui.device.device);
+        qvgui::QVGUIFactory dialogs(*gui.environment, "UI/XML/root.xml");
         EXPECT_TRUE(dialogs.loadRoot());
         EXPECT_EQ(log.Count(irr::ELL_INFORMATION, "Could not find element name for: "), 0);
     }
-    environment->drop();
     files->changeWorkingDirectoryTo(before);
 }
 

@@ -1,9 +1,7 @@
 #include "gui/qvgui_element_factory.h"
-
-#include "gui/qvgui_environment.h"
+#include "gui/toolkit_environment.h"
 
 #include "support/log_capture.h"
-#include "support/null_device.h"
 
 #include <gtest/gtest.h>
 
@@ -16,24 +14,8 @@ using irr::gui::IGUIElement;
 namespace
 {
 
-class ElementFactoryTest : public ::testing::Test
+class ElementFactoryTest : public ::testing::Test, protected ToolkitEnvironment
 {
-protected:
-    ElementFactoryTest()
-        : environment(new QVGUIEnvironment(device.device, device.device->getGUIEnvironment())),
-          factory(new QVGUIElementFactory(environment))
-    {
-        environment->registerGUIElementFactory(factory);
-    }
-    ~ElementFactoryTest() override
-    {
-        environment->drop();
-        factory->drop();
-    }
-
-    NullDevice device;
-    QVGUIEnvironment* environment;
-    QVGUIElementFactory* factory;
 };
 
 TEST_F(ElementFactoryTest, NamesAndTypeNumbers)

@@ -1,13 +1,11 @@
 #include "gui/qvgui_factory.h"
 
-#include "gui/qvgui_element_factory.h"
-#include "gui/qvgui_environment.h"
 #include "gui/string_table.h"
+#include "gui/toolkit_environment.h"
 #include "gui/wide_text.h"
 
 #include "support/engine_log.h"
 #include "support/log_capture.h"
-#include "support/null_device.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -69,14 +67,11 @@ public:
     std::vector<float> applied;
 };
 
-class DialogFactoryTest : public ::testing::Test
+class DialogFactoryTest : public ::testing::Test, protected ToolkitEnvironment
 {
 protected:
     DialogFactoryTest()
-        : environment(new QVGUIEnvironment(device.device, device.device->getGUIEnvironment())),
-          elementFactory(new QVGUIElementFactory(environment))
     {
-        environment->registerGUIElementFactory(elementFactory);
         const std::string strings = R"(<strings><string id="title_main">Main window</string>)"
                                     R"(<string id="title_tip">Item</string></strings>)";
         WriteFile(folder.File("strings.xml"), strings);
@@ -93,10 +88,9 @@ protected:
     }
     ~DialogFactoryTest() override
     {
+        // The factory goes before the environment it registered in.
         dialogs.reset();
         strings_->drop();
-        environment->drop();
-        elementFactory->drop();
     }
 
     static std::string OpenerElement()
@@ -136,10 +130,7 @@ protected:
         return asToolkitElement(dialogs->GetTopLevelElementForGuiDialog(name, instance));
     }
 
-    NullDevice device;
     TempFolder folder;
-    QVGUIEnvironment* environment;
-    QVGUIElementFactory* elementFactory;
     StringTable* strings_ = new StringTable();
     std::map<std::string, recti> rectangles;
     VolumeDouble volume;

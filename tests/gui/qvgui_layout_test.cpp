@@ -1,8 +1,5 @@
 #include "gui/qvgui_attributes.h"
-#include "gui/qvgui_element_factory.h"
-#include "gui/qvgui_environment.h"
-
-#include "support/null_device.h"
+#include "gui/toolkit_environment.h"
 
 #include <IReadFile.h>
 #include <IWriteFile.h>
@@ -29,21 +26,9 @@ public:
     int calls = 0;
 };
 
-class LayoutTest : public ::testing::Test
+class LayoutTest : public ::testing::Test, protected ToolkitEnvironment
 {
 protected:
-    LayoutTest()
-        : environment(new QVGUIEnvironment(device.device, device.device->getGUIEnvironment())),
-          factory(new QVGUIElementFactory(environment))
-    {
-        environment->registerGUIElementFactory(factory);
-    }
-    ~LayoutTest() override
-    {
-        environment->drop();
-        factory->drop();
-    }
-
     bool Load(std::string xml, irr::s32 instance = -1, IGUIElement* parent = nullptr)
     {
         irr::io::IReadFile* file = device.device->getFileSystem()->createMemoryReadFile(
@@ -79,10 +64,6 @@ protected:
         file->drop();
         return std::string(buffer.data(), static_cast<size_t>(size));
     }
-
-    NullDevice device;
-    QVGUIEnvironment* environment;
-    QVGUIElementFactory* factory;
 };
 
 // The engine's writer writes wide characters as they are in memory.
