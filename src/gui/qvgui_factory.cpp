@@ -248,6 +248,7 @@ void QVGUIFactory::CreateGuiDialog(const stringw& text)
             return;
         DialogEntry copy = *model;
         copy.element = nullptr;
+        copy.beingDestroyed = false;
         entry = &store(name, instance, std::move(copy));
     }
     // Any instance asked for: the one found is the one built and shown.
@@ -268,7 +269,9 @@ void QVGUIFactory::CreateGuiDialog(const stringw& text)
             return;
         entry->element->setID(instance);
     }
+    // New texts and showing run handlers, which may destroy the dialog: it stays alive until the end.
     IGUIElement* dialog = entry->element;
+    dialog->grab();
     applyStringTable(dialog);
     dialog->setVisible(true);
 
@@ -278,6 +281,7 @@ void QVGUIFactory::CreateGuiDialog(const stringw& text)
         layoutName = layoutName.subString(0, layoutName.size() - 1) + stringw(instance);
     if (moveToStoredRectangle(dialog, Narrowed(layoutName)))
         AnnounceRectangle(dialog);
+    dialog->drop();
 }
 
 void QVGUIFactory::DestroyGuiDialog(const stringw& text)
@@ -286,16 +290,23 @@ void QVGUIFactory::DestroyGuiDialog(const stringw& text)
     if (pieces.empty())
         return;
     DialogEntry* entry = find(Narrowed(pieces[0]), NumberPiece(pieces, 1, 0));
-    if (!entry || !entry->element)
+    if (!entry || !entry->element || entry->beingDestroyed)
         return;
+    // Handlers of "destroyed" may reach this factory again: the dialog stays alive until the end, and
+    // destroying it again meanwhile does nothing.
     IGUIElement* dialog = entry->element;
+    dialog->grab();
+    entry->beingDestroyed = true;
     if (QVGUIElement* toolkit = asToolkitElement(dialog))
     {
         toolkit->destroyed.emit();
         toolkit->unregisterSignals();
     }
     dialog->remove();
-    release(*entry);
+    entry->beingDestroyed = false;
+    if (entry->element == dialog)
+        release(*entry);
+    dialog->drop();
 }
 
 void QVGUIFactory::ToggleFocusDialog()

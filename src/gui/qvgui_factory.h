@@ -91,6 +91,7 @@ private:
         std::string layout;
         std::string parent;
         irr::s32 instance = 1;
+        bool beingDestroyed = false;
     };
     // Instances of one name by number.
     using Instances = std::map<irr::s32, DialogEntry>;

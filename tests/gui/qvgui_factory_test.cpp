@@ -247,6 +247,29 @@ TEST_F(DialogFactoryTest, AnyInstanceIsTheLowestBuiltOne)
     EXPECT_NE(environment->getBindingRegistry().FindSignal({"tipDialog2", "destroyed"}), nullptr);
 }
 
+TEST_F(DialogFactoryTest, HandlersMayDestroyTheDialogTheyAreCalledFor)
+{
+    ASSERT_TRUE(LoadRoot("<root>" + Entry("later.xml", "false") + "</root>"));
+    struct Destroyer : SlotHolder
+    {
+        void Destroy() { factory->DestroyGuiDialog(L"laterDialog"); }
+        QVGUIFactory* factory = nullptr;
+    } destroyer;
+    destroyer.factory = dialogs.get();
+    Dialog("laterDialog")->destroyed.connect(&destroyer, &Destroyer::Destroy);
+    dialogs->DestroyGuiDialog(L"laterDialog");
+    EXPECT_EQ(Dialog("laterDialog"), nullptr);
+
+    dialogs->CreateGuiDialog(L"laterDialog");
+    QVGUIElement* later = Dialog("laterDialog");
+    ASSERT_NE(later, nullptr);
+    later->setVisible(false);
+    later->revealed.connect(&destroyer, &Destroyer::Destroy);
+    rectangles["laterDialog"] = recti(1, 2, 3, 4);
+    dialogs->CreateGuiDialog(L"laterDialog");
+    EXPECT_EQ(Dialog("laterDialog"), nullptr);
+}
+
 TEST_F(DialogFactoryTest, NestedDialogsWaitForTheirParent)
 {
     ASSERT_TRUE(LoadRoot("<root>" + Entry("main.xml", "true", Entry("inner.xml", "false")) + "</root>"));
