@@ -223,10 +223,16 @@ void QVGUIFactory::loadDialogXml(const TiXmlElement* list, const std::string& pa
                 moveToStoredRectangle(entry.element, name);
             }
         }
+        // Held across the nested level, which may replace this entry.
         IGUIElement* built = store(name, 1, std::move(entry)).element;
+        if (built)
+            built->grab();
         loadDialogXml(dialog, name);
         if (built)
+        {
             AnnounceRectangle(built);
+            built->drop();
+        }
     }
 }
 
