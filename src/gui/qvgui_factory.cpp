@@ -377,10 +377,9 @@ void QVGUIFactory::applyStringTable(IGUIElement* element)
             if (!toolkit->getToolTipID().empty())
                 toolkit->setToolTipText(table->getString(toolkit->getToolTipID()));
         }
-        // Copied: a text change may change the children.
-        const auto children = node->getChildren();
-        for (irr::u32 i = 0; i < children.size(); ++i)
-            self(self, children[i]);
+        // The live list, bounds checked each step: a text change may change the children.
+        for (irr::u32 i = 0; i < node->getChildren().size(); ++i)
+            self(self, node->getChildren()[i]);
     };
     if (element)
         apply(apply, element);
