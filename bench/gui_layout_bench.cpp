@@ -5,7 +5,7 @@
 #include "gui/qvgui_image_skin.h"
 #include "gui/qvgui_quorvane_skin.h"
 
-#include "support/container_factory.h"
+#include "gui/qvgui_element_factory.h"
 
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>
@@ -55,7 +55,7 @@ struct Gui
 {
     irr::IrrlichtDevice* device = nullptr;
     qvgui::QVGUIEnvironment* environment = nullptr;
-    ContainerFactory* factory = nullptr;
+    qvgui::QVGUIElementFactory* factory = nullptr;
     std::string layout = Layout();
 
     Gui()
@@ -68,7 +68,7 @@ struct Gui
         device->getFileSystem()->changeWorkingDirectoryTo(QV_DATA_DIR);
         irr::video::IVideoDriver* driver = device->getVideoDriver();
         environment = new qvgui::QVGUIEnvironment(device, device->getGUIEnvironment());
-        factory = new ContainerFactory(environment);
+        factory = new qvgui::QVGUIElementFactory(environment);
         environment->registerGUIElementFactory(factory);
         auto* product = new qvgui::QVGUIQuorvaneSkin(driver);
         const qvgui::ImageSkinConfig parts =

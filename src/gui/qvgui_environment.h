@@ -249,6 +249,9 @@ public:
     // The bank of that name, made empty when there is none; the environment keeps the reference.
     QVGUISpriteBank* addEmptyToolkitSpriteBank(const irr::io::path& name);
 
+    // Through the engine device's logger; nothing without a device.
+    void log(const char* text, const irr::c8* hint, irr::ELOG_LEVEL level) const;
+
     QVGUIInput& getInput() { return *Input; }
     void setInputInterceptor(irr::IEventReceiver* interceptor, irr::s32 flags)
     {
@@ -299,8 +302,6 @@ private:
     QVGUIAttributes* createAttributes(irr::s32 type) const;
     void readBindings(irr::io::IXMLReader* reader, QVGUIElement* element);
     void attachAnimators(QVGUIElement* element);
-    void log(const char* text, const irr::c8* hint, irr::ELOG_LEVEL level) const;
-
     struct NamedBank
     {
         irr::io::path name;

@@ -123,9 +123,10 @@ void QVGUIEnvironment::loadGUIElement(IXMLReader* reader, IGUIElement* parent, s
         return;
 
     IGUIElement* node = parent;
+    const bool builtHere = IsNamed(reader, L"element");
     if (IsNamed(reader, L"irr_gui"))
         node = withRoot(parent);
-    else if (IsNamed(reader, L"element"))
+    else if (builtHere)
     {
         const std::string type = Attribute(reader, L"type");
         node = addGUIElement(type.c_str(), parent);
@@ -178,7 +179,10 @@ void QVGUIEnvironment::loadGUIElement(IXMLReader* reader, IGUIElement* parent, s
     if (toolkit)
     {
         toolkit->created.emit();
-        attachAnimators(toolkit);
+        // A file loaded under an existing element must not give it its animators again, or opening a
+        // nested dialog over and over would pile them up.
+        if (builtHere)
+            attachAnimators(toolkit);
     }
 }
 

@@ -273,7 +273,8 @@ void QVGUIInput::updateHovered(const position2di& position)
 
 bool QVGUIInput::dispatch(IGUIElement* element, const irr::SEvent& event)
 {
-    if (!element || !element->isVisible())
+    // A damaged element (guard words broken) gets no input.
+    if (!element || !element->isValid() || !element->isVisible())
         return false;
     // Handlers may add, remove or destroy children: walk a held copy of the list.
     element->grab();

@@ -1,5 +1,9 @@
 #include "gui/wide_text.h"
 
+#include <algorithm>
+#include <cwchar>
+#include <limits>
+
 namespace qvgui
 {
 
@@ -21,6 +25,33 @@ irr::core::stringw widen(const char* text)
     for (; *text; ++text)
         out.append(static_cast<wchar_t>(*text));
     return out;
+}
+
+std::vector<irr::core::stringw> splitPieces(const irr::core::stringw& text, wchar_t separator)
+{
+    std::vector<irr::core::stringw> pieces;
+    if (text.empty())
+        return pieces;
+    irr::core::stringw piece;
+    for (irr::u32 i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == separator)
+        {
+            pieces.push_back(piece);
+            piece = L"";
+        }
+        else
+            piece.append(text[i]);
+    }
+    pieces.push_back(piece);
+    return pieces;
+}
+
+irr::s32 readInteger(const irr::core::stringw& text)
+{
+    const long value = std::wcstol(text.c_str(), nullptr, 10);
+    return static_cast<irr::s32>(
+        std::clamp<long>(value, std::numeric_limits<irr::s32>::min(), std::numeric_limits<irr::s32>::max()));
 }
 
 } // namespace qvgui

@@ -1,13 +1,23 @@
 // The toolkit's one conversion between 8-bit and wide text: each wide character cut to its low 8 bits,
 // each byte widened to one character with its sign extended (as the engine's strings do), no decoding.
+// Also how slot texts are cut into pieces and read as numbers.
 #pragma once
 
 #include <irrString.h>
+
+#include <vector>
 
 namespace qvgui
 {
 
 irr::core::stringc narrow(const wchar_t* text);
 irr::core::stringw widen(const char* text);
+
+// The text cut at every separator; empty pieces count (a trailing separator gives an empty last piece).
+// An empty text has no piece.
+std::vector<irr::core::stringw> splitPieces(const irr::core::stringw& text, wchar_t separator);
+// Leading blanks, an optional sign and decimal digits, up to the first other character; 0 when nothing
+// is readable. Values past the 32-bit range give its nearest end.
+irr::s32 readInteger(const irr::core::stringw& text);
 
 } // namespace qvgui

@@ -1,15 +1,14 @@
 // Every layout file the client ships, and its element defaults, must parse and name only element types that
 // a factory builds, so a malformed or outdated layout never ships.
-#include "gui/qvgui_environment.h"
+#include "gui/qvgui_factory.h"
+#include "gui/toolkit_environment.h"
 
-#include "support/null_device.h"
+#include "support/engine_log.h"
 
-#include <IGUIElementFactory.h>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -27,20 +26,9 @@ void CollectTypes(const TiXmlElement* node, std::vector<std::string>& types)
     }
 }
 
-TEST(DataLayouts, EveryLayoutParsesAndNamesKnownTypes)
+TEST(DataLayouts, EveryLayoutParsesAndNamesTypesThatAreBuilt)
 {
-    NullDevice device;
-    auto* environment = new qvgui::QVGUIEnvironment(device.device, device.device->getGUIEnvironment());
-    std::set<std::string> known;
-    for (irr::u32 f = 0; f < environment->getRegisteredGUIElementFactoryCount(); ++f)
-    {
-        irr::gui::IGUIElementFactory* factory = environment->getGUIElementFactory(f);
-        for (irr::s32 t = 0; t < factory->getCreatableGUIElementTypeCount(); ++t)
-            if (const char* name = factory->getCreateableGUIElementTypeName(t))
-                known.insert(name);
-    }
-    environment->drop();
-
+    ToolkitEnvironment gui;
     const std::filesystem::path folder = std::filesystem::path(QV_DATA_DIR) / "UI" / "XML";
     ASSERT_TRUE(std::filesystem::is_directory(folder));
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
@@ -59,9 +47,33 @@ TEST(DataLayouts, EveryLayoutParsesAndNamesKnownTypes)
         std::vector<std::string> types;
         CollectTypes(top, types);
         for (const std::string& type : types)
-            EXPECT_TRUE(known.count(type))
-                << entry.path() << " names the unknown element type \"" << type << "\"";
+        {
+            irr::gui::IGUIElement* element = gui.environment->addGUIElement(type.c_str(), nullptr);
+            EXPECT_NE(element, nullptr)
+                << entry.path() << " names the element type \"" << type << "\", which no factory builds";
+            if (element)
+                element->remove();
+        }
     }
+}
+
+TEST(DataLayouts, EveryListedDialogHasALayoutWithAName)
+{
+    const std::filesystem::path list = std::filesystem::path(QV_DATA_DIR) / "UI" / "XML" / "root.xml";
+    if (!std::filesystem::exists(list))
+        GTEST_SKIP() << "the data folder has no dialog list yet";
+    ToolkitEnvironment gui;
+    irr::io::IFileSystem* files = gui.device.device->getFileSystem();
+    // The dialog list names its layouts relative to the data folder, the client's working folder.
+    const irr::io::path before = files->getWorkingDirectory();
+    ASSERT_TRUE(files->changeWorkingDirectoryTo(QV_DATA_DIR));
+    {
+        EngineLog log(gui.device.device);
+        qvgui::QVGUIFactory dialogs(*gui.environment, "UI/XML/root.xml");
+        EXPECT_TRUE(dialogs.loadRoot());
+        EXPECT_EQ(log.Count(irr::ELL_INFORMATION, "Could not find element name for: "), 0);
+    }
+    files->changeWorkingDirectoryTo(before);
 }
 
 } // namespace

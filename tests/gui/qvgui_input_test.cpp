@@ -41,6 +41,9 @@ public:
     }
     bool heldDown = false;
     bool isHeldDown() const override { return heldDown; }
+    // Stands for broken guard words.
+    bool damaged = false;
+    bool isValid() const override { return !damaged && QVGUIElement::isValid(); }
 
     // GUI events of a type received, with their other element.
     std::vector<IGUIElement*> Received(irr::gui::EGUI_EVENT_TYPE type) const
@@ -200,6 +203,21 @@ TEST_F(InputTest, MouseEventsReachTheInnermostElementFirstAndFocusFollowsPresses
     mouseAccepted = false;
     EXPECT_TRUE(Mouse(irr::EMIE_MOUSE_MOVED, 70, 70));
     EXPECT_EQ(input.getHovered(), button);
+}
+
+TEST_F(InputTest, ADamagedElementAndItsChildrenGetNoMouseEvents)
+{
+    RecordingElement* below = Add(recti(0, 0, 100, 100));
+    RecordingElement* damaged = Add(recti(0, 0, 100, 100));
+    RecordingElement* child = Add(recti(10, 10, 50, 50), damaged);
+    below->usesMouse = true;
+    damaged->usesMouse = true;
+    child->usesMouse = true;
+    damaged->damaged = true;
+    EXPECT_TRUE(Mouse(irr::EMIE_MOUSE_MOVED, 20, 20));
+    EXPECT_EQ(damaged->MouseEvents(), 0u);
+    EXPECT_EQ(child->MouseEvents(), 0u);
+    EXPECT_EQ(below->MouseEvents(), 1u);
 }
 
 TEST_F(InputTest, AHandlerMayDestroyASiblingDuringDispatch)

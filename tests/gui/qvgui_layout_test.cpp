@@ -1,10 +1,6 @@
 #include "gui/qvgui_attributes.h"
-#include "gui/qvgui_environment.h"
+#include "gui/toolkit_environment.h"
 
-#include "support/container_factory.h"
-#include "support/null_device.h"
-
-#include <IGUIElementFactory.h>
 #include <IReadFile.h>
 #include <IWriteFile.h>
 #include <gtest/gtest.h>
@@ -30,21 +26,9 @@ public:
     int calls = 0;
 };
 
-class LayoutTest : public ::testing::Test
+class LayoutTest : public ::testing::Test, protected ToolkitEnvironment
 {
 protected:
-    LayoutTest()
-        : environment(new QVGUIEnvironment(device.device, device.device->getGUIEnvironment())),
-          factory(new ContainerFactory(environment))
-    {
-        environment->registerGUIElementFactory(factory);
-    }
-    ~LayoutTest() override
-    {
-        environment->drop();
-        factory->drop();
-    }
-
     bool Load(std::string xml, irr::s32 instance = -1, IGUIElement* parent = nullptr)
     {
         irr::io::IReadFile* file = device.device->getFileSystem()->createMemoryReadFile(
@@ -80,10 +64,6 @@ protected:
         file->drop();
         return std::string(buffer.data(), static_cast<size_t>(size));
     }
-
-    NullDevice device;
-    QVGUIEnvironment* environment;
-    ContainerFactory* factory;
 };
 
 // The engine's writer writes wide characters as they are in memory.
@@ -209,6 +189,9 @@ TEST_F(LayoutTest, AnimatorTagsAskTheirCreators)
     ASSERT_TRUE(Load(R"(<irr_gui><element type="container"><attributes>)"
                      R"(<string name="IdName" value="x"/><string name="AnimatorTag" value="glow|none"/>)"
                      R"(</attributes></element></irr_gui>)"));
+    EXPECT_EQ(creator->calls, 1);
+    // Files loaded under the element (nested dialogs) do not give it its animators again.
+    ASSERT_TRUE(Load("<irr_gui>" + Element("nested") + "</irr_gui>", -1, Find("x")));
     EXPECT_EQ(creator->calls, 1);
     creator->drop();
 }
