@@ -71,6 +71,9 @@ QVGUIElement::~QVGUIElement()
         ToolTipImage->drop();
     Services->forgetElement(this);
     removeAnimators();
+    // An element removed without unregisterSignals must not leave the registry pointing at freed
+    // members; only entries that still point at this element's own members go.
+    forgetRegistryEntries(RegisteredName);
 }
 
 stringw QVGUIElement::rectangleText() const
@@ -596,6 +599,7 @@ void QVGUIElement::registerSignals()
         return;
     BindingRegistry& registry = getBindingRegistry();
     const std::string name = IdName.c_str();
+    RegisteredName = name;
     registry.AddHolder(name, this);
     for (int i = 0; i < kElementSignals; ++i)
     {
@@ -606,10 +610,18 @@ void QVGUIElement::registerSignals()
 
 void QVGUIElement::unregisterSignals()
 {
+    forgetRegistryEntries(IdName.c_str());
+    for (u32 i = 0; i < Children.size(); ++i)
+        if (static_cast<s32>(Children[i]->getType()) >= EQVGUIET_FIRST)
+            if (auto* child = dynamic_cast<QVGUIElement*>(Children[i]))
+                child->unregisterSignals();
+}
+
+void QVGUIElement::forgetRegistryEntries(const std::string& name)
+{
     // Only entries that point at this element and its adapters: another element of the same name keeps
     // its own.
     BindingRegistry& registry = getBindingRegistry();
-    const std::string name = IdName.c_str();
     registry.RemoveHolder(name, this);
     for (const auto& adapter : Adapters)
         registry.RemoveSignal(adapter->key, &adapter->signal);
@@ -618,10 +630,6 @@ void QVGUIElement::unregisterSignals()
         auto [signalName, signal] = signalTable(*this, i);
         registry.RemoveSignal({name, signalName}, signal);
     }
-    for (u32 i = 0; i < Children.size(); ++i)
-        if (static_cast<s32>(Children[i]->getType()) >= EQVGUIET_FIRST)
-            if (auto* child = dynamic_cast<QVGUIElement*>(Children[i]))
-                child->unregisterSignals();
 }
 
 QVGUIElement::TextAdapter* QVGUIElement::addSignalAdapter(std::unique_ptr<TextAdapter> adapter)

@@ -227,6 +227,9 @@ protected:
     stringw rectangleText() const;
     // Sends this element a GUI event of a type, with this element as caller and element.
     void sendOwnEvent(irr::gui::EGUI_EVENT_TYPE type);
+    // Removes the registry entries under a name that still point at this element's holder, signals and
+    // signal adapters.
+    void forgetRegistryEntries(const std::string& name);
 
     IElementEnvironment* Services;
 
@@ -238,6 +241,8 @@ protected:
     irr::core::rect<s32> ClippingPadding{0, 0, 0, 0};
     irr::core::rect<f32> PercRect{0.f, 0.f, 0.f, 0.f};
     stringc IdName;
+    // The name registerSignals last used: IdName may change after it.
+    std::string RegisteredName;
     stringw TextID;
     stringw ToolTipID;
     stringw ToolTipBody;

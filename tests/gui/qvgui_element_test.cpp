@@ -561,6 +561,25 @@ TEST_F(ElementTest, AdaptersLeaveTheRegistryWithTheirElement)
     EXPECT_EQ(env.registry.FindSignal(adapter->key), nullptr);
 }
 
+TEST_F(ElementTest, AnElementDestroyedWithoutUnregisteringLeavesNoEntryBehind)
+{
+    Plain* renamed = Make({0, 0, 1, 1}, nullptr, "before");
+    auto* adapter = renamed->addSignalAdapter(
+        std::make_unique<QVGUIElement::TextAdapter>(L"argument", SignalKey{"before", "clicked|argument"}));
+    env.registry.AddSignal(adapter->key, &adapter->signal);
+    renamed->registerSignals();
+    renamed->setIdName("after"); // reading attributes may rename a registered element
+    Plain* other = Make({0, 0, 1, 1}, nullptr, "other");
+    other->registerSignals();
+
+    renamed->remove();
+    EXPECT_EQ(env.registry.FindSignal({"before", "hidden"}), nullptr);
+    EXPECT_EQ(env.registry.FindSignal(SignalKey{"before", "clicked|argument"}), nullptr);
+    EXPECT_EQ(env.registry.FindSignal({"other", "hidden"}), &other->hidden);
+    sigslot::signal0 signal;
+    EXPECT_FALSE(env.registry.Connect(&signal, {"before", "hide"}));
+}
+
 TEST_F(ElementTest, RemovedHoveredElementIsForgotten)
 {
     Plain* e = Make({0, 0, 1, 1});
