@@ -88,6 +88,7 @@ public:
     void RemoveSignal(const SignalKey& key, const sigslot::_signal_base* signal);
 
     sigslot::_signal_base* FindSignal(const SignalKey& key) const;
+    bool HasSlot(const std::string& slotName) const { return slots_.count(slotName) != 0; }
 
     // Connects a signal the caller holds to a named slot of a named holder; nothing waits.
     bool Connect(sigslot::_signal_base* signal, const SlotKey& slot);
