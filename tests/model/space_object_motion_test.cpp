@@ -198,6 +198,7 @@ struct FakeBeam : TractorPull
     double RestLength() const override { return 100.0; }
     double Strength() const override { return strength; }
     double SourceMassFactor() const override { return 1.0; }
+    double BeamValue() const override { return 0.0; }
     int32_t Mode() const override { return mode; }
     double PullAngle(const SpaceObject&) const override { return 0.0; }
 };
