@@ -130,10 +130,9 @@ void WaitForBuffNode(int32_t id)
 // The player's viewer: the docked base, else the player's ship; null when neither is a hull.
 Husk* PlayerViewer()
 {
-    const SobServices& services = GetSobServices();
-    SpaceObject* viewer = services.dockedBase != nullptr ? services.dockedBase() : nullptr;
-    if (viewer == nullptr && services.playerShip != nullptr)
-        viewer = services.playerShip();
+    SpaceObject* viewer = LookUpDockedBase();
+    if (viewer == nullptr)
+        viewer = LookUpPlayerShip();
     return viewer != nullptr && viewer->IsHusk() ? static_cast<Husk*>(viewer) : nullptr;
 }
 } // namespace
@@ -168,9 +167,8 @@ void Husk::VisageChanged(bool changed, bool immediate)
 {
     if (m_suppressed)
         return;
-    const SobServices& services = GetSobServices();
-    SpaceObject* ship = services.playerShip != nullptr ? services.playerShip() : nullptr;
-    SpaceObject* base = services.dockedBase != nullptr ? services.dockedBase() : nullptr;
+    SpaceObject* ship = LookUpPlayerShip();
+    SpaceObject* base = LookUpDockedBase();
     // A ship of the player's that sits in the docked base stays where the base is.
     if (ship != nullptr && ship->m_ownerId == m_ownerId && base != nullptr && base->IsSpaceBase() &&
         static_cast<SpaceBase*>(base)->FindDockedShip(m_id) != nullptr)

@@ -203,3 +203,7 @@ struct SobServices
 };
 
 SobServices& GetSobServices();
+
+// The player's ship and the docked base through the services; null when they are missing.
+SpaceObject* LookUpPlayerShip();
+SpaceObject* LookUpDockedBase();

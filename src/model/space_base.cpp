@@ -19,12 +19,6 @@ Spaceship* LookUpShip(int32_t id)
     return object != nullptr && object->IsSpaceship() ? static_cast<Spaceship*>(object) : nullptr;
 }
 
-SpaceObject* PlayerShip()
-{
-    const SobServices& services = GetSobServices();
-    return services.playerShip != nullptr ? services.playerShip() : nullptr;
-}
-
 // The three markers stand 60 units from the base at 240, 180 and 120 degrees, in the order of the flags.
 struct MissionMarkerKind
 {
@@ -61,7 +55,7 @@ SpaceBase::~SpaceBase()
 void SpaceBase::Update()
 {
     Husk::Update();
-    SpaceObject* ship = PlayerShip();
+    SpaceObject* ship = LookUpPlayerShip();
     UpdateMissionMarkers(ship != nullptr && ship->IsHusk() && static_cast<Husk*>(ship)->SeesOnRadar(this));
     if (m_link != nullptr && m_link->faucet.IsLinked())
         m_heading = static_cast<SpaceObject*>(m_link->faucet.Target())->m_heading + kHalfPiF;
@@ -121,7 +115,7 @@ void SpaceBase::SetHiddenState(int32_t state)
 
 void SpaceBase::AddOwnedSmallTarget()
 {
-    SpaceObject* ship = PlayerShip();
+    SpaceObject* ship = LookUpPlayerShip();
     if (ship != nullptr && ship != this && ship->m_ownerId == m_ownerId && GetSobServices().addSmallTarget)
         GetSobServices().addSmallTarget(this);
 }

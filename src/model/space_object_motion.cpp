@@ -397,14 +397,13 @@ bool SpaceObject::ApplyTractorPull(double dt)
 {
     if ((m_link != nullptr && m_link->faucet.IsLinked()) || !CanReportPosition() || !CanBePulled())
         return false;
-    SobServices& services = GetSobServices();
     if (m_tractorSink.Faucets().empty())
     {
         if (m_wasPulled)
         {
             m_wasPulled = false;
             ApplyServerMotion(m_x, m_y, m_vx, m_vy, m_heading);
-            if (services.playerShip != nullptr && services.playerShip() == this)
+            if (LookUpPlayerShip() == this)
             {
                 SendPositionReport();
                 SetLastPositionSendTime(TimeBase());
@@ -604,7 +603,7 @@ void SpaceObject::Update()
     }
     if (m_turnRate != 0.0)
         TurnBy(m_frameDelta * m_turnRate);
-    if (CanReportPosition() && services.playerShip != nullptr && services.playerShip() == this)
+    if (CanReportPosition() && LookUpPlayerShip() == this)
     {
         const int64_t now = TimeBase();
         if (now - LastControlTime() < 5000 && LastControlTime() - LastPositionSendTime() > 500)

@@ -258,18 +258,6 @@ bool Buff(const SpaceObject& ship, int bit)
     return (ship.m_buffMasks[0] >> bit) & 1;
 }
 
-SpaceObject* DockedBase()
-{
-    const SobServices& services = GetSobServices();
-    return services.dockedBase != nullptr ? services.dockedBase() : nullptr;
-}
-
-SpaceObject* PlayerShip()
-{
-    const SobServices& services = GetSobServices();
-    return services.playerShip != nullptr ? services.playerShip() : nullptr;
-}
-
 void AddSmallTarget(SpaceObject* object)
 {
     if (GetSobServices().addSmallTarget != nullptr)
@@ -293,13 +281,13 @@ std::string DockTooltip(bool docked, double dockingSpeedLimit)
 
 bool Spaceship::IsPlayerShip() const
 {
-    const SpaceObject* ship = PlayerShip();
+    const SpaceObject* ship = LookUpPlayerShip();
     return ship != nullptr && ship->m_id == m_id;
 }
 
 bool Spaceship::IsClipped(bool forTarget)
 {
-    if (IsPlayerShip() && DockedBase() != nullptr)
+    if (IsPlayerShip() && LookUpDockedBase() != nullptr)
         return true;
     return Husk::IsClipped(forTarget);
 }
@@ -377,11 +365,11 @@ int8_t Spaceship::TurnDirection() const
 void Spaceship::Update()
 {
     const bool playerShip = IsPlayerShip();
-    SpaceObject* base = DockedBase();
+    SpaceObject* base = LookUpDockedBase();
     if (playerShip && base != nullptr)
         CopyPosition(*base, true);
 
-    SpaceObject* player = PlayerShip();
+    SpaceObject* player = LookUpPlayerShip();
     if ((IsAlwaysVisible() && m_smallTargetMode == 0 && player != nullptr &&
          player->m_ownerId != m_ownerId) ||
         m_smallTargetMode == 1)
