@@ -139,6 +139,8 @@ Husk* PlayerViewer()
 
 Husk::~Husk()
 {
+    // A dead id would keep the buff task posting itself every turn.
+    pendingBuffNodes.erase(m_id);
     if (GetSobServices().removeTeamFlag != nullptr)
         GetSobServices().removeTeamFlag(m_id);
 }

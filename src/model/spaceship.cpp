@@ -5,6 +5,7 @@
 #include "core/fast_random.h"
 #include "core/geometry.h"
 #include "core/process_values.h"
+#include "core/saturating_cast.h"
 #include "core/task_pool.h"
 #include "model/feature_words.h"
 #include "model/sob_services.h"
@@ -275,7 +276,7 @@ std::string DockTooltip(bool docked, double dockingSpeedLimit)
     if (docked)
         return "Undock (R)";
     return "Request docking. Maximum docking speed: " +
-           std::to_string(static_cast<int64_t>(dockingSpeedLimit * 1000)) + " (R)";
+           std::to_string(SaturatingCast<int64_t>(dockingSpeedLimit * 1000)) + " (R)";
 }
 } // namespace
 

@@ -218,6 +218,12 @@ TEST_F(HuskPresentationTest, DeferredNodesWaitAndAreMadeOnePerRun)
               std::vector<std::string>{"Sob found in the list didnt match its id for delayed create buff"});
     EXPECT_EQ(PendingBuffNodes().count(3), 1u);
     FakeWorld::registry.clear();
+    {
+        GraphHull gone(8);
+        gone.OnExtendedFlags(true);
+        EXPECT_EQ(PendingBuffNodes().count(8), 1u);
+    }
+    EXPECT_EQ(PendingBuffNodes().count(8), 0u) << "a destroyed hull stops waiting";
     c.OnWideIdsCleared();
     pool.Update();
     // The list and its task are process-wide: nothing is left for the next test.
