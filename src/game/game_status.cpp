@@ -143,6 +143,29 @@ bool HasDockedBase()
     return GetDockedBase() != nullptr;
 }
 
+SpaceObject* DockedBase()
+{
+    return GetDockedBase();
+}
+
+const SobMap* TargetableIndex()
+{
+    return &targetableSobs;
+}
+
+double CharacterLevel()
+{
+    return PlayerCharacterLevel;
+}
+
+void SetTargetData(std::optional<int32_t> value, std::optional<int16_t> shortValue)
+{
+    if (value)
+        TargetData.value = *value;
+    if (shortValue)
+        TargetData.shortValue = *shortValue;
+}
+
 // The model reaches the registry through its services.
 const bool servicesInstalled = []
 {
@@ -156,6 +179,10 @@ const bool servicesInstalled = []
     services.bodyIndex = &BodyIndex;
     services.currentTarget = &GetTargetSob;
     services.hasDockedBase = &HasDockedBase;
+    services.dockedBase = &DockedBase;
+    services.targetableIndex = &TargetableIndex;
+    services.characterLevel = &CharacterLevel;
+    services.setTargetData = &SetTargetData;
     return true;
 }();
 } // namespace
@@ -528,20 +555,6 @@ void ResetGameStatus()
     // The lag killer waits five seconds before it measures the new session.
     for (int64_t& time : LagKiller.measureAfter)
         time = GameClock + 5000;
-}
-
-double SobDistanceSq(const SpaceObject& a, const SpaceObject* b)
-{
-    if (b == nullptr || (a.m_x == b->m_x && a.m_y == b->m_y))
-        return 0.0;
-    const double dx = b->m_x - a.m_x;
-    const double dy = b->m_y - a.m_y;
-    return dx * dx + dy * dy;
-}
-
-Vec2d SobVelocity(const SpaceObject& object)
-{
-    return {object.m_vx, object.m_vy};
 }
 
 Vec2d SobObservedVelocity(const SpaceObject& object)

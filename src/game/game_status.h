@@ -134,7 +134,5 @@ bool IsFriendlyToPlayer(const SpaceObject& object);
 // How clearly the docked base, else the player's ship, sees the husk (0 without a viewer).
 float PlayerDetectionFactor(const Husk& husk);
 
-// Geometry of two objects for the autopilot and the markers.
-double SobDistanceSq(const SpaceObject& a, const SpaceObject* b);
-Vec2d SobVelocity(const SpaceObject& object);
+// Geometry for the autopilot and the markers (SobDistanceSq and SobVelocity are the model's).
 Vec2d SobObservedVelocity(const SpaceObject& object);

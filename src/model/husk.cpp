@@ -166,10 +166,9 @@ void Husk::ReadDetail(BufIn& in)
     m_targetingRange = in.ReadDouble();
     if (Feature2(kFeature2Exempt))
         m_exemptItemCount = in.ReadInt32();
-    const SobServices& services = GetSobServices();
-    SpaceObject* player = services.playerShip ? services.playerShip() : nullptr;
-    if (player != nullptr && player->m_id == m_id && services.playerShipDetailsRead)
-        services.playerShipDetailsRead(m_id);
+    SpaceObject* player = LookUpPlayerShip();
+    if (player != nullptr && player->m_id == m_id && GetSobServices().playerShipDetailsRead)
+        GetSobServices().playerShipDetailsRead(m_id);
 }
 
 bool Husk::SeesOnRadar(SpaceObject* target)

@@ -8,7 +8,9 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 class Husk : public SpaceObject, public Itemcontainer
 {
@@ -29,9 +31,18 @@ public:
     static constexpr int64_t kEnergyCeiling = 900000000000000;
 
     Husk();
+    // The team flag goes with the husk.
+    ~Husk() override;
 
     void Serialize(BufOut& out) override;
     void Unserialize(BufIn& in) override;
+    void SobOnAdd() override;
+    bool UpdatePresentation() override;
+    void VisageChanged(bool changed, bool immediate) override;
+    // Lays the buff rings out again when the masks changed; deferred, the node waits in the pending list
+    // while there are too many buff nodes.
+    void OnExtendedFlags(bool deferred) override;
+    void OnWideIdsCleared() override;
     std::string ClassName() const override { return "Husk"; }
     void Update() override;
     bool IsHusk() const override { return true; }
@@ -54,6 +65,8 @@ public:
     virtual void GetIntPosition(int32_t& x, int32_t& y);
     virtual void WriteDetail(BufOut& out);
     virtual void ReadDetail(BufIn& in);
+    // Shows the team flag while the husk has one, and removes it when it has none.
+    virtual void UpdateTeamFlag();
     // Ships may be seen on every radar (their always-visible flag).
     virtual bool IsAlwaysVisible() const { return false; }
 
@@ -109,6 +122,23 @@ protected:
 private:
     bool IlluminatedFor(const SpaceObject& observer) const;
 };
+
+// One buff icon as the rings lay it out: its texture, ARGB colour and offset from the object.
+struct BuffIconPlacement
+{
+    std::string texture;
+    uint32_t argb = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+};
+// The icons of the two buff masks on their three rings around an object of the size, turned by the phase.
+std::vector<BuffIconPlacement> LayOutBuffRings(uint64_t first, uint64_t second, double size, double phase);
+// How many buff nodes may live at once at the current detail settings.
+int32_t BuffNodeLimit();
+// The task that makes the waiting buff nodes, one per run, when there is room for them.
+void DelayedCreateBuffs();
+// The ids waiting for a buff node, with the game-clock time they started to wait.
+const std::map<int32_t, int64_t>& PendingBuffNodes();
 
 // Whether the target lies closer to the observer than range (no target: whether range is above 0).
 bool IsWithinRange(const SpaceObject& observer, double range, const SpaceObject* target);

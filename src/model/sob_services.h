@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class BufIn;
@@ -44,9 +45,39 @@ public:
     virtual double RestLength() const = 0;
     virtual double Strength() const = 0;
     virtual double SourceMassFactor() const = 0;
+    // The server's value of the beam; a towing ship is that much easier to detect.
+    virtual double BeamValue() const = 0;
     virtual int32_t Mode() const = 0;
     // The direction in which the beam pulls the object (radians).
     virtual double PullAngle(const class SpaceObject& object) const = 0;
+};
+
+// The scene node that draws a husk's buff icons as rings around it (the effects' buff node implements it).
+class BuffIcons
+{
+public:
+    virtual ~BuffIcons() = default;
+    // The two masks the icons were last laid out for.
+    virtual bool ShowsMasks(uint64_t first, uint64_t second) const = 0;
+    virtual void SetMasks(uint64_t first, uint64_t second) = 0;
+    virtual void ClearIcons() = 0;
+    // A small billboard with the texture and ARGB colour at the offset from the node.
+    virtual void AddIcon(const std::string& texture, uint32_t argb, float x, float y, float z) = 0;
+    virtual void SetVisible(bool visible) = 0;
+    virtual void SetFade(float fade) = 0;
+};
+
+// How a station's mission marker looks: a billboard of a size at an offset from the base.
+struct MissionMarkerLook
+{
+    float width = 0.0f;
+    float height = 0.0f;
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    const char* texture = "";
+    // Drawn over everything: no depth test and no depth writes.
+    bool overAll = false;
 };
 
 struct SobServices
@@ -95,6 +126,16 @@ struct SobServices
     const std::map<int32_t, SpaceObject*>* (*bodyIndex)() = nullptr;
     SpaceObject* (*currentTarget)() = nullptr;
     bool (*hasDockedBase)() = nullptr;
+    // The base the player is docked in (a SpaceBase), or null.
+    SpaceObject* (*dockedBase)() = nullptr;
+    // The registry's index of targetable objects.
+    const std::map<int32_t, SpaceObject*>* (*targetableIndex)() = nullptr;
+    double (*characterLevel)() = nullptr;
+    // The target-data message names the current target: its values that the message sent (absent ones
+    // stay as they are).
+    void (*setTargetData)(std::optional<int32_t> value, std::optional<int16_t> shortValue) = nullptr;
+    // A buff forced or stopped the player's turn: the autopilot tries its errand again.
+    void (*autopilotRetry)() = nullptr;
     // Squad and team membership of a character (the social windows).
     bool (*isSquadMember)(int32_t characterId) = nullptr;
     bool (*isTeamMember)(int32_t characterId) = nullptr;
@@ -122,6 +163,47 @@ struct SobServices
     // Whether the visage lets its object be clipped.
     bool (*visageClips)(const Visage& visage) = nullptr;
     ClipView (*clipView)() = nullptr;
+
+    // The small-target frames of the ship windows (SmallTargetsManager). add makes a frame unless the
+    // object is listed or excluded; addSquadMember makes one unless it is listed; remove drops the frame.
+    void (*addSmallTarget)(SpaceObject* object) = nullptr;
+    void (*addSquadSmallTarget)(SpaceObject& object) = nullptr;
+    void (*removeSmallTarget)(SpaceObject& object) = nullptr;
+    // The player's ship's HUD state: a wormhole or a dock within reach, and the dock button's tooltip.
+    void (*playerDockState)(bool wormholeNear, bool dockNear, const std::string& tooltip) = nullptr;
+    // The directional mission indicator of the player's ship (a flat marker): made when make is set and it
+    // does not exist yet, then aimed at the target (none: not aimed) in the mode and shown or hidden.
+    void (*directionalIndicator)(SpaceObject& ship, const SpaceObject* target, int32_t mode, bool shown,
+                                 bool make) = nullptr;
+
+    // The team flag image of a husk, kept in the attachment map under its id: attach finds or makes it and
+    // hangs it under the object's main node; remove deletes it and erases its entry.
+    void (*attachTeamFlag)(SpaceObject& husk) = nullptr;
+    void (*removeTeamFlag)(int32_t objectId) = nullptr;
+
+    // Buff icons: the buff node of a graph (null when the handle is -1 or stale); a new node under the
+    // object's main node with its rotation animator, upright for bases that lie flat (null without a main
+    // node or when the graph refuses it); detaching a graph's buff node; the count of live buff nodes.
+    BuffIcons* (*findBuffNode)(int32_t graph) = nullptr;
+    BuffIcons* (*makeBuffNode)(SpaceObject& object, bool upright) = nullptr;
+    void (*removeBuffNode)(int32_t graph) = nullptr;
+    int32_t (*liveBuffNodes)() = nullptr;
+    // The effects detail level of the engine manager; -1 without one.
+    int32_t (*effectsDetailLevel)() = nullptr;
+    // Whether the key action that hides the interface is held.
+    bool (*interfaceHidden)() = nullptr;
+    // The engine's real-time clock in ms.
+    int64_t (*realTimeMs)() = nullptr;
+
+    // A station's mission marker: a billboard under the base's main node (null without one or when the
+    // engine dropped it), released, or shown and hidden (false when its guard words are broken).
+    void* (*makeMissionMarker)(SpaceObject& base, const MissionMarkerLook& look) = nullptr;
+    void (*releaseMissionMarker)(void* marker) = nullptr;
+    bool (*showMissionMarker)(void* marker, bool shown) = nullptr;
 };
 
 SobServices& GetSobServices();
+
+// The player's ship and the docked base through the services; null when they are missing.
+SpaceObject* LookUpPlayerShip();
+SpaceObject* LookUpDockedBase();

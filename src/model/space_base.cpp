@@ -1,9 +1,11 @@
 #include "model/space_base.h"
 
-#include "model/sob_services.h"
+#include "model/angles.h"
 #include "model/feature_words.h"
+#include "model/sob_services.h"
 
 #include <algorithm>
+#include <iostream>
 
 namespace
 {
@@ -16,6 +18,21 @@ Spaceship* LookUpShip(int32_t id)
         object = services.findSob(id);
     return object != nullptr && object->IsSpaceship() ? static_cast<Spaceship*>(object) : nullptr;
 }
+
+// The three markers stand 60 units from the base at 240, 180 and 120 degrees, in the order of the flags.
+struct MissionMarkerKind
+{
+    uint8_t flag;
+    MissionMarkerLook look;
+};
+const MissionMarkerKind kMissionMarkers[] = {
+    {SpaceBase::kMissionsAvailable,
+     {20.0f, 34.0f, -29.999994f, -51.961529f, 0.0f, "UI/Images/Station/missionAvail2.png", true}},
+    {SpaceBase::kMissionInProgress,
+     {46.0f, 38.0f, -60.0f, -0.0000052f, 0.0f, "UI/Images/Station/missionInProgress2.png", false}},
+    {SpaceBase::kMissionCompleted,
+     {34.0f, 40.0f, -30.000004f, 51.961521f, 0.0f, "UI/Images/Station/missionCompleted2.png", false}},
+};
 } // namespace
 
 SpaceBase::SpaceBase()
@@ -26,6 +43,81 @@ SpaceBase::SpaceBase()
     m_signature = -1000.0;
     m_radarRange = 5.0;
     m_targetingRange = 10000.0;
+}
+
+SpaceBase::~SpaceBase()
+{
+    for (void*& marker : m_missionMarkers)
+        ReleaseMissionMarker(marker);
+    m_baseLink.Unlink();
+}
+
+void SpaceBase::Update()
+{
+    Husk::Update();
+    SpaceObject* ship = LookUpPlayerShip();
+    UpdateMissionMarkers(ship != nullptr && ship->IsHusk() && static_cast<Husk*>(ship)->SeesOnRadar(this));
+    if (m_link != nullptr && m_link->faucet.IsLinked())
+        m_heading = static_cast<SpaceObject*>(m_link->faucet.Target())->m_heading + kHalfPiF;
+}
+
+void SpaceBase::UpdateMissionMarkers(bool onRadar)
+{
+    const SobServices& services = GetSobServices();
+    for (size_t index = 0; index < std::size(kMissionMarkers); ++index)
+    {
+        const MissionMarkerKind& kind = kMissionMarkers[index];
+        void*& marker = m_missionMarkers[index];
+        const bool wanted = onRadar && (m_baseFlags & kind.flag) != 0;
+        if (!wanted)
+        {
+            ReleaseMissionMarker(marker);
+            continue;
+        }
+        // The completed marker waits for the base's own visage.
+        if (marker != nullptr || services.makeMissionMarker == nullptr ||
+            (kind.flag == kMissionCompleted && m_visagePending))
+            continue;
+        marker = services.makeMissionMarker(*this, kind.look);
+    }
+}
+
+void SpaceBase::ReleaseMissionMarker(void*& marker)
+{
+    if (marker != nullptr && GetSobServices().releaseMissionMarker != nullptr)
+        GetSobServices().releaseMissionMarker(marker);
+    marker = nullptr;
+}
+
+void* SpaceBase::MissionMarker(uint8_t flag) const
+{
+    for (size_t index = 0; index < std::size(kMissionMarkers); ++index)
+        if (kMissionMarkers[index].flag == flag)
+            return m_missionMarkers[index];
+    return nullptr;
+}
+
+void SpaceBase::SetHiddenState(int32_t state)
+{
+    Husk::SetHiddenState(state);
+    const SobServices& services = GetSobServices();
+    for (void*& marker : m_missionMarkers)
+    {
+        if (marker == nullptr || services.showMissionMarker == nullptr)
+            continue;
+        if (!services.showMissionMarker(marker, state == 0))
+        {
+            std::cout << " AHHHHHH we no valid" << std::endl;
+            marker = nullptr;
+        }
+    }
+}
+
+void SpaceBase::AddOwnedSmallTarget()
+{
+    SpaceObject* ship = LookUpPlayerShip();
+    if (ship != nullptr && ship != this && ship->m_ownerId == m_ownerId && GetSobServices().addSmallTarget)
+        GetSobServices().addSmallTarget(this);
 }
 
 void SpaceBase::Unserialize(BufIn& in)
@@ -131,6 +223,41 @@ void UserBase::Unserialize(BufIn& in)
         m_userText2 = in.ReadString();
     if (Feature2(kFeature2MaxSpeed))
         m_userMaxSpeed = in.ReadDouble();
+}
+
+void UserBase::SobOnAdd()
+{
+    Husk::SobOnAdd();
+    AddOwnedSmallTarget();
+}
+
+void UserBase::Update()
+{
+    // A user base shows no mission markers.
+    Husk::Update();
+    if (m_link != nullptr && m_link->faucet.IsLinked())
+        m_heading = static_cast<SpaceObject*>(m_link->faucet.Target())->m_heading + m_link->angleOffset;
+    AddOwnedSmallTarget();
+}
+
+void UserBase::ApplyDrag()
+{
+    const bool attached = m_link != nullptr && m_link->faucet.IsLinked();
+    if (!attached && CanReportPosition() && CanBePulled())
+    {
+        const std::vector<const TractorPull*> beams = TractorBeams();
+        const bool held = std::ranges::any_of(beams, [this](const TractorPull* beam)
+                                              { return beam->PullSource() != this; });
+        const bool towed = std::ranges::any_of(beams,
+                                               [](const TractorPull* beam) {
+                                                   return beam->PullSource() != nullptr &&
+                                                          beam->PullTarget() != nullptr &&
+                                                          beam->Strength() != 0.0;
+                                               });
+        if (held && towed)
+            return;
+    }
+    SpaceBase::ApplyDrag();
 }
 
 bool UserBase::MarkerCounts(int32_t& a, int32_t& b, int32_t& c) const

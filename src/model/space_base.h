@@ -17,8 +17,14 @@ public:
     static constexpr uint8_t kMissionCompleted = 0x4;
 
     SpaceBase();
+    // The markers and the base link go with the base.
+    ~SpaceBase() override;
 
     void Unserialize(BufIn& in) override;
+    // The mission markers follow the flags while the player's ship has the base on its radar; a linked base
+    // turns with what it is linked to.
+    void Update() override;
+    void SetHiddenState(int32_t state) override;
     int32_t SobType() const override { return SOB_SPACEBASE; }
     std::string TargetPanelImage() const override { return "UI/Images/Target/bgbase.png"; }
     std::string ClassName() const override { return "SpaceBase"; }
@@ -47,9 +53,26 @@ public:
     Spaceship* RemoveDockedShip(int32_t id);
     std::vector<Spaceship*> DockedShips() const;
 
+    // The mission marker of a flag, or null.
+    void* MissionMarker(uint8_t flag) const;
+
     uint8_t m_baseFlags = 0;
     int32_t m_baseValue = 10;
     std::list<int32_t> m_dockedShips;
+    // Links between bases.
+    LinkSink<SpaceBase, SpaceBase> m_baseSink;
+    ObjectLink m_baseLink;
+
+protected:
+    // Hands the base to the small-target frames while it belongs to the player but is not the player's ship.
+    void AddOwnedSmallTarget();
+
+private:
+    void UpdateMissionMarkers(bool onRadar);
+    void ReleaseMissionMarker(void*& marker);
+
+    // Available, in progress, completed.
+    void* m_missionMarkers[3] = {nullptr, nullptr, nullptr};
 };
 
 class UserBase : public SpaceBase
@@ -66,6 +89,10 @@ public:
     void Serialize(BufOut& out) override;
     void Unserialize(BufIn& in) override;
     int32_t SobType() const override { return SOB_USERBASE; }
+    void SobOnAdd() override;
+    void Update() override;
+    // A base that something tows keeps its speed.
+    void ApplyDrag() override;
     std::string ClassName() const override { return "UserBase"; }
     bool IsUserBase() const override { return true; }
     double MaxSpeed() const override { return m_userMaxSpeed; }

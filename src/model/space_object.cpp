@@ -21,6 +21,18 @@ SobServices& GetSobServices()
     return services;
 }
 
+SpaceObject* LookUpPlayerShip()
+{
+    const SobServices& services = GetSobServices();
+    return services.playerShip != nullptr ? services.playerShip() : nullptr;
+}
+
+SpaceObject* LookUpDockedBase()
+{
+    const SobServices& services = GetSobServices();
+    return services.dockedBase != nullptr ? services.dockedBase() : nullptr;
+}
+
 SpaceObject::SpaceObject()
 {
     m_creationTime = GameClock;
@@ -258,8 +270,7 @@ void SpaceObject::UpdateRelation()
 {
     if (m_relation != 0)
         return;
-    SobServices& services = GetSobServices();
-    SpaceObject* ship = services.playerShip != nullptr ? services.playerShip() : nullptr;
+    SpaceObject* ship = LookUpPlayerShip();
     if ((ship != nullptr && m_ownerId != 0 && m_ownerId == ship->m_ownerId) || InPlayerTeam())
         m_relation = 3;
     else if (InPlayerSquad())

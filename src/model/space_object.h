@@ -303,6 +303,10 @@ protected:
     static int64_t CurrentFrame();
     // The tractor pull of one update; answers whether a beam pulled the object.
     bool ApplyTractorPull(double dt);
+    // The beams that hold the object or that it holds, in the order they were linked.
+    std::vector<const TractorPull*> TractorBeams() const;
+    // Turns both headings by the step, kept off the narrow band around pi on the side the turn comes from.
+    void TurnBy(double step);
     // How much the object's own signature fields are dampened (husks).
     virtual double FieldDampening() const { return 0.0; }
 
@@ -315,6 +319,10 @@ private:
     // Eases a pending correction; answers the amount applied.
     double EaseCorrection(double& correction, bool& jump);
 };
+
+// The squared planar distance between two objects (0 without a second object).
+double SobDistanceSq(const SpaceObject& a, const SpaceObject* b);
+Vec2d SobVelocity(const SpaceObject& object);
 
 // Process-wide: set when the server sends 64-bit buff masks.
 extern bool WideBuffMasks;

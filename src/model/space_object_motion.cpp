@@ -57,6 +57,20 @@ double SpaceObject::GetMass() const
     return m_mass;
 }
 
+double SobDistanceSq(const SpaceObject& a, const SpaceObject* b)
+{
+    if (b == nullptr || (a.m_x == b->m_x && a.m_y == b->m_y))
+        return 0.0;
+    const double dx = b->m_x - a.m_x;
+    const double dy = b->m_y - a.m_y;
+    return dx * dx + dy * dy;
+}
+
+Vec2d SobVelocity(const SpaceObject& object)
+{
+    return {object.m_vx, object.m_vy};
+}
+
 double SpaceObject::DistanceTo(const SpaceObject* other) const
 {
     return other == nullptr ? 0.0 : std::hypot(m_x - other->m_x, m_y - other->m_y);
@@ -360,18 +374,36 @@ double SpaceObject::DetectionRange()
     return range;
 }
 
+void SpaceObject::TurnBy(double step)
+{
+    const double replacement = step > 0.0 ? 3.1496927410125735 : 3.133492741012573;
+    m_targetHeading += step;
+    m_heading += step;
+    AvoidPiBand(m_targetHeading, 3.1335927410125732, 3.1495927410125732, replacement);
+    AvoidPiBand(m_heading, 3.1335927410125732, 3.1495927410125732, replacement);
+}
+
+std::vector<const TractorPull*> SpaceObject::TractorBeams() const
+{
+    std::vector<const TractorPull*> beams;
+    // The beams that hold the object list themselves as their faucets' owners.
+    for (const LinkFaucet* faucet : m_tractorSink.Faucets())
+        if (faucet->owner != nullptr)
+            beams.push_back(static_cast<const TractorPull*>(faucet->owner));
+    return beams;
+}
+
 bool SpaceObject::ApplyTractorPull(double dt)
 {
     if ((m_link != nullptr && m_link->faucet.IsLinked()) || !CanReportPosition() || !CanBePulled())
         return false;
-    SobServices& services = GetSobServices();
     if (m_tractorSink.Faucets().empty())
     {
         if (m_wasPulled)
         {
             m_wasPulled = false;
             ApplyServerMotion(m_x, m_y, m_vx, m_vy, m_heading);
-            if (services.playerShip != nullptr && services.playerShip() == this)
+            if (LookUpPlayerShip() == this)
             {
                 SendPositionReport();
                 SetLastPositionSendTime(TimeBase());
@@ -384,13 +416,8 @@ bool SpaceObject::ApplyTractorPull(double dt)
     double dvx = 0.0;
     double dvy = 0.0;
     // A beam's own sink may drop it while we walk: walk a copy of the list.
-    const std::vector<LinkFaucet*> faucets = m_tractorSink.Faucets();
-    for (const LinkFaucet* faucet : faucets)
+    for (const TractorPull* beam : TractorBeams())
     {
-        // The beams that hold the object list themselves as their faucets' owners.
-        const auto* beam = static_cast<const TractorPull*>(faucet->owner);
-        if (beam == nullptr)
-            continue;
         SpaceObject* source = beam->PullSource();
         SpaceObject* target = beam->PullTarget();
         if (source == nullptr || target == nullptr)
@@ -575,15 +602,8 @@ void SpaceObject::Update()
             MarkMotionBase();
     }
     if (m_turnRate != 0.0)
-    {
-        const double turn = m_frameDelta * m_turnRate;
-        const double replacement = m_turnRate > 0.0 ? 3.1496927410125735 : 3.133492741012573;
-        m_targetHeading += turn;
-        m_heading += turn;
-        AvoidPiBand(m_targetHeading, 3.1335927410125732, 3.1495927410125732, replacement);
-        AvoidPiBand(m_heading, 3.1335927410125732, 3.1495927410125732, replacement);
-    }
-    if (CanReportPosition() && services.playerShip != nullptr && services.playerShip() == this)
+        TurnBy(m_frameDelta * m_turnRate);
+    if (CanReportPosition() && LookUpPlayerShip() == this)
     {
         const int64_t now = TimeBase();
         if (now - LastControlTime() < 5000 && LastControlTime() - LastPositionSendTime() > 500)

@@ -22,12 +22,6 @@ constexpr int32_t kDetailBillboards = 7;
 constexpr int64_t kClipCheckMs = 100;
 constexpr int64_t kClipHeightMs = 5000;
 
-SpaceObject* PlayerShip()
-{
-    SobServices& services = GetSobServices();
-    return services.playerShip != nullptr ? services.playerShip() : nullptr;
-}
-
 SpaceObject* CurrentTarget()
 {
     SobServices& services = GetSobServices();
@@ -169,7 +163,7 @@ void SpaceObject::DetachVisageGraph()
 
 void SpaceObject::SetGraphInScene(bool inScene)
 {
-    if (!inScene && this == PlayerShip())
+    if (!inScene && this == LookUpPlayerShip())
         return;
     if (inScene ? m_graphHidden != 1 : m_graphHidden == 1)
         return;
@@ -188,7 +182,7 @@ bool SpaceObject::UpdatePresentation()
 {
     NormalizeAngle(m_targetHeading);
     SobServices& services = GetSobServices();
-    SpaceObject* ship = PlayerShip();
+    SpaceObject* ship = LookUpPlayerShip();
     const bool viewer = ship != nullptr || (services.hasDockedBase != nullptr && services.hasDockedBase());
     if (!m_visagePending && viewer && IsClipped(false))
     {
@@ -269,7 +263,7 @@ void SpaceObject::UpdateVisageTransform()
     SobServices& services = GetSobServices();
     if (m_visage != nullptr && services.visageValid != nullptr && !services.visageValid(*m_visage))
         m_visage = nullptr;
-    SpaceObject* ship = PlayerShip();
+    SpaceObject* ship = LookUpPlayerShip();
     if (this == ship)
         m_wantedOnScreen = true;
     if (IsClipped(true) && (m_graphHidden == 1 || m_visagePending))
@@ -345,7 +339,7 @@ double SpaceObject::HeightOverBodies(double x, double y, bool smooth)
 
 bool SpaceObject::IsClipped(bool forTarget)
 {
-    if (this == PlayerShip())
+    if (this == LookUpPlayerShip())
         return false;
     SobServices& services = GetSobServices();
     if ((m_visage != nullptr && services.visageClips != nullptr && !services.visageClips(*m_visage)) ||
@@ -462,7 +456,7 @@ bool DoIsClippedTask::Prepare()
         return false;
     noPlayerShip_ = false;
     SobServices& services = GetSobServices();
-    SpaceObject* ship = PlayerShip();
+    SpaceObject* ship = LookUpPlayerShip();
     if (ship == nullptr || services.clipView == nullptr)
     {
         result_ = working_ = false;

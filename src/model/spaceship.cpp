@@ -1,10 +1,20 @@
 #include "model/spaceship.h"
 
 #include "app/services/game_values.h"
+#include "core/config.h"
+#include "core/fast_random.h"
+#include "core/geometry.h"
+#include "core/process_values.h"
+#include "core/saturating_cast.h"
+#include "core/task_pool.h"
 #include "model/feature_words.h"
 #include "model/sob_services.h"
+#include "model/space_base.h"
+#include "net/bufio.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace
 {
@@ -149,7 +159,17 @@ bool Spaceship::ApplyServerMotion(double x, double y, double vx, double vy, doub
 
 double Spaceship::DetectionRange()
 {
-    return Husk::DetectionRange() + m_thrustSignature * 100;
+    double range = Husk::DetectionRange() + m_thrustSignature * 100;
+    // A ship that tows something is easier to see.
+    for (const TractorPull* beam : TractorBeams())
+    {
+        if (beam->PullSource() != this)
+            continue;
+        if (beam->PullTarget() != nullptr)
+            range += 100 * beam->BeamValue();
+        break;
+    }
+    return range;
 }
 
 bool Spaceship::FeelsSignatureFields() const
@@ -214,4 +234,323 @@ double CollisionRadius(const SpaceObject& a, const SpaceObject& b, bool plus)
 double JumpRadius(const SpaceObject& a, const SpaceObject& b)
 {
     return std::max(MeanSize(a, b) * 0.9, 100.0);
+}
+
+namespace
+{
+// Bits of the first buff mask that steer the player's own ship.
+constexpr int kBuffForcedThrust = 27;
+constexpr int kBuffThrustOverride = 40;
+constexpr int kBuffTurningStopped = 44;
+constexpr int kBuffForcedTurnBack = 60;
+constexpr int kBuffForcedTurn = 61;
+// The directional mission indicator helps new players only.
+constexpr double kIndicatorMaxLevel = 20.0;
+constexpr double kIndicatorShownDistanceSq = 40000.0;
+constexpr double kIndicatorBehindDistanceSq = 250000.0;
+constexpr int32_t kIndicatorBehind = 4;
+// Bank angle in quarter turns: one barrel roll is four.
+constexpr double kBarrelRoll = 4.0;
+constexpr int64_t kRollPauseMs = 1000;
+constexpr int64_t kSmallTargetDelayMs = 1000;
+
+bool Buff(const SpaceObject& ship, int bit)
+{
+    return (ship.m_buffMasks[0] >> bit) & 1;
+}
+
+void AddSmallTarget(SpaceObject* object)
+{
+    if (GetSobServices().addSmallTarget != nullptr)
+        GetSobServices().addSmallTarget(object);
+}
+
+void RetryAutopilot()
+{
+    if (GetSobServices().autopilotRetry != nullptr)
+        GetSobServices().autopilotRetry();
+}
+
+std::string DockTooltip(bool docked, double dockingSpeedLimit)
+{
+    if (docked)
+        return "Undock (R)";
+    return "Request docking. Maximum docking speed: " +
+           std::to_string(SaturatingCast<int64_t>(dockingSpeedLimit * 1000)) + " (R)";
+}
+} // namespace
+
+bool Spaceship::IsPlayerShip() const
+{
+    const SpaceObject* ship = LookUpPlayerShip();
+    return ship != nullptr && ship->m_id == m_id;
+}
+
+bool Spaceship::IsClipped(bool forTarget)
+{
+    if (IsPlayerShip() && LookUpDockedBase() != nullptr)
+        return true;
+    return Husk::IsClipped(forTarget);
+}
+
+void Spaceship::SobOnAdd()
+{
+    Husk::SobOnAdd();
+    if ((IsAlwaysVisible() && m_smallTargetMode == 0) || m_smallTargetMode == 1)
+        AddSmallTargetLater(m_id, GameClock);
+}
+
+void AddSmallTargetLater(int32_t id, int64_t time)
+{
+    GenericTaskManager* pool = GetGenericTaskManager();
+    if (GameClock < time + kSmallTargetDelayMs && pool != nullptr)
+    {
+        pool->AddMainThreadTask([id, time] { AddSmallTargetLater(id, time); });
+        return;
+    }
+    const SobServices& services = GetSobServices();
+    AddSmallTarget(services.findSob != nullptr ? services.findSob(id) : nullptr);
+}
+
+void Spaceship::AddVelocity(double dvx, double dvy)
+{
+    m_vx += dvx;
+    m_vy += dvy;
+    m_speed = std::hypot(m_vx, m_vy);
+    ClampSpeed();
+    SendPositionReport();
+    MarkMotionBase();
+}
+
+void Spaceship::UpdateRelation(BufIn& in)
+{
+    const int32_t value = in.ReadInt32();
+    const int16_t shortValue = in.ReadInt16();
+    const int16_t relation = in.ReadInt16();
+    if (GetSobServices().setTargetData != nullptr)
+        GetSobServices().setTargetData(value >= 0 ? std::optional(value) : std::nullopt,
+                                       shortValue >= 0 ? std::optional(shortValue) : std::nullopt);
+    m_relation = static_cast<uint8_t>(relation & 0xFF);
+    SpaceObject::UpdateRelation();
+}
+
+bool Spaceship::ThrustActive(bool backward) const
+{
+    if (IsPlayerShip() && m_driftMode == 0)
+    {
+        if (Buff(*this, kBuffThrustOverride))
+            return true;
+        if (Buff(*this, kBuffForcedThrust))
+            return !backward;
+    }
+    return m_thrustState == (backward ? 2 : 1);
+}
+
+int8_t Spaceship::TurnDirection() const
+{
+    if (IsPlayerShip() && m_driftMode == 0)
+    {
+        for (auto [bit, direction] :
+             {std::pair{kBuffForcedTurn, 1}, {kBuffForcedTurnBack, -1}, {kBuffTurningStopped, 0}})
+        {
+            if (Buff(*this, bit))
+            {
+                RetryAutopilot();
+                return static_cast<int8_t>(direction);
+            }
+        }
+    }
+    return static_cast<int8_t>(m_turnState);
+}
+
+void Spaceship::Update()
+{
+    const bool playerShip = IsPlayerShip();
+    SpaceObject* base = LookUpDockedBase();
+    if (playerShip && base != nullptr)
+        CopyPosition(*base, true);
+
+    SpaceObject* player = LookUpPlayerShip();
+    if ((IsAlwaysVisible() && m_smallTargetMode == 0 && player != nullptr &&
+         player->m_ownerId != m_ownerId) ||
+        m_smallTargetMode == 1)
+        AddSmallTarget(this);
+
+    if (playerShip)
+        UpdatePlayerShipSurroundings(base);
+    else if (GameClock - m_creationTime > kSmallTargetDelayMs)
+        UpdateSquadFrame(base);
+
+    if (const int8_t direction = TurnDirection(); direction != 0)
+    {
+        const double step = m_frameDelta * m_turnSpeed * direction;
+        if ((m_markerFlags & kHeadingGoal) != 0 &&
+            std::fabs(AngleDifference(m_heading, m_goalHeading)) <= std::fabs(step))
+        {
+            m_heading = m_goalHeading;
+            m_targetHeading = m_goalHeading;
+            m_markerFlags &= ~kHeadingGoal;
+            m_turnState = 0;
+        }
+        else
+        {
+            TurnBy(step);
+        }
+    }
+
+    Husk::Update();
+
+    const bool forward = ThrustActive(false);
+    const bool backward = !forward && ThrustActive(true);
+    if (forward)
+        Thrust(m_frameDelta * m_acceleration);
+    else if (backward)
+        Brake(m_acceleration * 0.4 * m_frameDelta);
+    // Braking shows half as much as thrusting.
+    if (forward || backward)
+    {
+        if (m_thrustSignatureMax > m_thrustSignature)
+            m_thrustSignature =
+                std::min(m_thrustSignature + m_frameDelta * m_thrustSignatureMax * (forward ? 0.001 : 0.0005),
+                         m_thrustSignatureMax);
+    }
+    else
+    {
+        m_thrustSignature = std::max(m_thrustSignature - m_frameDelta * m_thrustSignatureMax * 0.001, 0.0);
+    }
+    m_lastPresentationTime = TimeBase();
+}
+
+void Spaceship::UpdatePlayerShipSurroundings(SpaceObject* base)
+{
+    const SobServices& services = GetSobServices();
+    const bool docked = base != nullptr;
+    if (docked)
+    {
+        m_x = base->m_x;
+        m_y = base->m_y;
+        m_corrX = base->m_corrX;
+        m_corrY = base->m_corrY;
+        m_ix = base->m_ix;
+        m_iy = base->m_iy;
+    }
+    bool wormholeNear = false;
+    bool dockNear = false;
+    const SpaceObject* nearestMission = nullptr;
+    double nearestMissionSq = 0.0;
+    if (services.targetableIndex != nullptr)
+    {
+        for (const auto& [id, object] : *services.targetableIndex())
+        {
+            const double distanceSq = SobDistanceSq(*this, object);
+            const int32_t type = object->SobType();
+            if (type == SOB_WORMHOLE)
+            {
+                const double reach = JumpRadius(*this, *object);
+                wormholeNear = wormholeNear || distanceSq < reach * reach;
+            }
+            else if (type == SOB_SPACEBASE || type == SOB_USERBASE)
+            {
+                const double reach = CollisionRadius(*this, *object, false);
+                dockNear = dockNear || distanceSq < reach * reach;
+            }
+            if (!docked && object->m_missionIndicatorShown &&
+                (nearestMission == nullptr || distanceSq < nearestMissionSq))
+            {
+                nearestMission = object;
+                nearestMissionSq = distanceSq;
+            }
+        }
+    }
+    if (services.playerDockState != nullptr)
+        services.playerDockState(wormholeNear, dockNear, DockTooltip(docked, m_dockingSpeedLimit));
+
+    if (services.directionalIndicator == nullptr)
+        return;
+    const double level = services.characterLevel != nullptr ? services.characterLevel() : 0.0;
+    if (level > kIndicatorMaxLevel)
+    {
+        services.directionalIndicator(*this, nullptr, 0, false, false);
+        return;
+    }
+    int32_t mode = 0;
+    if (nearestMission != nullptr && nearestMissionSq > kIndicatorBehindDistanceSq)
+    {
+        const Vec2d velocity = SobVelocity(*this);
+        const double towardX = nearestMission->m_x - m_x;
+        const double towardY = nearestMission->m_y - m_y;
+        if (velocity.x * towardX + velocity.y * towardY < 0.0)
+            mode = kIndicatorBehind;
+    }
+    services.directionalIndicator(*this, nearestMission, mode,
+                                  nearestMission != nullptr && nearestMissionSq > kIndicatorShownDistanceSq,
+                                  true);
+}
+
+void Spaceship::UpdateSquadFrame(SpaceObject* base)
+{
+    const SobServices& services = GetSobServices();
+    if (!InPlayerSquad())
+    {
+        if (services.removeSmallTarget != nullptr)
+            services.removeSmallTarget(*this);
+        return;
+    }
+    const bool inDockedBase =
+        base != nullptr && base->IsSpaceBase() && static_cast<SpaceBase*>(base)->HasDockedShip(m_id);
+    if (!inDockedBase && services.addSquadSmallTarget != nullptr)
+        services.addSquadSmallTarget(*this);
+}
+
+bool Spaceship::UpdatePresentation()
+{
+    const Config* config = GetConfig();
+    const bool orthographic = config != nullptr && config->Settings().orthographicCamera;
+    if (orthographic || (m_turnState == 0 && m_bankAngle == 0 && !m_rollPending))
+        m_bankAngle = 0;
+    else
+        UpdateBankAngle();
+    return Husk::UpdatePresentation();
+}
+
+void Spaceship::UpdateBankAngle()
+{
+    const int64_t now = TimeBase();
+    const double elapsed = static_cast<double>(now - m_lastPresentationTime);
+    if (m_rollPending && now - m_lastRollTime > kRollPauseMs)
+    {
+        if (m_bankAngle > 0)
+            m_bankAngle += kBarrelRoll;
+        else if (m_bankAngle < 0)
+            m_bankAngle -= kBarrelRoll;
+        else
+            m_bankAngle = FastRandomNext() * (1.0 / kFastRandomMax) > 0.5 ? kBarrelRoll : -kBarrelRoll;
+        m_lastRollTime = now;
+        m_rollPending = false;
+        return;
+    }
+    const double steepness = std::sqrt(std::max(m_turnSpeed, 0.0) * 111.11111111111111);
+    // A fast ship leans further into its turns; the maximum speed comes from the wire and may be 0.
+    const double speedShare =
+        m_maxSpeed > 0 ? std::min(m_speed * 0.5 / m_maxSpeed, 0.5) : (m_speed > 0 ? 0.5 : 0.0);
+    if (m_turnState == 1)
+    {
+        const double low = 0.2 * steepness;
+        const double lean = speedShare * (steepness - low) + low;
+        if (m_bankAngle < lean)
+            m_bankAngle += (lean - m_bankAngle) * elapsed * 0.004;
+    }
+    else if (m_turnState == 255)
+    {
+        double lean = -0.2 * steepness;
+        lean -= speedShare * (lean + steepness);
+        if (m_bankAngle > lean)
+            m_bankAngle -= (m_bankAngle - lean) * elapsed * 0.004;
+    }
+    else
+    {
+        m_bankAngle *= std::max(1 - elapsed * 0.002, 0.0);
+        if (std::fabs(m_bankAngle) < 0.01)
+            m_bankAngle = 0;
+    }
 }

@@ -37,6 +37,13 @@ public:
     void Unserialize(BufIn& in) override;
     int32_t SobType() const override { return SOB_SPACESHIP; }
     int32_t TargetKind() const override { return 34 + m_role; }
+    bool IsClipped(bool forTarget) override;
+    void SobOnAdd() override;
+    // The bank angle of turns and barrel rolls, then the hull's presentation.
+    bool UpdatePresentation() override;
+    void Update() override;
+    // A push from outside: the server hears of the new velocity at once.
+    void AddVelocity(double dvx, double dvy) override;
     std::string TargetPanelImage() const override { return "UI/Images/Target/bgship.png"; }
     std::string ClassName() const override { return "SpaceShip"; }
     bool HasMarker() const override { return (m_markerFlags & kHasMarker) != 0; }
@@ -53,12 +60,22 @@ public:
     void WriteDetail(BufOut& out) override;
     void ReadDetail(BufIn& in) override;
     bool IsAlwaysVisible() const override { return (m_visibilityFlags & kAlwaysVisible) != 0; }
+    using SpaceObject::UpdateRelation;
+    // The target-data message for this ship as the current target: its values and the relation it sends.
+    void UpdateRelation(BufIn& in);
 
     bool HasContext() const override { return true; }
     void ReadContext(BufIn& in) override;
 
     // The ship-weapons message: item id -> range; the first pair of an id wins.
     void ReadWeaponRanges(BufIn& in);
+
+    // Whether the engine pushes forward (or, backward, brakes): the player's own buffs can force or stop
+    // it, else the steering state says.
+    bool ThrustActive(bool backward) const;
+    // -1, 0 or +1; the player's own buffs can force a turn or stop it.
+    int8_t TurnDirection() const;
+    bool IsPlayerShip() const;
 
     std::string m_alias;
     double m_dockingSpeedLimit = 0;
@@ -95,7 +112,18 @@ public:
     int64_t m_lastMotionChange = 0;
     int64_t m_lastPresentationTime = 0;
     std::map<int32_t, float> m_weaponRanges;
+
+private:
+    // The player's ship: following the docked base, the dock and wormhole state, the mission indicator.
+    void UpdatePlayerShipSurroundings(SpaceObject* dockedBase);
+    // Another ship: a frame while it is in the player's squad and not docked with the player.
+    void UpdateSquadFrame(SpaceObject* dockedBase);
+    void UpdateBankAngle();
 };
+
+// Hands the object of the id to the small-target frames once a second has passed since the time (the
+// ship's visage and position have settled by then).
+void AddSmallTargetLater(int32_t id, int64_t time);
 
 // The distance at which two objects touch (at least 100; plus adds 100) and at which a ship may jump
 // through a wormhole (at least 100).

@@ -19,6 +19,26 @@ struct TestHusk : TestSob
     bool IsHusk() const override { return true; }
 };
 
+// A tractor beam between two objects; a test lists it in an object's tractor sink with an ObjectLink.
+struct FakeBeam : TractorPull
+{
+    SpaceObject* source = nullptr;
+    SpaceObject* target = nullptr;
+    double range = 1000.0;
+    int32_t mode = 3;
+    double strength = 0.001;
+    double value = 0.0;
+    SpaceObject* PullSource() const override { return source; }
+    SpaceObject* PullTarget() const override { return target; }
+    double Range() const override { return range; }
+    double RestLength() const override { return 100.0; }
+    double Strength() const override { return strength; }
+    double SourceMassFactor() const override { return 1.0; }
+    double BeamValue() const override { return value; }
+    int32_t Mode() const override { return mode; }
+    double PullAngle(const SpaceObject&) const override { return 0.0; }
+};
+
 class SobTest : public testing::Test
 {
 protected:

@@ -1,4 +1,4 @@
-#include "model/hull_fixture.h"
+#include "model/world_fixture.h"
 #include "support/thrown_text.h"
 
 namespace
@@ -150,4 +150,137 @@ TEST_F(SpaceBaseTest, DockedShips)
     EXPECT_EQ(base.RemoveDockedShip(1), nullptr);
     EXPECT_FALSE(base.HasDockedShip(1));
     docked[0] = inSpace[0] = inSpace[1] = nullptr;
+}
+
+namespace
+{
+using BaseBehaviourTest = WorldTest;
+
+void SetFlags(SpaceBase& base, uint8_t flags)
+{
+    base.m_baseFlags = flags;
+    base.Update();
+}
+
+std::vector<std::string> MarkerTextures()
+{
+    std::vector<std::string> textures;
+    for (const auto& [handle, marker] : FakeWorld::markers)
+        textures.push_back(marker.texture);
+    return textures;
+}
+} // namespace
+
+TEST_F(BaseBehaviourTest, MissionMarkersFollowTheFlagsWhileOnTheRadar)
+{
+    TestShip ship;
+    ship.SetId(1);
+    ship.m_radarRange = 1.0;
+    FakeWorld::playerShip = &ship;
+    TestBase base;
+    base.SetId(2);
+    static bool budget;
+    budget = false;
+    GetSobServices().visageBudget = [](int32_t, bool) { return budget; };
+
+    SetFlags(base, SpaceBase::kMissionsAvailable | SpaceBase::kMissionCompleted);
+    EXPECT_EQ(MarkerTextures(), std::vector<std::string>{"UI/Images/Station/missionAvail2.png"})
+        << "the completed marker waits for the visage";
+    budget = true;
+    SetFlags(base, SpaceBase::kMissionsAvailable | SpaceBase::kMissionCompleted);
+    EXPECT_EQ(MarkerTextures().size(), 2u);
+    SetFlags(base, SpaceBase::kMissionInProgress);
+    EXPECT_EQ(MarkerTextures(), std::vector<std::string>{"UI/Images/Station/missionInProgress2.png"});
+    EXPECT_NE(base.MissionMarker(SpaceBase::kMissionInProgress), nullptr);
+
+    base.SetHiddenState(1);
+    EXPECT_FALSE(FakeWorld::markers.begin()->second.shown);
+    base.SetHiddenState(0);
+    EXPECT_TRUE(FakeWorld::markers.begin()->second.shown);
+    FakeWorld::markers.begin()->second.guardsIntact = false;
+    testing::internal::CaptureStdout();
+    base.SetHiddenState(0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), " AHHHHHH we no valid\n");
+    EXPECT_EQ(base.MissionMarker(SpaceBase::kMissionInProgress), nullptr) << "a broken marker is forgotten";
+
+    FakeWorld::markers.clear();
+    SetFlags(base, SpaceBase::kMissionsAvailable);
+    EXPECT_EQ(MarkerTextures().size(), 1u);
+    FakeWorld::playerShip = nullptr;
+    SetFlags(base, SpaceBase::kMissionsAvailable);
+    EXPECT_TRUE(FakeWorld::markers.empty()) << "released without a player's ship";
+
+    FakeWorld::playerShip = &ship;
+    SetFlags(base, SpaceBase::kMissionsAvailable);
+    {
+        TestBase doomed;
+        SetFlags(doomed, SpaceBase::kMissionInProgress);
+        EXPECT_EQ(FakeWorld::markers.size(), 2u);
+    }
+    EXPECT_EQ(FakeWorld::markers.size(), 1u) << "the markers go with their base";
+}
+
+TEST_F(BaseBehaviourTest, LinkedBasesTurnWithWhatHoldsThem)
+{
+    TestBase anchor;
+    anchor.SetId(5);
+    anchor.m_heading = 1.0;
+    FakeWorld::registry = {{5, &anchor}};
+    TestBase station;
+    TestUserBase userBase;
+    for (SpaceObject* base : {static_cast<SpaceObject*>(&station), static_cast<SpaceObject*>(&userBase)})
+    {
+        base->m_link = std::make_unique<SobLink>();
+        base->m_link->targetId = 5;
+        base->m_link->angleOffset = 0.25;
+        base->Update();
+    }
+    EXPECT_NEAR(station.m_heading, 1.0 + 1.5707963705062866, 1e-12);
+    EXPECT_NEAR(userBase.m_heading, 1.25, 1e-12);
+    station.m_link->faucet.Unlink();
+    userBase.m_link->faucet.Unlink();
+}
+
+TEST_F(BaseBehaviourTest, UserBaseFramesAndTowing)
+{
+    TestShip ship;
+    ship.SetId(1);
+    ship.m_ownerId = 7;
+    FakeWorld::playerShip = &ship;
+    TestUserBase base;
+    base.SetId(2);
+    base.m_ownerId = 7;
+    base.SobOnAdd();
+    base.Update();
+    EXPECT_EQ(FakeWorld::smallTargets, (std::vector<int32_t>{2, 2})) << "the player's own base";
+    base.m_ownerId = 8;
+    base.Update();
+    EXPECT_EQ(FakeWorld::smallTargets.size(), 2u);
+
+    // Drifting, the base slows down unless something tows it.
+    base.m_driftMode = 1;
+    base.m_mass = 1000000000; // drag 0.2 per ms
+    TestShip tug;
+    FakeBeam beam;
+    beam.source = &tug;
+    beam.target = &base;
+    ObjectLink link;
+    link.Attach(&base, base.m_id, static_cast<TractorPull*>(&beam), base.m_tractorSink);
+    struct Case
+    {
+        const char* name;
+        double strength;
+        bool keepsSpeed;
+    } cases[] = {{"towed", 0.001, true}, {"held without pull", 0.0, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        beam.strength = c.strength;
+        base.m_vx = base.m_speed = 0.005;
+        base.MarkMotionBase();
+        GameClock += 10;
+        base.ApplyDrag();
+        EXPECT_EQ(base.m_vx == 0.005, c.keepsSpeed);
+    }
+    link.Unlink();
 }

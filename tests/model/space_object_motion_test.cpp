@@ -185,22 +185,6 @@ struct ReportingHusk : TestHusk
     bool CanReportPosition() const override { return true; }
 };
 
-struct FakeBeam : TractorPull
-{
-    SpaceObject* source = nullptr;
-    SpaceObject* target = nullptr;
-    double range = 1000.0;
-    int32_t mode = 3;
-    double strength = 0.001;
-    SpaceObject* PullSource() const override { return source; }
-    SpaceObject* PullTarget() const override { return target; }
-    double Range() const override { return range; }
-    double RestLength() const override { return 100.0; }
-    double Strength() const override { return strength; }
-    double SourceMassFactor() const override { return 1.0; }
-    int32_t Mode() const override { return mode; }
-    double PullAngle(const SpaceObject&) const override { return 0.0; }
-};
 } // namespace
 
 TEST_F(MotionTest, TractorBeamFalloff)

@@ -1,0 +1,32 @@
+#include "model/sob_factory.h"
+
+#include "model/space_base.h"
+
+#include <glog/logging.h>
+
+std::unique_ptr<SpaceObject> CreateSobOfType(int32_t type)
+{
+    switch (type)
+    {
+    case SOB_SPACESHIP:
+        return std::make_unique<Spaceship>();
+    case SOB_SPACEBASE:
+        return std::make_unique<SpaceBase>();
+    case SOB_USERBASE:
+        return std::make_unique<UserBase>();
+    // Types that name no kind.
+    case SOB_INVALID:
+    case SOB_TURRET:
+    case SOB_INSTANCEHOLE:
+    case 30:
+        return nullptr;
+    default:
+        break;
+    }
+    if (type < 0 || type > SOB_BEACHHEAD)
+        return nullptr;
+    // Solar bodies, projectiles, effects, explosions, debris, pillboxes and their kin.
+    LOG(WARNING) << "Space objects of type " << type << " (" << SpaceObject::SobTypeName(type)
+                 << ") are not built yet; the object is refused.";
+    return nullptr;
+}
