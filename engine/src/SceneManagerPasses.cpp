@@ -113,6 +113,25 @@ void CSceneManager::drawNode(ISceneNode* node, MaterialFilter filter)
 
 
 template <class T>
+void CSceneManager::drawListNodes(core::array<T>& list, MaterialFilter filter, bool nodePreRender,
+	bool nodePerspective)
+{
+	for (u32 i = 0; i < list.size(); ++i)
+	{
+		ISceneNode* node = nodeOf(list[i]);
+		if (LightManager && nodePreRender)
+			LightManager->OnNodePreRender(node);
+		if (nodePerspective)
+			drawNode(node, filter);
+		else
+			node->render();
+		if (LightManager)
+			LightManager->OnNodePostRender(node);
+	}
+}
+
+
+template <class T>
 u32 CSceneManager::drawNodeList(core::array<T>& list, E_SCENE_NODE_RENDER_PASS pass,
 	MaterialFilter filter, bool clear, bool nodePreRender, s32* counter)
 {
@@ -122,15 +141,7 @@ u32 CSceneManager::drawNodeList(core::array<T>& list, E_SCENE_NODE_RENDER_PASS p
 		LightManager->OnRenderPassPreRender(pass);
 
 	const u32 count = list.size();
-	for (u32 i = 0; i < count; ++i)
-	{
-		ISceneNode* node = nodeOf(list[i]);
-		if (LightManager && nodePreRender)
-			LightManager->OnNodePreRender(node);
-		drawNode(node, filter);
-		if (LightManager)
-			LightManager->OnNodePostRender(node);
-	}
+	drawListNodes(list, filter, nodePreRender, true);
 
 	if (counter)
 		*counter = (s32)count;
@@ -200,19 +211,12 @@ u32 CSceneManager::drawWholePerspectivePass(core::array<ISceneNode*>& list, E_SC
 		return 0;
 
 	beginPass(pass);
+	// the whole pass is drawn with the alternate perspective, not node by node
 	PerspectiveScope perspective;
 	if (LightManager)
 		LightManager->OnRenderPassPreRender(pass);
 	const u32 count = list.size();
-	for (u32 i = 0; i < count; ++i)
-	{
-		ISceneNode* node = list[i];
-		if (LightManager)
-			LightManager->OnNodePreRender(node);
-		node->render();
-		if (LightManager)
-			LightManager->OnNodePostRender(node);
-	}
+	drawListNodes(list, 0, true, false);
 	if (clear)
 		list.clear();
 	if (LightManager)
@@ -391,15 +395,7 @@ u32 CSceneManager::drawShadowPass(MaterialFilter filter, bool clear)
 	if (LightManager)
 		LightManager->OnRenderPassPreRender(ESNRP_SHADOW);
 	const u32 count = ShadowNodeList.size();
-	for (u32 i = 0; i < count; ++i)
-	{
-		ISceneNode* node = ShadowNodeList[i];
-		if (LightManager)
-			LightManager->OnNodePreRender(node);
-		drawNode(node, filter);
-		if (LightManager)
-			LightManager->OnNodePostRender(node);
-	}
+	drawListNodes(ShadowNodeList, filter, true, true);
 	if (count)
 		Driver->drawStencilShadow(true, ShadowColor, ShadowColor, ShadowColor, ShadowColor);
 	if (clear)

@@ -106,6 +106,20 @@ struct DrawPassTest : testing::Test
     }
 
     s32 counter(const char* name) const { return scene->getParameters()->getAttributeAsInt(name); }
+
+    // Draws a pass and empties it, plain or through a filter that keeps every material.
+    u32 draw(E_SCENE_NODE_RENDER_PASS pass, bool filtered)
+    {
+        return filtered ? scene->drawPassFiltered(pass, KeepAll, true) : scene->drawPass(pass, true);
+    }
+};
+
+// A pass drawn plain or filtered, with what the case expects of it.
+struct PassForm
+{
+    E_SCENE_NODE_RENDER_PASS pass;
+    bool filtered;
+    const char* expected;
 };
 
 // Every label of a pass with markers begins with the pass's prefix.
@@ -152,26 +166,18 @@ TEST_F(DrawPassTest, TheTransparentPassWhileProfilingNamesEachNodeWithItsParentA
                         "->1.2.1-", "->1.2-", "->1.3+", "pass-32", "->1.3-", "->1-"}));
 
     // the front-to-back and filtered forms name the node alone, under their own prefixes
-    const struct
-    {
-        E_SCENE_NODE_RENDER_PASS pass;
-        bool filtered;
-        const char* label;
-    } forms[] = {
+    const PassForm forms[] = {
         {scene::ESNRP_TRANSPARENT_FB, false, "1.8(drawTransparentFBPass)->1.2.1.2->ship+"},
         {scene::ESNRP_TRANSPARENT_FB, true, "1.8(drawTransparentFBAMPass)->1.2.1.2->ship+"},
         {scene::ESNRP_TRANSPARENT, true, "1.8(drawTransparentAMPass)->1.2.1.2->ship+"},
     };
     for (const auto& form : forms)
     {
-        SCOPED_TRACE(form.label);
+        SCOPED_TRACE(form.expected);
         hooks.Events.clear();
         scene->registerNodeForRendering(ship, form.pass);
-        if (form.filtered)
-            scene->drawPassFiltered(form.pass, KeepAll, true);
-        else
-            scene->drawPass(form.pass, true);
-        EXPECT_NE(std::find(hooks.Events.begin(), hooks.Events.end(), form.label), hooks.Events.end());
+        draw(form.pass, form.filtered);
+        EXPECT_NE(std::find(hooks.Events.begin(), hooks.Events.end(), form.expected), hooks.Events.end());
     }
 }
 
@@ -276,12 +282,7 @@ TEST_F(DrawPassTest, AListDrawnWithoutClearingIsDrawnAgainInTheSameOrder)
 
 TEST_F(DrawPassTest, EachPassSetsItsOwnCounter)
 {
-    const struct
-    {
-        E_SCENE_NODE_RENDER_PASS pass;
-        bool filtered;
-        const char* counter;
-    } passes[] = {
+    const PassForm passes[] = {
         {scene::ESNRP_SOLID, false, "drawn_solid"},
         {scene::ESNRP_SOLID, true, "drawn_solid"},
         {scene::ESNRP_TRANSPARENT_FB, false, "drawn_transparent_fb"},
@@ -298,15 +299,12 @@ TEST_F(DrawPassTest, EachPassSetsItsOwnCounter)
     s32 count = 0;
     for (const auto& entry : passes)
     {
-        SCOPED_TRACE(entry.counter);
+        SCOPED_TRACE(entry.expected);
         ++count; // a new count each time shows which counter the pass wrote
         for (s32 i = 0; i < count; ++i)
             registerNode("n", entry.pass);
-        if (entry.filtered)
-            scene->drawPassFiltered(entry.pass, KeepAll, true);
-        else
-            scene->drawPass(entry.pass, true);
-        EXPECT_EQ(counter(entry.counter), count);
+        draw(entry.pass, entry.filtered);
+        EXPECT_EQ(counter(entry.expected), count);
     }
 }
 
