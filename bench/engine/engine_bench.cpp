@@ -204,7 +204,8 @@ struct MeshScene
         scene::IMesh* cube = manager->getGeometryCreator()->createCubeMesh(core::vector3df(1.f));
         for (int i = 0; i < MeshNodeCount; ++i)
         {
-            const core::vector3df position(f32(i % 100) - 50.f, f32(i / 100 % 100) - 50.f, 200.f + f32(i % 7));
+            const core::vector3df position(f32(i % 100) - 50.f, f32(i / 100 % 100) - 50.f,
+                                           200.f + f32(i % 7));
             scene::IMeshSceneNode* node = manager->addMeshSceneNode(cube, root, -1, position);
             node->setReadOnlyMaterials(false);
             node->getMaterial(0).MaterialType = i % 2 ? video::EMT_TRANSPARENT_ADD_COLOR : video::EMT_SOLID;
@@ -240,10 +241,11 @@ void DrawMeshSceneAsTheGame(benchmark::State& state)
         root->OnRegisterSceneNode();
         scene.manager->sortLists(true, 0xFFFF);
         for (scene::E_SCENE_NODE_RENDER_PASS pass :
-             {scene::ESNRP_CAMERA, scene::ESNRP_LIGHT, scene::ESNRP_SKY_BOX, scene::ESNRP_SOLID, scene::ESNRP_SHADOW,
-              scene::ESNRP_TRANSPARENT_FB, scene::ESNRP_TRANSPARENT, scene::ESNRP_TRANSPARENT_OVERLAY_FB,
-              scene::ESNRP_TRANSPARENT_OVERLAY, scene::ESNRP_TRANSPARENT_EFFECT_FB, scene::ESNRP_TRANSPARENT_EFFECT,
-              scene::ESNRP_PROJECTILES, scene::ESNRP_PERSPECTIVE, scene::ESNRP_PARTICLES})
+             {scene::ESNRP_CAMERA, scene::ESNRP_LIGHT, scene::ESNRP_SKY_BOX, scene::ESNRP_SOLID,
+              scene::ESNRP_SHADOW, scene::ESNRP_TRANSPARENT_FB, scene::ESNRP_TRANSPARENT,
+              scene::ESNRP_TRANSPARENT_OVERLAY_FB, scene::ESNRP_TRANSPARENT_OVERLAY,
+              scene::ESNRP_TRANSPARENT_EFFECT_FB, scene::ESNRP_TRANSPARENT_EFFECT, scene::ESNRP_PROJECTILES,
+              scene::ESNRP_PERSPECTIVE, scene::ESNRP_PARTICLES})
             scene.manager->drawPass(pass, true);
         scene.manager->clearDeletionList();
 #else

@@ -22,7 +22,8 @@ namespace
 class LoggedNode : public scene::ISceneNode
 {
 public:
-    LoggedNode(scene::ISceneNode* parent, scene::ISceneManager* manager, RecordingHooks& log, const char* name)
+    LoggedNode(scene::ISceneNode* parent, scene::ISceneManager* manager, RecordingHooks& log,
+               const char* name)
         : ISceneNode(parent, manager), Log(log)
     {
         setName(name);
@@ -60,10 +61,19 @@ public:
 
     void OnPreRender(core::array<scene::ISceneNode*>&) override { Log.log("lights"); }
     void OnPostRender() override { Log.log("lights-done"); }
-    void OnRenderPassPreRender(E_SCENE_NODE_RENDER_PASS pass) override { Log.log("pass+" + std::to_string(pass)); }
-    void OnRenderPassPostRender(E_SCENE_NODE_RENDER_PASS pass) override { Log.log("pass-" + std::to_string(pass)); }
+    void OnRenderPassPreRender(E_SCENE_NODE_RENDER_PASS pass) override
+    {
+        Log.log("pass+" + std::to_string(pass));
+    }
+    void OnRenderPassPostRender(E_SCENE_NODE_RENDER_PASS pass) override
+    {
+        Log.log("pass-" + std::to_string(pass));
+    }
     void OnNodePreRender(scene::ISceneNode* node) override { Log.log(std::string("pre:") + node->getName()); }
-    void OnNodePostRender(scene::ISceneNode* node) override { Log.log(std::string("post:") + node->getName()); }
+    void OnNodePostRender(scene::ISceneNode* node) override
+    {
+        Log.log(std::string("post:") + node->getName());
+    }
 
 private:
     RecordingHooks& Log;
@@ -82,7 +92,8 @@ struct DrawPassTest : testing::Test
 
     ~DrawPassTest() override { scene->setLightManager(nullptr); }
 
-    LoggedNode* addNode(const char* name, const core::vector3df& position = {}, scene::ISceneNode* parent = nullptr)
+    LoggedNode* addNode(const char* name, const core::vector3df& position = {},
+                        scene::ISceneNode* parent = nullptr)
     {
         LoggedNode* node = new LoggedNode(parent ? parent : scene->getRootSceneNode(), scene, hooks, name);
         node->drop();
@@ -91,7 +102,8 @@ struct DrawPassTest : testing::Test
         return node;
     }
 
-    LoggedNode* registerNode(const char* name, E_SCENE_NODE_RENDER_PASS pass, const core::vector3df& position = {})
+    LoggedNode* registerNode(const char* name, E_SCENE_NODE_RENDER_PASS pass,
+                             const core::vector3df& position = {})
     {
         LoggedNode* node = addNode(name, position);
         scene->registerNodeForRendering(node, pass);
@@ -142,9 +154,9 @@ TEST_F(DrawPassTest, TheFrontToBackPassReportsOnlyItsUnconditionalStartsWhilePro
     EXPECT_EQ(scene->drawPass(scene::ESNRP_TRANSPARENT_FB, true), 2u);
 
     EXPECT_EQ(hooks.Events, Prefixed("1.8(drawTransparentFBPass)",
-                                     {"->1+", "->1.1+", "->1.1-", "->1.2+", "->1.2.1+", "pass+16", "->1.2.1.1+",
-                                      "pre:near", "draw:near", "post:near", "->1.2.1.1+", "pre:far", "draw:far",
-                                      "post:far", "pass-16"}));
+                                     {"->1+", "->1.1+", "->1.1-", "->1.2+", "->1.2.1+", "pass+16",
+                                      "->1.2.1.1+", "pre:near", "draw:near", "post:near", "->1.2.1.1+",
+                                      "pre:far", "draw:far", "post:far", "pass-16"}));
     EXPECT_EQ(scene->getPassNodeCount(scene::ESNRP_TRANSPARENT_FB), 0u);
 }
 
@@ -158,12 +170,31 @@ TEST_F(DrawPassTest, TheTransparentPassWhileProfilingNamesEachNodeWithItsParentA
 
     scene->drawPass(scene::ESNRP_TRANSPARENT, false);
 
-    EXPECT_EQ(hooks.Events,
-              Prefixed("1.8(drawTransparentPass)",
-                       {"->1+", "->1.1+", "->1.1-", "->1.2+", "->1.2.1+", "->1.2.1.0+", "pass+32", "->1.2.1.0-",
-                        "->1.2.1.1+", "pre:ship", "->1.2.1.1-", "->1.2.1.2+", "->1.2.1.2->ship--fleet+", "draw:ship",
-                        "->1.2.1.2-", "->1.2.1.2->ship--fleet-", "->1.2.1.3+", "post:ship", "->1.2.1.3-",
-                        "->1.2.1-", "->1.2-", "->1.3+", "pass-32", "->1.3-", "->1-"}));
+    EXPECT_EQ(hooks.Events, Prefixed("1.8(drawTransparentPass)", {"->1+",
+                                                                  "->1.1+",
+                                                                  "->1.1-",
+                                                                  "->1.2+",
+                                                                  "->1.2.1+",
+                                                                  "->1.2.1.0+",
+                                                                  "pass+32",
+                                                                  "->1.2.1.0-",
+                                                                  "->1.2.1.1+",
+                                                                  "pre:ship",
+                                                                  "->1.2.1.1-",
+                                                                  "->1.2.1.2+",
+                                                                  "->1.2.1.2->ship--fleet+",
+                                                                  "draw:ship",
+                                                                  "->1.2.1.2-",
+                                                                  "->1.2.1.2->ship--fleet-",
+                                                                  "->1.2.1.3+",
+                                                                  "post:ship",
+                                                                  "->1.2.1.3-",
+                                                                  "->1.2.1-",
+                                                                  "->1.2-",
+                                                                  "->1.3+",
+                                                                  "pass-32",
+                                                                  "->1.3-",
+                                                                  "->1-"}));
 
     // the front-to-back and filtered forms name the node alone, under their own prefixes
     const PassForm forms[] = {
@@ -186,17 +217,17 @@ TEST_F(DrawPassTest, TheSolidPassReportsEveryMarkerAndTellsTheLightManagerOnlyAf
     const std::string solid = "1.6(drawSolidPass)";
     registerNode("hull", scene::ESNRP_SOLID);
     scene->drawPass(scene::ESNRP_SOLID, true);
-    EXPECT_EQ(hooks.Events, Prefixed(solid, {"->1+", "->1.1+", "->1.1-", "->1.3+", "draw:hull", "->1.3-", "->1.4+",
-                                             "->1.4-", "->1-"}));
+    EXPECT_EQ(hooks.Events, Prefixed(solid, {"->1+", "->1.1+", "->1.1-", "->1.3+", "draw:hull", "->1.3-",
+                                             "->1.4+", "->1.4-", "->1-"}));
 
     hooks.Events.clear();
     useLightManager();
     registerNode("hull", scene::ESNRP_SOLID);
     scene->drawPass(scene::ESNRP_SOLID, true);
-    EXPECT_EQ(hooks.Events, Prefixed(solid, {"->1+", "->1.1+", "->1.1-", "->1.2+", "->1.2.1+", "pass+8",
-                                             "->1.2.1-", "->1.2.2+", "->1.2.2-", "->1.2.3+", "draw:hull",
-                                             "post:hull", "->1.2.3-", "->1.2-", "->1.4+", "pass-8", "->1.4-",
-                                             "->1-"}));
+    EXPECT_EQ(hooks.Events,
+              Prefixed(solid, {"->1+", "->1.1+", "->1.1-", "->1.2+", "->1.2.1+", "pass+8", "->1.2.1-",
+                               "->1.2.2+", "->1.2.2-", "->1.2.3+", "draw:hull", "post:hull", "->1.2.3-",
+                               "->1.2-", "->1.4+", "pass-8", "->1.4-", "->1-"}));
 }
 
 TEST_F(DrawPassTest, PassesWithoutMarkersCallTheLightManagerAsTheirPassSays)
@@ -213,7 +244,8 @@ TEST_F(DrawPassTest, PassesWithoutMarkersCallTheLightManagerAsTheirPassSays)
         {scene::ESNRP_SHADOW, {"pass+1024", "pre:n", "draw:n", "post:n", "pass-1024"}},
         {scene::ESNRP_PARTICLES, {"pass+8192", "pre:n", "draw:n", "post:n", "pass-8192"}},
         {scene::ESNRP_SKY_BOX, {"persp+", "pass+4", "pre:n", "draw:n", "post:n", "pass-4", "persp-"}},
-        {scene::ESNRP_PERSPECTIVE, {"persp+", "pass+4096", "pre:n", "draw:n", "post:n", "pass-4096", "persp-"}},
+        {scene::ESNRP_PERSPECTIVE,
+         {"persp+", "pass+4096", "pre:n", "draw:n", "post:n", "pass-4096", "persp-"}},
     };
     for (const auto& entry : passes)
     {
@@ -346,14 +378,21 @@ TEST_F(DrawPassTest, DrawAllDrawsTheEnginesPassesAndEmptiesEveryList)
         E_SCENE_NODE_RENDER_PASS Pass = scene::ESNRP_NONE;
     };
     const E_SCENE_NODE_RENDER_PASS passes[] = {
-        scene::ESNRP_PARTICLES,       scene::ESNRP_PERSPECTIVE,        scene::ESNRP_PROJECTILES,
-        scene::ESNRP_TRANSPARENT_EFFECT, scene::ESNRP_TRANSPARENT_OVERLAY_FB, scene::ESNRP_TRANSPARENT,
-        scene::ESNRP_SHADOW,          scene::ESNRP_SOLID,              scene::ESNRP_SKY_BOX,
+        scene::ESNRP_PARTICLES,
+        scene::ESNRP_PERSPECTIVE,
+        scene::ESNRP_PROJECTILES,
+        scene::ESNRP_TRANSPARENT_EFFECT,
+        scene::ESNRP_TRANSPARENT_OVERLAY_FB,
+        scene::ESNRP_TRANSPARENT,
+        scene::ESNRP_SHADOW,
+        scene::ESNRP_SOLID,
+        scene::ESNRP_SKY_BOX,
         scene::ESNRP_LIGHT,
     };
     for (E_SCENE_NODE_RENDER_PASS pass : passes)
     {
-        auto* node = new SelfRegistering(scene->getRootSceneNode(), scene, hooks, std::to_string(pass).c_str());
+        auto* node =
+            new SelfRegistering(scene->getRootSceneNode(), scene, hooks, std::to_string(pass).c_str());
         node->Pass = pass;
         node->drop();
     }

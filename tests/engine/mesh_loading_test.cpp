@@ -125,10 +125,12 @@ TEST_F(MeshLoadingTest, ThreadsLoadMeshesBesideEachOther)
     std::vector<scene::IAnimatedMesh*> loaded(paths.size());
     std::vector<std::thread> threads;
     for (int t = 0; t < threadCount; ++t)
-        threads.emplace_back([&, t] {
-            for (int i = t * perThread; i < (t + 1) * perThread; ++i)
-                loaded[i] = scene->getMesh(paths[i].c_str());
-        });
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int i = t * perThread; i < (t + 1) * perThread; ++i)
+                    loaded[i] = scene->getMesh(paths[i].c_str());
+            });
     for (std::thread& thread : threads)
         thread.join();
 
@@ -147,14 +149,15 @@ TEST(LowPolyJob, AsksForTheFullCountUnlessToldToReduce)
         s32 level;
         u32 asked;
     } cases[] = {
-        {500, true, 0, 500}, {50, true, 0, 50},  {20, true, 0, 20},   {500, false, 0, 125},
+        {500, true, 0, 500},  {50, true, 0, 50},  {20, true, 0, 20},  {500, false, 0, 125},
         {500, false, 1, 250}, {80, false, 0, 80}, {20, false, 0, 30}, {101, false, 0, 30},
     };
     for (const auto& entry : cases)
     {
         job.KeepFullCount = entry.keepFullCount;
         job.Level = entry.level;
-        EXPECT_EQ(job.getTargetVertexCount(entry.vertices), entry.asked) << entry.vertices << " " << entry.level;
+        EXPECT_EQ(job.getTargetVertexCount(entry.vertices), entry.asked)
+            << entry.vertices << " " << entry.level;
     }
 }
 
@@ -186,7 +189,8 @@ TEST(LowPolyJob, RunLetsGoOfWhatItHeld)
 
 TEST(MeshWeld, TheCopyKeepsTheVertexTypeAndEveryCoordinate)
 {
-    auto check = [](auto* source, auto* destination, auto&& extra) {
+    auto check = [](auto* source, auto* destination, auto&& extra)
+    {
         SCOPED_TRACE(int(source->getVertexType()));
         ASSERT_TRUE(scene::appendWeldedCopy(source, destination));
         // six corners welded to four, the flat triangle dropped
@@ -203,21 +207,26 @@ TEST(MeshWeld, TheCopyKeepsTheVertexTypeAndEveryCoordinate)
     auto* tangents = MakeSquareBuffer<video::S3DVertexTangents>();
     for (u32 i = 0; i < tangents->getVertexCount(); ++i)
         tangents->Vertices[i].Tangent.set(1, 0, 0), tangents->Vertices[i].Binormal.set(0, 1, 0);
-    check(tangents, new scene::SMeshBufferTangents, [](const video::S3DVertexTangents& vertex) {
-        EXPECT_EQ(vertex.Tangent, core::vector3df(1, 0, 0));
-        EXPECT_EQ(vertex.Binormal, core::vector3df(0, 1, 0));
-    });
+    check(tangents, new scene::SMeshBufferTangents,
+          [](const video::S3DVertexTangents& vertex)
+          {
+              EXPECT_EQ(vertex.Tangent, core::vector3df(1, 0, 0));
+              EXPECT_EQ(vertex.Binormal, core::vector3df(0, 1, 0));
+          });
 
     auto* lightMapped = MakeSquareBuffer<video::S3DVertex2TCoords>();
     for (u32 i = 0; i < lightMapped->getVertexCount(); ++i)
         lightMapped->Vertices[i].TCoords2 = lightMapped->Vertices[i].TCoords * 2.f;
-    check(lightMapped, new scene::SMeshBufferLightMap, [](const video::S3DVertex2TCoords& vertex) {
-        EXPECT_EQ(vertex.TCoords2, vertex.TCoords * 2.f);
-        EXPECT_EQ(vertex.Color, video::SColor(255, 10, 20, 30));
-    });
+    check(lightMapped, new scene::SMeshBufferLightMap,
+          [](const video::S3DVertex2TCoords& vertex)
+          {
+              EXPECT_EQ(vertex.TCoords2, vertex.TCoords * 2.f);
+              EXPECT_EQ(vertex.Color, video::SColor(255, 10, 20, 30));
+          });
 
     check(MakeSquareBuffer<video::S3DVertex4TCoords>(), new scene::SMeshBuffer4TCoords,
-          [](const video::S3DVertex4TCoords& vertex) { EXPECT_EQ(vertex.Normal, core::vector3df(0, 0, -1)); });
+          [](const video::S3DVertex4TCoords& vertex)
+          { EXPECT_EQ(vertex.Normal, core::vector3df(0, 0, -1)); });
 }
 
 TEST(MeshWeld, RefusesADestinationOfAnotherVertexType)

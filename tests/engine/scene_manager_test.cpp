@@ -44,7 +44,10 @@ class MoveAnimator : public scene::ISceneNodeAnimator
 {
 public:
     void animateNode(scene::ISceneNode* node, u32) override { node->setPosition({99, 0, 0}); }
-    scene::ISceneNodeAnimator* createClone(scene::ISceneNode*, scene::ISceneManager*) override { return nullptr; }
+    scene::ISceneNodeAnimator* createClone(scene::ISceneNode*, scene::ISceneManager*) override
+    {
+        return nullptr;
+    }
 };
 
 struct SceneManagerTest : testing::Test
@@ -101,7 +104,9 @@ TEST_F(SceneManagerTest, AddOperationsKeepANullParent)
         [&](scene::ISceneNode* parent) { return scene->addLightSceneNode(parent); },
         [&](scene::ISceneNode* parent) { return scene->addBillboardSceneNode(parent); },
         [&](scene::ISceneNode* parent) { return scene->addDummyTransformationSceneNode(parent); },
-        [&](scene::ISceneNode* parent) { return scene->addCameraSceneNode(parent, {}, {0, 0, 1}, -1, false); },
+        [&](scene::ISceneNode* parent) {
+            return scene->addCameraSceneNode(parent, {}, {0, 0, 1}, -1, false);
+        },
     };
     for (const auto& add : adds)
     {
@@ -192,11 +197,13 @@ TEST_F(SceneManagerTest, NodesQueuedFromSeveralThreadsAreAllRemovedAndDestroyed)
     std::atomic<int> done{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < threadCount; ++t)
-        threads.emplace_back([&, t] {
-            for (int i = 0; i < perThread; ++i)
-                scene->addToDeletionQueue(nodes[t * perThread + i]);
-            ++done;
-        });
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < perThread; ++i)
+                    scene->addToDeletionQueue(nodes[t * perThread + i]);
+                ++done;
+            });
     // the main thread empties the list while the others fill it
     while (done < threadCount)
         scene->clearDeletionList();
@@ -246,7 +253,8 @@ TEST_F(SceneManagerTest, TheProjectionOffsetMovesThePictureInClipSpace)
     EXPECT_FALSE(camera->canCullByBox());
     EXPECT_EQ(camera->getProjectionOffset(), core::vector3df(0, 0, 0));
 
-    auto projectedX = [&] {
+    auto projectedX = [&]
+    {
         f32 ahead[4] = {0, 0, 10, 1}; // straight ahead in view space
         camera->getProjectionMatrix().multiplyWith1x4Matrix(ahead);
         return ahead[0] / ahead[3];

@@ -36,7 +36,10 @@ struct RecordingHooks
 private:
     static inline RecordingHooks* Active = nullptr;
 
-    static void Marker(const char* label, const bool& start) { Active->log(std::string(label) + (start ? "+" : "-")); }
+    static void Marker(const char* label, const bool& start)
+    {
+        Active->log(std::string(label) + (start ? "+" : "-"));
+    }
     static bool Enabled() { return Active->Profiling; }
     static void Perspective(bool on) { Active->log(on ? "persp+" : "persp-"); }
 };

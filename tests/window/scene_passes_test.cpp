@@ -100,9 +100,10 @@ TEST_F(ScenePassesTest, ASmallSceneDrawnPassByPassMatchesItsPicture)
     scene->setSortReferencePoint(at.X, at.Y, at.Z);
     u32 drawn = 0;
     for (scene::E_SCENE_NODE_RENDER_PASS pass :
-         {scene::ESNRP_CAMERA, scene::ESNRP_LIGHT, scene::ESNRP_SKY_BOX, scene::ESNRP_SOLID, scene::ESNRP_SHADOW,
-          scene::ESNRP_TRANSPARENT_FB, scene::ESNRP_TRANSPARENT, scene::ESNRP_TRANSPARENT_OVERLAY,
-          scene::ESNRP_TRANSPARENT_EFFECT, scene::ESNRP_PROJECTILES, scene::ESNRP_PARTICLES})
+         {scene::ESNRP_CAMERA, scene::ESNRP_LIGHT, scene::ESNRP_SKY_BOX, scene::ESNRP_SOLID,
+          scene::ESNRP_SHADOW, scene::ESNRP_TRANSPARENT_FB, scene::ESNRP_TRANSPARENT,
+          scene::ESNRP_TRANSPARENT_OVERLAY, scene::ESNRP_TRANSPARENT_EFFECT, scene::ESNRP_PROJECTILES,
+          scene::ESNRP_PARTICLES})
         drawn += scene->drawPass(pass, true);
     scene->clearLists(0xFFFFFFFF);
     const Picture picture = ReadBackBuffer(Size);
@@ -153,7 +154,8 @@ TEST_F(ScenePassesTest, ALowPolyJobKeepsTangentsThroughTheOpenGlDriver)
     ASSERT_EQ(low->getVertexType(), video::EVT_TANGENTS);
     EXPECT_EQ(low->getVertexCount(), 4u);
     EXPECT_EQ(low->getIndexCount(), 6u);
-    const video::S3DVertexTangents* vertices = static_cast<const video::S3DVertexTangents*>(low->getVertices());
+    const video::S3DVertexTangents* vertices =
+        static_cast<const video::S3DVertexTangents*>(low->getVertices());
     for (u32 i = 0; i < low->getVertexCount(); ++i)
         EXPECT_EQ(vertices[i].Binormal, core::vector3df(0, 1, 0));
     EXPECT_EQ(target->Name, core::stringw(L"hull.obj"));
