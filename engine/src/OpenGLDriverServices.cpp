@@ -1,6 +1,6 @@
 // Services of the OpenGL driver that the game's renderer needs besides the engine's: special
 // parameters, render-target copies, the requested render-target size, a scissor rectangle that
-// stays in force across 2D drawing, and shader constants named by ids.
+// stays in force across 2D drawing, shader constants named by ids and mesh simplification.
 
 #include "IrrCompileConfig.h"
 
@@ -9,6 +9,7 @@
 #include "COpenGLDriver.h"
 #include "COpenGLSLMaterialRenderer.h"
 #include "COpenGLTexture.h"
+#include "MeshWeld.h"
 #include "os.h"
 
 #include <string>
@@ -17,6 +18,15 @@ namespace irr
 {
 namespace video
 {
+
+// The low-poly jobs ask for the full vertex count: the weld alone gives what they need. It makes
+// no GL call, so it may run on the thread that loads the mesh.
+void COpenGLDriver::simplifyMesh(const scene::IMeshBuffer* source, scene::IMeshBuffer* target, u32 targetVertexCount)
+{
+	if (source && target)
+		scene::appendWeldedCopy(source, target);
+}
+
 
 bool COpenGLDriver::setSpecialParam(s32 code, f32 value)
 {

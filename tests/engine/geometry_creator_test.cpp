@@ -45,8 +45,8 @@ TEST_F(GeometryCreatorTest, EqualSpheresShareOneMeshForTheProcess)
 TEST_F(GeometryCreatorTest, SphereNodesWithEqualSpheresShareTheirMaterial)
 {
     scene::ISceneManager* scene = null.scene();
-    scene::ISceneNode* a = scene->addSphereSceneNode(7.f, 10);
-    scene::ISceneNode* b = scene->addSphereSceneNode(7.f, 10);
+    scene::ISceneNode* a = scene->addSphereSceneNode(7.f, 10, scene->getRootSceneNode());
+    scene::ISceneNode* b = scene->addSphereSceneNode(7.f, 10, scene->getRootSceneNode());
     a->getMaterial(0).Shininess = 42.f;
     EXPECT_EQ(b->getMaterial(0).Shininess, 42.f);
     a->getMaterial(0).Shininess = 0.f;

@@ -169,7 +169,7 @@ TEST(Mesh, SkinnedMeshRemembersItsAnimatingNode)
 {
     NullDevice null;
     scene::ISkinnedMesh* skinned = null.scene()->createSkinnedMesh();
-    scene::ISceneNode* node = null.scene()->addEmptySceneNode();
+    scene::ISceneNode* node = null.scene()->addEmptySceneNode(null.scene()->getRootSceneNode());
     skinned->setAnimatingNode(node);
     node->remove();
     EXPECT_EQ(skinned->getAnimatingNode(), node); // kept, only ever compared with null
@@ -212,7 +212,7 @@ TEST(MeshBuffer, OctreeNodesDrawTheWiderVertices)
     buffer->drop();
     mesh->recalculateBoundingBox();
 
-    scene->addOctreeSceneNode(mesh.get(), nullptr, -1, 1);
+    scene->addOctreeSceneNode(mesh.get(), scene->getRootSceneNode(), -1, 1);
     scene->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0), core::vector3df(0, 0, 10));
     video::IVideoDriver* driver = null.driver();
     driver->beginScene();
