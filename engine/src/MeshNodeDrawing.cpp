@@ -54,7 +54,7 @@ IMesh* LowPolyLevelMeshes::find(u32 level) const
 	{
 		if (Entries[i].Level == level)
 			return Entries[i].LevelMesh;
-		// The first lower level: the entry before it is the nearest higher level.
+		// A lower level as the first entry gives no answer; the walk goes on.
 		if (Entries[i].Level < level && i > 0)
 			return Entries[i - 1].LevelMesh;
 	}

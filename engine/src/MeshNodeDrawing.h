@@ -41,8 +41,8 @@ public:
 	//! Stores the mesh for the level, replacing the one held for it; a null mesh may be stored.
 	void set(IMesh* mesh, u32 level);
 
-	//! The mesh for the level; a missing level takes the mesh of the next higher level held,
-	//! unless it would be the highest level itself. Null when nothing fits.
+	//! The mesh stored for the level. For a missing level, the mesh of the entry in front of the
+	//! first lower level that is not the first entry; null when there is none.
 	IMesh* find(u32 level) const;
 
 	//! Drops every level mesh and releases the storage.
