@@ -21,12 +21,7 @@ LowPolyData::LowPolyData(const LowPolyData& other) : LowPolyData(other.LevelMesh
 
 LowPolyData& LowPolyData::operator=(const LowPolyData& other)
 {
-	// Grab first: the other entry may hold the same mesh as its only owner.
-	if (other.LevelMesh)
-		other.LevelMesh->grab();
-	if (LevelMesh)
-		LevelMesh->drop();
-	LevelMesh = other.LevelMesh;
+	replaceHeldMesh(LevelMesh, other.LevelMesh);
 	Level = other.Level;
 	return *this;
 }
@@ -64,6 +59,16 @@ IMesh* LowPolyLevelMeshes::find(u32 level) const
 void LowPolyLevelMeshes::clear()
 {
 	Entries.clear();
+}
+
+void replaceHeldMesh(IMesh*& held, IMesh* mesh)
+{
+	// Grab first: the old mesh may be the same one, held only here.
+	if (mesh)
+		mesh->grab();
+	if (held)
+		held->drop();
+	held = mesh;
 }
 
 bool isUsableMesh(const IMesh* mesh)

@@ -55,6 +55,9 @@ private:
 	core::array<LowPolyData> Entries;
 };
 
+//! Makes held hold the mesh instead (either may be null), grabbing it before dropping the old one.
+void replaceHeldMesh(IMesh*& held, IMesh* mesh);
+
 //! A mesh that can stand in for another: it exists and has at least one buffer.
 bool isUsableMesh(const IMesh* mesh);
 

@@ -136,7 +136,8 @@ TEST_F(AnimatedNodeTest, FilteredDrawingOffersCopiesAndANullFilterStillBoundsThe
     scene::IAnimatedMeshSceneNode* node = AddNode(mesh.get());
     node->getMaterial(2).Wireframe = true;
 
-    const auto skipWireframe = [](video::SMaterial& copy) {
+    const auto skipWireframe = [](video::SMaterial& copy)
+    {
         const bool draw = !copy.Wireframe;
         copy.Wireframe = true;
         return draw;

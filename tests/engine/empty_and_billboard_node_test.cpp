@@ -45,7 +45,8 @@ TEST_F(GroupNodeTest, AnEmptyNodeRegistersOnlyItsChildrenAndOnlyWhileVisible)
 TEST_F(GroupNodeTest, AnEmptyNodeRegisteredForTheSolidPassIsTakenButNeverDrawn)
 {
     scene::ISceneNode* group = scene->addEmptySceneNode(scene->getRootSceneNode());
-    for (scene::E_SCENE_NODE_RENDER_PASS pass : {scene::ESNRP_SOLID, scene::ESNRP_TRANSPARENT, scene::ESNRP_AUTOMATIC})
+    for (scene::E_SCENE_NODE_RENDER_PASS pass :
+         {scene::ESNRP_SOLID, scene::ESNRP_TRANSPARENT, scene::ESNRP_AUTOMATIC})
         EXPECT_EQ(scene->registerNodeForRendering(group, pass), 1u) << pass;
     EXPECT_EQ(ListedAnywhere(), 0u);
 

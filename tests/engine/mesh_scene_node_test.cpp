@@ -48,14 +48,10 @@ TEST_F(MeshNodeTest, LevelMeshesKeepDescendingLevelsAndAMissingLevelTakesTheEntr
         u32 requested;
         scene::IMesh* expected;
     } cases[] = {
-        {{}, 0, nullptr},
-        {{2, 1, 0}, 1, l1.get()},
-        {{2, 0}, 1, l2.get()},
-        {{2, 0}, 3, l2.get()}, // the entry before the second lower one
-        {{2, 0}, 0, l0.get()},
-        {{1, 0}, 2, l1.get()},
-        {{0}, 2, nullptr},
-        {{2}, 3, nullptr},
+        {{}, 0, nullptr},      {{2, 1, 0}, 1, l1.get()},
+        {{2, 0}, 1, l2.get()}, {{2, 0}, 3, l2.get()}, // the entry before the second lower one
+        {{2, 0}, 0, l0.get()}, {{1, 0}, 2, l1.get()},
+        {{0}, 2, nullptr},     {{2}, 3, nullptr},
     };
     scene::IMesh* byLevel[] = {l0.get(), l1.get(), l2.get()};
     for (const Case& c : cases)
@@ -302,14 +298,18 @@ TEST_F(MeshNodeTest, TheFilterSeesCopiesOfTheMaterialsOfThePassAndMayChangeThem)
     scene::IMeshSceneNode* node = AddNode(mesh.get());
     node->getMaterial(2).Wireframe = true;
 
-    const u32 drawn = TrianglesDrawn([&] {
-        node->renderFiltered([](video::SMaterial& copy) {
-            offered.push_back(copy.MaterialType);
-            const bool draw = !copy.Wireframe;
-            copy.Wireframe = true;
-            return draw;
+    const u32 drawn = TrianglesDrawn(
+        [&]
+        {
+            node->renderFiltered(
+                [](video::SMaterial& copy)
+                {
+                    offered.push_back(copy.MaterialType);
+                    const bool draw = !copy.Wireframe;
+                    copy.Wireframe = true;
+                    return draw;
+                });
         });
-    });
     EXPECT_EQ(offered, (std::vector<video::E_MATERIAL_TYPE>{Solid, Solid}));
     EXPECT_EQ(drawn, 1u);
     EXPECT_FALSE(node->getMaterial(0).Wireframe);

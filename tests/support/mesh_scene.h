@@ -49,10 +49,10 @@ struct MeshSceneTest : testing::Test
         PerspectiveCalls.clear();
         ProfilingOn = false;
         irr::hooks::setProfileMarkerHooks(
-            [](const char* label, const bool& start) { NarrowMarkers += std::string(label) + (start ? "+" : "-"); },
-            [](const wchar_t* label, const bool& start) {
-                WideMarkers += std::string(label, label + std::wcslen(label)) + (start ? "+" : "-");
-            });
+            [](const char* label, const bool& start)
+            { NarrowMarkers += std::string(label) + (start ? "+" : "-"); },
+            [](const wchar_t* label, const bool& start)
+            { WideMarkers += std::string(label, label + std::wcslen(label)) + (start ? "+" : "-"); });
         irr::hooks::setProfileEnabledHook([] { return ProfilingOn; });
         irr::hooks::setPerspectiveHook([](bool on) { PerspectiveCalls += on ? "p1" : "p0"; });
     }
@@ -75,7 +75,8 @@ struct MeshSceneTest : testing::Test
         irr::u32 Triangles;
         irr::video::E_MATERIAL_TYPE Type;
     };
-    static Held<irr::scene::SMesh> MakeMesh(std::initializer_list<BufferSpec> buffers, const wchar_t* name = L"",
+    static Held<irr::scene::SMesh> MakeMesh(std::initializer_list<BufferSpec> buffers,
+                                            const wchar_t* name = L"",
                                             const irr::core::vector3df& offset = {})
     {
         Held<irr::scene::SMesh> mesh(new irr::scene::SMesh);
@@ -85,8 +86,9 @@ struct MeshSceneTest : testing::Test
             for (irr::u32 i = 0; i < 3 * spec.Triangles; ++i)
             {
                 const irr::f32 corner = (i % 2) ? 1.f : -1.f;
-                buffer->Vertices.push_back(irr::video::S3DVertex(offset + irr::core::vector3df(corner, -corner, corner),
-                                                                 irr::core::vector3df(0, 0, 1), irr::video::SColor(255, 255, 255, 255), irr::core::vector2df(0, 0)));
+                buffer->Vertices.push_back(irr::video::S3DVertex(
+                    offset + irr::core::vector3df(corner, -corner, corner), irr::core::vector3df(0, 0, 1),
+                    irr::video::SColor(255, 255, 255, 255), irr::core::vector2df(0, 0)));
                 buffer->Indices.push_back(irr::u16(i));
             }
             buffer->Material.MaterialType = spec.Type;
@@ -111,7 +113,8 @@ struct MeshSceneTest : testing::Test
     // A camera at the origin looking along +Z, active and with its frustum up to date.
     irr::scene::ICameraSceneNode* AddCamera() const
     {
-        irr::scene::ICameraSceneNode* camera = scene->addCameraSceneNode(scene->getRootSceneNode(), {0, 0, 0}, {0, 0, 100});
+        irr::scene::ICameraSceneNode* camera =
+            scene->addCameraSceneNode(scene->getRootSceneNode(), {0, 0, 0}, {0, 0, 100});
         camera->updateAbsolutePosition();
         camera->render();
         return camera;

@@ -22,7 +22,8 @@ TEST_F(BillboardWindow, TheQuadFacesTheCameraWithItsWidthAcross)
     const core::vector3df directions[] = {{0, 0, 1}, {1, 0, 0}, {0, 0, -1}};
     for (const core::vector3df& direction : directions)
     {
-        SCOPED_TRACE(testing::Message() << "looking along " << direction.X << "," << direction.Y << "," << direction.Z);
+        SCOPED_TRACE(testing::Message()
+                     << "looking along " << direction.X << "," << direction.Y << "," << direction.Z);
         scene::ISceneManager* scene = device->getSceneManager();
         scene->clear();
         scene->addCameraSceneNode(scene->getRootSceneNode(), {0, 0, 0}, direction * 100.f);
