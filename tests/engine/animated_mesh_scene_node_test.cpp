@@ -1,5 +1,6 @@
 // The animated mesh scene node: frame steps by the time it is given, the mesh it draws (a
-// stand-in or the current frame), registration by its materials and drawing per pass.
+// stand-in, the current frame or the skinned mesh, skinned once per step), registration by its
+// materials and drawing per pass.
 
 #include "support/mesh_scene.h"
 
@@ -37,6 +38,33 @@ struct EndCounter : scene::IAnimationEndCallBack
     void OnAnimationEnd(scene::IAnimatedMeshSceneNode*) override { ++Ends; }
     int Ends = 0;
 };
+
+// A skinned mesh of one triangle whose first vertex a joint moves along X by the frame number.
+Held<scene::ISkinnedMesh> SlidingTriangle(scene::ISceneManager* scene)
+{
+    Held<scene::ISkinnedMesh> mesh(scene->createSkinnedMesh());
+    scene::SSkinMeshBuffer* buffer = mesh->addMeshBuffer();
+    for (u16 i = 0; i < 3; ++i)
+    {
+        buffer->Vertices_Standard.push_back(
+            video::S3DVertex(core::vector3df(0, f32(i), 0), core::vector3df(0, 0, 1),
+                             video::SColor(255, 255, 255, 255), core::vector2df(0, 0)));
+        buffer->Indices.push_back(i);
+    }
+    scene::ISkinnedMesh::SJoint* joint = mesh->addJoint();
+    scene::ISkinnedMesh::SWeight* weight = mesh->addWeight(joint);
+    weight->buffer_id = 0;
+    weight->vertex_id = 0;
+    weight->strength = 1.f;
+    for (f32 frame : {0.f, 9.f})
+    {
+        scene::ISkinnedMesh::SPositionKey* key = mesh->addPositionKey(joint);
+        key->frame = frame;
+        key->position.set(frame, 0, 0);
+    }
+    mesh->finalize();
+    return mesh;
+}
 
 } // namespace
 
@@ -163,4 +191,35 @@ TEST_F(AnimatedNodeTest, ACloneStartsWithoutStandInsAndTheNodeReleasesThem)
     EXPECT_EQ(Drawn(clone), 1u); // the first frame, not the replacement
     node->remove();
     EXPECT_EQ(replacement->getReferenceCount(), 1);
+}
+
+TEST_F(AnimatedNodeTest, ANodeSkinsASharedSkinnedMeshOncePerAnimationStep)
+{
+    Held<scene::ISkinnedMesh> mesh = SlidingTriangle(scene);
+    scene::IAnimatedMeshSceneNode* first = AddNode(mesh.get());
+    scene::IAnimatedMeshSceneNode* second = AddNode(mesh.get());
+    first->setAnimationSpeed(0.f);
+    second->setAnimationSpeed(0.f);
+    first->setCurrentFrame(5.f);
+    second->setCurrentFrame(2.f);
+    const auto slidingVertexX = [&] { return mesh->getMeshBuffer(0)->getPosition(0).X; };
+
+    for (scene::IAnimatedMeshSceneNode* node : {first, second})
+    {
+        node->OnAnimate(1000); // starts the clock
+        node->OnAnimate(1010);
+        EXPECT_FLOAT_EQ(slidingVertexX(), node->getFrameNr());
+    }
+
+    // Each node skins once more for the step it has just taken, then not again until its next step:
+    // the mesh keeps the pose of the node that skinned it last.
+    first->render();
+    EXPECT_FLOAT_EQ(slidingVertexX(), 5.f);
+    second->render();
+    EXPECT_FLOAT_EQ(slidingVertexX(), 2.f);
+    first->render();
+    EXPECT_FLOAT_EQ(slidingVertexX(), 2.f);
+    first->OnAnimate(1020);
+    first->render();
+    EXPECT_FLOAT_EQ(slidingVertexX(), 5.f);
 }
