@@ -1,11 +1,10 @@
 // Mesh and mesh-buffer additions: counts to draw, the link slot, the added vertex types, names
 // and low-poly meshes.
 
+#include "support/held.h"
 #include "support/null_device.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 using namespace irr;
 
@@ -22,13 +21,6 @@ scene::SMeshBuffer* MakeBuffer(u32 vertices, u32 indices)
         buffer->Indices.push_back(u16(i % vertices));
     return buffer;
 }
-
-// Drops the engine object when the test ends.
-struct Dropper
-{
-    void operator()(IReferenceCounted* object) const { object->drop(); }
-};
-template <class T> using Held = std::unique_ptr<T, Dropper>;
 
 } // namespace
 
