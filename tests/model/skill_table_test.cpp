@@ -175,24 +175,29 @@ TEST_F(SkillTableDeathTest, BuiltInRowsPassTheChecks)
 
 TEST_F(SkillTableDeathTest, ABrokenRowEndsStartUp)
 {
-    SkillTableSource noName = source;
-    noName.skills[5].data.name = nullptr;
-    EXPECT_DEATH(FillFrom(noName), "skilldata has no name\\.");
-
-    SkillTableSource noDescription = source;
-    noDescription.skills[5].data.description = nullptr;
-    EXPECT_DEATH(FillFrom(noDescription), "skilldata skillname:Cloaking has no description\\.");
-
-    // The explicit-values form is checked after the post-pass.
-    SkillTableSource noValuesName = source;
-    noValuesName.skills[3].data.name = nullptr;
-    EXPECT_DEATH(FillFrom(noValuesName), "skilldata index:3 has no name\\.");
-
-    SkillTableSource noValuesDescription = source;
-    noValuesDescription.skills[0].data.description = nullptr;
-    EXPECT_DEATH(FillFrom(noValuesDescription), "skilldata skillname:Piloting has no description\\.");
-
-    SkillTableSource affiliationInTree = source;
-    affiliationInTree.classTreeSkills.push_back(129);
-    EXPECT_DEATH(FillFrom(affiliationInTree), "skill 129");
+    const struct
+    {
+        const char* what;
+        void (*breakRow)(SkillTableSource&);
+        const char* message;
+    } cases[] = {
+        {"skilldata without a name", [](SkillTableSource& s) { s.skills[5].data.name = nullptr; },
+         "skilldata has no name\\."},
+        {"skilldata without a description",
+         [](SkillTableSource& s) { s.skills[5].data.description = nullptr; },
+         "skilldata skillname:Cloaking has no description\\."},
+        // The explicit-values form is checked after the post-pass, by its index.
+        {"values without a name", [](SkillTableSource& s) { s.skills[3].data.name = nullptr; },
+         "skilldata index:3 has no name\\."},
+        {"values without a description", [](SkillTableSource& s) { s.skills[0].data.description = nullptr; },
+         "skilldata skillname:Piloting has no description\\."},
+        {"affiliation in the class tree", [](SkillTableSource& s) { s.classTreeSkills.push_back(129); },
+         "skill 129"},
+    };
+    for (const auto& c : cases)
+    {
+        SkillTableSource broken = source;
+        c.breakRow(broken);
+        EXPECT_DEATH(FillFrom(broken), c.message) << c.what;
+    }
 }
