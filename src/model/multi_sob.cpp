@@ -153,6 +153,17 @@ template <class Kind> std::unique_ptr<SpaceObject> NewMaster(SobMap* registry)
     master->SetRegistry(registry);
     return master;
 }
+
+// A copy of the master moved by the entry's offset and turned to its heading (normalised in place).
+template <class Kind> std::unique_ptr<Kind> OffsetCopy(const Kind& master, MultiSobEntry& entry)
+{
+    auto copy = std::make_unique<Kind>(master);
+    copy->m_ix = static_cast<int32_t>(static_cast<int64_t>(master.m_ix) + entry.dx);
+    copy->m_iy = static_cast<int32_t>(static_cast<int64_t>(master.m_iy) + entry.dy);
+    SpaceObject::NormalizeAngle(entry.heading);
+    copy->m_heading = entry.heading;
+    return copy;
+}
 } // namespace
 
 MultiPlasma::MultiPlasma(BufIn& in, SobMap* registry) : MultiSob(NewMaster<Plasma>(registry))
@@ -172,12 +183,7 @@ std::unique_ptr<SpaceObject> MultiPlasma::ModifiedSob(MultiSobEntry& entry)
         SOB_PLASMA, "A non plasma mastersob was given to multiplasma ModifiedSob.... ", "sobid:NULL"));
     if (master == nullptr)
         return nullptr;
-    auto copy = std::make_unique<Plasma>(*master);
-    copy->m_ix = static_cast<int32_t>(static_cast<int64_t>(master->m_ix) + entry.dx);
-    copy->m_iy = static_cast<int32_t>(static_cast<int64_t>(master->m_iy) + entry.dy);
-    SpaceObject::NormalizeAngle(entry.heading);
-    copy->m_heading = entry.heading;
-    return copy;
+    return OffsetCopy(*master, entry);
 }
 
 std::optional<MultiSobEntry> MultiPlasma::getsobinfo(SpaceObject* projectile)
@@ -223,11 +229,7 @@ std::unique_ptr<SpaceObject> MultiTorpedo::ModifiedSob(MultiSobEntry& entry)
         SOB_TORPEDO, "A non torpedo mastersob was given to multitorpedo ModifiedSob.... ", "sobid:NULL"));
     if (master == nullptr)
         return nullptr;
-    auto copy = std::make_unique<TorpedoPod>(*master);
-    copy->m_ix = static_cast<int32_t>(static_cast<int64_t>(master->m_ix) + entry.dx);
-    copy->m_iy = static_cast<int32_t>(static_cast<int64_t>(master->m_iy) + entry.dy);
-    SpaceObject::NormalizeAngle(entry.heading);
-    copy->m_heading = entry.heading;
+    std::unique_ptr<TorpedoPod> copy = OffsetCopy(*master, entry);
     copy->m_vx = entry.vx;
     copy->m_vy = entry.vy;
     copy->m_vz = entry.vz;
