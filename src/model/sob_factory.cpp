@@ -1,5 +1,7 @@
 #include "model/sob_factory.h"
 
+#include "model/explosion.h"
+#include "model/projectile.h"
 #include "model/space_base.h"
 
 #include <glog/logging.h>
@@ -14,6 +16,28 @@ std::unique_ptr<SpaceObject> CreateSobOfType(int32_t type)
         return std::make_unique<SpaceBase>();
     case SOB_USERBASE:
         return std::make_unique<UserBase>();
+    case SOB_PLASMA:
+        return std::make_unique<Plasma>();
+    case SOB_ANTIMATTER:
+        return std::make_unique<Antimatter>();
+    case SOB_TORPEDO:
+        return std::make_unique<TorpedoPod>();
+    case SOB_JUX:
+        return std::make_unique<JuxPod>();
+    case SOB_WAVE:
+        return std::make_unique<Shockwave>();
+    case SOB_EXPLOSION:
+        return std::make_unique<Explosion>();
+    case SOB_SPARKLER:
+        return std::make_unique<Sparkler>();
+    case SOB_DEBRIS:
+        return std::make_unique<Debris>();
+    case SOB_DEBRISCREDITS:
+        return std::make_unique<DebrisCredits>();
+    case SOB_DEBRISBLACKBOX:
+        return std::make_unique<DebrisBlackbox>();
+    case SOB_DEBRISAUGMENTER:
+        return std::make_unique<DebrisAugmenter>();
     // Types that name no kind.
     case SOB_INVALID:
     case SOB_TURRET:

@@ -207,3 +207,20 @@ SobServices& GetSobServices();
 // The player's ship and the docked base through the services; null when they are missing.
 SpaceObject* LookUpPlayerShip();
 SpaceObject* LookUpDockedBase();
+
+// Projectiles' neighbours (the visual budget and the plasma visuals' size).
+struct ProjectileServices
+{
+    // Whether the player is logged in (the lag killer's level then thins projectile visuals).
+    bool (*loggedIn)() = nullptr;
+    // A bare object graph (graph type 0, flags 0x0F20) under the common parent of space objects for an
+    // object that gets no visuals; answers its handle or -1.
+    int32_t (*makeBareGraph)(SpaceObject& object) = nullptr;
+    // The kind number of a plasma visage, or -1 when the visage is of another class.
+    int32_t (*plasmaVisageKind)(const Visage& visage) = nullptr;
+    // Scales the root node of a graph on all three axes; false when the graph has no root node.
+    bool (*scaleGraphRoot)(int32_t graph, float x, float y, float z) = nullptr;
+    // Sizes the root node when it is a billboard; false otherwise.
+    bool (*sizeRootBillboard)(int32_t graph, float width, float height) = nullptr;
+};
+ProjectileServices& GetProjectileServices();
