@@ -1,5 +1,7 @@
 #include "model/sob_factory.h"
 
+#include "model/pillbox.h"
+#include "model/solar_body.h"
 #include "model/space_base.h"
 
 #include <glog/logging.h>
@@ -14,6 +16,24 @@ std::unique_ptr<SpaceObject> CreateSobOfType(int32_t type)
         return std::make_unique<SpaceBase>();
     case SOB_USERBASE:
         return std::make_unique<UserBase>();
+    case SOB_PLANET:
+        return std::make_unique<Planet>();
+    case SOB_MOON:
+        return std::make_unique<Moon>();
+    case SOB_SUN:
+        return std::make_unique<Sun>();
+    case SOB_ASTEROID:
+        return std::make_unique<Asteroid>();
+    case SOB_COMET:
+        return std::make_unique<Comet>();
+    case SOB_WORMHOLE:
+        return std::make_unique<Wormhole>();
+    case SOB_PILLBOX:
+        return std::make_unique<Pillbox>();
+    case SOB_NEST:
+        return std::make_unique<Nest>();
+    case SOB_BEACHHEAD:
+        return std::make_unique<Beachhead>();
     // Types that name no kind.
     case SOB_INVALID:
     case SOB_TURRET:

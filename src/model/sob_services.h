@@ -200,6 +200,9 @@ struct SobServices
     void* (*makeMissionMarker)(SpaceObject& base, const MissionMarkerLook& look) = nullptr;
     void (*releaseMissionMarker)(void* marker) = nullptr;
     bool (*showMissionMarker)(void* marker, bool shown) = nullptr;
+
+    // Gives the scalable node of the object's graph a uniform scale (a wormhole's eased size).
+    void (*scaleGraph)(int32_t graph, float scale) = nullptr;
 };
 
 SobServices& GetSobServices();

@@ -31,10 +31,16 @@ TEST(SobFactory, MakesTheKindsBuiltAndRefusesTheRest)
         {30, nullptr, false},
         {33, nullptr, false},
         {-4, nullptr, false},
-        {SOB_PLANET, nullptr, true},
+        {SOB_PLANET, "Planet", false},
+        {SOB_MOON, "Moon", false},
+        {SOB_SUN, "Sun", false},
+        {SOB_ASTEROID, "Asteroid", false},
+        {SOB_COMET, "Comet", false},
+        {SOB_WORMHOLE, "Wormhole", false},
+        {SOB_PILLBOX, "Pillbox", false},
+        {SOB_NEST, "Nest", false},
+        {SOB_BEACHHEAD, "Beachhead", false},
         {SOB_PLASMA, nullptr, true},
-        {SOB_PILLBOX, nullptr, true},
-        {SOB_BEACHHEAD, nullptr, true},
     };
     for (const Case& c : cases)
     {
