@@ -1,5 +1,6 @@
 #include "model/sob_factory.h"
 
+#include "model/effect.h"
 #include "model/pillbox.h"
 #include "model/solar_body.h"
 #include "model/space_base.h"
@@ -28,6 +29,18 @@ std::unique_ptr<SpaceObject> CreateSobOfType(int32_t type)
         return std::make_unique<Comet>();
     case SOB_WORMHOLE:
         return std::make_unique<Wormhole>();
+    case SOB_EFFECT:
+        return std::make_unique<Effect>();
+    case SOB_ATTEFFECT:
+        return std::make_unique<AttachedEffect>();
+    case SOB_BACKGROUND:
+        return std::make_unique<BackgroundEffect>();
+    case SOB_DESTINATIONEFFECT:
+        return std::make_unique<DestinationEffect>();
+    case SOB_TRACTOR:
+        return std::make_unique<TractorBeam>();
+    case SOB_LASER:
+        return std::make_unique<Laser>();
     case SOB_PILLBOX:
         return std::make_unique<Pillbox>();
     case SOB_NEST:

@@ -203,6 +203,12 @@ struct SobServices
 
     // Gives the scalable node of the object's graph a uniform scale (a wormhole's eased size).
     void (*scaleGraph)(int32_t graph, float scale) = nullptr;
+    // The point of the world plane under a screen point; false without a scene.
+    bool (*screenToWorldPlane)(int32_t screenX, int32_t screenY, double& x, double& y) = nullptr;
+    // The kind byte of a laser visage; -1 for any other visage.
+    int32_t (*laserVisageKind)(const Visage& visage) = nullptr;
+    // Plays the file once, not placed, in sound category 2 at the volume (0 to 1).
+    void (*playSoundFileAtVolume)(const std::string& file, float volume) = nullptr;
 };
 
 SobServices& GetSobServices();

@@ -40,6 +40,12 @@ TEST(SobFactory, MakesTheKindsBuiltAndRefusesTheRest)
         {SOB_PILLBOX, "Pillbox", false},
         {SOB_NEST, "Nest", false},
         {SOB_BEACHHEAD, "Beachhead", false},
+        {SOB_EFFECT, "Effect", false},
+        {SOB_ATTEFFECT, "AttachedEffect", false},
+        {SOB_BACKGROUND, "BackgroundEffect", false},
+        {SOB_DESTINATIONEFFECT, "DestinationEffect", false},
+        {SOB_TRACTOR, "TractorBeam", false},
+        {SOB_LASER, "Laser", false},
         {SOB_PLASMA, nullptr, true},
     };
     for (const Case& c : cases)
