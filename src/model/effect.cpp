@@ -239,6 +239,8 @@ void AttachedEffect::Update()
     m_vy = host->m_vy;
     m_vz = host->m_vz;
     m_signature = host->m_signature;
+    // Should the host go, the effect carries on from here rather than from where it was read.
+    MarkMotionBase();
 }
 
 bool AttachedEffect::IsClipped(bool forTarget)
