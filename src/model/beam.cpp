@@ -24,7 +24,8 @@ int32_t ReadNarrow(BufIn& in, bool wide)
 }
 } // namespace
 
-bool IsBeamClipped(SpaceObject& beam, bool forTarget, double x1, double y1, double x2, double y2, BeamView& view)
+bool IsBeamClipped(SpaceObject& beam, bool forTarget, double x1, double y1, double x2, double y2,
+                   BeamView& view)
 {
     SobServices& services = GetSobServices();
     if (beam.m_visage != nullptr && services.visageClips != nullptr && !services.visageClips(*beam.m_visage))
@@ -39,7 +40,8 @@ bool IsBeamClipped(SpaceObject& beam, bool forTarget, double x1, double y1, doub
         view.frame = RenderFrameCounter;
         double left = 0.0;
         double top = 0.0;
-        view.known = services.screenToWorldPlane != nullptr && services.screenToWorldPlane(-10, -10, left, top);
+        view.known =
+            services.screenToWorldPlane != nullptr && services.screenToWorldPlane(-10, -10, left, top);
         // The view is symmetric around the player's ship.
         view.left = left;
         view.top = top;

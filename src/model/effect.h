@@ -199,4 +199,5 @@ struct BeamView
 };
 // Whether a beam from (x1, y1) to (x2, y2) lies wholly off the view; the view is refreshed into the cache
 // when the frame moved on.
-bool IsBeamClipped(SpaceObject& beam, bool forTarget, double x1, double y1, double x2, double y2, BeamView& view);
+bool IsBeamClipped(SpaceObject& beam, bool forTarget, double x1, double y1, double x2, double y2,
+                   BeamView& view);

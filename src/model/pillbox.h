@@ -107,10 +107,7 @@ public:
     double EffectiveSpeed() const;
     // The frame's time step of the formations, within 0 to 150 ms.
     double FormationStep();
-    bool InFormation() const
-    {
-        return m_formationState == kMovingToPlace || m_formationState == kInPlace;
-    }
+    bool InFormation() const { return m_formationState == kMovingToPlace || m_formationState == kInPlace; }
 
     const DroneFormation* m_formation = nullptr;
     uint8_t m_formationSize = 0;

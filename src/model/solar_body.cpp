@@ -253,8 +253,8 @@ void Solarbody::ComputeOrbitPosition()
                 break;
             anomaly = next;
         }
-        const double trueAnomaly =
-            2.0 * std::atan2(std::sqrt(1.0 - e) * std::cos(anomaly / 2.0), std::sqrt(1.0 + e) * std::sin(anomaly / 2.0));
+        const double trueAnomaly = 2.0 * std::atan2(std::sqrt(1.0 - e) * std::cos(anomaly / 2.0),
+                                                    std::sqrt(1.0 + e) * std::sin(anomaly / 2.0));
         const double radius = m_semiAxis * (1.0 - e * e) / (1.0 - e * std::cos(trueAnomaly));
         const double angle = m_periapsisAngle + trueAnomaly;
         dx = radius * std::cos(angle);
@@ -423,7 +423,8 @@ void Wormhole::Update()
     if (wanted != m_shownSize && m_shownSize > 0.0)
     {
         const double frame = m_frameDelta;
-        double shown = frame >= 250.0 ? wanted : ((wanted / m_shownSize - 1.0) * frame * 0.004 + 1.0) * m_shownSize;
+        double shown =
+            frame >= 250.0 ? wanted : ((wanted / m_shownSize - 1.0) * frame * 0.004 + 1.0) * m_shownSize;
         if (std::fabs(shown - wanted) <= 1.0)
             shown = wanted;
         m_shownSize = shown;

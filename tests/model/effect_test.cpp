@@ -79,8 +79,8 @@ TEST_F(EffectTest, EffectReaderWithAndWithoutTheField)
     const Case cases[] = {
         {"no field feature", 0, {}, 0.0, 0.0, 1},
         {"field of nothing", Effect::kFeature2Field, WireBytes().F64(0).F64(0), 0.0, 0.0, 1},
-        {"full field", Effect::kFeature2Field,
-         WireBytes().F64(0.5).F64(0).F64(10).F64(20).U8(1).U8(0).U8(0), 0.5, 10.0, 0},
+        {"full field", Effect::kFeature2Field, WireBytes().F64(0.5).F64(0).F64(10).F64(20).U8(1).U8(0).U8(0),
+         0.5, 10.0, 0},
     };
     for (const Case& c : cases)
     {
@@ -111,8 +111,8 @@ TEST_F(EffectTest, EffectKindsReadAndWriteTheirFields)
         SCOPED_TRACE(cut);
         Removable<AttachedEffect> effect;
         effect.m_headingOffset = -1.0;
-        const std::vector<uint8_t> payload =
-            Concat(Concat(BaseBlock<AttachedEffect>(), EffectBlock()), {attached.begin(), attached.begin() + cut});
+        const std::vector<uint8_t> payload = Concat(Concat(BaseBlock<AttachedEffect>(), EffectBlock()),
+                                                    {attached.begin(), attached.begin() + cut});
         BufIn in(payload.data(), static_cast<uint32_t>(payload.size()));
         effect.Unserialize(in);
         EXPECT_EQ(effect.m_hostId, 9);
@@ -121,7 +121,8 @@ TEST_F(EffectTest, EffectKindsReadAndWriteTheirFields)
         EXPECT_EQ(effect.m_hostDistance, cut >= 21 ? 30.0 : 0.0);
     }
     Removable<AttachedEffect> shortHost;
-    const std::vector<uint8_t> noHost = Concat(Concat(BaseBlock<AttachedEffect>(), EffectBlock()), WireBytes().U16(9));
+    const std::vector<uint8_t> noHost =
+        Concat(Concat(BaseBlock<AttachedEffect>(), EffectBlock()), WireBytes().U16(9));
     BufIn noHostIn(noHost.data(), static_cast<uint32_t>(noHost.size()));
     EXPECT_EQ(ThrownText([&] { shortHost.Unserialize(noHostIn); }), "Message too short!");
 
@@ -157,7 +158,8 @@ TEST_F(EffectTest, EffectKindsReadAndWriteTheirFields)
     // The traveller is optional and keeps its value when missing.
     Removable<DestinationEffect> destination;
     destination.m_travellerId = 44;
-    ReadAll(destination, Concat(Concat(BaseBlock<DestinationEffect>(), EffectBlock()), WireBytes().F64(1).F64(2)));
+    ReadAll(destination,
+            Concat(Concat(BaseBlock<DestinationEffect>(), EffectBlock()), WireBytes().F64(1).F64(2)));
     EXPECT_EQ(destination.m_destY, 2.0);
     EXPECT_EQ(destination.m_travellerId, 44);
     EXPECT_EQ(OwnFields(destination), Concat(EffectBlock(), WireBytes().F64(1).F64(2).I32(44)));
@@ -191,9 +193,12 @@ TEST_F(EffectTest, FieldSteps)
         {"beyond the outer radius", 0, 0.00001, 0, 50, 0, 1, 100, 0.1, 0, 0.1, 0, nullptr},
         // Sense 1 acts on ships moving away; this one approaches.
         {"directional, approaching", 0, 0.00001, 0, 0, 1, 1, 100, -0.1, 0, -0.1, 0, nullptr},
-        {"directional, leaving", 0, 0.00001, 0, 0, 1, 1, 100, 0.1, 0, 0.1 - 0.00002, 0, "airbreaks_short.wav"},
-        {"push along the motion", 0, -0.0001, 0, 0, 0, 1, 100, 0.1, 0, 0.1 + 0.0002, 0, "thruster_short.wav@1"},
-        {"push toward the effect", 0, -0.0001, 0, 0, 1, 1, 100, 0.1, 0, 0.1 - 0.0002, 0, "thruster_short.wav@1"},
+        {"directional, leaving", 0, 0.00001, 0, 0, 1, 1, 100, 0.1, 0, 0.1 - 0.00002, 0,
+         "airbreaks_short.wav"},
+        {"push along the motion", 0, -0.0001, 0, 0, 0, 1, 100, 0.1, 0, 0.1 + 0.0002, 0,
+         "thruster_short.wav@1"},
+        {"push toward the effect", 0, -0.0001, 0, 0, 1, 1, 100, 0.1, 0, 0.1 - 0.0002, 0,
+         "thruster_short.wav@1"},
     };
     for (const Case& c : cases)
     {
@@ -288,7 +293,8 @@ TEST_F(EffectTest, TractorBeamReadsAndLinksItsEnds)
 {
     ServerFeaturesLow = TractorBeam::kFeature2PullMode;
     FakeWorld::registry[1] = &ship;
-    const std::vector<uint8_t> beamFields = WireBytes().F64(0.5).F64(2.0).F64(800).F64(0.25).F64(100).I32(1).I32(2).I32(4);
+    const std::vector<uint8_t> beamFields =
+        WireBytes().F64(0.5).F64(2.0).F64(800).F64(0.25).F64(100).I32(1).I32(2).I32(4);
     Removable<TractorBeam> beam;
     ReadAll(beam, Concat(Concat(BaseBlock<TractorBeam>(), EffectBlock()), beamFields));
     EXPECT_EQ(beam.Mode(), 4);
@@ -341,6 +347,13 @@ TEST_F(EffectTest, TractorBeamReadsAndLinksItsEnds)
     const std::vector<uint8_t> reals = WireBytes().F64(0.5).F64(2.0).F64(800).F64(0.25).F64(100);
     EXPECT_EQ(Tail(beam, 48), Concat(reals, WireBytes().I32(1).I32(2))) << "never the pull mode";
 
+    // The towing ship is easier to see by the beam's value.
+    const double towing = ship.DetectionRange();
+    ++RenderFrameCounter;
+    beam.m_beamValue = 3.0;
+    EXPECT_NEAR(ship.DetectionRange() - towing, 100.0, 1e-9);
+    beam.m_beamValue = 2.0;
+
     // An end that goes removes the beam.
     towed.m_tractorSink.CleanFaucets();
     beam.Update();
@@ -358,26 +371,28 @@ TEST_F(EffectTest, LaserReaders)
         int32_t endX, endY, endZ, endObject, endOffsetX, startOffsetY, lifetime;
     };
     const Case cases[] = {
-        {"compact F = 0", Laser::kFeature1Compact, WireBytes().U8(0).I16(-3).I16(4).I8(-1).I8(2).U16(60000), -3, 4,
-         0, 0, 0, 2, 60000},
-        {"compact F = 2", Laser::kFeature1Compact, WireBytes().U8(2).I32(77).I8(-5).I8(6).I8(0).I8(0).U16(5), 0, 0, 0,
-         77, -5, 0, 5},
+        {"compact F = 0", Laser::kFeature1Compact, WireBytes().U8(0).I16(-3).I16(4).I8(-1).I8(2).U16(60000),
+         -3, 4, 0, 0, 0, 2, 60000},
+        {"compact F = 2", Laser::kFeature1Compact, WireBytes().U8(2).I32(77).I8(-5).I8(6).I8(0).I8(0).U16(5),
+         0, 0, 0, 77, -5, 0, 5},
         {"compact wide", Laser::kFeature1Compact,
-         WireBytes().U8(0xFC).I32(70000).I32(-70000).I16(-9).I16(-300).I16(300).I32(100000), 70000, -70000, -9, 0, 0,
-         300, 100000},
+         WireBytes().U8(0xFC).I32(70000).I32(-70000).I16(-9).I16(-300).I16(300).I32(100000), 70000, -70000,
+         -9, 0, 0, 300, 100000},
         {"full", 0, WireBytes().I32(10).I32(20).I32(30).I32(0).I32(0).I32(250), 10, 20, 30, 0, 0, 0, 250},
-        {"full without lifetime", 0, WireBytes().I32(10).I32(20).I32(30).I32(0).I32(0), 10, 20, 30, 0, 0, 0, 1000},
-        {"full with objects", 0, WireBytes().I32(1).I32(2).I32(3).I32(88).I32(4).I32(5).I32(77).I32(-6).I32(7).I32(9),
-         1, 2, 3, 77, -6, 5, 9},
+        {"full without lifetime", 0, WireBytes().I32(10).I32(20).I32(30).I32(0).I32(0), 10, 20, 30, 0, 0, 0,
+         1000},
+        {"full with objects", 0,
+         WireBytes().I32(1).I32(2).I32(3).I32(88).I32(4).I32(5).I32(77).I32(-6).I32(7).I32(9), 1, 2, 3, 77,
+         -6, 5, 9},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         ServerFeaturesHigh = c.feature1;
         // The compact feature also shortens the base block: 16-bit position, byte size, no mass.
-        const std::vector<uint8_t> base = c.feature1 != 0
-                                              ? std::vector<uint8_t>(WireBytes().U8(0).I16(0).I16(0).U8(4).U32(0).U8(0))
-                                              : BaseBlock<Laser>();
+        const std::vector<uint8_t> base =
+            c.feature1 != 0 ? std::vector<uint8_t>(WireBytes().U8(0).I16(0).I16(0).U8(4).U32(0).U8(0))
+                            : BaseBlock<Laser>();
         Removable<Laser> laser;
         ReadAll(laser, Concat(base, c.fields));
         EXPECT_EQ(laser.m_endX, c.endX);
@@ -398,8 +413,9 @@ TEST_F(EffectTest, LaserReaders)
     laser.m_endObjectId = 3;
     laser.m_endOffsetX = -1;
     laser.m_endOffsetY = 2;
-    EXPECT_EQ(OwnFields(laser),
-              std::vector<uint8_t>(WireBytes().I32(10).I32(20).I32(0).I32(0).I32(3).I32(-1).I32(2).I32(1000)));
+    EXPECT_EQ(
+        OwnFields(laser),
+        std::vector<uint8_t>(WireBytes().I32(10).I32(20).I32(0).I32(0).I32(3).I32(-1).I32(2).I32(1000)));
 }
 
 TEST_F(EffectTest, LaserJoinsItsObjectsAndExpires)
@@ -458,8 +474,8 @@ TEST_F(EffectTest, BeamsLeavingTheViewAreClipped)
         double x1, y1, x2, y2;
         bool clipped;
     } cases[] = {
-        {-2000, 0, -1500, 0, true},  {-2000, 0, 0, 0, false}, {0, 600, 0, 900, true},
-        {-1003, 0, -1002, 0, false}, // within the margin of the laser's size
+        {-2000, 0, -1500, 0, true},    {-2000, 0, 0, 0, false},
+        {0, 600, 0, 900, true},        {-1003, 0, -1002, 0, false}, // within the margin of the laser's size
         {1200, -900, 1300, 900, true},
     };
     for (const auto& c : cases)

@@ -71,7 +71,8 @@ TEST_F(PillboxTest, ReaderAndWriter)
         std::vector<uint8_t> hull = HullBlock<Pillbox>();
         if ((c.feature2 & Pillbox::kFeature2Orbit) != 0)
             hull = Concat(hull, WireBytes().U64(0));
-        const std::vector<uint8_t> user = WireBytes().U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).I8(0).I16(0).U8(0).U8(1);
+        const std::vector<uint8_t> user =
+            WireBytes().U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).I8(0).I16(0).U8(0).U8(1);
         const std::vector<uint8_t> own = WireBytes().F64(0.5).I32(50).U8(3).U8(1);
         const std::vector<uint8_t> payload = Concat(Concat(Concat(hull, user), own), c.tail);
 
@@ -82,7 +83,8 @@ TEST_F(PillboxTest, ReaderAndWriter)
         EXPECT_EQ(read.m_droneSpeed, 0.5);
         EXPECT_EQ(read.m_masterId, 50);
         EXPECT_EQ(read.m_droneFlags, Pillbox::kDroneFlagA | Pillbox::kDroneFlagB);
-        EXPECT_EQ(read.m_formation, c.formationType == 0xFF ? nullptr : DroneFormation::Create(c.formationType));
+        EXPECT_EQ(read.m_formation,
+                  c.formationType == 0xFF ? nullptr : DroneFormation::Create(c.formationType));
         EXPECT_EQ(read.m_orbitRadius, c.orbitRadius);
         EXPECT_EQ(read.m_formationState, Pillbox::kNotInFormation) << "the state is not on the wire";
         if (c.orbitRadius != 0.0)
@@ -237,7 +239,7 @@ TEST_F(PillboxTest, ChasePlaces)
         double x, y;
     };
     const Case cases[] = {
-        {3, 0, 1000 + 50, 2000 + t}, {3, 1, 1000 - 50, 2000 + t}, {3, 2, 1000, 2000 + t + 100},
+        {3, 0, 1000 + 50, 2000 + t},       {3, 1, 1000 - 50, 2000 + t},       {3, 2, 1000, 2000 + t + 100},
         {4, 3, 1000 - 50, 2000 + t + 100}, {4, 2, 1000 + 50, 2000 + t + 100},
     };
     for (const Case& c : cases)

@@ -85,9 +85,9 @@ TEST_F(SolarTest, ReadingFollowsTheFeatureWordAndTheCentreObject)
     centre.m_x = 500;
     centre.m_y = -400;
     FakeWorld::registry[77] = &centre;
-    ReadAll(moon, Concat(BaseBlock<Moon>(),
-                         Concat(Concat(WireBytes().F64(0).F64(20000.0).U8(1), Circular(0, 10, 10, 0, 0, 0, 0)),
-                                WireBytes().U8(1).I32(77))));
+    ReadAll(moon, Concat(BaseBlock<Moon>(), Concat(Concat(WireBytes().F64(0).F64(20000.0).U8(1),
+                                                          Circular(0, 10, 10, 0, 0, 0, 0)),
+                                                   WireBytes().U8(1).I32(77))));
     EXPECT_EQ(moon.m_elliptic, 0);
     EXPECT_EQ(moon.OrbitCentre(), &centre);
     EXPECT_DOUBLE_EQ(moon.m_heading, std::fmod(20000.0, 6.2831854820251465));
@@ -98,9 +98,9 @@ TEST_F(SolarTest, ReadingFollowsTheFeatureWordAndTheCentreObject)
 
     // An unknown centre leaves the link as it was.
     Removable<Moon> lonely;
-    ReadAll(lonely, Concat(BaseBlock<Moon>(), Concat(Concat(WireBytes().F64(0).F64(0).U8(1),
-                                                            Circular(0, 10, 10, 0, 3, 4, 0)),
-                                                     WireBytes().U8(1).I32(99))));
+    ReadAll(lonely, Concat(BaseBlock<Moon>(),
+                           Concat(Concat(WireBytes().F64(0).F64(0).U8(1), Circular(0, 10, 10, 0, 3, 4, 0)),
+                                  WireBytes().U8(1).I32(99))));
     EXPECT_EQ(lonely.OrbitCentre(), nullptr);
     EXPECT_EQ(lonely.m_centerX, 3);
 }
@@ -117,9 +117,9 @@ TEST_F(SolarTest, EccentricityFromTheWireStaysBelowOne)
     {
         SCOPED_TRACE(c.sent);
         Removable<Comet> comet;
-        ReadAll(comet, Concat(BaseBlock<Comet>(),
-                              Concat(Concat(WireBytes().F64(0).F64(0).U8(1).U8(1), Kepler(1, 0, 0, 0, 100, c.sent, 0)),
-                                     WireBytes().U8(0))));
+        ReadAll(comet, Concat(BaseBlock<Comet>(), Concat(Concat(WireBytes().F64(0).F64(0).U8(1).U8(1),
+                                                                Kepler(1, 0, 0, 0, 100, c.sent, 0)),
+                                                         WireBytes().U8(0))));
         EXPECT_EQ(comet.m_eccentricity, c.kept);
         comet.Update();
         EXPECT_TRUE(std::isfinite(comet.m_x) && std::isfinite(comet.m_y));
@@ -232,8 +232,8 @@ TEST_F(SolarTest, NormalizeOrbitAngle)
     const struct
     {
         double in, out;
-    } cases[] = {{1.0, 1.0}, {-1.0, twoPi - 1.0}, {twoPi * 3 + 0.5, 0.5}, {1e101, 0.0}, {-1e200, 0.0},
-                 {1e12 + 0.25, std::fmod(1e12 + 0.25, twoPi)}};
+    } cases[] = {{1.0, 1.0},   {-1.0, twoPi - 1.0}, {twoPi * 3 + 0.5, 0.5},
+                 {1e101, 0.0}, {-1e200, 0.0},       {1e12 + 0.25, std::fmod(1e12 + 0.25, twoPi)}};
     for (const auto& c : cases)
     {
         double angle = c.in;
