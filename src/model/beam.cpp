@@ -12,12 +12,6 @@
 
 namespace
 {
-SpaceObject* FindRegistered(int32_t id)
-{
-    const SobServices& services = GetSobServices();
-    return services.findSob != nullptr ? services.findSob(id) : nullptr;
-}
-
 int32_t ReadNarrow(BufIn& in, bool wide)
 {
     return wide ? in.ReadInt16() : in.ReadInt8();
@@ -124,7 +118,7 @@ bool TractorBeam::LinkPending(int32_t& pendingId, ObjectLink& link)
 {
     if (pendingId == 0)
         return true;
-    SpaceObject* end = FindRegistered(pendingId);
+    SpaceObject* end = LookUpSob(pendingId);
     if (end == nullptr)
         return false;
     link.Attach(end, end->m_id, static_cast<TractorPull*>(this), end->m_tractorSink);
@@ -273,8 +267,8 @@ void Laser::AttachEnds()
 {
     if (m_startObjectId == 0 && m_endObjectId == 0)
         return;
-    const SpaceObject* start = m_startObjectId != 0 ? FindRegistered(m_startObjectId) : nullptr;
-    const SpaceObject* end = m_endObjectId != 0 ? FindRegistered(m_endObjectId) : nullptr;
+    const SpaceObject* start = m_startObjectId != 0 ? LookUpSob(m_startObjectId) : nullptr;
+    const SpaceObject* end = m_endObjectId != 0 ? LookUpSob(m_endObjectId) : nullptr;
     if (start != nullptr)
     {
         float ox = static_cast<float>(m_startOffsetX);

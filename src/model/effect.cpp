@@ -207,8 +207,7 @@ void AttachedEffect::Serialize(BufOut& out)
 
 SpaceObject* AttachedEffect::Host() const
 {
-    const SobServices& services = GetSobServices();
-    return m_hostId > 0 && services.findSob != nullptr ? services.findSob(m_hostId) : nullptr;
+    return m_hostId > 0 ? LookUpSob(m_hostId) : nullptr;
 }
 
 void AttachedEffect::Update()

@@ -14,12 +14,6 @@
 
 namespace
 {
-SpaceObject* FindRegistered(int32_t id)
-{
-    const SobServices& services = GetSobServices();
-    return services.findSob != nullptr ? services.findSob(id) : nullptr;
-}
-
 double LengthSq(const Vec2d& v)
 {
     return v.x * v.x + v.y * v.y;
@@ -330,7 +324,7 @@ Husk* Pillbox::GetMaster()
     auto* linked = static_cast<SpaceObject*>(m_masterLink.Target());
     if (linked != nullptr && linked->m_id == m_masterId)
         return static_cast<Husk*>(linked);
-    SpaceObject* found = FindRegistered(m_masterId);
+    SpaceObject* found = LookUpSob(m_masterId);
     if (found != nullptr && found->IsHusk() && found != linked && found != this)
         m_masterLink.Attach(found, found->m_id, this, found->m_objectSink);
     return static_cast<Husk*>(m_masterLink.Target());
@@ -357,7 +351,7 @@ double Pillbox::Drag() const
 {
     if (m_droneSpeed == 0.0 || m_masterId < 0)
         return 0.00001;
-    return FindRegistered(m_masterId) != nullptr ? 0.0 : 0.0001;
+    return LookUpSob(m_masterId) != nullptr ? 0.0 : 0.0001;
 }
 
 bool Pillbox::MarkerCounts(int32_t& a, int32_t& b, int32_t& c) const
@@ -382,7 +376,7 @@ void Pillbox::Update()
 {
     if ((m_userFlags & kInert) != 0 || (m_pillboxFlags & 0x1) != 0)
         return;
-    SpaceObject* master = FindRegistered(m_masterId);
+    SpaceObject* master = LookUpSob(m_masterId);
     if (m_formation != nullptr)
     {
         if (m_formation->Type() <= 1)

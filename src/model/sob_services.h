@@ -216,3 +216,5 @@ SobServices& GetSobServices();
 // The player's ship and the docked base through the services; null when they are missing.
 SpaceObject* LookUpPlayerShip();
 SpaceObject* LookUpDockedBase();
+// The registered object of an id; null when there is none or the registry is missing.
+SpaceObject* LookUpSob(int32_t id);

@@ -91,8 +91,7 @@ void Solarbody::Unserialize(BufIn& in)
     if (in.ReadUInt8() != 0)
     {
         const int32_t centreId = in.ReadInt32();
-        SobServices& services = GetSobServices();
-        SpaceObject* centre = services.findSob != nullptr ? services.findSob(centreId) : nullptr;
+        SpaceObject* centre = LookUpSob(centreId);
         if (centre != nullptr && centre != this)
             m_centerLink.Attach(centre, centre->m_id, this, centre->m_objectSink);
     }

@@ -1,5 +1,5 @@
 #include "model/effect.h"
-#include "model/hull_fixture.h"
+#include "model/kind_wire.h"
 #include "model/world_fixture.h"
 #include "net/bufio.h"
 #include "support/packet_capture.h"
@@ -8,30 +8,6 @@
 
 namespace
 {
-template <typename Kind> void ReadAll(Kind& object, const std::vector<uint8_t>& payload)
-{
-    BufIn in(payload.data(), static_cast<uint32_t>(payload.size()));
-    object.Unserialize(in);
-    EXPECT_EQ(in.Remaining(), 0u);
-}
-
-// What the kind's writer puts after the type byte, the id and the base block.
-template <typename Kind> std::vector<uint8_t> OwnFields(Kind& object)
-{
-    BufOut out;
-    object.Serialize(out);
-    const size_t skip = 5 + BaseBlock<Kind>().size();
-    return {out.Bytes().begin() + static_cast<long>(skip), out.Bytes().end()};
-}
-
-// The last bytes the object's writer writes.
-template <typename Kind> std::vector<uint8_t> Tail(Kind& object, size_t count)
-{
-    BufOut out;
-    object.Serialize(out);
-    return {out.Bytes().end() - static_cast<long>(count), out.Bytes().end()};
-}
-
 // The effect block without the field: value, targetable, heading and turn rate.
 std::vector<uint8_t> EffectBlock()
 {
@@ -89,7 +65,7 @@ TEST_F(EffectTest, EffectReaderWithAndWithoutTheField)
         const std::vector<uint8_t> fields = Concat(WireBytes().I32(-5).U8(1).F64(2.0).F64(0.25), c.field);
         const std::vector<uint8_t> payload = Concat(BaseBlock<Effect>(), fields);
         Removable<Effect> effect;
-        ReadAll(effect, payload);
+        ReadWhole(effect, payload);
         EXPECT_EQ(effect.m_effectValue, -5);
         EXPECT_TRUE(effect.IsTargetable());
         EXPECT_EQ(effect.m_turnRate, 0.25);
@@ -151,15 +127,15 @@ TEST_F(EffectTest, EffectKindsReadAndWriteTheirFields)
 
     const std::vector<uint8_t> background = WireBytes().F64(2).I32(3).F64(4).F64(5).F64(6).I32(7).I32(8);
     Removable<BackgroundEffect> back;
-    ReadAll(back, Concat(Concat(BaseBlock<BackgroundEffect>(), EffectBlock()), background));
+    ReadWhole(back, Concat(Concat(BaseBlock<BackgroundEffect>(), EffectBlock()), background));
     EXPECT_EQ(back.m_bgValue7, 8);
     EXPECT_EQ(OwnFields(back), Concat(EffectBlock(), background));
 
     // The traveller is optional and keeps its value when missing.
     Removable<DestinationEffect> destination;
     destination.m_travellerId = 44;
-    ReadAll(destination,
-            Concat(Concat(BaseBlock<DestinationEffect>(), EffectBlock()), WireBytes().F64(1).F64(2)));
+    ReadWhole(destination,
+              Concat(Concat(BaseBlock<DestinationEffect>(), EffectBlock()), WireBytes().F64(1).F64(2)));
     EXPECT_EQ(destination.m_destY, 2.0);
     EXPECT_EQ(destination.m_travellerId, 44);
     EXPECT_EQ(OwnFields(destination), Concat(EffectBlock(), WireBytes().F64(1).F64(2).I32(44)));
@@ -296,7 +272,7 @@ TEST_F(EffectTest, TractorBeamReadsAndLinksItsEnds)
     const std::vector<uint8_t> beamFields =
         WireBytes().F64(0.5).F64(2.0).F64(800).F64(0.25).F64(100).I32(1).I32(2).I32(4);
     Removable<TractorBeam> beam;
-    ReadAll(beam, Concat(Concat(BaseBlock<TractorBeam>(), EffectBlock()), beamFields));
+    ReadWhole(beam, Concat(Concat(BaseBlock<TractorBeam>(), EffectBlock()), beamFields));
     EXPECT_EQ(beam.Mode(), 4);
     EXPECT_EQ(beam.BeamValue(), 2.0);
     EXPECT_EQ(beam.Range(), 800.0);
@@ -345,7 +321,7 @@ TEST_F(EffectTest, TractorBeamReadsAndLinksItsEnds)
     EXPECT_EQ(beam.PullAngle(stranger), 0.0);
 
     const std::vector<uint8_t> reals = WireBytes().F64(0.5).F64(2.0).F64(800).F64(0.25).F64(100);
-    EXPECT_EQ(Tail(beam, 48), Concat(reals, WireBytes().I32(1).I32(2))) << "never the pull mode";
+    EXPECT_EQ(WrittenTail(beam, 48), Concat(reals, WireBytes().I32(1).I32(2))) << "never the pull mode";
 
     // The towing ship is easier to see by the beam's value.
     const double towing = ship.DetectionRange();
@@ -358,7 +334,7 @@ TEST_F(EffectTest, TractorBeamReadsAndLinksItsEnds)
     towed.m_tractorSink.CleanFaucets();
     beam.Update();
     EXPECT_TRUE(beam.m_removed);
-    EXPECT_EQ(Tail(beam, 48), Concat(reals, WireBytes().I32(1).I32(0)));
+    EXPECT_EQ(WrittenTail(beam, 48), Concat(reals, WireBytes().I32(1).I32(0)));
 }
 
 TEST_F(EffectTest, LaserReaders)
@@ -394,7 +370,7 @@ TEST_F(EffectTest, LaserReaders)
             c.feature1 != 0 ? std::vector<uint8_t>(WireBytes().U8(0).I16(0).I16(0).U8(4).U32(0).U8(0))
                             : BaseBlock<Laser>();
         Removable<Laser> laser;
-        ReadAll(laser, Concat(base, c.fields));
+        ReadWhole(laser, Concat(base, c.fields));
         EXPECT_EQ(laser.m_endX, c.endX);
         EXPECT_EQ(laser.m_endY, c.endY);
         EXPECT_EQ(laser.m_endZ, c.endZ);

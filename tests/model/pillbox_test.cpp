@@ -1,4 +1,4 @@
-#include "model/hull_fixture.h"
+#include "model/kind_wire.h"
 #include "model/pillbox.h"
 #include "model/world_fixture.h"
 #include "net/bufio.h"
@@ -77,9 +77,7 @@ TEST_F(PillboxTest, ReaderAndWriter)
         const std::vector<uint8_t> payload = Concat(Concat(Concat(hull, user), own), c.tail);
 
         Removable<Pillbox> read;
-        BufIn in(payload.data(), static_cast<uint32_t>(payload.size()));
-        read.Unserialize(in);
-        EXPECT_EQ(in.Remaining(), 0u);
+        ReadWhole(read, payload);
         EXPECT_EQ(read.m_droneSpeed, 0.5);
         EXPECT_EQ(read.m_masterId, 50);
         EXPECT_EQ(read.m_droneFlags, Pillbox::kDroneFlagA | Pillbox::kDroneFlagB);

@@ -1,4 +1,4 @@
-#include "model/hull_fixture.h"
+#include "model/kind_wire.h"
 #include "model/solar_body.h"
 #include "model/world_fixture.h"
 #include "net/bufio.h"
@@ -9,22 +9,6 @@
 namespace
 {
 using SolarTest = WorldTest;
-
-template <typename Kind> void ReadAll(Kind& object, const std::vector<uint8_t>& payload)
-{
-    BufIn in(payload.data(), static_cast<uint32_t>(payload.size()));
-    object.Unserialize(in);
-    EXPECT_EQ(in.Remaining(), 0u);
-}
-
-// The kind's own fields as its writer puts them after the type byte, the id and the base block.
-template <typename Kind> std::vector<uint8_t> OwnFields(Kind& object)
-{
-    BufOut out;
-    object.Serialize(out);
-    const std::vector<uint8_t> base = BaseBlock<Kind>();
-    return {out.Bytes().begin() + 5 + static_cast<long>(base.size()), out.Bytes().end()};
-}
 
 WireBytes Circular(double angle, int32_t rx, int32_t ry, double speed, double cx, double cy, double growth)
 {
@@ -66,7 +50,7 @@ TEST_F(SolarTest, ReadersAndWritersOfTheBodies)
         SCOPED_TRACE(c.name);
         const std::vector<uint8_t> planetFields = Concat(c.fields, WireBytes().I32(1).I32(-2).I32(3).U8(1));
         Removable<Planet> planet;
-        ReadAll(planet, Concat(BaseBlock<Planet>(), planetFields));
+        ReadWhole(planet, Concat(BaseBlock<Planet>(), planetFields));
         EXPECT_EQ(planet.m_elliptic != 0, c.elliptic);
         EXPECT_EQ(planet.m_planetValue2, -2);
         EXPECT_EQ(planet.m_planetFlag, 1);
@@ -85,9 +69,9 @@ TEST_F(SolarTest, ReadingFollowsTheFeatureWordAndTheCentreObject)
     centre.m_x = 500;
     centre.m_y = -400;
     FakeWorld::registry[77] = &centre;
-    ReadAll(moon, Concat(BaseBlock<Moon>(), Concat(Concat(WireBytes().F64(0).F64(20000.0).U8(1),
-                                                          Circular(0, 10, 10, 0, 0, 0, 0)),
-                                                   WireBytes().U8(1).I32(77))));
+    ReadWhole(moon, Concat(BaseBlock<Moon>(), Concat(Concat(WireBytes().F64(0).F64(20000.0).U8(1),
+                                                            Circular(0, 10, 10, 0, 0, 0, 0)),
+                                                     WireBytes().U8(1).I32(77))));
     EXPECT_EQ(moon.m_elliptic, 0);
     EXPECT_EQ(moon.OrbitCentre(), &centre);
     EXPECT_DOUBLE_EQ(moon.m_heading, std::fmod(20000.0, 6.2831854820251465));
@@ -98,9 +82,9 @@ TEST_F(SolarTest, ReadingFollowsTheFeatureWordAndTheCentreObject)
 
     // An unknown centre leaves the link as it was.
     Removable<Moon> lonely;
-    ReadAll(lonely, Concat(BaseBlock<Moon>(),
-                           Concat(Concat(WireBytes().F64(0).F64(0).U8(1), Circular(0, 10, 10, 0, 3, 4, 0)),
-                                  WireBytes().U8(1).I32(99))));
+    ReadWhole(lonely, Concat(BaseBlock<Moon>(),
+                             Concat(Concat(WireBytes().F64(0).F64(0).U8(1), Circular(0, 10, 10, 0, 3, 4, 0)),
+                                    WireBytes().U8(1).I32(99))));
     EXPECT_EQ(lonely.OrbitCentre(), nullptr);
     EXPECT_EQ(lonely.m_centerX, 3);
 }
@@ -117,9 +101,9 @@ TEST_F(SolarTest, EccentricityFromTheWireStaysBelowOne)
     {
         SCOPED_TRACE(c.sent);
         Removable<Comet> comet;
-        ReadAll(comet, Concat(BaseBlock<Comet>(), Concat(Concat(WireBytes().F64(0).F64(0).U8(1).U8(1),
-                                                                Kepler(1, 0, 0, 0, 100, c.sent, 0)),
-                                                         WireBytes().U8(0))));
+        ReadWhole(comet, Concat(BaseBlock<Comet>(), Concat(Concat(WireBytes().F64(0).F64(0).U8(1).U8(1),
+                                                                  Kepler(1, 0, 0, 0, 100, c.sent, 0)),
+                                                           WireBytes().U8(0))));
         EXPECT_EQ(comet.m_eccentricity, c.kept);
         comet.Update();
         EXPECT_TRUE(std::isfinite(comet.m_x) && std::isfinite(comet.m_y));
@@ -301,7 +285,7 @@ TEST_F(SolarTest, WormholeReadsItsFlagsAndEasesItsSize)
     ServerFeaturesHigh = Wormhole::kFeature1SizeFlags;
     Removable<Wormhole> hole;
     const std::vector<uint8_t> fields = WireBytes().F64(0).F64(2.0).I32(9).U8(1).U8(3).U8(0).U8(1).U8(0);
-    ReadAll(hole, Concat(BaseBlock<Wormhole>(), fields));
+    ReadWhole(hole, Concat(BaseBlock<Wormhole>(), fields));
     EXPECT_EQ(hole.m_targetSize, 96);
     EXPECT_EQ(hole.m_shownSize, 96.0);
     EXPECT_EQ(hole.m_wormholeFlags, Wormhole::kWireFlagA | Wormhole::kHalve);
