@@ -12,6 +12,18 @@
 
 namespace
 {
+// Halfway between two coordinates, rounded toward zero, without overflowing.
+int32_t Midpoint(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>((static_cast<int64_t>(a) + b) / 2);
+}
+
+// Coordinates from the wire may be anywhere: the difference wraps as the wire's 32 bits do.
+int32_t WrappingDifference(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
 int32_t ReadNarrow(BufIn& in, bool wide)
 {
     return wide ? in.ReadInt16() : in.ReadInt8();
@@ -144,16 +156,16 @@ void TractorBeam::Update()
     }
     int32_t sx = m_ix;
     int32_t sy = m_iy;
-    int32_t sz = static_cast<int32_t>(m_z);
+    int32_t sz = SaturatingCast<int32_t>(m_z);
     if (source->IsHusk())
         static_cast<Husk*>(source)->GetPositionAndHeight(sx, sy, sz);
     const int32_t tx = target->m_ix;
     const int32_t ty = target->m_iy;
-    const int32_t tz = static_cast<int32_t>(target->m_z);
+    const int32_t tz = SaturatingCast<int32_t>(target->m_z);
     m_size2 = std::max(target->m_size2, target->m_size);
     m_size = SaturatingCast<int16_t>(std::hypot(target->m_x - source->m_x, target->m_y - source->m_y));
     m_heading = -std::atan2(target->m_y - source->m_y, target->m_x - source->m_x);
-    SetPosition((sx + tx) / 2, (sy + ty) / 2, (sz + tz) / 2);
+    SetPosition(Midpoint(sx, tx), Midpoint(sy, ty), Midpoint(sz, tz));
     source->m_wantedOnScreen = true;
     target->m_wantedOnScreen = true;
 }
@@ -245,9 +257,9 @@ void Laser::ReadCompact(BufIn& in)
 void Laser::Serialize(BufOut& out)
 {
     SpaceObject::Serialize(out);
-    out.WriteInt32(m_endX - m_ix);
-    out.WriteInt32(m_endY - m_iy);
-    out.WriteInt32(m_endZ - static_cast<int32_t>(m_z));
+    out.WriteInt32(WrappingDifference(m_endX, m_ix));
+    out.WriteInt32(WrappingDifference(m_endY, m_iy));
+    out.WriteInt32(WrappingDifference(m_endZ, SaturatingCast<int32_t>(m_z)));
     out.WriteInt32(m_startObjectId);
     if (m_startObjectId != 0)
     {

@@ -47,6 +47,12 @@ void DecayTurn(Pillbox& pillbox)
     pillbox.m_turnRate *= std::pow(0.9995, pillbox.FormationStep());
 }
 
+// The age from the wire may be anything: the difference wraps instead of overflowing.
+int64_t WrappingDifference(int64_t a, int64_t b)
+{
+    return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
+}
+
 Vec2d WithLength(const Vec2d& v, double length)
 {
     const Vec2d unit = v.normalized();
@@ -129,7 +135,7 @@ Vec2d OrbitFormation::TargetOffset(Pillbox& pillbox, SpaceObject* master) const
         const Husk* origin = pillbox.GetMaster();
         const int64_t since = origin != nullptr ? origin->m_sinceTime : 0;
         const int64_t wholePeriod = SaturatingCast<int32_t>(period);
-        phase = static_cast<double>((GameClock - since) % wholePeriod) / period;
+        phase = static_cast<double>(WrappingDifference(GameClock, since) % wholePeriod) / period;
     }
     const double angle =
         (static_cast<double>(pillbox.m_formationIndex) / pillbox.m_formationSize + phase) * kTwoPiF;
@@ -315,7 +321,7 @@ void Pillbox::Unserialize(BufIn& in)
         m_orbitRate = in.ReadDouble();
         // Every pillbox that orbits one master shares its orbit origin.
         if (Husk* master = GetMaster())
-            master->m_sinceTime = GameClock - elapsed;
+            master->m_sinceTime = WrappingDifference(GameClock, elapsed);
     }
 }
 
