@@ -7,6 +7,5 @@
 #include <memory>
 
 // A fresh object of the kind the type names, with its default values; null for a type that names no kind.
-// Kinds the client does not build yet are refused with a log line. An object that never reaches the
-// registry must be marked m_properlyRemoved before it is deleted.
+// An object that never reaches the registry must be marked m_properlyRemoved before it is deleted.
 std::unique_ptr<SpaceObject> CreateSobOfType(int32_t type);

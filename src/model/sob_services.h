@@ -200,6 +200,15 @@ struct SobServices
     void* (*makeMissionMarker)(SpaceObject& base, const MissionMarkerLook& look) = nullptr;
     void (*releaseMissionMarker)(void* marker) = nullptr;
     bool (*showMissionMarker)(void* marker, bool shown) = nullptr;
+
+    // Gives the scalable node of the object's graph a uniform scale (a wormhole's eased size).
+    void (*scaleGraph)(int32_t graph, float scale) = nullptr;
+    // The point of the world plane under a screen point; false without a scene.
+    bool (*screenToWorldPlane)(int32_t screenX, int32_t screenY, double& x, double& y) = nullptr;
+    // The kind byte of a laser visage; -1 for any other visage.
+    int32_t (*laserVisageKind)(const Visage& visage) = nullptr;
+    // Plays the file once, not placed, in sound category 2 at the volume (0 to 1).
+    void (*playSoundFileAtVolume)(const std::string& file, float volume) = nullptr;
 };
 
 SobServices& GetSobServices();
@@ -207,6 +216,8 @@ SobServices& GetSobServices();
 // The player's ship and the docked base through the services; null when they are missing.
 SpaceObject* LookUpPlayerShip();
 SpaceObject* LookUpDockedBase();
+// The registered object of an id; null when there is none or the registry is missing.
+SpaceObject* LookUpSob(int32_t id);
 
 // Projectiles' neighbours (the visual budget and the plasma visuals' size).
 struct ProjectileServices

@@ -33,6 +33,12 @@ SpaceObject* LookUpDockedBase()
     return services.dockedBase != nullptr ? services.dockedBase() : nullptr;
 }
 
+SpaceObject* LookUpSob(int32_t id)
+{
+    const SobServices& services = GetSobServices();
+    return services.findSob != nullptr ? services.findSob(id) : nullptr;
+}
+
 SpaceObject::SpaceObject()
 {
     m_creationTime = GameClock;

@@ -1,6 +1,5 @@
 #include "model/sob_factory.h"
 #include "model/space_base.h"
-#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,44 +13,54 @@ void Discard(std::unique_ptr<SpaceObject>& object)
 }
 } // namespace
 
-TEST(SobFactory, MakesTheKindsBuiltAndRefusesTheRest)
+TEST(SobFactory, MakesEveryKindAndNothingForTypesThatNameNone)
 {
     struct Case
     {
         int32_t type;
         const char* className;
-        bool logged;
         // The type the object reports when it is not the one it was made for.
         int32_t reported = -1;
     } cases[] = {
-        {SOB_SPACESHIP, "SpaceShip", false},
-        {SOB_SPACEBASE, "SpaceBase", false},
-        {SOB_USERBASE, "UserBase", false},
-        {SOB_PLASMA, "Plasma", false},
-        {SOB_ANTIMATTER, "Antimatter", false},
-        {SOB_TORPEDO, "TorpedoPod", false},
-        {SOB_JUX, "JuxPod", false},
-        {SOB_WAVE, "Shockwave", false},
-        {SOB_EXPLOSION, "Explosion", false},
-        {SOB_SPARKLER, "Sparkler", false},
-        {SOB_DEBRIS, "Debris", false},
-        {SOB_DEBRISCREDITS, "Debris", false},
-        {SOB_DEBRISBLACKBOX, "Debris", false},
-        {SOB_DEBRISAUGMENTER, "Debris", false, SOB_DEBRIS},
-        {SOB_INVALID, nullptr, false},
-        {SOB_TURRET, nullptr, false},
-        {SOB_INSTANCEHOLE, nullptr, false},
-        {30, nullptr, false},
-        {33, nullptr, false},
-        {-4, nullptr, false},
-        {SOB_PLANET, nullptr, true},
-        {SOB_PILLBOX, nullptr, true},
-        {SOB_BEACHHEAD, nullptr, true},
+        {SOB_SPACESHIP, "SpaceShip"},
+        {SOB_SPACEBASE, "SpaceBase"},
+        {SOB_USERBASE, "UserBase"},
+        {SOB_PLASMA, "Plasma"},
+        {SOB_ANTIMATTER, "Antimatter"},
+        {SOB_TORPEDO, "TorpedoPod"},
+        {SOB_JUX, "JuxPod"},
+        {SOB_WAVE, "Shockwave"},
+        {SOB_EXPLOSION, "Explosion"},
+        {SOB_SPARKLER, "Sparkler"},
+        {SOB_DEBRIS, "Debris"},
+        {SOB_DEBRISCREDITS, "Debris"},
+        {SOB_DEBRISBLACKBOX, "Debris"},
+        {SOB_DEBRISAUGMENTER, "Debris", SOB_DEBRIS},
+        {SOB_INVALID, nullptr},
+        {SOB_TURRET, nullptr},
+        {SOB_INSTANCEHOLE, nullptr},
+        {30, nullptr},
+        {33, nullptr},
+        {-4, nullptr},
+        {SOB_PLANET, "Planet"},
+        {SOB_MOON, "Moon"},
+        {SOB_SUN, "Sun"},
+        {SOB_ASTEROID, "Asteroid"},
+        {SOB_COMET, "Comet"},
+        {SOB_WORMHOLE, "Wormhole"},
+        {SOB_PILLBOX, "Pillbox"},
+        {SOB_NEST, "Nest"},
+        {SOB_BEACHHEAD, "Beachhead"},
+        {SOB_EFFECT, "Effect"},
+        {SOB_ATTEFFECT, "AttachedEffect"},
+        {SOB_BACKGROUND, "BackgroundEffect"},
+        {SOB_DESTINATIONEFFECT, "DestinationEffect"},
+        {SOB_TRACTOR, "TractorBeam"},
+        {SOB_LASER, "Laser"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.type);
-        LogCapture log;
         std::unique_ptr<SpaceObject> object = CreateSobOfType(c.type);
         EXPECT_EQ(object != nullptr, c.className != nullptr);
         if (object != nullptr)
@@ -59,7 +68,6 @@ TEST(SobFactory, MakesTheKindsBuiltAndRefusesTheRest)
             EXPECT_EQ(object->ClassName(), c.className);
             EXPECT_EQ(object->SobType(), c.reported != -1 ? c.reported : c.type);
         }
-        EXPECT_EQ(log.Warnings().size(), c.logged ? 1u : 0u);
         Discard(object);
     }
 }
