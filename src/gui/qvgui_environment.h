@@ -27,6 +27,7 @@ class IrrlichtDevice;
 namespace qvgui
 {
 
+class IQVGUIButton;
 class QVGUIAttributes;
 class QVGUISpriteBank;
 class QVGUIEnvironment;
@@ -218,6 +219,12 @@ public:
     ICursorSelector* getCursorSelector() override { return CursorSelector; }
 
     // --- the environment's own ---------------------------------------------------------------------------
+    // The toolkit's widgets. The engine's add operations of the same purpose keep building the engine's
+    // own widgets: their result types are the engine's interfaces, which the toolkit's widgets do not
+    // implement.
+    IQVGUIButton* addCustomButton(const irr::core::recti& rectangle, irr::gui::IGUIElement* parent = nullptr,
+                                  irr::s32 id = -1, const wchar_t* text = nullptr,
+                                  const wchar_t* tooltiptext = nullptr);
     // Layout files; an instance of 1 or more turns names ending in "*" into names of their own.
     bool loadGUI(const irr::io::path& filename, irr::gui::IGUIElement* parent, irr::s32 instance);
     bool loadGUI(irr::io::IReadFile* file, irr::gui::IGUIElement* parent, irr::s32 instance);
@@ -235,7 +242,7 @@ public:
     void drawAllWhileLoading(irr::f32 progress);
     irr::IrrlichtDevice* getDevice() const { return Device; }
     // The current skin, or the image skin's fallback when another type than the image skin's is asked.
-    irr::gui::IGUISkin* getSkinOfType(irr::s32 type) const;
+    irr::gui::IGUISkin* getSkinOfType(irr::s32 type) const override;
     void clearHovered() { Input->clearHovered(); }
     irr::s32 getDragState() const { return Input->getDragState(); }
     irr::s32 getMousePauseDistance() const { return Input->getMousePauseDistance(); }
