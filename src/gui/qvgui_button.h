@@ -18,9 +18,6 @@ namespace qvgui
 
 class QVGUISpriteBank;
 
-// The toolkit's own GUI event: a push button changed its state (sent to its parent before the click).
-constexpr irr::gui::EGUI_EVENT_TYPE EGET_BUTTON_TOGGLED = static_cast<irr::gui::EGUI_EVENT_TYPE>(33);
-
 constexpr s32 kButtonType = 100;
 
 class IQVGUIButton : public QVGUIElement
@@ -144,7 +141,6 @@ private:
     bool onKey(const irr::SEvent::SKeyInput& key);
     void drawCentred(irr::video::ITexture* image, const irr::core::rect<s32>& source, bool alpha);
     void drawSprites(irr::gui::EGUI_BUTTON_STATE state);
-    void notifyParent(irr::gui::EGUI_EVENT_TYPE type);
     // Stores a texture and its rectangle: a null texture leaves the rectangle unless one is given.
     void storeImage(irr::video::ITexture*& field, irr::core::rect<s32>& rect, irr::video::ITexture* image,
                     const irr::core::rect<s32>* sourceRect);

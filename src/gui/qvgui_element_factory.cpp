@@ -2,6 +2,8 @@
 
 #include "gui/qvgui_button.h"
 #include "gui/qvgui_environment.h"
+#include "gui/qvgui_modal_screen.h"
+#include "gui/qvgui_window.h"
 
 #include <glog/logging.h>
 
@@ -30,6 +32,16 @@ IGUIElement* HandToParent(IGUIElement* element)
 IGUIElement* BuildButton(QVGUIEnvironment& environment, IGUIElement* parent)
 {
     return environment.addCustomButton(irr::core::recti(0, 0, 100, 100), parent, -1, L"", L"");
+}
+
+IGUIElement* BuildWindow(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return environment.addCustomWindow(irr::core::recti(0, 0, 100, 100), false, L"", 0, parent, -1);
+}
+
+IGUIElement* BuildModalScreen(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return HandToParent(new QVGUIModalScreen(&environment, parent));
 }
 
 IGUIElement* BuildContainer(QVGUIEnvironment& environment, IGUIElement* parent)
@@ -61,7 +73,7 @@ constexpr TypeRow kTypes[] = {
     {"customListBox", nullptr, true},
     {"customMeshViewer", nullptr, false},
     {"customMessageBox", nullptr, true},
-    {"customModalScreen", nullptr, true},
+    {"customModalScreen", BuildModalScreen, false},
     {"customScrollBar", nullptr, true},
     {"customSpinBox", nullptr, false},
     {"customStaticText", nullptr, true},
@@ -70,7 +82,7 @@ constexpr TypeRow kTypes[] = {
     {"customTable", nullptr, true},
     {"customToolBar", nullptr, true},
     {"customTreeview", nullptr, false},
-    {"customWindow", nullptr, true},
+    {"customWindow", BuildWindow, false},
     {"container", BuildContainer, false},
     {"chat", nullptr, true},
     {"radiobuttongroup", nullptr, true},

@@ -45,6 +45,19 @@ protected:
     ~ICursorSelector() = default;
 };
 
+// Keeps the mouse events coming to the application window while the pointer is outside it (a window
+// being dragged or resized). On X11 the server does this by itself while a button is held (the implicit
+// grab of a press), so the client needs no implementation there.
+class IMouseCapture
+{
+public:
+    virtual void SetCapture() = 0;
+    virtual void ReleaseCapture() = 0;
+
+protected:
+    ~IMouseCapture() = default;
+};
+
 // One remembered mouse position and the game-clock time it was seen.
 struct MouseTrailEntry
 {
@@ -96,6 +109,9 @@ public:
     // Null when the client has none (yet).
     virtual ISoundPlayer* getSoundPlayer() = 0;
     virtual ICursorSelector* getCursorSelector() = 0;
+    virtual IMouseCapture* getMouseCapture() = 0;
+    // The root element of a built dialog of the dialog factory, or null.
+    virtual irr::gui::IGUIElement* getDialog(const char* name, irr::s32 instance) = 0;
 
 protected:
     ~IElementEnvironment() = default;

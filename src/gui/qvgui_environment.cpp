@@ -4,6 +4,8 @@
 #include "core/profiler.h"
 #include "gui/qvgui_button.h"
 #include "gui/qvgui_element_slots.h"
+#include "gui/qvgui_modal_screen.h"
+#include "gui/qvgui_window.h"
 #include "gui/qvgui_image_skin.h"
 #include "gui/qvgui_quorvane_skin.h"
 #include "gui/qvgui_skin.h"
@@ -519,6 +521,22 @@ IQVGUIButton* QVGUIEnvironment::addCustomButton(const recti& rectangle, IGUIElem
     return button;
 }
 
+IQVGUIWindow* QVGUIEnvironment::addCustomWindow(const recti& rectangle, bool modal, const wchar_t* text,
+                                                s32 flags, IGUIElement* parent, s32 id)
+{
+    parent = withRoot(parent);
+    if (modal)
+        parent = addModalScreen(parent);
+    auto* window = new QVGUIWindow(this, parent, id, rectangle, flags);
+    if (text)
+        window->setText(text);
+    window->drop();
+    // A child built inside the screen is not added through its addChild, which would give it the focus.
+    if (modal)
+        setFocus(window);
+    return window;
+}
+
 irr::gui::IGUIWindow* QVGUIEnvironment::addWindow(const recti& rectangle, bool modal, const wchar_t* text,
                                                   IGUIElement* parent, s32 id)
 {
@@ -527,7 +545,9 @@ irr::gui::IGUIWindow* QVGUIEnvironment::addWindow(const recti& rectangle, bool m
 
 IGUIElement* QVGUIEnvironment::addModalScreen(IGUIElement* parent)
 {
-    return EngineEnvironment->addModalScreen(parent);
+    auto* screen = new QVGUIModalScreen(this, withRoot(parent));
+    screen->drop();
+    return screen;
 }
 
 irr::gui::IGUIWindow* QVGUIEnvironment::addMessageBox(const wchar_t* caption, const wchar_t* text, bool modal,

@@ -28,6 +28,7 @@ namespace qvgui
 {
 
 class IQVGUIButton;
+class IQVGUIWindow;
 class QVGUIAttributes;
 class QVGUISpriteBank;
 class QVGUIEnvironment;
@@ -217,6 +218,11 @@ public:
     irr::s32 getMousePauseSize() override { return Input->getMousePauseDistance(); }
     ISoundPlayer* getSoundPlayer() override { return SoundPlayer; }
     ICursorSelector* getCursorSelector() override { return CursorSelector; }
+    IMouseCapture* getMouseCapture() override { return MouseCapture; }
+    irr::gui::IGUIElement* getDialog(const char* name, irr::s32 instance) override
+    {
+        return DialogLookup ? DialogLookup(name, instance) : nullptr;
+    }
 
     // --- the environment's own ---------------------------------------------------------------------------
     // The toolkit's widgets. The engine's add operations of the same purpose keep building the engine's
@@ -225,6 +231,10 @@ public:
     IQVGUIButton* addCustomButton(const irr::core::recti& rectangle, irr::gui::IGUIElement* parent = nullptr,
                                   irr::s32 id = -1, const wchar_t* text = nullptr,
                                   const wchar_t* tooltiptext = nullptr);
+    // With modal set, the window is put inside a new modal screen under the parent. Flags: the window's.
+    IQVGUIWindow* addCustomWindow(const irr::core::recti& rectangle, bool modal = false,
+                                  const wchar_t* text = nullptr, irr::s32 flags = 0,
+                                  irr::gui::IGUIElement* parent = nullptr, irr::s32 id = -1);
     // Layout files; an instance of 1 or more turns names ending in "*" into names of their own.
     bool loadGUI(const irr::io::path& filename, irr::gui::IGUIElement* parent, irr::s32 instance);
     bool loadGUI(irr::io::IReadFile* file, irr::gui::IGUIElement* parent, irr::s32 instance);
@@ -277,6 +287,12 @@ public:
     }
     void setSoundPlayer(ISoundPlayer* player) { SoundPlayer = player; }
     void setCursorSelector(ICursorSelector* selector) { CursorSelector = selector; }
+    void setMouseCapture(IMouseCapture* capture) { MouseCapture = capture; }
+    // Set by the dialog factory while it exists.
+    void setDialogLookup(std::function<irr::gui::IGUIElement*(const char*, irr::s32)> lookup)
+    {
+        DialogLookup = std::move(lookup);
+    }
 
     // Whether an event that reaches the root goes to the user receiver (not mouse or key input, not the
     // root's own GUI events), and the receiver's answer.
@@ -331,6 +347,8 @@ private:
     std::function<IQVGUITooltip*(QVGUIEnvironment&)> ToolTipFactory;
     ISoundPlayer* SoundPlayer = nullptr;
     ICursorSelector* CursorSelector = nullptr;
+    IMouseCapture* MouseCapture = nullptr;
+    std::function<irr::gui::IGUIElement*(const char*, irr::s32)> DialogLookup;
 };
 
 } // namespace qvgui

@@ -74,6 +74,8 @@ public:
     irr::s32 getMousePauseSize() override { return 40; }
     qvgui::ISoundPlayer* getSoundPlayer() override { return this; }
     qvgui::ICursorSelector* getCursorSelector() override { return this; }
+    qvgui::IMouseCapture* getMouseCapture() override { return nullptr; }
+    irr::gui::IGUIElement* getDialog(const char*, irr::s32) override { return nullptr; }
 
     void PlaySoundFile(const irr::core::stringc& file, irr::s32 category) override
     {

@@ -4,12 +4,15 @@
 
 #include "gui/qvgui_element.h"
 #include "gui/qvgui_skin.h"
+#include "gui/wide_text.h"
 
 #include "gui_events.h"
 #include "toolkit_environment.h"
 
 #include <IGUIFont.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -212,11 +215,22 @@ public:
         if (event.EventType == irr::EET_GUI_EVENT && event.GUIEvent.Caller != this)
         {
             auto* caller = qvgui::asToolkitElement(event.GUIEvent.Caller);
+            const int type = static_cast<int>(event.GUIEvent.EventType);
             Log.push_back(std::string(caller ? caller->getIdName().c_str() : "?") + ":" +
-                          std::to_string(static_cast<int>(event.GUIEvent.EventType)));
+                          std::to_string(type));
+            if (std::find(absorbed.begin(), absorbed.end(), type) != absorbed.end())
+                return true;
         }
+        if (logMouse && event.EventType == irr::EET_MOUSE_INPUT_EVENT &&
+            event.MouseInput.Event != irr::EMIE_MOUSE_MOVED)
+            Log.push_back("mouse:" + std::to_string(static_cast<int>(event.MouseInput.Event)));
         return QVGUIContainer::OnEvent(event);
     }
+
+    // GUI event types the parent takes (answers true to).
+    std::vector<int> absorbed;
+    // Also log the mouse presses and releases that reach the parent, as "mouse:<event>".
+    bool logMouse = false;
 
 private:
     std::vector<std::string>& Log;
@@ -258,6 +272,30 @@ public:
         signal.connect(probes.back().get(), &Probe::fire);
     }
 
+    // Records each emission of a text signal as "<name> <text>".
+    void watch(qvgui::QVGUIElement::TextSignal& signal, const std::string& name)
+    {
+        textProbes.push_back(std::make_unique<TextProbe>(log, name));
+        signal.connect(textProbes.back().get(), &TextProbe::fire);
+    }
+
+    // The left button pressed at a point, the mouse moved there with it held, and let go there.
+    void press(irr::core::position2di point) { postHeld(irr::EMIE_LMOUSE_PRESSED_DOWN, point); }
+    void moveHeld(irr::core::position2di point) { postHeld(irr::EMIE_MOUSE_MOVED, point); }
+    void release(irr::core::position2di point)
+    {
+        environment().postEventFromUser(MouseEvent(irr::EMIE_LMOUSE_LEFT_UP, point.X, point.Y));
+    }
+    // Presses at a point, moves with the button held through the points and lets go at the last.
+    void drag(irr::core::position2di from, std::initializer_list<irr::core::position2di> path)
+    {
+        press(from);
+        irr::core::position2di last = from;
+        for (const irr::core::position2di& point : path)
+            moveHeld(last = point);
+        release(last);
+    }
+
     // Sends a left click at a point: the press and the release.
     void click(irr::s32 x, irr::s32 y, irr::s32 releaseX, irr::s32 releaseY)
     {
@@ -283,6 +321,13 @@ public:
     std::vector<irr::s32> cursors;
 
 private:
+    void postHeld(irr::EMOUSE_INPUT_EVENT kind, irr::core::position2di point)
+    {
+        irr::SEvent event = MouseEvent(kind, point.X, point.Y);
+        event.MouseInput.ButtonStates = irr::EMBSM_LEFT;
+        environment().postEventFromUser(event);
+    }
+
     struct Probe : public qvgui::SlotHolder
     {
         Probe(std::vector<std::string>& log, std::string name) : Log(log), Name(std::move(name)) {}
@@ -290,5 +335,16 @@ private:
         std::vector<std::string>& Log;
         std::string Name;
     };
+    struct TextProbe : public qvgui::SlotHolder
+    {
+        TextProbe(std::vector<std::string>& log, std::string name) : Log(log), Name(std::move(name)) {}
+        void fire(const irr::core::stringw& text)
+        {
+            Log.push_back(Name + " " + qvgui::narrow(text.c_str()).c_str());
+        }
+        std::vector<std::string>& Log;
+        std::string Name;
+    };
     std::vector<std::unique_ptr<Probe>> probes;
+    std::vector<std::unique_ptr<TextProbe>> textProbes;
 };
