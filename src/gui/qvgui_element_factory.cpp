@@ -1,6 +1,8 @@
 #include "gui/qvgui_element_factory.h"
 
 #include "gui/qvgui_environment.h"
+#include "gui/qvgui_scroll_bar.h"
+#include "gui/qvgui_static_text.h"
 
 #include <glog/logging.h>
 
@@ -31,6 +33,17 @@ IGUIElement* BuildContainer(QVGUIEnvironment& environment, IGUIElement* parent)
     return HandToParent(new QVGUIContainer(&environment, parent, irr::core::recti()));
 }
 
+IGUIElement* BuildScrollBar(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return environment.addCustomScrollBar(false, irr::core::recti(0, 0, 100, 100), parent, -1);
+}
+
+IGUIElement* BuildStaticText(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return HandToParent(
+        new QVGUIStaticText(L"", false, &environment, parent, -1, irr::core::recti(0, 0, 100, 100), false));
+}
+
 struct TypeRow
 {
     const irr::c8* name;
@@ -56,9 +69,9 @@ constexpr TypeRow kTypes[] = {
     {"customMeshViewer", nullptr, false},
     {"customMessageBox", nullptr, true},
     {"customModalScreen", nullptr, true},
-    {"customScrollBar", nullptr, true},
+    {"customScrollBar", BuildScrollBar, false},
     {"customSpinBox", nullptr, false},
-    {"customStaticText", nullptr, true},
+    {"customStaticText", BuildStaticText, false},
     {"customTab", nullptr, true},
     {"customTabControl", nullptr, true},
     {"customTable", nullptr, true},

@@ -28,7 +28,9 @@ namespace qvgui
 {
 
 class QVGUIAttributes;
+class QVGUIScrollBar;
 class QVGUISpriteBank;
+class QVGUIStaticText;
 class QVGUIEnvironment;
 
 // Makes the animators that layout files name in an element's "AnimatorTag".
@@ -218,6 +220,14 @@ public:
     ICursorSelector* getCursorSelector() override { return CursorSelector; }
 
     // --- the environment's own ---------------------------------------------------------------------------
+    // The toolkit's widgets beside the engine's forms above, which keep building the engine's own controls.
+    // Each returns the widget, which its parent (the root when none) holds.
+    QVGUIScrollBar* addCustomScrollBar(bool horizontal, const irr::core::recti& rectangle,
+                                       irr::gui::IGUIElement* parent = nullptr, irr::s32 id = -1);
+    QVGUIStaticText* addCustomStaticText(const wchar_t* text, const irr::core::recti& rectangle,
+                                         bool border = false, bool wordWrap = true,
+                                         irr::gui::IGUIElement* parent = nullptr, irr::s32 id = -1,
+                                         bool fillBackground = false);
     // Layout files; an instance of 1 or more turns names ending in "*" into names of their own.
     bool loadGUI(const irr::io::path& filename, irr::gui::IGUIElement* parent, irr::s32 instance);
     bool loadGUI(irr::io::IReadFile* file, irr::gui::IGUIElement* parent, irr::s32 instance);
