@@ -1,5 +1,6 @@
 #include "gui/qvgui_element_factory.h"
 
+#include "gui/qvgui_edit_box.h"
 #include "gui/qvgui_environment.h"
 #include "gui/qvgui_scroll_bar.h"
 #include "gui/qvgui_static_text.h"
@@ -44,6 +45,11 @@ IGUIElement* BuildStaticText(QVGUIEnvironment& environment, IGUIElement* parent)
         new QVGUIStaticText(L"", false, &environment, parent, -1, irr::core::recti(0, 0, 100, 100), false));
 }
 
+IGUIElement* BuildEditBox(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return environment.addCustomEditBox(L"", irr::core::recti(0, 0, 100, 100), true, false, parent, -1);
+}
+
 struct TypeRow
 {
     const irr::c8* name;
@@ -60,7 +66,7 @@ constexpr TypeRow kTypes[] = {
     {"customComboBox", nullptr, true},
     {"customContextMenu", nullptr, true},
     {"customMenu", nullptr, true},
-    {"customEditBox", nullptr, true},
+    {"customEditBox", BuildEditBox, false},
     {"customFileOpenDialog", nullptr, false},
     {"customColorSelectDialog", nullptr, false},
     {"customInOutFader", nullptr, false},

@@ -1,4 +1,5 @@
 #include "gui/qvgui_environment.h"
+#include "gui/qvgui_edit_box.h"
 #include "gui/qvgui_scroll_bar.h"
 #include "gui/qvgui_static_text.h"
 
@@ -538,6 +539,15 @@ QVGUIScrollBar* QVGUIEnvironment::addCustomScrollBar(bool horizontal, const rect
     auto* bar = new QVGUIScrollBar(horizontal, this, withRoot(parent), id, false, rectangle);
     bar->drop();
     return bar;
+}
+
+QVGUIEditBox* QVGUIEnvironment::addCustomEditBox(const wchar_t* text, const recti& rectangle, bool border,
+                                                 bool noBackgroundFill, IGUIElement* parent, s32 id)
+{
+    auto* box =
+        new QVGUIEditBox(text ? text : L"", border, noBackgroundFill, this, withRoot(parent), id, rectangle);
+    box->drop();
+    return box;
 }
 
 QVGUIStaticText* QVGUIEnvironment::addCustomStaticText(const wchar_t* text, const recti& rectangle,

@@ -28,6 +28,7 @@ namespace qvgui
 {
 
 class QVGUIAttributes;
+class QVGUIEditBox;
 class QVGUIScrollBar;
 class QVGUISpriteBank;
 class QVGUIStaticText;
@@ -224,6 +225,9 @@ public:
     // Each returns the widget, which its parent (the root when none) holds.
     QVGUIScrollBar* addCustomScrollBar(bool horizontal, const irr::core::recti& rectangle,
                                        irr::gui::IGUIElement* parent = nullptr, irr::s32 id = -1);
+    QVGUIEditBox* addCustomEditBox(const wchar_t* text, const irr::core::recti& rectangle, bool border = true,
+                                   bool noBackgroundFill = false, irr::gui::IGUIElement* parent = nullptr,
+                                   irr::s32 id = -1);
     QVGUIStaticText* addCustomStaticText(const wchar_t* text, const irr::core::recti& rectangle,
                                          bool border = false, bool wordWrap = true,
                                          irr::gui::IGUIElement* parent = nullptr, irr::s32 id = -1,

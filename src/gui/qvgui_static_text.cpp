@@ -5,11 +5,10 @@
 #include "gui/qvgui_scroll_bar.h"
 #include "gui/qvgui_skin.h"
 #include "gui/qvgui_tint.h"
+#include "gui/wide_text.h"
 
 #include <IGUIFont.h>
 #include <IVideoDriver.h>
-
-#include <sstream>
 
 namespace qvgui
 {
@@ -79,10 +78,7 @@ void QVGUIStaticText::setBackgroundColor(irr::video::SColor color)
 
 void QVGUIStaticText::setBackgroundOverrideColor(const stringw& text)
 {
-    std::wistringstream stream(text.c_str());
-    unsigned long value = 0;
-    stream >> std::hex >> value;
-    setBackgroundColor(irr::video::SColor(static_cast<u32>(value)));
+    setBackgroundColor(irr::video::SColor(readHexNumber(text)));
 }
 
 void QVGUIStaticText::setTextAlignment(s32 horizontal, s32 vertical)
