@@ -4,6 +4,7 @@
 #include "core/profiler.h"
 #include "core/process_values.h"
 #include "core/utf8.h"
+#include "gui/held_reference.h"
 #include "gui/qvgui_environment.h"
 #include "gui/qvgui_skin.h"
 #include "gui/qvgui_tint.h"
@@ -86,11 +87,7 @@ QVGUIEditBox::~QVGUIEditBox()
 
 void QVGUIEditBox::setClipboard(irr::IOSOperator* clipboard)
 {
-    if (clipboard)
-        clipboard->grab();
-    if (Clipboard)
-        Clipboard->drop();
-    Clipboard = clipboard;
+    replaceHeld(Clipboard, clipboard);
 }
 
 // --- settings ----------------------------------------------------------------------------------------
@@ -201,7 +198,7 @@ void QVGUIEditBox::notifyChange(const stringw& before)
     if (Text == before || SilentChanges)
         return;
     // A handler may remove the box.
-    grab();
+    const HeldReference alive(this);
     if (Parent)
     {
         irr::SEvent changed;
@@ -212,7 +209,6 @@ void QVGUIEditBox::notifyChange(const stringw& before)
         Parent->OnEvent(changed);
     }
     value_changed.emit(Text);
-    drop();
 }
 
 void QVGUIEditBox::finishChange(const stringw& before)
@@ -224,7 +220,7 @@ void QVGUIEditBox::finishChange(const stringw& before)
 
 void QVGUIEditBox::sendEnter()
 {
-    grab();
+    const HeldReference alive(this);
     if (Parent)
     {
         irr::SEvent entered;
@@ -235,7 +231,6 @@ void QVGUIEditBox::sendEnter()
         Parent->OnEvent(entered);
     }
     valueEntered.emit();
-    drop();
 }
 
 // --- lines -------------------------------------------------------------------------------------------

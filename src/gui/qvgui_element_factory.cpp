@@ -1,5 +1,6 @@
 #include "gui/qvgui_element_factory.h"
 
+#include "gui/qvgui_button.h"
 #include "gui/qvgui_edit_box.h"
 #include "gui/qvgui_environment.h"
 #include "gui/qvgui_scroll_bar.h"
@@ -27,6 +28,11 @@ IGUIElement* HandToParent(IGUIElement* element)
 {
     element->drop();
     return element;
+}
+
+IGUIElement* BuildButton(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return environment.addCustomButton(irr::core::recti(0, 0, 100, 100), parent, -1, L"", L"");
 }
 
 IGUIElement* BuildContainer(QVGUIEnvironment& environment, IGUIElement* parent)
@@ -61,7 +67,7 @@ struct TypeRow
 
 // Type number = 100 + position. 100 to 122 follow the engine's own element kinds in its order.
 constexpr TypeRow kTypes[] = {
-    {"customButton", nullptr, true},
+    {"customButton", BuildButton, false},
     {"customCheckBox", nullptr, true},
     {"customComboBox", nullptr, true},
     {"customContextMenu", nullptr, true},

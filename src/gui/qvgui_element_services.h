@@ -11,6 +11,7 @@ namespace irr::gui
 {
 class IGUIElement;
 class IGUIEnvironment;
+class IGUISkin;
 } // namespace irr::gui
 
 namespace irr::video
@@ -59,6 +60,10 @@ public:
     virtual irr::gui::IGUIElement* getRootGUIElement() = 0;
     virtual BindingRegistry& getBindingRegistry() = 0;
     virtual bool setFocus(irr::gui::IGUIElement* element) = 0;
+    virtual bool hasFocus(irr::gui::IGUIElement* element) const = 0;
+    virtual bool removeFocus(irr::gui::IGUIElement* element) = 0;
+    // The current skin; asked for another kind than the image skin's, the skin the image skin wraps.
+    virtual irr::gui::IGUISkin* getSkinOfType(irr::s32 type) const = 0;
 
     // Hover: the element under the mouse, and forgetting it when it goes away.
     virtual irr::gui::IGUIElement* getHovered() = 0;

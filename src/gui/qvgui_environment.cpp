@@ -5,6 +5,7 @@
 
 #include "core/process_values.h"
 #include "core/profiler.h"
+#include "gui/qvgui_button.h"
 #include "gui/qvgui_element_slots.h"
 #include "gui/qvgui_image_skin.h"
 #include "gui/qvgui_quorvane_skin.h"
@@ -507,6 +508,18 @@ irr::gui::IGUIButton* QVGUIEnvironment::addButton(const recti& rectangle, IGUIEl
                                                   const wchar_t* text, const wchar_t* tooltiptext)
 {
     return EngineEnvironment->addButton(rectangle, withRoot(parent), id, text, tooltiptext);
+}
+
+IQVGUIButton* QVGUIEnvironment::addCustomButton(const recti& rectangle, IGUIElement* parent, s32 id,
+                                                const wchar_t* text, const wchar_t* tooltiptext)
+{
+    auto* button = new QVGUIButton(this, withRoot(parent), id, false, rectangle);
+    if (text)
+        button->setText(text);
+    if (tooltiptext)
+        button->setToolTipText(tooltiptext);
+    button->drop();
+    return button;
 }
 
 irr::gui::IGUIWindow* QVGUIEnvironment::addWindow(const recti& rectangle, bool modal, const wchar_t* text,

@@ -27,6 +27,7 @@ class IrrlichtDevice;
 namespace qvgui
 {
 
+class IQVGUIButton;
 class QVGUIAttributes;
 class QVGUIEditBox;
 class QVGUIScrollBar;
@@ -221,8 +222,12 @@ public:
     ICursorSelector* getCursorSelector() override { return CursorSelector; }
 
     // --- the environment's own ---------------------------------------------------------------------------
-    // The toolkit's widgets beside the engine's forms above, which keep building the engine's own controls.
-    // Each returns the widget, which its parent (the root when none) holds.
+    // The toolkit's widgets. The engine's add operations of the same purpose keep building the engine's
+    // own widgets: their result types are the engine's interfaces, which the toolkit's widgets do not
+    // implement. Each returns the widget, which its parent (the root when none) holds.
+    IQVGUIButton* addCustomButton(const irr::core::recti& rectangle, irr::gui::IGUIElement* parent = nullptr,
+                                  irr::s32 id = -1, const wchar_t* text = nullptr,
+                                  const wchar_t* tooltiptext = nullptr);
     QVGUIScrollBar* addCustomScrollBar(bool horizontal, const irr::core::recti& rectangle,
                                        irr::gui::IGUIElement* parent = nullptr, irr::s32 id = -1);
     QVGUIEditBox* addCustomEditBox(const wchar_t* text, const irr::core::recti& rectangle, bool border = true,
@@ -249,7 +254,7 @@ public:
     void drawAllWhileLoading(irr::f32 progress);
     irr::IrrlichtDevice* getDevice() const { return Device; }
     // The current skin, or the image skin's fallback when another type than the image skin's is asked.
-    irr::gui::IGUISkin* getSkinOfType(irr::s32 type) const;
+    irr::gui::IGUISkin* getSkinOfType(irr::s32 type) const override;
     void clearHovered() { Input->clearHovered(); }
     irr::s32 getDragState() const { return Input->getDragState(); }
     irr::s32 getMousePauseDistance() const { return Input->getMousePauseDistance(); }

@@ -1,6 +1,7 @@
 #include "gui/qvgui_scroll_bar.h"
 
-#include "gui/qvgui_attributes.h"
+#include "gui/held_reference.h"
+#include "gui/qvgui_button.h"
 #include "gui/qvgui_environment.h"
 #include "gui/qvgui_skin.h"
 #include "gui/qvgui_tint.h"
@@ -19,6 +20,11 @@ namespace
 constexpr s32 kCursorSizeNS = 8;
 constexpr s32 kCursorSizeEW = 9;
 constexpr s32 kCaptureMouse = 1;
+constexpr s32 kIconCursorUp = 25;
+constexpr s32 kIconCursorDown = 26;
+constexpr s32 kIconCursorLeft = 27;
+constexpr s32 kIconCursorRight = 28;
+constexpr s32 kPressedIconOffset = 4;
 
 } // namespace
 
@@ -38,10 +44,8 @@ QVGUIScrollBar::QVGUIScrollBar(bool horizontal, QVGUIEnvironment* environment, I
 
 QVGUIScrollBar::~QVGUIScrollBar()
 {
-    if (UpButton)
-        UpButton->drop();
-    if (DownButton)
-        DownButton->drop();
+    UpButton->drop();
+    DownButton->drop();
 }
 
 // --- value model -------------------------------------------------------------------------------------
@@ -49,10 +53,8 @@ QVGUIScrollBar::~QVGUIScrollBar()
 void QVGUIScrollBar::setMax(s32 max)
 {
     Max = max > 0 ? max : 0;
-    if (UpButton)
-        UpButton->setEnabled(Max > 0);
-    if (DownButton)
-        DownButton->setEnabled(Max > 0);
+    UpButton->setEnabled(Max > 0);
+    DownButton->setEnabled(Max > 0);
     setPos(Pos);
 }
 
@@ -130,15 +132,47 @@ s32 QVGUIScrollBar::positionAt(s32 x, s32 y) const
 
 void QVGUIScrollBar::placeArrowButtons()
 {
-    // The arrow buttons come with the toolkit's button; until then the bar is track and thumb only.
+    irr::video::SColor iconColor(255, 255, 255, 255);
+    irr::gui::IGUISpriteBank* sprites = nullptr;
+    irr::gui::IGUISkin* skin = Environment->getSkinOfType(kQuorvaneSkinType);
+    if (skin)
+    {
+        iconColor = skin->getColor(irr::gui::EGDC_ICON);
+        sprites = skin->getSpriteBank();
+    }
+
+    // The skin's arrow icons: cursorUp 25 to cursorRight 28, then their pressed forms 29 to 32.
+    const s32 upIcon = Horizontal ? kIconCursorLeft : kIconCursorUp;
+    const s32 downIcon = Horizontal ? kIconCursorRight : kIconCursorDown;
+    auto prepare = [&](QVGUIButton*& button, s32 icon)
+    {
+        if (!button)
+        {
+            button = new QVGUIButton(Environment, this, -1, NoClip, irr::core::recti(0, 0, 1, 1));
+            button->setSubElement(true);
+            button->setTabStop(false);
+        }
+        if (sprites)
+        {
+            button->setSpriteBank(sprites);
+            button->setSprite(irr::gui::EGBS_BUTTON_UP,
+                              static_cast<s32>(skin->getIcon(static_cast<irr::gui::EGUI_DEFAULT_ICON>(icon))),
+                              iconColor, false);
+            button->setSprite(irr::gui::EGBS_BUTTON_DOWN,
+                              static_cast<s32>(skin->getIcon(
+                                  static_cast<irr::gui::EGUI_DEFAULT_ICON>(icon + kPressedIconOffset))),
+                              iconColor, false);
+        }
+    };
+    prepare(UpButton, upIcon);
+    prepare(DownButton, downIcon);
+
     const s32 width = RelativeRect.getWidth();
     const s32 height = RelativeRect.getHeight();
-    if (UpButton)
-        UpButton->setRelativePosition(Horizontal ? irr::core::recti(0, 0, height, height)
-                                                 : irr::core::recti(0, 0, width, width));
-    if (DownButton)
-        DownButton->setRelativePosition(Horizontal ? irr::core::recti(width - height, 0, width, height)
-                                                   : irr::core::recti(0, height - width, width, height));
+    UpButton->setRelativePosition(Horizontal ? irr::core::recti(0, 0, height, height)
+                                             : irr::core::recti(0, 0, width, width));
+    DownButton->setRelativePosition(Horizontal ? irr::core::recti(width - height, 0, width, height)
+                                               : irr::core::recti(0, height - width, width, height));
 }
 
 void QVGUIScrollBar::updateAbsolutePosition()
@@ -208,7 +242,7 @@ void QVGUIScrollBar::draw()
 void QVGUIScrollBar::reportChange()
 {
     // A handler of either report may remove the bar.
-    grab();
+    const HeldReference alive(this);
     if (Parent)
     {
         irr::SEvent changed;
@@ -219,7 +253,6 @@ void QVGUIScrollBar::reportChange()
         Parent->OnEvent(changed);
     }
     value_changed.emit(stringw(Pos));
-    drop();
 }
 
 void QVGUIScrollBar::startDrag()

@@ -10,6 +10,7 @@
 namespace qvgui
 {
 
+class QVGUIButton;
 class QVGUIEnvironment;
 
 class IQVGUIScrollBar : public QVGUIElement
@@ -77,8 +78,8 @@ public:
     s32 getThumbSize() const { return ThumbSize; }
     // Absolute, as last drawn.
     const irr::core::recti& getThumbRect() const { return ThumbRect; }
-    IGUIElement* getUpButton() const { return UpButton; }
-    IGUIElement* getDownButton() const { return DownButton; }
+    QVGUIButton* getUpButton() const { return UpButton; }
+    QVGUIButton* getDownButton() const { return DownButton; }
 
 protected:
     // The engine timer's real time in milliseconds; the track auto-repeat runs on it.
@@ -99,8 +100,8 @@ private:
     bool onKey(const irr::SEvent::SKeyInput& key);
 
     QVGUIEnvironment* Environment;
-    IGUIElement* UpButton = nullptr;
-    IGUIElement* DownButton = nullptr;
+    QVGUIButton* UpButton = nullptr;
+    QVGUIButton* DownButton = nullptr;
     irr::core::recti ThumbRect{0, 0, 0, 0};
     bool Dragging = false;
     bool Horizontal;

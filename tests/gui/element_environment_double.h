@@ -33,6 +33,17 @@ public:
         focus = element;
         return true;
     }
+    bool hasFocus(irr::gui::IGUIElement* element) const override { return focus == element; }
+    bool removeFocus(irr::gui::IGUIElement* element) override
+    {
+        if (focus == element)
+            focus = nullptr;
+        return true;
+    }
+    irr::gui::IGUISkin* getSkinOfType(irr::s32) const override
+    {
+        return device.device->getGUIEnvironment()->getSkin();
+    }
     irr::gui::IGUIElement* getHovered() override { return hovered; }
     void forgetHovered(irr::gui::IGUIElement* element) override
     {

@@ -1,11 +1,9 @@
 #include "gui/qvgui_edit_box.h"
 
-#include "gui/fixed_width_font.h"
 #include "gui/gui_events.h"
 #include "gui/qvgui_attributes.h"
-#include "gui/qvgui_quorvane_skin.h"
-#include "gui/skin_painter_recorder.h"
 #include "gui/toolkit_environment.h"
+#include "gui/widget_fixtures.h"
 
 #include <IOSOperator.h>
 #include <gtest/gtest.h>
@@ -56,12 +54,6 @@ public:
 protected:
     EditBoxTest()
     {
-        auto* skin = new QVGUIQuorvaneSkin(toolkit.device.driver());
-        skin->setPainter(std::make_unique<SkinPainterRecorder>(painted));
-        skin->setFont(font);
-        toolkit.environment->setSkin(skin);
-        skin->drop();
-        font->drop();
         parent = new ParentRecorder(toolkit.environment, nullptr, recti(0, 0, 400, 400));
         parent->log = &log;
         parent->drop();
@@ -93,10 +85,10 @@ protected:
     }
     stringw Text() const { return box->getText(); }
 
-    ToolkitEnvironment toolkit;
-    FixedWidthFont* font = new FixedWidthFont;
+    WidgetEnvironment widgets;
+    ToolkitEnvironment& toolkit = widgets.toolkit;
+    FixedWidthFont* font = widgets.font;
     ClipboardDouble* clipboard = new ClipboardDouble;
-    std::vector<PaintedRect> painted;
     ParentRecorder* parent = nullptr;
     QVGUIEditBox* box = nullptr;
     std::vector<std::wstring> log;

@@ -2,6 +2,7 @@
 
 #include "gui/gui_events.h"
 #include "gui/qvgui_attributes.h"
+#include "gui/qvgui_button.h"
 #include "gui/qvgui_image_skin.h"
 #include "gui/qvgui_quorvane_skin.h"
 #include "gui/skin_painter_recorder.h"
@@ -262,6 +263,45 @@ TEST_F(ScrollBarTest, HoldingOnTheTrackStepsByPageAndSettlesUnderTheMouse)
         EXPECT_EQ(bar->getPos(), expected) << time;
     }
     EXPECT_EQ(log, (std::vector<stringw>{kChanged, L"value 50", kChanged, L"value 80"}));
+}
+
+TEST_F(ScrollBarTest, ArrowButtonsStepAndAlwaysReport)
+{
+    Build(true);
+    QVGUIButton* up = bar->getUpButton();
+    QVGUIButton* down = bar->getDownButton();
+    EXPECT_EQ(up->getRelativePosition(), recti(0, 0, 20, 20));
+    EXPECT_EQ(down->getRelativePosition(), recti(220, 0, 240, 20));
+    EXPECT_TRUE(up->isSubElement());
+    EXPECT_FALSE(up->isTabStop());
+
+    irr::SEvent clicked;
+    clicked.EventType = irr::EET_GUI_EVENT;
+    clicked.GUIEvent.EventType = irr::gui::EGET_BUTTON_CLICKED;
+    clicked.GUIEvent.Element = nullptr;
+    clicked.GUIEvent.Caller = down;
+    EXPECT_TRUE(Send(clicked));
+    EXPECT_EQ(bar->getPos(), 10);
+    clicked.GUIEvent.Caller = up;
+    Send(clicked);
+    Send(clicked); // already at 0: still reported
+    EXPECT_EQ(bar->getPos(), 0);
+    EXPECT_EQ(log, (std::vector<stringw>{kChanged, L"value 10", kChanged, L"value 0", kChanged, L"value 0"}));
+
+    bar->setMax(-5);
+    EXPECT_FALSE(up->isEnabled());
+    EXPECT_FALSE(down->isEnabled());
+    bar->setMax(5);
+    EXPECT_TRUE(down->isEnabled());
+
+    // A layout that turns the bar vertical moves its buttons to the ends of the new axis.
+    auto* attributes = new QVGUIAttributes(toolkit.device.driver());
+    attributes->addBool("Horizontal", false);
+    bar->deserializeAttributes(attributes);
+    attributes->drop();
+    bar->setRelativePosition(recti(0, 0, 20, 240));
+    EXPECT_EQ(up->getRelativePosition(), recti(0, 0, 20, 20));
+    EXPECT_EQ(down->getRelativePosition(), recti(0, 220, 20, 240));
 }
 
 TEST_F(ScrollBarTest, RightAndMiddleButtonsAreSwallowed)

@@ -1,13 +1,11 @@
 #include "gui/qvgui_static_text.h"
 
 #include "core/process_values.h"
-#include "gui/fixed_width_font.h"
 #include "gui/gui_events.h"
 #include "gui/qvgui_attributes.h"
-#include "gui/qvgui_quorvane_skin.h"
 #include "gui/qvgui_scroll_bar.h"
-#include "gui/skin_painter_recorder.h"
 #include "gui/toolkit_environment.h"
+#include "gui/widget_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +29,8 @@ class StaticTextTest : public ::testing::Test
 protected:
     StaticTextTest()
     {
-        auto* skin = new QVGUIQuorvaneSkin(toolkit.device.driver());
-        skin->setPainter(std::make_unique<SkinPainterRecorder>(painted));
-        skin->setFont(font);
-        skin->setSize(irr::gui::EGDS_SCROLLBAR_SIZE, 16);
-        skin->setSize(irr::gui::EGDS_TEXT_DISTANCE_X, 3);
-        toolkit.environment->setSkin(skin);
-        skin->drop();
-        font->drop();
+        widgets.skin->setSize(irr::gui::EGDS_SCROLLBAR_SIZE, 16);
+        widgets.skin->setSize(irr::gui::EGDS_TEXT_DISTANCE_X, 3);
     }
 
     // 86 wide: lines are broken at 80 pixels, ten characters; one line is 16 high.
@@ -47,9 +39,9 @@ protected:
         return toolkit.environment->addCustomStaticText(text, recti(0, 0, 86, height), false, wordWrap);
     }
 
-    ToolkitEnvironment toolkit;
-    FixedWidthFont* font = new FixedWidthFont;
-    std::vector<PaintedRect> painted;
+    WidgetEnvironment widgets;
+    ToolkitEnvironment& toolkit = widgets.toolkit;
+    FixedWidthFont* font = widgets.font;
 };
 
 TEST_F(StaticTextTest, BreaksAtLineBreaksAlwaysAndAtTheWidthOnlyWhenWrapping)
@@ -156,8 +148,8 @@ TEST_F(StaticTextTest, DrawsWrappedLinesAlignedAndScrolled)
     label->draw();
     ASSERT_EQ(font->drawn.size(), 2u);
     EXPECT_EQ(font->drawn[0].text, L"one two");
-    EXPECT_EQ(font->drawn[0].position.UpperLeftCorner, irr::core::position2di(86 - 56, 100 - 32));
-    EXPECT_EQ(font->drawn[1].position.UpperLeftCorner, irr::core::position2di(86 - 80, 100 - 16));
+    EXPECT_EQ(font->drawn[0].rect.UpperLeftCorner, irr::core::position2di(86 - 56, 100 - 32));
+    EXPECT_EQ(font->drawn[1].rect.UpperLeftCorner, irr::core::position2di(86 - 80, 100 - 16));
     EXPECT_EQ(font->drawn[0].color, SColor(255, 10, 20, 30));
 }
 
@@ -170,14 +162,14 @@ TEST_F(StaticTextTest, ATooWideTickerMovesOnePixelEvery200Milliseconds)
     label->draw();
     ASSERT_EQ(font->drawn.size(), 2u);
     // Cycle 98: the frame's right edge moves left by 3 and its left edge is 98 further left.
-    EXPECT_EQ(font->drawn[0].position, recti(83 - 98, 0, 83, 100));
-    EXPECT_EQ(font->drawn[1].position, recti(83, 0, 83 + 98, 100));
+    EXPECT_EQ(font->drawn[0].rect, recti(83 - 98, 0, 83, 100));
+    EXPECT_EQ(font->drawn[1].rect, recti(83, 0, 83 + 98, 100));
 
     font->drawn.clear();
     label->setText(L"abcdefghij"); // fits: no ticker
     label->draw();
     EXPECT_EQ(font->drawn.size(), 1u);
-    EXPECT_EQ(font->drawn[0].position, recti(0, 0, 86, 100));
+    EXPECT_EQ(font->drawn[0].rect, recti(0, 0, 86, 100));
     GameClock = savedClock;
 }
 
