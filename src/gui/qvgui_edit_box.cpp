@@ -25,11 +25,9 @@ namespace
 {
 
 constexpr s32 kCaretCursor = 5;
-constexpr s32 kCaptureMouse = 1;
 constexpr s32 kBreakMargin = 6;
 // The product skin's first colour after the engine's.
 constexpr s32 kFocusedEditBoxColor = 21;
-const c8* const kAlignmentNames[] = {"upperLeft", "lowerRight", "center", "scale", nullptr};
 constexpr const char* kDrawMark = "(RenderGui)->customEditBox->draw->1";
 
 bool isDigit(wchar_t c)
@@ -506,9 +504,7 @@ bool QVGUIEditBox::numericDelete(bool backward)
     s32 digits = digitsBefore(hasSelection() ? selectionStart() : CursorPos);
     if (hasSelection())
     {
-        const s32 start = selectionStart();
-        Text = Text.subString(0, start) + Text.subString(selectionEnd(), Text.size() - selectionEnd());
-        CursorPos = start;
+        eraseSelection();
         if (Text == before)
             return true;
     }
@@ -546,6 +542,22 @@ bool QVGUIEditBox::numericDelete(bool backward)
 
 // --- editing -----------------------------------------------------------------------------------------
 
+void QVGUIEditBox::eraseSelection()
+{
+    const s32 start = selectionStart();
+    const s32 end = selectionEnd();
+    Text = Text.subString(0, start) + Text.subString(end, static_cast<s32>(Text.size()) - end);
+    CursorPos = start;
+}
+
+stringw QVGUIEditBox::withInserted(const stringw& inserted, s32& caret) const
+{
+    const s32 start = hasSelection() ? selectionStart() : CursorPos;
+    const s32 end = hasSelection() ? selectionEnd() : CursorPos;
+    caret = start + static_cast<s32>(inserted.size());
+    return Text.subString(0, start) + inserted + Text.subString(end, static_cast<s32>(Text.size()) - end);
+}
+
 void QVGUIEditBox::setTextMarks(s32 begin, s32 end)
 {
     MarkBegin = begin;
@@ -564,22 +576,7 @@ void QVGUIEditBox::inputChar(wchar_t c)
         NumericOnly ? digitsBefore(hasSelection() ? selectionStart() : CursorPos) + (isDigit(c) ? 1 : 0) : 0;
 
     if (MaxChars == 0 || Text.size() < MaxChars)
-    {
-        const stringw inserted(&c, 1);
-        if (hasSelection())
-        {
-            const s32 start = selectionStart();
-            Text = Text.subString(0, start) + inserted +
-                   Text.subString(selectionEnd(), Text.size() - selectionEnd());
-            CursorPos = start + 1;
-        }
-        else
-        {
-            Text =
-                Text.subString(0, CursorPos) + inserted + Text.subString(CursorPos, Text.size() - CursorPos);
-            ++CursorPos;
-        }
-    }
+        Text = withInserted(stringw(&c, 1), CursorPos);
 
     if (NumericOnly)
     {
@@ -621,48 +618,27 @@ void QVGUIEditBox::paste()
                     digits += pasted[i];
             pasted = digits;
         }
-        const s32 start = hasSelection() ? selectionStart() : CursorPos;
-        const s32 end = hasSelection() ? selectionEnd() : CursorPos;
-        const stringw result = Text.subString(0, start) + pasted + Text.subString(end, Text.size() - end);
+        s32 caret = CursorPos;
+        const stringw result = withInserted(pasted, caret);
         if (MaxChars == 0 || result.size() <= MaxChars)
         {
             Text = result;
-            CursorPos = start + static_cast<s32>(pasted.size());
+            CursorPos = caret;
         }
     }
     finishChange(before);
 }
 
-void QVGUIEditBox::deleteBackward()
+void QVGUIEditBox::deleteAtCaret(bool backward)
 {
     const stringw before = Text;
     if (hasSelection())
-    {
-        const s32 start = selectionStart();
-        Text = Text.subString(0, start) + Text.subString(selectionEnd(), Text.size() - selectionEnd());
-        CursorPos = start;
-    }
-    else if (CursorPos > 0)
-    {
-        Text.erase(CursorPos - 1);
-        --CursorPos;
-    }
-    CursorPos = irr::core::max_(CursorPos, 0);
-    finishChange(before);
-}
-
-void QVGUIEditBox::deleteForward()
-{
-    const stringw before = Text;
-    if (hasSelection())
-    {
-        const s32 start = selectionStart();
-        Text = Text.subString(0, start) + Text.subString(selectionEnd(), Text.size() - selectionEnd());
-        CursorPos = start;
-    }
-    else if (CursorPos < static_cast<s32>(Text.size()))
+        eraseSelection();
+    else if (backward && CursorPos > 0)
+        Text.erase(--CursorPos);
+    else if (!backward && CursorPos < static_cast<s32>(Text.size()))
         Text.erase(CursorPos);
-    CursorPos = irr::core::min_(CursorPos, static_cast<s32>(Text.size()));
+    CursorPos = irr::core::clamp(CursorPos, 0, static_cast<s32>(Text.size()));
     finishChange(before);
 }
 
@@ -705,9 +681,7 @@ bool QVGUIEditBox::processKey(const irr::SEvent::SKeyInput& key)
             if (isEnabled() && !PasswordBox && hasSelection())
             {
                 const stringw before = Text;
-                const s32 start = selectionStart();
-                Text = Text.subString(0, start) + Text.subString(selectionEnd(), length - selectionEnd());
-                CursorPos = start;
+                eraseSelection();
                 finishChange(before);
             }
             return true;
@@ -793,10 +767,7 @@ bool QVGUIEditBox::processKey(const irr::SEvent::SKeyInput& key)
         {
             if (NumericOnly)
                 return numericDelete(key.Key == irr::KEY_BACK);
-            if (key.Key == irr::KEY_BACK)
-                deleteBackward();
-            else
-                deleteForward();
+            deleteAtCaret(key.Key == irr::KEY_BACK);
         }
         return true;
     case irr::KEY_TAB:
@@ -828,8 +799,7 @@ bool QVGUIEditBox::processMouse(const irr::SEvent::SMouseInput& mouse)
             {
                 MarkEnd = CursorPos;
                 MouseMarking = false;
-                if (Environment->getInput().getInputInterceptor() == this)
-                    Environment->setInputInterceptor(nullptr, 0);
+                Environment->releaseMouse(this);
             }
         }
         return true;
@@ -858,8 +828,7 @@ bool QVGUIEditBox::processMouse(const irr::SEvent::SMouseInput& mouse)
             {
                 MarkBegin = CursorPos;
                 MouseMarking = true;
-                if (Environment->getInput().getInputInterceptor() != this)
-                    Environment->setInputInterceptor(this, kCaptureMouse);
+                Environment->captureMouse(this);
             }
             MarkEnd = CursorPos;
             return false;
@@ -1101,8 +1070,8 @@ void QVGUIEditBox::serializeAttributes(irr::io::IAttributes* out,
     out->addBool("AutoScroll", AutoScroll);
     out->addBool("PasswordBox", PasswordBox);
     out->addString("PasswordChar", stringw(&PasswordChar, 1).c_str());
-    out->addEnum("HTextAlign", HAlign, kAlignmentNames);
-    out->addEnum("VTextAlign", VAlign, kAlignmentNames);
+    out->addEnum("HTextAlign", HAlign, irr::gui::GUIAlignmentNames);
+    out->addEnum("VTextAlign", VAlign, irr::gui::GUIAlignmentNames);
     out->addString("PlaceholderText", PlaceholderText.c_str());
     out->addBool("NumericOnly", NumericOnly);
     out->addBool("NumericAllowNegative", NumericAllowNegative);
@@ -1124,8 +1093,8 @@ void QVGUIEditBox::deserializeAttributes(irr::io::IAttributes* in,
     setAutoScroll(in->getAttributeAsBool("AutoScroll"));
     const stringw passwordChar = in->getAttributeAsStringW("PasswordChar");
     setPasswordBox(in->getAttributeAsBool("PasswordBox"), passwordChar.empty() ? L'*' : passwordChar[0]);
-    const s32 vertical = in->getAttributeAsEnumeration("VTextAlign", kAlignmentNames);
-    setTextAlignment(in->getAttributeAsEnumeration("HTextAlign", kAlignmentNames), vertical);
+    const s32 vertical = in->getAttributeAsEnumeration("VTextAlign", irr::gui::GUIAlignmentNames);
+    setTextAlignment(in->getAttributeAsEnumeration("HTextAlign", irr::gui::GUIAlignmentNames), vertical);
     setPlaceholderText(in->getAttributeAsStringW("PlaceholderText"));
     NumericOnly = in->getAttributeAsBool("NumericOnly");
     NumericAllowNegative = in->getAttributeAsBool("NumericAllowNegative");

@@ -114,6 +114,10 @@ private:
     s32 selectionStart() const { return irr::core::min_(MarkBegin, MarkEnd); }
     s32 selectionEnd() const { return irr::core::max_(MarkBegin, MarkEnd); }
     void clearMarks() { MarkBegin = MarkEnd = 0; }
+    // Removes the selected characters and puts the caret where they began.
+    void eraseSelection();
+    // The text with the selection (or nothing, at the caret) replaced; caret gets the position after it.
+    stringw withInserted(const stringw& inserted, s32& caret) const;
     void setTextMarks(s32 begin, s32 end);
 
     void breakText();
@@ -133,8 +137,8 @@ private:
     void inputChar(wchar_t c);
     void copySelection();
     void paste();
-    void deleteBackward();
-    void deleteForward();
+    // Backspace or Delete: the selection, else the character before or at the caret.
+    void deleteAtCaret(bool backward);
     void moveVertically(bool up, bool shift);
     bool numericDelete(bool backward);
 

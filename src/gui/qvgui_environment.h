@@ -81,6 +81,8 @@ class QVGUIEnvironment : public irr::gui::IGUIEnvironment, public IElementEnviro
 {
 public:
     static constexpr irr::s32 kRootType = 148;
+    // Interceptor flag: every mouse event is offered to the interceptor first.
+    static constexpr irr::s32 kInterceptMouse = 1;
 
     // Grabs the device and the engine environment (either may be null in tests).
     QVGUIEnvironment(irr::IrrlichtDevice* device, irr::gui::IGUIEnvironment* engineEnvironment);
@@ -275,6 +277,17 @@ public:
     void setInputInterceptor(irr::IEventReceiver* interceptor, irr::s32 flags)
     {
         Input->setInputInterceptor(interceptor, flags);
+    }
+    // A widget that follows the mouse wherever it goes (a drag, a selection) takes every mouse event first,
+    // and gives the capture back only if it still holds it.
+    void captureMouse(irr::IEventReceiver* receiver)
+    {
+        Input->setInputInterceptor(receiver, kInterceptMouse);
+    }
+    void releaseMouse(irr::IEventReceiver* receiver)
+    {
+        if (Input->getInputInterceptor() == receiver)
+            Input->setInputInterceptor(nullptr, 0);
     }
     // Where the cursor draws the drag image while a drag runs.
     void drawDragImage(irr::s32 x, irr::s32 y) { Input->drawDragImage(getVideoDriver(), x, y); }

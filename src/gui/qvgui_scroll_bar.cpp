@@ -19,7 +19,6 @@ namespace
 
 constexpr s32 kCursorSizeNS = 8;
 constexpr s32 kCursorSizeEW = 9;
-constexpr s32 kCaptureMouse = 1;
 constexpr s32 kIconCursorUp = 25;
 constexpr s32 kIconCursorDown = 26;
 constexpr s32 kIconCursorLeft = 27;
@@ -262,8 +261,7 @@ void QVGUIScrollBar::startDrag()
     Dragging = true;
     if (ICursorSelector* cursor = Services->getCursorSelector())
         cursor->SetCursor(Horizontal ? kCursorSizeEW : kCursorSizeNS);
-    if (Environment->getInput().getInputInterceptor() != this)
-        Environment->setInputInterceptor(this, kCaptureMouse);
+    Environment->captureMouse(this);
 }
 
 void QVGUIScrollBar::endDrag()
@@ -273,8 +271,7 @@ void QVGUIScrollBar::endDrag()
     Dragging = false;
     if (ICursorSelector* cursor = Services->getCursorSelector())
         cursor->SetCursor(Cursor);
-    if (Environment->getInput().getInputInterceptor() == this)
-        Environment->setInputInterceptor(nullptr, 0);
+    Environment->releaseMouse(this);
 }
 
 bool QVGUIScrollBar::OnEvent(const irr::SEvent& event)

@@ -20,7 +20,6 @@ constexpr s32 kBorderTextGap = 6;
 constexpr s32 kTickerGap = 10;
 constexpr s32 kTickerStepMs = 200;
 const irr::core::array<stringw> kNoLines;
-const c8* const kAlignmentNames[] = {"upperLeft", "lowerRight", "center", "scale", nullptr};
 
 class setBackgroundOverrideColorC : public MemberConnector<QVGUIStaticText, const stringw&>
 {
@@ -412,8 +411,8 @@ void QVGUIStaticText::serializeAttributes(irr::io::IAttributes* out,
     out->addColor("OverrideColor", OverrideColor);
     out->addBool("OverrideBgColorEnabled", OverrideBgColorEnabled);
     out->addColor("OverrideBgColor", BgColor);
-    out->addEnum("HTextAlign", HAlign, kAlignmentNames);
-    out->addEnum("VTextAlign", VAlign, kAlignmentNames);
+    out->addEnum("HTextAlign", HAlign, irr::gui::GUIAlignmentNames);
+    out->addEnum("VTextAlign", VAlign, irr::gui::GUIAlignmentNames);
     // Read back on load, so written too: a saved layout keeps its scrolling.
     out->addBool("AutoScroll", AutoScroll);
 }
@@ -431,8 +430,8 @@ void QVGUIStaticText::deserializeAttributes(irr::io::IAttributes* in,
     Background = in->getAttributeAsBool("Background");
     AnimateText = in->getAttributeAsBool("AnimateText");
     AutoScroll = in->getAttributeAsBool("AutoScroll");
-    const s32 vertical = in->getAttributeAsEnumeration("VTextAlign", kAlignmentNames);
-    setTextAlignment(in->getAttributeAsEnumeration("HTextAlign", kAlignmentNames), vertical);
+    const s32 vertical = in->getAttributeAsEnumeration("VTextAlign", irr::gui::GUIAlignmentNames);
+    setTextAlignment(in->getAttributeAsEnumeration("HTextAlign", irr::gui::GUIAlignmentNames), vertical);
 }
 
 } // namespace qvgui

@@ -52,14 +52,9 @@ private:
 
 TEST(GuiPicture, ProductSkinPanesAndAnAtlasSpriteMatchTheReference)
 {
-    SIrrlichtCreationParameters params;
-    params.DriverType = video::EDT_OPENGL;
-    params.WindowSize = core::dimension2du(Width, Height);
-    params.Bits = 24;
-    IrrlichtDevice* device = createDeviceEx(params);
-    ASSERT_NE(device, nullptr) << "no device; is DISPLAY set to an X server with GLX?";
+    IrrlichtDevice* device = OpenPictureWindow(Width, Height);
+    ASSERT_NE(device, nullptr);
     video::IVideoDriver* driver = device->getVideoDriver();
-    ASSERT_TRUE(device->getFileSystem()->changeWorkingDirectoryTo(QV_DATA_DIR));
 
     auto* environment = new qvgui::QVGUIEnvironment(device, device->getGUIEnvironment());
     auto* skin = new qvgui::QVGUIQuorvaneSkin(driver);
@@ -80,9 +75,7 @@ TEST(GuiPicture, ProductSkinPanesAndAnAtlasSpriteMatchTheReference)
     sample->drop();
     sprites->drop();
     environment->drop();
-    device->closeDevice();
-    device->run();
-    device->drop();
+    ClosePictureWindow(device);
 }
 
 } // namespace

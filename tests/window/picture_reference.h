@@ -13,6 +13,30 @@
 #include <string>
 #include <vector>
 
+// An OpenGL window of the size working in the data folder, or null (the test then fails).
+inline irr::IrrlichtDevice* OpenPictureWindow(irr::u32 width, irr::u32 height)
+{
+    irr::SIrrlichtCreationParameters params;
+    params.DriverType = irr::video::EDT_OPENGL;
+    params.WindowSize = irr::core::dimension2du(width, height);
+    params.Bits = 24;
+    irr::IrrlichtDevice* device = irr::createDeviceEx(params);
+    EXPECT_NE(device, nullptr) << "no device; is DISPLAY set to an X server with GLX?";
+    if (device)
+    {
+        EXPECT_TRUE(device->getFileSystem()->changeWorkingDirectoryTo(QV_DATA_DIR));
+    }
+    return device;
+}
+
+// Closes the window and releases the device.
+inline void ClosePictureWindow(irr::IrrlichtDevice* device)
+{
+    device->closeDevice();
+    device->run();
+    device->drop();
+}
+
 struct Frame
 {
     irr::u32 width = 0;

@@ -21,14 +21,9 @@ constexpr u32 Height = 120;
 
 TEST(WidgetPicture, TextAndScrollingWidgetsMatchTheReference)
 {
-    SIrrlichtCreationParameters params;
-    params.DriverType = video::EDT_OPENGL;
-    params.WindowSize = core::dimension2du(Width, Height);
-    params.Bits = 24;
-    IrrlichtDevice* device = createDeviceEx(params);
-    ASSERT_NE(device, nullptr) << "no device; is DISPLAY set to an X server with GLX?";
+    IrrlichtDevice* device = OpenPictureWindow(Width, Height);
+    ASSERT_NE(device, nullptr);
     video::IVideoDriver* driver = device->getVideoDriver();
-    ASSERT_TRUE(device->getFileSystem()->changeWorkingDirectoryTo(QV_DATA_DIR));
 
     auto* environment = new qvgui::QVGUIEnvironment(device, device->getGUIEnvironment());
     auto* factory = new qvgui::QVGUIElementFactory(environment);
@@ -50,9 +45,7 @@ TEST(WidgetPicture, TextAndScrollingWidgetsMatchTheReference)
 
     environment->drop();
     factory->drop();
-    device->closeDevice();
-    device->run();
-    device->drop();
+    ClosePictureWindow(device);
 }
 
 } // namespace
