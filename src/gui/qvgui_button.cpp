@@ -232,18 +232,6 @@ void QVGUIButton::setPressed(bool pressed)
         button_up.emit();
 }
 
-void QVGUIButton::notifyParent(irr::gui::EGUI_EVENT_TYPE type)
-{
-    if (!Parent)
-        return;
-    irr::SEvent event;
-    event.EventType = irr::EET_GUI_EVENT;
-    event.GUIEvent.Caller = this;
-    event.GUIEvent.Element = nullptr;
-    event.GUIEvent.EventType = type;
-    Parent->OnEvent(event);
-}
-
 void QVGUIButton::click()
 {
     notifyParent(irr::gui::EGET_BUTTON_CLICKED);

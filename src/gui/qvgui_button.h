@@ -144,7 +144,6 @@ private:
     bool onKey(const irr::SEvent::SKeyInput& key);
     void drawCentred(irr::video::ITexture* image, const irr::core::rect<s32>& source, bool alpha);
     void drawSprites(irr::gui::EGUI_BUTTON_STATE state);
-    void notifyParent(irr::gui::EGUI_EVENT_TYPE type);
     // Stores a texture and its rectangle: a null texture leaves the rectangle unless one is given.
     void storeImage(irr::video::ITexture*& field, irr::core::rect<s32>& rect, irr::video::ITexture* image,
                     const irr::core::rect<s32>* sourceRect);

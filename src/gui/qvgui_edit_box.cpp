@@ -197,15 +197,7 @@ void QVGUIEditBox::notifyChange(const stringw& before)
         return;
     // A handler may remove the box.
     const HeldReference alive(this);
-    if (Parent)
-    {
-        irr::SEvent changed;
-        changed.EventType = irr::EET_GUI_EVENT;
-        changed.GUIEvent.Caller = this;
-        changed.GUIEvent.Element = nullptr;
-        changed.GUIEvent.EventType = irr::gui::EGET_EDITBOX_CHANGED;
-        Parent->OnEvent(changed);
-    }
+    notifyParent(irr::gui::EGET_EDITBOX_CHANGED);
     value_changed.emit(Text);
 }
 
@@ -219,15 +211,7 @@ void QVGUIEditBox::finishChange(const stringw& before)
 void QVGUIEditBox::sendEnter()
 {
     const HeldReference alive(this);
-    if (Parent)
-    {
-        irr::SEvent entered;
-        entered.EventType = irr::EET_GUI_EVENT;
-        entered.GUIEvent.Caller = this;
-        entered.GUIEvent.Element = nullptr;
-        entered.GUIEvent.EventType = irr::gui::EGET_EDITBOX_ENTER;
-        Parent->OnEvent(entered);
-    }
+    notifyParent(irr::gui::EGET_EDITBOX_ENTER);
     valueEntered.emit();
 }
 

@@ -227,6 +227,9 @@ protected:
     stringw rectangleText() const;
     // Sends this element a GUI event of a type, with this element as caller and element.
     void sendOwnEvent(irr::gui::EGUI_EVENT_TYPE type);
+    // Tells the parent, if any, of a change: a GUI event of the type with this element as caller and no
+    // element.
+    void notifyParent(irr::gui::EGUI_EVENT_TYPE type);
     // Removes the registry entries under a name that still point at this element's holder, signals and
     // signal adapters.
     void forgetRegistryEntries(const std::string& name);

@@ -242,15 +242,7 @@ void QVGUIScrollBar::reportChange()
 {
     // A handler of either report may remove the bar.
     const HeldReference alive(this);
-    if (Parent)
-    {
-        irr::SEvent changed;
-        changed.EventType = irr::EET_GUI_EVENT;
-        changed.GUIEvent.Caller = this;
-        changed.GUIEvent.Element = nullptr;
-        changed.GUIEvent.EventType = irr::gui::EGET_SCROLL_BAR_CHANGED;
-        Parent->OnEvent(changed);
-    }
+    notifyParent(irr::gui::EGET_SCROLL_BAR_CHANGED);
     value_changed.emit(stringw(Pos));
 }
 
