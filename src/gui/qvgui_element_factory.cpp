@@ -1,9 +1,12 @@
 #include "gui/qvgui_element_factory.h"
 
 #include "gui/qvgui_button.h"
+#include "gui/qvgui_edit_box.h"
 #include "gui/qvgui_environment.h"
 #include "gui/qvgui_modal_screen.h"
 #include "gui/qvgui_window.h"
+#include "gui/qvgui_scroll_bar.h"
+#include "gui/qvgui_static_text.h"
 
 #include <glog/logging.h>
 
@@ -49,6 +52,22 @@ IGUIElement* BuildContainer(QVGUIEnvironment& environment, IGUIElement* parent)
     return HandToParent(new QVGUIContainer(&environment, parent, irr::core::recti()));
 }
 
+IGUIElement* BuildScrollBar(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return environment.addCustomScrollBar(false, irr::core::recti(0, 0, 100, 100), parent, -1);
+}
+
+IGUIElement* BuildStaticText(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return HandToParent(
+        new QVGUIStaticText(L"", false, &environment, parent, -1, irr::core::recti(0, 0, 100, 100), false));
+}
+
+IGUIElement* BuildEditBox(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return environment.addCustomEditBox(L"", irr::core::recti(0, 0, 100, 100), true, false, parent, -1);
+}
+
 struct TypeRow
 {
     const irr::c8* name;
@@ -65,7 +84,7 @@ constexpr TypeRow kTypes[] = {
     {"customComboBox", nullptr, true},
     {"customContextMenu", nullptr, true},
     {"customMenu", nullptr, true},
-    {"customEditBox", nullptr, true},
+    {"customEditBox", BuildEditBox, false},
     {"customFileOpenDialog", nullptr, false},
     {"customColorSelectDialog", nullptr, false},
     {"customInOutFader", nullptr, false},
@@ -74,9 +93,9 @@ constexpr TypeRow kTypes[] = {
     {"customMeshViewer", nullptr, false},
     {"customMessageBox", nullptr, true},
     {"customModalScreen", BuildModalScreen, false},
-    {"customScrollBar", nullptr, true},
+    {"customScrollBar", BuildScrollBar, false},
     {"customSpinBox", nullptr, false},
-    {"customStaticText", nullptr, true},
+    {"customStaticText", BuildStaticText, false},
     {"customTab", nullptr, true},
     {"customTabControl", nullptr, true},
     {"customTable", nullptr, true},

@@ -1,4 +1,7 @@
 #include "gui/qvgui_environment.h"
+#include "gui/qvgui_edit_box.h"
+#include "gui/qvgui_scroll_bar.h"
+#include "gui/qvgui_static_text.h"
 
 #include "core/process_values.h"
 #include "core/profiler.h"
@@ -561,6 +564,34 @@ irr::gui::IGUIScrollBar* QVGUIEnvironment::addScrollBar(bool horizontal, const r
                                                         IGUIElement* parent, s32 id)
 {
     return EngineEnvironment->addScrollBar(horizontal, rectangle, withRoot(parent), id);
+}
+
+QVGUIScrollBar* QVGUIEnvironment::addCustomScrollBar(bool horizontal, const recti& rectangle,
+                                                     IGUIElement* parent, s32 id)
+{
+    auto* bar = new QVGUIScrollBar(horizontal, this, withRoot(parent), id, false, rectangle);
+    bar->drop();
+    return bar;
+}
+
+QVGUIEditBox* QVGUIEnvironment::addCustomEditBox(const wchar_t* text, const recti& rectangle, bool border,
+                                                 bool noBackgroundFill, IGUIElement* parent, s32 id)
+{
+    auto* box =
+        new QVGUIEditBox(text ? text : L"", border, noBackgroundFill, this, withRoot(parent), id, rectangle);
+    box->drop();
+    return box;
+}
+
+QVGUIStaticText* QVGUIEnvironment::addCustomStaticText(const wchar_t* text, const recti& rectangle,
+                                                       bool border, bool wordWrap, IGUIElement* parent,
+                                                       s32 id, bool fillBackground)
+{
+    auto* label =
+        new QVGUIStaticText(text ? text : L"", border, this, withRoot(parent), id, rectangle, fillBackground);
+    label->setWordWrap(wordWrap);
+    label->drop();
+    return label;
 }
 
 irr::gui::IGUIImage* QVGUIEnvironment::addImage(irr::video::ITexture* image, irr::core::position2d<s32> pos,

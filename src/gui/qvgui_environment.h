@@ -30,7 +30,10 @@ namespace qvgui
 class IQVGUIButton;
 class IQVGUIWindow;
 class QVGUIAttributes;
+class QVGUIEditBox;
+class QVGUIScrollBar;
 class QVGUISpriteBank;
+class QVGUIStaticText;
 class QVGUIEnvironment;
 
 // Makes the animators that layout files name in an element's "AnimatorTag".
@@ -79,6 +82,8 @@ class QVGUIEnvironment : public irr::gui::IGUIEnvironment, public IElementEnviro
 {
 public:
     static constexpr irr::s32 kRootType = 148;
+    // Interceptor flag: every mouse event is offered to the interceptor first.
+    static constexpr irr::s32 kInterceptMouse = 1;
 
     // Grabs the device and the engine environment (either may be null in tests).
     QVGUIEnvironment(irr::IrrlichtDevice* device, irr::gui::IGUIEnvironment* engineEnvironment);
@@ -227,7 +232,7 @@ public:
     // --- the environment's own ---------------------------------------------------------------------------
     // The toolkit's widgets. The engine's add operations of the same purpose keep building the engine's
     // own widgets: their result types are the engine's interfaces, which the toolkit's widgets do not
-    // implement.
+    // implement. Each returns the widget, which its parent (the root when none) holds.
     IQVGUIButton* addCustomButton(const irr::core::recti& rectangle, irr::gui::IGUIElement* parent = nullptr,
                                   irr::s32 id = -1, const wchar_t* text = nullptr,
                                   const wchar_t* tooltiptext = nullptr);
@@ -235,6 +240,15 @@ public:
     IQVGUIWindow* addCustomWindow(const irr::core::recti& rectangle, bool modal = false,
                                   const wchar_t* text = nullptr, irr::s32 flags = 0,
                                   irr::gui::IGUIElement* parent = nullptr, irr::s32 id = -1);
+    QVGUIScrollBar* addCustomScrollBar(bool horizontal, const irr::core::recti& rectangle,
+                                       irr::gui::IGUIElement* parent = nullptr, irr::s32 id = -1);
+    QVGUIEditBox* addCustomEditBox(const wchar_t* text, const irr::core::recti& rectangle, bool border = true,
+                                   bool noBackgroundFill = false, irr::gui::IGUIElement* parent = nullptr,
+                                   irr::s32 id = -1);
+    QVGUIStaticText* addCustomStaticText(const wchar_t* text, const irr::core::recti& rectangle,
+                                         bool border = false, bool wordWrap = true,
+                                         irr::gui::IGUIElement* parent = nullptr, irr::s32 id = -1,
+                                         bool fillBackground = false);
     // Layout files; an instance of 1 or more turns names ending in "*" into names of their own.
     bool loadGUI(const irr::io::path& filename, irr::gui::IGUIElement* parent, irr::s32 instance);
     bool loadGUI(irr::io::IReadFile* file, irr::gui::IGUIElement* parent, irr::s32 instance);
@@ -273,6 +287,17 @@ public:
     void setInputInterceptor(irr::IEventReceiver* interceptor, irr::s32 flags)
     {
         Input->setInputInterceptor(interceptor, flags);
+    }
+    // A widget that follows the mouse wherever it goes (a drag, a selection) takes every mouse event first,
+    // and gives the capture back only if it still holds it.
+    void captureMouse(irr::IEventReceiver* receiver)
+    {
+        Input->setInputInterceptor(receiver, kInterceptMouse);
+    }
+    void releaseMouse(irr::IEventReceiver* receiver)
+    {
+        if (Input->getInputInterceptor() == receiver)
+            Input->setInputInterceptor(nullptr, 0);
     }
     // Where the cursor draws the drag image while a drag runs.
     void drawDragImage(irr::s32 x, irr::s32 y) { Input->drawDragImage(getVideoDriver(), x, y); }
