@@ -3,6 +3,7 @@
 #include "gui/qvgui_button.h"
 #include "gui/qvgui_edit_box.h"
 #include "gui/qvgui_environment.h"
+#include "gui/qvgui_message_box.h"
 #include "gui/qvgui_modal_screen.h"
 #include "gui/qvgui_window.h"
 #include "gui/qvgui_scroll_bar.h"
@@ -40,6 +41,11 @@ IGUIElement* BuildButton(QVGUIEnvironment& environment, IGUIElement* parent)
 IGUIElement* BuildWindow(QVGUIEnvironment& environment, IGUIElement* parent)
 {
     return environment.addCustomWindow(irr::core::recti(0, 0, 100, 100), false, L"", 0, parent, -1);
+}
+
+IGUIElement* BuildMessageBox(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return environment.addCustomMessageBox(nullptr, nullptr, false, 0, parent, -1, nullptr, EQVWF_TITLE_BAR);
 }
 
 IGUIElement* BuildModalScreen(QVGUIEnvironment& environment, IGUIElement* parent)
@@ -91,7 +97,7 @@ constexpr TypeRow kTypes[] = {
     {"customImage", nullptr, true},
     {"customListBox", nullptr, true},
     {"customMeshViewer", nullptr, false},
-    {"customMessageBox", nullptr, true},
+    {"customMessageBox", BuildMessageBox, false},
     {"customModalScreen", BuildModalScreen, false},
     {"customScrollBar", BuildScrollBar, false},
     {"customSpinBox", nullptr, false},

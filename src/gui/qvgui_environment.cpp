@@ -7,6 +7,7 @@
 #include "core/profiler.h"
 #include "gui/qvgui_button.h"
 #include "gui/qvgui_element_slots.h"
+#include "gui/qvgui_message_box.h"
 #include "gui/qvgui_modal_screen.h"
 #include "gui/qvgui_window.h"
 #include "gui/qvgui_image_skin.h"
@@ -538,6 +539,29 @@ IQVGUIWindow* QVGUIEnvironment::addCustomWindow(const recti& rectangle, bool mod
     if (modal)
         setFocus(window);
     return window;
+}
+
+QVGUIMessageBox* QVGUIEnvironment::addCustomMessageBox(const wchar_t* caption, const wchar_t* text,
+                                                       bool modal, s32 flags, IGUIElement* parent, s32 id,
+                                                       irr::video::ITexture* image, s32 windowFlags)
+{
+    irr::gui::IGUISkin* skin = getSkinOfType(kImageSkinType);
+    if (!skin)
+        return nullptr;
+    parent = withRoot(parent);
+    const recti parentRect = parent->getAbsolutePosition();
+    const s32 width = skin->getSize(irr::gui::EGDS_MESSAGE_BOX_WIDTH);
+    const s32 height = skin->getSize(irr::gui::EGDS_MESSAGE_BOX_HEIGHT);
+    const s32 left = (parentRect.getWidth() - width) / 2;
+    const s32 top = (parentRect.getHeight() - height) / 2;
+    if (modal)
+        parent = addModalScreen(parent);
+    auto* box = new QVGUIMessageBox(this, caption, text, flags, parent, id,
+                                    recti(left, top, left + width, top + height), image, windowFlags);
+    box->setBorderStyle(2);
+    box->setMovable(true);
+    box->drop();
+    return box;
 }
 
 irr::gui::IGUIWindow* QVGUIEnvironment::addWindow(const recti& rectangle, bool modal, const wchar_t* text,

@@ -31,6 +31,7 @@ class IQVGUIButton;
 class IQVGUIWindow;
 class QVGUIAttributes;
 class QVGUIEditBox;
+class QVGUIMessageBox;
 class QVGUIScrollBar;
 class QVGUISpriteBank;
 class QVGUIStaticText;
@@ -240,6 +241,12 @@ public:
     IQVGUIWindow* addCustomWindow(const irr::core::recti& rectangle, bool modal = false,
                                   const wchar_t* text = nullptr, irr::s32 flags = 0,
                                   irr::gui::IGUIElement* parent = nullptr, irr::s32 id = -1);
+    // None without a skin. Sized from the skin and centred in the parent (the root when none); with modal
+    // set, inside a new modal screen under the parent.
+    QVGUIMessageBox* addCustomMessageBox(const wchar_t* caption, const wchar_t* text = nullptr,
+                                         bool modal = true, irr::s32 flags = 1,
+                                         irr::gui::IGUIElement* parent = nullptr, irr::s32 id = -1,
+                                         irr::video::ITexture* image = nullptr, irr::s32 windowFlags = 3);
     QVGUIScrollBar* addCustomScrollBar(bool horizontal, const irr::core::recti& rectangle,
                                        irr::gui::IGUIElement* parent = nullptr, irr::s32 id = -1);
     QVGUIEditBox* addCustomEditBox(const wchar_t* text, const irr::core::recti& rectangle, bool border = true,
