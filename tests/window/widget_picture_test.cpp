@@ -19,32 +19,71 @@ namespace
 constexpr u32 Width = 160;
 constexpr u32 Height = 120;
 
+// The product skin with a data font over a GUI environment of the picture window.
+struct PictureGui
+{
+    explicit PictureGui(IrrlichtDevice* device)
+        : environment(new qvgui::QVGUIEnvironment(device, device->getGUIEnvironment())),
+          factory(new qvgui::QVGUIElementFactory(environment))
+    {
+        environment->registerGUIElementFactory(factory);
+        auto* skin = new qvgui::QVGUIQuorvaneSkin(device->getVideoDriver());
+        font = device->getGUIEnvironment()->getFont("UI/Fonts/sans_14px.xml");
+        skin->setFont(font);
+        environment->setSkin(skin);
+        skin->drop();
+    }
+    ~PictureGui()
+    {
+        environment->drop();
+        factory->drop();
+    }
+    PictureGui(const PictureGui&) = delete;
+    PictureGui& operator=(const PictureGui&) = delete;
+
+    // Draws the GUI and reads the frame back before the swap.
+    Frame draw(video::IVideoDriver* driver, u32 width, u32 height)
+    {
+        driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+        environment->drawAll();
+        Frame frame = ReadBackBuffer(width, height);
+        driver->endScene();
+        return frame;
+    }
+
+    qvgui::QVGUIEnvironment* environment;
+    qvgui::QVGUIElementFactory* factory;
+    gui::IGUIFont* font = nullptr;
+};
+
 TEST(WidgetPicture, TextAndScrollingWidgetsMatchTheReference)
 {
     IrrlichtDevice* device = OpenPictureWindow(Width, Height);
     ASSERT_NE(device, nullptr);
     video::IVideoDriver* driver = device->getVideoDriver();
+    {
+        PictureGui gui(device);
+        ASSERT_NE(gui.font, nullptr);
+        ASSERT_TRUE(gui.environment->loadGUI("UI/XML/Samples/text_and_scrolling.xml", nullptr, 0));
+        ASSERT_EQ(gui.environment->getRootGUIElement()->getChildren().size(), 5u);
+        ExpectMatchesReference(driver, gui.draw(driver, Width, Height), "text_and_scrolling");
+    }
+    ClosePictureWindow(device);
+}
 
-    auto* environment = new qvgui::QVGUIEnvironment(device, device->getGUIEnvironment());
-    auto* factory = new qvgui::QVGUIElementFactory(environment);
-    environment->registerGUIElementFactory(factory);
-    auto* skin = new qvgui::QVGUIQuorvaneSkin(driver);
-    gui::IGUIFont* font = device->getGUIEnvironment()->getFont("UI/Fonts/sans_14px.xml");
-    ASSERT_NE(font, nullptr);
-    skin->setFont(font);
-    environment->setSkin(skin);
-    skin->drop();
-    ASSERT_TRUE(environment->loadGUI("UI/XML/Samples/text_and_scrolling.xml", nullptr, 0));
-    ASSERT_EQ(environment->getRootGUIElement()->getChildren().size(), 5u);
-
-    driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
-    environment->drawAll();
-    const Frame frame = ReadBackBuffer(Width, Height);
-    driver->endScene();
-    ExpectMatchesReference(driver, frame, "text_and_scrolling");
-
-    environment->drop();
-    factory->drop();
+TEST(WidgetPicture, WindowButtonsAndMessageBoxMatchTheReference)
+{
+    constexpr u32 width = 240;
+    IrrlichtDevice* device = OpenPictureWindow(width, Height);
+    ASSERT_NE(device, nullptr);
+    video::IVideoDriver* driver = device->getVideoDriver();
+    {
+        PictureGui gui(device);
+        ASSERT_NE(gui.font, nullptr);
+        ASSERT_TRUE(gui.environment->loadGUI("UI/XML/Samples/windows_and_buttons.xml", nullptr, 0));
+        ASSERT_EQ(gui.environment->getRootGUIElement()->getChildren().size(), 2u);
+        ExpectMatchesReference(driver, gui.draw(driver, width, Height), "windows_and_buttons");
+    }
     ClosePictureWindow(device);
 }
 
