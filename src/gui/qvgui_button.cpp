@@ -393,48 +393,43 @@ void QVGUIButton::draw()
     if (!IsVisible)
         return;
     irr::gui::IGUISkin* skin = Services->getSkinOfType(kImageSkinType);
-    auto* toolkitSkin = dynamic_cast<IQVGUISkin*>(skin);
-    const bool disabledImage = !isEnabled() && DisabledImage;
-
-    if (!Pressed)
+    if (DrawBorder)
     {
-        if (DrawBorder && toolkitSkin)
+        auto* toolkitSkin = dynamic_cast<IQVGUISkin*>(skin);
+        if (toolkitSkin && Pressed)
+            toolkitSkin->draw3DButtonPanePressed(this, AbsoluteRect, &AbsoluteClippingRect, Tint);
+        else if (toolkitSkin)
             toolkitSkin->draw3DButtonPaneStandard(this, AbsoluteRect, &AbsoluteClippingRect, Tint);
-        else if (DrawBorder && skin)
+        else if (skin && Pressed)
+            skin->draw3DButtonPanePressed(this, AbsoluteRect, &AbsoluteClippingRect);
+        else if (skin)
             skin->draw3DButtonPaneStandard(this, AbsoluteRect, &AbsoluteClippingRect);
-        if (disabledImage)
-            drawCentred(DisabledImage, DisabledImageRect, UseAlphaChannel);
-        else if (Image)
-            drawCentred(Image, ImageRect, UseAlphaChannel);
+    }
+    if (!isEnabled() && DisabledImage)
+        drawCentred(DisabledImage, DisabledImageRect, UseAlphaChannel);
+    else if (Pressed && PressedImage)
+        drawCentred(PressedImage, PressedImageRect, UseAlphaChannel);
+    else if (!Pressed && Image)
+        drawCentred(Image, ImageRect, UseAlphaChannel);
 
-        irr::gui::EGUI_BUTTON_STATE state = irr::gui::EGBS_BUTTON_UP;
-        bool sprites = true;
-        if (Services->getHovered() == this)
-        {
-            if (HoveredImage)
-            {
-                drawCentred(HoveredImage, HoveredImageRect, true);
-                sprites = false;
-            }
-            else if (ButtonSprites[irr::gui::EGBS_BUTTON_MOUSE_OVER].Index >= 0)
-            {
-                state = irr::gui::EGBS_BUTTON_MOUSE_OVER;
-            }
-        }
-        if (sprites)
-            drawSprites(state);
+    if (Pressed)
+    {
+        drawSprites(irr::gui::EGBS_BUTTON_DOWN);
+    }
+    else if (Services->getHovered() != this)
+    {
+        drawSprites(irr::gui::EGBS_BUTTON_UP);
+    }
+    else if (HoveredImage)
+    {
+        // Over the normal image, in place of the sprites.
+        drawCentred(HoveredImage, HoveredImageRect, true);
     }
     else
     {
-        if (DrawBorder && toolkitSkin)
-            toolkitSkin->draw3DButtonPanePressed(this, AbsoluteRect, &AbsoluteClippingRect, Tint);
-        else if (DrawBorder && skin)
-            skin->draw3DButtonPanePressed(this, AbsoluteRect, &AbsoluteClippingRect);
-        if (disabledImage)
-            drawCentred(DisabledImage, DisabledImageRect, UseAlphaChannel);
-        else if (PressedImage)
-            drawCentred(PressedImage, PressedImageRect, UseAlphaChannel);
-        drawSprites(irr::gui::EGBS_BUTTON_DOWN);
+        drawSprites(ButtonSprites[irr::gui::EGBS_BUTTON_MOUSE_OVER].Index >= 0
+                        ? irr::gui::EGBS_BUTTON_MOUSE_OVER
+                        : irr::gui::EGBS_BUTTON_UP);
     }
 
     if (Text.empty() || !skin)

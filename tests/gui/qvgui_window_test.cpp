@@ -49,6 +49,13 @@ protected:
         return window;
     }
 
+    // Mouse presses and releases that got through to the parent.
+    long MouseEventsAtParent() const
+    {
+        return std::count_if(log.begin(), log.end(),
+                             [](const std::string& line) { return line.rfind("mouse:", 0) == 0; });
+    }
+
     MouseCaptureRecorder capture;
     recti screen;
     EventRecordingParent* parent;
@@ -261,9 +268,7 @@ TEST_F(WindowTest, ARightClickStaysInTheWindow)
     parent->logMouse = true;
     environment().postEventFromUser(MouseEvent(irr::EMIE_RMOUSE_PRESSED_DOWN, 150, 150));
     environment().postEventFromUser(MouseEvent(irr::EMIE_RMOUSE_LEFT_UP, 150, 150));
-    EXPECT_EQ(std::count_if(log.begin(), log.end(),
-                            [](const std::string& line) { return line.rfind("mouse:", 0) == 0; }),
-              0);
+    EXPECT_EQ(MouseEventsAtParent(), 0);
 }
 
 TEST_F(WindowTest, WindowsMarkedForLogoutHideInsideSpacePanels)
@@ -335,9 +340,7 @@ TEST_F(ModalScreenTest, BlockedClicksAreSwallowedAndMakeTheChildBlink)
     parent->logMouse = true;
     environment().postEventFromUser(MouseEvent(irr::EMIE_LMOUSE_PRESSED_DOWN, 10, 10));
     environment().postEventFromUser(MouseEvent(irr::EMIE_LMOUSE_LEFT_UP, 10, 10));
-    EXPECT_EQ(std::count_if(log.begin(), log.end(),
-                            [](const std::string& line) { return line.rfind("mouse:", 0) == 0; }),
-              0);
+    EXPECT_EQ(MouseEventsAtParent(), 0);
     EXPECT_TRUE(modalScreen->OnEvent(KeyEvent(irr::KEY_KEY_A)));
 
     struct Frame

@@ -56,35 +56,30 @@ struct PictureGui
     gui::IGUIFont* font = nullptr;
 };
 
-TEST(WidgetPicture, TextAndScrollingWidgetsMatchTheReference)
+// Loads a sample layout into a picture window of the size and compares the frame with its reference.
+void ExpectSampleMatchesReference(const char* layout, u32 width, u32 topLevelElements, const char* reference)
 {
-    IrrlichtDevice* device = OpenPictureWindow(Width, Height);
-    ASSERT_NE(device, nullptr);
-    video::IVideoDriver* driver = device->getVideoDriver();
-    {
-        PictureGui gui(device);
-        ASSERT_NE(gui.font, nullptr);
-        ASSERT_TRUE(gui.environment->loadGUI("UI/XML/Samples/text_and_scrolling.xml", nullptr, 0));
-        ASSERT_EQ(gui.environment->getRootGUIElement()->getChildren().size(), 5u);
-        ExpectMatchesReference(driver, gui.draw(driver, Width, Height), "text_and_scrolling");
-    }
-    ClosePictureWindow(device);
-}
-
-TEST(WidgetPicture, WindowButtonsAndMessageBoxMatchTheReference)
-{
-    constexpr u32 width = 240;
     IrrlichtDevice* device = OpenPictureWindow(width, Height);
     ASSERT_NE(device, nullptr);
     video::IVideoDriver* driver = device->getVideoDriver();
     {
         PictureGui gui(device);
         ASSERT_NE(gui.font, nullptr);
-        ASSERT_TRUE(gui.environment->loadGUI("UI/XML/Samples/windows_and_buttons.xml", nullptr, 0));
-        ASSERT_EQ(gui.environment->getRootGUIElement()->getChildren().size(), 2u);
-        ExpectMatchesReference(driver, gui.draw(driver, width, Height), "windows_and_buttons");
+        ASSERT_TRUE(gui.environment->loadGUI(layout, nullptr, 0));
+        ASSERT_EQ(gui.environment->getRootGUIElement()->getChildren().size(), topLevelElements);
+        ExpectMatchesReference(driver, gui.draw(driver, width, Height), reference);
     }
     ClosePictureWindow(device);
+}
+
+TEST(WidgetPicture, TextAndScrollingWidgetsMatchTheReference)
+{
+    ExpectSampleMatchesReference("UI/XML/Samples/text_and_scrolling.xml", Width, 5, "text_and_scrolling");
+}
+
+TEST(WidgetPicture, WindowButtonsAndMessageBoxMatchTheReference)
+{
+    ExpectSampleMatchesReference("UI/XML/Samples/windows_and_buttons.xml", 240, 2, "windows_and_buttons");
 }
 
 } // namespace
