@@ -93,6 +93,18 @@ void QVGUIElement::sendOwnEvent(irr::gui::EGUI_EVENT_TYPE type)
     OnEvent(event);
 }
 
+bool QVGUIElement::notifyParent(irr::gui::EGUI_EVENT_TYPE type)
+{
+    if (!Parent)
+        return false;
+    irr::SEvent event;
+    event.EventType = irr::EET_GUI_EVENT;
+    event.GUIEvent.Caller = this;
+    event.GUIEvent.Element = nullptr;
+    event.GUIEvent.EventType = type;
+    return Parent->OnEvent(event);
+}
+
 // --- layout ---------------------------------------------------------------------------------------------
 
 void QVGUIElement::updateAbsolutePosition()

@@ -42,6 +42,11 @@ using irr::gui::EGET_ELEMENT_DROPPED;
 using irr::gui::EGET_ELEMENT_MOUSE_PAUSED;
 using irr::gui::EGET_ELEMENT_MOUSE_UNPAUSED;
 using irr::gui::EGET_FONTS_CHANGED;
+// The toolkit's own numbers, which the widgets send but the engine's enumeration does not name: a push
+// button changed its state; a double click a widget passes to its parent; a window was resized.
+constexpr irr::gui::EGUI_EVENT_TYPE EGET_BUTTON_TOGGLED = static_cast<irr::gui::EGUI_EVENT_TYPE>(33);
+constexpr irr::gui::EGUI_EVENT_TYPE EGET_ELEMENT_DOUBLE_CLICKED = static_cast<irr::gui::EGUI_EVENT_TYPE>(34);
+constexpr irr::gui::EGUI_EVENT_TYPE EGET_WINDOW_RESIZED = static_cast<irr::gui::EGUI_EVENT_TYPE>(40);
 
 // Answers of canDrag and canDrop.
 enum EDragAnswer
@@ -227,6 +232,9 @@ protected:
     stringw rectangleText() const;
     // Sends this element a GUI event of a type, with this element as caller and element.
     void sendOwnEvent(irr::gui::EGUI_EVENT_TYPE type);
+    // Sends the parent, when there is one, a GUI event of a type with this element as caller and no
+    // element; the parent's answer (false without a parent).
+    bool notifyParent(irr::gui::EGUI_EVENT_TYPE type);
     // Removes the registry entries under a name that still point at this element's holder, signals and
     // signal adapters.
     void forgetRegistryEntries(const std::string& name);

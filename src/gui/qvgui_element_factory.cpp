@@ -1,6 +1,13 @@
 #include "gui/qvgui_element_factory.h"
 
+#include "gui/qvgui_button.h"
+#include "gui/qvgui_edit_box.h"
 #include "gui/qvgui_environment.h"
+#include "gui/qvgui_message_box.h"
+#include "gui/qvgui_modal_screen.h"
+#include "gui/qvgui_window.h"
+#include "gui/qvgui_scroll_bar.h"
+#include "gui/qvgui_static_text.h"
 
 #include <glog/logging.h>
 
@@ -26,9 +33,45 @@ IGUIElement* HandToParent(IGUIElement* element)
     return element;
 }
 
+IGUIElement* BuildButton(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return environment.addCustomButton(irr::core::recti(0, 0, 100, 100), parent, -1, L"", L"");
+}
+
+IGUIElement* BuildWindow(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return environment.addCustomWindow(irr::core::recti(0, 0, 100, 100), false, L"", 0, parent, -1);
+}
+
+IGUIElement* BuildMessageBox(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return environment.addCustomMessageBox(nullptr, nullptr, false, 0, parent, -1, nullptr, EQVWF_TITLE_BAR);
+}
+
+IGUIElement* BuildModalScreen(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return HandToParent(new QVGUIModalScreen(&environment, parent));
+}
+
 IGUIElement* BuildContainer(QVGUIEnvironment& environment, IGUIElement* parent)
 {
     return HandToParent(new QVGUIContainer(&environment, parent, irr::core::recti()));
+}
+
+IGUIElement* BuildScrollBar(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return environment.addCustomScrollBar(false, irr::core::recti(0, 0, 100, 100), parent, -1);
+}
+
+IGUIElement* BuildStaticText(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return HandToParent(
+        new QVGUIStaticText(L"", false, &environment, parent, -1, irr::core::recti(0, 0, 100, 100), false));
+}
+
+IGUIElement* BuildEditBox(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return environment.addCustomEditBox(L"", irr::core::recti(0, 0, 100, 100), true, false, parent, -1);
 }
 
 struct TypeRow
@@ -42,29 +85,29 @@ struct TypeRow
 
 // Type number = 100 + position. 100 to 122 follow the engine's own element kinds in its order.
 constexpr TypeRow kTypes[] = {
-    {"customButton", nullptr, true},
+    {"customButton", BuildButton, false},
     {"customCheckBox", nullptr, true},
     {"customComboBox", nullptr, true},
     {"customContextMenu", nullptr, true},
     {"customMenu", nullptr, true},
-    {"customEditBox", nullptr, true},
+    {"customEditBox", BuildEditBox, false},
     {"customFileOpenDialog", nullptr, false},
     {"customColorSelectDialog", nullptr, false},
     {"customInOutFader", nullptr, false},
     {"customImage", nullptr, true},
     {"customListBox", nullptr, true},
     {"customMeshViewer", nullptr, false},
-    {"customMessageBox", nullptr, true},
-    {"customModalScreen", nullptr, true},
-    {"customScrollBar", nullptr, true},
+    {"customMessageBox", BuildMessageBox, false},
+    {"customModalScreen", BuildModalScreen, false},
+    {"customScrollBar", BuildScrollBar, false},
     {"customSpinBox", nullptr, false},
-    {"customStaticText", nullptr, true},
+    {"customStaticText", BuildStaticText, false},
     {"customTab", nullptr, true},
     {"customTabControl", nullptr, true},
     {"customTable", nullptr, true},
     {"customToolBar", nullptr, true},
     {"customTreeview", nullptr, false},
-    {"customWindow", nullptr, true},
+    {"customWindow", BuildWindow, false},
     {"container", BuildContainer, false},
     {"chat", nullptr, true},
     {"radiobuttongroup", nullptr, true},

@@ -11,6 +11,7 @@ namespace irr::gui
 {
 class IGUIElement;
 class IGUIEnvironment;
+class IGUISkin;
 } // namespace irr::gui
 
 namespace irr::video
@@ -44,6 +45,19 @@ protected:
     ~ICursorSelector() = default;
 };
 
+// Keeps the mouse events coming to the application window while the pointer is outside it (a window
+// being dragged or resized). On X11 the server does this by itself while a button is held (the implicit
+// grab of a press), so the client needs no implementation there.
+class IMouseCapture
+{
+public:
+    virtual void SetCapture() = 0;
+    virtual void ReleaseCapture() = 0;
+
+protected:
+    ~IMouseCapture() = default;
+};
+
 // One remembered mouse position and the game-clock time it was seen.
 struct MouseTrailEntry
 {
@@ -59,6 +73,10 @@ public:
     virtual irr::gui::IGUIElement* getRootGUIElement() = 0;
     virtual BindingRegistry& getBindingRegistry() = 0;
     virtual bool setFocus(irr::gui::IGUIElement* element) = 0;
+    virtual bool hasFocus(irr::gui::IGUIElement* element) const = 0;
+    virtual bool removeFocus(irr::gui::IGUIElement* element) = 0;
+    // The current skin; asked for another kind than the image skin's, the skin the image skin wraps.
+    virtual irr::gui::IGUISkin* getSkinOfType(irr::s32 type) const = 0;
 
     // Hover: the element under the mouse, and forgetting it when it goes away.
     virtual irr::gui::IGUIElement* getHovered() = 0;
@@ -91,6 +109,9 @@ public:
     // Null when the client has none (yet).
     virtual ISoundPlayer* getSoundPlayer() = 0;
     virtual ICursorSelector* getCursorSelector() = 0;
+    virtual IMouseCapture* getMouseCapture() = 0;
+    // The root element of a built dialog of the dialog factory, or null.
+    virtual irr::gui::IGUIElement* getDialog(const char* name, irr::s32 instance) = 0;
 
 protected:
     ~IElementEnvironment() = default;

@@ -1,8 +1,15 @@
 #include "gui/qvgui_environment.h"
+#include "gui/qvgui_edit_box.h"
+#include "gui/qvgui_scroll_bar.h"
+#include "gui/qvgui_static_text.h"
 
 #include "core/process_values.h"
 #include "core/profiler.h"
+#include "gui/qvgui_button.h"
 #include "gui/qvgui_element_slots.h"
+#include "gui/qvgui_message_box.h"
+#include "gui/qvgui_modal_screen.h"
+#include "gui/qvgui_window.h"
 #include "gui/qvgui_image_skin.h"
 #include "gui/qvgui_quorvane_skin.h"
 #include "gui/qvgui_skin.h"
@@ -506,6 +513,57 @@ irr::gui::IGUIButton* QVGUIEnvironment::addButton(const recti& rectangle, IGUIEl
     return EngineEnvironment->addButton(rectangle, withRoot(parent), id, text, tooltiptext);
 }
 
+IQVGUIButton* QVGUIEnvironment::addCustomButton(const recti& rectangle, IGUIElement* parent, s32 id,
+                                                const wchar_t* text, const wchar_t* tooltiptext)
+{
+    auto* button = new QVGUIButton(this, withRoot(parent), id, false, rectangle);
+    if (text)
+        button->setText(text);
+    if (tooltiptext)
+        button->setToolTipText(tooltiptext);
+    button->drop();
+    return button;
+}
+
+IQVGUIWindow* QVGUIEnvironment::addCustomWindow(const recti& rectangle, bool modal, const wchar_t* text,
+                                                s32 flags, IGUIElement* parent, s32 id)
+{
+    parent = withRoot(parent);
+    if (modal)
+        parent = addModalScreen(parent);
+    auto* window = new QVGUIWindow(this, parent, id, rectangle, flags);
+    if (text)
+        window->setText(text);
+    window->drop();
+    // A child built inside the screen is not added through its addChild, which would give it the focus.
+    if (modal)
+        setFocus(window);
+    return window;
+}
+
+QVGUIMessageBox* QVGUIEnvironment::addCustomMessageBox(const wchar_t* caption, const wchar_t* text,
+                                                       bool modal, s32 flags, IGUIElement* parent, s32 id,
+                                                       irr::video::ITexture* image, s32 windowFlags)
+{
+    irr::gui::IGUISkin* skin = getSkinOfType(kImageSkinType);
+    if (!skin)
+        return nullptr;
+    parent = withRoot(parent);
+    const recti parentRect = parent->getAbsolutePosition();
+    const s32 width = skin->getSize(irr::gui::EGDS_MESSAGE_BOX_WIDTH);
+    const s32 height = skin->getSize(irr::gui::EGDS_MESSAGE_BOX_HEIGHT);
+    const s32 left = (parentRect.getWidth() - width) / 2;
+    const s32 top = (parentRect.getHeight() - height) / 2;
+    if (modal)
+        parent = addModalScreen(parent);
+    auto* box = new QVGUIMessageBox(this, caption, text, flags, parent, id,
+                                    recti(left, top, left + width, top + height), image, windowFlags);
+    box->setBorderStyle(2);
+    box->setMovable(true);
+    box->drop();
+    return box;
+}
+
 irr::gui::IGUIWindow* QVGUIEnvironment::addWindow(const recti& rectangle, bool modal, const wchar_t* text,
                                                   IGUIElement* parent, s32 id)
 {
@@ -514,7 +572,9 @@ irr::gui::IGUIWindow* QVGUIEnvironment::addWindow(const recti& rectangle, bool m
 
 IGUIElement* QVGUIEnvironment::addModalScreen(IGUIElement* parent)
 {
-    return EngineEnvironment->addModalScreen(parent);
+    auto* screen = new QVGUIModalScreen(this, withRoot(parent));
+    screen->drop();
+    return screen;
 }
 
 irr::gui::IGUIWindow* QVGUIEnvironment::addMessageBox(const wchar_t* caption, const wchar_t* text, bool modal,
@@ -528,6 +588,34 @@ irr::gui::IGUIScrollBar* QVGUIEnvironment::addScrollBar(bool horizontal, const r
                                                         IGUIElement* parent, s32 id)
 {
     return EngineEnvironment->addScrollBar(horizontal, rectangle, withRoot(parent), id);
+}
+
+QVGUIScrollBar* QVGUIEnvironment::addCustomScrollBar(bool horizontal, const recti& rectangle,
+                                                     IGUIElement* parent, s32 id)
+{
+    auto* bar = new QVGUIScrollBar(horizontal, this, withRoot(parent), id, false, rectangle);
+    bar->drop();
+    return bar;
+}
+
+QVGUIEditBox* QVGUIEnvironment::addCustomEditBox(const wchar_t* text, const recti& rectangle, bool border,
+                                                 bool noBackgroundFill, IGUIElement* parent, s32 id)
+{
+    auto* box =
+        new QVGUIEditBox(text ? text : L"", border, noBackgroundFill, this, withRoot(parent), id, rectangle);
+    box->drop();
+    return box;
+}
+
+QVGUIStaticText* QVGUIEnvironment::addCustomStaticText(const wchar_t* text, const recti& rectangle,
+                                                       bool border, bool wordWrap, IGUIElement* parent,
+                                                       s32 id, bool fillBackground)
+{
+    auto* label =
+        new QVGUIStaticText(text ? text : L"", border, this, withRoot(parent), id, rectangle, fillBackground);
+    label->setWordWrap(wordWrap);
+    label->drop();
+    return label;
 }
 
 irr::gui::IGUIImage* QVGUIEnvironment::addImage(irr::video::ITexture* image, irr::core::position2d<s32> pos,

@@ -27,8 +27,14 @@ class IrrlichtDevice;
 namespace qvgui
 {
 
+class IQVGUIButton;
+class IQVGUIWindow;
 class QVGUIAttributes;
+class QVGUIEditBox;
+class QVGUIMessageBox;
+class QVGUIScrollBar;
 class QVGUISpriteBank;
+class QVGUIStaticText;
 class QVGUIEnvironment;
 
 // Makes the animators that layout files name in an element's "AnimatorTag".
@@ -77,6 +83,8 @@ class QVGUIEnvironment : public irr::gui::IGUIEnvironment, public IElementEnviro
 {
 public:
     static constexpr irr::s32 kRootType = 148;
+    // Interceptor flag: every mouse event is offered to the interceptor first.
+    static constexpr irr::s32 kInterceptMouse = 1;
 
     // Grabs the device and the engine environment (either may be null in tests).
     QVGUIEnvironment(irr::IrrlichtDevice* device, irr::gui::IGUIEnvironment* engineEnvironment);
@@ -216,8 +224,38 @@ public:
     irr::s32 getMousePauseSize() override { return Input->getMousePauseDistance(); }
     ISoundPlayer* getSoundPlayer() override { return SoundPlayer; }
     ICursorSelector* getCursorSelector() override { return CursorSelector; }
+    IMouseCapture* getMouseCapture() override { return MouseCapture; }
+    irr::gui::IGUIElement* getDialog(const char* name, irr::s32 instance) override
+    {
+        return DialogLookup ? DialogLookup(name, instance) : nullptr;
+    }
 
     // --- the environment's own ---------------------------------------------------------------------------
+    // The toolkit's widgets. The engine's add operations of the same purpose keep building the engine's
+    // own widgets: their result types are the engine's interfaces, which the toolkit's widgets do not
+    // implement. Each returns the widget, which its parent (the root when none) holds.
+    IQVGUIButton* addCustomButton(const irr::core::recti& rectangle, irr::gui::IGUIElement* parent = nullptr,
+                                  irr::s32 id = -1, const wchar_t* text = nullptr,
+                                  const wchar_t* tooltiptext = nullptr);
+    // With modal set, the window is put inside a new modal screen under the parent. Flags: the window's.
+    IQVGUIWindow* addCustomWindow(const irr::core::recti& rectangle, bool modal = false,
+                                  const wchar_t* text = nullptr, irr::s32 flags = 0,
+                                  irr::gui::IGUIElement* parent = nullptr, irr::s32 id = -1);
+    // None without a skin. Sized from the skin and centred in the parent (the root when none); with modal
+    // set, inside a new modal screen under the parent.
+    QVGUIMessageBox* addCustomMessageBox(const wchar_t* caption, const wchar_t* text = nullptr,
+                                         bool modal = true, irr::s32 flags = 1,
+                                         irr::gui::IGUIElement* parent = nullptr, irr::s32 id = -1,
+                                         irr::video::ITexture* image = nullptr, irr::s32 windowFlags = 3);
+    QVGUIScrollBar* addCustomScrollBar(bool horizontal, const irr::core::recti& rectangle,
+                                       irr::gui::IGUIElement* parent = nullptr, irr::s32 id = -1);
+    QVGUIEditBox* addCustomEditBox(const wchar_t* text, const irr::core::recti& rectangle, bool border = true,
+                                   bool noBackgroundFill = false, irr::gui::IGUIElement* parent = nullptr,
+                                   irr::s32 id = -1);
+    QVGUIStaticText* addCustomStaticText(const wchar_t* text, const irr::core::recti& rectangle,
+                                         bool border = false, bool wordWrap = true,
+                                         irr::gui::IGUIElement* parent = nullptr, irr::s32 id = -1,
+                                         bool fillBackground = false);
     // Layout files; an instance of 1 or more turns names ending in "*" into names of their own.
     bool loadGUI(const irr::io::path& filename, irr::gui::IGUIElement* parent, irr::s32 instance);
     bool loadGUI(irr::io::IReadFile* file, irr::gui::IGUIElement* parent, irr::s32 instance);
@@ -235,7 +273,7 @@ public:
     void drawAllWhileLoading(irr::f32 progress);
     irr::IrrlichtDevice* getDevice() const { return Device; }
     // The current skin, or the image skin's fallback when another type than the image skin's is asked.
-    irr::gui::IGUISkin* getSkinOfType(irr::s32 type) const;
+    irr::gui::IGUISkin* getSkinOfType(irr::s32 type) const override;
     void clearHovered() { Input->clearHovered(); }
     irr::s32 getDragState() const { return Input->getDragState(); }
     irr::s32 getMousePauseDistance() const { return Input->getMousePauseDistance(); }
@@ -257,6 +295,17 @@ public:
     {
         Input->setInputInterceptor(interceptor, flags);
     }
+    // A widget that follows the mouse wherever it goes (a drag, a selection) takes every mouse event first,
+    // and gives the capture back only if it still holds it.
+    void captureMouse(irr::IEventReceiver* receiver)
+    {
+        Input->setInputInterceptor(receiver, kInterceptMouse);
+    }
+    void releaseMouse(irr::IEventReceiver* receiver)
+    {
+        if (Input->getInputInterceptor() == receiver)
+            Input->setInputInterceptor(nullptr, 0);
+    }
     // Where the cursor draws the drag image while a drag runs.
     void drawDragImage(irr::s32 x, irr::s32 y) { Input->drawDragImage(getVideoDriver(), x, y); }
 
@@ -270,6 +319,12 @@ public:
     }
     void setSoundPlayer(ISoundPlayer* player) { SoundPlayer = player; }
     void setCursorSelector(ICursorSelector* selector) { CursorSelector = selector; }
+    void setMouseCapture(IMouseCapture* capture) { MouseCapture = capture; }
+    // Set by the dialog factory while it exists.
+    void setDialogLookup(std::function<irr::gui::IGUIElement*(const char*, irr::s32)> lookup)
+    {
+        DialogLookup = std::move(lookup);
+    }
 
     // Whether an event that reaches the root goes to the user receiver (not mouse or key input, not the
     // root's own GUI events), and the receiver's answer.
@@ -324,6 +379,8 @@ private:
     std::function<IQVGUITooltip*(QVGUIEnvironment&)> ToolTipFactory;
     ISoundPlayer* SoundPlayer = nullptr;
     ICursorSelector* CursorSelector = nullptr;
+    IMouseCapture* MouseCapture = nullptr;
+    std::function<irr::gui::IGUIElement*(const char*, irr::s32)> DialogLookup;
 };
 
 } // namespace qvgui

@@ -134,6 +134,9 @@ QVGUIFactory::QVGUIFactory(QVGUIEnvironment& environment, std::string rootFile)
         if (registry.AddSlot(name, connector))
             OwnSlots.push_back(name);
     registry.AddHolder(kHolderName, this);
+    // Windows snap to a built dialog ("floatyContainer").
+    Environment.setDialogLookup([this](const char* name, irr::s32 instance)
+                                { return GetTopLevelElementForGuiDialog(name, instance); });
 }
 
 QVGUIFactory::~QVGUIFactory()
@@ -142,6 +145,7 @@ QVGUIFactory::~QVGUIFactory()
     for (const std::string& name : OwnSlots)
         registry.RemoveSlot(name);
     registry.RemoveHolder(kHolderName, this);
+    Environment.setDialogLookup(nullptr);
     disconnect_all();
     // Built dialogs stay in the GUI, which holds them.
     for (auto& [name, instances] : Dialogs)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <limits>
+#include <sstream>
 
 namespace qvgui
 {
@@ -52,6 +53,14 @@ irr::s32 readInteger(const irr::core::stringw& text)
     const long value = std::wcstol(text.c_str(), nullptr, 10);
     return static_cast<irr::s32>(
         std::clamp<long>(value, std::numeric_limits<irr::s32>::min(), std::numeric_limits<irr::s32>::max()));
+}
+
+irr::u32 readHexNumber(const irr::core::stringw& text)
+{
+    std::wistringstream stream(text.c_str());
+    unsigned long value = 0;
+    stream >> std::hex >> value;
+    return static_cast<irr::u32>(value);
 }
 
 } // namespace qvgui

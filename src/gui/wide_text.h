@@ -19,5 +19,8 @@ std::vector<irr::core::stringw> splitPieces(const irr::core::stringw& text, wcha
 // Leading blanks, an optional sign and decimal digits, up to the first other character; 0 when nothing
 // is readable. Values past the 32-bit range give its nearest end.
 irr::s32 readInteger(const irr::core::stringw& text);
+// Leading blanks, an optional "0x" and hexadecimal digits, up to the first other character; 0 when
+// nothing is readable. Colours given as text (ARGB) are read this way.
+irr::u32 readHexNumber(const irr::core::stringw& text);
 
 } // namespace qvgui

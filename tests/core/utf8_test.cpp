@@ -23,3 +23,28 @@ TEST(WideToUtf8, EncodesEachWidthAndReplacesWhatIsNoCodePoint)
     for (const Case& utf8Case : cases)
         EXPECT_EQ(WideToUtf8(utf8Case.wide), utf8Case.utf8);
 }
+
+TEST(Utf8ToWide, DecodesWhatWideToUtf8WritesAndReplacesBrokenBytes)
+{
+    for (const std::wstring& text :
+         {std::wstring(L""), std::wstring(L"Plasma 7"), std::wstring(L"\u00e9\u07FF\u0800"),
+          std::wstring(L"\uFFFF\U00010000\U0010FFFF")})
+        EXPECT_EQ(Utf8ToWide(WideToUtf8(text)), text);
+    struct Case
+    {
+        const char* utf8;
+        std::wstring wide;
+    };
+    const Case broken[] = {
+        {"a\x80"
+         "b",
+         L"a\uFFFDb"},                                     // a lone continuation byte
+        {"\xC3", L"\uFFFD"},                               // cut short at the end
+        {"\xC3(", L"\uFFFD("},                             // a lead byte without its continuation
+        {"\xC0\xAF", L"\uFFFD\uFFFD"},                     // overlong
+        {"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"},           // a surrogate
+        {"\xF4\x90\x80\x80", L"\uFFFD\uFFFD\uFFFD\uFFFD"}, // past U+10FFFF
+    };
+    for (const Case& c : broken)
+        EXPECT_EQ(Utf8ToWide(c.utf8), c.wide) << c.utf8;
+}

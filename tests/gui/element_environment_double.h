@@ -33,6 +33,17 @@ public:
         focus = element;
         return true;
     }
+    bool hasFocus(irr::gui::IGUIElement* element) const override { return focus == element; }
+    bool removeFocus(irr::gui::IGUIElement* element) override
+    {
+        if (focus == element)
+            focus = nullptr;
+        return true;
+    }
+    irr::gui::IGUISkin* getSkinOfType(irr::s32) const override
+    {
+        return device.device->getGUIEnvironment()->getSkin();
+    }
     irr::gui::IGUIElement* getHovered() override { return hovered; }
     void forgetHovered(irr::gui::IGUIElement* element) override
     {
@@ -63,6 +74,8 @@ public:
     irr::s32 getMousePauseSize() override { return 40; }
     qvgui::ISoundPlayer* getSoundPlayer() override { return this; }
     qvgui::ICursorSelector* getCursorSelector() override { return this; }
+    qvgui::IMouseCapture* getMouseCapture() override { return nullptr; }
+    irr::gui::IGUIElement* getDialog(const char*, irr::s32) override { return nullptr; }
 
     void PlaySoundFile(const irr::core::stringc& file, irr::s32 category) override
     {

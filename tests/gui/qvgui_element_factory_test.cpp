@@ -61,7 +61,7 @@ TEST_F(ElementFactoryTest, BuildsTheTypesThatExistAndRefusesTheOthersWithALogLin
         bool logged;
     };
     const Case cases[] = {
-        {"container", true, false},  {"customButton", false, true}, {"customWindow", false, true},
+        {"container", true, false},  {"customButton", true, false}, {"customWindow", true, false},
         {"callback", false, true},   {"hyperlink", false, true},    {"customTreeview", false, false},
         {"rectangle", false, false}, {"tooltip", false, false},     {"customButtonX", false, false},
         {"CONTAINER", false, false},

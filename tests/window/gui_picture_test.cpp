@@ -7,16 +7,11 @@
 #include "gui/qvgui_quorvane_skin.h"
 #include "gui/qvgui_sprite_bank.h"
 
+#include "picture_reference.h"
+
 #include <irrlicht.h>
-#include <GL/gl.h>
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdint>
-#include <cstdlib>
-#include <string>
-#include <vector>
 
 using namespace irr;
 
@@ -25,7 +20,6 @@ namespace
 
 constexpr u32 Width = 160;
 constexpr u32 Height = 120;
-const char* const ReferencePath = QV_WINDOW_REFERENCE_DIR "/skin_and_sprite.png";
 
 // Panes of each kind the product skin draws for widgets, and the map's "layer up" button sprite.
 class SkinSampleElement : public qvgui::QVGUIContainer
@@ -56,57 +50,11 @@ private:
     qvgui::QVGUISpriteBank* Sprites;
 };
 
-struct Frame
-{
-    std::vector<video::SColor> pixels;
-    video::SColor at(u32 x, u32 y) const { return pixels[y * Width + x]; }
-};
-
-// The back buffer, rows from the top; under Xvfb the front buffer reads back black.
-Frame ReadBackBuffer()
-{
-    std::vector<std::uint8_t> rgba(Width * Height * 4);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    Frame frame;
-    for (u32 y = 0; y < Height; ++y)
-        for (u32 x = 0; x < Width; ++x)
-        {
-            const std::uint8_t* p = &rgba[((Height - 1 - y) * Width + x) * 4];
-            frame.pixels.emplace_back(255, p[0], p[1], p[2]);
-        }
-    return frame;
-}
-
-bool WriteFrame(video::IVideoDriver* driver, const Frame& frame, const char* path)
-{
-    video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(Width, Height));
-    for (u32 y = 0; y < Height; ++y)
-        for (u32 x = 0; x < Width; ++x)
-            image->setPixel(x, y, frame.at(x, y));
-    const bool written = driver->writeImageToFile(image, path);
-    image->drop();
-    return written;
-}
-
-int ChannelDistance(video::SColor a, video::SColor b)
-{
-    return std::max({std::abs(int(a.getRed()) - int(b.getRed())),
-                     std::abs(int(a.getGreen()) - int(b.getGreen())),
-                     std::abs(int(a.getBlue()) - int(b.getBlue()))});
-}
-
 TEST(GuiPicture, ProductSkinPanesAndAnAtlasSpriteMatchTheReference)
 {
-    SIrrlichtCreationParameters params;
-    params.DriverType = video::EDT_OPENGL;
-    params.WindowSize = core::dimension2du(Width, Height);
-    params.Bits = 24;
-    IrrlichtDevice* device = createDeviceEx(params);
-    ASSERT_NE(device, nullptr) << "no device; is DISPLAY set to an X server with GLX?";
+    IrrlichtDevice* device = OpenPictureWindow(Width, Height);
+    ASSERT_NE(device, nullptr);
     video::IVideoDriver* driver = device->getVideoDriver();
-    ASSERT_TRUE(device->getFileSystem()->changeWorkingDirectoryTo(QV_DATA_DIR));
 
     auto* environment = new qvgui::QVGUIEnvironment(device, device->getGUIEnvironment());
     auto* skin = new qvgui::QVGUIQuorvaneSkin(driver);
@@ -119,45 +67,15 @@ TEST(GuiPicture, ProductSkinPanesAndAnAtlasSpriteMatchTheReference)
 
     driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
     environment->drawAll();
-    const Frame frame = ReadBackBuffer();
+    const Frame frame = ReadBackBuffer(Width, Height);
     driver->endScene();
-
-    if (const char* update = std::getenv("QV_UPDATE_REFERENCES"); update && std::string(update) == "1")
-    {
-        EXPECT_TRUE(WriteFrame(driver, frame, ReferencePath));
-    }
-
-    video::IImage* reference = driver->createImageFromFile(ReferencePath);
-    ASSERT_NE(reference, nullptr) << ReferencePath << " is missing; run with QV_UPDATE_REFERENCES=1";
-    ASSERT_EQ(reference->getDimension(), core::dimension2du(Width, Height));
-    // Rasterisers may round a gradient step or an edge differently: a few pixels may differ, and those
-    // only slightly.
-    u32 differing = 0;
-    int worst = 0;
-    for (u32 y = 0; y < Height; ++y)
-        for (u32 x = 0; x < Width; ++x)
-        {
-            const int distance = ChannelDistance(frame.at(x, y), reference->getPixel(x, y));
-            worst = std::max(worst, distance);
-            if (distance > 12)
-                ++differing;
-        }
-    reference->drop();
-    if (differing > Width * Height / 200)
-    {
-        const std::string actual = QV_TEST_OUTPUT_DIR "/skin_and_sprite.actual.png";
-        WriteFrame(driver, frame, actual.c_str());
-        ADD_FAILURE() << differing << " pixels differ from " << ReferencePath << " (worst channel distance "
-                      << worst << "); the frame drawn is in " << actual;
-    }
+    ExpectMatchesReference(driver, frame, "skin_and_sprite");
 
     sample->remove();
     sample->drop();
     sprites->drop();
     environment->drop();
-    device->closeDevice();
-    device->run();
-    device->drop();
+    ClosePictureWindow(device);
 }
 
 } // namespace

@@ -24,6 +24,9 @@ enum : int32_t
     kMessageBoxAnsweredCancel = 1,
     kMessageBoxAnsweredYes = 2,
     kMessageBoxAnsweredNo = 3,
+    // The box went away without any of its buttons (its close button, or the dialog's loop ended): an
+    // answer of its own, so callers that destroy, spend or pay act only on an explicit Yes.
+    kMessageBoxClosedWithoutAnswer = 4,
 };
 
 class MessageBoxPresenter
