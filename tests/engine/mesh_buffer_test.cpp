@@ -205,7 +205,7 @@ TEST(MeshBuffer, OctreeNodesDrawTheWiderVertices)
     mesh->recalculateBoundingBox();
 
     scene->addOctreeSceneNode(mesh.get(), scene->getRootSceneNode(), -1, 1);
-    scene->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0), core::vector3df(0, 0, 10));
+    scene->addCameraSceneNode(scene->getRootSceneNode(), core::vector3df(0, 0, 0), core::vector3df(0, 0, 10));
     video::IVideoDriver* driver = null.driver();
     driver->beginScene();
     scene->drawAll();

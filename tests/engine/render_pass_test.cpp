@@ -80,7 +80,8 @@ struct RenderPassTest : testing::Test
     // A camera at the origin looking along +Z, with its frustum up to date.
     void addCamera()
     {
-        scene::ICameraSceneNode* camera = scene->addCameraSceneNode(0, {0, 0, 0}, {0, 0, 100});
+        scene::ICameraSceneNode* camera =
+            scene->addCameraSceneNode(scene->getRootSceneNode(), {0, 0, 0}, {0, 0, 100});
         camera->updateAbsolutePosition();
         camera->render();
     }
