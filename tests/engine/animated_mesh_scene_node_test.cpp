@@ -39,33 +39,6 @@ struct EndCounter : scene::IAnimationEndCallBack
     int Ends = 0;
 };
 
-// A skinned mesh of one triangle whose first vertex a joint moves along X by the frame number.
-Held<scene::ISkinnedMesh> SlidingTriangle(scene::ISceneManager* scene)
-{
-    Held<scene::ISkinnedMesh> mesh(scene->createSkinnedMesh());
-    scene::SSkinMeshBuffer* buffer = mesh->addMeshBuffer();
-    for (u16 i = 0; i < 3; ++i)
-    {
-        buffer->Vertices_Standard.push_back(
-            video::S3DVertex(core::vector3df(0, f32(i), 0), core::vector3df(0, 0, 1),
-                             video::SColor(255, 255, 255, 255), core::vector2df(0, 0)));
-        buffer->Indices.push_back(i);
-    }
-    scene::ISkinnedMesh::SJoint* joint = mesh->addJoint();
-    scene::ISkinnedMesh::SWeight* weight = mesh->addWeight(joint);
-    weight->buffer_id = 0;
-    weight->vertex_id = 0;
-    weight->strength = 1.f;
-    for (f32 frame : {0.f, 9.f})
-    {
-        scene::ISkinnedMesh::SPositionKey* key = mesh->addPositionKey(joint);
-        key->frame = frame;
-        key->position.set(frame, 0, 0);
-    }
-    mesh->finalize();
-    return mesh;
-}
-
 } // namespace
 
 TEST_F(AnimatedNodeTest, TheFrameAdvancesByTheTimeSinceTheLastStep)

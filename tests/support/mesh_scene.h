@@ -120,3 +120,30 @@ struct MeshSceneTest : testing::Test
         return camera;
     }
 };
+
+// A skinned mesh of one triangle whose first vertex a joint moves along X by the frame number.
+inline Held<irr::scene::ISkinnedMesh> SlidingTriangle(irr::scene::ISceneManager* scene)
+{
+    Held<irr::scene::ISkinnedMesh> mesh(scene->createSkinnedMesh());
+    irr::scene::SSkinMeshBuffer* buffer = mesh->addMeshBuffer();
+    for (irr::u16 i = 0; i < 3; ++i)
+    {
+        buffer->Vertices_Standard.push_back(
+            irr::video::S3DVertex(irr::core::vector3df(0, irr::f32(i), 0), irr::core::vector3df(0, 0, 1),
+                                  irr::video::SColor(255, 255, 255, 255), irr::core::vector2df(0, 0)));
+        buffer->Indices.push_back(i);
+    }
+    irr::scene::ISkinnedMesh::SJoint* joint = mesh->addJoint();
+    irr::scene::ISkinnedMesh::SWeight* weight = mesh->addWeight(joint);
+    weight->buffer_id = 0;
+    weight->vertex_id = 0;
+    weight->strength = 1.f;
+    for (irr::f32 frame : {0.f, 9.f})
+    {
+        irr::scene::ISkinnedMesh::SPositionKey* key = mesh->addPositionKey(joint);
+        key->frame = frame;
+        key->position.set(frame, 0, 0);
+    }
+    mesh->finalize();
+    return mesh;
+}

@@ -1,9 +1,11 @@
-// Installs engine hooks that write every marker and perspective switch into one event log, with
-// profiling on or off as the test says; the do-nothing hooks are back when the object goes.
+// Installs engine hooks that write every marker (narrow or wide) and perspective switch into one
+// event log, with profiling on or off as the test says; the do-nothing hooks are back when the
+// object goes.
 #pragma once
 
 #include <EngineHooks.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,7 @@ struct RecordingHooks
     RecordingHooks()
     {
         Active = this;
-        irr::hooks::setProfileMarkerHooks(Marker, nullptr);
+        irr::hooks::setProfileMarkerHooks(Marker, WideMarker);
         irr::hooks::setProfileEnabledHook(Enabled);
         irr::hooks::setPerspectiveHook(Perspective);
     }
@@ -39,6 +41,11 @@ private:
     static void Marker(const char* label, const bool& start)
     {
         Active->log(std::string(label) + (start ? "+" : "-"));
+    }
+    // The engine's wide labels are plain ASCII: the mesh and node names the tests give.
+    static void WideMarker(const wchar_t* label, const bool& start)
+    {
+        Active->log(std::string(label, label + std::wcslen(label)) + (start ? "+" : "-"));
     }
     static bool Enabled() { return Active->Profiling; }
     static void Perspective(bool on) { Active->log(on ? "persp+" : "persp-"); }
