@@ -5,6 +5,7 @@
 #include "core/process_values.h"
 #include "core/utf8.h"
 #include "gui/held_reference.h"
+#include "gui/profiled_step.h"
 #include "gui/qvgui_environment.h"
 #include "gui/qvgui_skin.h"
 #include "gui/qvgui_tint.h"
@@ -29,6 +30,13 @@ constexpr s32 kBreakMargin = 6;
 // The product skin's first colour after the engine's.
 constexpr s32 kFocusedEditBoxColor = 21;
 constexpr const char* kDrawMark = "(RenderGui)->customEditBox->draw->1";
+// The draw's steps: scrolling, frame, font check, line setup, colours, lines, caret line, caret, end.
+constexpr const char* kDrawStepMarks[] = {
+    "(RenderGui)->customEditBox->draw->1.0", "(RenderGui)->customEditBox->draw->1.1",
+    "(RenderGui)->customEditBox->draw->1.2", "(RenderGui)->customEditBox->draw->1.3",
+    "(RenderGui)->customEditBox->draw->1.4", "(RenderGui)->customEditBox->draw->1.5",
+    "(RenderGui)->customEditBox->draw->1.6", "(RenderGui)->customEditBox->draw->1.7",
+    "(RenderGui)->customEditBox->draw->1.8"};
 
 bool isDigit(wchar_t c)
 {
@@ -893,14 +901,15 @@ void QVGUIEditBox::draw()
 {
     if (!IsVisible)
         return;
-    const bool profiled = profiler::IsEnabled();
-    if (profiled)
-        profiler::Mark(kDrawMark, true);
+    ProfiledStep whole(profiler::IsEnabled() ? kDrawMark : nullptr);
+    ProfiledSteps steps;
 
+    steps.next(kDrawStepMarks[0]);
     const bool focused = Environment->hasFocus(this);
     irr::gui::IGUISkin* skin = Environment->getSkinOfType(kImageSkinType);
     calculateScrollPos();
 
+    steps.next(kDrawStepMarks[1]);
     FrameRect = AbsoluteRect;
     if (skin && Border)
     {
@@ -920,16 +929,14 @@ void QVGUIEditBox::draw()
     irr::core::recti localClip = FrameRect;
     localClip.clipAgainst(AbsoluteClippingRect);
 
+    steps.next(kDrawStepMarks[2]);
     irr::gui::IGUIFont* font = activeFont();
     if (!skin || !font)
-    {
-        if (profiled)
-            profiler::Mark(kDrawMark, false);
         return;
-    }
     if (font != LastBreakFont)
         breakText();
 
+    steps.next(kDrawStepMarks[3]);
     const bool ml = linesMode() && !PasswordBox && !BrokenText.empty();
     const s32 lo = selectionStart();
     const s32 hi = selectionEnd();
@@ -945,11 +952,13 @@ void QVGUIEditBox::draw()
     s32 drawnStart = 0;
     if (!Text.empty() || placeholder)
     {
+        steps.next(kDrawStepMarks[4]);
         if (!isEnabled() && !OverrideColorEnabled)
         {
             OverrideColorEnabled = true;
             OverrideColor = skin->getColor(irr::gui::EGDC_GRAY_TEXT);
         }
+        steps.next(kDrawStepMarks[5]);
         const stringw& source = placeholder ? PlaceholderText : Text;
         for (s32 i = 0; i < lineCount; ++i)
         {
@@ -1015,6 +1024,7 @@ void QVGUIEditBox::draw()
 
     if (focused)
     {
+        steps.next(kDrawStepMarks[6]);
         s32 caretLine = 0;
         if (ml)
         {
@@ -1026,6 +1036,7 @@ void QVGUIEditBox::draw()
             drawnLine = Text;
         const s32 upToCaret = irr::core::clamp(CursorPos - drawnStart, 0, static_cast<s32>(drawnLine.size()));
         const s32 x = widthOf(font, drawnLine.subString(0, upToCaret));
+        steps.next(kDrawStepMarks[7]);
         setTextRect(caretLine);
         const s32 h = static_cast<s32>(font->getDimension(L"M").Height);
         const s32 e = (CurrentTextRect.UpperLeftCorner.Y + h - CurrentTextRect.LowerRightCorner.Y) / 2;
@@ -1036,8 +1047,7 @@ void QVGUIEditBox::draw()
         if (irr::video::IVideoDriver* driver = Environment->getVideoDriver())
             driver->draw2DRectangle(irr::video::SColor(alpha, 255, 255, 255), caret, &localClip);
     }
-    if (profiled)
-        profiler::Mark(kDrawMark, false);
+    steps.next(kDrawStepMarks[8]);
 }
 
 // --- layout attributes -------------------------------------------------------------------------------

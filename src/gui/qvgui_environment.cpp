@@ -1,10 +1,12 @@
 #include "gui/qvgui_environment.h"
+
 #include "gui/qvgui_edit_box.h"
 #include "gui/qvgui_scroll_bar.h"
 #include "gui/qvgui_static_text.h"
 
 #include "core/process_values.h"
 #include "core/profiler.h"
+#include "gui/profiled_step.h"
 #include "gui/qvgui_button.h"
 #include "gui/qvgui_element_slots.h"
 #include "gui/qvgui_message_box.h"
@@ -35,19 +37,6 @@ using irr::gui::IGUIElement;
 
 namespace
 {
-
-// Marks a profiler step for the lifetime of the object.
-class ProfiledStep
-{
-public:
-    explicit ProfiledStep(const char* label) : Label(label) { profiler::Mark(Label, true); }
-    ~ProfiledStep() { profiler::Mark(Label, false); }
-    ProfiledStep(const ProfiledStep&) = delete;
-    ProfiledStep& operator=(const ProfiledStep&) = delete;
-
-private:
-    const char* Label;
-};
 
 recti ScreenOf(irr::gui::IGUIEnvironment* engine)
 {

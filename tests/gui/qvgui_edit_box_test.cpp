@@ -1,5 +1,6 @@
 #include "gui/qvgui_edit_box.h"
 
+#include "core/profiler.h"
 #include "gui/gui_events.h"
 #include "gui/qvgui_attributes.h"
 #include "gui/toolkit_environment.h"
@@ -370,6 +371,27 @@ TEST_F(EditBoxTest, DrawsPasswordCharactersAndAPulsingCaret)
 
     EXPECT_NEAR(QVGUIEditBox::caretAlpha(3000), 0.9f, 1e-4f);
     EXPECT_NEAR(QVGUIEditBox::caretAlpha(3500), 0.1f, 1e-4f);
+}
+
+TEST_F(EditBoxTest, DrawMarksItsWholeAndEveryStepOnceWhileProfiling)
+{
+    Build(L"abc");
+    toolkit.environment->setFocus(box);
+    profiler::SetEnabled(true);
+    profiler::SetPaused(false);
+    profiler::ResetAll();
+    box->draw();
+    const std::string prefix = "(RenderGui)->customEditBox->draw->1";
+    EXPECT_EQ(profiler::GetTimer(prefix).starts, 1);
+    for (int step = 0; step <= 8; ++step)
+    {
+        const profiler::Timer& timer = profiler::GetTimer(prefix + "." + std::to_string(step));
+        EXPECT_EQ(timer.starts, 1) << step;
+        EXPECT_NE(timer.stopInstant, 0) << step << " is still open";
+    }
+    profiler::ResetAll();
+    profiler::SetEnabled(false);
+    profiler::SetPaused(true);
 }
 
 TEST_F(EditBoxTest, AHandlerMayRemoveTheBox)
