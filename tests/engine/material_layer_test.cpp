@@ -136,3 +136,21 @@ TEST(MaterialDefaults, NewMaterialsAndLayersStartFromThem)
     }
     video::setMaterialDefaults(savedMaterial, savedLayer);
 }
+
+TEST(MaterialDefaults, TheDriversTwoDimensionalMaterialKeepsItsOwnStates)
+{
+    video::MaterialDefaults savedMaterial = video::getMaterialDefaults();
+    video::TextureLayerDefaults savedLayer = video::getTextureLayerDefaults();
+    // Defaults a driver may meet before any scene manager or settings put theirs in place.
+    video::setMaterialDefaults({video::EAAM_SIMPLE, false, true}, {true, true, 16});
+    {
+        NullDevice null;
+        const video::SMaterial& material = null.driver()->getMaterial2D();
+        EXPECT_TRUE(material.GouraudShading);
+        EXPECT_EQ(material.AntiAliasing, video::EAAM_OFF);
+        EXPECT_FALSE(material.TextureLayer[0].BilinearFilter);
+        EXPECT_FALSE(material.TextureLayer[0].TrilinearFilter);
+        EXPECT_EQ(material.TextureLayer[0].AnisotropicFilter, 0);
+    }
+    video::setMaterialDefaults(savedMaterial, savedLayer);
+}
