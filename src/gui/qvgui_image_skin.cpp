@@ -327,7 +327,7 @@ void CImageGUISkin::draw3DSunkenPane(gui::IGUIElement* element, SColor backgroun
 
 recti CImageGUISkin::draw3DWindowBackground(gui::IGUIElement* element, bool drawTitleBar,
                                             SColor titleBarColor, const recti& rect, const recti* clip,
-                                            const SColorf& tint)
+                                            const SColor* background, const SColorf& tint)
 {
     const ImageSkinPart& window = Config.Window;
     if (window.texture)
@@ -337,7 +337,9 @@ recti CImageGUISkin::draw3DWindowBackground(gui::IGUIElement* element, bool draw
                      rect.LowerRightCorner.X - window.dstBorder.right,
                      rect.UpperLeftCorner.Y + window.dstBorder.top);
     }
-    return Fallback ? Fallback->draw3DWindowBackground(element, drawTitleBar, titleBarColor, rect, clip)
+    // The fallback draws untinted; the window's colour comes tinted already.
+    return Fallback ? Fallback->draw3DWindowBackground(element, drawTitleBar, titleBarColor, rect, clip,
+                                                       background, kNeutralTint)
                     : rect;
 }
 

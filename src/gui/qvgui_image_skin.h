@@ -119,6 +119,7 @@ public:
     irr::core::recti draw3DWindowBackground(irr::gui::IGUIElement* element, bool drawTitleBar,
                                             irr::video::SColor titleBarColor, const irr::core::recti& rect,
                                             const irr::core::recti* clip,
+                                            const irr::video::SColor* background,
                                             const irr::video::SColorf& tint) override;
     void draw3DMenuPane(irr::gui::IGUIElement* element, const irr::core::recti& rect,
                         const irr::core::recti* clip, const irr::video::SColorf& tint) override;

@@ -319,7 +319,7 @@ void QVGUIQuorvaneSkin::draw3DSunkenPane(gui::IGUIElement*, SColor background, b
 
 recti QVGUIQuorvaneSkin::draw3DWindowBackground(gui::IGUIElement* element, bool drawTitleBar,
                                                 SColor titleBarColor, const recti& r, const recti* clip,
-                                                const SColorf& tint)
+                                                const SColor* background, const SColorf& tint)
 {
     if (!Painter)
         return r;
@@ -348,7 +348,11 @@ recti QVGUIQuorvaneSkin::draw3DWindowBackground(gui::IGUIElement* element, bool 
         frameLines(r, tinted(gui::EGDC_3D_HIGH_LIGHT, tint), clip);
         inner = recti(x1 + 1, y1 + 1, x2 - 2, y2 - 2);
     }
-    if (fill)
+    if (fill && background)
+    {
+        Painter->fill(inner, *background, clip);
+    }
+    else if (fill)
     {
         const SColor shadow = tinted(gui::EGDC_3D_SHADOW, tint);
         const SColor face = tinted(gui::EGDC_3D_FACE, tint);

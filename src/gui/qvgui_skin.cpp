@@ -30,7 +30,7 @@ void IQVGUISkin::draw3DSunkenPane(IGUIElement* element, SColor background, bool 
 recti IQVGUISkin::draw3DWindowBackground(IGUIElement* element, bool drawTitleBar, SColor titleBarColor,
                                          const recti& rect, const recti* clip, recti* /*checkClientArea*/)
 {
-    return draw3DWindowBackground(element, drawTitleBar, titleBarColor, rect, clip, kNeutralTint);
+    return draw3DWindowBackground(element, drawTitleBar, titleBarColor, rect, clip, nullptr, kNeutralTint);
 }
 
 void IQVGUISkin::draw3DMenuPane(IGUIElement* element, const recti& rect, const recti* clip)

@@ -53,11 +53,14 @@ public:
     virtual void draw3DSunkenPane(irr::gui::IGUIElement* element, irr::video::SColor background, bool flat,
                                   bool fillBackground, const irr::core::recti& rect,
                                   const irr::core::recti* clip, const irr::video::SColorf& tint) = 0;
-    // The rectangle of the title bar.
+    // The rectangle of the title bar. The background is filled with the window's colour when one is given,
+    // as the caller tinted it (the window tints its colour itself, so that a fallback drawing untinted
+    // still fades it), else with the skin's own.
     virtual irr::core::recti draw3DWindowBackground(irr::gui::IGUIElement* element, bool drawTitleBar,
                                                     irr::video::SColor titleBarColor,
                                                     const irr::core::recti& rect,
                                                     const irr::core::recti* clip,
+                                                    const irr::video::SColor* background,
                                                     const irr::video::SColorf& tint) = 0;
     virtual void draw3DMenuPane(irr::gui::IGUIElement* element, const irr::core::recti& rect,
                                 const irr::core::recti* clip, const irr::video::SColorf& tint) = 0;

@@ -444,9 +444,10 @@ void QVGUIWindow::draw()
     if (DrawBackground)
     {
         const bool titleBar = hasFlag(EQVWF_TITLE_BAR);
+        const SColor background = applyTint(BackgroundColor, Tint);
         rect<s32> titleRect =
             skin->draw3DWindowBackground(this, titleBar, skin->getColor(irr::gui::EGDC_ACTIVE_BORDER),
-                                         AbsoluteRect, &AbsoluteClippingRect, Tint);
+                                         AbsoluteRect, &AbsoluteClippingRect, &background, Tint);
         irr::gui::IGUIFont* font = skin->getFont(irr::gui::EGDF_WINDOW);
         if (titleBar && !Text.empty() && font)
         {

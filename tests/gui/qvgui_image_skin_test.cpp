@@ -184,6 +184,14 @@ TEST_F(ImageSkinTest, PartsWithoutTexturesDrawThroughTheFallback)
     EXPECT_EQ(fallbackPainted.size(), 4u);
     EXPECT_EQ(skin->draw3DWindowBackground(nullptr, true, SColor(255, 1, 1, 1), recti(0, 0, 100, 40)),
               recti(2, 2, 98, 19));
+    // A window's colour reaches the fallback's background, which draws untinted.
+    fallbackPainted.clear();
+    const SColor background(255, 7, 8, 9);
+    skin->draw3DWindowBackground(nullptr, false, SColor(255, 1, 1, 1), recti(0, 0, 100, 40), nullptr,
+                                 &background, irr::video::SColorf(1.f, 1.f, 1.f, 0.5f));
+    ASSERT_EQ(fallbackPainted.size(), 5u);
+    EXPECT_EQ(fallbackPainted[0].corners[0], SColor(101, 255, 255, 255));
+    EXPECT_EQ(fallbackPainted[4].corners[0], background);
     skin->drawProgressBar(nullptr, recti(0, 0, 200, 20), nullptr, 0.5f, SColor(255, 0, 255, 0), SColor(0));
     EXPECT_TRUE(painted.empty());
     EXPECT_EQ(static_cast<irr::s32>(skin->getType()), 5);

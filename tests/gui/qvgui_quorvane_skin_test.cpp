@@ -124,6 +124,19 @@ TEST_F(QuorvaneSkinTest, WindowBackgroundTitleBar)
     EXPECT_EQ(bar.corners[3], SColor(255, 51, 51, 51));
 }
 
+TEST_F(QuorvaneSkinTest, AWindowColourFillsTheBackgroundAsGiven)
+{
+    // The caller tinted the colour already; the skin's tint still reaches the frame.
+    const SColor background(200, 40, 80, 120);
+    skin->draw3DWindowBackground(nullptr, false, SColor(255, 255, 255, 255), recti(0, 0, 100, 40), nullptr,
+                                 &background, irr::video::SColorf(1.f, 1.f, 1.f, 0.5f));
+    ASSERT_EQ(painted.size(), 5u);
+    EXPECT_EQ(painted[0].corners[0], SColor(50, 255, 255, 255));
+    EXPECT_EQ(painted[4].rect, recti(1, 1, 98, 38));
+    for (const SColor& corner : painted[4].corners)
+        EXPECT_EQ(corner, background);
+}
+
 TEST_F(QuorvaneSkinTest, ToolkitWindowsChooseBorderAndGlow)
 {
     WindowDouble glowing(2, true);

@@ -100,6 +100,19 @@ TEST_F(WindowTest, TitleButtonsSitAtTheRightOfTheTitleBar)
     EXPECT_EQ(window->getCloseButton()->getToolTipText(), L"Close");
 }
 
+TEST_F(WindowTest, TheBackgroundIsDrawnInTheWindowColourThroughTheTint)
+{
+    QVGUIWindow* window = Window(recti(10, 10, 210, 110), 2);
+    // Without a layout colour the window starts from the skin's "Window" colour.
+    EXPECT_EQ(window->getBackgroundColor(), skin->getColor(irr::gui::EGDC_WINDOW));
+    window->setBackgroundColor(irr::video::SColor(200, 40, 80, 120));
+    window->setTint(irr::video::SColorf(0.5f, 1.f, 1.f, 0.5f));
+    skin->calls.clear();
+    window->draw();
+    ASSERT_EQ(skin->operations(), (std::vector<std::string>{"windowWithTitle"}));
+    EXPECT_EQ(skin->calls[0].color, irr::video::SColor(100, 20, 80, 120));
+}
+
 TEST_F(WindowTest, ALayoutWithoutWindowAttributesLoadsAPlainFrame)
 {
     QVGUIWindow* window = Window(recti(10, 10, 210, 110), 15);

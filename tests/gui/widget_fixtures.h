@@ -70,6 +70,8 @@ public:
         irr::core::recti rect;
         irr::video::SColorf tint;
         irr::gui::IGUIElement* element;
+        // The colour the caller passed, where the operation takes one (none: transparent black).
+        irr::video::SColor color{0};
     };
 
     explicit RecordingSkin(irr::gui::IGUIFont* font) : Font(font)
@@ -129,18 +131,20 @@ public:
     {
         calls.push_back({"buttonPanePressed", rect, tint, element});
     }
-    void draw3DSunkenPane(irr::gui::IGUIElement* element, irr::video::SColor, bool, bool,
+    void draw3DSunkenPane(irr::gui::IGUIElement* element, irr::video::SColor background, bool, bool,
                           const irr::core::recti& rect, const irr::core::recti*,
                           const irr::video::SColorf& tint) override
     {
-        calls.push_back({"sunkenPane", rect, tint, element});
+        calls.push_back({"sunkenPane", rect, tint, element, background});
     }
     // The title bar is the top kTitleHeight pixels.
     irr::core::recti draw3DWindowBackground(irr::gui::IGUIElement* element, bool drawTitleBar,
                                             irr::video::SColor, const irr::core::recti& rect,
-                                            const irr::core::recti*, const irr::video::SColorf& tint) override
+                                            const irr::core::recti*, const irr::video::SColor* background,
+                                            const irr::video::SColorf& tint) override
     {
-        calls.push_back({drawTitleBar ? "windowWithTitle" : "window", rect, tint, element});
+        calls.push_back({drawTitleBar ? "windowWithTitle" : "window", rect, tint, element,
+                         background ? *background : irr::video::SColor(0)});
         irr::core::recti title = rect;
         title.LowerRightCorner.Y = title.UpperLeftCorner.Y + kTitleHeight;
         return title;
@@ -174,11 +178,11 @@ public:
         calls.push_back({"icon" + std::to_string(static_cast<int>(icon)),
                          irr::core::recti(position, position), tint, element});
     }
-    void draw2DRectangle(irr::gui::IGUIElement* element, const irr::video::SColor&,
+    void draw2DRectangle(irr::gui::IGUIElement* element, const irr::video::SColor& color,
                          const irr::core::recti& rect, const irr::core::recti*,
                          const irr::video::SColorf& tint) override
     {
-        calls.push_back({"rectangle", rect, tint, element});
+        calls.push_back({"rectangle", rect, tint, element, color});
     }
 
     // The names of the recorded operations, in order.
