@@ -201,6 +201,9 @@ void QVGUIMessageBox::refreshControls()
     const s32 left = (parentRect.getWidth() - width) / 2;
     const s32 top = (parentRect.getHeight() - height) / 2;
     setRelativePosition(rect<s32>(left, top, left + width, top + height));
+    // The box has just taken its size: its close button follows the right edge, or it would sit outside the
+    // box.
+    placeTitleButtons();
 
     s32 buttonLeft = gap;
     if (contentWidth > rowWidth)

@@ -80,17 +80,15 @@ QVGUIWindow::QVGUIWindow(IElementEnvironment* environment, IGUIElement* parent, 
         buttonWidth = skin->getSize(irr::gui::EGDS_WINDOW_BUTTON_WIDTH);
     }
 
-    s32 x = RelativeRect.getWidth() - buttonWidth - 4;
     CloseButton =
-        makeTitleButton(x, buttonWidth, skin ? skin->getDefaultText(irr::gui::EGDT_WINDOW_CLOSE) : L"Close");
-    x -= buttonWidth + 2;
-    RestoreButton = makeTitleButton(x, buttonWidth,
-                                    skin ? skin->getDefaultText(irr::gui::EGDT_WINDOW_RESTORE) : L"Restore");
+        makeTitleButton(buttonWidth, skin ? skin->getDefaultText(irr::gui::EGDT_WINDOW_CLOSE) : L"Close");
+    RestoreButton =
+        makeTitleButton(buttonWidth, skin ? skin->getDefaultText(irr::gui::EGDT_WINDOW_RESTORE) : L"Restore");
     RestoreButton->setVisible(false);
-    x -= buttonWidth + 2;
-    MinimizeButton = makeTitleButton(
-        x, buttonWidth, skin ? skin->getDefaultText(irr::gui::EGDT_WINDOW_MINIMIZE) : L"Minimize");
+    MinimizeButton = makeTitleButton(buttonWidth, skin ? skin->getDefaultText(irr::gui::EGDT_WINDOW_MINIMIZE)
+                                                       : L"Minimize");
     MinimizeButton->setVisible(false);
+    placeTitleButtons();
 
     if (irr::gui::IGUISpriteBank* bank = skin ? skin->getSpriteBank() : nullptr)
     {
@@ -114,14 +112,26 @@ QVGUIWindow::QVGUIWindow(IElementEnvironment* environment, IGUIElement* parent, 
     applyFlags();
 }
 
-IQVGUIButton* QVGUIWindow::makeTitleButton(s32 left, s32 width, const wchar_t* tooltip)
+IQVGUIButton* QVGUIWindow::makeTitleButton(s32 width, const wchar_t* tooltip)
 {
     // The creation reference stays the window's own.
-    auto* button = new QVGUIButton(Services, this, -1, false, rect<s32>(left, 3, left + width, 3 + width));
+    auto* button = new QVGUIButton(Services, this, -1, false, rect<s32>(0, 3, width, 3 + width));
     button->setToolTipText(tooltip);
     button->setSubElement(true);
     button->setTabStop(false);
     return button;
+}
+
+void QVGUIWindow::placeTitleButtons()
+{
+    // From the right edge leftwards: close, restore, minimize; they keep the size they were made with.
+    const s32 buttonWidth = CloseButton->getRelativePosition().getWidth();
+    s32 x = RelativeRect.getWidth() - buttonWidth - 4;
+    for (IQVGUIButton* button : {CloseButton, RestoreButton, MinimizeButton})
+    {
+        button->setRelativePosition(rect<s32>(x, 3, x + buttonWidth, 3 + buttonWidth));
+        x -= buttonWidth + 2;
+    }
 }
 
 QVGUIWindow::~QVGUIWindow()

@@ -108,6 +108,9 @@ public:
 protected:
     // Shows the title-bar buttons the flags ask for.
     void applyFlags();
+    // Puts the title-bar buttons at the top right of the window's present width. The window does it once,
+    // when it is built; a window that sizes itself afterwards calls it again.
+    void placeTitleButtons();
 
 private:
     bool onGuiEvent(const irr::SEvent::SGUIEvent& event);
@@ -118,7 +121,7 @@ private:
     // Mouse-on-border mask: bits 1 left, 2 right, 4 top, 8 bottom, from the hovered or grabbed edges.
     s32 edgeMask() const;
     void clearHover();
-    IQVGUIButton* makeTitleButton(s32 right, s32 width, const wchar_t* tooltip);
+    IQVGUIButton* makeTitleButton(s32 width, const wchar_t* tooltip);
 
     irr::core::position2di DragStart{0, 0};
     bool Dragging = false;

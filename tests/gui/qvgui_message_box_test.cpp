@@ -113,6 +113,20 @@ TEST_F(MessageBoxTest, EscapeUsesTheVisibleCloseButton)
     EXPECT_EQ(log, (std::vector<std::string>{answer(irr::gui::EGET_MESSAGEBOX_CANCEL), "close clicked"}));
 }
 
+TEST_F(MessageBoxTest, TheCloseButtonSitsInsideTheSizedBoxAndAnswersWhenClicked)
+{
+    QVGUIMessageBox* box = Box(L"Notice", qvgui::EQVMBF_OK, 3);
+    const recti boxArea = box->getAbsolutePosition();
+    const recti closeArea = box->getCloseButton()->getAbsolutePosition();
+    ASSERT_TRUE(boxArea.isRectCollided(closeArea) && boxArea.isPointInside(closeArea.LowerRightCorner))
+        << "box " << boxArea.UpperLeftCorner.X << ".." << boxArea.LowerRightCorner.X << ", close button "
+        << closeArea.UpperLeftCorner.X << ".." << closeArea.LowerRightCorner.X;
+    const irr::core::position2di centre = closeArea.getCenter();
+    click(centre.X, centre.Y);
+    EXPECT_TRUE(contains(log, answer(irr::gui::EGET_MESSAGEBOX_CANCEL))) << ::testing::PrintToString(log);
+    EXPECT_TRUE(contains(log, "close clicked"));
+}
+
 TEST_F(MessageBoxTest, EscapeWithoutAnyWayOutDoesNothing)
 {
     Box(L"Notice", qvgui::EQVMBF_OK, 2);
