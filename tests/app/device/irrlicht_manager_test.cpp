@@ -306,6 +306,7 @@ TEST_F(IrrlichtManagerGui, ShutdownDropsTheGuiAndTheDeviceAndGivesBackTheSystemB
     EXPECT_EQ(manager.GetBindingRegistry(), nullptr);
     EXPECT_EQ(manager.GetEventTimer(), nullptr);
     EXPECT_EQ(manager.GetCursorPosition(), irr::core::position2di(0, 0));
+    EXPECT_EQ(manager.GetSkinConfig().Window.texture, nullptr);
     testing::internal::CaptureStderr();
     EXPECT_EQ(ShowMessageBox(
                   {.text = L"after", .caption = L"Shut down", .buttons = kMessageBoxYes | kMessageBoxNo}),
