@@ -25,8 +25,12 @@ void PrepareCrashDumps(const std::string& baseName, const std::string& programFo
 void PrepareClientCrashDumps();
 
 // Writes the dump: the signal (0: none, the dump was asked for or the process deadlocked), the mode, a
-// backtrace and the profiler's open timers. False when no file could be written. Safe in a signal handler.
+// backtrace and the profiler's open timers; a deadlock dump adds the main loop's thread's backtrace. False
+// when no file could be written. Safe in a signal handler.
 bool WriteCrashDump(int signalNumber, int mode);
+
+// From the main loop's thread: the thread whose backtrace a deadlock dump adds.
+void NoteLoopThreadForDumps();
 
 // The path of the last dump written, empty before one was.
 const char* LastCrashDumpPath();
