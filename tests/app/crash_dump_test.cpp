@@ -1,5 +1,6 @@
 #include "app/crash_dump.h"
 
+#include "app/background_loading.h"
 #include "core/crash_handling.h"
 #include "core/fatal_check.h"
 #include "core/profiler.h"
@@ -144,6 +145,20 @@ TEST_F(CrashDumpDeathTest, ADumpOnRequestLeavesTheProcessRunning)
 
     PrepareCrashDumps("quorvane", folder.File("none"), "");
     EXPECT_FALSE(WriteCrashDump(0, kCrashDumpOrdinary));
+}
+
+TEST(CrashDump, TheClientsHooksSendDumpsBesideTheProgram)
+{
+    const StartupHooks hooks = ClientStartupHooks();
+    EXPECT_EQ(hooks.OpenBackgroundLoadingMapping, OpenBackgroundLoadingMapping);
+    EXPECT_EQ(hooks.CrashFilter, CrashFilter);
+    EXPECT_EQ(hooks.AbortHandler, AbortHandler);
+
+    ASSERT_TRUE(WriteCrashDump(0, kCrashDumpOrdinary));
+    const std::filesystem::path expected =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quorvane.dmp";
+    EXPECT_EQ(std::string(LastCrashDumpPath()), expected.string());
+    std::filesystem::remove(expected);
 }
 
 } // namespace
