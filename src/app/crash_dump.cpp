@@ -4,6 +4,8 @@
 #include "core/crash_handling.h"
 #include "core/profiler.h"
 
+#include "platform/fatal_signals.h"
+
 #include <execinfo.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -24,6 +26,8 @@
 namespace
 {
 
+using platform::WriteSignalSafe;
+
 constexpr std::size_t kPathCapacity = 4096;
 constexpr int kMaxFrames = 128;
 // How long a deadlock dump waits for the stuck thread to write its backtrace.
@@ -38,17 +42,6 @@ std::atomic<pthread_t> g_loopThread{};
 std::atomic<int> g_loopTraceFd{-1};
 std::atomic<bool> g_loopTraceWritten{false};
 
-void Write(int fd, std::string_view text)
-{
-    while (!text.empty())
-    {
-        const ssize_t written = write(fd, text.data(), text.size());
-        if (written <= 0)
-            return;
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
 void WriteNumber(int fd, int value)
 {
     char digits[16];
@@ -61,7 +54,7 @@ void WriteNumber(int fd, int value)
     } while (magnitude != 0);
     if (value < 0)
         digits[--start] = '-';
-    Write(fd, std::string_view(digits + start, sizeof digits - start));
+    WriteSignalSafe(fd, std::string_view(digits + start, sizeof digits - start));
 }
 
 void CopyPath(char (&target)[kPathCapacity], const char* source)
@@ -102,24 +95,24 @@ int OpenDumpFile(const char*& path)
 
 void WriteCause(int fd, int signalNumber, int mode)
 {
-    Write(fd, "Cause: ");
+    WriteSignalSafe(fd, "Cause: ");
     if (signalNumber != 0)
     {
-        Write(fd, "signal ");
+        WriteSignalSafe(fd, "signal ");
         WriteNumber(fd, signalNumber);
         const char* abbreviation = sigabbrev_np(signalNumber);
         if (abbreviation != nullptr)
         {
-            Write(fd, " (SIG");
-            Write(fd, abbreviation);
-            Write(fd, ")");
+            WriteSignalSafe(fd, " (SIG");
+            WriteSignalSafe(fd, abbreviation);
+            WriteSignalSafe(fd, ")");
         }
     }
     else if (mode == kCrashDumpDeadlock)
-        Write(fd, "deadlock: the game clock stood still");
+        WriteSignalSafe(fd, "deadlock: the game clock stood still");
     else
-        Write(fd, "dump requested");
-    Write(fd, "\n");
+        WriteSignalSafe(fd, "dump requested");
+    WriteSignalSafe(fd, "\n");
 }
 
 // On the main loop's thread, interrupted by the deadlock dump.
@@ -136,7 +129,7 @@ void WriteLoopThreadBacktrace(int fd)
 {
     if (!g_loopThreadKnown || pthread_equal(g_loopThread.load(), pthread_self()))
         return;
-    Write(fd, "Backtrace of the main loop's thread:\n");
+    WriteSignalSafe(fd, "Backtrace of the main loop's thread:\n");
     struct sigaction action = {};
     action.sa_handler = WriteLoopThreadTrace;
     sigemptyset(&action.sa_mask);
@@ -152,7 +145,7 @@ void WriteLoopThreadBacktrace(int fd)
             nanosleep(&step, nullptr);
     }
     if (!g_loopTraceWritten)
-        Write(fd, "(the thread did not answer)\n");
+        WriteSignalSafe(fd, "(the thread did not answer)\n");
     g_loopTraceFd = -1;
 }
 
@@ -201,16 +194,16 @@ bool WriteCrashDump(int signalNumber, int mode)
     if (fd < 0)
         return false;
     const CrashReportSettings* settings = GetCrashReportSettings();
-    Write(fd, settings != nullptr ? settings->ApplicationName : "Quorvane");
-    Write(fd, " crash dump\n");
+    WriteSignalSafe(fd, settings != nullptr ? settings->ApplicationName : "Quorvane");
+    WriteSignalSafe(fd, " crash dump\n");
     WriteCause(fd, signalNumber, mode);
-    Write(fd, "Backtrace:\n");
+    WriteSignalSafe(fd, "Backtrace:\n");
     WriteBacktrace(fd);
     if (mode == kCrashDumpDeadlock)
         WriteLoopThreadBacktrace(fd);
     // Last: it reads the profiler's table, which the crash may have left half changed.
     profiler::WriteOpenTimersOnCrash(fd);
-    Write(fd, "\n");
+    WriteSignalSafe(fd, "\n");
     close(fd);
     CopyPath(g_lastPath, path);
     return true;
@@ -226,13 +219,13 @@ void ReportCrashDump(bool written)
     const CrashReportSettings* settings = GetCrashReportSettings();
     if (settings != nullptr)
     {
-        Write(STDERR_FILENO, written ? settings->DumpWrittenMessage : settings->NoDumpMessage);
-        Write(STDERR_FILENO, "\n");
+        WriteSignalSafe(STDERR_FILENO, written ? settings->DumpWrittenMessage : settings->NoDumpMessage);
+        WriteSignalSafe(STDERR_FILENO, "\n");
     }
     if (written)
     {
-        Write(STDERR_FILENO, g_lastPath);
-        Write(STDERR_FILENO, "\n");
+        WriteSignalSafe(STDERR_FILENO, g_lastPath);
+        WriteSignalSafe(STDERR_FILENO, "\n");
     }
 }
 
