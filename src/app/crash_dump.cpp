@@ -239,6 +239,11 @@ void AbortHandler(int signalNumber)
     CrashFilter(signalNumber);
 }
 
+void RestoreDefaultCrashHandling()
+{
+    platform::RestoreDefaultSignalHandling();
+}
+
 StartupHooks ClientStartupHooks()
 {
     PrepareClientCrashDumps();

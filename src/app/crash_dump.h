@@ -41,6 +41,9 @@ const char* LastCrashDumpPath();
 void CrashFilter(int signalNumber);
 void AbortHandler(int signalNumber);
 
+// From the exit routine: faults and aborts from here on end the process without a dump or message.
+void RestoreDefaultCrashHandling();
+
 // Writes the crash settings record's message for a dump written (with its path) or not, to standard error.
 void ReportCrashDump(bool written);
 

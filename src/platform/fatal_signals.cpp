@@ -77,6 +77,15 @@ bool InstallFatalSignalHandlers(FatalSignalHandler crashHandler, FatalSignalHand
     return Install(SIGABRT) && installed;
 }
 
+void RestoreDefaultSignalHandling()
+{
+    struct sigaction defaultAction = {};
+    defaultAction.sa_handler = SIG_DFL;
+    for (int signalNumber : kFaultSignals)
+        sigaction(signalNumber, &defaultAction, nullptr);
+    sigaction(SIGABRT, &defaultAction, nullptr);
+}
+
 void WriteSignalSafe(int fd, std::string_view text)
 {
     while (!text.empty())

@@ -23,6 +23,9 @@ using FatalSignalHandler = void (*)(int signalNumber);
 bool InstallFatalSignalHandlers(FatalSignalHandler crashHandler, FatalSignalHandler abortHandler,
                                 unsigned watchdogSeconds);
 
+// Gives the fault and abort signals their default actions again: the process dies of them unhandled.
+void RestoreDefaultSignalHandling();
+
 // Writes the text to the file descriptor, stopping at the first failed write; safe in a signal handler.
 void WriteSignalSafe(int fd, std::string_view text);
 
