@@ -3,6 +3,8 @@
 #include "core/printf_text.h"
 #include "core/process_values.h"
 
+#include "platform/fatal_signals.h"
+
 #include <glog/logging.h>
 
 #include <algorithm>
@@ -176,6 +178,15 @@ void WriteToLog(const std::string& text)
     LOG(ERROR) << text;
 }
 
+constexpr std::string_view kCrashHeading = "\n--------------\nCrash detected\n-- Currently open timer --:\n";
+
+// A step the crash interrupted: started and not stopped, other than the frames themselves.
+bool IsOpenAtCrash(std::string_view label, const Timer& timer)
+{
+    return timer.startInstant > 0 && timer.stopInstant == 0 && label != kLogicFrameLabel &&
+           label != kRenderFrameLabel;
+}
+
 } // namespace
 
 bool Timer::IsSignificant() const
@@ -274,14 +285,23 @@ void DumpOnCrash()
     State& state = GetState();
     if (state.enabled)
         Dump(false);
-    std::string text = "\n--------------\nCrash detected\n-- Currently open timer --:\n";
+    std::string text(kCrashHeading);
     for (const auto& [label, timer] : state.timers)
     {
-        if (timer.startInstant > 0 && timer.stopInstant == 0 && label != kLogicFrameLabel &&
-            label != kRenderFrameLabel)
+        if (IsOpenAtCrash(label, timer))
             text += label;
     }
     WriteToLog(text);
+}
+
+void WriteOpenTimersOnCrash(int fd)
+{
+    platform::WriteSignalSafe(fd, kCrashHeading);
+    for (const auto& [label, timer] : GetState().timers)
+    {
+        if (IsOpenAtCrash(label, timer))
+            platform::WriteSignalSafe(fd, label);
+    }
 }
 
 void SetTextPromptLookup(TextPromptLookup lookup)
