@@ -349,7 +349,10 @@ void QVGUIMessageBox::deserializeAttributes(irr::io::IAttributes* in,
 
 s32 ShowErrorBox(const stringw& message)
 {
-    return ShowMessageBox(message.c_str(), L"Quorvane Error", kMessageBoxOk, nullptr, kErrorBoxWindowFlags);
+    return ShowMessageBox({.text = message.c_str(),
+                           .caption = L"Quorvane Error",
+                           .buttons = kMessageBoxOk,
+                           .style = kErrorBoxWindowFlags});
 }
 
 } // namespace qvgui

@@ -114,7 +114,8 @@ SCMserverglobals::SCMserverglobals(BufIn& in)
 
     const std::string report = MissingFeaturesReport(words);
     if (!report.empty())
-        ShowMessageBox(std::wstring(report.begin(), report.end()), L"Server/Client version mismatch");
+        ShowMessageBox({.text = std::wstring(report.begin(), report.end()),
+                        .caption = L"Server/Client version mismatch"});
 
     ServerFeaturesHigh.store(words[0]);
     ServerFeaturesLow.store(words[1]);

@@ -195,10 +195,14 @@ TEST(ErrorBox, AsksTheBlockingDialogForAnOkOnlyBox)
 {
     struct Presenter : MessageBoxPresenter
     {
-        int32_t Show(const std::wstring& text, const std::wstring& caption, int32_t buttons,
-                     irr::video::ITexture*, int32_t style) override
+        int32_t Show(const MessageBoxRequest& request) override
         {
-            shown = caption + L"/" + text + L"/" + std::to_wstring(buttons) + L"/" + std::to_wstring(style);
+            shown = request.caption + L"/" + request.text + L"/" + std::to_wstring(request.buttons) + L"/" +
+                    std::to_wstring(request.style);
+            return kMessageBoxClosedWithoutAnswer;
+        }
+        int32_t ShowTextInput(const TextInputBoxRequest&, std::wstring&) override
+        {
             return kMessageBoxClosedWithoutAnswer;
         }
         std::wstring shown;

@@ -1,5 +1,5 @@
-// The modal message box. Until the client application installs the GUI toolkit's box, the text is
-// logged and the box answers OK.
+// The modal message box. The client application installs the GUI toolkit's box once the GUI exists;
+// before that the platform's system box shows the caption and text and answers OK.
 #pragma once
 
 #include <cstdint>
@@ -29,16 +29,39 @@ enum : int32_t
     kMessageBoxClosedWithoutAnswer = 4,
 };
 
+// Named fields, so that text and caption cannot be swapped: ShowMessageBox({.text = ..., .caption = ...}).
+struct MessageBoxRequest
+{
+    std::wstring text;
+    std::wstring caption;
+    int32_t buttons = kMessageBoxOk;
+    irr::video::ITexture* image = nullptr;
+    // The message box window's flags (bit 1 close button, bit 2 title bar and caption), passed through.
+    int32_t style = 0;
+};
+
+// A modal box with a text field and OK and Cancel buttons.
+struct TextInputBoxRequest
+{
+    std::wstring caption;
+    std::wstring message;
+    std::wstring initialText;
+};
+
 class MessageBoxPresenter
 {
 public:
     virtual ~MessageBoxPresenter() = default;
-    virtual int32_t Show(const std::wstring& text, const std::wstring& caption, int32_t buttons,
-                         irr::video::ITexture* image, int32_t style) = 0;
+    virtual int32_t Show(const MessageBoxRequest& request) = 0;
+    // `entered` is written only when the box answers OK.
+    virtual int32_t ShowTextInput(const TextInputBoxRequest& request, std::wstring& entered) = 0;
 };
-// Returns the presenter it replaces; null logs.
+// Returns the presenter it replaces; null falls back to the system box.
 MessageBoxPresenter* SetMessageBoxPresenter(MessageBoxPresenter* presenter);
 
-// Shows a modal box and returns the answer (kMessageBoxAnswered...).
-int32_t ShowMessageBox(const std::wstring& text, const std::wstring& caption, int32_t buttons = kMessageBoxOk,
-                       irr::video::ITexture* image = nullptr, int32_t style = 0);
+// Shows a modal box and returns the answer (kMessageBoxAnswered..., or kMessageBoxClosedWithoutAnswer).
+int32_t ShowMessageBox(const MessageBoxRequest& request);
+// Answers kMessageBoxAnsweredOk with the entered text in `entered`, or Cancel / closed without an answer
+// leaving `entered` as it was. Without the GUI there is no text to enter: the system box shows the
+// caption and message and the answer is Cancel.
+int32_t ShowTextInputBox(const TextInputBoxRequest& request, std::wstring& entered);

@@ -64,7 +64,9 @@ TEST(EventLines, FormatsEachKindForTheSink)
 
 TEST(ShowMessageBox, WithoutAPresenterTheBoxAnswersOk)
 {
-    EXPECT_EQ(ShowMessageBox(L"text", L"caption", kMessageBoxYes | kMessageBoxNo), kMessageBoxAnsweredOk);
+    EXPECT_EQ(
+        ShowMessageBox({.text = L"text", .caption = L"caption", .buttons = kMessageBoxYes | kMessageBoxNo}),
+        kMessageBoxAnsweredOk);
 }
 
 TEST(SteamAuth_Manager, TicketOnlyWhileSteamRunsAndAfterAtMostTenRequests)
