@@ -2,6 +2,7 @@
 
 #include "app/deadlock_detector.h"
 #include "app/engine_material_defaults.h"
+#include "app/logic_registration.h"
 #include "app/main_loop.h"
 #include "app/manager_table.h"
 #include "app/modal_boxes.h"
@@ -120,8 +121,10 @@ int ClientMain(int argc, char** argv)
     httpdl::InitializeHttp();
     ConnectEngineMaterialDefaults();
 
-    if (std::string failure = StartGameController({.commandLine = options, .programFolder = ProgramFolder()});
-        !failure.empty())
+    StartOptions start;
+    start.commandLine = options;
+    start.programFolder = ProgramFolder();
+    if (std::string failure = StartGameController(start); !failure.empty())
         return FailStartUp(failure);
     // A broken built-in table ends the process here, with a crash dump.
     BuildSkillTables();

@@ -53,7 +53,7 @@ void EmitText(bound::TextValue& value, const wchar_t* format, long long number)
 {
     wchar_t text[32];
     std::swprintf(text, sizeof text / sizeof text[0], format, number);
-    value(irr::core::stringw(text));
+    value.emit(irr::core::stringw(text));
 }
 
 // 1.0: the timer events and the per-frame tick the HUD texts hang on.
@@ -62,7 +62,7 @@ void UpdateHudTexts()
     if (IrrlichtManager* manager = GetIrrlichtManager())
         if (EventTimer* timer = manager->GetEventTimer())
             timer->Tick();
-    bound::NewFrame();
+    bound::NewFrame.emit();
 }
 
 // 1.1: the window's events; a stopped device means the window was closed.

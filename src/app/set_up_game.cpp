@@ -69,6 +69,6 @@ std::string SetUpGame()
 
     StartDeadlockDetector();
     RunStartupCommands();
-    bound::GalaxyChanged();
+    bound::GalaxyChanged.emit();
     return {};
 }
