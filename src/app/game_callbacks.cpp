@@ -34,7 +34,7 @@ bool EndsWithIgnoringCase(std::string_view name, std::string_view end)
     if (name.size() < end.size())
         return false;
     return std::equal(end.begin(), end.end(), name.end() - end.size(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(b)) == a; });
 }
 
 } // namespace

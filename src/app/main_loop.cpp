@@ -176,11 +176,12 @@ void ApplyProfilerPauseRule(std::time_t now)
 
 bool RunLogicFrame(std::span<const MainLoopStage> stages, bool nested)
 {
-    profiler::Mark("!LOGICFRAME", true);
     AdvanceGameClock(ReadTimerMs());
     const std::time_t now = std::time(nullptr);
     UpdateWorldEntryTime(now);
+    // Before the frame's marker, so that a frame is measured whole or not at all.
     ApplyProfilerPauseRule(now);
+    profiler::Mark(profiler::kLogicFrameLabel, true);
     if (irr::video::IVideoDriver* driver = GetVideoDriver())
         driver->holdTextureSweep(GameState == kGameStateRunning);
 
@@ -196,7 +197,7 @@ bool RunLogicFrame(std::span<const MainLoopStage> stages, bool nested)
             break;
     }
     ++LogicFrameCounter;
-    profiler::Mark("!LOGICFRAME", false);
+    profiler::Mark(profiler::kLogicFrameLabel, false);
     return !windowClosed;
 }
 
