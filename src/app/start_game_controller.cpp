@@ -114,7 +114,9 @@ std::string LoadSettings(ClientParts& parts)
     parts.config = std::make_unique<Config>();
     PublishConfig(parts.config.get());
     const std::string path = ConfigFolder() + "UserConfig.xml";
-    if (parts.config->OpenDocument(path) == Config::OpenResult::CreateFailed)
+    const Config::OpenResult opened = parts.config->OpenDocument(path);
+    LOG(INFO) << (opened == Config::OpenResult::Loaded ? "Settings read from " : "Settings created in ") << path;
+    if (opened == Config::OpenResult::CreateFailed)
     {
         LOG(ERROR) << "Could not write " << path;
         ShowMessageBox({.text = kConfigCreateErrorText, .caption = kConfigCreateErrorCaption});
