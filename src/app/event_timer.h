@@ -52,6 +52,8 @@ public:
     std::size_t Size() const { return entries_.size(); }
 
 private:
+    std::vector<Entry>::iterator FindEntry(int32_t timerId);
+
     std::function<uint64_t()> now_;
     irr::ITimer* clockSource_;
     std::vector<Entry> entries_;

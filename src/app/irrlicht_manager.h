@@ -95,9 +95,13 @@ struct VideoMode
     uint32_t depth = 0;
 };
 
+class ModalBoxes;
+
 class IrrlichtManager : public irr::IEventReceiver
 {
 public:
+    // The toolkit's GUI event that tells every element the interface fonts were loaded again.
+    static constexpr irr::s32 kFontsReloadedEvent = 41;
     static constexpr irr::u32 kFallbackWidth = 640;
     static constexpr irr::u32 kFallbackHeight = 480;
     static constexpr const wchar_t* kWindowCaption = L"Quorvane";
@@ -111,7 +115,8 @@ public:
 
     // Shuts down a device that exists, creates the first device, then the device with the user's settings
     // (once more at 640 x 480 when that fails), installs the texture callbacks, the event timer and, with
-    // withGui, the GUI. False, with the reason logged, when no device could be created.
+    // withGui, the GUI with its message boxes. False, with the reason logged, when no device could be
+    // created. The caller publishes the manager in the manager table.
     bool Initialize(const DeviceSetup& setup);
     // Drops the GUI, the event timer and the device, in that order. Nothing when there is no device.
     void Shutdown();
@@ -171,6 +176,8 @@ private:
     irr::IrrlichtDevice* device_ = nullptr;
     qvgui::QVGUIEnvironment* environment_ = nullptr;
     std::unique_ptr<qvgui::QVGUIEnvironmentEventForwarder> forwarder_;
+    // The GUI's message boxes, installed while the GUI exists.
+    std::unique_ptr<ModalBoxes> modalBoxes_;
     std::unique_ptr<EventTimer> eventTimer_;
     GraphicsSettings graphics_;
     std::array<std::string, kFontSlotCount> fontFiles_;
