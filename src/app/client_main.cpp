@@ -18,6 +18,7 @@
 #include "core/config.h"
 #include "core/decls/declaration_registry.h"
 #include "core/fast_random.h"
+#include "core/process_values.h"
 #include "core/task_pool.h"
 #include "gui/qvgui_environment.h"
 #include "gui/qvgui_factory.h"
@@ -96,10 +97,24 @@ void ConnectForTestsIfAsked()
         if (!reconnecting)
             pool->AddMainThreadTask([&protocol] { protocol.Reconnect(); });
     });
-    pool->AddMainThreadTask([host, port, &protocol] {
-        LOG(INFO) << "Test hook: connecting to " << host << ":" << port;
-        protocol.Open(host, port, true, "", "");
-    });
+    // After the first frame, so that the window is up when the server hears from us.
+    struct Connect
+    {
+        std::string host;
+        int port;
+        GenericTaskManager* pool;
+        void operator()() const
+        {
+            if (LogicFrameCounter == 0)
+            {
+                pool->AddMainThreadTask(*this);
+                return;
+            }
+            LOG(INFO) << "Test hook: connecting to " << host << ":" << port;
+            QuorvaneProtocol::Instance().Open(host, port, true, "", "");
+        }
+    };
+    pool->AddMainThreadTask(Connect{host, port, pool});
 }
 
 void RestoreDefaultCrashHandling()
@@ -157,7 +172,6 @@ void ShutDownClient()
     StopDeadlockDetector();
     StopPresentThread();
     SetModalFrameHook(nullptr);
-    parts.modalBoxes.reset();
     if (parts.logic)
         for (const LogicRegistration& registration : LogicRegistrations())
             parts.logic->UnregisterHandler(registration.name, parts.logic->GetHandler(registration.name));

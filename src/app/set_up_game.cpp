@@ -53,8 +53,7 @@ std::string SetUpGame()
     parts.logic->BroadcastEvent(kLogicEventSetUp);
     parts.handlers = CreateLogicHandlers(*parts.logic, LogicRegistrations());
 
-    parts.modalBoxes = std::make_unique<ModalBoxes>();
-    parts.modalBoxes->Install(*environment);
+    // The engine-device manager installed the boxes with the GUI; their nested loop runs our frames.
     SetModalFrameHook(&RunNestedFrame);
 
     parts.dialogFactory = std::make_unique<qvgui::QVGUIFactory>(*environment, kRootFile);

@@ -15,7 +15,6 @@ class DeclarationRegistry;
 class GenericTaskManager;
 class ILogicHandler;
 class LogicManager;
-class ModalBoxes;
 class SteamTicketSource;
 namespace qvgui
 {
@@ -63,7 +62,6 @@ struct ClientParts
     qvgui::StringTable* strings = nullptr;
     std::unique_ptr<LogicManager> logic;
     std::vector<std::unique_ptr<ILogicHandler>> handlers;
-    std::unique_ptr<ModalBoxes> modalBoxes;
     std::unique_ptr<qvgui::QVGUIFactory> dialogFactory;
 };
 ClientParts& GetClientParts();
