@@ -51,8 +51,11 @@ void StartLogging(const char* programName)
     std::error_code error;
     std::filesystem::create_directories(folders.settings, error);
     FLAGS_timestamp_in_logfile_name = false;
+    // Every line reaches the file at once, so a crash loses none.
+    FLAGS_logbuflevel = -1;
     google::InitGoogleLogging(programName);
     google::SetLogDestination(google::GLOG_INFO, (folders.settings + "quorvane.log").c_str());
+    google::SetLogSymlink(google::GLOG_INFO, "");
     google::SetLogDestination(google::GLOG_WARNING, "");
     google::SetLogDestination(google::GLOG_ERROR, "");
     google::SetLogDestination(google::GLOG_FATAL, "");
