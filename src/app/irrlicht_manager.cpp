@@ -1,5 +1,6 @@
 #include "app/irrlicht_manager.h"
 
+#include "app/manager_table.h"
 #include "app/modal_boxes.h"
 #include "core/process_values.h"
 #include "gui/held_reference.h"
@@ -130,6 +131,9 @@ IrrlichtManager::IrrlichtManager() : modalBoxes_(std::make_unique<ModalBoxes>())
 
 IrrlichtManager::~IrrlichtManager()
 {
+    // The table must not keep answering a manager that is gone.
+    if (GetManagerTable().GetIrrlichtManager() == this)
+        GetManagerTable().SetIrrlichtManager(nullptr);
     Shutdown();
     SetStringTable(nullptr);
 }
@@ -269,6 +273,8 @@ void IrrlichtManager::Shutdown()
         eventTimer_->Clear();
     eventTimer_.reset();
     device_->closeDevice();
+    // Lets the device handle its close before it goes.
+    device_->run();
     device_->drop();
     device_ = nullptr;
     packages_.clear();

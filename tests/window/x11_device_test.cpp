@@ -6,33 +6,12 @@
 #include <gtest/gtest.h>
 
 // After the test framework, whose names clash with Xlib's macros.
-#include <X11/Xlib.h>
+#include "support/x11_window_geometry.h"
 
 using namespace irr;
 
 namespace
 {
-
-struct WindowGeometry
-{
-    int x, y;
-    unsigned width, height;
-};
-
-// The client area's rectangle on the screen, as the X server has it.
-WindowGeometry Geometry(IrrlichtDevice* device)
-{
-    const video::SExposedVideoData& data = device->getVideoDriver()->getExposedVideoData();
-    Display* display = static_cast<Display*>(data.OpenGLLinux.X11Display);
-    const Window window = static_cast<Window>(data.OpenGLLinux.X11Window);
-    XSync(display, False);
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, window, &attributes);
-    Window child;
-    int x = 0, y = 0;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-    return {x, y, unsigned(attributes.width), unsigned(attributes.height)};
-}
 
 IrrlichtDevice* CreateWindow(bool maximized)
 {

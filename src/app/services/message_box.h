@@ -32,8 +32,8 @@ enum : int32_t
 // Named fields, so that text and caption cannot be swapped: ShowMessageBox({.text = ..., .caption = ...}).
 struct MessageBoxRequest
 {
-    std::wstring text;
-    std::wstring caption;
+    std::wstring text{};
+    std::wstring caption{};
     int32_t buttons = kMessageBoxOk;
     irr::video::ITexture* image = nullptr;
     // The message box window's flags (bit 1 close button, bit 2 title bar and caption), passed through.
@@ -43,9 +43,9 @@ struct MessageBoxRequest
 // A modal box with a text field and OK and Cancel buttons.
 struct TextInputBoxRequest
 {
-    std::wstring caption;
-    std::wstring message;
-    std::wstring initialText;
+    std::wstring caption{};
+    std::wstring message{};
+    std::wstring initialText{};
 };
 
 class MessageBoxPresenter
