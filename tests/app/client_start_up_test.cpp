@@ -2,6 +2,7 @@
 #include "app/main_loop.h"
 #include "app/manager_table.h"
 #include "app/services/game_state.h"
+#include "app/services/game_values.h"
 #include "app/services/logic_manager.h"
 #include "app/services/message_box.h"
 #include "app/set_up_game.h"
@@ -47,6 +48,9 @@ protected:
     void TearDown() override
     {
         ShutDownClient();
+        GameState = kGameStateStartup;
+        LoginState.store(kLoginStateDisconnected);
+        WorldEntryTime = -2;
         SetMessageBoxPresenter(previousPresenter_);
         std::filesystem::current_path(workingFolder_);
     }
@@ -120,4 +124,26 @@ TEST_F(ClientStartUp, AMissingDataFolderIsAFailureThatNamesIt)
     const std::string missing = home_.File("no-such-data");
     EXPECT_EQ(StartGameController(NullDriverOptions(missing)), "The data folder " + missing + " does not exist.");
     EXPECT_EQ(GetIrrlichtDevice(), nullptr);
+}
+
+TEST_F(ClientStartUp, BackToTheLoginScreenSavesTheLayoutOfAPlayerWhoWasInTheGame)
+{
+    ASSERT_EQ(StartGameController(NullDriverOptions()), "");
+    ASSERT_EQ(SetUpGame(), "");
+    const std::string layoutFile = home_.File("settings") + "/quorvane/config/dialogs.xml";
+    LogicManager::GetLogicManager()->GetDialogLayout().dialogs["inventoryDialog"] = {10, 10, 200, 300};
+
+    ResetToLoginScreen(true);
+    EXPECT_FALSE(std::filesystem::exists(layoutFile)) << "not in the game: nothing to save";
+
+    GameState = kGameStateInGame;
+    LoginState.store(kLoginStateInGame);
+    WorldEntryTime = 12345;
+    ResetToLoginScreen(true);
+    EXPECT_EQ(LoginState.load(), kLoginStateDisconnected);
+    EXPECT_EQ(GameState, kGameStateRunning);
+    EXPECT_EQ(WorldEntryTime, -2) << "the next login pauses the profiler again";
+    DialogLayout saved;
+    ASSERT_TRUE(saved.Load(layoutFile));
+    EXPECT_EQ(saved.dialogs.at("inventoryDialog"), (DialogRect{10, 10, 200, 300}));
 }
