@@ -2,7 +2,6 @@
 
 #include "app/deadlock_detector.h"
 #include "app/engine_material_defaults.h"
-#include "app/logic_registration.h"
 #include "app/main_loop.h"
 #include "app/manager_table.h"
 #include "app/modal_boxes.h"
@@ -13,6 +12,7 @@
 #include "app/services/logic_manager.h"
 #include "app/services/message_box.h"
 #include "app/services/steam_services.h"
+#include "app/services/wide_text.h"
 #include "app/set_up_game.h"
 #include "app/start_game_controller.h"
 #include "core/config.h"
@@ -73,7 +73,7 @@ int FailStartUp(const std::string& reason)
 {
     LOG(ERROR) << "Start-up failed: " << reason;
     std::fprintf(stderr, "quorvane: %s\n", reason.c_str());
-    ShowMessageBox({.text = std::wstring(reason.begin(), reason.end()), .caption = L"Quorvane"});
+    ShowMessageBox({.text = WidenBytes(reason), .caption = L"Quorvane"});
     ShutDownClient();
     google::ShutdownGoogleLogging();
     return 1;
@@ -175,9 +175,7 @@ void ShutDownClient()
     StopDeadlockDetector();
     StopPresentThread();
     SetModalFrameHook(nullptr);
-    if (parts.logic)
-        for (const LogicRegistration& registration : LogicRegistrations())
-            parts.logic->UnregisterHandler(registration.name, parts.logic->GetHandler(registration.name));
+    // The managers unregister themselves as they go, so the logic manager outlives them.
     parts.handlers.clear();
     GetManagerTable().SetDialogFactory(nullptr);
     parts.dialogFactory.reset();

@@ -25,6 +25,8 @@
 #include <glog/logging.h>
 
 #include <chrono>
+#include <cwchar>
+#include <optional>
 #include <thread>
 
 namespace

@@ -3,7 +3,6 @@
 #include "app/game_callbacks.h"
 #include "app/load_declarations.h"
 #include "app/manager_table.h"
-#include "app/modal_boxes.h"
 #include "app/services/client_folders.h"
 #include "app/services/game_state.h"
 #include "app/services/logic_manager.h"
@@ -26,7 +25,6 @@
 #include <cstring>
 #include <filesystem>
 #include <thread>
-#include <unistd.h>
 
 namespace
 {

@@ -10,7 +10,9 @@
 #include "core/config.h"
 #include "core/decls/declaration_registry.h"
 
+#include "app/services/steam_services.h"
 #include "support/scoped_env.h"
+#include "support/steam_double.h"
 #include "support/temp_folder.h"
 
 #include <irrlicht.h>
@@ -146,4 +148,30 @@ TEST_F(ClientStartUp, BackToTheLoginScreenSavesTheLayoutOfAPlayerWhoWasInTheGame
     DialogLayout saved;
     ASSERT_TRUE(saved.Load(layoutFile));
     EXPECT_EQ(saved.dialogs.at("inventoryDialog"), (DialogRect{10, 10, 200, 300}));
+}
+
+TEST_F(ClientStartUp, SteamIsUsedWhenItRunsUnlessTheDataFolderSwitchesItOff)
+{
+    FakeSteam steam;
+    ScopedActiveSteam active(steam);
+    const std::string data = home_.File("data");
+    std::filesystem::create_directories(data);
+    for (bool switchedOff : {false, true})
+    {
+        if (switchedOff)
+            std::ofstream(data + "/SteamOff.txt") << "";
+        ResetSteamEnabledForTesting();
+        ASSERT_EQ(StartGameController(NullDriverOptions(data)), "");
+        EXPECT_EQ(IsSteamEnabled(), !switchedOff);
+        if (!switchedOff)
+        {
+            SteamAuth_Manager::Instance().RequestTicket();
+            steam.RunCallbacks();
+            EXPECT_EQ(SteamAuth_Manager::Instance().GetTicket(), steam.ticketBytes) << "tickets come through the layer";
+        }
+        ShutDownClient();
+        EXPECT_FALSE(IsSteamEnabled()) << "gone with the client";
+        SteamAuth_Manager::Instance().Reset();
+    }
+    ResetSteamEnabledForTesting();
 }
