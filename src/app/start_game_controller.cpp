@@ -3,6 +3,7 @@
 #include "app/game_callbacks.h"
 #include "app/load_declarations.h"
 #include "app/manager_table.h"
+#include "app/present_thread.h"
 #include "app/services/client_folders.h"
 #include "app/services/game_state.h"
 #include "app/services/logic_manager.h"
@@ -256,6 +257,8 @@ std::string StartGameController(const StartOptions& options)
         return "Could not open the game window with the graphics settings, nor at 640 x 480.";
     GetManagerTable().SetIrrlichtManager(parts.irrlicht.get());
     RegisterGameCallbacks(*parts.irrlicht->GetIrrlichtDevice());
+    // Only where the settings ask for it and the driver presents on a thread of its own (not OpenGL).
+    StartPresentThread(parts.irrlicht->GetVideoDriver());
 
     parts.declarations = std::make_unique<DeclarationRegistry>();
     SetDeclarationRegistry(parts.declarations.get());
