@@ -19,7 +19,8 @@ bool RequestPresent();
 
 // The begin-frame hook: waits, yielding the processor, while a present is pending, then begins the scene.
 bool WaitPresentThenBegin(bool backBuffer, bool zBuffer, irr::video::SColor color,
-                          const irr::video::SExposedVideoData& videoData, irr::core::rect<irr::s32>* sourceRect);
+                          const irr::video::SExposedVideoData& videoData,
+                          irr::core::rect<irr::s32>* sourceRect);
 
 // The present thread's body: presents each requested frame until the thread is stopped. Calls nothing of
 // the driver but endScene (and isValid and the option record once, on entry).

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <map>
 
+#include <unistd.h>
+
 namespace profiler
 {
 namespace
@@ -176,6 +178,27 @@ void WriteToLog(const std::string& text)
     LOG(ERROR) << text;
 }
 
+constexpr std::string_view kCrashHeading = "\n--------------\nCrash detected\n-- Currently open timer --:\n";
+
+// A step the crash interrupted: started and not stopped, other than the frames themselves.
+bool IsOpenAtCrash(std::string_view label, const Timer& timer)
+{
+    return timer.startInstant > 0 && timer.stopInstant == 0 && label != kLogicFrameLabel &&
+           label != kRenderFrameLabel;
+}
+
+// Safe in a signal handler.
+void WriteAll(int fd, std::string_view text)
+{
+    while (!text.empty())
+    {
+        const ssize_t written = write(fd, text.data(), text.size());
+        if (written <= 0)
+            return;
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
 } // namespace
 
 bool Timer::IsSignificant() const
@@ -274,14 +297,23 @@ void DumpOnCrash()
     State& state = GetState();
     if (state.enabled)
         Dump(false);
-    std::string text = "\n--------------\nCrash detected\n-- Currently open timer --:\n";
+    std::string text(kCrashHeading);
     for (const auto& [label, timer] : state.timers)
     {
-        if (timer.startInstant > 0 && timer.stopInstant == 0 && label != kLogicFrameLabel &&
-            label != kRenderFrameLabel)
+        if (IsOpenAtCrash(label, timer))
             text += label;
     }
     WriteToLog(text);
+}
+
+void WriteOpenTimersOnCrash(int fd)
+{
+    WriteAll(fd, kCrashHeading);
+    for (const auto& [label, timer] : GetState().timers)
+    {
+        if (IsOpenAtCrash(label, timer))
+            WriteAll(fd, label);
+    }
 }
 
 void SetTextPromptLookup(TextPromptLookup lookup)

@@ -61,6 +61,9 @@ void SetEnabled(bool enabled);
 void Dump(bool show);
 // From the crash handler: the dump, then the timers still open.
 void DumpOnCrash();
+// The second half of DumpOnCrash (the timers still open, under the same heading) written to a file
+// descriptor without allocating or locking, for a signal handler, which must not log.
+void WriteOpenTimersOnCrash(int fd);
 
 // The social windows' text-entry prompt, as the dump uses it.
 class TextPrompt

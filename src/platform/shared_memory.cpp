@@ -31,12 +31,32 @@ bool SharedMemory::Open(const std::string& name, std::size_t size, std::string& 
         return false;
     }
     struct stat status;
-    void* data = MAP_FAILED;
     if (fstat(fd, &status) != 0)
         error = "cannot inspect " + name + ": " + std::strerror(errno);
     else if (status.st_uid != geteuid() || (status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
         error = name + " belongs to another user or is open to others";
-    else if (static_cast<std::size_t>(status.st_size) < size && ftruncate(fd, static_cast<off_t>(size)) != 0)
+    else
+        return Map(fd, name, static_cast<std::size_t>(status.st_size) < size, size, error);
+    close(fd);
+    return false;
+}
+
+bool SharedMemory::OpenPrivate(const std::string& name, std::size_t size, std::string& error)
+{
+    Close();
+    const int fd = memfd_create(name.c_str(), MFD_CLOEXEC);
+    if (fd < 0)
+    {
+        error = "cannot create " + name + ": " + std::strerror(errno);
+        return false;
+    }
+    return Map(fd, name, true, size, error);
+}
+
+bool SharedMemory::Map(int fd, const std::string& name, bool grow, std::size_t size, std::string& error)
+{
+    void* data = MAP_FAILED;
+    if (grow && ftruncate(fd, static_cast<off_t>(size)) != 0)
         error = "cannot size " + name + ": " + std::strerror(errno);
     else if ((data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)) == MAP_FAILED)
         error = "cannot map " + name + ": " + std::strerror(errno);

@@ -24,6 +24,9 @@ public:
     // existing object that belongs to another user or that others may open. On failure returns false,
     // sets error and leaves nothing mapped.
     bool Open(const std::string& name, std::size_t size, std::string& error);
+    // A zero-filled section of size bytes that no other process can open; the name only labels it (in
+    // the process's maps). On failure returns false, sets error and leaves nothing mapped.
+    bool OpenPrivate(const std::string& name, std::size_t size, std::string& error);
     void Close();
 
     bool IsMapped() const { return data_ != nullptr; }
@@ -34,6 +37,9 @@ public:
     static void Remove(const std::string& name);
 
 private:
+    // Sizes the object when asked to, maps size bytes of it and closes the descriptor.
+    bool Map(int fd, const std::string& name, bool grow, std::size_t size, std::string& error);
+
     void* data_ = nullptr;
     std::size_t size_ = 0;
 };

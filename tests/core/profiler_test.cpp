@@ -5,6 +5,7 @@
 #include <glog/logging.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <mutex>
 
 namespace
@@ -290,4 +291,13 @@ TEST_F(ProfilerTest, CrashDumpNamesTheOpenTimersButNotTheFrames)
     EXPECT_NE(messages[0].second.find("| Closed "), std::string::npos);
     EXPECT_EQ(messages[1].second,
               "\n--------------\nCrash detected\n-- Currently open timer --:\nMainLoopMainLoop->Step");
+
+    // The signal handler's form writes the same part to a file.
+    FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    profiler::WriteOpenTimersOnCrash(fileno(file));
+    std::rewind(file);
+    char written[256] = {};
+    EXPECT_EQ(messages[1].second, std::string(written, std::fread(written, 1, sizeof written, file)));
+    std::fclose(file);
 }

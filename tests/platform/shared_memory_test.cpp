@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -77,6 +78,20 @@ TEST_F(SharedMemoryTest, GrowsAShortSectionAndNamesAreKeptPerUser)
 
     EXPECT_EQ(platform::PerUserSharedMemoryName("QV_INTERPROC"),
               "/QV_INTERPROC." + std::to_string(geteuid()));
+}
+
+TEST_F(SharedMemoryTest, APrivateSectionIsZeroFilledAndReachableUnderNoName)
+{
+    std::string error;
+    platform::SharedMemory first, second;
+    ASSERT_TRUE(first.OpenPrivate(name, 4096, error)) << error;
+    ASSERT_TRUE(second.OpenPrivate(name, 4096, error)) << error;
+    const auto* bytes = static_cast<const unsigned char*>(first.Data());
+    EXPECT_EQ(std::count(bytes, bytes + 4096, 0), 4096);
+
+    static_cast<unsigned char*>(first.Data())[0] = 7;
+    EXPECT_EQ(static_cast<unsigned char*>(second.Data())[0], 0) << "two sections, not one shared";
+    EXPECT_LT(shm_open(name.c_str(), O_RDONLY, 0), 0) << "no shared object was created";
 }
 
 } // namespace
