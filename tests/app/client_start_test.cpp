@@ -66,27 +66,29 @@ TEST(CommandLine, KeepsWhatItDoesNotUnderstandAsideForTheLog)
 
 TEST(GameCallbacks, LowPolyVersionsOnlyForStaticMeshesThatAreNotExcluded)
 {
-    irr::scene::SAnimatedMesh still;
-    irr::scene::SMesh frame;
-    still.addMesh(&frame);
-    irr::scene::SAnimatedMesh moving;
-    moving.addMesh(&frame);
-    moving.addMesh(&frame);
+    // Reference counted: the meshes hold their frame, and each goes with its last drop.
+    irr::scene::SMesh* frame = new irr::scene::SMesh();
+    auto* still = new irr::scene::SAnimatedMesh(frame);
+    auto* moving = new irr::scene::SAnimatedMesh(frame);
+    moving->addMesh(frame);
+    frame->drop();
     const struct
     {
         const char* name;
         irr::scene::IAnimatedMesh* mesh;
         bool decided;
     } cases[] = {
-        {"meshes/ship.irrmesh", &still, true},
-        {"meshes/ship.irrmesh", &moving, false},
-        {"meshes/wormhole.irrmesh", &still, false},
-        {"models/sphere1000.obj", &still, false},
-        {"sphere1000.obj", &still, true}, // only after the first character
+        {"meshes/ship.irrmesh", still, true},
+        {"meshes/ship.irrmesh", moving, false},
+        {"meshes/wormhole.irrmesh", still, false},
+        {"models/sphere1000.obj", still, false},
+        {"sphere1000.obj", still, true}, // only after the first character
         {"meshes/ship.irrmesh", nullptr, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LowPolyDecider(c.name, c.mesh), c.decided) << c.name;
+    still->drop();
+    moving->drop();
 }
 
 TEST(GameCallbacks, LowPolyJobsRunOnTheWorkersAndAtOnceWithoutAPool)
