@@ -51,7 +51,8 @@ StartOptions OptionsFor(irr::video::E_DRIVER_TYPE driver)
     StartOptions options;
     options.commandLine.dataFolder = QV_DATA_DIR;
     if (driver == irr::video::EDT_NULL)
-        options.createDevice = [](const irr::SIrrlichtCreationParameters& parameters) {
+        options.createDevice = [](const irr::SIrrlichtCreationParameters& parameters)
+        {
             irr::SIrrlichtCreationParameters null = parameters;
             null.DriverType = irr::video::EDT_NULL;
             return irr::createDeviceEx(null);

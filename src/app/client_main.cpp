@@ -45,9 +45,8 @@ namespace
 // quorvane.log in the settings folder, one file for every level; errors also go to standard error.
 void StartLogging(const char* programName)
 {
-    const ClientFolders folders = ChooseClientFolders("", [](const char* name) -> const char* {
-        return std::getenv(name);
-    });
+    const ClientFolders folders =
+        ChooseClientFolders("", [](const char* name) -> const char* { return std::getenv(name); });
     std::error_code error;
     std::filesystem::create_directories(folders.settings, error);
     FLAGS_timestamp_in_logfile_name = false;
@@ -96,10 +95,12 @@ void ConnectForTestsIfAsked()
     }
     const std::string host = value.substr(0, colon);
     QuorvaneProtocol& protocol = QuorvaneProtocol::Instance();
-    protocol.SetConnectionLostHook([pool, &protocol](bool reconnecting) {
-        if (!reconnecting)
-            pool->AddMainThreadTask([&protocol] { protocol.Reconnect(); });
-    });
+    protocol.SetConnectionLostHook(
+        [pool, &protocol](bool reconnecting)
+        {
+            if (!reconnecting)
+                pool->AddMainThreadTask([&protocol] { protocol.Reconnect(); });
+        });
     // After the first frame, so that the window is up when the server hears from us.
     struct Connect
     {
@@ -146,7 +147,8 @@ int ClientMain(int argc, char** argv)
         return FailStartUp(failure);
     // A broken built-in table ends the process here, with a crash dump.
     BuildSkillTables();
-    LOG(INFO) << KeywordTokenNames.size() << " keyword and " << AttributeTokenNames.size() << " attribute tokens";
+    LOG(INFO) << KeywordTokenNames.size() << " keyword and " << AttributeTokenNames.size()
+              << " attribute tokens";
     if (std::string failure = SetUpGame(); !failure.empty())
         return FailStartUp(failure);
     ConnectForTestsIfAsked();
@@ -158,7 +160,8 @@ void ShutdownAndExit()
 {
     LOG(INFO) << "Shutting down";
     StopDeadlockDetector();
-    if (LogicManager* logic = LogicManager::GetLogicManager(); logic != nullptr && LoginState.load() == kLoginStateInGame)
+    if (LogicManager* logic = LogicManager::GetLogicManager();
+        logic != nullptr && LoginState.load() == kLoginStateInGame)
         logic->BroadcastEvent(kLogicEventExit);
     Logout();
     RestoreDefaultCrashHandling();

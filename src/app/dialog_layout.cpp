@@ -26,10 +26,12 @@ void InstallDialogLayout(LogicManager& manager, const std::string& path)
 {
     if (!manager.GetDialogLayout().Load(path))
         LOG(INFO) << "No window layout in " << path << " yet";
-    manager.SetDialogLayoutActions(&PlaceBuiltDialogs, [path](LogicManager& saving) {
-        if (!saving.GetDialogLayout().Save(path))
-            LOG(WARNING) << "Could not write the window layout to " << path;
-    });
+    manager.SetDialogLayoutActions(&PlaceBuiltDialogs,
+                                   [path](LogicManager& saving)
+                                   {
+                                       if (!saving.GetDialogLayout().Save(path))
+                                           LOG(WARNING) << "Could not write the window layout to " << path;
+                                   });
 }
 
 irr::core::recti StoredDialogRectangle(const std::string& dialogName)

@@ -68,7 +68,8 @@ void InstallEngineHooks()
 bool LowPolyDecider(const irr::io::path& fileName, irr::scene::IAnimatedMesh* mesh)
 {
     const std::string_view name(fileName.c_str(), fileName.size());
-    if (ContainsAfterFirstCharacter(name, "wormhole.irrmesh") || ContainsAfterFirstCharacter(name, "sphere1000"))
+    if (ContainsAfterFirstCharacter(name, "wormhole.irrmesh") ||
+        ContainsAfterFirstCharacter(name, "sphere1000"))
         return false;
     return mesh != nullptr && mesh->getFrameCount() < 2;
 }
@@ -84,7 +85,8 @@ int LowPolyScheduler(irr::scene::ILowPolyThreadData* job)
         return 0;
     }
     job->grab();
-    std::shared_ptr<irr::scene::ILowPolyThreadData> held(job, [](irr::scene::ILowPolyThreadData* j) { j->drop(); });
+    std::shared_ptr<irr::scene::ILowPolyThreadData> held(job, [](irr::scene::ILowPolyThreadData* j)
+                                                         { j->drop(); });
     pool->AddTask([held] { held->run(); });
     return 1;
 }

@@ -130,12 +130,9 @@ void RenderFrame()
 // Later issues add their stages here, at their labels: 1.2 input (left out under a modal box), 1.3 the
 // player's ship and the autopilot, 1.5 the tutorial, 1.6 the loading texts and the managers' step.
 const MainLoopStage kStages[] = {
-    {"MainLoop->1.0", &UpdateHudTexts},
-    {"MainLoop->1.1", &PumpMessages},
-    {"MainLoop->1.4", &RunSteamCallbacks},
-    {"MainLoop->1.7", &UpdateStatisticsAndPace},
-    {"MainLoop->1.8", &RenderFrame},
-    {"MainLoop->1.9", &CheckNetStuff},
+    {"MainLoop->1.0", &UpdateHudTexts},    {"MainLoop->1.1", &PumpMessages},
+    {"MainLoop->1.4", &RunSteamCallbacks}, {"MainLoop->1.7", &UpdateStatisticsAndPace},
+    {"MainLoop->1.8", &RenderFrame},       {"MainLoop->1.9", &CheckNetStuff},
 };
 
 } // namespace

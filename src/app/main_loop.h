@@ -28,8 +28,8 @@ void UpdateWorldEntryTime(std::time_t now);
 void ApplyProfilerPauseRule(std::time_t now);
 
 // One logic frame: the clock, the frame values and the profiler's pause, then the "!LOGICFRAME" marker
-// around the stages (each under its label) and LogicFrameCounter. A nested frame leaves out the stages marked for modal boxes. False
-// when the window was closed during the frame.
+// around the stages (each under its label) and LogicFrameCounter. A nested frame leaves out the stages marked
+// for modal boxes. False when the window was closed during the frame.
 bool RunLogicFrame(std::span<const MainLoopStage> stages, bool nested = false);
 
 // One turn: at most GenericTaskManager::kMaxMainThreadTasksPerTurn main-thread tasks, then a frame.

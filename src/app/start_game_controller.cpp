@@ -30,6 +30,8 @@
 namespace
 {
 
+// Made on first use and never destroyed: the exit routine empties it in order, and no static destructor
+// may run it again after the engine and the log are gone.
 ClientParts* clientParts = nullptr;
 
 // The option's name when the argument is one ("-", "--" or "/" before it), else null.
@@ -59,12 +61,14 @@ class SteamLayerTicketSource final : public SteamTicketSource
 public:
     explicit SteamLayerTicketSource(platform::Steam& steam) : steam_(steam)
     {
-        steam_.SetAuthTicketListener([this](const platform::SteamAuthTicketResponse& response) {
-            if (response.ticket != pendingHandle_)
-                return;
-            pendingHandle_ = platform::kNoSteamAuthTicket;
-            SteamAuth_Manager::Instance().OnTicket(response.ok ? pendingTicket_ : std::vector<uint8_t>{});
-        });
+        steam_.SetAuthTicketListener(
+            [this](const platform::SteamAuthTicketResponse& response)
+            {
+                if (response.ticket != pendingHandle_)
+                    return;
+                pendingHandle_ = platform::kNoSteamAuthTicket;
+                SteamAuth_Manager::Instance().OnTicket(response.ok ? pendingTicket_ : std::vector<uint8_t>{});
+            });
     }
     ~SteamLayerTicketSource() override
     {
@@ -114,7 +118,8 @@ std::string LoadSettings(ClientParts& parts)
     PublishConfig(parts.config.get());
     const std::string path = ConfigFolder() + "UserConfig.xml";
     const Config::OpenResult opened = parts.config->OpenDocument(path);
-    LOG(INFO) << (opened == Config::OpenResult::Loaded ? "Settings read from " : "Settings created in ") << path;
+    LOG(INFO) << (opened == Config::OpenResult::Loaded ? "Settings read from " : "Settings created in ")
+              << path;
     if (opened == Config::OpenResult::CreateFailed)
     {
         LOG(ERROR) << "Could not write " << path;
@@ -135,7 +140,8 @@ void LoadStringTable(ClientParts& parts)
     GetManagerTable().SetStringTable(parts.strings);
     parts.irrlicht->SetStringTable(parts.strings);
     irr::IrrlichtDevice* device = parts.irrlicht->GetIrrlichtDevice();
-    irr::io::IReadFile* file = device->getFileSystem()->createAndOpenFile(parts.config->GetStringsPath().c_str());
+    irr::io::IReadFile* file =
+        device->getFileSystem()->createAndOpenFile(parts.config->GetStringsPath().c_str());
     if (file == nullptr)
     {
         device->getLogger()->log("Could not load string table.", irr::ELL_DEBUG);
@@ -154,9 +160,8 @@ std::string ChooseFolders(const StartOptions& options)
     const fs::path dataRoot = fs::absolute(dataFolder, error);
     if (error || !fs::is_directory(dataRoot, error))
         return "The data folder " + dataFolder + " does not exist.";
-    ClientFolders folders = ChooseClientFolders(dataRoot.string(), [](const char* name) -> const char* {
-        return std::getenv(name);
-    });
+    ClientFolders folders = ChooseClientFolders(
+        dataRoot.string(), [](const char* name) -> const char* { return std::getenv(name); });
     // Relative paths of the data folder (declarations, "SteamOff.txt", layouts) are taken from here on.
     fs::current_path(folders.dataRoot, error);
     if (error)
@@ -164,7 +169,8 @@ std::string ChooseFolders(const StartOptions& options)
     fs::create_directories(folders.config, error);
     fs::create_directories(folders.cache, error);
     PublishClientFolders(folders);
-    LOG(INFO) << "Data " << folders.dataRoot << ", settings " << folders.settings << ", cache " << folders.cache;
+    LOG(INFO) << "Data " << folders.dataRoot << ", settings " << folders.settings << ", cache "
+              << folders.cache;
     return {};
 }
 

@@ -27,7 +27,8 @@ CommandLineOptions Parse(std::vector<const char*> arguments)
 
 TEST(CommandLine, ReadsItsOptionsAfterAnyOfTheThreePrefixes)
 {
-    const CommandLineOptions options = Parse({"-steam", "--data", "/srv/data", "/vlog", "2", "-postpatch", "regen"});
+    const CommandLineOptions options =
+        Parse({"-steam", "--data", "/srv/data", "/vlog", "2", "-postpatch", "regen"});
     EXPECT_TRUE(options.steam);
     EXPECT_EQ(options.dataFolder, "/srv/data");
     EXPECT_EQ(options.verboseLevel, 2);
@@ -78,10 +79,8 @@ TEST(GameCallbacks, LowPolyVersionsOnlyForStaticMeshesThatAreNotExcluded)
         irr::scene::IAnimatedMesh* mesh;
         bool decided;
     } cases[] = {
-        {"meshes/ship.irrmesh", still, true},
-        {"meshes/ship.irrmesh", moving, false},
-        {"meshes/wormhole.irrmesh", still, false},
-        {"models/sphere1000.obj", still, false},
+        {"meshes/ship.irrmesh", still, true},      {"meshes/ship.irrmesh", moving, false},
+        {"meshes/wormhole.irrmesh", still, false}, {"models/sphere1000.obj", still, false},
         {"sphere1000.obj", still, true}, // only after the first character
         {"meshes/ship.irrmesh", nullptr, false},
     };

@@ -34,7 +34,10 @@ public:
         shown.push_back(request);
         return kMessageBoxAnsweredOk;
     }
-    int32_t ShowTextInput(const TextInputBoxRequest&, std::wstring&) override { return kMessageBoxAnsweredCancel; }
+    int32_t ShowTextInput(const TextInputBoxRequest&, std::wstring&) override
+    {
+        return kMessageBoxAnsweredCancel;
+    }
     std::vector<MessageBoxRequest> shown;
 };
 
@@ -43,7 +46,8 @@ class ClientStartUp : public testing::Test
 {
 protected:
     ClientStartUp()
-        : configHome_("XDG_CONFIG_HOME", home_.File("settings")), cacheHome_("XDG_CACHE_HOME", home_.File("cache"))
+        : configHome_("XDG_CONFIG_HOME", home_.File("settings")),
+          cacheHome_("XDG_CACHE_HOME", home_.File("cache"))
     {
     }
     void SetUp() override { previousPresenter_ = SetMessageBoxPresenter(&presenter_); }
@@ -61,7 +65,8 @@ protected:
     {
         StartOptions options;
         options.commandLine.dataFolder = dataFolder;
-        options.createDevice = [](const irr::SIrrlichtCreationParameters& parameters) {
+        options.createDevice = [](const irr::SIrrlichtCreationParameters& parameters)
+        {
             irr::SIrrlichtCreationParameters null = parameters;
             null.DriverType = irr::video::EDT_NULL;
             return irr::createDeviceEx(null);
@@ -114,8 +119,8 @@ TEST_F(ClientStartUp, TellsThePlayerWhenItCannotWriteItsSettingsAndGoesOnWithThe
     std::ofstream(home_.File("settings") + "/quorvane") << "in the way";
     ASSERT_EQ(StartGameController(NullDriverOptions()), "");
     ASSERT_EQ(presenter_.shown.size(), 1u);
-    EXPECT_EQ(presenter_.shown[0].text,
-              L"Error creating the configuration file, please make sure the game has permission to write to config/");
+    EXPECT_EQ(presenter_.shown[0].text, L"Error creating the configuration file, please make sure the game "
+                                        L"has permission to write to config/");
     EXPECT_EQ(presenter_.shown[0].caption, L"Error creating the configuration");
     EXPECT_TRUE(GetConfig()->IsFirstRun());
     EXPECT_EQ(GetConfig()->Settings().port, 3030) << "the defaults";
@@ -124,7 +129,8 @@ TEST_F(ClientStartUp, TellsThePlayerWhenItCannotWriteItsSettingsAndGoesOnWithThe
 TEST_F(ClientStartUp, AMissingDataFolderIsAFailureThatNamesIt)
 {
     const std::string missing = home_.File("no-such-data");
-    EXPECT_EQ(StartGameController(NullDriverOptions(missing)), "The data folder " + missing + " does not exist.");
+    EXPECT_EQ(StartGameController(NullDriverOptions(missing)),
+              "The data folder " + missing + " does not exist.");
     EXPECT_EQ(GetIrrlichtDevice(), nullptr);
 }
 
@@ -167,7 +173,8 @@ TEST_F(ClientStartUp, SteamIsUsedWhenItRunsUnlessTheDataFolderSwitchesItOff)
         {
             SteamAuth_Manager::Instance().RequestTicket();
             steam.RunCallbacks();
-            EXPECT_EQ(SteamAuth_Manager::Instance().GetTicket(), steam.ticketBytes) << "tickets come through the layer";
+            EXPECT_EQ(SteamAuth_Manager::Instance().GetTicket(), steam.ticketBytes)
+                << "tickets come through the layer";
         }
         ShutDownClient();
         EXPECT_FALSE(IsSteamEnabled()) << "gone with the client";

@@ -16,9 +16,18 @@ namespace
 
 std::vector<std::string> ran;
 
-void First() { ran.push_back("first"); }
-void Input() { ran.push_back("input"); }
-void Last() { ran.push_back("last"); }
+void First()
+{
+    ran.push_back("first");
+}
+void Input()
+{
+    ran.push_back("input");
+}
+void Last()
+{
+    ran.push_back("last");
+}
 
 const MainLoopStage kRecordingStages[] = {
     {"MainLoop->t.0", &First},

@@ -38,7 +38,8 @@ bool DialogLayout::Load(const std::string& path)
         if (name == nullptr || dialog->QueryIntAttribute("x1", &rect.x1) != TIXML_SUCCESS ||
             dialog->QueryIntAttribute("y1", &rect.y1) != TIXML_SUCCESS ||
             dialog->QueryIntAttribute("x2", &rect.x2) != TIXML_SUCCESS ||
-            dialog->QueryIntAttribute("y2", &rect.y2) != TIXML_SUCCESS || rect.x1 >= rect.x2 || rect.y1 >= rect.y2)
+            dialog->QueryIntAttribute("y2", &rect.y2) != TIXML_SUCCESS || rect.x1 >= rect.x2 ||
+            rect.y1 >= rect.y2)
             continue;
         loaded.dialogs[name] = rect;
     }

@@ -60,7 +60,8 @@ public:
     // application installs (nothing without it).
     void ApplyDialogLayout();
     void SaveDialogLayout();
-    void SetDialogLayoutActions(std::function<void(LogicManager&)> apply, std::function<void(LogicManager&)> save);
+    void SetDialogLayoutActions(std::function<void(LogicManager&)> apply,
+                                std::function<void(LogicManager&)> save);
 
     // The handler under the name when it is of class T, else null; null without a logic manager.
     template <class T> static T* Find(const std::string& name)

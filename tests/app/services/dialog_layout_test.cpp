@@ -65,7 +65,8 @@ TEST(DialogLayout, TheLogicManagerAppliesOnEvents2And3AndSavesOn4And5)
 TEST(ClientFolders, FollowTheUsersXdgFolders)
 {
     static std::map<std::string, const char*> variables;
-    auto lookUp = [](const char* name) -> const char* {
+    auto lookUp = [](const char* name) -> const char*
+    {
         auto found = variables.find(name);
         return found != variables.end() ? found->second : nullptr;
     };
