@@ -25,8 +25,12 @@ void PrepareCrashDumps(const std::string& baseName, const std::string& programFo
 void PrepareClientCrashDumps();
 
 // Writes the dump: the signal (0: none, the dump was asked for or the process deadlocked), the mode, a
-// backtrace and the profiler's open timers. False when no file could be written. Safe in a signal handler.
+// backtrace and the profiler's open timers; a deadlock dump adds the main loop's thread's backtrace. False
+// when no file could be written. Safe in a signal handler.
 bool WriteCrashDump(int signalNumber, int mode);
+
+// From the main loop's thread: the thread whose backtrace a deadlock dump adds.
+void NoteLoopThreadForDumps();
 
 // The path of the last dump written, empty before one was.
 const char* LastCrashDumpPath();
@@ -36,6 +40,9 @@ const char* LastCrashDumpPath();
 // process then dies of the signal.
 void CrashFilter(int signalNumber);
 void AbortHandler(int signalNumber);
+
+// From the exit routine: faults and aborts from here on end the process without a dump or message.
+void RestoreDefaultCrashHandling();
 
 // Writes the crash settings record's message for a dump written (with its path) or not, to standard error.
 void ReportCrashDump(bool written);

@@ -4,6 +4,7 @@
 // (a cold start under sanitizers) is not taken for a deadlock.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -41,7 +42,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;
-    bool loopStarted_ = false;
+    std::atomic<bool> loopStarted_{false};
     std::thread thread_;
 };
 

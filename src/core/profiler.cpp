@@ -3,13 +3,13 @@
 #include "core/printf_text.h"
 #include "core/process_values.h"
 
+#include "platform/fatal_signals.h"
+
 #include <glog/logging.h>
 
 #include <algorithm>
 #include <chrono>
 #include <map>
-
-#include <unistd.h>
 
 namespace profiler
 {
@@ -187,18 +187,6 @@ bool IsOpenAtCrash(std::string_view label, const Timer& timer)
            label != kRenderFrameLabel;
 }
 
-// Safe in a signal handler.
-void WriteAll(int fd, std::string_view text)
-{
-    while (!text.empty())
-    {
-        const ssize_t written = write(fd, text.data(), text.size());
-        if (written <= 0)
-            return;
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
 } // namespace
 
 bool Timer::IsSignificant() const
@@ -308,11 +296,11 @@ void DumpOnCrash()
 
 void WriteOpenTimersOnCrash(int fd)
 {
-    WriteAll(fd, kCrashHeading);
+    platform::WriteSignalSafe(fd, kCrashHeading);
     for (const auto& [label, timer] : GetState().timers)
     {
         if (IsOpenAtCrash(label, timer))
-            WriteAll(fd, label);
+            platform::WriteSignalSafe(fd, label);
     }
 }
 

@@ -77,4 +77,24 @@ bool InstallFatalSignalHandlers(FatalSignalHandler crashHandler, FatalSignalHand
     return Install(SIGABRT) && installed;
 }
 
+void RestoreDefaultSignalHandling()
+{
+    struct sigaction defaultAction = {};
+    defaultAction.sa_handler = SIG_DFL;
+    for (int signalNumber : kFaultSignals)
+        sigaction(signalNumber, &defaultAction, nullptr);
+    sigaction(SIGABRT, &defaultAction, nullptr);
+}
+
+void WriteSignalSafe(int fd, std::string_view text)
+{
+    while (!text.empty())
+    {
+        const ssize_t written = write(fd, text.data(), text.size());
+        if (written <= 0)
+            return;
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
 } // namespace platform

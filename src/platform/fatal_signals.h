@@ -6,6 +6,8 @@
 // the process dies with its original cause. glog's own failure handler must not be installed as well.
 #pragma once
 
+#include <string_view>
+
 namespace platform
 {
 
@@ -20,5 +22,11 @@ using FatalSignalHandler = void (*)(int signalNumber);
 // not be installed.
 bool InstallFatalSignalHandlers(FatalSignalHandler crashHandler, FatalSignalHandler abortHandler,
                                 unsigned watchdogSeconds);
+
+// Gives the fault and abort signals their default actions again: the process dies of them unhandled.
+void RestoreDefaultSignalHandling();
+
+// Writes the text to the file descriptor, stopping at the first failed write; safe in a signal handler.
+void WriteSignalSafe(int fd, std::string_view text);
 
 } // namespace platform

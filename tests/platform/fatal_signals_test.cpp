@@ -112,4 +112,15 @@ TEST_F(FatalSignalsDeathTest, WatchdogEndsAHangingHandler)
         ::testing::KilledBySignal(SIGALRM), "hanging");
 }
 
+TEST_F(FatalSignalsDeathTest, AfterRestoringTheDefaultsNoHandlerRuns)
+{
+    EXPECT_EXIT(
+        {
+            platform::InstallFatalSignalHandlers(ReportCrash, ReportAbort, 30);
+            platform::RestoreDefaultSignalHandling();
+            std::abort();
+        },
+        ::testing::KilledBySignal(SIGABRT), "^$");
+}
+
 } // namespace
