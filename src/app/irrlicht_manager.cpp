@@ -144,18 +144,26 @@ bool IrrlichtManager::Initialize(const DeviceSetup& setup)
     const DeviceFactory create = setup.createDevice ? setup.createDevice : DeviceFactory(CreateEngineDevice);
     DeviceSetup user = setup;
 
-    // The first device answers what the desktop offers and serves the file system to the start-up steps
-    // that need one before the window exists.
+    // The first device serves the file system to the start-up steps that need one before the window
+    // exists, and lists the video modes the engine knows of.
     irr::SIrrlichtCreationParameters first;
     first.DriverType = irr::video::EDT_NULL;
     if (irr::IrrlichtDevice* firstDevice = create(first))
     {
         ReadVideoModes(*firstDevice);
         const irr::core::dimension2du desktop = firstDevice->getVideoModeList()->getDesktopResolution();
-        if (user.graphics.useDesktopResolution && desktop.Width > 0 && desktop.Height > 0)
+        if (user.graphics.useDesktopResolution)
         {
-            user.graphics.width = static_cast<int32_t>(desktop.Width);
-            user.graphics.height = static_cast<int32_t>(desktop.Height);
+            if (desktop.Width > 0 && desktop.Height > 0)
+            {
+                user.graphics.width = static_cast<int32_t>(desktop.Width);
+                user.graphics.height = static_cast<int32_t>(desktop.Height);
+            }
+            else
+            {
+                LOG(INFO) << "The desktop's resolution is not known; the window keeps " << user.graphics.width
+                          << " x " << user.graphics.height;
+            }
         }
         if (setup.onFirstDevice)
             setup.onFirstDevice(*firstDevice);
@@ -256,6 +264,8 @@ void IrrlichtManager::ShutDownGui()
 {
     modalBoxes_->Uninstall();
     forwarder_.reset();
+    // Its textures belong to the driver that goes with the device.
+    skinConfig_ = qvgui::ImageSkinConfig{};
     if (environment_)
     {
         environment_->drop();

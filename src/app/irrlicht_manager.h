@@ -67,8 +67,8 @@ struct DeviceSetup
     // The game's texture callbacks, installed into the driver after creation; none leaves them out.
     irr::video::TexturePathHook texturePathHook = nullptr;
     irr::video::TextureScaleCallback textureScaleCallback = nullptr;
-    // Called with the first device (the engine's null driver, which answers the desktop's video modes and
-    // serves the file system) before the device is created again with the user's settings.
+    // Called with the first device (the engine's null driver, whose file system the start-up steps before
+    // the window use) before the device is created again with the user's settings.
     std::function<void(irr::IrrlichtDevice&)> onFirstDevice;
     // Empty: the engine's own device creation.
     DeviceFactory createDevice;
@@ -136,7 +136,7 @@ public:
     GraphicsSettings& GetGraphicsSettings() { return graphics_; }
     // The graphics level: 0 and 1 low, 2 middle, 3 and above high.
     int32_t GetEffectsDetailLevel() const { return graphics_.graphicsLevel; }
-    // The desktop's video modes, as the first device listed them.
+    // The video modes as the first device listed them (none where the engine cannot ask the display).
     const std::vector<VideoMode>& GetVideoModes() const { return videoModes_; }
     // The image skin's six parts as skin.cfg gave them; the tooltip placement reads the Window part.
     const qvgui::ImageSkinConfig& GetSkinConfig() const { return skinConfig_; }

@@ -15,6 +15,7 @@
 #include <glog/logging.h>
 
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -67,7 +68,8 @@ int32_t RunNestedLoop(qvgui::QVGUIEnvironment& environment, irr::gui::IGUIElemen
     const std::size_t depth = openBoxes.size();
     while (!openBoxes[depth - 1].answered && box->getParent())
     {
-        const ModalFrameHook& hook = FrameHook();
+        // A copy: the frame may set another hook while it runs.
+        const ModalFrameHook hook = FrameHook();
         if (!(hook ? hook() : RunOwnFrame(environment)))
             break;
     }
@@ -84,6 +86,14 @@ void BindButton(qvgui::BindingRegistry& registry, qvgui::IQVGUIButton* button, c
         LOG(ERROR) << "Could not bind the box's button to " << kGameManager << "::" << slot;
 }
 
+// The buttons say what the message box's buttons say.
+const wchar_t* SkinText(qvgui::QVGUIEnvironment& environment, irr::gui::EGUI_DEFAULT_TEXT text,
+                        const wchar_t* fallback)
+{
+    irr::gui::IGUISkin* skin = environment.getSkin();
+    return skin ? skin->getDefaultText(text) : fallback;
+}
+
 // The text input box: a caption, a message line, a text field and OK and Cancel. Return in the field
 // clicks OK, Escape clicks Cancel.
 class TextInputWindow : public qvgui::QVGUIWindow
@@ -98,13 +108,14 @@ public:
     {
         setText(request.caption.c_str());
         const irr::s32 right = kWidth - 12;
-        Message =
-            environment.addCustomStaticText(request.message.c_str(), {12, 30, right, 50}, false, true, this);
+        environment.addCustomStaticText(request.message.c_str(), {12, 30, right, 50}, false, true, this);
         Field =
             environment.addCustomEditBox(request.initialText.c_str(), {12, 56, right, 80}, true, false, this);
-        Ok = environment.addCustomButton({right - 170, 100, right - 90, 126}, this, -1, L"OK");
+        Ok = environment.addCustomButton({right - 170, 100, right - 90, 126}, this, -1,
+                                         SkinText(environment, irr::gui::EGDT_MSG_BOX_OK, L"OK"));
         Ok->setName("OkButton");
-        Cancel = environment.addCustomButton({right - 80, 100, right, 126}, this, -1, L"Cancel");
+        Cancel = environment.addCustomButton({right - 80, 100, right, 126}, this, -1,
+                                             SkinText(environment, irr::gui::EGDT_MSG_BOX_CANCEL, L"Cancel"));
         Cancel->setName("CancelButton");
     }
 
@@ -125,7 +136,6 @@ public:
         return QVGUIWindow::OnEvent(event);
     }
 
-    qvgui::QVGUIStaticText* Message;
     qvgui::QVGUIEditBox* Field;
     qvgui::IQVGUIButton* Ok;
     qvgui::IQVGUIButton* Cancel;

@@ -126,6 +126,21 @@ TEST(CreationParameters, OnlyAValidStoredRectanglePlacesTheWindow)
     }
 }
 
+TEST(CreationParameters, TheSettingsGiveGraphicsWindowAndFonts)
+{
+    Config config;
+    config.SetWindowRect(10, 20, 650, 500);
+    config.SetWindowMaximized(true);
+    const DeviceSetup setup = DeviceSetupFromConfig(config);
+    EXPECT_EQ(setup.graphics.width, config.GetGraphicsSettings().width);
+    EXPECT_EQ(setup.graphics.driverType, config.GetGraphicsSettings().driverType);
+    EXPECT_EQ(setup.window.x0, 10);
+    EXPECT_EQ(setup.window.y1, 500);
+    EXPECT_TRUE(setup.window.maximized);
+    EXPECT_EQ(setup.fontFiles[static_cast<std::size_t>(FontSlot::BoldFont)], "UI/Fonts/bold.xml");
+    EXPECT_EQ(setup.fontBaseSize, config.Settings().fontBaseSize);
+}
+
 TEST(FontFiles, ALargerSizeTakesTheFileOfTheLargerKindOfTheFamily)
 {
     std::array<std::string, kFontSlotCount> files;
@@ -306,6 +321,7 @@ TEST_F(IrrlichtManagerGui, ShutdownDropsTheGuiAndTheDeviceAndGivesBackTheSystemB
     EXPECT_EQ(manager.GetBindingRegistry(), nullptr);
     EXPECT_EQ(manager.GetEventTimer(), nullptr);
     EXPECT_EQ(manager.GetCursorPosition(), irr::core::position2di(0, 0));
+    EXPECT_EQ(manager.GetSkinConfig().Window.texture, nullptr);
     testing::internal::CaptureStderr();
     EXPECT_EQ(ShowMessageBox(
                   {.text = L"after", .caption = L"Shut down", .buttons = kMessageBoxYes | kMessageBoxNo}),

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 // After the test framework, whose names clash with Xlib's macros.
 #include "support/x11_window_geometry.h"
 
@@ -22,7 +25,37 @@ DeviceSetup OpenGlSetup()
     return setup;
 }
 
+std::vector<std::string> requestedTextures;
+
+irr::io::path& RecordingPathHook(irr::io::path& result, const irr::io::path& requested, irr::s32 phase,
+                                 const irr::io::path&)
+{
+    if (phase == 0)
+        requestedTextures.push_back(requested.c_str());
+    result = requested;
+    return result;
+}
+
 } // namespace
+
+TEST(IrrlichtManagerWindow, ThePathHookIsInstalledOnlyWhenTheDriverHasDxtAndTheSettingsAskForDds)
+{
+    for (const bool dds : {true, false})
+    {
+        requestedTextures.clear();
+        DeviceSetup setup = OpenGlSetup();
+        setup.withGui = false;
+        setup.graphics.ddsTextures = dds;
+        setup.texturePathHook = RecordingPathHook;
+        IrrlichtManager manager;
+        ASSERT_TRUE(manager.Initialize(setup));
+        irr::video::IVideoDriver* driver = manager.GetVideoDriver();
+        if (!driver->queryFeature(irr::video::EVDF_DXT_TEXTURES))
+            GTEST_SKIP() << "the OpenGL driver here has no DXT textures";
+        EXPECT_NE(driver->getTexture("UI/Images/Skin/window.png"), nullptr);
+        EXPECT_EQ(requestedTextures.empty(), !dds) << "dds " << dds;
+    }
+}
 
 TEST(IrrlichtManagerWindow, TheWindowTakesTheStoredRectangleAndTheGamesTitle)
 {

@@ -41,7 +41,10 @@ protected:
             {
                 ++frames;
                 if (frames > 50)
-                    return false; // a box nobody answers ends the test instead of hanging it
+                {
+                    ADD_FAILURE() << "the box was not answered";
+                    return false; // ends the test instead of hanging it
+                }
                 if (!steps.empty())
                 {
                     std::function<bool()> step = std::move(steps.front());
@@ -135,10 +138,10 @@ TEST_F(ModalBoxTest, TheCloseButtonEndsTheBoxWithoutAnAnswer)
     steps.push_back(
         [&]
         {
-            auto* box = Open<qvgui::QVGUIMessageBox>();
-            EXPECT_NE(box, nullptr);
-            if (box)
-                Click(box->getCloseButton());
+            EXPECT_TRUE(Open<qvgui::QVGUIMessageBox>()->getCloseButton()->isVisible());
+            // Escape stands for the close button while it is shown: the box closes, and not as No.
+            Key(irr::KEY_ESCAPE, true);
+            Key(irr::KEY_ESCAPE, false);
             return true;
         });
     // Style 3: the title bar with its close button.
@@ -147,6 +150,7 @@ TEST_F(ModalBoxTest, TheCloseButtonEndsTheBoxWithoutAnAnswer)
                               .buttons = kMessageBoxYes | kMessageBoxNo,
                               .style = 3}),
               kMessageBoxClosedWithoutAnswer);
+    EXPECT_EQ(Open<qvgui::QVGUIMessageBox>(), nullptr);
 }
 
 TEST_F(ModalBoxTest, ReturnClicksOkOnce)
