@@ -1,5 +1,6 @@
 #include "app/client_main.h"
 
+#include "app/crash_dump.h"
 #include "app/deadlock_detector.h"
 #include "app/engine_material_defaults.h"
 #include "app/main_loop.h"
@@ -33,7 +34,6 @@
 
 #include <glog/logging.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -119,12 +119,6 @@ void ConnectForTestsIfAsked()
         }
     };
     pool->AddMainThreadTask(Connect{host, port, pool});
-}
-
-void RestoreDefaultCrashHandling()
-{
-    for (int signalNumber : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGSYS, SIGABRT})
-        std::signal(signalNumber, SIG_DFL);
 }
 
 } // namespace
