@@ -2,6 +2,7 @@
 
 #include "app/crash_dump.h"
 #include "app/deadlock_detector.h"
+#include "app/dialog_layout.h"
 #include "app/engine_material_defaults.h"
 #include "app/main_loop.h"
 #include "app/manager_table.h"
@@ -176,6 +177,7 @@ void ShutDownClient()
     parts.handlers.clear();
     GetManagerTable().SetDialogFactory(nullptr);
     parts.dialogFactory.reset();
+    parts.dialogManager.reset();
     if (LogicManager::GetLogicManager() == parts.logic.get())
         LogicManager::SetLogicManager(nullptr);
     parts.logic.reset();

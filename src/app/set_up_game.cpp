@@ -50,6 +50,7 @@ std::string SetUpGame()
     parts.logic = std::make_unique<LogicManager>();
     LogicManager::SetLogicManager(parts.logic.get());
     InstallDialogLayout(*parts.logic, ConfigFolder() + "dialogs.xml");
+    parts.dialogManager = std::make_unique<DialogManagerSlots>(*parts.logic, *registry);
     parts.logic->BroadcastEvent(kLogicEventSetUp);
     parts.handlers = CreateLogicHandlers(*parts.logic, LogicRegistrations());
 

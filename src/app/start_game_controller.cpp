@@ -1,5 +1,6 @@
 #include "app/start_game_controller.h"
 
+#include "app/dialog_layout.h"
 #include "app/game_callbacks.h"
 #include "app/load_declarations.h"
 #include "app/manager_table.h"

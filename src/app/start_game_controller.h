@@ -12,6 +12,7 @@
 
 class Config;
 class DeclarationRegistry;
+class DialogManagerSlots;
 class GenericTaskManager;
 class ILogicHandler;
 class LogicManager;
@@ -61,6 +62,7 @@ struct ClientParts
     // Held with one reference.
     qvgui::StringTable* strings = nullptr;
     std::unique_ptr<LogicManager> logic;
+    std::unique_ptr<DialogManagerSlots> dialogManager;
     std::vector<std::unique_ptr<ILogicHandler>> handlers;
     std::unique_ptr<qvgui::QVGUIFactory> dialogFactory;
 };

@@ -10,7 +10,9 @@
 #include "core/config.h"
 #include "core/decls/declaration_registry.h"
 
+#include "app/manager_table.h"
 #include "app/services/steam_services.h"
+#include "gui/binding_registry.h"
 #include "support/scoped_env.h"
 #include "support/steam_double.h"
 #include "support/temp_folder.h"
@@ -154,6 +156,29 @@ TEST_F(ClientStartUp, BackToTheLoginScreenSavesTheLayoutOfAPlayerWhoWasInTheGame
     DialogLayout saved;
     ASSERT_TRUE(saved.Load(layoutFile));
     EXPECT_EQ(saved.dialogs.at("inventoryDialog"), (DialogRect{10, 10, 200, 300}));
+}
+
+TEST_F(ClientStartUp, TheDialogManagerRecordsWhereADialogWasMoved)
+{
+    ASSERT_EQ(StartGameController(NullDriverOptions()), "");
+    ASSERT_EQ(SetUpGame(), "");
+    qvgui::BindingRegistry& registry = *GetBindingRegistry();
+    sigslot::signal1<const irr::core::stringw&> moved;
+    ASSERT_TRUE(registry.AddSignal({"inventoryDialog", "moved"}, &moved));
+    ASSERT_TRUE(
+        registry.ConnectByName({"inventoryDialog", "moved"}, {"DialogManager", "OnDialogMoved"}, false));
+
+    moved.emit(L"inventoryDialog|5|6|105|206");
+    LogicManager& logic = *LogicManager::GetLogicManager();
+    EXPECT_EQ(logic.GetStoredDialogRect("inventoryDialog"), (DialogRect{5, 6, 105, 206}));
+    for (const wchar_t* bad : {L"inventoryDialog|1|2|3", L"inventoryDialog|9|6|5|206", L"|1|2|3|4",
+                               L"inventoryDialog|1|2|x|4", L"inventoryDialog|1|2|99999999999|4"})
+        moved.emit(bad);
+    EXPECT_EQ(logic.GetStoredDialogRect("inventoryDialog"), (DialogRect{5, 6, 105, 206}))
+        << "bad texts change nothing";
+    moved.emit(L"left|right|0|0|10|10");
+    EXPECT_EQ(logic.GetStoredDialogRect("left|right"), (DialogRect{0, 0, 10, 10}));
+    registry.RemoveSignal({"inventoryDialog", "moved"});
 }
 
 TEST_F(ClientStartUp, SteamIsUsedWhenItRunsUnlessTheDataFolderSwitchesItOff)
