@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -24,7 +25,8 @@ namespace
 class ClientProcess
 {
 public:
-    ClientProcess(const TempFolder& home, int serverPort)
+    // With dataFolder empty, the project's data folder; standard error goes to the home's "stderr.txt".
+    ClientProcess(const TempFolder& home, int serverPort, const std::string& dataFolder = QV_DATA_DIR)
     {
         std::vector<std::string> environment;
         for (char** variable = environ; *variable != nullptr; ++variable)
@@ -33,7 +35,7 @@ public:
         environment.push_back("XDG_CONFIG_HOME=" + home.File("settings"));
         environment.push_back("XDG_CACHE_HOME=" + home.File("cache"));
         environment.push_back("QUORVANE_TEST_SERVER=127.0.0.1:" + std::to_string(serverPort));
-        std::vector<std::string> arguments = {QV_CLIENT, "-data", QV_DATA_DIR};
+        std::vector<std::string> arguments = {QV_CLIENT, "-data", dataFolder};
         std::vector<char*> argv;
         for (std::string& argument : arguments)
             argv.push_back(argument.data());
@@ -42,8 +44,13 @@ public:
         for (std::string& variable : environment)
             envp.push_back(variable.data());
         envp.push_back(nullptr);
-        if (posix_spawn(&pid_, QV_CLIENT, nullptr, nullptr, argv.data(), envp.data()) != 0)
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, home.File("stderr.txt").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawn(&pid_, QV_CLIENT, &actions, nullptr, argv.data(), envp.data()) != 0)
             pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
     }
     ~ClientProcess()
     {
@@ -163,4 +170,16 @@ TEST(ClientEndToEnd, ConnectsReconnectsAndShutsDownInOrderThenStartsAgainFromIts
     const std::string appended = ReadFile(log);
     EXPECT_NE(appended.find("Settings read from " + settings), std::string::npos);
     EXPECT_NE(appended.find("Settings created in"), std::string::npos) << "the first start's lines stay";
+}
+
+TEST(ClientEndToEnd, AStartThatCannotGoOnEndsWithAReasonOnStandardError)
+{
+    TempFolder home;
+    const std::string missing = home.File("no-data");
+    ClientProcess client(home, 1, missing);
+    ASSERT_TRUE(client.Started());
+    EXPECT_EQ(client.Wait(), 1);
+    EXPECT_NE(
+        ReadFile(home.File("stderr.txt")).find("quorvane: The data folder " + missing + " does not exist."),
+        std::string::npos);
 }
