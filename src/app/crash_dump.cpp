@@ -42,18 +42,15 @@ std::atomic<pthread_t> g_loopThread{};
 std::atomic<int> g_loopTraceFd{-1};
 std::atomic<bool> g_loopTraceWritten{false};
 
-void WriteNumber(int fd, int value)
+void WriteNumber(int fd, unsigned value)
 {
     char digits[16];
     std::size_t start = sizeof digits;
-    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
     do
     {
-        digits[--start] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0)
-        digits[--start] = '-';
+        digits[--start] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
     WriteSignalSafe(fd, std::string_view(digits + start, sizeof digits - start));
 }
 
@@ -99,7 +96,7 @@ void WriteCause(int fd, int signalNumber, int mode)
     if (signalNumber != 0)
     {
         WriteSignalSafe(fd, "signal ");
-        WriteNumber(fd, signalNumber);
+        WriteNumber(fd, static_cast<unsigned>(signalNumber));
         const char* abbreviation = sigabbrev_np(signalNumber);
         if (abbreviation != nullptr)
         {
