@@ -46,8 +46,7 @@ namespace
 // quorvane.log in the settings folder, one file for every level; errors also go to standard error.
 void StartLogging(const char* programName)
 {
-    const ClientFolders folders =
-        ChooseClientFolders("", [](const char* name) -> const char* { return std::getenv(name); });
+    const ClientFolders folders = ChooseClientFolders("");
     std::error_code error;
     std::filesystem::create_directories(folders.settings, error);
     FLAGS_timestamp_in_logfile_name = false;

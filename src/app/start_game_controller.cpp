@@ -161,8 +161,7 @@ std::string ChooseFolders(const StartOptions& options)
     const fs::path dataRoot = fs::absolute(dataFolder, error);
     if (error || !fs::is_directory(dataRoot, error))
         return "The data folder " + dataFolder + " does not exist.";
-    ClientFolders folders = ChooseClientFolders(
-        dataRoot.string(), [](const char* name) -> const char* { return std::getenv(name); });
+    ClientFolders folders = ChooseClientFolders(dataRoot.string());
     // Relative paths of the data folder (declarations, "SteamOff.txt", layouts) are taken from here on.
     fs::current_path(folders.dataRoot, error);
     if (error)

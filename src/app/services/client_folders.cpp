@@ -1,5 +1,7 @@
 #include "app/services/client_folders.h"
 
+#include <cstdlib>
+
 namespace
 {
 ClientFolders publishedFolders;
@@ -35,6 +37,11 @@ ClientFolders ChooseClientFolders(const std::string& dataRoot, const char* (*env
     folders.config = folders.settings + "config/";
     folders.cache = UserFolder("XDG_CACHE_HOME", ".cache", "quorvane-cache/", environment);
     return folders;
+}
+
+ClientFolders ChooseClientFolders(const std::string& dataRoot)
+{
+    return ChooseClientFolders(dataRoot, [](const char* name) -> const char* { return std::getenv(name); });
 }
 
 const ClientFolders& GetClientFolders()

@@ -19,6 +19,8 @@ struct ClientFolders
 // The folders for this user. environment looks a variable up (null when unset); dataRoot is already
 // chosen (the "data" option, else the program's folder).
 ClientFolders ChooseClientFolders(const std::string& dataRoot, const char* (*environment)(const char*));
+// The same from the process's environment.
+ClientFolders ChooseClientFolders(const std::string& dataRoot);
 
 // The chosen folders; empty strings before start-up publishes them.
 const ClientFolders& GetClientFolders();
