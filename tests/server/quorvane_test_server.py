@@ -215,11 +215,35 @@ def scenario_silent(conn, args):
         pass
 
 
+def scenario_reconnect(conn, args):
+    """Pings, drops the connection, takes the client's next connection, pings again and waits for the
+    client's orderly logout."""
+    answer_globals(conn)
+    conn.send_packet(SC_PING, struct.pack("<ii", 1, 2))
+    conn.expect(CS_PONG)
+    say("ponged")
+    conn.sock.shutdown(socket.SHUT_RDWR)
+    conn.sock.close()
+    say("closed")
+    sock, _ = args.listener.accept()
+    sock.settimeout(args.timeout)
+    with sock:
+        again = Connection(sock)
+        answer_globals(again)
+        say("reconnected")
+        again.send_packet(SC_PING, struct.pack("<ii", 3, 4))
+        again.expect(CS_PONG)
+        say("ponged-again")
+        again.expect(CS_LOGOUT)
+        again.expect_end()
+
+
 SCENARIOS = {
     "logon": scenario_logon,
     "fragments": scenario_fragments,
     "close-mid-packet": scenario_close_mid_packet,
     "silent": scenario_silent,
+    "reconnect": scenario_reconnect,
 }
 
 
@@ -237,6 +261,7 @@ def main():
     listener.listen(1)
     listener.settimeout(args.timeout)
     say("port %d" % listener.getsockname()[1])
+    args.listener = listener
     try:
         sock, _ = listener.accept()
         sock.settimeout(args.timeout)

@@ -1,6 +1,9 @@
 #include "app/services/game_values.h"
 
 int64_t FrameDeltaMs = 0;
+float FrameDeltaSeconds = 0.0f;
+bool WindowInForeground = false;
+int64_t WorldEntryTime = -2;
 int32_t CurrentGalaxyId = 0;
 int64_t GalaxyEnteredTime = 0;
 std::set<int32_t> ShipActionIdSet;

@@ -9,8 +9,16 @@
 #include <set>
 #include <string>
 
-// The duration of the current frame in milliseconds, set by the per-frame object loop.
+// The duration of the current frame in milliseconds, set by the per-frame object loop, and in seconds.
 extern int64_t FrameDeltaMs;
+extern float FrameDeltaSeconds;
+// True while the client's window is the desktop's active window; the main loop refreshes it every frame.
+extern bool WindowInForeground;
+// Wall-clock seconds (time()) at which the player entered the world: -2 until logged in, then the entry
+// time for ten seconds, then -1. The galaxy switch writes now - 5 under its own name, so that a switch
+// does not pause the profiler as long as a login does.
+extern int64_t WorldEntryTime;
+inline int64_t& GalaxyChangeTime = WorldEntryTime;
 // The galaxy the player is in, and the game-clock time the player entered it (set by the galaxy message).
 extern int32_t CurrentGalaxyId;
 extern int64_t GalaxyEnteredTime;

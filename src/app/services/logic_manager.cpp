@@ -44,6 +44,48 @@ void LogicManager::BroadcastEvent(int32_t event)
             handler->OnLogicEvent(event);
 }
 
+void LogicManager::OnLogicEvent(int32_t event)
+{
+    switch (event)
+    {
+    case kLogicEventCharacterSelected:
+    case kLogicEventServerGreeting:
+        ApplyDialogLayout();
+        break;
+    case kLogicEventBackToLogin:
+    case kLogicEventExit:
+        SaveDialogLayout();
+        break;
+    default:
+        break;
+    }
+}
+
+DialogRect LogicManager::GetStoredDialogRect(const std::string& dialogName) const
+{
+    auto found = layout_.dialogs.find(dialogName);
+    return found != layout_.dialogs.end() ? found->second : DialogRect{};
+}
+
+void LogicManager::ApplyDialogLayout()
+{
+    if (applyLayout_)
+        applyLayout_(*this);
+}
+
+void LogicManager::SaveDialogLayout()
+{
+    if (saveLayout_)
+        saveLayout_(*this);
+}
+
+void LogicManager::SetDialogLayoutActions(std::function<void(LogicManager&)> apply,
+                                          std::function<void(LogicManager&)> save)
+{
+    applyLayout_ = std::move(apply);
+    saveLayout_ = std::move(save);
+}
+
 LogicManager* LogicManager::GetLogicManager()
 {
     return currentLogicManager;

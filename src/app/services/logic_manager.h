@@ -2,11 +2,24 @@
 // need it (GetHandler) and skip their steps when it is missing or of another class.
 #pragma once
 
+#include "app/services/dialog_layout.h"
 #include "core/sigslot.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+
+// The events LogicManager::BroadcastEvent sends.
+enum : int32_t
+{
+    kLogicEventSetUp = 0,
+    kLogicEventGuiCreated = 1,
+    kLogicEventCharacterSelected = 2,
+    kLogicEventServerGreeting = 3,
+    kLogicEventBackToLogin = 4,
+    kLogicEventExit = 5,
+};
 
 // Base of the client's window managers: a slot holder with a lock and an event hook.
 class ILogicHandler : public sigslot::has_slots<>
@@ -37,6 +50,19 @@ public:
     // OnLogicEvent on this manager, then on every registered one in name order.
     void BroadcastEvent(int32_t event);
 
+    // Events 2 and 3 apply the stored window layout, 4 and 5 save it.
+    void OnLogicEvent(int32_t event) override;
+
+    // The window layout: the stored rectangle of a dialog, (-1, -1, -1, -1) when none is stored.
+    DialogRect GetStoredDialogRect(const std::string& dialogName) const;
+    DialogLayout& GetDialogLayout() { return layout_; }
+    // Places the built dialogs on their stored rectangles, and saves the layout, through what the client
+    // application installs (nothing without it).
+    void ApplyDialogLayout();
+    void SaveDialogLayout();
+    void SetDialogLayoutActions(std::function<void(LogicManager&)> apply,
+                                std::function<void(LogicManager&)> save);
+
     // The handler under the name when it is of class T, else null; null without a logic manager.
     template <class T> static T* Find(const std::string& name)
     {
@@ -50,4 +76,7 @@ public:
 
 private:
     std::map<std::string, ILogicHandler*> handlers_;
+    DialogLayout layout_;
+    std::function<void(LogicManager&)> applyLayout_;
+    std::function<void(LogicManager&)> saveLayout_;
 };

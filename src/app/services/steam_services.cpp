@@ -3,6 +3,8 @@
 #include <atomic>
 #include <filesystem>
 
+bool SteamStartFlag = false;
+
 namespace
 {
 std::atomic<SteamTicketSource*> steamTicketSource{nullptr};

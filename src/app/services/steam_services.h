@@ -6,6 +6,9 @@
 #include <mutex>
 #include <vector>
 
+// Set when the client was started with "-steam": the updater is then never started by the client.
+extern bool SteamStartFlag;
+
 class SteamTicketSource
 {
 public:

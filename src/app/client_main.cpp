@@ -1,0 +1,222 @@
+#include "app/client_main.h"
+
+#include "app/crash_dump.h"
+#include "app/deadlock_detector.h"
+#include "app/dialog_layout.h"
+#include "app/engine_material_defaults.h"
+#include "app/main_loop.h"
+#include "app/manager_table.h"
+#include "app/modal_boxes.h"
+#include "app/present_thread.h"
+#include "app/services/client_folders.h"
+#include "app/services/game_state.h"
+#include "app/services/game_values.h"
+#include "app/services/logic_manager.h"
+#include "app/services/message_box.h"
+#include "app/services/steam_services.h"
+#include "app/services/wide_text.h"
+#include "app/set_up_game.h"
+#include "app/start_game_controller.h"
+#include "core/config.h"
+#include "core/decls/declaration_registry.h"
+#include "core/fast_random.h"
+#include "core/process_values.h"
+#include "core/task_pool.h"
+#include "gui/qvgui_environment.h"
+#include "gui/qvgui_factory.h"
+#include "gui/qvgui_window.h"
+#include "gui/string_table.h"
+#include "model/keyword_tokens.h"
+#include "model/skill_table.h"
+#include "net/http/http_library.h"
+#include "net/protocol.h"
+
+#include <IGUIElement.h>
+
+#include <glog/logging.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+
+// quorvane.log in the settings folder, one file for every level; errors also go to standard error.
+void StartLogging(const char* programName)
+{
+    const ClientFolders folders = ChooseClientFolders("");
+    std::error_code error;
+    std::filesystem::create_directories(folders.settings, error);
+    FLAGS_timestamp_in_logfile_name = false;
+    // Every line reaches the file at once, so a crash loses none.
+    FLAGS_logbuflevel = -1;
+    google::InitGoogleLogging(programName);
+    google::SetLogDestination(google::GLOG_INFO, (folders.settings + "quorvane.log").c_str());
+    google::SetLogSymlink(google::GLOG_INFO, "");
+    google::SetLogDestination(google::GLOG_WARNING, "");
+    google::SetLogDestination(google::GLOG_ERROR, "");
+    google::SetLogDestination(google::GLOG_FATAL, "");
+}
+
+std::string ProgramFolder()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string(".") : program.parent_path().string();
+}
+
+// The reason goes to the log, standard error and a box; what was made is torn down.
+int FailStartUp(const std::string& reason)
+{
+    LOG(ERROR) << "Start-up failed: " << reason;
+    std::fprintf(stderr, "quorvane: %s\n", reason.c_str());
+    ShowMessageBox({.text = WidenBytes(reason), .caption = L"Quorvane"});
+    ShutDownClient();
+    google::ShutdownGoogleLogging();
+    return 1;
+}
+
+// The test hook: connect to the server the environment names, and once more when it drops us.
+void ConnectForTestsIfAsked()
+{
+    const char* server = std::getenv(kTestServerVariable);
+    if (server == nullptr)
+        return;
+    const std::string value(server);
+    const std::size_t colon = value.rfind(':');
+    const int port = colon == std::string::npos ? 0 : std::atoi(value.c_str() + colon + 1);
+    GenericTaskManager* pool = GetGenericTaskManager();
+    if (port <= 0 || pool == nullptr)
+    {
+        LOG(ERROR) << kTestServerVariable << " must be host:port, not \"" << value << "\"";
+        return;
+    }
+    const std::string host = value.substr(0, colon);
+    QuorvaneProtocol& protocol = QuorvaneProtocol::Instance();
+    protocol.SetConnectionLostHook(
+        [pool, &protocol](bool reconnecting)
+        {
+            if (!reconnecting)
+                pool->AddMainThreadTask([&protocol] { protocol.Reconnect(); });
+        });
+    // After the first frame, so that the window is up when the server hears from us.
+    struct Connect
+    {
+        std::string host;
+        int port;
+        GenericTaskManager* pool;
+        void operator()() const
+        {
+            if (LogicFrameCounter == 0)
+            {
+                pool->AddMainThreadTask(*this);
+                return;
+            }
+            LOG(INFO) << "Test hook: connecting to " << host << ":" << port;
+            QuorvaneProtocol::Instance().Open(host, port, true, "", "");
+        }
+    };
+    pool->AddMainThreadTask(Connect{host, port, pool});
+}
+
+} // namespace
+
+int ClientMain(int argc, char** argv)
+{
+    const CommandLineOptions options = ParseCommandLine(argc, argv);
+    SteamStartFlag = options.steam;
+    FastRandomInit();
+    StartLogging(argv[0]);
+    LOG(INFO) << "Quorvane starting";
+    // libcurl before any thread can start a download.
+    httpdl::InitializeHttp();
+    ConnectEngineMaterialDefaults();
+
+    StartOptions start;
+    start.commandLine = options;
+    start.programFolder = ProgramFolder();
+    if (std::string failure = StartGameController(start); !failure.empty())
+        return FailStartUp(failure);
+    // A broken built-in table ends the process here, with a crash dump.
+    BuildSkillTables();
+    LOG(INFO) << KeywordTokenNames.size() << " keyword and " << AttributeTokenNames.size()
+              << " attribute tokens";
+    if (std::string failure = SetUpGame(); !failure.empty())
+        return FailStartUp(failure);
+    ConnectForTestsIfAsked();
+    MainLoop();
+    ShutdownAndExit();
+}
+
+void ShutdownAndExit()
+{
+    LOG(INFO) << "Shutting down";
+    StopDeadlockDetector();
+    if (LogicManager* logic = LogicManager::GetLogicManager();
+        logic != nullptr && LoginState.load() == kLoginStateInGame)
+        logic->BroadcastEvent(kLogicEventExit);
+    Logout();
+    RestoreDefaultCrashHandling();
+    GameState = kGameStateQuit;
+    ShutDownClient();
+    LOG(INFO) << "Quorvane ended";
+    google::ShutdownGoogleLogging();
+    std::exit(0);
+}
+
+void ShutDownClient()
+{
+    ClientParts& parts = GetClientParts();
+    StopDeadlockDetector();
+    StopPresentThread();
+    SetModalFrameHook(nullptr);
+    // The managers unregister themselves as they go, so the logic manager outlives them.
+    parts.handlers.clear();
+    GetManagerTable().SetDialogFactory(nullptr);
+    parts.dialogFactory.reset();
+    parts.dialogManager.reset();
+    if (LogicManager::GetLogicManager() == parts.logic.get())
+        LogicManager::SetLogicManager(nullptr);
+    parts.logic.reset();
+    if (parts.declarations)
+        SetDeclarationRegistry(nullptr);
+    parts.declarations.reset();
+    if (parts.irrlicht)
+        parts.irrlicht->SetStringTable(nullptr);
+    GetManagerTable().SetStringTable(nullptr);
+    if (parts.strings != nullptr)
+        parts.strings->drop();
+    parts.strings = nullptr;
+    // Closes the window.
+    if (parts.irrlicht)
+        parts.irrlicht->Shutdown();
+    GetManagerTable().SetIrrlichtManager(nullptr);
+    parts.irrlicht.reset();
+    SetSteamTicketSource(nullptr);
+    parts.steam.reset();
+    // The settings are written as they go away.
+    PublishConfig(nullptr);
+    parts.config.reset();
+    SetGenericTaskManager(nullptr);
+    parts.pool.reset();
+    GetManagerTable().Clear();
+}
+
+void ResetToLoginScreen(bool showLogin)
+{
+    LogicManager* logic = LogicManager::GetLogicManager();
+    if (logic != nullptr && GameState == kGameStateInGame && LoginState.load() == kLoginStateInGame)
+        logic->BroadcastEvent(kLogicEventBackToLogin);
+    Logout();
+    if (qvgui::QVGUIEnvironment* environment = GetGUIEnvironment())
+        qvgui::hideWindowsOnLogout(environment->getRootGUIElement());
+    WorldEntryTime = -2;
+    GameState = kGameStateRunning;
+    if (!showLogin)
+        return;
+    if (qvgui::QVGUIFactory* factory = GetDialogFactory())
+        if (irr::gui::IGUIElement* dialog = factory->findDialog(L"connectionDialog"))
+            dialog->setVisible(true);
+}

@@ -1,0 +1,23 @@
+// The client's program: start-up, set-up, the main loop and the orderly exit.
+#pragma once
+
+// Runs the client; returns only when start-up failed (non-zero), otherwise the exit routine ends the
+// process. For testing, the environment variable QUORVANE_TEST_SERVER ("host:port") makes the client
+// connect to that server once set up, and connect again when the connection is lost.
+int ClientMain(int argc, char** argv);
+
+// The exit routine: when logged in, the exit event (which saves the window layout); the logout, the
+// default crash handling, the window closed, everything torn down in order, the game state quit; then
+// the process ends with code 0.
+[[noreturn]] void ShutdownAndExit();
+
+// Everything start-up and set-up made, torn down in reverse order (the exit routine; tests and benchmarks
+// that started the client in their own process).
+void ShutDownClient();
+
+// After a logout or a lost connection: saves the window layout when the player was in the game, logs out,
+// hides the windows that hide on logout and, with showLogin, shows "connectionDialog".
+void ResetToLoginScreen(bool showLogin);
+
+// The environment variable of the test hook.
+inline constexpr const char* kTestServerVariable = "QUORVANE_TEST_SERVER";

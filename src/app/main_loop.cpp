@@ -1,0 +1,227 @@
+#include "app/main_loop.h"
+
+#include "app/client_main.h"
+#include "app/deadlock_detector.h"
+#include "app/irrlicht_manager.h"
+#include "app/manager_table.h"
+#include "app/modal_boxes.h"
+#include "app/services/game_state.h"
+#include "app/services/game_values.h"
+#include "app/services/steam_services.h"
+#include "core/bound_values/bound_values.h"
+#include "core/config.h"
+#include "core/process_values.h"
+#include "core/profiler.h"
+#include "core/task_pool.h"
+#include "gui/qvgui_environment.h"
+#include "net/ping.h"
+#include "net/protocol.h"
+#include "platform/steam.h"
+
+#include <ISceneManager.h>
+#include <ITimer.h>
+#include <IrrlichtDevice.h>
+
+#include <glog/logging.h>
+
+#include <chrono>
+#include <cwchar>
+#include <optional>
+#include <thread>
+
+namespace
+{
+
+constexpr std::time_t kProfilerPauseSeconds = 3;
+constexpr std::time_t kWorldEntryForgetSeconds = 10;
+constexpr std::time_t kWorldEntryUnset = -2;
+constexpr std::time_t kWorldEntryPassed = -1;
+
+// Set by the message pump when the device has stopped.
+bool windowClosed = false;
+
+std::optional<uint32_t> lastTimerReading;
+std::chrono::steady_clock::time_point lastPacePoint;
+
+uint32_t ReadTimerMs()
+{
+    if (irr::IrrlichtDevice* device = GetIrrlichtDevice())
+        return device->getTimer()->getRealTime();
+    using namespace std::chrono;
+    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void EmitText(bound::TextValue& value, const wchar_t* format, long long number)
+{
+    wchar_t text[32];
+    std::swprintf(text, sizeof text / sizeof text[0], format, number);
+    value.emit(irr::core::stringw(text));
+}
+
+// 1.0: the timer events and the per-frame tick the HUD texts hang on.
+void UpdateHudTexts()
+{
+    if (IrrlichtManager* manager = GetIrrlichtManager())
+        if (EventTimer* timer = manager->GetEventTimer())
+            timer->Tick();
+    bound::NewFrame.emit();
+}
+
+// 1.1: the window's events; a stopped device means the window was closed.
+void PumpMessages()
+{
+    irr::IrrlichtDevice* device = GetIrrlichtDevice();
+    if (device == nullptr)
+        return;
+    if (!device->run())
+    {
+        windowClosed = true;
+        return;
+    }
+    WindowInForeground = device->isWindowActive();
+}
+
+// 1.4
+void RunSteamCallbacks()
+{
+    if (IsSteamEnabled())
+        platform::ActiveSteam().RunCallbacks();
+}
+
+// 1.7: the frame statistics, then the wait that keeps the frame rate at the settings' cap.
+void UpdateStatisticsAndPace()
+{
+    if (irr::video::IVideoDriver* driver = GetVideoDriver())
+        EmitText(bound::FpStatusTextFps, L"%lld", driver->getFPS());
+    EmitText(bound::FpStatusTextDelay, L"%lld", static_cast<long long>(GetAveragePing()));
+
+    const Config* config = GetConfig();
+    const int32_t cap = config != nullptr ? config->Settings().fpsCap : 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (cap > 0)
+    {
+        const auto due = lastPacePoint + std::chrono::microseconds(1000000 / cap);
+        if (now < due)
+        {
+            std::this_thread::sleep_until(due);
+            lastPacePoint = due;
+            return;
+        }
+    }
+    lastPacePoint = now;
+}
+
+// 1.8: the scene and the GUI (the rendering manager takes this over when it lands).
+void RenderFrame()
+{
+    irr::IrrlichtDevice* device = GetIrrlichtDevice();
+    irr::video::IVideoDriver* driver = GetVideoDriver();
+    if (device == nullptr || driver == nullptr || device->isWindowMinimized())
+        return;
+    driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
+    if (irr::scene::ISceneManager* scene = GetSceneManager())
+        scene->drawAll();
+    if (qvgui::QVGUIEnvironment* gui = GetGUIEnvironment())
+        gui->drawAll();
+    driver->endScene();
+    ++RenderFrameCounter;
+}
+
+// Later issues add their stages here, at their labels: 1.2 input (left out under a modal box), 1.3 the
+// player's ship and the autopilot, 1.5 the tutorial, 1.6 the loading texts and the managers' step.
+const MainLoopStage kStages[] = {
+    {"MainLoop->1.0", &UpdateHudTexts},    {"MainLoop->1.1", &PumpMessages},
+    {"MainLoop->1.4", &RunSteamCallbacks}, {"MainLoop->1.7", &UpdateStatisticsAndPace},
+    {"MainLoop->1.8", &RenderFrame},       {"MainLoop->1.9", &CheckNetStuff},
+};
+
+} // namespace
+
+std::span<const MainLoopStage> MainLoopStages()
+{
+    return kStages;
+}
+
+void AdvanceGameClock(uint32_t timerMs)
+{
+    // Unsigned difference: the 32-bit reading wraps after 49 days, the clock goes on.
+    const int64_t step = lastTimerReading ? static_cast<uint32_t>(timerMs - *lastTimerReading) : 0;
+    lastTimerReading = timerMs;
+    GameClock += step;
+    FrameDeltaMs = step;
+    FrameDeltaSeconds = static_cast<float>(step) * 0.001f;
+}
+
+void UpdateWorldEntryTime(std::time_t now)
+{
+    if (WorldEntryTime == kWorldEntryUnset && LoginState.load() == kLoginStateInGame)
+        WorldEntryTime = now;
+    else if (WorldEntryTime >= 0 && now - WorldEntryTime >= kWorldEntryForgetSeconds)
+        WorldEntryTime = kWorldEntryPassed;
+}
+
+void ApplyProfilerPauseRule(std::time_t now)
+{
+    if (WorldEntryTime >= 0 && now - WorldEntryTime < kProfilerPauseSeconds)
+    {
+        profiler::SetPaused(true);
+        profiler::ResetAll();
+    }
+    else
+    {
+        profiler::SetPaused(false);
+    }
+}
+
+bool RunLogicFrame(std::span<const MainLoopStage> stages, bool nested)
+{
+    AdvanceGameClock(ReadTimerMs());
+    const std::time_t now = std::time(nullptr);
+    UpdateWorldEntryTime(now);
+    // Before the frame's marker, so that a frame is measured whole or not at all.
+    ApplyProfilerPauseRule(now);
+    profiler::Mark(profiler::kLogicFrameLabel, true);
+    if (irr::video::IVideoDriver* driver = GetVideoDriver())
+        driver->holdTextureSweep(GameState == kGameStateRunning);
+
+    windowClosed = false;
+    for (const MainLoopStage& stage : stages)
+    {
+        if (nested && stage.skippedUnderModalBox)
+            continue;
+        profiler::Mark(stage.label, true);
+        stage.run();
+        profiler::Mark(stage.label, false);
+        if (windowClosed)
+            break;
+    }
+    ++LogicFrameCounter;
+    profiler::Mark(profiler::kLogicFrameLabel, false);
+    return !windowClosed;
+}
+
+void RunMainLoopTurn(std::span<const MainLoopStage> stages)
+{
+    if (GenericTaskManager* pool = GetGenericTaskManager())
+        pool->Update();
+    NoteLoopFrameStarted();
+    if (!RunLogicFrame(stages))
+        ShutdownAndExit();
+}
+
+void MainLoop()
+{
+    while (GameState != kGameStateQuit)
+        RunMainLoopTurn(MainLoopStages());
+}
+
+bool RunNestedFrame()
+{
+    return RunLogicFrame(MainLoopStages(), true);
+}
+
+void CheckNetStuff()
+{
+    QuorvaneProtocol::Instance().ReadIncomingData();
+    UpdatePing();
+}

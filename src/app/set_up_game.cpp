@@ -1,0 +1,74 @@
+#include "app/set_up_game.h"
+
+#include "app/deadlock_detector.h"
+#include "app/dialog_layout.h"
+#include "app/logic_registration.h"
+#include "app/main_loop.h"
+#include "app/manager_table.h"
+#include "app/modal_boxes.h"
+#include "app/services/client_folders.h"
+#include "app/services/logic_manager.h"
+#include "app/start_game_controller.h"
+#include "core/bound_values/bound_values.h"
+#include "core/config.h"
+#include "gui/binding_registry.h"
+#include "gui/qvgui_environment.h"
+#include "gui/qvgui_factory.h"
+
+#include <glog/logging.h>
+
+#include <filesystem>
+
+namespace
+{
+
+constexpr const char* kRootFile = "UI/XML/root.xml";
+constexpr const char* kBindingsFile = "UI/XML/bindings.xml";
+// Read through to the element defaults and leave the defaults out when saving.
+constexpr irr::s32 kAttributeDefaultsReadThroughOmit = 3;
+
+void RunStartupCommands()
+{
+    std::error_code error;
+    if (std::filesystem::exists(ConfigFolder() + "commands.txt", error))
+        LOG(INFO) << "config/commands.txt is not run: the chat commands have not been built yet";
+}
+
+} // namespace
+
+std::string SetUpGame()
+{
+    ClientParts& parts = GetClientParts();
+    qvgui::QVGUIEnvironment* environment = GetGUIEnvironment();
+    qvgui::BindingRegistry* registry = GetBindingRegistry();
+    if (environment == nullptr || registry == nullptr)
+        return "The interface could not be set up.";
+    bound::RegisterGameValues(*registry);
+    environment->setAttributeDefaultsMode(kAttributeDefaultsReadThroughOmit);
+    environment->loadElementDefaults(parts.config->GetDefaultAttributesPath().c_str());
+
+    parts.logic = std::make_unique<LogicManager>();
+    LogicManager::SetLogicManager(parts.logic.get());
+    InstallDialogLayout(*parts.logic, ConfigFolder() + "dialogs.xml");
+    parts.dialogManager = std::make_unique<DialogManagerSlots>(*parts.logic, *registry);
+    parts.logic->BroadcastEvent(kLogicEventSetUp);
+    parts.handlers = CreateLogicHandlers(*parts.logic, LogicRegistrations());
+
+    // The engine-device manager installed the boxes with the GUI; their nested loop runs our frames.
+    SetModalFrameHook(&RunNestedFrame);
+
+    parts.dialogFactory = std::make_unique<qvgui::QVGUIFactory>(*environment, kRootFile);
+    parts.dialogFactory->setStringTableSource(&GetStringTable);
+    parts.dialogFactory->setRectangleSource(&StoredDialogRectangle);
+    GetManagerTable().SetDialogFactory(parts.dialogFactory.get());
+    if (!parts.dialogFactory->loadRoot())
+        return std::string("The dialog list ") + kRootFile + " could not be read.";
+    if (!qvgui::ReadBindingsFile(*registry, kBindingsFile))
+        LOG(WARNING) << "The bindings file " << kBindingsFile << " could not be read";
+    parts.logic->BroadcastEvent(kLogicEventGuiCreated);
+
+    StartDeadlockDetector();
+    RunStartupCommands();
+    bound::GalaxyChanged.emit();
+    return {};
+}

@@ -1,0 +1,185 @@
+// The client program under the test display against the scripted test server: it starts on a fresh
+// settings folder, connects through the test hook, answers pings, survives the server dropping the
+// connection, connects again, and shuts down in order when its window is closed.
+#include "support/temp_folder.h"
+#include "support/test_server_process.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+namespace
+{
+
+// The client's process with its own settings folder.
+class ClientProcess
+{
+public:
+    // With dataFolder empty, the project's data folder; standard error goes to the home's "stderr.txt".
+    ClientProcess(const TempFolder& home, int serverPort, const std::string& dataFolder = QV_DATA_DIR)
+    {
+        std::vector<std::string> environment;
+        for (char** variable = environ; *variable != nullptr; ++variable)
+            if (std::strncmp(*variable, "XDG_", 4) != 0 && std::strncmp(*variable, "QUORVANE_", 9) != 0)
+                environment.push_back(*variable);
+        environment.push_back("XDG_CONFIG_HOME=" + home.File("settings"));
+        environment.push_back("XDG_CACHE_HOME=" + home.File("cache"));
+        environment.push_back("QUORVANE_TEST_SERVER=127.0.0.1:" + std::to_string(serverPort));
+        std::vector<std::string> arguments = {QV_CLIENT, "-data", dataFolder};
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (std::string& variable : environment)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, home.File("stderr.txt").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawn(&pid_, QV_CLIENT, &actions, nullptr, argv.data(), envp.data()) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~ClientProcess()
+    {
+        if (pid_ > 0)
+        {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    ClientProcess(const ClientProcess&) = delete;
+    ClientProcess& operator=(const ClientProcess&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+
+    // The exit code, -1 when it died of a signal.
+    int Wait()
+    {
+        int status = 0;
+        const pid_t waited = waitpid(pid_, &status, 0);
+        pid_ = -1;
+        if (waited <= 0 || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+Window FindWindowNamed(Display* display, Window window, const char* name)
+{
+    char* windowName = nullptr;
+    if (XFetchName(display, window, &windowName) != 0 && windowName != nullptr)
+    {
+        const bool found = std::strcmp(windowName, name) == 0;
+        XFree(windowName);
+        if (found)
+            return window;
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0)
+    {
+        for (unsigned int i = 0; i < count && found == 0; ++i)
+            found = FindWindowNamed(display, children[i], name);
+        if (children != nullptr)
+            XFree(children);
+    }
+    return found;
+}
+
+// What a desktop's close button sends: WM_DELETE_WINDOW through WM_PROTOCOLS.
+bool CloseClientWindow()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    const Window window = FindWindowNamed(display, DefaultRootWindow(display), "Quorvane");
+    if (window != 0)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XFlush(display);
+    }
+    XCloseDisplay(display);
+    return window != 0;
+}
+
+void ExpectLines(TestServerProcess& server, const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines)
+        ASSERT_EQ(server.ReadLine(), line);
+}
+
+} // namespace
+
+TEST(ClientEndToEnd, ConnectsReconnectsAndShutsDownInOrderThenStartsAgainFromItsSettings)
+{
+    TempFolder home;
+    {
+        TestServerProcess server("reconnect");
+        ASSERT_GT(server.Port(), 0);
+        ClientProcess client(home, server.Port());
+        ASSERT_TRUE(client.Started());
+        ExpectLines(server, {"asked-for-globals", "ponged", "closed", "asked-for-globals", "reconnected",
+                             "ponged-again"});
+        ASSERT_TRUE(CloseClientWindow());
+        EXPECT_EQ(server.ReadLine(), "passed") << "the client logged out before it closed";
+        EXPECT_EQ(server.Wait(), 0);
+        EXPECT_EQ(client.Wait(), 0);
+    }
+    const std::string log = home.File("settings/quorvane/quorvane.log");
+    const std::string settings = home.File("settings/quorvane/config/UserConfig.xml");
+    ASSERT_TRUE(std::filesystem::exists(settings));
+    ASSERT_TRUE(std::filesystem::exists(log));
+    EXPECT_NE(ReadFile(log).find("Settings created in " + settings), std::string::npos);
+    EXPECT_NE(ReadFile(log).find("Quorvane ended"), std::string::npos);
+
+    // The second start reads the settings back and appends to the same log.
+    {
+        TestServerProcess server("silent");
+        ClientProcess client(home, server.Port());
+        ASSERT_EQ(server.ReadLine(), "asked-for-globals");
+        ASSERT_TRUE(CloseClientWindow());
+        EXPECT_EQ(server.ReadLine(), "passed");
+        EXPECT_EQ(client.Wait(), 0);
+    }
+    const std::string appended = ReadFile(log);
+    EXPECT_NE(appended.find("Settings read from " + settings), std::string::npos);
+    EXPECT_NE(appended.find("Settings created in"), std::string::npos) << "the first start's lines stay";
+}
+
+TEST(ClientEndToEnd, AStartThatCannotGoOnEndsWithAReasonOnStandardError)
+{
+    TempFolder home;
+    const std::string missing = home.File("no-data");
+    ClientProcess client(home, 1, missing);
+    ASSERT_TRUE(client.Started());
+    EXPECT_EQ(client.Wait(), 1);
+    EXPECT_NE(
+        ReadFile(home.File("stderr.txt")).find("quorvane: The data folder " + missing + " does not exist."),
+        std::string::npos);
+}

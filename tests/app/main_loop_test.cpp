@@ -1,0 +1,146 @@
+#include "app/main_loop.h"
+
+#include "app/services/game_state.h"
+#include "app/services/game_values.h"
+#include "core/process_values.h"
+#include "core/profiler.h"
+#include "core/task_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::vector<std::string> ran;
+
+void First()
+{
+    ran.push_back("first");
+}
+void Input()
+{
+    ran.push_back("input");
+}
+void Last()
+{
+    ran.push_back("last");
+}
+
+const MainLoopStage kRecordingStages[] = {
+    {"MainLoop->t.0", &First},
+    {"MainLoop->t.1", &Input, true},
+    {"MainLoop->t.2", &Last},
+};
+
+class MainLoopTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ran.clear();
+        profiler::SetEnabled(true);
+        profiler::ResetAll();
+        WorldEntryTime = -2;
+        LoginState.store(kLoginStateDisconnected);
+    }
+    void TearDown() override
+    {
+        profiler::SetEnabled(false);
+        WorldEntryTime = -2;
+        LoginState.store(kLoginStateDisconnected);
+    }
+};
+
+} // namespace
+
+TEST_F(MainLoopTest, AFrameRunsItsStagesInTableOrderUnderTheirLabels)
+{
+    const int32_t frames = LogicFrameCounter;
+    EXPECT_TRUE(RunLogicFrame(kRecordingStages));
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "input", "last"}));
+    EXPECT_EQ(LogicFrameCounter, frames + 1);
+    for (const MainLoopStage& stage : kRecordingStages)
+        EXPECT_EQ(profiler::GetTimer(stage.label).starts, 1) << stage.label;
+    EXPECT_EQ(profiler::GetTimer(profiler::kLogicFrameLabel).starts, 1);
+
+    ran.clear();
+    EXPECT_TRUE(RunLogicFrame(kRecordingStages, true));
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "last"})) << "a modal box's frame leaves input out";
+}
+
+TEST_F(MainLoopTest, TheClientsTableIsLabelledInOrder)
+{
+    std::string previous;
+    for (const MainLoopStage& stage : MainLoopStages())
+    {
+        const std::string label = stage.label;
+        EXPECT_EQ(label.rfind("MainLoop->1.", 0), 0u) << label;
+        EXPECT_LT(previous, label);
+        previous = label;
+    }
+    EXPECT_EQ(previous, "MainLoop->1.9") << "the network stage comes last";
+}
+
+TEST_F(MainLoopTest, ATurnRunsAtMostFiftyMainThreadTasksBeforeItsFrame)
+{
+    GenericTaskManager pool(0);
+    SetGenericTaskManager(&pool);
+    int done = 0;
+    for (int i = 0; i < 120; ++i)
+        pool.AddMainThreadTask([&done] { ++done; });
+    const std::vector<int> expected = {50, 100, 120};
+    for (int turn : expected)
+    {
+        RunMainLoopTurn(kRecordingStages);
+        EXPECT_EQ(done, turn);
+    }
+    EXPECT_EQ(ran.size(), 3u * expected.size()) << "every turn still ran its frame";
+    SetGenericTaskManager(nullptr);
+}
+
+TEST_F(MainLoopTest, TheGameClockFollowsTheTimerAcrossItsWrap)
+{
+    AdvanceGameClock(1000);
+    const int64_t start = GameClock;
+    AdvanceGameClock(1016);
+    EXPECT_EQ(GameClock, start + 16);
+    EXPECT_EQ(FrameDeltaMs, 16);
+    EXPECT_FLOAT_EQ(FrameDeltaSeconds, 0.016f);
+    AdvanceGameClock(0xFFFFFFF0u);
+    AdvanceGameClock(0x10u);
+    EXPECT_EQ(FrameDeltaMs, 0x20) << "the 32-bit timer wrapped";
+    EXPECT_GT(GameClock, start);
+}
+
+TEST_F(MainLoopTest, TheProfilerRestsForThreeSecondsAfterEnteringTheWorld)
+{
+    const std::time_t now = 1'000'000;
+    UpdateWorldEntryTime(now);
+    EXPECT_EQ(WorldEntryTime, -2) << "not logged in";
+    LoginState.store(kLoginStateInGame);
+    UpdateWorldEntryTime(now);
+    EXPECT_EQ(WorldEntryTime, now);
+
+    profiler::Mark("kept", true);
+    ApplyProfilerPauseRule(now + 2);
+    profiler::Mark("paused", true);
+    EXPECT_EQ(profiler::GetTimer("paused").starts, 0);
+    ApplyProfilerPauseRule(now + 3);
+    profiler::Mark("running", true);
+    EXPECT_EQ(profiler::GetTimer("running").starts, 1);
+
+    UpdateWorldEntryTime(now + 9);
+    EXPECT_EQ(WorldEntryTime, now);
+    UpdateWorldEntryTime(now + 10);
+    EXPECT_EQ(WorldEntryTime, -1) << "forgotten after ten seconds, and not taken again";
+    UpdateWorldEntryTime(now + 11);
+    EXPECT_EQ(WorldEntryTime, -1);
+
+    GalaxyChangeTime = now + 20 - 5;
+    ApplyProfilerPauseRule(now + 20);
+    profiler::Mark("after-switch", true);
+    EXPECT_EQ(profiler::GetTimer("after-switch").starts, 1) << "a galaxy switch does not pause";
+}
