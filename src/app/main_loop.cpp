@@ -24,6 +24,7 @@
 
 #include <glog/logging.h>
 
+#include <atomic>
 #include <chrono>
 #include <cwchar>
 #include <optional>
@@ -147,7 +148,8 @@ void AdvanceGameClock(uint32_t timerMs)
     // Unsigned difference: the 32-bit reading wraps after 49 days, the clock goes on.
     const int64_t step = lastTimerReading ? static_cast<uint32_t>(timerMs - *lastTimerReading) : 0;
     lastTimerReading = timerMs;
-    GameClock += step;
+    // The deadlock detector reads the clock from its own thread.
+    std::atomic_ref<int64_t>(GameClock).store(GameClock + step, std::memory_order_relaxed);
     FrameDeltaMs = step;
     FrameDeltaSeconds = static_cast<float>(step) * 0.001f;
 }
