@@ -188,6 +188,12 @@ BENCHMARK(GetTextureRecentMiss);
 
 const int MeshNodeCount = 10000;
 
+// The null driver's own renderers all report themselves solid: the transparent nodes use this one.
+struct TransparentRenderer : video::IMaterialRenderer
+{
+    bool isTransparent() const override { return true; }
+};
+
 // 10,000 mesh nodes in front of the camera, every other one with a transparent material, all of
 // them visible.
 struct MeshScene
@@ -198,6 +204,10 @@ struct MeshScene
 
     MeshScene()
     {
+        TransparentRenderer* renderer = new TransparentRenderer;
+        const auto transparent =
+            (video::E_MATERIAL_TYPE)device->getVideoDriver()->addMaterialRenderer(renderer, "transparent");
+        renderer->drop();
         scene::ISceneNode* root = manager->getRootSceneNode();
         camera = manager->addCameraSceneNode(root, core::vector3df(0, 0, 0), core::vector3df(0, 0, 100));
         camera->setFarValue(10000.f);
@@ -208,7 +218,7 @@ struct MeshScene
                                            200.f + f32(i % 7));
             scene::IMeshSceneNode* node = manager->addMeshSceneNode(cube, root, -1, position);
             node->setReadOnlyMaterials(false);
-            node->getMaterial(0).MaterialType = i % 2 ? video::EMT_TRANSPARENT_ADD_COLOR : video::EMT_SOLID;
+            node->getMaterial(0).MaterialType = i % 2 ? transparent : video::EMT_SOLID;
         }
         cube->drop();
     }

@@ -6,6 +6,7 @@
 #include "EngineHooks.h"
 #include "ICameraSceneNode.h"
 #include "IVideoDriver.h"
+#include "SceneNodeSlotList.h"
 #include "os.h"
 
 namespace irr
@@ -43,6 +44,15 @@ template <class T>
 ISceneNode* nodeOf(const T& entry)
 {
 	return entry.Node;
+}
+
+//! Asks for the node a few entries on while this one is drawn: the sorted lists visit the nodes out
+//! of their order in memory, where each node would otherwise wait for its fetch.
+template <class T>
+void prefetchAhead(core::array<T>& list, u32 i)
+{
+	if (i + PrefetchDistance < list.size())
+		prefetchSceneNode(nodeOf(list[i + PrefetchDistance]));
 }
 
 video::ITexture* firstTexture(ISceneNode* node)
@@ -118,6 +128,7 @@ void CSceneManager::drawListNodes(core::array<T>& list, MaterialFilter filter, b
 {
 	for (u32 i = 0; i < list.size(); ++i)
 	{
+		prefetchAhead(list, i);
 		ISceneNode* node = nodeOf(list[i]);
 		if (LightManager && nodePreRender)
 			LightManager->OnNodePreRender(node);
@@ -146,7 +157,7 @@ u32 CSceneManager::drawNodeList(core::array<T>& list, E_SCENE_NODE_RENDER_PASS p
 	if (counter)
 		*counter = (s32)count;
 	if (clear)
-		list.clear();
+		releaseList(list, pass);
 	if (LightManager)
 		LightManager->OnRenderPassPostRender(pass);
 	return count;
@@ -162,7 +173,7 @@ u32 CSceneManager::drawCameraPass(bool clear)
 	for (u32 i = 0; i < count; ++i)
 		CameraList[i]->render();
 	if (clear)
-		CameraList.clear();
+		releaseList(CameraList, ESNRP_CAMERA);
 	if (LightManager)
 		LightManager->OnRenderPassPostRender(ESNRP_CAMERA);
 	return count;
@@ -218,7 +229,7 @@ u32 CSceneManager::drawWholePerspectivePass(core::array<ISceneNode*>& list, E_SC
 	const u32 count = list.size();
 	drawListNodes(list, 0, true, false);
 	if (clear)
-		list.clear();
+		releaseList(list, pass);
 	if (LightManager)
 		LightManager->OnRenderPassPostRender(pass);
 	return count;
@@ -248,6 +259,7 @@ u32 CSceneManager::drawSolidPass(MaterialFilter filter, bool clear)
 		// the solid pass tells the light manager only when a node is done
 		for (u32 i = 0; i < count; ++i)
 		{
+			prefetchAhead(SolidNodeList, i);
 			ISceneNode* node = SolidNodeList[i].Node;
 			drawNode(node, filter);
 			LightManager->OnNodePostRender(node);
@@ -260,7 +272,10 @@ u32 CSceneManager::drawSolidPass(MaterialFilter filter, bool clear)
 	{
 		mark(QV_SOLID_LABEL("->1.3"), true);
 		for (u32 i = 0; i < count; ++i)
+		{
+			prefetchAhead(SolidNodeList, i);
 			drawNode(SolidNodeList[i].Node, filter);
+		}
 		flushIfProfiling(Driver);
 		mark(QV_SOLID_LABEL("->1.3"), false);
 	}
@@ -268,7 +283,7 @@ u32 CSceneManager::drawSolidPass(MaterialFilter filter, bool clear)
 	mark(QV_SOLID_LABEL("->1.4"), true);
 	Counters.DrawnSolid = (s32)count;
 	if (clear)
-		SolidNodeList.clear();
+		releaseList(SolidNodeList, ESNRP_SOLID);
 	if (LightManager)
 		LightManager->OnRenderPassPostRender(ESNRP_SOLID);
 	flushIfProfiling(Driver);
@@ -311,6 +326,7 @@ u32 CSceneManager::drawProfiledTransparentPass(core::array<T>& list, E_SCENE_NOD
 		core::stringc nodeLabel;
 		for (u32 i = 0; i < count; ++i)
 		{
+			prefetchAhead(list, i);
 			ISceneNode* node = list[i].Node;
 			mark(labels.NodePreRender, true);
 			LightManager->OnNodePreRender(node);
@@ -358,7 +374,10 @@ u32 CSceneManager::drawProfiledTransparentPass(core::array<T>& list, E_SCENE_NOD
 	else
 	{
 		for (u32 i = 0; i < count; ++i)
+		{
+			prefetchAhead(list, i);
 			drawNode(list[i].Node, filter);
+		}
 	}
 
 	if (profiling())
@@ -375,7 +394,7 @@ u32 CSceneManager::drawProfiledTransparentPass(core::array<T>& list, E_SCENE_NOD
 	else
 		Counters.DrawnTransparentFB = (s32)count;
 	if (clear)
-		list.clear();
+		releaseList(list, pass);
 	if (LightManager)
 		LightManager->OnRenderPassPostRender(pass);
 
@@ -399,7 +418,7 @@ u32 CSceneManager::drawShadowPass(MaterialFilter filter, bool clear)
 	if (count)
 		Driver->drawStencilShadow(true, ShadowColor, ShadowColor, ShadowColor, ShadowColor);
 	if (clear)
-		ShadowNodeList.clear();
+		releaseList(ShadowNodeList, ESNRP_SHADOW);
 	if (LightManager)
 		LightManager->OnRenderPassPostRender(ESNRP_SHADOW);
 	return count;
@@ -450,7 +469,7 @@ u32 CSceneManager::drawSpecialStatePass(core::array<DefaultNodeEntry>& list, E_S
 
 	Counters.DrawnTransparent = (s32)count;
 	if (clear)
-		list.clear();
+		releaseList(list, pass);
 	if (LightManager)
 		LightManager->OnRenderPassPostRender(pass);
 	return count;

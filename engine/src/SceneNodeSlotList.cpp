@@ -47,26 +47,5 @@ void SceneNodeSlotList::clear()
 	SlotOf.clear();
 }
 
-u32 SceneNodeSlotList::firstUsed() const
-{
-	if (UsedCount == 0)
-		return (u32)Slots.size();
-	return skipEmpty(FirstUsedHint);
-}
-
-u32 SceneNodeSlotList::nextUsed(u32 index) const
-{
-	if (UsedCount == 0)
-		return (u32)Slots.size();
-	return skipEmpty(index + 1);
-}
-
-u32 SceneNodeSlotList::skipEmpty(u32 index) const
-{
-	while (index < Slots.size() && !Slots[index])
-		++index;
-	return index < Slots.size() ? index : (u32)Slots.size();
-}
-
 } // end namespace scene
 } // end namespace irr

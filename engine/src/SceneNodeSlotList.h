@@ -18,6 +18,22 @@ namespace scene
 
 class ISceneNode;
 
+//! How many nodes ahead a walk asks for, and how much of each node.
+const u32 PrefetchDistance = 2;
+const u32 PrefetchBytes = 1024;
+
+//! Asks the processor to fetch the first bytes of a node into the cache; only a hint.
+inline void prefetchSceneNode(const ISceneNode* node)
+{
+#if defined(__GNUC__)
+	const char* bytes = reinterpret_cast<const char*>(node);
+	for (u32 offset = 0; offset < PrefetchBytes; offset += 64)
+		__builtin_prefetch(bytes + offset);
+#else
+	(void)node;
+#endif
+}
+
 class SceneNodeSlotList
 {
 public:
@@ -67,10 +83,21 @@ public:
 	ConstIterator begin() const { return ConstIterator(this, firstUsed()); }
 	ConstIterator end() const { return ConstIterator(this, (u32)Slots.size()); }
 
+	// Inline: every walk of the scene tree steps through these for each node, most with no child.
+
 	//! The first non-empty slot at or after FirstUsedHint; the slot count when there is none.
-	u32 firstUsed() const;
+	u32 firstUsed() const { return UsedCount == 0 ? (u32)Slots.size() : skipEmpty(FirstUsedHint); }
 	//! The next non-empty slot after index; the slot count when there is none.
-	u32 nextUsed(u32 index) const;
+	u32 nextUsed(u32 index) const { return UsedCount == 0 ? (u32)Slots.size() : skipEmpty(index + 1); }
+
+	//! Asks for the child a few slots after index to be fetched into the cache while the walk works
+	//! on this one: walks over many nodes wait on memory more than they compute.
+	void prefetchAfter(u32 index) const
+	{
+		const u32 ahead = index + PrefetchDistance;
+		if (ahead < Slots.size() && Slots[ahead])
+			prefetchSceneNode(Slots[ahead]);
+	}
 
 	//! Child pointers; a removed child leaves a null slot.
 	std::vector<ISceneNode*> Slots;
@@ -84,7 +111,12 @@ public:
 	std::map<ISceneNode*, u32> SlotOf;
 
 private:
-	u32 skipEmpty(u32 index) const;
+	u32 skipEmpty(u32 index) const
+	{
+		while (index < Slots.size() && !Slots[index])
+			++index;
+		return index < Slots.size() ? index : (u32)Slots.size();
+	}
 };
 
 } // end namespace scene

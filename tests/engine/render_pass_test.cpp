@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 using namespace irr;
@@ -53,6 +54,7 @@ public:
     }
     const core::aabbox3df& getBoundingBox() const override { return Box; }
     void setDrawable(bool drawable) { IsDrawable = drawable; }
+    void setBox(const core::aabbox3df& box) { Box = box; }
 
     E_SCENE_NODE_RENDER_PASS Pass = scene::ESNRP_SOLID;
     f32 Bias = 0.f;
@@ -190,6 +192,59 @@ TEST_F(RenderPassTest, ANodeBehindTheCameraIsCulledExceptInTheNeverCulledPasses)
     behind->setRenderPass(scene::RENDER_PASS_AUTOMATIC);
     behind->setAutomaticCulling(scene::EAC_OFF);
     EXPECT_EQ(scene->registerNodeForRendering(behind, scene::ESNRP_SOLID), 1u);
+}
+
+// The rule the culling test must decide by: the world box's eight corners, and a plane with every
+// one of them in front.
+bool culledByEveryCorner(const scene::ISceneNode* node, const scene::SViewFrustum& frustum)
+{
+    core::aabbox3df box = node->getBoundingBox();
+    node->getAbsoluteTransformation().transformBoxEx(box);
+    core::vector3df corners[8];
+    box.getEdges(corners);
+    for (const core::plane3df& plane : frustum.planes)
+    {
+        bool allInFront = true;
+        for (const core::vector3df& corner : corners)
+            allInFront = allInFront && plane.classifyPointRelation(corner) == core::ISREL3D_FRONT;
+        if (allInFront)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(RenderPassTest, CullingDecidesAsTheEightCornersOfTheWorldBoxDo)
+{
+    addCamera();
+    const scene::SViewFrustum& frustum = *scene->getActiveCamera()->getViewFrustum();
+    PassNode* node = addNode();
+    node->setAutomaticCulling(scene::EAC_FRUSTUM_BOX);
+
+    // Boxes of every size and turn all around the camera, many of them across a plane, some
+    // shrunk to a point.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<f32> position(-300.f, 300.f);
+    std::uniform_real_distribution<f32> angle(0.f, 360.f);
+    std::uniform_real_distribution<f32> size(0.f, 40.f);
+    u32 culled = 0;
+    const u32 trials = 20000;
+    for (u32 i = 0; i < trials; ++i)
+    {
+        const core::vector3df corner(position(random), position(random), position(random));
+        const core::vector3df extent = i % 10 == 0 ? core::vector3df(0.f) : core::vector3df(size(random), size(random), size(random));
+        node->setBox(core::aabbox3df(corner, corner + extent));
+        node->setPosition(i % 3 == 0 ? core::vector3df(0.f) : core::vector3df(position(random), 0.f, position(random)));
+        node->setRotation(i % 2 ? core::vector3df(angle(random), angle(random), angle(random)) : core::vector3df(0.f));
+        node->setScale(i % 4 ? core::vector3df(1.f) : core::vector3df(size(random), 1.f, size(random)));
+        node->updateAbsolutePosition();
+
+        const bool expected = culledByEveryCorner(node, frustum);
+        ASSERT_EQ(scene->isCulled(node), expected) << "trial " << i;
+        culled += expected;
+    }
+    // both answers were exercised
+    EXPECT_GT(culled, trials / 10);
+    EXPECT_LT(culled, trials - trials / 10);
 }
 
 TEST_F(RenderPassTest, TheBiasMovesATransparentNodeFartherBack)
