@@ -29,6 +29,8 @@ public:
         ISceneNode::OnAnimate(timeMs);
     }
     void markDestroyed() { writeGuardWord(GuardC, EGW_DESTROYED); }
+    // As engine nodes do: straight into the member, past setRotation.
+    void writeRotation(const core::vector3df& rotation) { RelativeRotation = rotation; }
     const scene::SceneNodeSlotList& slots() const { return Children; }
 
     int Animated = 0;
@@ -220,6 +222,40 @@ TEST_F(SceneNodeTest, NewNodesAreLiveDrawableAndAutomatic)
     EXPECT_TRUE(node->getPerspectiveFlag());
     node->markDestroyed();
     EXPECT_FALSE(node->hasLiveGuardWords());
+}
+
+TEST_F(SceneNodeTest, TheRelativeTransformationFollowsEveryChangeHoweverSmallOrDirect)
+{
+    TestNode* node = addNode(root);
+    const auto expected = [&]
+    {
+        core::matrix4 made;
+        made.setRotationDegrees(node->getRotation());
+        made.setTranslation(node->getPosition());
+        core::matrix4 scale;
+        scale.setScale(node->getScale());
+        return made * scale;
+    };
+    const std::function<void()> changes[] = {
+        [&] { node->setPosition(core::vector3df(1, 2, 3)); },
+        [&] { node->setRotation(core::vector3df(0, 90, 0)); },
+        [&] { node->setScale(core::vector3df(2, 2, 2)); },
+        // Below the vectors' own rounding tolerance, yet a change.
+        [&] { node->setPosition(core::vector3df(1, 2, 3.0000005f)); },
+        [&] { node->writeRotation(core::vector3df(45, 0, 0)); },
+        [&] { node->setScale(core::vector3df(1, 1, 1)); },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i)
+    {
+        node->getRelativeTransformation();
+        changes[i]();
+        const core::matrix4 made = node->getRelativeTransformation();
+        const core::matrix4 wanted = expected();
+        for (int k = 0; k < 16; ++k)
+            EXPECT_EQ(made[k], wanted[k]) << "change " << i << ", element " << k;
+        node->updateAbsolutePosition();
+        EXPECT_EQ(node->getAbsolutePosition(), node->getPosition()) << "change " << i;
+    }
 }
 
 TEST(SceneManagerRoot, IsNamedAndHoldsNoReferenceOnItself)
