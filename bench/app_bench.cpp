@@ -8,6 +8,8 @@
 #include "core/config.h"
 #include "model/skill_table.h"
 
+#include "support/null_device.h"
+
 #include <IrrlichtDevice.h>
 #include <irrlicht.h>
 
@@ -51,12 +53,7 @@ StartOptions OptionsFor(irr::video::E_DRIVER_TYPE driver)
     StartOptions options;
     options.commandLine.dataFolder = QV_DATA_DIR;
     if (driver == irr::video::EDT_NULL)
-        options.createDevice = [](const irr::SIrrlichtCreationParameters& parameters)
-        {
-            irr::SIrrlichtCreationParameters null = parameters;
-            null.DriverType = irr::video::EDT_NULL;
-            return irr::createDeviceEx(null);
-        };
+        options.createDevice = CreateNullDriverDevice;
     return options;
 }
 

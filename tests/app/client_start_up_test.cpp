@@ -13,6 +13,7 @@
 #include "app/manager_table.h"
 #include "app/services/steam_services.h"
 #include "gui/binding_registry.h"
+#include "support/null_device.h"
 #include "support/scoped_env.h"
 #include "support/steam_double.h"
 #include "support/temp_folder.h"
@@ -67,12 +68,7 @@ protected:
     {
         StartOptions options;
         options.commandLine.dataFolder = dataFolder;
-        options.createDevice = [](const irr::SIrrlichtCreationParameters& parameters)
-        {
-            irr::SIrrlichtCreationParameters null = parameters;
-            null.DriverType = irr::video::EDT_NULL;
-            return irr::createDeviceEx(null);
-        };
+        options.createDevice = CreateNullDriverDevice;
         return options;
     }
     std::string SettingsFile() const { return home_.File("settings") + "/quorvane/config/UserConfig.xml"; }

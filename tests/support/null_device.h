@@ -4,6 +4,15 @@
 
 #include <irrlicht.h>
 
+// A device made from the given parameters with the null driver in place of theirs: the device factory of
+// start-up code run without a window.
+inline irr::IrrlichtDevice* CreateNullDriverDevice(const irr::SIrrlichtCreationParameters& parameters)
+{
+    irr::SIrrlichtCreationParameters null = parameters;
+    null.DriverType = irr::video::EDT_NULL;
+    return irr::createDeviceEx(null);
+}
+
 struct NullDevice
 {
     NullDevice(const NullDevice&) = delete;

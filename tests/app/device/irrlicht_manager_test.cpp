@@ -5,6 +5,7 @@
 #include "gui/qvgui_image_skin.h"
 
 #include "gui/gui_events.h"
+#include "support/null_device.h"
 
 #include <irrlicht.h>
 
@@ -38,9 +39,7 @@ struct RecordingFactory
             --refusals;
             return nullptr;
         }
-        irr::SIrrlichtCreationParameters headless = parameters;
-        headless.DriverType = irr::video::EDT_NULL;
-        return irr::createDeviceEx(headless);
+        return CreateNullDriverDevice(parameters);
     }
     int refusals = 0;
     std::vector<irr::SIrrlichtCreationParameters> asked;
