@@ -1,5 +1,10 @@
 #include "SceneSortWorkers.h"
 
+#if defined(__linux__)
+#include <pthread.h>
+#include <sched.h>
+#endif
+
 namespace irr
 {
 namespace scene
@@ -53,6 +58,12 @@ void SortWorker::wait()
 
 void SortWorker::run()
 {
+#if defined(__linux__)
+	// A woken worker must not push the thread that woke it off its processor: that thread goes on
+	// drawing while the sort runs, and on a busy machine the sort would otherwise take its place.
+	sched_param param = {};
+	pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
+#endif
 	std::unique_lock<std::mutex> lock(Mutex);
 	while (Running.test_and_set())
 	{
