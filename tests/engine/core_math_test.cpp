@@ -151,6 +151,9 @@ void sinkBySwapping(Entry* heap, s32 element, s32 max)
 
 void heapsortBySwapping(Entry* entries, s32 size)
 {
+    // as the engine's array sort: a list of fewer than two entries is left as it is
+    if (size < 2)
+        return;
     Entry* heap = entries - 1;
     for (s32 i = (size - 1) / 2; i >= 0; --i)
         sinkBySwapping(heap, i + 1, size + 1);
