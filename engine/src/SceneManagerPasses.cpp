@@ -6,7 +6,6 @@
 #include "EngineHooks.h"
 #include "ICameraSceneNode.h"
 #include "IVideoDriver.h"
-#include "SceneNodeSlotList.h"
 #include "os.h"
 
 namespace irr
@@ -44,15 +43,6 @@ template <class T>
 ISceneNode* nodeOf(const T& entry)
 {
 	return entry.Node;
-}
-
-//! Asks for the node a few entries on while this one is drawn: the sorted lists visit the nodes out
-//! of their order in memory, where each node would otherwise wait for its fetch.
-template <class T>
-void prefetchAhead(core::array<T>& list, u32 i)
-{
-	if (i + PrefetchDistance < list.size())
-		prefetchSceneNode(nodeOf(list[i + PrefetchDistance]));
 }
 
 video::ITexture* firstTexture(ISceneNode* node)
@@ -128,7 +118,6 @@ void CSceneManager::drawListNodes(core::array<T>& list, MaterialFilter filter, b
 {
 	for (u32 i = 0; i < list.size(); ++i)
 	{
-		prefetchAhead(list, i);
 		ISceneNode* node = nodeOf(list[i]);
 		if (LightManager && nodePreRender)
 			LightManager->OnNodePreRender(node);
@@ -259,7 +248,6 @@ u32 CSceneManager::drawSolidPass(MaterialFilter filter, bool clear)
 		// the solid pass tells the light manager only when a node is done
 		for (u32 i = 0; i < count; ++i)
 		{
-			prefetchAhead(SolidNodeList, i);
 			ISceneNode* node = SolidNodeList[i].Node;
 			drawNode(node, filter);
 			LightManager->OnNodePostRender(node);
@@ -272,10 +260,7 @@ u32 CSceneManager::drawSolidPass(MaterialFilter filter, bool clear)
 	{
 		mark(QV_SOLID_LABEL("->1.3"), true);
 		for (u32 i = 0; i < count; ++i)
-		{
-			prefetchAhead(SolidNodeList, i);
 			drawNode(SolidNodeList[i].Node, filter);
-		}
 		flushIfProfiling(Driver);
 		mark(QV_SOLID_LABEL("->1.3"), false);
 	}
@@ -326,7 +311,6 @@ u32 CSceneManager::drawProfiledTransparentPass(core::array<T>& list, E_SCENE_NOD
 		core::stringc nodeLabel;
 		for (u32 i = 0; i < count; ++i)
 		{
-			prefetchAhead(list, i);
 			ISceneNode* node = list[i].Node;
 			mark(labels.NodePreRender, true);
 			LightManager->OnNodePreRender(node);
@@ -374,10 +358,7 @@ u32 CSceneManager::drawProfiledTransparentPass(core::array<T>& list, E_SCENE_NOD
 	else
 	{
 		for (u32 i = 0; i < count; ++i)
-		{
-			prefetchAhead(list, i);
 			drawNode(list[i].Node, filter);
-		}
 	}
 
 	if (profiling())

@@ -18,22 +18,6 @@ namespace scene
 
 class ISceneNode;
 
-//! How many nodes ahead a walk asks for, and how much of each node.
-const u32 PrefetchDistance = 2;
-const u32 PrefetchBytes = 1024;
-
-//! Asks the processor to fetch the first bytes of a node into the cache; only a hint.
-inline void prefetchSceneNode(const ISceneNode* node)
-{
-#if defined(__GNUC__)
-	const char* bytes = reinterpret_cast<const char*>(node);
-	for (u32 offset = 0; offset < PrefetchBytes; offset += 64)
-		__builtin_prefetch(bytes + offset);
-#else
-	(void)node;
-#endif
-}
-
 class SceneNodeSlotList
 {
 public:
@@ -89,15 +73,6 @@ public:
 	u32 firstUsed() const { return UsedCount == 0 ? (u32)Slots.size() : skipEmpty(FirstUsedHint); }
 	//! The next non-empty slot after index; the slot count when there is none.
 	u32 nextUsed(u32 index) const { return UsedCount == 0 ? (u32)Slots.size() : skipEmpty(index + 1); }
-
-	//! Asks for the child a few slots after index to be fetched into the cache while the walk works
-	//! on this one: walks over many nodes wait on memory more than they compute.
-	void prefetchAfter(u32 index) const
-	{
-		const u32 ahead = index + PrefetchDistance;
-		if (ahead < Slots.size() && Slots[ahead])
-			prefetchSceneNode(Slots[ahead]);
-	}
 
 	//! Child pointers; a removed child leaves a null slot.
 	std::vector<ISceneNode*> Slots;
