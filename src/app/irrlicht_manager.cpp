@@ -4,6 +4,7 @@
 #include "app/modal_boxes.h"
 #include "core/process_values.h"
 #include "gui/held_reference.h"
+#include "gui/qvgui_element.h"
 #include "gui/qvgui_element_factory.h"
 #include "gui/qvgui_environment.h"
 #include "gui/qvgui_image_skin.h"
@@ -60,22 +61,6 @@ std::string WithTrailingSlash(std::string folder)
     if (folder.empty() || folder.back() != '/')
         folder.push_back('/');
     return folder;
-}
-
-// Children first, as the elements that lay themselves out again expect their children to be done.
-// An element that lays itself out again may change its children: walk a held copy.
-void SendToTree(irr::gui::IGUIElement* element, const irr::SEvent& event)
-{
-    const irr::core::array<irr::gui::IGUIElement*>& children = element->getChildren();
-    const std::vector<irr::gui::IGUIElement*> copy(children.const_pointer(),
-                                                   children.const_pointer() + children.size());
-    for (irr::gui::IGUIElement* child : copy)
-        child->grab();
-    for (irr::gui::IGUIElement* child : copy)
-        SendToTree(child, event);
-    for (irr::gui::IGUIElement* child : copy)
-        child->drop();
-    element->OnEvent(event);
 }
 
 } // namespace
@@ -352,8 +337,8 @@ int32_t IrrlichtManager::LoadFonts(int32_t fontBaseSize)
     }
     irr::SEvent event{};
     event.EventType = irr::EET_GUI_EVENT;
-    event.GUIEvent.EventType = static_cast<irr::gui::EGUI_EVENT_TYPE>(kFontsReloadedEvent);
-    SendToTree(environment_->getRootGUIElement(), event);
+    event.GUIEvent.EventType = irr::gui::EGET_FONTS_CHANGED;
+    qvgui::broadcastEvent(environment_->getRootGUIElement(), event);
     return loaded;
 }
 

@@ -100,8 +100,6 @@ class ModalBoxes;
 class IrrlichtManager : public irr::IEventReceiver
 {
 public:
-    // The toolkit's GUI event that tells every element the interface fonts were loaded again.
-    static constexpr irr::s32 kFontsReloadedEvent = 41;
     static constexpr irr::u32 kFallbackWidth = 640;
     static constexpr irr::u32 kFallbackHeight = 480;
     static constexpr const wchar_t* kWindowCaption = L"Quorvane";
@@ -167,7 +165,6 @@ public:
     irr::core::stringw LookUpString(const irr::core::stringw& id) const;
 
 private:
-    irr::IrrlichtDevice* CreateDevice(const DeviceSetup& setup);
     void ReadVideoModes(irr::IrrlichtDevice& device);
     void InstallTextureCallbacks(const DeviceSetup& setup);
     void SetUpGui(const DeviceSetup& setup);

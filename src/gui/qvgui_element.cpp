@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace qvgui
 {
@@ -668,10 +669,16 @@ bool QVGUIContainer::OnEvent(const irr::SEvent& event)
 
 bool broadcastEvent(IGUIElement* element, const irr::SEvent& event)
 {
-    bool answered = false;
+    // An element that lays itself out again on the event may change its children: walk a held copy.
     const irr::core::array<IGUIElement*>& children = element->getChildren();
-    for (u32 i = children.size(); i > 0; --i)
-        answered |= broadcastEvent(children[i - 1], event);
+    const std::vector<IGUIElement*> held(children.const_pointer(), children.const_pointer() + children.size());
+    for (IGUIElement* child : held)
+        child->grab();
+    bool answered = false;
+    for (auto child = held.rbegin(); child != held.rend(); ++child)
+        answered |= broadcastEvent(*child, event);
+    for (IGUIElement* child : held)
+        child->drop();
     answered |= element->OnEvent(event);
     return answered;
 }

@@ -465,6 +465,37 @@ TEST_F(ElementTest, BroadcastReachesChildrenBeforeParentsLastChildFirst)
     EXPECT_EQ(order, (std::vector<Recording*>{second, inner, first, top}));
 }
 
+TEST_F(ElementTest, BroadcastSurvivesAHandlerThatRemovesASibling)
+{
+    // An element laying itself out again on the event may remove children, even ones not yet visited.
+    struct Removing : QVGUIContainer
+    {
+        Removing(IElementEnvironment* env, IGUIElement* parent) : QVGUIContainer(env, parent, {0, 0, 1, 1}) {}
+        bool OnEvent(const irr::SEvent&) override
+        {
+            ++calls;
+            if (victim)
+                victim->remove();
+            victim = nullptr;
+            return false;
+        }
+        IGUIElement* victim = nullptr;
+        int calls = 0;
+    };
+    auto* top = new Removing(&env, nullptr);
+    auto* first = new Removing(&env, top);
+    auto* last = new Removing(&env, top);
+    first->grab(); // kept to read its calls after its removal
+    last->victim = first;
+    for (Removing* r : {top, first, last})
+        r->drop();
+    broadcastEvent(top, GuiEvent(EGET_FONTS_CHANGED, nullptr, nullptr));
+    EXPECT_EQ(last->calls, 1);
+    EXPECT_EQ(first->calls, 1);
+    EXPECT_EQ(top->getChildren().size(), 1u);
+    first->drop();
+}
+
 // --- names in the binding registry and the named slots ----------------------------------------------------
 
 TEST_F(ElementTest, RegisteredElementsAreBoundByName)
