@@ -14,7 +14,6 @@
 #include "app/services/logic_manager.h"
 #include "app/services/message_box.h"
 #include "app/services/steam_services.h"
-#include "app/services/wide_text.h"
 #include "app/set_up_game.h"
 #include "app/start_game_controller.h"
 #include "core/config.h"
@@ -22,6 +21,7 @@
 #include "core/fast_random.h"
 #include "core/process_values.h"
 #include "core/task_pool.h"
+#include "core/utf8.h"
 #include "gui/qvgui_environment.h"
 #include "gui/qvgui_factory.h"
 #include "gui/qvgui_window.h"
@@ -60,19 +60,12 @@ void StartLogging(const char* programName)
     google::SetLogDestination(google::GLOG_FATAL, "");
 }
 
-std::string ProgramFolder()
-{
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string(".") : program.parent_path().string();
-}
-
 // The reason goes to the log, standard error and a box; what was made is torn down.
 int FailStartUp(const std::string& reason)
 {
     LOG(ERROR) << "Start-up failed: " << reason;
     std::fprintf(stderr, "quorvane: %s\n", reason.c_str());
-    ShowMessageBox({.text = WidenBytes(reason), .caption = L"Quorvane"});
+    ShowMessageBox({.text = Utf8ToWide(reason), .caption = L"Quorvane"});
     ShutDownClient();
     google::ShutdownGoogleLogging();
     return 1;
@@ -136,7 +129,8 @@ int ClientMain(int argc, char** argv)
 
     StartOptions start;
     start.commandLine = options;
-    start.programFolder = ProgramFolder();
+    const std::string programFolder = ProgramFolder();
+    start.programFolder = programFolder.empty() ? "." : programFolder;
     if (std::string failure = StartGameController(start); !failure.empty())
         return FailStartUp(failure);
     // A broken built-in table ends the process here, with a crash dump.

@@ -1,6 +1,7 @@
 #include "app/crash_dump.h"
 
 #include "app/background_loading.h"
+#include "app/services/client_folders.h"
 #include "core/crash_handling.h"
 #include "core/profiler.h"
 
@@ -167,9 +168,8 @@ void PrepareCrashDumps(const std::string& baseName, const std::string& programFo
 
 void PrepareClientCrashDumps()
 {
+    const std::string programFolder = ProgramFolder();
     std::error_code error;
-    const std::string programFolder =
-        std::filesystem::read_symlink("/proc/self/exe", error).parent_path().string();
     std::string temporaryFolder = std::filesystem::temp_directory_path(error).string();
     if (error)
         temporaryFolder = "/tmp";

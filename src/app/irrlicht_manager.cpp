@@ -2,6 +2,7 @@
 
 #include "app/manager_table.h"
 #include "app/modal_boxes.h"
+#include "app/services/client_folders.h"
 #include "core/process_values.h"
 #include "gui/held_reference.h"
 #include "gui/qvgui_element.h"
@@ -56,13 +57,6 @@ irr::IrrlichtDevice* CreateEngineDevice(const irr::SIrrlichtCreationParameters& 
     return irr::createDeviceEx(parameters);
 }
 
-std::string WithTrailingSlash(std::string folder)
-{
-    if (folder.empty() || folder.back() != '/')
-        folder.push_back('/');
-    return folder;
-}
-
 } // namespace
 
 DeviceSetup DeviceSetupFromConfig(const Config& config)
@@ -70,8 +64,7 @@ DeviceSetup DeviceSetupFromConfig(const Config& config)
     DeviceSetup setup;
     setup.graphics = config.GetGraphicsSettings();
     const ClientSettings& settings = config.Settings();
-    setup.window = {settings.windowX0, settings.windowY0, settings.windowX1, settings.windowY1,
-                    settings.windowMaximized};
+    setup.window = StoredWindowRect::From(settings);
     for (std::size_t kind = 0; kind < kFontSlotCount; ++kind)
         setup.fontFiles[kind] = config.GetFont(static_cast<FontSlot>(kind));
     setup.fontBaseSize = settings.fontBaseSize;
@@ -344,8 +337,7 @@ int32_t IrrlichtManager::LoadFonts(int32_t fontBaseSize)
 
 void IrrlichtManager::PlaceWindow(const ClientSettings& settings)
 {
-    const StoredWindowRect rect{settings.windowX0, settings.windowY0, settings.windowX1, settings.windowY1,
-                                settings.windowMaximized};
+    const StoredWindowRect rect = StoredWindowRect::From(settings);
     if (!device_ || !rect.IsValid())
         return;
     device_->setRestoredWindowRect(rect.x0, rect.y0, rect.x1, rect.y1);

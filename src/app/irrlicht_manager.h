@@ -51,6 +51,13 @@ struct StoredWindowRect
 
     // Left below right and top below bottom.
     bool IsValid() const { return x0 < x1 && y0 < y1; }
+
+    // The window rectangle the settings keep.
+    static StoredWindowRect From(const ClientSettings& settings)
+    {
+        return {settings.windowX0, settings.windowY0, settings.windowX1, settings.windowY1,
+                settings.windowMaximized};
+    }
 };
 
 using DeviceFactory = std::function<irr::IrrlichtDevice*(const irr::SIrrlichtCreationParameters&)>;

@@ -1,17 +1,12 @@
 #include "app/services/client_folders.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace
 {
 ClientFolders publishedFolders;
-
-std::string WithSlash(std::string folder)
-{
-    if (folder.empty() || folder.back() != '/')
-        folder.push_back('/');
-    return folder;
-}
 
 // $variable/quorvane/ (the XDG rules ignore a relative value), else $HOME/homeFolder/quorvane/, else
 // lastResort in the working folder.
@@ -20,10 +15,10 @@ std::string UserFolder(const char* variable, const char* homeFolder, const char*
 {
     const char* base = environment(variable);
     if (base != nullptr && base[0] == '/')
-        return WithSlash(base) + "quorvane/";
+        return WithTrailingSlash(base) + "quorvane/";
     const char* home = environment("HOME");
     if (home != nullptr && home[0] != '\0')
-        return WithSlash(home) + homeFolder + "/quorvane/";
+        return WithTrailingSlash(home) + homeFolder + "/quorvane/";
     return lastResort;
 }
 
@@ -32,7 +27,7 @@ std::string UserFolder(const char* variable, const char* homeFolder, const char*
 ClientFolders ChooseClientFolders(const std::string& dataRoot, const char* (*environment)(const char*))
 {
     ClientFolders folders;
-    folders.dataRoot = WithSlash(dataRoot);
+    folders.dataRoot = WithTrailingSlash(dataRoot);
     folders.settings = UserFolder("XDG_CONFIG_HOME", ".config", "quorvane-settings/", environment);
     folders.config = folders.settings + "config/";
     folders.cache = UserFolder("XDG_CACHE_HOME", ".cache", "quorvane-cache/", environment);
@@ -62,4 +57,18 @@ const std::string& GetDataRoot()
 const std::string& ConfigFolder()
 {
     return publishedFolders.config;
+}
+
+std::string WithTrailingSlash(std::string folder)
+{
+    if (folder.empty() || folder.back() != '/')
+        folder.push_back('/');
+    return folder;
+}
+
+std::string ProgramFolder()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : program.parent_path().string();
 }

@@ -29,3 +29,9 @@ void PublishClientFolders(const ClientFolders& folders);
 // The data root, and the settings' config folder (the tutorial reads tutorial.xml there).
 const std::string& GetDataRoot();
 const std::string& ConfigFolder();
+
+// The folder with a '/' at its end.
+std::string WithTrailingSlash(std::string folder);
+
+// The folder of the running program, without a trailing '/'; empty when the system does not tell.
+std::string ProgramFolder();
