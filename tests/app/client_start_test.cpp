@@ -4,6 +4,7 @@
 #include "app/services/client_folders.h"
 #include "core/config.h"
 #include "core/task_pool.h"
+#include "support/scoped_task_manager.h"
 #include "support/temp_folder.h"
 
 #include <SAnimatedMesh.h>
@@ -102,12 +103,11 @@ TEST(GameCallbacks, LowPolyJobsRunOnTheWorkersAndAtOnceWithoutAPool)
     EXPECT_EQ(job->runs.load(), 1);
     {
         GenericTaskManager pool(0);
-        SetGenericTaskManager(&pool);
+        const ScopedActiveTaskManager installed(pool);
         EXPECT_EQ(LowPolyScheduler(job), 1);
         EXPECT_EQ(job->getReferenceCount(), 2) << "held while queued";
         pool.Update();
         EXPECT_EQ(job->runs.load(), 2);
-        SetGenericTaskManager(nullptr);
     }
     EXPECT_EQ(job->getReferenceCount(), 1);
     job->drop();

@@ -10,7 +10,6 @@
 #include "core/config.h"
 #include "core/decls/declaration_registry.h"
 
-#include "app/manager_table.h"
 #include "app/services/steam_services.h"
 #include "gui/binding_registry.h"
 #include "support/null_device.h"

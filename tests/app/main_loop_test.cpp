@@ -6,6 +6,8 @@
 #include "core/profiler.h"
 #include "core/task_pool.h"
 
+#include "support/scoped_task_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -87,7 +89,7 @@ TEST_F(MainLoopTest, TheClientsTableIsLabelledInOrder)
 TEST_F(MainLoopTest, ATurnRunsAtMostFiftyMainThreadTasksBeforeItsFrame)
 {
     GenericTaskManager pool(0);
-    SetGenericTaskManager(&pool);
+    const ScopedActiveTaskManager installed(pool);
     int done = 0;
     for (int i = 0; i < 120; ++i)
         pool.AddMainThreadTask([&done] { ++done; });
@@ -98,7 +100,6 @@ TEST_F(MainLoopTest, ATurnRunsAtMostFiftyMainThreadTasksBeforeItsFrame)
         EXPECT_EQ(done, turn);
     }
     EXPECT_EQ(ran.size(), 3u * expected.size()) << "every turn still ran its frame";
-    SetGenericTaskManager(nullptr);
 }
 
 TEST_F(MainLoopTest, TheGameClockFollowsTheTimerAcrossItsWrap)

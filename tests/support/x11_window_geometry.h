@@ -4,6 +4,8 @@
 
 #include <irrlicht.h>
 
+#include "support/x11_window_name.h"
+
 #include <X11/Xlib.h>
 
 #include <string>
@@ -41,11 +43,6 @@ inline WindowGeometry Geometry(irr::IrrlichtDevice* device)
 // The window's title as the X server has it.
 inline std::string WindowTitle(irr::IrrlichtDevice* device)
 {
-    char* name = nullptr;
     XSync(DisplayOf(device), False);
-    if (!XFetchName(DisplayOf(device), WindowOf(device), &name) || !name)
-        return {};
-    std::string title = name;
-    XFree(name);
-    return title;
+    return WindowName(DisplayOf(device), WindowOf(device));
 }

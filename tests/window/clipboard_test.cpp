@@ -23,7 +23,7 @@
 #include <unistd.h>
 
 // After the test framework, whose names clash with Xlib's macros.
-#include <X11/Xlib.h>
+#include "support/x11_window_geometry.h"
 
 extern char** environ;
 
@@ -92,8 +92,7 @@ public:
     // (true) or the deadline passed (false); what xclip printed is collected meanwhile.
     bool finishWhilePumping(IrrlichtDevice* device)
     {
-        auto* display =
-            static_cast<Display*>(device->getVideoDriver()->getExposedVideoData().OpenGLLinux.X11Display);
+        Display* display = DisplayOf(device);
         const long long deadline = NowMs() + kDeadlineMs;
         while (NowMs() < deadline)
         {
@@ -147,9 +146,8 @@ protected:
         params.WindowSize = core::dimension2du(160, 80);
         device = createDeviceEx(params);
         ASSERT_NE(device, nullptr) << "no device; is DISPLAY set to an X server with GLX?";
-        const video::SExposedVideoData& data = device->getVideoDriver()->getExposedVideoData();
-        display = static_cast<Display*>(data.OpenGLLinux.X11Display);
-        window = static_cast<Window>(data.OpenGLLinux.X11Window);
+        display = DisplayOf(device);
+        window = WindowOf(device);
         clipboardAtom = XInternAtom(display, "CLIPBOARD", False);
         environment = new qvgui::QVGUIEnvironment(device, device->getGUIEnvironment());
         source = environment->addCustomEditBox(L"", core::recti(0, 0, 160, 30));

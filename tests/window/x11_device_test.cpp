@@ -52,8 +52,7 @@ TEST(X11Device, MaximisedIsBorderlessUntilRestored)
     IrrlichtDevice* device = CreateWindow(true);
     ASSERT_NE(device, nullptr);
     EXPECT_TRUE(device->isBorderlessFullscreen());
-    const video::SExposedVideoData& data = device->getVideoDriver()->getExposedVideoData();
-    Display* display = static_cast<Display*>(data.OpenGLLinux.X11Display);
+    Display* display = DisplayOf(device);
     WindowGeometry g = Geometry(device);
     EXPECT_EQ(g.x, 0);
     EXPECT_EQ(g.width, unsigned(DisplayWidth(display, DefaultScreen(display))));

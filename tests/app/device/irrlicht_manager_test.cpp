@@ -7,6 +7,8 @@
 #include "gui/gui_events.h"
 #include "support/null_device.h"
 
+#include "null_driver_setup.h"
+
 #include <irrlicht.h>
 
 #include <gtest/gtest.h>
@@ -18,9 +20,7 @@ namespace
 
 DeviceSetup NullSetup(bool withGui)
 {
-    DeviceSetup setup;
-    setup.graphics.driverType = kDriverNull;
-    setup.dataFolder = QV_DATA_DIR;
+    DeviceSetup setup = NullDriverSetup();
     setup.withGui = withGui;
     for (std::size_t kind = 0; kind < kFontSlotCount; ++kind)
         setup.fontFiles[kind] = "UI/Fonts/default.png";

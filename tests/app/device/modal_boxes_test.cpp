@@ -9,6 +9,8 @@
 
 #include "gui/gui_events.h"
 
+#include "null_driver_setup.h"
+
 #include <irrlicht.h>
 
 #include <gtest/gtest.h>
@@ -32,10 +34,7 @@ class ModalBoxTest : public testing::Test
 protected:
     void SetUp() override
     {
-        DeviceSetup setup;
-        setup.graphics.driverType = kDriverNull;
-        setup.dataFolder = QV_DATA_DIR;
-        ASSERT_TRUE(manager.Initialize(setup));
+        ASSERT_TRUE(manager.Initialize(NullDriverSetup()));
         SetModalFrameHook(
             [this]
             {

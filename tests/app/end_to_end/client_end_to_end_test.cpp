@@ -3,6 +3,7 @@
 // connection, connects again, and shuts down in order when its window is closed.
 #include "support/temp_folder.h"
 #include "support/test_server_process.h"
+#include "support/x11_window_name.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -82,14 +83,8 @@ private:
 
 Window FindWindowNamed(Display* display, Window window, const char* name)
 {
-    char* windowName = nullptr;
-    if (XFetchName(display, window, &windowName) != 0 && windowName != nullptr)
-    {
-        const bool found = std::strcmp(windowName, name) == 0;
-        XFree(windowName);
-        if (found)
-            return window;
-    }
+    if (WindowName(display, window) == name)
+        return window;
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
