@@ -6,7 +6,7 @@
 #include "app/set_up_game.h"
 #include "app/start_game_controller.h"
 #include "core/config.h"
-#include "model/skill_table.h"
+#include "model/items/skill_table.h"
 
 #include "support/null_device.h"
 

@@ -1,6 +1,6 @@
 // 10,000 bindings through the binding registry: waiting bindings completed as their signals and holders
 // register (in both orders of arrival), then one emission of every signal.
-#include "gui/binding_registry.h"
+#include "gui/toolkit/binding_registry.h"
 
 #include <benchmark/benchmark.h>
 #include <irrString.h>

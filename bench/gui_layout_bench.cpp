@@ -1,11 +1,11 @@
 // A 500-element layout on the null driver: loading it (25 toolkit panels, each binding one of its signals
 // and holding 19 engine widgets) and drawing it 100 times through the client's skins and the data folder's
 // skin images.
-#include "gui/qvgui_environment.h"
-#include "gui/qvgui_image_skin.h"
-#include "gui/qvgui_quorvane_skin.h"
+#include "gui/toolkit/qvgui_environment.h"
+#include "gui/skin/qvgui_image_skin.h"
+#include "gui/skin/qvgui_quorvane_skin.h"
 
-#include "gui/qvgui_element_factory.h"
+#include "gui/toolkit/qvgui_element_factory.h"
 
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>

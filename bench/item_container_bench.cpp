@@ -1,6 +1,6 @@
 // Used space and the weighted equipped count of a husk's item list of 1,000 items, some of them cargo
 // stacks in the millions.
-#include "model/item_container.h"
+#include "model/items/item_container.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // The per-frame update of a crowd of projectiles: plasma bolts (some homing) and torpedoes.
 #include "core/process_values.h"
-#include "model/projectile.h"
+#include "model/objects/projectile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include "app/crash_dump.h"
 
 #include "app/background_loading.h"
-#include "app/services/client_folders.h"
+#include "services/client_folders.h"
 #include "core/crash_handling.h"
 #include "core/profiler.h"
 

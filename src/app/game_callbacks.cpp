@@ -1,6 +1,6 @@
 #include "app/game_callbacks.h"
 
-#include "app/services/client_folders.h"
+#include "services/client_folders.h"
 #include "core/config.h"
 #include "core/profiler.h"
 #include "core/utf8.h"

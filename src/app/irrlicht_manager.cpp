@@ -2,15 +2,15 @@
 
 #include "app/manager_table.h"
 #include "app/modal_boxes.h"
-#include "app/services/client_folders.h"
+#include "services/client_folders.h"
 #include "core/process_values.h"
-#include "gui/held_reference.h"
-#include "gui/qvgui_element.h"
-#include "gui/qvgui_element_factory.h"
-#include "gui/qvgui_environment.h"
-#include "gui/qvgui_image_skin.h"
-#include "gui/qvgui_quorvane_skin.h"
-#include "gui/string_table.h"
+#include "gui/toolkit/held_reference.h"
+#include "gui/toolkit/qvgui_element.h"
+#include "gui/toolkit/qvgui_element_factory.h"
+#include "gui/toolkit/qvgui_environment.h"
+#include "gui/skin/qvgui_image_skin.h"
+#include "gui/skin/qvgui_quorvane_skin.h"
+#include "gui/text/string_table.h"
 
 #include <IGUIFontBitmap.h>
 #include <irrlicht.h>

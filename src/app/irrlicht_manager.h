@@ -7,7 +7,7 @@
 #include "app/event_timer.h"
 #include "core/config.h"
 #include "core/graphics_settings.h"
-#include "gui/qvgui_image_skin.h"
+#include "gui/skin/qvgui_image_skin.h"
 
 #include <IEventReceiver.h>
 #include <IVideoDriver.h>

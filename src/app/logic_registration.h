@@ -3,7 +3,7 @@
 // managers register as reply listeners (the earlier hears first).
 #pragma once
 
-#include "app/services/logic_manager.h"
+#include "services/logic_manager.h"
 
 #include <memory>
 #include <span>

@@ -1,7 +1,7 @@
 #include "app/manager_table.h"
 
 #include "app/irrlicht_manager.h"
-#include "gui/qvgui_environment.h"
+#include "gui/toolkit/qvgui_environment.h"
 
 ManagerTable& GetManagerTable()
 {

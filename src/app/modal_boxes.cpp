@@ -1,13 +1,13 @@
 #include "app/modal_boxes.h"
 
 #include "core/utf8.h"
-#include "gui/held_reference.h"
-#include "gui/qvgui_button.h"
-#include "gui/qvgui_edit_box.h"
-#include "gui/qvgui_environment.h"
-#include "gui/qvgui_message_box.h"
-#include "gui/qvgui_static_text.h"
-#include "gui/qvgui_window.h"
+#include "gui/toolkit/held_reference.h"
+#include "gui/widgets/qvgui_button.h"
+#include "gui/widgets/qvgui_edit_box.h"
+#include "gui/toolkit/qvgui_environment.h"
+#include "gui/widgets/qvgui_message_box.h"
+#include "gui/widgets/qvgui_static_text.h"
+#include "gui/widgets/qvgui_window.h"
 #include "platform/system_message_box.h"
 
 #include <IrrlichtDevice.h>

@@ -4,8 +4,8 @@
 // answer. Main thread only.
 #pragma once
 
-#include "app/services/message_box.h"
-#include "gui/binding_registry.h"
+#include "services/message_box.h"
+#include "gui/toolkit/binding_registry.h"
 
 #include <functional>
 #include <vector>

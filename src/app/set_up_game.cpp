@@ -1,19 +1,19 @@
 #include "app/set_up_game.h"
 
 #include "app/deadlock_detector.h"
-#include "app/dialog_layout.h"
+#include "app/dialog_placement.h"
 #include "app/logic_registration.h"
 #include "app/main_loop.h"
 #include "app/manager_table.h"
 #include "app/modal_boxes.h"
-#include "app/services/client_folders.h"
-#include "app/services/logic_manager.h"
+#include "services/client_folders.h"
+#include "services/logic_manager.h"
 #include "app/start_game_controller.h"
-#include "core/bound_values/bound_values.h"
+#include "gui/bound_values/bound_values.h"
 #include "core/config.h"
-#include "gui/binding_registry.h"
-#include "gui/qvgui_environment.h"
-#include "gui/qvgui_factory.h"
+#include "gui/toolkit/binding_registry.h"
+#include "gui/toolkit/qvgui_environment.h"
+#include "gui/toolkit/qvgui_factory.h"
 
 #include <glog/logging.h>
 

@@ -1,5 +1,6 @@
 // Process-wide values that the main loop, the renderer and the galaxy-switch message write once per frame
-// or per switch, and that the rest of the client reads. All of them live on the main thread.
+// or per switch, and that the rest of the client reads. All of them live on the main thread. The other
+// process-wide game values are in services/game_values.h, which includes this header.
 #pragma once
 
 #include <cstdint>

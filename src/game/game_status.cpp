@@ -1,11 +1,11 @@
 #include "game/game_status.h"
 
-#include "app/services/game_values.h"
+#include "services/game_values.h"
 #include "core/geometry.h"
 #include "core/process_values.h"
 #include "core/profiler.h"
-#include "model/item.h"
-#include "model/space_base.h"
+#include "model/items/item.h"
+#include "model/objects/space_base.h"
 #include "net/ping.h"
 
 #include <glog/logging.h>

@@ -3,9 +3,9 @@
 // prefetch thread reads the slot vector (see SobSlotsResizeLock).
 #pragma once
 
-#include "model/space_base.h"
-#include "model/space_object.h"
-#include "model/vec2d.h"
+#include "model/objects/space_base.h"
+#include "model/objects/space_object.h"
+#include "model/math/vec2d.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "net/dispatcher.h"
 
-#include "app/services/event_lines.h"
+#include "services/event_lines.h"
 #include "core/profiler.h"
 #include "net/fragments.h"
 

@@ -1,10 +1,10 @@
 #include "net/protocol.h"
 
-#include "app/services/game_state.h"
+#include "services/game_state.h"
 #include "core/task_pool.h"
 #include "net/dispatcher.h"
 #include "net/fragments.h"
-#include "net/messages/connection_messages.h"
+#include "net/client_messages/connection_messages.h"
 #include "net/network_statistics.h"
 #include "net/recorder.h"
 #include "net/server_globals.h"

@@ -1,8 +1,8 @@
 #include "net/server_globals.h"
 
-#include "app/services/game_state.h"
-#include "app/services/logic_manager.h"
-#include "app/services/message_box.h"
+#include "services/game_state.h"
+#include "services/logic_manager.h"
+#include "services/message_box.h"
 #include "net/ping.h"
 
 #include <condition_variable>

@@ -1,7 +1,7 @@
 #include "app/game_callbacks.h"
 #include "app/start_game_controller.h"
 
-#include "app/services/client_folders.h"
+#include "services/client_folders.h"
 #include "core/config.h"
 #include "core/task_pool.h"
 #include "support/scoped_task_manager.h"

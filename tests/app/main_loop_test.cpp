@@ -1,7 +1,7 @@
 #include "app/main_loop.h"
 
-#include "app/services/game_state.h"
-#include "app/services/game_values.h"
+#include "services/game_state.h"
+#include "services/game_values.h"
 #include "core/process_values.h"
 #include "core/profiler.h"
 #include "core/task_pool.h"

@@ -1,7 +1,7 @@
 // The item record and the mod table over an arbitrary payload, with the three feature words taken from its
 // first bytes, then the values the windows derive from an item (names, size, weight, search), which must
 // neither crash nor throw whatever the table and the item hold.
-#include "model/item.h"
+#include "model/items/item.h"
 #include "net/bufio.h"
 
 #include <glog/logging.h>

@@ -1,6 +1,6 @@
 // The space-object base block over an arbitrary payload, with the feature words taken from its first bytes
 // so that every compact and optional form is reached.
-#include "model/space_object.h"
+#include "model/objects/space_object.h"
 #include "net/bufio.h"
 #include "net/cs_message.h"
 #include "net/server_globals.h"

@@ -1,4 +1,4 @@
-#include "app/services/game_values.h"
+#include "services/game_values.h"
 #include "core/process_values.h"
 #include "game/game_status.h"
 #include "support/log_capture.h"

@@ -1,11 +1,11 @@
 // The interface assets the client ships: every file the default settings name loads, the image skin has a
 // texture for each of its parts, and every sprite atlas loads all of its rows.
 #include "core/config.h"
-#include "gui/qvgui_environment.h"
-#include "gui/qvgui_image_skin.h"
-#include "gui/qvgui_quorvane_skin.h"
-#include "gui/qvgui_sprite_bank.h"
-#include "gui/string_table.h"
+#include "gui/toolkit/qvgui_environment.h"
+#include "gui/skin/qvgui_image_skin.h"
+#include "gui/skin/qvgui_quorvane_skin.h"
+#include "gui/skin/qvgui_sprite_bank.h"
+#include "gui/text/string_table.h"
 
 #include "support/null_device.h"
 

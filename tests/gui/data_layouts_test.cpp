@@ -1,6 +1,6 @@
 // Every layout file the client ships, and its element defaults, must parse, name only element types that a
 // factory builds and bind only to slots that exist, so a malformed or outdated layout never ships.
-#include "gui/qvgui_factory.h"
+#include "gui/toolkit/qvgui_factory.h"
 #include "gui/toolkit_environment.h"
 
 #include "support/engine_log.h"

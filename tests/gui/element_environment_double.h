@@ -2,9 +2,9 @@
 // binding registry, and recorded tooltip, sound and cursor calls; hover, mouse and clock set by the test.
 #pragma once
 
-#include "gui/binding_registry.h"
-#include "gui/qvgui_element.h"
-#include "gui/qvgui_input.h"
+#include "gui/toolkit/binding_registry.h"
+#include "gui/toolkit/qvgui_element.h"
+#include "gui/toolkit/qvgui_input.h"
 
 #include "support/null_device.h"
 

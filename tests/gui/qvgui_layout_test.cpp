@@ -1,4 +1,4 @@
-#include "gui/qvgui_attributes.h"
+#include "gui/toolkit/qvgui_attributes.h"
 #include "gui/toolkit_environment.h"
 
 #include <IReadFile.h>

@@ -1,7 +1,7 @@
 // Records what a skin paints instead of drawing it.
 #pragma once
 
-#include "gui/qvgui_skin_painter.h"
+#include "gui/skin/qvgui_skin_painter.h"
 
 #include <vector>
 

@@ -2,8 +2,8 @@
 // sets it up; released at the end of the test.
 #pragma once
 
-#include "gui/qvgui_element_factory.h"
-#include "gui/qvgui_environment.h"
+#include "gui/toolkit/qvgui_element_factory.h"
+#include "gui/toolkit/qvgui_environment.h"
 
 #include "support/null_device.h"
 

@@ -2,9 +2,9 @@
 // draw, and a toolkit environment on the null device that uses them and records sounds and cursors.
 #pragma once
 
-#include "gui/qvgui_element.h"
-#include "gui/qvgui_skin.h"
-#include "gui/wide_text.h"
+#include "gui/toolkit/qvgui_element.h"
+#include "gui/skin/qvgui_skin.h"
+#include "gui/text/wide_text.h"
 
 #include "gui_events.h"
 #include "toolkit_environment.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "model/sob_fixture.h"
-#include "model/space_base.h"
+#include "model/objects/space_base.h"
 #include "support/thrown_text.h"
 #include "support/wire_bytes.h"
 

@@ -1,7 +1,7 @@
 // Mods and items for tests: a fixture that restores the mod table and the feature words, and small mods.
 #pragma once
 
-#include "model/mod_container.h"
+#include "model/items/mod_container.h"
 #include "net/server_globals.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // format, and a fixture that records the sounds played and restores the process-wide projectile state.
 #pragma once
 
-#include "app/services/game_values.h"
-#include "model/projectile.h"
+#include "services/game_values.h"
+#include "model/objects/projectile.h"
 #include "model/world_fixture.h"
 #include "net/bufio.h"
 

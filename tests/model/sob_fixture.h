@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/process_values.h"
-#include "model/space_object.h"
+#include "model/objects/space_object.h"
 #include "net/server_globals.h"
 
 #include <gtest/gtest.h>

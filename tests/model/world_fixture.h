@@ -2,7 +2,7 @@
 // of the windows and scene nodes the hulls drive, recording what they were asked.
 #pragma once
 
-#include "app/services/game_values.h"
+#include "services/game_values.h"
 #include "model/hull_fixture.h"
 
 #include <map>

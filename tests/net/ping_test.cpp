@@ -1,8 +1,8 @@
 #include "net/ping.h"
 
-#include "app/services/game_state.h"
+#include "services/game_state.h"
 #include "core/process_values.h"
-#include "net/messages/connection_messages.h"
+#include "net/client_messages/connection_messages.h"
 #include "net/dispatcher.h"
 
 #include "support/packet_capture.h"

@@ -1,8 +1,8 @@
 // The clipboard through the X11 device: edit boxes copy and paste text beyond Latin-1, and another X client
 // (xclip) reads what the client owns and hands the client what it owns, as UTF-8 or as Latin-1 STRING.
 
-#include "gui/qvgui_edit_box.h"
-#include "gui/qvgui_environment.h"
+#include "gui/widgets/qvgui_edit_box.h"
+#include "gui/toolkit/qvgui_environment.h"
 
 #include "gui/gui_events.h"
 

@@ -2,10 +2,10 @@
 // sprite from one of the data folder's atlases, read back before the swap and compared with a stored
 // reference within a tolerance. QV_UPDATE_REFERENCES=1 rewrites the reference from the current frame.
 
-#include "gui/qvgui_element.h"
-#include "gui/qvgui_environment.h"
-#include "gui/qvgui_quorvane_skin.h"
-#include "gui/qvgui_sprite_bank.h"
+#include "gui/toolkit/qvgui_element.h"
+#include "gui/toolkit/qvgui_environment.h"
+#include "gui/skin/qvgui_quorvane_skin.h"
+#include "gui/skin/qvgui_sprite_bank.h"
 
 #include "picture_reference.h"
 

@@ -1,9 +1,9 @@
 // The text and scrolling widgets drawn from their sample layout in the data folder, through the product skin
 // and a data font, against a stored reference picture.
 
-#include "gui/qvgui_element_factory.h"
-#include "gui/qvgui_environment.h"
-#include "gui/qvgui_quorvane_skin.h"
+#include "gui/toolkit/qvgui_element_factory.h"
+#include "gui/toolkit/qvgui_environment.h"
+#include "gui/skin/qvgui_quorvane_skin.h"
 
 #include "picture_reference.h"
 

@@ -1,8 +1,8 @@
 #include "app/irrlicht_manager.h"
 
-#include "app/services/message_box.h"
-#include "gui/qvgui_environment.h"
-#include "gui/qvgui_image_skin.h"
+#include "services/message_box.h"
+#include "gui/toolkit/qvgui_environment.h"
+#include "gui/skin/qvgui_image_skin.h"
 
 #include "gui/gui_events.h"
 #include "support/null_device.h"

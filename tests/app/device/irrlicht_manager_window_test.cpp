@@ -2,7 +2,7 @@
 // it, titled, and at 640 x 480 when the user's size cannot be had.
 
 #include "app/irrlicht_manager.h"
-#include "gui/qvgui_environment.h"
+#include "gui/toolkit/qvgui_environment.h"
 
 #include <gtest/gtest.h>
 

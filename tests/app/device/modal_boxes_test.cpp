@@ -1,11 +1,11 @@
 #include "app/modal_boxes.h"
 
 #include "app/irrlicht_manager.h"
-#include "gui/qvgui_button.h"
-#include "gui/qvgui_edit_box.h"
-#include "gui/qvgui_environment.h"
-#include "gui/qvgui_message_box.h"
-#include "gui/qvgui_window.h"
+#include "gui/widgets/qvgui_button.h"
+#include "gui/widgets/qvgui_edit_box.h"
+#include "gui/toolkit/qvgui_environment.h"
+#include "gui/widgets/qvgui_message_box.h"
+#include "gui/widgets/qvgui_window.h"
 
 #include "gui/gui_events.h"
 

@@ -1,6 +1,6 @@
 #include "net/protocol.h"
 
-#include "app/services/game_state.h"
+#include "services/game_state.h"
 #include "core/task_pool.h"
 #include "net/listener_registry.h"
 #include "net/server_globals.h"

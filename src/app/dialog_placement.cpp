@@ -1,0 +1,91 @@
+#include "app/dialog_placement.h"
+
+#include "app/manager_table.h"
+#include "core/utf8.h"
+#include "gui/toolkit/qvgui_factory.h"
+
+#include <IGUIElement.h>
+
+#include <glog/logging.h>
+
+#include <array>
+#include <cstdint>
+#include <cwchar>
+
+namespace
+{
+
+void PlaceBuiltDialogs(LogicManager& manager)
+{
+    qvgui::QVGUIFactory* factory = GetDialogFactory();
+    if (factory == nullptr)
+        return;
+    for (const auto& [name, rect] : manager.GetDialogLayout().dialogs)
+        if (irr::gui::IGUIElement* dialog = factory->findDialog(irr::core::stringw(name.c_str())))
+            dialog->setRelativePosition(irr::core::recti(rect.x1, rect.y1, rect.x2, rect.y2));
+}
+
+qvgui::MemberConnector<DialogManagerSlots, const irr::core::stringw&>
+    movedSlot(&DialogManagerSlots::OnDialogMoved);
+
+} // namespace
+
+DialogManagerSlots::DialogManagerSlots(LogicManager& manager, qvgui::BindingRegistry& registry)
+    : manager_(manager), registry_(registry)
+{
+    registry_.AddSlot(kMovedSlot, &movedSlot);
+    if (!registry_.AddHolder(kHolderName, this))
+        LOG(ERROR) << "Another holder is registered as " << kHolderName << ": moved dialogs are not recorded";
+}
+
+DialogManagerSlots::~DialogManagerSlots()
+{
+    registry_.RemoveHolder(kHolderName, this);
+}
+
+void DialogManagerSlots::OnDialogMoved(const irr::core::stringw& text)
+{
+    // The name may hold '|' itself: the four numbers are the last four pieces.
+    std::wstring rest(text.c_str());
+    std::array<int32_t, 4> edges{};
+    for (int i = 3; i >= 0; --i)
+    {
+        const std::size_t bar = rest.rfind(L'|');
+        if (bar == std::wstring::npos)
+            return;
+        const std::wstring piece = rest.substr(bar + 1);
+        wchar_t* end = nullptr;
+        const long value = std::wcstol(piece.c_str(), &end, 10);
+        if (piece.empty() || *end != L'\0' || value < INT32_MIN || value > INT32_MAX)
+            return;
+        edges[i] = static_cast<int32_t>(value);
+        rest.resize(bar);
+    }
+    const DialogRect rect{edges[0], edges[1], edges[2], edges[3]};
+    if (rest.empty() || rect.x1 >= rect.x2 || rect.y1 >= rect.y2)
+        return;
+    manager_.GetDialogLayout().dialogs[WideToUtf8(rest)] = rect;
+}
+
+void InstallDialogLayout(LogicManager& manager, const std::string& path)
+{
+    if (!manager.GetDialogLayout().Load(path))
+        LOG(INFO) << "No window layout in " << path << " yet";
+    manager.SetDialogLayoutActions(&PlaceBuiltDialogs,
+                                   [path](LogicManager& saving)
+                                   {
+                                       if (!saving.GetDialogLayout().Save(path))
+                                           LOG(WARNING) << "Could not write the window layout to " << path;
+                                   });
+}
+
+irr::core::recti StoredDialogRectangle(const std::string& dialogName)
+{
+    LogicManager* manager = LogicManager::GetLogicManager();
+    if (manager == nullptr)
+        return qvgui::QVGUIFactory::kNoRectangle;
+    const DialogRect rect = manager->GetStoredDialogRect(dialogName);
+    if (!rect.IsStored())
+        return qvgui::QVGUIFactory::kNoRectangle;
+    return irr::core::recti(rect.x1, rect.y1, rect.x2, rect.y2);
+}

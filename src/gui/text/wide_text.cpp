@@ -1,0 +1,66 @@
+#include "gui/text/wide_text.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <limits>
+#include <sstream>
+
+namespace qvgui
+{
+
+irr::core::stringc narrow(const wchar_t* text)
+{
+    irr::core::stringc out;
+    if (!text)
+        return out;
+    for (; *text; ++text)
+        out.append(static_cast<char>(*text & 0xff));
+    return out;
+}
+
+irr::core::stringw widen(const char* text)
+{
+    irr::core::stringw out;
+    if (!text)
+        return out;
+    for (; *text; ++text)
+        out.append(static_cast<wchar_t>(*text));
+    return out;
+}
+
+std::vector<irr::core::stringw> splitPieces(const irr::core::stringw& text, wchar_t separator)
+{
+    std::vector<irr::core::stringw> pieces;
+    if (text.empty())
+        return pieces;
+    irr::core::stringw piece;
+    for (irr::u32 i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == separator)
+        {
+            pieces.push_back(piece);
+            piece = L"";
+        }
+        else
+            piece.append(text[i]);
+    }
+    pieces.push_back(piece);
+    return pieces;
+}
+
+irr::s32 readInteger(const irr::core::stringw& text)
+{
+    const long value = std::wcstol(text.c_str(), nullptr, 10);
+    return static_cast<irr::s32>(
+        std::clamp<long>(value, std::numeric_limits<irr::s32>::min(), std::numeric_limits<irr::s32>::max()));
+}
+
+irr::u32 readHexNumber(const irr::core::stringw& text)
+{
+    std::wistringstream stream(text.c_str());
+    unsigned long value = 0;
+    stream >> std::hex >> value;
+    return static_cast<irr::u32>(value);
+}
+
+} // namespace qvgui

@@ -1,0 +1,201 @@
+#include "gui/toolkit/qvgui_element_factory.h"
+
+#include "gui/widgets/qvgui_button.h"
+#include "gui/widgets/qvgui_edit_box.h"
+#include "gui/toolkit/qvgui_environment.h"
+#include "gui/widgets/qvgui_message_box.h"
+#include "gui/widgets/qvgui_modal_screen.h"
+#include "gui/widgets/qvgui_window.h"
+#include "gui/widgets/qvgui_scroll_bar.h"
+#include "gui/widgets/qvgui_static_text.h"
+
+#include <glog/logging.h>
+
+#include <cstring>
+#include <iterator>
+
+namespace qvgui
+{
+
+using irr::s32;
+using irr::gui::EGUI_ELEMENT_TYPE;
+using irr::gui::IGUIElement;
+
+namespace
+{
+
+using Builder = IGUIElement* (*)(QVGUIEnvironment& environment, IGUIElement* parent);
+
+// The parent keeps the element alive; the caller gets no reference of its own.
+IGUIElement* HandToParent(IGUIElement* element)
+{
+    element->drop();
+    return element;
+}
+
+IGUIElement* BuildButton(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return environment.addCustomButton(irr::core::recti(0, 0, 100, 100), parent, -1, L"", L"");
+}
+
+IGUIElement* BuildWindow(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return environment.addCustomWindow(irr::core::recti(0, 0, 100, 100), false, L"", 0, parent, -1);
+}
+
+IGUIElement* BuildMessageBox(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return environment.addCustomMessageBox(nullptr, nullptr, false, 0, parent, -1, nullptr, EQVWF_TITLE_BAR);
+}
+
+IGUIElement* BuildModalScreen(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return HandToParent(new QVGUIModalScreen(&environment, parent));
+}
+
+IGUIElement* BuildContainer(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return HandToParent(new QVGUIContainer(&environment, parent, irr::core::recti()));
+}
+
+IGUIElement* BuildScrollBar(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return environment.addCustomScrollBar(false, irr::core::recti(0, 0, 100, 100), parent, -1);
+}
+
+IGUIElement* BuildStaticText(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return HandToParent(
+        new QVGUIStaticText(L"", false, &environment, parent, -1, irr::core::recti(0, 0, 100, 100), false));
+}
+
+IGUIElement* BuildEditBox(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return environment.addCustomEditBox(L"", irr::core::recti(0, 0, 100, 100), true, false, parent, -1);
+}
+
+struct TypeRow
+{
+    const irr::c8* name;
+    // Null: nothing is built for the name.
+    Builder build;
+    // Its widget is not part of the client yet, so it is refused with a log line rather than silently.
+    bool widgetToCome;
+};
+
+// Type number = 100 + position. 100 to 122 follow the engine's own element kinds in its order.
+constexpr TypeRow kTypes[] = {
+    {"customButton", BuildButton, false},
+    {"customCheckBox", nullptr, true},
+    {"customComboBox", nullptr, true},
+    {"customContextMenu", nullptr, true},
+    {"customMenu", nullptr, true},
+    {"customEditBox", BuildEditBox, false},
+    {"customFileOpenDialog", nullptr, false},
+    {"customColorSelectDialog", nullptr, false},
+    {"customInOutFader", nullptr, false},
+    {"customImage", nullptr, true},
+    {"customListBox", nullptr, true},
+    {"customMeshViewer", nullptr, false},
+    {"customMessageBox", BuildMessageBox, false},
+    {"customModalScreen", BuildModalScreen, false},
+    {"customScrollBar", BuildScrollBar, false},
+    {"customSpinBox", nullptr, false},
+    {"customStaticText", BuildStaticText, false},
+    {"customTab", nullptr, true},
+    {"customTabControl", nullptr, true},
+    {"customTable", nullptr, true},
+    {"customToolBar", nullptr, true},
+    {"customTreeview", nullptr, false},
+    {"customWindow", BuildWindow, false},
+    {"container", BuildContainer, false},
+    {"chat", nullptr, true},
+    {"radiobuttongroup", nullptr, true},
+    {"radiocheckboxgroup", nullptr, true},
+    {"slider", nullptr, true},
+    {"tutorial", nullptr, true},
+    {"callback", nullptr, true},
+    // Rectangles come only from the environment's own add operation.
+    {"rectangle", nullptr, false},
+    {"floaty", nullptr, false},
+    {"itempreview", nullptr, true},
+    {"actionbutton", nullptr, true},
+    {"galaxymap", nullptr, true},
+    {"galaxyplate", nullptr, true},
+    {"elementgrid", nullptr, true},
+    {"progressbar", nullptr, true},
+    {"spacepanel", nullptr, true},
+    {"radar", nullptr, true},
+    {"actionbuttongrid", nullptr, true},
+    {"itemtooltip", nullptr, true},
+    {"targetOptions", nullptr, true},
+    {"tooltip", nullptr, false},
+    {"notification", nullptr, true},
+    {"galaxymap2d", nullptr, true},
+    {"newsviewer", nullptr, true},
+    {"hyperlink", nullptr, true},
+};
+static_assert(std::size(kTypes) == QVGUIElementFactory::kTypeCount);
+static_assert(EQVGUIET_FIRST + QVGUIElementFactory::kTypeCount == EQVGUIET_LAST);
+
+const TypeRow* RowOf(s32 type)
+{
+    if (type < EQVGUIET_FIRST || type >= EQVGUIET_LAST)
+        return nullptr;
+    return &kTypes[type - EQVGUIET_FIRST];
+}
+
+s32 TypeOfIndex(s32 index)
+{
+    const long long value = static_cast<long long>(index) + EQVGUIET_FIRST;
+    CHECK(value >= EQVGUIET_FIRST) << "Invalid element index.";
+    CHECK(value < EQVGUIET_LAST) << "Invalid element index.";
+    return static_cast<s32>(value);
+}
+
+} // namespace
+
+QVGUIElementFactory::QVGUIElementFactory(QVGUIEnvironment* environment) : Environment(environment) {}
+
+IGUIElement* QVGUIElementFactory::addGUIElement(const irr::c8* typeName, IGUIElement* parent)
+{
+    return addGUIElement(getTypeFromName(typeName), parent);
+}
+
+IGUIElement* QVGUIElementFactory::addGUIElement(EGUI_ELEMENT_TYPE type, IGUIElement* parent)
+{
+    const TypeRow* row = RowOf(static_cast<s32>(type));
+    if (!row)
+        return nullptr;
+    if (row->widgetToCome)
+        LOG(WARNING) << "The element factory cannot build \"" << row->name << "\" (type "
+                     << static_cast<s32>(type) << "): the client has no such widget yet.";
+    return row->build ? row->build(*Environment, parent) : nullptr;
+}
+
+EGUI_ELEMENT_TYPE QVGUIElementFactory::getCreateableGUIElementType(s32 index) const
+{
+    return static_cast<EGUI_ELEMENT_TYPE>(TypeOfIndex(index));
+}
+
+const irr::c8* QVGUIElementFactory::getCreateableGUIElementTypeName(s32 index) const
+{
+    return RowOf(TypeOfIndex(index))->name;
+}
+
+const irr::c8* QVGUIElementFactory::getCreateableGUIElementTypeName(EGUI_ELEMENT_TYPE type) const
+{
+    const TypeRow* row = RowOf(static_cast<s32>(type));
+    return row ? row->name : nullptr;
+}
+
+EGUI_ELEMENT_TYPE QVGUIElementFactory::getTypeFromName(const irr::c8* typeName) const
+{
+    if (typeName)
+        for (s32 i = 0; i < kTypeCount; ++i)
+            if (std::strcmp(kTypes[i].name, typeName) == 0)
+                return static_cast<EGUI_ELEMENT_TYPE>(EQVGUIET_FIRST + i);
+    return static_cast<EGUI_ELEMENT_TYPE>(kPlainElementType);
+}
+
+} // namespace qvgui

@@ -1,0 +1,90 @@
+#include "services/event_lines.h"
+
+#include "services/wide_text.h"
+
+#include <glog/logging.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cwchar>
+#include <vector>
+
+namespace
+{
+std::atomic<EventLineSink*> eventLineSink{nullptr};
+
+void Post(EventLineKind kind, const std::wstring& line)
+{
+    if (EventLineSink* sink = eventLineSink.load())
+    {
+        sink->AddEventLine(kind, line);
+        return;
+    }
+    if (kind == EventLineKind::Warning)
+        LOG(WARNING) << "Event: " << NarrowForLog(line);
+    else
+        LOG(INFO) << "Event: " << NarrowForLog(line);
+}
+
+std::wstring FormatWide(const wchar_t* format, va_list args)
+{
+    // vswprintf reports a too small buffer only as failure: grow until it fits.
+    std::vector<wchar_t> buffer(256);
+    for (;;)
+    {
+        va_list copy;
+        va_copy(copy, args);
+        const int written = std::vswprintf(buffer.data(), buffer.size(), format, copy);
+        va_end(copy);
+        if (written >= 0)
+            return std::wstring(buffer.data(), static_cast<size_t>(written));
+        if (buffer.size() >= (1u << 20))
+            return L"";
+        buffer.resize(buffer.size() * 4);
+    }
+}
+} // namespace
+
+EventLineSink* SetEventLineSink(EventLineSink* sink)
+{
+    return eventLineSink.exchange(sink);
+}
+
+void PostEventMessage(const wchar_t* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const std::wstring line = FormatWide(format, args);
+    va_end(args);
+    Post(EventLineKind::Info, line);
+}
+
+void PostEventWarning(const wchar_t* format, const char* text)
+{
+    // The one argument is narrow text: widen it byte by byte and put it where the format says.
+    const std::wstring wide = WidenBytes(text != nullptr ? text : "");
+    std::wstring line;
+    const std::wstring pattern = format != nullptr ? format : L"%hs";
+    const size_t at = pattern.find(L"%hs");
+    if (at == std::wstring::npos)
+        line = pattern;
+    else
+        line = pattern.substr(0, at) + wide + pattern.substr(at + 3);
+    Post(EventLineKind::Warning, line);
+}
+
+void PostEventLine(EventLineKind kind, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int size = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+    if (size > 0)
+        std::vsnprintf(text.data(), text.size() + 1, format, args);
+    va_end(args);
+    Post(kind, WidenBytes(text));
+}

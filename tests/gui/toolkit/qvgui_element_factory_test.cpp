@@ -1,0 +1,121 @@
+#include "gui/toolkit/qvgui_element_factory.h"
+#include "gui/toolkit_environment.h"
+
+#include "support/log_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace qvgui;
+using irr::gui::EGUI_ELEMENT_TYPE;
+using irr::gui::IGUIElement;
+
+namespace
+{
+
+class ElementFactoryTest : public ::testing::Test, protected ToolkitEnvironment
+{
+};
+
+TEST_F(ElementFactoryTest, NamesAndTypeNumbers)
+{
+    struct Case
+    {
+        const char* name;
+        irr::s32 type;
+    };
+    const Case cases[] = {
+        {"customButton", 100}, {"customTreeview", 121},
+        {"customWindow", 122}, {"container", 123},
+        {"rectangle", 130},    {"floaty", 131},
+        {"hyperlink", 147},    {"CustomButton", 23},
+        {"button", 23},        {"", 23},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(factory->getTypeFromName(c.name), c.type) << c.name;
+        if (c.type != 23)
+        {
+            EXPECT_STREQ(factory->getCreateableGUIElementTypeName(static_cast<EGUI_ELEMENT_TYPE>(c.type)),
+                         c.name);
+        }
+    }
+    EXPECT_EQ(factory->getTypeFromName(nullptr), 23);
+    EXPECT_EQ(factory->getCreatableGUIElementTypeCount(), 48);
+    EXPECT_EQ(factory->getCreateableGUIElementType(0), 100);
+    EXPECT_EQ(factory->getCreateableGUIElementType(47), 147);
+    EXPECT_STREQ(factory->getCreateableGUIElementTypeName(23), "container");
+    EXPECT_EQ(factory->getCreateableGUIElementTypeName(static_cast<EGUI_ELEMENT_TYPE>(23)), nullptr);
+    EXPECT_EQ(factory->getCreateableGUIElementTypeName(static_cast<EGUI_ELEMENT_TYPE>(148)), nullptr);
+    EXPECT_EQ(factory->getCreateableGUIElementTypeName(static_cast<EGUI_ELEMENT_TYPE>(99)), nullptr);
+}
+
+TEST_F(ElementFactoryTest, BuildsTheTypesThatExistAndRefusesTheOthersWithALogLine)
+{
+    struct Case
+    {
+        const char* name;
+        bool built;
+        // Refused because the widget is still to come (not a name that builds nothing by design).
+        bool logged;
+    };
+    const Case cases[] = {
+        {"container", true, false},  {"customButton", true, false}, {"customWindow", true, false},
+        {"callback", false, true},   {"hyperlink", false, true},    {"customTreeview", false, false},
+        {"rectangle", false, false}, {"tooltip", false, false},     {"customButtonX", false, false},
+        {"CONTAINER", false, false},
+    };
+    IGUIElement* parent = environment->addGUIElement("container", nullptr);
+    ASSERT_NE(parent, nullptr);
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        IGUIElement* element = factory->addGUIElement(c.name, parent);
+        EXPECT_EQ(element != nullptr, c.built) << c.name;
+        const auto lines = log.Containing(std::string("\"") + c.name + "\"");
+        EXPECT_EQ(lines.size(), c.logged ? 1u : 0u) << c.name;
+        if (c.logged)
+        {
+            EXPECT_EQ(log.Warnings().size(), 1u) << c.name;
+        }
+        if (!element)
+            continue;
+        // The parent holds the only reference.
+        EXPECT_EQ(element->getParent(), parent);
+        EXPECT_EQ(element->getReferenceCount(), 1);
+        EXPECT_EQ(static_cast<irr::s32>(element->getType()), factory->getTypeFromName(c.name));
+        EXPECT_STREQ(element->getTypeName(), c.name);
+    }
+    EXPECT_EQ(parent->getParent(), environment->getRootGUIElement());
+    EXPECT_EQ(factory->addGUIElement(static_cast<EGUI_ELEMENT_TYPE>(23), parent), nullptr);
+    EXPECT_EQ(factory->addGUIElement(static_cast<EGUI_ELEMENT_TYPE>(148), parent), nullptr);
+}
+
+TEST_F(ElementFactoryTest, LayoutAttributesReachTheBuiltElement)
+{
+    std::string xml = R"(<irr_gui><element type="container"><attributes>)"
+                      R"(<string name="IdName" value="box"/><rect name="Rect" value="5, 6, 70, 80"/>)"
+                      R"(</attributes></element></irr_gui>)";
+    irr::io::IReadFile* file = device.device->getFileSystem()->createMemoryReadFile(
+        xml.data(), static_cast<irr::s32>(xml.size()), "layout.xml");
+    ASSERT_TRUE(environment->loadGUI(file, nullptr, -1));
+    file->drop();
+    const auto& children = environment->getRootGUIElement()->getChildren();
+    ASSERT_EQ(children.size(), 1u);
+    QVGUIElement* box = asToolkitElement(children[0]);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getIdName(), "box");
+    EXPECT_EQ(box->getRelativePosition(), irr::core::recti(5, 6, 70, 80));
+}
+
+using ElementFactoryDeathTest = ElementFactoryTest;
+
+TEST_F(ElementFactoryDeathTest, AnIndexOutsideTheTableEndsTheProgram)
+{
+    EXPECT_DEATH(factory->getCreateableGUIElementType(48), "value < EQVGUIET_LAST.*Invalid element index.");
+    EXPECT_DEATH(factory->getCreateableGUIElementTypeName(-1),
+                 "value >= EQVGUIET_FIRST.*Invalid element index.");
+}
+
+} // namespace
