@@ -27,7 +27,11 @@ struct CountedSob : SpaceObject
 class RegistryTest : public testing::Test
 {
 protected:
-    void SetUp() override { GameClock = 1000; }
+    void SetUp() override
+    {
+        GameClock = 1000;
+        InstallGameStatusServices();
+    }
     void TearDown() override
     {
         ResetGameStatus();
