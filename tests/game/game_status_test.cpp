@@ -27,11 +27,7 @@ struct CountedSob : SpaceObject
 class RegistryTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        GameClock = 1000;
-        InstallGameStatusServices();
-    }
+    void SetUp() override { GameClock = 1000; }
     void TearDown() override
     {
         ResetGameStatus();
