@@ -1,5 +1,7 @@
 #include "app/irrlicht_manager.h"
 
+#include "gui/input/input_device_manager.h"
+
 #include "app/manager_table.h"
 #include "app/modal_boxes.h"
 #include "services/client_folders.h"
@@ -179,6 +181,8 @@ bool IrrlichtManager::Initialize(const DeviceSetup& setup)
     InstallTextureCallbacks(setup);
     eventTimer_ =
         std::make_unique<EventTimer>([] { return static_cast<uint64_t>(GameClock); }, device_->getTimer());
+    input_ = std::make_unique<input::InputDeviceManager>(device_);
+    input::SetInputDeviceManager(input_.get());
     if (setup.withGui)
         SetUpGui(setup);
     return true;
@@ -215,6 +219,7 @@ void IrrlichtManager::SetUpGui(const DeviceSetup& setup)
     irr::gui::IGUIEnvironment* engineEnvironment = device_->getGUIEnvironment();
     environment_ = new qvgui::QVGUIEnvironment(device_, engineEnvironment);
     forwarder_ = std::make_unique<qvgui::QVGUIEnvironmentEventForwarder>(environment_);
+    environment_->setMouseGate(&input::MouseInputGate);
 
     // The engine's own factory goes first again so that the engine's element names keep their builder;
     // the engine environment holds both factories.
@@ -260,6 +265,9 @@ void IrrlichtManager::Shutdown()
     if (eventTimer_)
         eventTimer_->Clear();
     eventTimer_.reset();
+    if (input::GetInputDeviceManager() == input_.get())
+        input::SetInputDeviceManager(nullptr);
+    input_.reset();
     device_->closeDevice();
     // Lets the device handle its close before it goes.
     device_->run();
@@ -270,6 +278,9 @@ void IrrlichtManager::Shutdown()
 
 bool IrrlichtManager::OnEvent(const irr::SEvent& event)
 {
+    // The input devices see every event, also those the windows take.
+    if (input_)
+        input_->OnEvent(event);
     return forwarder_ && forwarder_->OnEvent(event);
 }
 

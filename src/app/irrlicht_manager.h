@@ -103,6 +103,10 @@ struct VideoMode
 };
 
 class ModalBoxes;
+namespace input
+{
+class InputDeviceManager;
+}
 
 class IrrlichtManager : public irr::IEventReceiver
 {
@@ -183,6 +187,7 @@ private:
     // The GUI's message boxes, installed while the GUI exists.
     std::unique_ptr<ModalBoxes> modalBoxes_;
     std::unique_ptr<EventTimer> eventTimer_;
+    std::unique_ptr<input::InputDeviceManager> input_;
     GraphicsSettings graphics_;
     std::array<std::string, kFontSlotCount> fontFiles_;
     std::vector<VideoMode> videoModes_;

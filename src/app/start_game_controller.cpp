@@ -14,6 +14,7 @@
 #include "core/config.h"
 #include "core/decls/declaration_registry.h"
 #include "core/task_pool.h"
+#include "gui/input/controller_bindings.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/text/string_table.h"
 #include "platform/steam.h"
@@ -254,6 +255,7 @@ std::string StartGameController(const StartOptions& options)
     if (std::string failure = LoadSettings(parts); !failure.empty())
         return failure;
 
+    input::LoadControllerBindings(*parts.config);
     StartSteam(parts);
 
     DeviceSetup setup = DeviceSetupFromConfig(*parts.config);
