@@ -1,8 +1,38 @@
 #include "app/client_hooks.h"
 
+#include "app/irrlicht_manager.h"
+#include "app/manager_table.h"
+#include "app/ship_actions.h"
 #include "game/game_status.h"
+#include "model/objects/sob_services.h"
+
+#include <ITimer.h>
+#include <IrrlichtDevice.h>
+
+namespace
+{
+
+// What the client application itself answers to the model.
+void InstallApplicationServices()
+{
+    SobServices& services = GetSobServices();
+    services.interfaceHidden = [] { return IsActionActive(input::kHideUi); };
+    services.effectsDetailLevel = []
+    {
+        const IrrlichtManager* manager = GetIrrlichtManager();
+        return manager != nullptr ? manager->GetEffectsDetailLevel() : -1;
+    };
+    services.realTimeMs = []
+    {
+        irr::IrrlichtDevice* device = GetIrrlichtDevice();
+        return device != nullptr ? static_cast<int64_t>(device->getTimer()->getRealTime()) : int64_t{0};
+    };
+}
+
+} // namespace
 
 void InstallClientHooks()
 {
     InstallGameStatusServices();
+    InstallApplicationServices();
 }

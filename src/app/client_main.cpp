@@ -8,6 +8,7 @@
 #include "app/manager_table.h"
 #include "app/modal_boxes.h"
 #include "app/present_thread.h"
+#include "game/object_loop.h"
 #include "services/client_folders.h"
 #include "services/game_state.h"
 #include "services/game_values.h"
@@ -164,6 +165,7 @@ void ShutDownClient()
 {
     ClientParts& parts = GetClientParts();
     StopDeadlockDetector();
+    StopObjectLoopPrefetch();
     StopPresentThread();
     SetModalFrameHook(nullptr);
     // The managers unregister themselves as they go, so the logic manager outlives them.

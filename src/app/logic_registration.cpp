@@ -1,11 +1,14 @@
 #include "app/logic_registration.h"
 
+#include "game/lag_killer.h"
+
 namespace
 {
 
-// No window manager has landed yet; ConnectManager, DeviceOptionsManager, OptionsManager and KeysManager
-// come first when they do.
-const std::vector<LogicRegistration> kRegistrations = {};
+// ConnectManager, DeviceOptionsManager, OptionsManager and KeysManager come first when they land.
+const std::vector<LogicRegistration> kRegistrations = {
+    {LagKillerManager::kName, [] { return std::unique_ptr<ILogicHandler>(new LagKillerManager()); }},
+};
 
 } // namespace
 

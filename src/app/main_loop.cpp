@@ -5,6 +5,9 @@
 #include "app/irrlicht_manager.h"
 #include "app/manager_table.h"
 #include "app/modal_boxes.h"
+#include "app/ship_actions.h"
+#include "game/lag_killer.h"
+#include "game/object_loop.h"
 #include "services/game_state.h"
 #include "services/game_values.h"
 #include "services/steam_services.h"
@@ -89,9 +92,12 @@ void RunSteamCallbacks()
         platform::ActiveSteam().RunCallbacks();
 }
 
-// 1.7: the frame statistics, then the wait that keeps the frame rate at the settings' cap.
+// 1.7: the space objects' update, the frame statistics, then the wait that keeps the frame rate at the
+// settings' cap.
 void UpdateStatisticsAndPace()
 {
+    UpdateFrameStatistics();
+    UpdateLagKiller();
     if (irr::video::IVideoDriver* driver = GetVideoDriver())
         EmitText(bound::FpStatusTextFps, L"%lld", driver->getFPS());
     EmitText(bound::FpStatusTextDelay, L"%lld", static_cast<long long>(GetAveragePing()));
@@ -119,19 +125,22 @@ void RenderFrame()
     irr::video::IVideoDriver* driver = GetVideoDriver();
     if (device == nullptr || driver == nullptr || device->isWindowMinimized())
         return;
+    UpdateObjectsBeforeRender();
     driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
     if (irr::scene::ISceneManager* scene = GetSceneManager())
         scene->drawAll();
     if (qvgui::QVGUIEnvironment* gui = GetGUIEnvironment())
         gui->drawAll();
     driver->endScene();
+    MeasureRenderFps(true);
     ++RenderFrameCounter;
 }
 
-// Later issues add their stages here, at their labels: 1.2 input (left out under a modal box), 1.3 the
+// Later issues add their stages here, at their labels: 1.3 the
 // player's ship and the autopilot, 1.5 the tutorial, 1.6 the loading texts and the managers' step.
 const MainLoopStage kStages[] = {
     {"MainLoop->1.0", &UpdateHudTexts},    {"MainLoop->1.1", &PumpMessages},
+    {"MainLoop->1.2", &ProcessKeyActions, true},
     {"MainLoop->1.4", &RunSteamCallbacks}, {"MainLoop->1.7", &UpdateStatisticsAndPace},
     {"MainLoop->1.8", &RenderFrame},       {"MainLoop->1.9", &CheckNetStuff},
 };

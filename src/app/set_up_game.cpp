@@ -9,6 +9,7 @@
 #include "services/client_folders.h"
 #include "services/logic_manager.h"
 #include "app/start_game_controller.h"
+#include "game/object_loop.h"
 #include "gui/bound_values/bound_values.h"
 #include "core/config.h"
 #include "gui/toolkit/binding_registry.h"
@@ -68,6 +69,7 @@ std::string SetUpGame()
     parts.logic->BroadcastEvent(kLogicEventGuiCreated);
 
     StartDeadlockDetector();
+    StartObjectLoopPrefetch();
     RunStartupCommands();
     bound::GalaxyChanged.emit();
     return {};

@@ -1,5 +1,7 @@
 #include "game/game_status.h"
 
+#include "game/object_loop.h"
+
 #include "services/game_values.h"
 #include "core/geometry.h"
 #include "core/process_values.h"
@@ -95,7 +97,7 @@ void UpdateIndexes(int32_t id, SpaceObject* object)
 
 void EmptySlots()
 {
-    std::unique_lock lock(SobSlotsResizeLock());
+    ParkObjectLoopPrefetch();
     sobSlots.clear();
     sobSlotIndex.clear();
     firstFreeSobSlot = 0;
@@ -184,12 +186,6 @@ void InstallGameStatusServices()
     services.targetableIndex = &TargetableIndex;
     services.characterLevel = &CharacterLevel;
     services.setTargetData = &SetTargetData;
-}
-
-std::shared_mutex& SobSlotsResizeLock()
-{
-    static std::shared_mutex lock;
-    return lock;
 }
 
 GameStatusHooks& GetGameStatusHooks()
@@ -336,6 +332,7 @@ SpaceObject*& InsertSobId(int32_t id)
 
 void RegisterSobSlot(SpaceObject* object)
 {
+    ParkObjectLoopPrefetch();
     auto indexed = sobSlotIndex.find(object->m_id);
     if (indexed != sobSlotIndex.end())
     {
@@ -348,7 +345,6 @@ void RegisterSobSlot(SpaceObject* object)
     if (firstFreeSobSlot >= size)
     {
         firstFreeSobSlot = size;
-        std::unique_lock lock(SobSlotsResizeLock());
         sobSlots.resize(size + kSlotGrowth, nullptr);
     }
     sobSlots[firstFreeSobSlot] = object;
@@ -396,6 +392,7 @@ void addSob(SpaceObject* object)
 
 SpaceObject* RemoveSob(int32_t id, bool deleteIt)
 {
+    ParkObjectLoopPrefetch();
     auto indexed = sobSlotIndex.find(id);
     if (indexed != sobSlotIndex.end())
     {
@@ -434,7 +431,7 @@ SpaceObject* RemoveSob(int32_t id, bool deleteIt)
 
 void RemoveAllSob(int32_t keepId)
 {
-    SobLoopProgress.store(-1);
+    ParkObjectLoopPrefetch();
     profiler::Mark("RemoveAllSob->1", true);
     signatureFieldSobs.clear();
     solarSobs.clear();
@@ -504,7 +501,7 @@ void SetPlayerShipId(int32_t id)
     {
         for (auto& [slot, record] : QuickKeyTable)
             record = QuickKeyRecord{};
-        QuickKeysChanged().emit(-1);
+        HotkeyChanged().emit(-1);
     }
     playerShipId = id;
     playerShipCacheClock = 0;

@@ -1,6 +1,6 @@
 // The game status: the registry of space objects by id, the player's ship and docked base, the player's
 // skill levels and values, and the current target. Main thread only, except that the per-frame loop's
-// prefetch thread reads the slot vector (see SobSlotsResizeLock).
+// prefetch thread reads the slot vector (see ParkObjectLoopPrefetch).
 #pragma once
 
 #include "model/objects/space_base.h"
@@ -13,7 +13,6 @@
 #include <map>
 #include <string>
 #include <mutex>
-#include <shared_mutex>
 #include <vector>
 
 // The registry (owns its objects) and the objects kept alive out of space (owned too).
@@ -27,10 +26,9 @@ extern SobMap targetableSobs;
 extern std::vector<SpaceObject*> sobSlots;
 extern std::map<int32_t, int32_t> sobSlotIndex;
 extern uint32_t firstFreeSobSlot;
-// The per-frame loop publishes its progress here for the prefetch thread (-1 idle).
+// The per-frame loop publishes its progress here for the prefetch thread (-1 idle); every change of
+// sobSlots parks that thread first (game/object_loop.h).
 extern std::atomic<int32_t> SobLoopProgress;
-// Held exclusively while sobSlots changes its storage; the prefetch thread holds it shared while it walks.
-std::shared_mutex& SobSlotsResizeLock();
 
 extern int32_t playerShipId;
 extern int32_t dockedBaseId;

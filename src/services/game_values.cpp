@@ -9,7 +9,12 @@ int64_t GalaxyEnteredTime = 0;
 std::set<int32_t> ShipActionIdSet;
 std::map<int32_t, QuickKeyRecord> QuickKeyTable;
 
-sigslot::signal1<int32_t>& QuickKeysChanged()
+HotkeySlot& GetHotkeySlot(int32_t hotkey)
+{
+    return QuickKeyTable[hotkey];
+}
+
+sigslot::signal1<int32_t>& HotkeyChanged()
 {
     static sigslot::signal1<int32_t> signal;
     return signal;

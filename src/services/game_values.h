@@ -31,21 +31,37 @@ extern int64_t GalaxyEnteredTime;
 // The object ids the ship-control key actions keep.
 extern std::set<int32_t> ShipActionIdSet;
 
+// The mod set of the item on a hotkey, as the item carries it.
+struct HotkeyMods
+{
+    uint64_t modMask = 0;
+    uint64_t forgedMod = 0;
+    uint16_t forgedLevel = 0;
+    uint16_t xtraForgeId = 0;
+};
+// One hotkey: the item put on it (item type id 0: unassigned).
 struct QuickKeyRecord
 {
-    int16_t kind = 0;
-    int32_t value = 0;
+    uint16_t itemTypeId = 0;
+    int32_t itemId = 0;
     std::string name;
-    int32_t extra1 = -1;
-    int32_t extra2 = -1;
+    // The item's kind (1: a weapon) and type code; -1 when cleared.
+    int32_t kind = -1;
+    int32_t typeCode = -1;
+    HotkeyMods mods;
 };
-// Quick keys by slot, filled by the quick-key message.
+using HotkeySlot = QuickKeyRecord;
+// Hotkeys by number (0 to 19), filled by the quick-key message and the hotkey bar.
 extern std::map<int32_t, QuickKeyRecord> QuickKeyTable;
-// Emitted with -1 when every quick key was cleared.
-sigslot::signal1<int32_t>& QuickKeysChanged();
+// The hotkey's record, created empty when missing.
+HotkeySlot& GetHotkeySlot(int32_t hotkey);
+// Emitted with the number of the hotkey that changed, or -1 when every hotkey changed.
+sigslot::signal1<int32_t>& HotkeyChanged();
 
-// The lag killer's detail tables: by purpose, a factor (negative: automatic) and the purpose's weight.
-inline constexpr int32_t kDetailPurposes = 21;
+// The lag killer's types (game/lag_killer.h names them): per type a detail factor, the manual override
+// (negative: automatic), and a weight, the type's modifier.
+inline constexpr int32_t kLagKillerTypes = 27;
+inline constexpr int32_t kDetailPurposes = kLagKillerTypes;
 inline constexpr int32_t kQualityAutomatic = 3;
 struct DetailSettingsRecord
 {
@@ -58,10 +74,19 @@ struct DetailSettingsRecord
 };
 extern DetailSettingsRecord DetailSettings;
 
-// The lag killer's level (0 to 5) and the game-clock times before which it takes no measurement.
+// The lag killer's levels (0 to 15), the game-clock times before which it takes no measurement, and the
+// player's limits of the levels.
 struct LagKillerState
 {
+    // The larger of the two levels: what a reader of one level takes.
     int16_t level = 0;
+    // From the frame rate and from the logic rate.
+    int16_t gpuLevel = 0;
+    int16_t cpuLevel = 0;
     int64_t measureAfter[3] = {0, 0, 0};
+    int32_t logicMin = 0;
+    int32_t fpsMin = 0;
+    int32_t logicMax = 9;
+    int32_t fpsMax = 9;
 };
 extern LagKillerState LagKiller;

@@ -5,6 +5,7 @@
 #include "app/client_start_up_fixture.h"
 
 #include "app/set_up_game.h"
+#include "app/ship_actions.h"
 #include "core/config.h"
 #include "game/game_status.h"
 #include "model/objects/sob_services.h"
@@ -66,9 +67,6 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.makeBuffNode",
     "SobServices.removeBuffNode",
     "SobServices.liveBuffNodes",
-    "SobServices.effectsDetailLevel",
-    "SobServices.interfaceHidden",
-    "SobServices.realTimeMs",
     "SobServices.makeMissionMarker",
     "SobServices.releaseMissionMarker",
     "SobServices.showMissionMarker",
@@ -105,6 +103,13 @@ const std::set<std::string> kOpenSeams = {
     "ConfigNeighbours.findMissionTracker",
 
     "EventLineSink",
+
+    "KeyActionHooks.chatInputActive",
+    "KeyActionHooks.autopilotStop",
+    "KeyActionHooks.undock",
+    "KeyActionHooks.startHyperspaceOut",
+    "KeyActionHooks.weaponSelected",
+    "KeyActionHooks.playInterfaceSound",
 };
 
 // Converts to any member type: the longest brace list of these a table takes is its member count.
@@ -255,6 +260,13 @@ Seams ReadSeams()
     {
         const ConfigNeighbours& hooks = GetConfig()->Neighbours();
         seams.Add<ConfigNeighbours>("ConfigNeighbours", {QV_HOOK(setRadarPan), QV_HOOK(findMissionTracker)});
+    }
+    {
+        const KeyActionHooks& hooks = GetKeyActionHooks();
+        seams.Add<KeyActionHooks>("KeyActionHooks",
+                                  {QV_HOOK(chatInputActive), QV_HOOK(autopilotStop), QV_HOOK(undock),
+                                   QV_HOOK(startHyperspaceOut), QV_HOOK(weaponSelected),
+                                   QV_HOOK(playInterfaceSound)});
     }
     // The installed receivers: read by putting back what was there.
     EventLineSink* sink = SetEventLineSink(nullptr);

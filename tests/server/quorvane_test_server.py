@@ -18,6 +18,10 @@ MAX_PAYLOAD = 0xFFFF
 
 # Client types (docs/protocol.md).
 CS_PONG = 1
+CS_USEITEM = 22
+CS_SOBPOSITION = 245
+CS_DOCK = 246
+CS_JUMP = 248
 CS_GET_SERVER_GLOBALS = 240
 CS_SECURE_LOGON = 242
 CS_LOGOUT = 243
@@ -238,7 +242,44 @@ def scenario_reconnect(conn, args):
         again.expect_end()
 
 
+def expect_position_report(conn, ship_id):
+    """A CSMsobposition of the ship: clock, object, galaxy, five doubles, the steering bytes, the target
+    heading and the position stamp with its age."""
+    report = Reader(conn.expect(CS_SOBPOSITION))
+    report.take(8)
+    if report.i32() != ship_id:
+        raise ScenarioFailed("position report of another object")
+    report.take(4 + 5 * 8 + 3 + 8 + 8 + 8)
+    report.done()
+
+
+def scenario_ship_actions(conn, args):
+    """The ship-control keys: a dock request at the base, a jump through the wormhole, then an item used
+    from a hotkey. The ids are the test's: ship 500, base 600, wormhole 700, item 900, target 0."""
+    answer_globals(conn)
+    expect_position_report(conn, 500)
+    dock = Reader(conn.expect(CS_DOCK))
+    if dock.i32() != 600:
+        raise ScenarioFailed("dock request for another base")
+    dock.done()
+    say("dock-asked")
+    expect_position_report(conn, 500)
+    jump = Reader(conn.expect(CS_JUMP))
+    if jump.i32() != 700:
+        raise ScenarioFailed("jump through another wormhole")
+    jump.done()
+    say("jump-asked")
+    use = Reader(conn.expect(CS_USEITEM))
+    if (use.i32(), use.i32(), use.i32(), use.i32()) != (900, 1, 0, 500):
+        raise ScenarioFailed("wrong item use")
+    use.done()
+    say("item-used")
+    conn.expect(CS_LOGOUT)
+    conn.expect_end()
+
+
 SCENARIOS = {
+    "ship-actions": scenario_ship_actions,
     "logon": scenario_logon,
     "fragments": scenario_fragments,
     "close-mid-packet": scenario_close_mid_packet,

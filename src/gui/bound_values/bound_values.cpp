@@ -130,4 +130,3 @@ void RegisterAutopilotStatusText(ISignalRegistry& registry)
 } // namespace bound
 
 sigslot::signal2<int32_t, int32_t> ItemChangedSignal;
-sigslot::signal1<int32_t> QuickKeyChangedSignal;

@@ -108,5 +108,3 @@ void RegisterAutopilotStatusText(ISignalRegistry& registry);
 // Not registered by name; code connects to them directly.
 // An item changed: its item id and the id of the space object that holds it.
 extern sigslot::signal2<int32_t, int32_t> ItemChangedSignal;
-// A quick-key slot changed: its number, or -1 when every slot was cleared.
-extern sigslot::signal1<int32_t> QuickKeyChangedSignal;

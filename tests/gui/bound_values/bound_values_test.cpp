@@ -1,4 +1,5 @@
 #include "gui/bound_values/bound_values.h"
+#include "services/game_values.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +142,7 @@ TEST(BoundValues, GameSetUpAndAutopilotRegisterTheirValuesByName)
         signals.insert(entry.signal);
     EXPECT_EQ(signals.size(), 47u);
     EXPECT_EQ(signals.count(&ItemChangedSignal), 0u);
-    EXPECT_EQ(signals.count(&QuickKeyChangedSignal), 0u);
+    EXPECT_EQ(signals.count(&HotkeyChanged()), 0u);
 }
 
 TEST(BoundValues, AValueReachesWhatWasConnectedToItsRegisteredSignal)

@@ -1,0 +1,387 @@
+#include "app/ship_actions.h"
+
+#include "game/game_status.h"
+#include "gui/input/controller_bindings.h"
+#include "gui/input/input_device_manager.h"
+#include "model/items/item.h"
+#include "model/objects/solar_body.h"
+#include "model/objects/space_base.h"
+#include "model/objects/spaceship.h"
+#include "net/client_messages/flight_messages.h"
+#include "net/client_messages/item_messages.h"
+#include "services/event_lines.h"
+#include "services/game_values.h"
+
+#include <glog/logging.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+KeyCommandStateRecord KeyCommandState;
+bool mPREVIOUSMODIFIER = false;
+int32_t DockReplyState = DOCK_NONE;
+
+namespace
+{
+
+constexpr size_t kActionSlots = 128;
+// The held state of every action by id, as of the last ProcessKeyActions.
+std::array<bool, kActionSlots> held{};
+
+constexpr int32_t kWeaponKind = 1;
+constexpr uint8_t kThrustForward = 1;
+constexpr uint8_t kThrustBrake = 2;
+constexpr uint8_t kTurnRight = 1;
+constexpr uint8_t kTurnLeft = 255;
+
+Spaceship* PlayerSpaceship()
+{
+    return dynamic_cast<Spaceship*>(GetPlayerShip());
+}
+
+// The player's ship's position report, with its steering.
+void SendPlayerPosition(const Spaceship& ship)
+{
+    SobMotion motion;
+    motion.objectId = ship.m_id;
+    motion.x = ship.m_x;
+    motion.y = ship.m_y;
+    motion.vx = ship.m_vx;
+    motion.vy = ship.m_vy;
+    motion.angle = ship.m_heading;
+    motion.thrust = ship.m_thrustState;
+    motion.turn = static_cast<int8_t>(ship.m_turnState);
+    CSMsobposition(motion, CurrentGalaxyId).Send();
+}
+
+// Thrust, brake and turn keys together make the ship's steering; a change is reported to the server.
+void Steer(int32_t)
+{
+    Spaceship* ship = PlayerSpaceship();
+    if (ship == nullptr)
+        return;
+    const bool brake = held[input::kBrake] || held[input::kBrakeAlt];
+    const uint8_t thrust = held[input::kThrust] ? kThrustForward : brake ? kThrustBrake : 0;
+    const bool left = held[input::kTurnLeft];
+    const bool right = held[input::kTurnRight];
+    const uint8_t turn = left == right ? 0 : left ? kTurnLeft : kTurnRight;
+    if (thrust == ship->m_thrustState && turn == ship->m_turnState)
+        return;
+    if ((thrust != 0 || turn != 0) && GetKeyActionHooks().autopilotStop)
+        GetKeyActionHooks().autopilotStop();
+    ship->m_thrustState = thrust;
+    ship->m_turnState = turn;
+    SendPlayerPosition(*ship);
+}
+
+// The equipped weapons of the ship by ascending item id.
+std::vector<int32_t> EquippedWeapons(const Spaceship& ship)
+{
+    std::vector<int32_t> weapons;
+    for (const auto& item : ship.Items())
+        if (item->m_kind == kWeaponKind && item->IsEquipped() && item->IsCounting())
+            weapons.push_back(item->m_itemId);
+    std::sort(weapons.begin(), weapons.end());
+    return weapons;
+}
+
+void SelectWeapon(int32_t itemId)
+{
+    CurrentWeaponItemId() = itemId;
+    if (GetKeyActionHooks().weaponSelected)
+        GetKeyActionHooks().weaponSelected(itemId);
+}
+
+// The chosen weapon while it is still equipped, else the first equipped one (chosen from then on).
+int32_t WeaponToFire(const Spaceship& ship)
+{
+    const std::vector<int32_t> weapons = EquippedWeapons(ship);
+    if (weapons.empty())
+        return 0;
+    if (std::find(weapons.begin(), weapons.end(), CurrentWeaponItemId()) == weapons.end())
+        SelectWeapon(weapons.front());
+    return CurrentWeaponItemId();
+}
+
+void Fire(int32_t)
+{
+    Spaceship* ship = PlayerSpaceship();
+    if (ship == nullptr)
+        return;
+    if (const int32_t weapon = WeaponToFire(*ship); weapon != 0)
+        CSMuseitem({{weapon, 1}}, TargetId, ship->m_id).Send();
+}
+
+void NextWeapon(int32_t)
+{
+    Spaceship* ship = PlayerSpaceship();
+    if (ship == nullptr)
+        return;
+    const std::vector<int32_t> weapons = EquippedWeapons(*ship);
+    if (weapons.empty())
+        return;
+    auto next = std::upper_bound(weapons.begin(), weapons.end(), CurrentWeaponItemId());
+    SelectWeapon(next == weapons.end() ? weapons.front() : *next);
+}
+
+void Dock(int32_t)
+{
+    if (dockedBaseId != 0)
+    {
+        if (GetKeyActionHooks().undock)
+            GetKeyActionHooks().undock();
+        return;
+    }
+    DockOrStartTrade();
+}
+
+// The nearest wormhole the ship may jump through.
+const SpaceObject* WormholeInReach(const Spaceship& ship)
+{
+    const SpaceObject* nearest = nullptr;
+    double nearestSq = 0;
+    for (const auto& [id, object] : sobs)
+    {
+        if (object == nullptr || !object->IsWormhole())
+            continue;
+        const double reach = JumpRadius(ship, *object);
+        const double distanceSq = SobDistanceSq(ship, object);
+        if (distanceSq <= reach * reach && (nearest == nullptr || distanceSq < nearestSq))
+        {
+            nearest = object;
+            nearestSq = distanceSq;
+        }
+    }
+    return nearest;
+}
+
+void Jump(int32_t)
+{
+    Spaceship* ship = PlayerSpaceship();
+    if (ship == nullptr)
+        return;
+    const SpaceObject* wormhole = WormholeInReach(*ship);
+    if (wormhole == nullptr)
+    {
+        PostEventWarning(L"%hs", "Cannot jump: Not in range.");
+        return;
+    }
+    if (GetKeyActionHooks().autopilotStop)
+        GetKeyActionHooks().autopilotStop();
+    RequestWormholeJump(wormhole->m_id);
+}
+
+void Hotkey(int32_t actionId)
+{
+    if (std::optional<int32_t> hotkey = input::HotkeyOfAction(actionId))
+        UseHotkey(*hotkey);
+}
+
+enum class Trigger
+{
+    // When the action's input goes down.
+    Pressed,
+    // When it goes down or comes up.
+    Changed,
+};
+
+struct ShipActionRow
+{
+    int32_t actionId;
+    Trigger trigger;
+    void (*run)(int32_t actionId);
+};
+
+// The autopilot, targeting, mark and tractor rows come with the autopilot and the targeting.
+constexpr ShipActionRow kShipActions[] = {
+    {input::kThrust, Trigger::Changed, &Steer},
+    {input::kTurnLeft, Trigger::Changed, &Steer},
+    {input::kTurnRight, Trigger::Changed, &Steer},
+    {input::kBrake, Trigger::Changed, &Steer},
+    {input::kBrakeAlt, Trigger::Changed, &Steer},
+    {input::kFire, Trigger::Pressed, &Fire},
+    {input::kNextWeapon, Trigger::Pressed, &NextWeapon},
+    {input::kDock, Trigger::Pressed, &Dock},
+    {input::kJump, Trigger::Pressed, &Jump},
+    {31, Trigger::Pressed, &Hotkey}, {32, Trigger::Pressed, &Hotkey}, {33, Trigger::Pressed, &Hotkey},
+    {34, Trigger::Pressed, &Hotkey}, {35, Trigger::Pressed, &Hotkey}, {36, Trigger::Pressed, &Hotkey},
+    {37, Trigger::Pressed, &Hotkey}, {38, Trigger::Pressed, &Hotkey}, {39, Trigger::Pressed, &Hotkey},
+    {40, Trigger::Pressed, &Hotkey}, {57, Trigger::Pressed, &Hotkey}, {58, Trigger::Pressed, &Hotkey},
+    {59, Trigger::Pressed, &Hotkey}, {60, Trigger::Pressed, &Hotkey}, {61, Trigger::Pressed, &Hotkey},
+    {62, Trigger::Pressed, &Hotkey}, {63, Trigger::Pressed, &Hotkey}, {64, Trigger::Pressed, &Hotkey},
+    {65, Trigger::Pressed, &Hotkey}, {66, Trigger::Pressed, &Hotkey},
+};
+
+} // namespace
+
+bool KeyCommandStateRecord::operator[](std::string_view name) const
+{
+    const auto names = input::CommandNames();
+    auto found = std::find(names.begin(), names.end(), name);
+    return found != names.end() && commands[static_cast<size_t>(found - names.begin())];
+}
+
+bool IsActionActive(int32_t actionId)
+{
+    return actionId >= 0 && actionId < static_cast<int32_t>(kActionSlots) && held[static_cast<size_t>(actionId)];
+}
+
+KeyActionHooks& GetKeyActionHooks()
+{
+    static KeyActionHooks hooks;
+    return hooks;
+}
+
+int32_t& CurrentWeaponItemId()
+{
+    return SelectedWeaponItemId;
+}
+
+void ProcessKeyActions()
+{
+    if (GetKeyActionHooks().chatInputActive && GetKeyActionHooks().chatInputActive())
+        return;
+    const input::InputDeviceManager* devices = input::GetInputDeviceManager();
+    std::array<bool, kActionSlots> pressed{};
+    std::array<bool, kActionSlots> changed{};
+    for (const auto& [actionId, binding] : input::ControllerBindings().actions)
+    {
+        if (actionId < 0 || actionId >= static_cast<int32_t>(kActionSlots))
+            continue;
+        const auto slot = static_cast<size_t>(actionId);
+        const bool now = devices != nullptr && devices->IsInputHeld(binding.input);
+        changed[slot] = now != held[slot];
+        pressed[slot] = now && !held[slot];
+        held[slot] = now;
+    }
+    mPREVIOUSMODIFIER = held[input::kPreviousModifier];
+    for (int32_t command = 0; command < input::kCommandCount; ++command)
+    {
+        const auto slot = static_cast<size_t>(input::ActionOfCommand(command));
+        KeyCommandState.commands[static_cast<size_t>(command)] =
+            slot == static_cast<size_t>(input::kHideUi) ? held[slot] : pressed[slot];
+    }
+    DispatchShipAction(pressed, changed);
+}
+
+void DispatchShipAction(const std::array<bool, 128>& pressed, const std::array<bool, 128>& changed)
+{
+    // A handler of changes reads every held state itself: it runs once a frame however many of its
+    // actions changed.
+    std::vector<void (*)(int32_t)> ranOnChange;
+    for (const ShipActionRow& row : kShipActions)
+    {
+        const auto slot = static_cast<size_t>(row.actionId);
+        if (row.trigger == Trigger::Pressed)
+        {
+            if (pressed[slot])
+                row.run(row.actionId);
+            continue;
+        }
+        if (!changed[slot] || std::find(ranOnChange.begin(), ranOnChange.end(), row.run) != ranOnChange.end())
+            continue;
+        ranOnChange.push_back(row.run);
+        row.run(row.actionId);
+    }
+}
+
+void DockOrStartTrade()
+{
+    DockReplyState = DOCK_ASKED;
+    Spaceship* ship = PlayerSpaceship();
+    const SpaceObject* partner = nullptr;
+    if (ship != nullptr)
+    {
+        // Bases by distance, nearest first; a base that refuses is passed over.
+        std::multimap<double, SpaceBase*> bases;
+        for (const auto& [id, object] : sobs)
+            if (auto* base = dynamic_cast<SpaceBase*>(object))
+            {
+                const double reach = CollisionRadius(*ship, *base, true);
+                const double distanceSq = SobDistanceSq(*ship, base);
+                if (distanceSq <= reach * reach)
+                    bases.emplace(distanceSq, base);
+            }
+        for (const auto& [distanceSq, base] : bases)
+        {
+            std::string reason;
+            if (base->AllowsDocking(ship, reason))
+            {
+                partner = base;
+                break;
+            }
+            if (!reason.empty())
+                PostEventWarning(L"%hs", reason.c_str());
+        }
+        // Without a base: the targeted ship in reach is asked for a trade.
+        if (partner == nullptr)
+            if (const SpaceObject* target = GetTargetSob();
+                target != nullptr && target != ship && target->IsSpaceship())
+            {
+                const double reach = CollisionRadius(*ship, *target, true);
+                if (SobDistanceSq(*ship, target) <= reach * reach)
+                    partner = target;
+            }
+    }
+    if (partner == nullptr)
+    {
+        PostEventWarning(L"%hs", "Cannot dock: Not in range.");
+        DockReplyState = DOCK_REFUSED;
+        return;
+    }
+    if (GetKeyActionHooks().playInterfaceSound)
+        GetKeyActionHooks().playInterfaceSound("predock.wav");
+    SendPlayerPosition(*ship);
+    DockReplyState = DOCK_SENT;
+    if (partner->IsSpaceship())
+        CSMstarttrade(partner->m_id).Send();
+    else
+        CSMdock(partner->m_id).Send();
+}
+
+void RequestWormholeJump(int32_t wormholeId)
+{
+    Spaceship* ship = PlayerSpaceship();
+    if (ship == nullptr)
+        return;
+    SendPlayerPosition(*ship);
+    CSMjump(wormholeId).Send();
+    if (GetKeyActionHooks().startHyperspaceOut)
+        GetKeyActionHooks().startHyperspaceOut(*ship);
+}
+
+void UseHotkey(int32_t hotkey)
+{
+    Spaceship* ship = PlayerSpaceship();
+    if (ship == nullptr)
+        return;
+    const HotkeySlot& slot = GetHotkeySlot(hotkey);
+    if (slot.itemTypeId == 0)
+    {
+        const std::string text = "Hotkey " + std::to_string(hotkey + 1) + " is not assigned.";
+        PostEventWarning(L"%hs", text.c_str());
+        return;
+    }
+    Item* item = ship->FindItem(slot.itemId);
+    if (item == nullptr)
+        item = ship->FindItemByType(static_cast<int16_t>(slot.itemTypeId));
+    if (item == nullptr)
+    {
+        // The name comes from the server: it is put into the text, never used as a format.
+        const std::string text = "You don't seem to have a " + slot.name + " any more.";
+        PostEventWarning(L"%hs", text.c_str());
+        return;
+    }
+    if (item->m_kind == kWeaponKind)
+    {
+        SelectWeapon(item->m_itemId);
+        return;
+    }
+    if (item->IsUsable())
+        CSMuseitem({{item->m_itemId, 1}}, TargetId, ship->m_id).Send();
+    else if (item->m_equippable != 0)
+        CSMequip(0, {{item->m_itemId, item->IsEquipped() ? -1 : 1}}).Send();
+}

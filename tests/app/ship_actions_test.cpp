@@ -1,0 +1,286 @@
+// The ship-control keys from the window's key events to the messages the server gets: steering, fire and
+// weapon choice, hotkeys with their warnings, the window commands, and (against the scripted test server)
+// docking, jumping and an item used from a hotkey.
+#include "app/ship_actions.h"
+
+#include "game/game_status.h"
+#include "gui/input/controller_bindings.h"
+#include "gui/input/input_device_manager.h"
+#include "model/items/item.h"
+#include "model/objects/solar_body.h"
+#include "model/objects/space_base.h"
+#include "model/objects/spaceship.h"
+#include "net/protocol.h"
+#include "services/event_lines.h"
+#include "services/game_values.h"
+
+#include "support/packet_capture.h"
+#include "support/test_server_process.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+
+constexpr int32_t kShipId = 500;
+constexpr int32_t kBaseId = 600;
+constexpr int32_t kWormholeId = 700;
+constexpr int32_t kItemId = 900;
+constexpr int16_t kItemType = 55;
+
+class EventLines : public EventLineSink
+{
+public:
+    EventLines() : previous_(SetEventLineSink(this)) {}
+    ~EventLines() override { SetEventLineSink(previous_); }
+    void AddEventLine(EventLineKind, const std::wstring& line) override { lines.push_back(line); }
+    std::vector<std::wstring> lines;
+
+private:
+    EventLineSink* previous_;
+};
+
+class ShipActionsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InstallGameStatusServices();
+        input::ControllerBindings() = input::DefaultControllerBindings();
+        input::SetInputDeviceManager(&devices_);
+        ship_ = new Spaceship();
+        ship_->SetId(kShipId);
+        addSob(ship_);
+        SetPlayerShipId(kShipId);
+        TargetId = 0;
+        CurrentWeaponItemId() = 0;
+        DockReplyState = DOCK_NONE;
+        QuickKeyTable.clear();
+    }
+    void TearDown() override
+    {
+        // Lets every key go, so that no held state passes to the next test.
+        for (int32_t code = 1; code < input::InputDeviceManager::kKeyStates; ++code)
+            devices_.OnEvent(KeyEvent(code, false));
+        ProcessKeyActions();
+        ClearAllSobs();
+        SetPlayerShipId(0);
+        input::SetInputDeviceManager(nullptr);
+        GetKeyActionHooks() = {};
+        QuickKeyTable.clear();
+    }
+
+    static irr::SEvent KeyEvent(int32_t code, bool down)
+    {
+        irr::SEvent event{};
+        event.EventType = irr::EET_KEY_INPUT_EVENT;
+        event.KeyInput.Key = static_cast<irr::EKEY_CODE>(code);
+        event.KeyInput.PressedDown = down;
+        return event;
+    }
+    // One frame with the key going down, one with it coming up.
+    void Press(int32_t code)
+    {
+        Hold(code, true);
+        Hold(code, false);
+    }
+    void Hold(int32_t code, bool down)
+    {
+        devices_.OnEvent(KeyEvent(code, down));
+        ProcessKeyActions();
+    }
+
+    template <class Object> Object* Place(int32_t id, double x, double y)
+    {
+        auto* object = new Object();
+        object->SetId(id);
+        object->m_x = x;
+        object->m_y = y;
+        addSob(object);
+        return object;
+    }
+    Item& GiveItem(int32_t id, int16_t type, int32_t kind, bool equipped, bool usable)
+    {
+        auto item = std::make_unique<Item>();
+        item->m_itemId = id;
+        item->m_typeId = type;
+        item->m_kind = kind;
+        item->m_quantity = 1;
+        item->m_usable = usable ? 1 : 0;
+        if (equipped)
+            item->m_flags |= kItemEquipped;
+        Item& kept = *item;
+        ship_->AddItem(std::move(item));
+        return kept;
+    }
+
+    input::InputDeviceManager devices_{nullptr};
+    Spaceship* ship_ = nullptr;
+};
+
+// The packets' types and payloads.
+struct Sent
+{
+    uint8_t type;
+    std::vector<uint8_t> payload;
+};
+std::vector<Sent> SentPackets(const PacketCapture& capture)
+{
+    std::vector<Sent> sent;
+    for (const std::vector<uint8_t>& packet : capture.Packets())
+        sent.push_back({packet[2], {packet.begin() + kPacketHeaderSize, packet.end()}});
+    return sent;
+}
+
+// The thrust and turn bytes of a position report.
+std::pair<int, int> Steering(const Sent& report)
+{
+    return {report.payload[56], static_cast<int8_t>(report.payload[57])};
+}
+
+} // namespace
+
+TEST_F(ShipActionsTest, SteeringKeysReportEachChangeOfTheShipsSteeringOnce)
+{
+    PacketCapture capture;
+    int autopilotStops = 0;
+    static int* stops = nullptr;
+    stops = &autopilotStops;
+    GetKeyActionHooks().autopilotStop = [] { ++*stops; };
+
+    Hold('W', true);
+    Hold('W', true);
+    devices_.OnEvent(KeyEvent('A', true));
+    devices_.OnEvent(KeyEvent('D', true));
+    ProcessKeyActions(); // both turn keys: no turn, nothing changed
+    Hold('D', false);    // left alone
+    Hold('W', false);
+    Hold('A', false);
+    Hold(0x28, true); // brake on the arrow key
+    const std::vector<Sent> sent = SentPackets(capture);
+    ASSERT_EQ(sent.size(), 5u);
+    for (const Sent& report : sent)
+        EXPECT_EQ(report.type, 245);
+    const std::pair<int, int> expected[] = {{1, 0}, {1, -1}, {0, -1}, {0, 0}, {2, 0}};
+    for (size_t i = 0; i < sent.size(); ++i)
+        EXPECT_EQ(Steering(sent[i]), expected[i]) << i;
+    EXPECT_EQ(ship_->m_thrustState, 2);
+    EXPECT_EQ(autopilotStops, 4) << "every change to a steering that moves stops the autopilot";
+}
+
+TEST_F(ShipActionsTest, FireUsesTheChosenWeaponAndTheWeaponKeyCyclesTheEquippedOnes)
+{
+    GiveItem(12, 1, 1, true, false);
+    GiveItem(11, 1, 1, true, false);
+    GiveItem(13, 1, 1, false, false); // not equipped
+    GiveItem(14, 2, 3, true, true);   // not a weapon
+    TargetId = 77;
+    PacketCapture capture;
+    Press(0x20);
+    EXPECT_EQ(CurrentWeaponItemId(), 11) << "without a choice the first equipped weapon";
+    Press('E');
+    Press(0x20);
+    Press('E');
+    EXPECT_EQ(CurrentWeaponItemId(), 11) << "past the last one the first again";
+    const std::vector<Sent> sent = SentPackets(capture);
+    ASSERT_EQ(sent.size(), 2u);
+    const std::vector<uint8_t> first = {11, 0, 0, 0, 1, 0, 0, 0, 77, 0, 0, 0, 0xF4, 1, 0, 0};
+    const std::vector<uint8_t> second = {12, 0, 0, 0, 1, 0, 0, 0, 77, 0, 0, 0, 0xF4, 1, 0, 0};
+    EXPECT_EQ(sent[0].type, 22);
+    EXPECT_EQ(sent[0].payload, first);
+    EXPECT_EQ(sent[1].payload, second);
+}
+
+TEST_F(ShipActionsTest, HotkeysWarnSelectUseOrEquip)
+{
+    EventLines events;
+    PacketCapture capture;
+    GiveItem(21, 5, 1, true, false);                    // a weapon
+    Item& shield = GiveItem(22, 6, 4, false, false);    // equippable only
+    shield.m_equippable = 1;
+    GetHotkeySlot(0) = {5, 21, "Blaster", 1, 3, {}};
+    GetHotkeySlot(1) = {6, 999, "Shield", 4, 2, {}};    // found by its type
+    GetHotkeySlot(3) = {7, 31, "%n%s Gadget", 2, 2, {}}; // gone; the name is not a format
+    Press('1');
+    EXPECT_EQ(CurrentWeaponItemId(), 21);
+    Press('2');
+    Press('3');
+    Press('4');
+    devices_.OnEvent(KeyEvent('5', true));
+    ProcessKeyActions();
+    ASSERT_EQ(events.lines.size(), 3u);
+    EXPECT_EQ(events.lines[0], L"Hotkey 3 is not assigned.");
+    EXPECT_EQ(events.lines[1], L"You don't seem to have a %n%s Gadget any more.");
+    EXPECT_EQ(events.lines[2], L"Hotkey 5 is not assigned.");
+    const std::vector<Sent> sent = SentPackets(capture);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].type, 16) << "equip";
+    EXPECT_EQ(sent[0].payload, (std::vector<uint8_t>{22, 0, 0, 0, 1, 0, 0, 0}));
+}
+
+TEST_F(ShipActionsTest, CommandsPreviousModifierHideAndTheChatsInputLine)
+{
+    Hold('I', true);
+    EXPECT_TRUE(KeyCommandState["mINVENTORY"]);
+    EXPECT_FALSE(KeyCommandState["mOPTIONS"]);
+    EXPECT_FALSE(KeyCommandState["not a command"]);
+    Hold('I', true);
+    EXPECT_FALSE(KeyCommandState["mINVENTORY"]) << "only in the frame the key went down";
+    Hold(0x10, true);
+    Hold(0x7B, true);
+    EXPECT_TRUE(mPREVIOUSMODIFIER);
+    EXPECT_TRUE(IsActionActive(input::kHideUi));
+    EXPECT_TRUE(KeyCommandState["mHIDE_UI"]);
+    Hold(0x7B, true);
+    EXPECT_TRUE(KeyCommandState["mHIDE_UI"]) << "while held";
+    EXPECT_FALSE(IsActionActive(-1));
+    EXPECT_FALSE(IsActionActive(4000));
+
+    // While the chat's input line takes the keys nothing changes and nothing is sent.
+    static bool typing = true;
+    GetKeyActionHooks().chatInputActive = [] { return typing; };
+    PacketCapture capture;
+    Hold('W', true);
+    Hold(0x10, false);
+    EXPECT_TRUE(mPREVIOUSMODIFIER);
+    EXPECT_TRUE(capture.Packets().empty());
+    typing = false;
+    Hold(0x10, false);
+    EXPECT_FALSE(mPREVIOUSMODIFIER);
+    EXPECT_EQ(capture.Packets().size(), 1u) << "the thrust key held through the typing now counts";
+}
+
+TEST_F(ShipActionsTest, DockJumpAndHotkeyAgainstTheServer)
+{
+    TestServerProcess server("ship-actions");
+    ASSERT_GT(server.Port(), 0);
+    QuorvaneProtocol protocol;
+    ASSERT_TRUE(protocol.Open("127.0.0.1", server.Port(), true, "", ""));
+    EXPECT_EQ(server.ReadLine(), "asked-for-globals");
+    EventLines events;
+
+    // Out of reach (the reach is at least 100 beyond touching, 200 here): a warning and nothing sent.
+    SpaceBase* base = Place<SpaceBase>(kBaseId, 201, 0);
+    Press('R');
+    EXPECT_EQ(DockReplyState, DOCK_REFUSED);
+    ASSERT_EQ(events.lines.size(), 1u);
+    EXPECT_EQ(events.lines[0], L"Cannot dock: Not in range.");
+    base->m_x = 150;
+    Press('R');
+    EXPECT_EQ(DockReplyState, DOCK_SENT);
+    EXPECT_EQ(server.ReadLine(), "dock-asked");
+
+    Place<Wormhole>(kWormholeId, 0, 99);
+    Press('F');
+    EXPECT_EQ(server.ReadLine(), "jump-asked");
+
+    GiveItem(kItemId, kItemType, 2, false, true);
+    GetHotkeySlot(1) = {kItemType, kItemId, "Repair Kit", 2, 7, {}};
+    Press('2');
+    EXPECT_EQ(server.ReadLine(), "item-used");
+    protocol.Logout();
+    EXPECT_EQ(server.ReadLine(), "passed");
+    EXPECT_EQ(server.Wait(), 0);
+}
