@@ -1,6 +1,6 @@
 #include "net/server_globals.h"
 
-#include "core/wide_text.h"
+#include "core/wide_text_rules.h"
 #include "services/game_state.h"
 #include "services/logic_manager.h"
 #include "services/message_box.h"

@@ -1,6 +1,6 @@
 #include "gui/text/wide_text.h"
 
-#include "core/wide_text.h"
+#include "core/wide_text_rules.h"
 
 #include <algorithm>
 #include <cwchar>

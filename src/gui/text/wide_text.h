@@ -1,6 +1,6 @@
 // The toolkit's one conversion between 8-bit and wide text: each wide character cut to its low 8 bits,
 // each byte widened to one character with its sign extended (as the engine's strings do), no decoding.
-// core/wide_text.h sets these rules beside the client's other ones. Also how slot texts are cut into
+// core/wide_text_rules.h sets these rules beside the client's other ones. Also how slot texts are cut into
 // pieces and read as numbers.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "core/wide_text.h"
+#include "core/wide_text_rules.h"
 
 #include <gtest/gtest.h>
 
