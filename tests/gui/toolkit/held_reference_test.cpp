@@ -19,20 +19,20 @@ struct Counted : irr::IReferenceCounted
 TEST(EngineRef, CopiesGrabAndEveryHolderDropsItsOwn)
 {
     bool gone = false;
+    EngineRef<Counted> first(new Counted(gone));
+    EXPECT_EQ(first->getReferenceCount(), 1) << "takes over the creator's reference";
     {
-        EngineRef<Counted> first(new Counted(gone));
-        EXPECT_EQ(first->getReferenceCount(), 1) << "takes over the creator's reference";
-        {
-            const EngineRef<Counted> copy = first;
-            EXPECT_EQ(first->getReferenceCount(), 2);
-            EngineRef<Counted> moved = std::move(first);
-            EXPECT_FALSE(first);
-            EXPECT_EQ(moved->getReferenceCount(), 2) << "a move passes the reference on";
-            moved = copy;
-            EXPECT_EQ(copy->getReferenceCount(), 2) << "assigning the same object keeps one reference each";
-        }
-        EXPECT_FALSE(gone);
+        const EngineRef<Counted> copy = first;
+        EXPECT_EQ(first->getReferenceCount(), 2);
     }
+    EXPECT_EQ(first->getReferenceCount(), 1) << "the copy dropped its own";
+    EngineRef<Counted> moved = std::move(first);
+    EXPECT_FALSE(first);
+    EXPECT_EQ(moved->getReferenceCount(), 1) << "a move passes the reference on";
+    moved = EngineRef<Counted>(moved);
+    EXPECT_EQ(moved->getReferenceCount(), 1) << "assigning the same object keeps one reference";
+    EXPECT_FALSE(gone);
+    moved.reset();
     EXPECT_TRUE(gone);
 }
 
