@@ -179,21 +179,21 @@ TEST_F(Registry, RemovalByOwnerLeavesAnotherOwnersEntry)
 
 TEST_F(Registry, NamedSignalToAHeldHolder)
 {
-    registry.AddSignal({"GameManager", "new_frame"}, &ping);
-    EXPECT_TRUE(registry.ConnectSignalToNamedSlot({"GameManager", "new_frame"}, &manager, "OnPing"));
-    EXPECT_FALSE(registry.ConnectSignalToNamedSlot({"GameManager", "none"}, &manager, "OnPing"));
+    registry.AddSignal({bound::kGameManager, "new_frame"}, &ping);
+    EXPECT_TRUE(registry.ConnectSignalToNamedSlot({bound::kGameManager, "new_frame"}, &manager, "OnPing"));
+    EXPECT_FALSE(registry.ConnectSignalToNamedSlot({bound::kGameManager, "none"}, &manager, "OnPing"));
     ping.emit();
     EXPECT_EQ(manager.pings, 1);
 }
 
 TEST_F(Registry, BoundValuesRegisterIntoTheRegistry)
 {
-    registry.ConnectByName({"GameManager", "xp_bar_text"}, {"Manager", "OnText"}, true);
+    registry.ConnectByName({bound::kGameManager, "xp_bar_text"}, {"Manager", "OnText"}, true);
     registry.AddHolder("Manager", &manager);
     bound::RegisterGameValues(registry);
     bound::XpBarText.emit(L"42");
     EXPECT_EQ(manager.texts, std::vector<std::wstring>{L"42"});
-    EXPECT_EQ(registry.FindSignal({"GameManager", "new_frame"}), &bound::NewFrame);
+    EXPECT_EQ(registry.FindSignal({bound::kGameManager, "new_frame"}), &bound::NewFrame);
     manager.disconnect_all();
 }
 
