@@ -4,7 +4,11 @@
 
 #include "gui/input/input_actions.h"
 
+#include "core/config.h"
+
 #include "support/log_capture.h"
+#include "support/platform_doubles.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -97,4 +101,34 @@ TEST(ControllerBindings, BadChildrenAreSkippedAndLoggedTheRestIsRead)
     EXPECT_EQ(table.actions.at(input::kFire).input, (input::InputRecord{input::kKeyboard, 0, 0x20, 0}))
         << "the default stays";
     EXPECT_EQ(table.actions.at(input::kDock).input.code, 'K');
+}
+
+TEST(ControllerBindings, StartUpWritesTheDefaultsOnceThenReadsTheFile)
+{
+    TempFolder folder;
+    const std::string path = folder.File("UserConfig.xml");
+    FixedDesktop desktop{platform::ScreenRect{0, 0, 1920, 1040}};
+    MemoryCredentialStore credentials;
+    const ConfigPlatform platform{&desktop, &credentials, std::chrono::milliseconds(0)};
+    {
+        Config config(platform);
+        ASSERT_EQ(config.OpenDocument(path), Config::OpenResult::Created);
+        input::LoadControllerBindings(config);
+    }
+    const std::string written = ReadFile(path);
+    EXPECT_NE(written.find(R"(<button action="mTHRUST" device="keyboard" code="87" />)"), std::string::npos)
+        << written;
+
+    // A binding changed in the file is read back; the rest stay as written.
+    std::string edited = written;
+    const std::string thrust = R"(action="mTHRUST" device="keyboard" code="87")";
+    edited.replace(edited.find(thrust), thrust.size(), R"(action="mTHRUST" device="mouse" code="1")");
+    std::ofstream(path) << edited;
+    Config config(platform);
+    ASSERT_EQ(config.OpenDocument(path), Config::OpenResult::Loaded);
+    input::ControllerBindings() = {};
+    input::LoadControllerBindings(config);
+    EXPECT_EQ(input::ControllerBindings().actions.at(input::kThrust).input, (input::InputRecord{input::kMouse, 0, 1, 0}));
+    EXPECT_EQ(input::ControllerBindings().actions.size(), input::Actions().size());
+    input::ControllerBindings() = input::DefaultControllerBindings();
 }
