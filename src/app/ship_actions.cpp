@@ -42,21 +42,6 @@ Spaceship* PlayerSpaceship()
     return dynamic_cast<Spaceship*>(GetPlayerShip());
 }
 
-// The player's ship's position report, with its steering.
-void SendPlayerPosition(const Spaceship& ship)
-{
-    SobMotion motion;
-    motion.objectId = ship.m_id;
-    motion.x = ship.m_x;
-    motion.y = ship.m_y;
-    motion.vx = ship.m_vx;
-    motion.vy = ship.m_vy;
-    motion.angle = ship.m_heading;
-    motion.thrust = ship.m_thrustState;
-    motion.turn = static_cast<int8_t>(ship.m_turnState);
-    CSMsobposition(motion, CurrentGalaxyId).Send();
-}
-
 // Thrust, brake and turn keys together make the ship's steering; a change is reported to the server.
 void Steer(int32_t)
 {
@@ -74,7 +59,7 @@ void Steer(int32_t)
         GetKeyActionHooks().autopilotStop();
     ship->m_thrustState = thrust;
     ship->m_turnState = turn;
-    SendPlayerPosition(*ship);
+    ship->SendPositionReport();
 }
 
 // The equipped weapons of the ship by ascending item id.
@@ -334,7 +319,7 @@ void DockOrStartTrade()
     }
     if (GetKeyActionHooks().playInterfaceSound)
         GetKeyActionHooks().playInterfaceSound("predock.wav");
-    SendPlayerPosition(*ship);
+    ship->SendPositionReport();
     DockReplyState = DOCK_SENT;
     if (partner->IsSpaceship())
         CSMstarttrade(partner->m_id).Send();
@@ -347,7 +332,7 @@ void RequestWormholeJump(int32_t wormholeId)
     Spaceship* ship = PlayerSpaceship();
     if (ship == nullptr)
         return;
-    SendPlayerPosition(*ship);
+    ship->SendPositionReport();
     CSMjump(wormholeId).Send();
     if (GetKeyActionHooks().startHyperspaceOut)
         GetKeyActionHooks().startHyperspaceOut(*ship);

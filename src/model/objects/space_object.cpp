@@ -1,6 +1,7 @@
 #include "model/objects/space_object.h"
 
 #include "model/objects/clip_task.h"
+#include "model/objects/spaceship.h"
 
 #include "services/game_values.h"
 #include "core/process_values.h"
@@ -331,5 +332,11 @@ void SpaceObject::SendPositionReport()
     motion.vx = m_vx;
     motion.vy = m_vy;
     motion.angle = m_heading;
+    // A ship reports its steering with its motion.
+    if (const auto* ship = dynamic_cast<const Spaceship*>(this))
+    {
+        motion.thrust = ship->m_thrustState;
+        motion.turn = static_cast<int8_t>(ship->m_turnState);
+    }
     CSMsobposition(motion, CurrentGalaxyId).Send();
 }
