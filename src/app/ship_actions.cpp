@@ -120,7 +120,9 @@ void Dock(int32_t)
             GetKeyActionHooks().undock();
         return;
     }
-    DockOrStartTrade();
+    // Without a ship (the login screen, a typed "r") there is nothing to dock.
+    if (PlayerSpaceship() != nullptr)
+        DockOrStartTrade();
 }
 
 // The nearest wormhole the ship may jump through.

@@ -86,9 +86,12 @@ protected:
         Hold(code, true);
         Hold(code, false);
     }
+    // A frame: the key event, the clock's step (the player's ship is looked up once per clock value),
+    // then the key actions.
     void Hold(int32_t code, bool down)
     {
         devices_.OnEvent(KeyEvent(code, down));
+        ++GameClock;
         ProcessKeyActions();
     }
 
@@ -260,6 +263,13 @@ TEST_F(ShipActionsTest, DockJumpAndHotkeyAgainstTheServer)
     ASSERT_TRUE(protocol.Open("127.0.0.1", server.Port(), true, "", ""));
     EXPECT_EQ(server.ReadLine(), "asked-for-globals");
     EventLines events;
+
+    // Without a ship (the login screen) the dock key does nothing.
+    SetPlayerShipId(0);
+    Press('R');
+    EXPECT_TRUE(events.lines.empty());
+    EXPECT_EQ(DockReplyState, DOCK_NONE);
+    SetPlayerShipId(kShipId);
 
     // Out of reach (the reach is at least 100 beyond touching, 200 here): a warning and nothing sent.
     SpaceBase* base = Place<SpaceBase>(kBaseId, 201, 0);
