@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -184,9 +185,13 @@ TEST_F(ObjectLoopTest, PrefetchThreadWalksWhileSlotsGrowArePackedAndEmptied)
         if (frame % 10 == 9)
             RemoveAllSob(0);
     }
+    // The thread sleeps between looks: frames go on (for at most ten seconds) until it has walked once.
+    for (int32_t i = 0; i < 300; ++i)
+        Add(nextId++)->record = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (loopHooks.load() == 0 && std::chrono::steady_clock::now() < deadline)
+        UpdateFrameStatistics();
     StopObjectLoopPrefetch();
     EXPECT_EQ(SobLoopProgress.load(), -1);
-    // The thread runs at the scheduler's mercy; it was at least started and stopped cleanly. Where it
-    // got to walk, it called only live objects (a deleted one would have failed its validity mark).
-    SUCCEED() << loopHooks.load() << " loop hooks";
+    EXPECT_GT(loopHooks.load(), 0) << "the thread called the loop hooks of the objects ahead of the loop";
 }
