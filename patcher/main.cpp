@@ -2,6 +2,7 @@
 #include "headless_run.h"
 #include "settings.h"
 
+#include <cerrno>
 #include <iostream>
 
 using namespace refitter;
@@ -22,9 +23,13 @@ int main(int argc, char** argv)
     PatcherOutput output;
     Patcher patcher;
     const int result = RunHeadless(patcher, output, getModulePath(1), *settings.serverAddress, std::cout);
+    // The error text names a system error only when the failing call set one.
+    errno = 0;
     if (result == ReadyToPlay)
     {
-        if (!patcher.confirmed("./" + kClientName) || !launchClient())
+        const bool confirmed = patcher.confirmed("./" + kClientName);
+        errno = 0;
+        if (!confirmed || !launchClient())
             internalErrorBox("Failed to start the game.");
     }
     else if (result == RestartRequired)

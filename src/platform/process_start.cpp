@@ -40,6 +40,7 @@ pid_t StartProcess(const std::string& program, const std::vector<std::string>& a
     if (result != 0)
     {
         error = std::strerror(result);
+        errno = result;
         return -1;
     }
     return child;

@@ -17,7 +17,7 @@ struct ProcessOptions
     bool nullStreams = false;
 };
 
-// The child's process id, or -1 with the reason in error. The caller reaps the child (ReapWhenDone).
+// The child's process id, or -1 with the reason in error (and errno). The caller reaps the child (ReapWhenDone).
 pid_t StartProcess(const std::string& program, const std::vector<std::string>& arguments,
                    const ProcessOptions& options, std::string& error);
 
