@@ -76,6 +76,8 @@ def parse_md5list(text):
 
 def answer_md5list(entries, items, base):
     staged = NOT_HASHED in entries.values()
+    # The placeholder's path stands for the paths left out; it is not listed itself.
+    entries = {path: digest for path, digest in entries.items() if digest != NOT_HASHED}
     queued = []
     for url_path in sorted(items):
         for path, digest in items[url_path].items():
@@ -140,7 +142,8 @@ class PatchTcpHandler(socketserver.BaseRequestHandler):
         fault = server.fault
         entries = parse_md5list(text)
         staged, urls = answer_md5list(entries, published_items(server.folder), server.base)
-        server.record({"paths": sorted(entries), "staged": staged, "queued": urls})
+        listed = sorted(path for path, digest in entries.items() if digest != NOT_HASHED)
+        server.record({"paths": listed, "staged": staged, "queued": urls})
         if fault == "close":
             self.request.shutdown(socket.SHUT_RDWR)
             return
@@ -229,7 +232,9 @@ def start_ftp(folder, cut_bytes, cut_times, output, lock):
     from pyftpdlib.servers import ThreadedFTPServer
     import logging
 
-    logging.getLogger("pyftpdlib").setLevel(logging.CRITICAL)
+    # A handler of its own keeps the library from logging every command to standard error.
+    logging.getLogger("pyftpdlib").addHandler(logging.NullHandler())
+    logging.getLogger("pyftpdlib").propagate = False
     served = {}
 
     class CuttingFile:
@@ -248,8 +253,8 @@ def start_ftp(folder, cut_bytes, cut_times, output, lock):
             self.limit -= len(data)
             return data
 
-        def seek(self, *args):
-            return self.handle.seek(*args)
+        def __getattr__(self, name):
+            return getattr(self.handle, name)
 
         def close(self):
             self.closed = True
@@ -275,7 +280,7 @@ def start_ftp(folder, cut_bytes, cut_times, output, lock):
     authorizer = DummyAuthorizer()
     authorizer.add_anonymous(folder)
     Handler.authorizer = authorizer
-    Handler.passive_ports = None
+    Handler.use_sendfile = False  # the cut needs every byte to pass through read()
     server = ThreadedFTPServer(("127.0.0.1", 0), Handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server.address[1]
