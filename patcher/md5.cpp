@@ -18,11 +18,6 @@ constexpr uint32_t kSines[64] = {
     0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
 
-constexpr int kShifts[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
-                             5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
-                             4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-                             6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
-
 inline uint32_t rotateLeft(uint32_t value, int count)
 {
     return (value << count) | (value >> (32 - count));
@@ -32,48 +27,104 @@ inline uint32_t rotateLeft(uint32_t value, int count)
 
 Md5::Md5() : state_{0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476} {}
 
+// The 64 steps written out: the round functions and constants are fixed per step, which lets the compiler
+// keep everything in registers.
+#define QV_MD5_STEP(f, a, b, c, d, word, constant, shift)                                                       \
+    a += f(b, c, d) + (word) + (constant);                                                                      \
+    a = rotateLeft(a, shift) + b;
+
+namespace
+{
+inline uint32_t roundF(uint32_t x, uint32_t y, uint32_t z) { return z ^ (x & (y ^ z)); }
+inline uint32_t roundG(uint32_t x, uint32_t y, uint32_t z) { return y ^ (z & (x ^ y)); }
+inline uint32_t roundH(uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; }
+inline uint32_t roundI(uint32_t x, uint32_t y, uint32_t z) { return y ^ (x | ~z); }
+} // namespace
+
 void Md5::transform(const uint8_t block[64])
 {
-    uint32_t words[16];
+    uint32_t w[16];
     for (int i = 0; i < 16; ++i)
-        words[i] = uint32_t(block[i * 4]) | uint32_t(block[i * 4 + 1]) << 8 | uint32_t(block[i * 4 + 2]) << 16 |
-                   uint32_t(block[i * 4 + 3]) << 24;
+        w[i] = uint32_t(block[i * 4]) | uint32_t(block[i * 4 + 1]) << 8 | uint32_t(block[i * 4 + 2]) << 16 |
+               uint32_t(block[i * 4 + 3]) << 24;
     uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
-    for (int i = 0; i < 64; ++i)
-    {
-        uint32_t f;
-        int g;
-        if (i < 16)
-        {
-            f = (b & c) | (~b & d);
-            g = i;
-        }
-        else if (i < 32)
-        {
-            f = (d & b) | (~d & c);
-            g = (5 * i + 1) & 15;
-        }
-        else if (i < 48)
-        {
-            f = b ^ c ^ d;
-            g = (3 * i + 5) & 15;
-        }
-        else
-        {
-            f = c ^ (b | ~d);
-            g = (7 * i) & 15;
-        }
-        const uint32_t next = b + rotateLeft(a + f + kSines[i] + words[g], kShifts[i]);
-        a = d;
-        d = c;
-        c = b;
-        b = next;
-    }
+    const uint32_t* k = kSines;
+
+    QV_MD5_STEP(roundF, a, b, c, d, w[0], k[0], 7)
+    QV_MD5_STEP(roundF, d, a, b, c, w[1], k[1], 12)
+    QV_MD5_STEP(roundF, c, d, a, b, w[2], k[2], 17)
+    QV_MD5_STEP(roundF, b, c, d, a, w[3], k[3], 22)
+    QV_MD5_STEP(roundF, a, b, c, d, w[4], k[4], 7)
+    QV_MD5_STEP(roundF, d, a, b, c, w[5], k[5], 12)
+    QV_MD5_STEP(roundF, c, d, a, b, w[6], k[6], 17)
+    QV_MD5_STEP(roundF, b, c, d, a, w[7], k[7], 22)
+    QV_MD5_STEP(roundF, a, b, c, d, w[8], k[8], 7)
+    QV_MD5_STEP(roundF, d, a, b, c, w[9], k[9], 12)
+    QV_MD5_STEP(roundF, c, d, a, b, w[10], k[10], 17)
+    QV_MD5_STEP(roundF, b, c, d, a, w[11], k[11], 22)
+    QV_MD5_STEP(roundF, a, b, c, d, w[12], k[12], 7)
+    QV_MD5_STEP(roundF, d, a, b, c, w[13], k[13], 12)
+    QV_MD5_STEP(roundF, c, d, a, b, w[14], k[14], 17)
+    QV_MD5_STEP(roundF, b, c, d, a, w[15], k[15], 22)
+
+    QV_MD5_STEP(roundG, a, b, c, d, w[1], k[16], 5)
+    QV_MD5_STEP(roundG, d, a, b, c, w[6], k[17], 9)
+    QV_MD5_STEP(roundG, c, d, a, b, w[11], k[18], 14)
+    QV_MD5_STEP(roundG, b, c, d, a, w[0], k[19], 20)
+    QV_MD5_STEP(roundG, a, b, c, d, w[5], k[20], 5)
+    QV_MD5_STEP(roundG, d, a, b, c, w[10], k[21], 9)
+    QV_MD5_STEP(roundG, c, d, a, b, w[15], k[22], 14)
+    QV_MD5_STEP(roundG, b, c, d, a, w[4], k[23], 20)
+    QV_MD5_STEP(roundG, a, b, c, d, w[9], k[24], 5)
+    QV_MD5_STEP(roundG, d, a, b, c, w[14], k[25], 9)
+    QV_MD5_STEP(roundG, c, d, a, b, w[3], k[26], 14)
+    QV_MD5_STEP(roundG, b, c, d, a, w[8], k[27], 20)
+    QV_MD5_STEP(roundG, a, b, c, d, w[13], k[28], 5)
+    QV_MD5_STEP(roundG, d, a, b, c, w[2], k[29], 9)
+    QV_MD5_STEP(roundG, c, d, a, b, w[7], k[30], 14)
+    QV_MD5_STEP(roundG, b, c, d, a, w[12], k[31], 20)
+
+    QV_MD5_STEP(roundH, a, b, c, d, w[5], k[32], 4)
+    QV_MD5_STEP(roundH, d, a, b, c, w[8], k[33], 11)
+    QV_MD5_STEP(roundH, c, d, a, b, w[11], k[34], 16)
+    QV_MD5_STEP(roundH, b, c, d, a, w[14], k[35], 23)
+    QV_MD5_STEP(roundH, a, b, c, d, w[1], k[36], 4)
+    QV_MD5_STEP(roundH, d, a, b, c, w[4], k[37], 11)
+    QV_MD5_STEP(roundH, c, d, a, b, w[7], k[38], 16)
+    QV_MD5_STEP(roundH, b, c, d, a, w[10], k[39], 23)
+    QV_MD5_STEP(roundH, a, b, c, d, w[13], k[40], 4)
+    QV_MD5_STEP(roundH, d, a, b, c, w[0], k[41], 11)
+    QV_MD5_STEP(roundH, c, d, a, b, w[3], k[42], 16)
+    QV_MD5_STEP(roundH, b, c, d, a, w[6], k[43], 23)
+    QV_MD5_STEP(roundH, a, b, c, d, w[9], k[44], 4)
+    QV_MD5_STEP(roundH, d, a, b, c, w[12], k[45], 11)
+    QV_MD5_STEP(roundH, c, d, a, b, w[15], k[46], 16)
+    QV_MD5_STEP(roundH, b, c, d, a, w[2], k[47], 23)
+
+    QV_MD5_STEP(roundI, a, b, c, d, w[0], k[48], 6)
+    QV_MD5_STEP(roundI, d, a, b, c, w[7], k[49], 10)
+    QV_MD5_STEP(roundI, c, d, a, b, w[14], k[50], 15)
+    QV_MD5_STEP(roundI, b, c, d, a, w[5], k[51], 21)
+    QV_MD5_STEP(roundI, a, b, c, d, w[12], k[52], 6)
+    QV_MD5_STEP(roundI, d, a, b, c, w[3], k[53], 10)
+    QV_MD5_STEP(roundI, c, d, a, b, w[10], k[54], 15)
+    QV_MD5_STEP(roundI, b, c, d, a, w[1], k[55], 21)
+    QV_MD5_STEP(roundI, a, b, c, d, w[8], k[56], 6)
+    QV_MD5_STEP(roundI, d, a, b, c, w[15], k[57], 10)
+    QV_MD5_STEP(roundI, c, d, a, b, w[6], k[58], 15)
+    QV_MD5_STEP(roundI, b, c, d, a, w[13], k[59], 21)
+    QV_MD5_STEP(roundI, a, b, c, d, w[4], k[60], 6)
+    QV_MD5_STEP(roundI, d, a, b, c, w[11], k[61], 10)
+    QV_MD5_STEP(roundI, c, d, a, b, w[2], k[62], 15)
+    QV_MD5_STEP(roundI, b, c, d, a, w[9], k[63], 21)
+
     state_[0] += a;
     state_[1] += b;
     state_[2] += c;
     state_[3] += d;
 }
+
+#undef QV_MD5_STEP
 
 void Md5::update(const void* bytes, size_t count)
 {

@@ -42,6 +42,10 @@ template <class Step> void PatcherOutput::record(Step step)
 
 void PatcherOutput::setEvent()
 {
+    // Called under the lock: an event already set needs no second write.
+    if (eventSet_)
+        return;
+    eventSet_ = true;
     const uint64_t one = 1;
     // A full counter still reads as set; nothing is lost when the write fails.
     [[maybe_unused]] ssize_t ignored = write(event_, &one, sizeof one);
@@ -49,6 +53,7 @@ void PatcherOutput::setEvent()
 
 bool PatcherOutput::eventIsSet()
 {
+    std::lock_guard<std::recursive_mutex> guard(mutex_);
     pollfd descriptor{event_, POLLIN, 0};
     return poll(&descriptor, 1, 0) > 0;
 }
@@ -56,6 +61,7 @@ bool PatcherOutput::eventIsSet()
 void PatcherOutput::resetEvent()
 {
     std::lock_guard<std::recursive_mutex> guard(mutex_);
+    eventSet_ = false;
     uint64_t count = 0;
     [[maybe_unused]] ssize_t ignored = read(event_, &count, sizeof count);
 }
@@ -106,6 +112,7 @@ void PatcherOutput::resetForRun()
     state_.resultMessage.clear();
     state_.currentName.clear();
     lines_.clear();
+    eventSet_ = false;
     uint64_t count = 0;
     [[maybe_unused]] ssize_t ignored = read(event_, &count, sizeof count);
 }

@@ -162,6 +162,7 @@ private:
     PatchProgress state_;
     std::deque<std::string> lines_;
     int event_ = -1;
+    bool eventSet_ = true; // created set
 };
 
 // A log line without its colour codes ("\cf1" to "\cf5"), as a headless run prints it.
