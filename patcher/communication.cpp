@@ -42,10 +42,13 @@ uint8_t TaskCode(const std::string& task)
 
 std::vector<uint8_t> BuildRequest(const std::string& task, const std::string& param)
 {
-    std::vector<uint8_t> request{TaskCode(task)};
+    std::vector<uint8_t> request;
+    request.reserve(param.size() + 9);
+    request.push_back(TaskCode(task));
     if (!param.empty())
     {
-        request.insert(request.end(), param.begin(), param.end());
+        for (char c : param)
+            request.push_back(static_cast<uint8_t>(c));
         request.push_back(0);
     }
     request.insert(request.end(), std::begin(kEndMark), std::end(kEndMark));

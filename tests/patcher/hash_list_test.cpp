@@ -131,7 +131,9 @@ TEST(HashList, SkipRulesAndStagedBuilds)
             // client too.
             EXPECT_EQ(list.size(), b < 3 ? 4u : 5u);
             if (b == 3)
+            {
                 EXPECT_EQ(list.at("./Quorvane.exe"), Digest("Quorvane.exe"));
+            }
         }
         else
         {

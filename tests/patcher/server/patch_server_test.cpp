@@ -38,7 +38,9 @@ Outcome RunAgainst(const std::string& fault)
     patcherThreadMain(patcher, output, "refitter.exe", "127.0.0.1:" + std::to_string(server.Port()));
     Outcome outcome{output.progress().result, output.progress().resultMessage, DrainLines(output)};
     if (fault.empty())
+    {
         EXPECT_EQ(ReadFile("data/c+d.txt"), "plus");
+    }
     return outcome;
 }
 
