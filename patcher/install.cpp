@@ -70,8 +70,7 @@ public:
         if (path.empty())
             return; // the archive's own top folder
         check(path, entry.name);
-        makeDirectories(path);
-        if (!NoLinkOnTheWay(path + "/x"))
+        if (!MakeConfinedParents(path + "/"))
             throw "error unpacking " + entry.name;
     }
 
@@ -81,8 +80,7 @@ public:
         check(path, entry.name);
         if (entry.size > maxBytes_)
             throw "Download too large: " + entry.name;
-        makeParentDirectories(path);
-        if (!NoLinkOnTheWay(path))
+        if (!MakeConfinedParents(path))
             throw "error unpacking " + entry.name;
         const std::string temporary = path + ".tmp";
         const int fd = OpenForWriting(temporary);
@@ -144,13 +142,20 @@ bool IsSafeRelativePath(const std::string& path)
     return true;
 }
 
-bool NoLinkOnTheWay(const std::string& path)
+bool MakeConfinedParents(const std::string& path)
 {
+    // Each folder is checked before the next one is made in it: nothing is created through a link.
     for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
     {
-        struct stat info;
         const std::string folder = path.substr(0, slash);
-        if (lstat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+        struct stat info;
+        if (lstat(folder.c_str(), &info) != 0)
+        {
+            mkdir(folder.c_str(), 0755);
+            if (lstat(folder.c_str(), &info) != 0)
+                return false;
+        }
+        if (!S_ISDIR(info.st_mode))
             return false;
     }
     return true;
@@ -263,8 +268,7 @@ void processDownloadQueue(ICommunication& link, Output& output, PatchState& stat
     if (!IsSafeRelativePath(local))
         throw "Invalid path in url:" + RedactUrl(url);
     const std::string temporary = local + ".tmp";
-    makeParentDirectories(temporary);
-    if (!NoLinkOnTheWay(temporary))
+    if (!MakeConfinedParents(temporary))
         throw "Invalid path in url:" + RedactUrl(url);
 
     link.downloadFile(url, temporary, local, 0, 0);

@@ -35,8 +35,8 @@ void processDownloadQueue(ICommunication& link, Output& output, PatchState& stat
 // A path the updater may write: relative, not empty, no "." or ".." or empty segments, no backslashes or
 // control characters.
 bool IsSafeRelativePath(const std::string& path);
-// True when no folder on the way to path is a symbolic link.
-bool NoLinkOnTheWay(const std::string& path);
+// Creates the folders that hold path, refusing (false) any that is not a real folder.
+bool MakeConfinedParents(const std::string& path);
 
 // Creates the folder and every folder along it; failures are ignored.
 void makeDirectories(const std::string& path);

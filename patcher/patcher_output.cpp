@@ -40,6 +40,13 @@ template <class Step> void PatcherOutput::record(Step step)
     checkInterrupted();
 }
 
+void PatcherOutput::startDownloadStep()
+{
+    state_.phase = Downloading;
+    state_.total = state_.done = 0;
+    state_.elapsed = 0;
+}
+
 void PatcherOutput::setEvent()
 {
     // Called under the lock: an event already set needs no second write.
@@ -218,9 +225,7 @@ void PatcherOutput::onDownloadQueued(const std::string& url, const DownloadQueue
     record(
         [&]
         {
-            state_.phase = Downloading;
-            state_.total = state_.done = 0;
-            state_.elapsed = 0;
+            startDownloadStep();
             state_.queuedFiles = static_cast<int>(queue.size());
             state_.downloadIndex = 0;
             queueLogLine("Added \\cf2\"%s\"\\cf1 to the download queue. %u files are queued.", url.c_str(),
@@ -233,9 +238,7 @@ void PatcherOutput::onUpToDate()
     record(
         [&]
         {
-            state_.phase = Downloading;
-            state_.total = state_.done = 0;
-            state_.elapsed = 0;
+            startDownloadStep();
             state_.queuedFiles = 0;
             queueLogLine("All files are up to date.");
         });
@@ -246,9 +249,7 @@ void PatcherOutput::onDownloadsStarting()
     record(
         [&]
         {
-            state_.phase = Downloading;
-            state_.total = state_.done = 0;
-            state_.elapsed = 0;
+            startDownloadStep();
             queueLogLine("Processing download queue.");
         });
 }
@@ -258,9 +259,7 @@ void PatcherOutput::onDownloadsComplete()
     record(
         [&]
         {
-            state_.phase = Downloading;
-            state_.total = state_.done = 0;
-            state_.elapsed = 0;
+            startDownloadStep();
             queueLogLine("Downloads complete.");
         });
 }
@@ -270,9 +269,7 @@ void PatcherOutput::onDownloadStarting(const std::string&, const std::string& na
     record(
         [&]
         {
-            state_.phase = Downloading;
-            state_.total = state_.done = 0;
-            state_.elapsed = 0;
+            startDownloadStep();
             state_.currentName = name;
             ++state_.downloadIndex;
             queueLogLine("Attempting to download \\cf2\"%s\"\\cf1.", name.c_str());

@@ -157,6 +157,8 @@ private:
     // checks for a cancel.
     template <class Step> void record(Step step);
     void setEvent();
+    // Phase Downloading with the progress of the current file cleared.
+    void startDownloadStep();
 
     std::recursive_mutex mutex_;
     PatchProgress state_;

@@ -134,16 +134,20 @@ TEST(Install, ExtractTarRefusesEntriesOutsideTheInstallation)
         {TarFile("/tmp/evil", "x"), "error unpacking /tmp/evil"},
         {TarFile("a/../../evil", "x"), "error unpacking a/../../evil"},
         {TarFile("link/evil", "x"), "error unpacking link/evil"},
+        {TarFile("link/sub/evil", "x"), "error unpacking link/sub/evil"},
+        {TarHeader("link/made/", '5', 0), "error unpacking link/made/"},
         {TarFile("big", std::string(2000, 'b')), "Download too large: big"},
     };
+    TempFolder outside;
     for (const auto& [archive, error] : cases)
     {
         ScratchInstall install;
-        std::filesystem::create_directory_symlink("/tmp", "link");
+        std::filesystem::create_directory_symlink(outside.File(""), "link");
         WriteFile("p.tar", archive + TarEnd());
         EXPECT_EQ(ThrownText([] { extractTar("p.tar", "p.tar.gz", 1000); }), error);
         EXPECT_FALSE(ScratchInstall::Exists("p.tar"));
     }
+    EXPECT_TRUE(std::filesystem::is_empty(outside.File("")));
 }
 
 TEST(Install, Gunzip)
@@ -238,18 +242,22 @@ TEST(Install, BadInputKeepsTheInstalledFile)
         {"http://h/", "x", "Invalid path in url:http://h/"},
         {"http://h/base/a\\b", "x", "Invalid path in url:http://h/base/a\\b"},
         {"http://h/base/link/x", "x", "Invalid path in url:http://h/base/link/x"},
+        {"http://h/base/link/sub/x", "x", "Invalid path in url:http://h/base/link/sub/x"},
         {"http://h/base/Quorvane.exe.gz", "\x1f\x8b broken", "error unpacking Quorvane.exe.gz.tmp"},
     };
+    TempFolder outside;
     for (const Case& each : cases)
     {
         Queue q;
-        std::filesystem::create_directory_symlink("/tmp", "link");
+        std::filesystem::create_directory_symlink(outside.File(""), "link");
         ScratchInstall::Put("Quorvane.exe", "installed", 0755);
         EXPECT_EQ(q.Install({{each.url, each.content}}), each.error);
         EXPECT_EQ(ReadFile("Quorvane.exe"), "installed");
         EXPECT_FALSE(ScratchInstall::Exists("Quorvane.exe.gz.tmp"));
         EXPECT_FALSE(ScratchInstall::Exists("Quorvane.exe.tmp"));
     }
+    // Nothing was made through the link.
+    EXPECT_TRUE(std::filesystem::is_empty(outside.File("")));
 }
 
 TEST(Install, UrlNeedNotBeginWithTheBaseAddress)
