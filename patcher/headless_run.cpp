@@ -17,8 +17,6 @@ int RunHeadless(Patcher& patcher, PatcherOutput& output, const std::string& exeN
         {
             patcherThreadMain(patcher, output, exeName, address);
             finished = true;
-            output.lock();
-            output.unlock();
         });
     const auto drain = [&]
     {
