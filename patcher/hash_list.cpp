@@ -5,6 +5,7 @@
 #include "patcher.h"
 #include "patcher_output.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <dirent.h>
@@ -217,7 +218,8 @@ LocalHashList buildLocalHashList(Patcher& patcher, const std::string& root)
 {
     Output& output = *patcher.output;
     const int build = ++patcher.buildCount;
-    LocalHashList list;
+    // Entries are gathered unordered and sorted once: a list of many files costs no tree insertions.
+    std::vector<std::pair<std::string, std::string>> entries;
     std::vector<std::string> paths;
     listFiles(output, root, true, paths);
 
@@ -234,7 +236,7 @@ LocalHashList buildLocalHashList(Patcher& patcher, const std::string& root)
         else if (Contains(path, "dds_high/") || Contains(path, "dds_low/") || Contains(path, "dds_normal_maps/") ||
                  Contains(path, "normal_maps/"))
         {
-            list[path] = kNotImportantDigest;
+            entries.emplace_back(path, kNotImportantDigest);
             patcher.hashCache[path] = {ModificationTime(path), kNotImportantDigest};
             drop(path);
         }
@@ -255,21 +257,22 @@ LocalHashList buildLocalHashList(Patcher& patcher, const std::string& root)
                 continue;
             if (!placeholderSent)
             {
-                list[path] = kNotHashedDigest;
+                entries.emplace_back(path, kNotHashedDigest);
                 placeholderSent = true;
             }
             drop(path);
         }
     }
 
+    entries.reserve(entries.size() + paths.size() - skipped);
     const int total = static_cast<int>(paths.size() - skipped);
     int count = 0;
     HashPool pool(std::thread::hardware_concurrency());
-    const auto collect = [&](const HashPool::Result& result)
+    const auto collect = [&](HashPool::Result& result)
     {
-        list[result.path] = result.digest;
         patcher.hashCache[result.path] = {result.mtime, result.digest};
         output.onHashing(result.path, ++count, total);
+        entries.emplace_back(std::move(result.path), std::move(result.digest));
     };
     HashPool::Result result;
     for (const std::string& path : paths)
@@ -282,8 +285,8 @@ LocalHashList buildLocalHashList(Patcher& patcher, const std::string& root)
         if (!Contains(path, ".exe") && cached != patcher.hashCache.end() && cached->second.mtime == mtime &&
             mtime != -1)
         {
-            list[path] = cached->second.digest;
             output.onHashing(path, ++count, total);
+            entries.emplace_back(path, cached->second.digest);
         }
         else
             pool.add(path, mtime);
@@ -308,6 +311,10 @@ LocalHashList buildLocalHashList(Patcher& patcher, const std::string& root)
                 unlink(temporary.c_str());
         }
     }
+    std::sort(entries.begin(), entries.end());
+    LocalHashList list;
+    for (auto& entry : entries)
+        list.emplace_hint(list.end(), std::move(entry.first), std::move(entry.second));
     return list;
 }
 

@@ -32,12 +32,15 @@ PatcherOutput::~PatcherOutput()
 
 template <class Step> void PatcherOutput::record(Step step)
 {
+    bool canceled = false;
     {
         std::lock_guard<std::recursive_mutex> guard(mutex_);
         step();
         setEvent();
+        canceled = state_.result == Canceled;
     }
-    checkInterrupted();
+    if (canceled)
+        throw PatcherInterrupted();
 }
 
 void PatcherOutput::startDownloadStep()
@@ -205,8 +208,12 @@ void PatcherOutput::onHashing(const std::string& path, int index, int total)
             state_.done = index;
             state_.barValue = index;
             state_.total = total;
-            queueLogLine("Hashing \\cf2\"%s\" \\cf4  [ \\cf1 %d \\cf4 / \\cf1 %d \\cf4 ]\\cf1 .", path.c_str(), index,
-                         total);
+            // Composed directly: one line per file of the installation, the sink's busiest step.
+            std::string line = "Hashing \\cf2\"" + path + "\" \\cf4  [ \\cf1 " + std::to_string(index) +
+                               " \\cf4 / \\cf1 " + std::to_string(total) + " \\cf4 ]\\cf1 .";
+            if (line.size() >= kLineBufferSize)
+                line.resize(kLineBufferSize - 1);
+            lines_.push_back(std::move(line));
         });
 }
 
