@@ -62,7 +62,7 @@ std::string EntryPath(std::string name)
 class ExtractingSink final : public TarSink
 {
 public:
-    ExtractingSink(uint64_t maxBytes) : maxBytes_(maxBytes) {}
+    explicit ExtractingSink(uint64_t maxBytes) : maxBytes_(maxBytes) {}
 
     void folder(const TarEntry& entry) override
     {

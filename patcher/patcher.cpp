@@ -34,8 +34,13 @@ Patcher::Patcher(std::unique_ptr<ICommunication> link) : link(std::move(link)) {
 
 bool Patcher::confirmed(const std::string& path) const
 {
+    return confirmed(path, hashFile(path));
+}
+
+bool Patcher::confirmed(const std::string& path, const std::string& digest) const
+{
     const auto found = confirmedList.find(path);
-    return found != confirmedList.end() && found->second == hashFile(path);
+    return found != confirmedList.end() && found->second == digest;
 }
 
 std::string BuildMd5ListPayload(const LocalHashList& list)
@@ -105,7 +110,7 @@ void processActions(Patcher& patcher)
     {
         const std::string digest = hashFile(path);
         const bool script = path.size() > 4 && path.compare(path.size() - 4, 4, ".bat") == 0;
-        if (script && !patcher.confirmed("./" + path))
+        if (script && !patcher.confirmed("./" + path, digest))
         {
             output.onError("Script not run, it differs from the checked installation: " + path);
             continue;

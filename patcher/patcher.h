@@ -37,6 +37,8 @@ public:
 
     // True when path ("./" form) hashes to its digest in confirmedList.
     bool confirmed(const std::string& path) const;
+    // True when digest is the path's digest in confirmedList.
+    bool confirmed(const std::string& path, const std::string& digest) const;
 };
 
 // The thread's body: loads the hash cache once per process, then runs the patch. Returns 0.
