@@ -6,14 +6,14 @@
 #include "patcher_output.h"
 
 #include <algorithm>
-#include <condition_variable>
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -28,88 +28,81 @@ bool Contains(const std::string& text, const char* part)
     return text.find(part) != std::string::npos;
 }
 
-// Hashes the files handed to it on one thread per processor; results are collected in the order they
-// finish. Stopping (also by destruction, when the build is cancelled) lets every thread finish its file
-// and joins them.
+// Hashes a fixed list of files on one thread per processor, the building thread included: each thread
+// takes the next file by an atomic index, so a small file costs no wake-up. The building thread reports
+// finished files as it finds them, between files of its own. Destruction (also when a report throws because the build
+// was cancelled) stops the hand-out, lets every thread finish its file and joins them.
 class HashPool
 {
 public:
-    struct Result
+    struct Job
     {
         std::string path;
-        int64_t mtime;
+        int64_t mtime = -1;
         std::string digest;
+        std::atomic<bool> done{false};
     };
 
-    explicit HashPool(unsigned threads) : threadCount_(std::max(1u, threads)) {}
+    explicit HashPool(std::deque<Job>& jobs) : jobs_(jobs)
+    {
+        const size_t helpers = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()) - 1,
+                                                jobs.empty() ? 0 : jobs.size() - 1);
+        for (size_t i = 0; i < helpers; ++i)
+            threads_.emplace_back(
+                [this]
+                {
+                    while (hashNext())
+                    {
+                    }
+                });
+    }
 
     ~HashPool()
     {
-        {
-            std::lock_guard<std::mutex> guard(mutex_);
-            stopping_ = true;
-        }
-        jobReady_.notify_all();
+        next_.store(jobs_.size());
         for (std::thread& thread : threads_)
             thread.join();
     }
 
-    void add(const std::string& path, int64_t mtime)
+    // Hands every job to report once it is finished, hashing on this thread whenever none is waiting.
+    template <class Report> void run(Report report)
     {
+        std::vector<bool> reported(jobs_.size(), false);
+        size_t firstUnreported = 0;
+        while (firstUnreported < jobs_.size())
         {
-            std::lock_guard<std::mutex> guard(mutex_);
-            jobs_.push_back({path, mtime, {}});
-            ++outstanding_;
+            // Only the files handed out past the reported prefix can be finished.
+            const size_t handedOut = std::min(next_.load(), jobs_.size());
+            bool found = false;
+            for (size_t i = firstUnreported; i < handedOut; ++i)
+                if (!reported[i] && jobs_[i].done.load(std::memory_order_acquire))
+                {
+                    reported[i] = true;
+                    found = true;
+                    report(jobs_[i]);
+                }
+            while (firstUnreported < jobs_.size() && reported[firstUnreported])
+                ++firstUnreported;
+            if (!found && !hashNext() && firstUnreported < jobs_.size())
+                std::this_thread::sleep_for(std::chrono::microseconds(50)); // the helpers are on the rest
         }
-        if (threads_.size() < threadCount_)
-            threads_.emplace_back([this] { work(); });
-        jobReady_.notify_one();
-    }
-
-    bool pending() const { return outstanding_ > 0; }
-
-    // A finished result; waits for one when wait is set. False when there is none.
-    bool take(Result& result, bool wait)
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (wait)
-            resultReady_.wait(lock, [this] { return !results_.empty(); });
-        if (results_.empty())
-            return false;
-        result = std::move(results_.front());
-        results_.pop_front();
-        --outstanding_;
-        return true;
     }
 
 private:
-    void work()
+    bool hashNext()
     {
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (;;)
-        {
-            jobReady_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (stopping_)
-                return;
-            Result job = std::move(jobs_.front());
-            jobs_.pop_front();
-            lock.unlock();
-            job.digest = hashFile(job.path);
-            lock.lock();
-            results_.push_back(std::move(job));
-            resultReady_.notify_one();
-        }
+        const size_t index = next_.fetch_add(1);
+        if (index >= jobs_.size())
+            return false;
+        Job& job = jobs_[index];
+        job.digest = hashFile(job.path);
+        job.done.store(true, std::memory_order_release);
+        return true;
     }
 
-    const unsigned threadCount_;
+    std::deque<Job>& jobs_;
+    std::atomic<size_t> next_{0};
     std::vector<std::thread> threads_;
-    std::mutex mutex_;
-    std::condition_variable jobReady_;
-    std::condition_variable resultReady_;
-    std::deque<Result> jobs_;
-    std::deque<Result> results_;
-    size_t outstanding_ = 0; // touched by the building thread only
-    bool stopping_ = false;
 };
 
 // Reads one word of at most limit characters after blanks; false at the end or for a longer word.
@@ -267,14 +260,7 @@ LocalHashList buildLocalHashList(Patcher& patcher, const std::string& root)
     entries.reserve(entries.size() + paths.size() - skipped);
     const int total = static_cast<int>(paths.size() - skipped);
     int count = 0;
-    HashPool pool(std::thread::hardware_concurrency());
-    const auto collect = [&](HashPool::Result& result)
-    {
-        patcher.hashCache[result.path] = {result.mtime, result.digest};
-        output.onHashing(result.path, ++count, total);
-        entries.emplace_back(std::move(result.path), std::move(result.digest));
-    };
-    HashPool::Result result;
+    std::deque<HashPool::Job> jobs;
     for (const std::string& path : paths)
     {
         if (path.empty())
@@ -289,12 +275,20 @@ LocalHashList buildLocalHashList(Patcher& patcher, const std::string& root)
             entries.emplace_back(path, cached->second.digest);
         }
         else
-            pool.add(path, mtime);
-        while (pool.take(result, false))
-            collect(result);
+        {
+            HashPool::Job& job = jobs.emplace_back();
+            job.path = path;
+            job.mtime = mtime;
+        }
     }
-    while (pool.pending() && pool.take(result, true))
-        collect(result);
+    HashPool pool(jobs);
+    pool.run(
+        [&](HashPool::Job& job)
+        {
+            patcher.hashCache[job.path] = {job.mtime, job.digest};
+            output.onHashing(job.path, ++count, total);
+            entries.emplace_back(std::move(job.path), std::move(job.digest));
+        });
 
     if (build >= 4)
     {
