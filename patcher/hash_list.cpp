@@ -39,6 +39,7 @@ public:
     {
         std::string path;
         int64_t mtime = -1;
+        bool examined = false; // mtime already read
         std::string digest;
         std::atomic<bool> done{false};
     };
@@ -95,6 +96,9 @@ private:
         if (index >= jobs_.size())
             return false;
         Job& job = jobs_[index];
+        // The time is read before the content: a file changed meanwhile is hashed again next time.
+        if (!job.examined)
+            job.mtime = ModificationTime(job.path);
         job.digest = hashFile(job.path);
         job.done.store(true, std::memory_order_release);
         return true;
@@ -265,11 +269,12 @@ LocalHashList buildLocalHashList(Patcher& patcher, const std::string& root)
     {
         if (path.empty())
             continue;
-        const int64_t mtime = ModificationTime(path);
         const auto cached = patcher.hashCache.find(path);
-        // Executables are always hashed.
-        if (!Contains(path, ".exe") && cached != patcher.hashCache.end() && cached->second.mtime == mtime &&
-            mtime != -1)
+        // Executables are always hashed. A file the cache does not know is examined by the thread that
+        // hashes it.
+        const bool known = cached != patcher.hashCache.end() && !Contains(path, ".exe");
+        const int64_t mtime = known ? ModificationTime(path) : -1;
+        if (known && cached->second.mtime == mtime && mtime != -1)
         {
             output.onHashing(path, ++count, total);
             entries.emplace_back(path, cached->second.digest);
@@ -279,6 +284,7 @@ LocalHashList buildLocalHashList(Patcher& patcher, const std::string& root)
             HashPool::Job& job = jobs.emplace_back();
             job.path = path;
             job.mtime = mtime;
+            job.examined = known;
         }
     }
     HashPool pool(jobs);
