@@ -36,6 +36,16 @@ QVGUITextToken plainToken(const wchar_t* text)
     return QVGUITextToken(0, text ? text : L"", irr::video::SColor(255, 255, 255, 255));
 }
 
+// The bar's own tint: it inherits the list's, which its effective tint includes.
+irr::video::SColorf ownTint(const QVGUIElement& bar, const QVGUIElement& list)
+{
+    const irr::video::SColorf& effective = bar.getTint();
+    const irr::video::SColorf& inherited = list.getTint();
+    auto own = [](irr::f32 value, irr::f32 parent) { return parent > 0.f ? value / parent : value; };
+    return irr::video::SColorf(own(effective.r, inherited.r), own(effective.g, inherited.g),
+                               own(effective.b, inherited.b), own(effective.a, inherited.a));
+}
+
 bool validKind(s32 kind)
 {
     return kind >= 0 && kind < irr::gui::EGUI_LBC_COUNT;
@@ -480,7 +490,7 @@ void QVGUIListBox::fadeScrollBar(bool show, s32 durationMs, s32 delayMs)
 {
     ScrollBar->removeAnimators();
     const u32 start = static_cast<u32>(GameClock + delayMs);
-    auto* animator = new QVGUIAnimatorTint(ScrollBar->getBaseTint(), show ? kOpaqueWhite : kTransparentWhite,
+    auto* animator = new QVGUIAnimatorTint(ownTint(*ScrollBar, *this), show ? kOpaqueWhite : kTransparentWhite,
                                            static_cast<u32>(durationMs < 0 ? kDefaultFadeMs : durationMs), false,
                                            false, start);
     ScrollBar->addAnimator(animator);
