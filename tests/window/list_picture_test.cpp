@@ -56,7 +56,8 @@ TEST(ListPicture, TableWithSortMarkSelectionLinesAndIconMatchesTheReference)
             qvgui::QVGUISpriteBank* icons = gui.environment->addEmptyToolkitSpriteBank("sample_icons");
             ASSERT_GT(icons->loadAtlas("UI/Images/Misc/buffs_small.txa", false), 0);
             ASSERT_TRUE(gui.environment->loadGUI("UI/XML/Samples/table.xml", nullptr, 0));
-            auto* table = dynamic_cast<qvgui::QVGUITable*>(gui.environment->getRootGUIElement()->getChildren()[0]);
+            auto* table =
+                dynamic_cast<qvgui::QVGUITable*>(gui.environment->getRootGUIElement()->getChildren()[0]);
             ASSERT_NE(table, nullptr);
             qvgui::QVGUITable::RowList rows;
             const wchar_t* names[] = {L"Ore", L"Cargo", L"Fuel", L"Shields"};
@@ -79,7 +80,8 @@ TEST(ListPicture, TokenListWithLinesLinkAndScrollBarMatchesTheReference)
         "token_list",
         [](PictureGui& gui)
         {
-            auto* list = gui.environment->addBetaListBox(core::recti(8, 8, 152, 112), nullptr, -1, true, true);
+            auto* list =
+                gui.environment->addBetaListBox(core::recti(8, 8, 152, 112), nullptr, -1, true, true);
             list->setWordWrap(true);
             list->addItem(L"A first item long enough to wrap onto more lines");
             std::vector<qvgui::QVGUITextToken> tokens = {

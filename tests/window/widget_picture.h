@@ -45,4 +45,3 @@ struct PictureGui
     qvgui::QVGUIElementFactory* factory;
     irr::gui::IGUIFont* font = nullptr;
 };
-

@@ -612,8 +612,8 @@ QVGUIStaticText* QVGUIEnvironment::addCustomStaticText(const wchar_t* text, cons
     return label;
 }
 
-QVGUITable* QVGUIEnvironment::addCustomTable(const recti& rectangle, IGUIElement* parent, s32 id, bool drawBack,
-                                             bool multiSelection)
+QVGUITable* QVGUIEnvironment::addCustomTable(const recti& rectangle, IGUIElement* parent, s32 id,
+                                             bool drawBack, bool multiSelection)
 {
     auto* table = new QVGUITable(this, withRoot(parent), id, rectangle, drawBack, multiSelection);
     table->drop();
@@ -641,8 +641,9 @@ IQVGUIAnimator* QVGUIEnvironment::createFlyStraightAnimator(const irr::core::pos
     return new QVGUIAnimatorFlyStraight(start, end, durationMs, loop, pingPong, static_cast<u32>(GameClock));
 }
 
-IQVGUIAnimator* QVGUIEnvironment::createTintAnimator(const irr::video::SColorf& from, const irr::video::SColorf& to,
-                                                     u32 durationMs, bool loop, bool pingPong)
+IQVGUIAnimator* QVGUIEnvironment::createTintAnimator(const irr::video::SColorf& from,
+                                                     const irr::video::SColorf& to, u32 durationMs, bool loop,
+                                                     bool pingPong)
 {
     return new QVGUIAnimatorTint(from, to, durationMs, loop, pingPong, static_cast<u32>(GameClock));
 }

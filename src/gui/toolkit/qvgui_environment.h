@@ -267,8 +267,9 @@ public:
                                irr::s32 id = -1, bool drawBack = false, bool multiSelection = false);
     // The list of token lines (the engine's addListBox answers the engine's own list), with the skin's
     // sprite bank, else the built-in bitmap font's, as its icon bank.
-    beta::QVGUIListBox* addBetaListBox(const irr::core::recti& rectangle, irr::gui::IGUIElement* parent = nullptr,
-                                       irr::s32 id = -1, bool drawBackground = false, bool drawBorder = false);
+    beta::QVGUIListBox* addBetaListBox(const irr::core::recti& rectangle,
+                                       irr::gui::IGUIElement* parent = nullptr, irr::s32 id = -1,
+                                       bool drawBackground = false, bool drawBorder = false);
     // Animators for program code, starting now by the game clock; the caller holds the one reference.
     IQVGUIAnimator* createFlyStraightAnimator(const irr::core::position2di& start,
                                               const irr::core::position2di& end, irr::u32 durationMs,

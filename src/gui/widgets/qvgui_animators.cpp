@@ -20,8 +20,8 @@ void placeAt(QVGUIElement* element, irr::f32 x, irr::f32 y)
 
 irr::video::SColorf blend(const irr::video::SColorf& a, const irr::video::SColorf& b, irr::f32 s)
 {
-    return irr::video::SColorf(a.r * (1.f - s) + b.r * s, a.g * (1.f - s) + b.g * s, a.b * (1.f - s) + b.b * s,
-                               a.a * (1.f - s) + b.a * s);
+    return irr::video::SColorf(a.r * (1.f - s) + b.r * s, a.g * (1.f - s) + b.g * s,
+                               a.b * (1.f - s) + b.b * s, a.a * (1.f - s) + b.a * s);
 }
 
 } // namespace
@@ -62,7 +62,8 @@ void QVGUIAnimatorFlyStraight::animate(QVGUIElement* element, irr::u32 timeMs)
 
 QVGUIAnimatorTint::QVGUIAnimatorTint(const irr::video::SColorf& from, const irr::video::SColorf& to,
                                      irr::u32 durationMs, bool loop, bool pingPong, irr::u32 startTime)
-    : FromColor(from), ToColor(to), DurationMs(durationMs), Loop(loop), PingPong(pingPong), StartTime(startTime)
+    : FromColor(from), ToColor(to), DurationMs(durationMs), Loop(loop), PingPong(pingPong),
+      StartTime(startTime)
 {
 }
 

@@ -25,8 +25,10 @@ namespace
 const c8* const kScrollStyleNames[] = {"manual", "selected", "added", "active", "chatlike", nullptr};
 const c8* const kSelectionModeNames[] = {"notSelectable", "singleSelection", "multiSelection", nullptr};
 // Per colour kind: the attribute names of the use flag and the colour.
-const c8* const kOverrideNames[irr::gui::EGUI_LBC_COUNT][2] = {
-    {"UseColText", "ColText"}, {"UseColTextHl", "ColTextHl"}, {"UseColIcon", "ColIcon"}, {"UseColIconHl", "ColIconHl"}};
+const c8* const kOverrideNames[irr::gui::EGUI_LBC_COUNT][2] = {{"UseColText", "ColText"},
+                                                               {"UseColTextHl", "ColTextHl"},
+                                                               {"UseColIcon", "ColIcon"},
+                                                               {"UseColIconHl", "ColIconHl"}};
 
 const irr::video::SColorf kOpaqueWhite(1.f, 1.f, 1.f, 1.f);
 const irr::video::SColorf kTransparentWhite(1.f, 1.f, 1.f, 0.f);
@@ -62,7 +64,8 @@ QVGUIListBox::QVGUIListBox(QVGUIEnvironment* environment, IGUIElement* parent, s
     irr::gui::IGUISkin* skin = environment->getSkin();
     const s32 s = skin ? skin->getSize(irr::gui::EGDS_SCROLLBAR_SIZE) : 0;
     const s32 w = rectangle.getWidth();
-    ScrollBar = new QVGUIScrollBar(false, environment, this, 0, false, irr::core::recti(w - s, 0, w, rectangle.getHeight()));
+    ScrollBar = new QVGUIScrollBar(false, environment, this, 0, false,
+                                   irr::core::recti(w - s, 0, w, rectangle.getHeight()));
     ScrollBar->setSubElement(true);
     ScrollBar->setTabStop(false);
     ScrollBar->setPos(0);
@@ -78,9 +81,9 @@ QVGUIListBox::QVGUIListBox(QVGUIEnvironment* environment, IGUIElement* parent, s
 QVGUIListBox::~QVGUIListBox()
 {
     ScrollBar->drop();
-    for (irr::IReferenceCounted* held : {static_cast<irr::IReferenceCounted*>(ListFont),
-                                         static_cast<irr::IReferenceCounted*>(WrapFont),
-                                         static_cast<irr::IReferenceCounted*>(IconBank)})
+    for (irr::IReferenceCounted* held :
+         {static_cast<irr::IReferenceCounted*>(ListFont), static_cast<irr::IReferenceCounted*>(WrapFont),
+          static_cast<irr::IReferenceCounted*>(IconBank)})
         if (held)
             held->drop();
 }
@@ -315,7 +318,8 @@ s32 QVGUIListBox::insertItem(u32 index, const wchar_t* text, s32 icon)
     // The selection stays on its item.
     if (Selected >= static_cast<s32>(index))
         ++Selected;
-    if (ScrollStyleValue == ScrollAdded || ScrollStyleValue == ScrollActive || ScrollStyleValue == ScrollChatlike)
+    if (ScrollStyleValue == ScrollAdded || ScrollStyleValue == ScrollActive ||
+        ScrollStyleValue == ScrollChatlike)
         ensureItemVisible(static_cast<s32>(index));
     return static_cast<s32>(index);
 }
@@ -350,7 +354,8 @@ void QVGUIListBox::setSelectionMode(s32 mode)
 
 s32 QVGUIListBox::getMarkedCount() const
 {
-    return static_cast<s32>(std::count_if(Items.begin(), Items.end(), [](const Item& i) { return i.marked; }));
+    return static_cast<s32>(
+        std::count_if(Items.begin(), Items.end(), [](const Item& i) { return i.marked; }));
 }
 
 s32 QVGUIListBox::getNextMarked(s32 after) const
@@ -395,7 +400,8 @@ s32 QVGUIListBox::getContentWidth(bool force)
     return static_cast<s32>(MaxNaturalWidth) + ItemsIconWidth + 7;
 }
 
-// --- layout ---------------------------------------------------------------------------------------------------
+// --- layout
+// ---------------------------------------------------------------------------------------------------
 
 s32 QVGUIListBox::linesHeight(std::size_t items) const
 {
@@ -490,9 +496,9 @@ void QVGUIListBox::fadeScrollBar(bool show, s32 durationMs, s32 delayMs)
 {
     ScrollBar->removeAnimators();
     const u32 start = static_cast<u32>(GameClock + delayMs);
-    auto* animator = new QVGUIAnimatorTint(ownTint(*ScrollBar, *this), show ? kOpaqueWhite : kTransparentWhite,
-                                           static_cast<u32>(durationMs < 0 ? kDefaultFadeMs : durationMs), false,
-                                           false, start);
+    auto* animator = new QVGUIAnimatorTint(
+        ownTint(*ScrollBar, *this), show ? kOpaqueWhite : kTransparentWhite,
+        static_cast<u32>(durationMs < 0 ? kDefaultFadeMs : durationMs), false, false, start);
     ScrollBar->addAnimator(animator);
     animator->drop();
     FadingIn = show;
@@ -500,7 +506,8 @@ void QVGUIListBox::fadeScrollBar(bool show, s32 durationMs, s32 delayMs)
     updateAbsolutePosition();
 }
 
-// --- update brackets -------------------------------------------------------------------------------------------
+// --- update brackets
+// -------------------------------------------------------------------------------------------
 
 void QVGUIListBox::beginUpdate()
 {
@@ -521,7 +528,8 @@ bool QVGUIListBox::endUpdate()
     return closed;
 }
 
-// --- text slots -------------------------------------------------------------------------------------------------
+// --- text slots
+// -------------------------------------------------------------------------------------------------
 
 void QVGUIListBox::setText(const stringw& text)
 {
@@ -553,7 +561,8 @@ void QVGUIListBox::setMultiSelectedIndex(const stringw& text)
     }
 }
 
-// --- signals and attributes ---------------------------------------------------------------------------------------
+// --- signals and attributes
+// ---------------------------------------------------------------------------------------
 
 void QVGUIListBox::registerSignals()
 {
@@ -585,7 +594,8 @@ void QVGUIListBox::unregisterSignals()
     QVGUIElement::unregisterSignals();
 }
 
-void QVGUIListBox::serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const
+void QVGUIListBox::serializeAttributes(irr::io::IAttributes* out,
+                                       irr::io::SAttributeReadWriteOptions* options) const
 {
     QVGUIElement::serializeAttributes(out, options);
     out->addBool("DrawBack", DrawBack);
@@ -612,7 +622,8 @@ void QVGUIListBox::serializeAttributes(irr::io::IAttributes* out, irr::io::SAttr
     }
 }
 
-void QVGUIListBox::deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options)
+void QVGUIListBox::deserializeAttributes(irr::io::IAttributes* in,
+                                         irr::io::SAttributeReadWriteOptions* options)
 {
     clear();
     DrawBack = in->existsAttribute("DrawBackground") ? in->getAttributeAsBool("DrawBackground")

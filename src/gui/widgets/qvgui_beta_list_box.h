@@ -8,6 +8,7 @@
 #include "gui/toolkit/qvgui_element.h"
 #include "gui/toolkit/qvgui_text_token.h"
 #include "gui/widgets/qvgui_token_lines.h"
+#include "gui/widgets/qvgui_type_ahead.h"
 
 #include <IGUIListBox.h>
 #include <SColor.h>
@@ -90,7 +91,6 @@ class QVGUIListBox : public IQVGUIListBox
 public:
     static constexpr s32 kType = 110;
     static constexpr s32 kDefaultFadeMs = 220;
-    static constexpr std::int64_t kTypeAheadMs = 500;
 
     enum ScrollStyle
     {
@@ -123,8 +123,8 @@ public:
         OverrideColor overrideColors[irr::gui::EGUI_LBC_COUNT];
     };
 
-    QVGUIListBox(QVGUIEnvironment* environment, IGUIElement* parent, s32 id, const irr::core::recti& rectangle,
-                 bool drawBack, bool drawBorder);
+    QVGUIListBox(QVGUIEnvironment* environment, IGUIElement* parent, s32 id,
+                 const irr::core::recti& rectangle, bool drawBack, bool drawBorder);
     ~QVGUIListBox() override;
 
     u32 getItemCount() const override { return static_cast<u32>(Items.size()); }
@@ -250,8 +250,8 @@ private:
     bool MouseDown = false;
     // The last fade started was a fade in.
     bool FadingIn = false;
-    stringw KeyBuffer;
-    std::uint64_t LastKeyTime = 0;
+    // The characters typed for type-ahead search and when the last came, by the game clock.
+    TypeAheadPrefix TypeAhead;
     s32 SelectionModeValue = SingleSelection;
     bool WordWrap = false;
     bool DrawBack;

@@ -8,6 +8,7 @@
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/widgets/qvgui_scroll_bar.h"
 #include "gui/widgets/qvgui_tint.h"
+#include "gui/widgets/qvgui_type_ahead.h"
 
 #include <IGUIFont.h>
 #include <IGUISpriteBank.h>
@@ -37,20 +38,10 @@ SColor brightened(SColor color)
     return SColor(up(color.getAlpha()), up(color.getRed()), up(color.getGreen()), up(color.getBlue()));
 }
 
-bool startsWithIgnoringCase(const stringw& text, const stringw& prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    auto fold = [](wchar_t ch) { return ch >= L'A' && ch <= L'Z' ? static_cast<wchar_t>(ch + 32) : ch; };
-    for (u32 i = 0; i < prefix.size(); ++i)
-        if (fold(text[i]) != fold(prefix[i]))
-            return false;
-    return true;
-}
-
 } // namespace
 
-// --- drawing ------------------------------------------------------------------------------------------------
+// --- drawing
+// ------------------------------------------------------------------------------------------------
 
 void QVGUIListBox::draw()
 {
@@ -65,14 +56,16 @@ void QVGUIListBox::draw()
     const s32 s = skin->getSize(irr::gui::EGDS_SCROLLBAR_SIZE);
     const bool barShown = ScrollBar->isVisible();
 
-    recti clip(r.UpperLeftCorner.X + 1, r.UpperLeftCorner.Y + 1, r.LowerRightCorner.X, r.LowerRightCorner.Y - 1);
+    recti clip(r.UpperLeftCorner.X + 1, r.UpperLeftCorner.Y + 1, r.LowerRightCorner.X,
+               r.LowerRightCorner.Y - 1);
     if (barShown)
         clip.LowerRightCorner.X = r.LowerRightCorner.X - s;
     clip.clipAgainst(AbsoluteClippingRect);
 
     if (DrawBorder || DrawBack)
     {
-        const SColor back = UseBackgroundColor ? BackgroundColor : skin->getColor(irr::gui::EGDC_3D_HIGH_LIGHT);
+        const SColor back =
+            UseBackgroundColor ? BackgroundColor : skin->getColor(irr::gui::EGDC_3D_HIGH_LIGHT);
         if (DrawBack && !DrawBorder)
         {
             if (tinted)
@@ -103,17 +96,18 @@ void QVGUIListBox::draw()
         if (IconBank && item.icon >= 0)
         {
             const s32 kind = highlighted ? irr::gui::EGUI_LBC_ICON_HIGHLIGHT : irr::gui::EGUI_LBC_ICON;
-            const SColor color = applyTint(
-                item.overrideColors[kind].use ? item.overrideColors[kind].color : getItemDefaultColor(kind), Tint);
+            const SColor color = applyTint(item.overrideColors[kind].use ? item.overrideColors[kind].color
+                                                                         : getItemDefaultColor(kind),
+                                           Tint);
             const u32 start = highlighted ? static_cast<u32>(SelectTime) : 0;
             const u32 current = highlighted || i == Selected ? now : 0;
             IconBank->draw2DSprite(static_cast<u32>(item.icon),
-                                   position2di(x1 + 3 + ItemsIconWidth / 2, top + ItemHeight / 2), &clip, color,
-                                   start, current, false, true);
+                                   position2di(x1 + 3 + ItemsIconWidth / 2, top + ItemHeight / 2), &clip,
+                                   color, start, current, false, true);
         }
         const s32 textKind = highlighted ? irr::gui::EGUI_LBC_TEXT_HIGHLIGHT : irr::gui::EGUI_LBC_TEXT;
-        const SColor itemColor =
-            item.overrideColors[textKind].use ? item.overrideColors[textKind].color : getItemDefaultColor(textKind);
+        const SColor itemColor = item.overrideColors[textKind].use ? item.overrideColors[textKind].color
+                                                                   : getItemDefaultColor(textKind);
         for (s32 j = 0; j < lines; ++j)
         {
             const s32 bottom = top + ItemHeight * (j + 1);
@@ -142,8 +136,10 @@ void QVGUIListBox::draw()
                 if (token.hovered && (token.onLeftClick || token.onRightClick))
                     color = brightened(color);
                 const irr::core::dimension2du size = ListFont->getDimension(token.text.c_str());
-                ListFont->draw(token.text, recti(x, y, x + static_cast<s32>(size.Width), y + static_cast<s32>(size.Height)),
-                               color, false, false, &clip);
+                ListFont->draw(
+                    token.text,
+                    recti(x, y, x + static_cast<s32>(size.Width), y + static_cast<s32>(size.Height)), color,
+                    false, false, &clip);
                 token.rect = recti(x, y, x + static_cast<s32>(size.Width), y + static_cast<s32>(size.Height));
                 x += static_cast<s32>(size.Width);
             }
@@ -152,7 +148,8 @@ void QVGUIListBox::draw()
     }
 }
 
-// --- input ---------------------------------------------------------------------------------------------------
+// --- input
+// ---------------------------------------------------------------------------------------------------
 
 bool QVGUIListBox::OnEvent(const irr::SEvent& event)
 {
@@ -183,7 +180,8 @@ bool QVGUIListBox::OnEvent(const irr::SEvent& event)
                 return true;
             break;
         case EGET_ELEMENT_MOUSE_PAUSED:
-            if (event.GUIEvent.Element == this && !ScrollbarAlwaysVisible && ScrollBar->getMax() > 0 && !MouseDown)
+            if (event.GUIEvent.Element == this && !ScrollbarAlwaysVisible && ScrollBar->getMax() > 0 &&
+                !MouseDown)
                 fadeScrollBar(true, kDefaultFadeMs, 0);
             break;
         default:
@@ -377,8 +375,9 @@ void QVGUIListBox::selectNew(s32 y, bool quiet, bool shift, bool control, irr::E
     reportNew(event == irr::EMIE_LMOUSE_DOUBLE_CLICK);
     SelectTime = now;
     if (!quiet)
-        notifyParent(Selected != old || SelectionModeValue == MultiSelection ? irr::gui::EGET_LISTBOX_CHANGED
-                                                                               : irr::gui::EGET_LISTBOX_SELECTED_AGAIN);
+        notifyParent(Selected != old || SelectionModeValue == MultiSelection
+                         ? irr::gui::EGET_LISTBOX_CHANGED
+                         : irr::gui::EGET_LISTBOX_SELECTED_AGAIN);
 }
 
 bool QVGUIListBox::onKey(const irr::SEvent::SKeyInput& key)
@@ -442,19 +441,9 @@ bool QVGUIListBox::onKey(const irr::SEvent::SKeyInput& key)
 
 bool QVGUIListBox::typeAhead(wchar_t character)
 {
-    const std::uint64_t now = static_cast<std::uint64_t>(GameClock);
-    const stringw typed(&character, 1);
-    if (now - LastKeyTime < static_cast<std::uint64_t>(kTypeAheadMs))
-    {
-        if (KeyBuffer != typed)
-            KeyBuffer += typed;
-    }
-    else
-    {
-        KeyBuffer = typed;
-    }
-    LastKeyTime = now;
-    if (validIndex(Selected) && KeyBuffer.size() > 1 && startsWithIgnoringCase(fullText(Items[Selected]), KeyBuffer))
+    const stringw& prefix = TypeAhead.type(character, static_cast<std::uint64_t>(GameClock));
+    if (validIndex(Selected) && prefix.size() > 1 &&
+        startsWithIgnoringCase(fullText(Items[Selected]), prefix))
         return true;
     auto choose = [&](s32 match)
     {
@@ -470,13 +459,13 @@ bool QVGUIListBox::typeAhead(wchar_t character)
     };
     const s32 count = static_cast<s32>(Items.size());
     for (s32 i = Selected + 1; i < count; ++i)
-        if (startsWithIgnoringCase(fullText(Items[i]), KeyBuffer))
+        if (startsWithIgnoringCase(fullText(Items[i]), prefix))
         {
             choose(i);
             return true;
         }
     for (s32 i = 0; Selected >= 0 && i <= Selected && i < count; ++i)
-        if (startsWithIgnoringCase(fullText(Items[i]), KeyBuffer))
+        if (startsWithIgnoringCase(fullText(Items[i]), prefix))
         {
             choose(i);
             return true;

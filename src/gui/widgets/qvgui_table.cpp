@@ -79,7 +79,8 @@ bool codeLess(const stringw& a, const stringw& b)
 
 const QVGUITableCell& cellOf(const QVGUITable::Row& row, s32 column)
 {
-    return column >= 0 && static_cast<std::size_t>(column) < row.cells.size() ? row.cells[column] : kEmptyCell;
+    return column >= 0 && static_cast<std::size_t>(column) < row.cells.size() ? row.cells[column]
+                                                                              : kEmptyCell;
 }
 
 stringw decimal(s32 value)
@@ -92,14 +93,18 @@ stringw decimal(s32 value)
 // --- ordering ----------------------------------------------------------------------------------------------
 
 // One sort pass: its column, ordering type, direction, secondary column and whether the column's texts
-// decide. Every row's key is read once, before the pass.
+// decide. Every row's key is read once, before the pass, into its entry.
 struct TableOrdering
 {
     struct Entry
     {
         QVGUITable::RowList::iterator row;
-        std::wstring folded;
+        // The folded text of a text column, else null.
+        const std::wstring* folded = nullptr;
         std::int64_t number = 0;
+        s32 sortValue = -1;
+        s32 icon = -1;
+        bool visible = true;
     };
 
     s32 column;
@@ -107,78 +112,90 @@ struct TableOrdering
     s32 direction;
     s32 secondary;
     bool compareAsText;
+    // The folded texts the entries point at.
+    std::vector<std::wstring> foldedTexts;
 
-    void readKey(Entry& entry) const
+    bool numericType() const
     {
-        const stringw& text = cellOf(*entry.row, column).text;
-        switch (type)
+        return type == QVGUITable::TypeNumerical || type == QVGUITable::TypeFuzzyTime ||
+               type == QVGUITable::TypeReadableTime;
+    }
+
+    // The entries of the rows in list order, each with its key.
+    std::vector<Entry> readEntries(QVGUITable::RowList& rows)
+    {
+        std::vector<Entry> entries;
+        entries.reserve(rows.size());
+        if (compareAsText && !numericType())
+            foldedTexts.reserve(rows.size());
+        for (auto it = rows.begin(); it != rows.end(); ++it)
         {
-        case QVGUITable::TypeNumerical:
-            entry.number = numericalKey(text);
-            break;
-        case QVGUITable::TypeFuzzyTime:
-            entry.number = ParseLastSeen(std::wstring(text.c_str(), text.size()));
-            break;
-        case QVGUITable::TypeReadableTime:
-            entry.number = ParseDurationText(std::wstring(text.c_str(), text.size()));
-            break;
-        default:
-            entry.folded = foldedText(text);
-            break;
+            const QVGUITableCell& cell = cellOf(*it, column);
+            Entry entry{it, nullptr, 0, cell.sortValue, cell.icon, it->visible};
+            if (compareAsText)
+            {
+                const std::wstring text(cell.text.c_str(), cell.text.size());
+                if (type == QVGUITable::TypeNumerical)
+                    entry.number = numericalKey(cell.text);
+                else if (type == QVGUITable::TypeFuzzyTime)
+                    entry.number = ParseLastSeen(text);
+                else if (type == QVGUITable::TypeReadableTime)
+                    entry.number = ParseDurationText(text);
+                else
+                {
+                    foldedTexts.push_back(foldedText(cell.text));
+                    entry.folded = &foldedTexts.back();
+                }
+            }
+            entries.push_back(entry);
         }
+        return entries;
     }
 
     bool textLess(const Entry& a, const Entry& b) const
     {
-        if (type == QVGUITable::TypeNumerical || type == QVGUITable::TypeFuzzyTime ||
-            type == QVGUITable::TypeReadableTime)
+        if (!a.folded)
             return a.number < b.number;
         // An empty text goes after every other.
-        if (a.folded.empty() || b.folded.empty())
-            return !a.folded.empty() && b.folded.empty();
-        return a.folded < b.folded;
+        if (a.folded->empty() || b.folded->empty())
+            return !a.folded->empty() && b.folded->empty();
+        return *a.folded < *b.folded;
     }
 
     bool less(const Entry& a, const Entry& b) const
     {
         if (compareAsText)
             return textLess(a, b);
-        const QVGUITableCell& x = cellOf(*a.row, column);
-        const QVGUITableCell& y = cellOf(*b.row, column);
-        if (x.sortValue != -1 && y.sortValue != -1)
-            return x.sortValue < y.sortValue;
-        return x.icon < y.icon;
+        if (a.sortValue != -1 && b.sortValue != -1)
+            return a.sortValue < b.sortValue;
+        return a.icon < b.icon;
     }
 
     bool cellsEqual(const Entry& a, const Entry& b) const
     {
-        const QVGUITableCell& x = cellOf(*a.row, column);
-        const QVGUITableCell& y = cellOf(*b.row, column);
         if (compareAsText)
-            return x.text == y.text;
-        if (x.sortValue != -1 && y.sortValue != -1)
-            return x.sortValue == y.sortValue;
-        return x.icon == y.icon;
+            return cellOf(*a.row, column).text == cellOf(*b.row, column).text;
+        if (a.sortValue != -1 && b.sortValue != -1)
+            return a.sortValue == b.sortValue;
+        return a.icon == b.icon;
     }
 
     bool before(const Entry& a, const Entry& b) const
     {
-        const QVGUITable::Row& rowA = *a.row;
-        const QVGUITable::Row& rowB = *b.row;
-        if (rowA.visible != rowB.visible)
-            return rowA.visible;
-        QVGUITable* owner = rowA.orderingTable;
+        if (a.visible != b.visible)
+            return a.visible;
+        QVGUITable* owner = a.row->orderingTable;
         if (owner && owner->compareRows)
         {
             bool result = false;
             const bool decided = direction == QVGUITable::Descending
-                                     ? owner->compareRows(rowB, rowA, owner, result)
-                                     : owner->compareRows(rowA, rowB, owner, result);
+                                     ? owner->compareRows(*b.row, *a.row, owner, result)
+                                     : owner->compareRows(*a.row, *b.row, owner, result);
             if (decided)
                 return result;
         }
         if (secondary >= 0 && cellsEqual(a, b))
-            return codeLess(cellOf(rowA, secondary).text, cellOf(rowB, secondary).text);
+            return codeLess(cellOf(*a.row, secondary).text, cellOf(*b.row, secondary).text);
         if (direction == QVGUITable::Ascending)
             return less(a, b);
         if (direction == QVGUITable::Descending)
@@ -187,7 +204,8 @@ struct TableOrdering
     }
 };
 
-// --- rows ----------------------------------------------------------------------------------------------------
+// --- rows
+// ----------------------------------------------------------------------------------------------------
 
 QVGUITable::Row::Row(u32 cellCount)
 {
@@ -220,7 +238,8 @@ std::vector<QVGUITableCell>::iterator QVGUITable::Row::cellAt(u32 index)
     return index < cells.size() ? cells.begin() + index : cells.end();
 }
 
-// --- construction ---------------------------------------------------------------------------------------------
+// --- construction
+// ---------------------------------------------------------------------------------------------
 
 QVGUITable::QVGUITable(QVGUIEnvironment* environment, IGUIElement* parent, s32 id,
                        const irr::core::recti& rectangle, bool drawBack, bool multiSelection)
@@ -259,7 +278,8 @@ void QVGUITable::setClipboard(irr::IOSOperator* clipboard)
     replaceHeld(Clipboard, clipboard);
 }
 
-// --- row lookup -------------------------------------------------------------------------------------------------
+// --- row lookup
+// -------------------------------------------------------------------------------------------------
 
 QVGUITable::Row* QVGUITable::visibleRow(s32 row)
 {
@@ -328,7 +348,8 @@ void QVGUITable::destroyRows()
     VisibleRowCountCache = 0;
 }
 
-// --- columns --------------------------------------------------------------------------------------------------
+// --- columns
+// --------------------------------------------------------------------------------------------------
 
 void QVGUITable::addColumn(const wchar_t* caption, s32 index)
 {
@@ -438,8 +459,8 @@ void QVGUITable::refreshFont()
     if (font != TableFont)
     {
         replaceHeld(TableFont, font);
-        ItemHeight = TableFont ? static_cast<s32>(TableFont->getDimension(L"A").Height) + 2 * CellHeightPadding
-                               : 0;
+        ItemHeight =
+            TableFont ? static_cast<s32>(TableFont->getDimension(L"A").Height) + 2 * CellHeightPadding : 0;
         if (TableFont && !Ellipsis.empty())
             EllipsisWidth = textWidth(Ellipsis);
     }
@@ -457,7 +478,8 @@ void QVGUITable::breakText(QVGUITableCell& cell, u32 columnWidth) const
         return;
     const s32 room = static_cast<s32>(columnWidth) - 2 * CellWidthPadding;
     const bool withEllipsis = EllipsisWidth < room;
-    const s32 c = TableFont->getCharacterFromPos(cell.text.c_str(), withEllipsis ? room - EllipsisWidth : room);
+    const s32 c =
+        TableFont->getCharacterFromPos(cell.text.c_str(), withEllipsis ? room - EllipsisWidth : room);
     if (c < 0 || c >= static_cast<s32>(cell.text.size()))
     {
         cell.brokenText = cell.text;
@@ -511,7 +533,8 @@ void QVGUITable::recalculateWidths()
     autoSizeColumns(false);
 }
 
-// --- rows -------------------------------------------------------------------------------------------------------
+// --- rows
+// -------------------------------------------------------------------------------------------------------
 
 void QVGUITable::addRows(u32 row, s32 count)
 {
@@ -616,7 +639,8 @@ void QVGUITable::clear()
 
 void QVGUITable::swapRows(s32 a, s32 b)
 {
-    if (a < 0 || b < 0 || static_cast<std::size_t>(a) >= Rows.size() || static_cast<std::size_t>(b) >= Rows.size())
+    if (a < 0 || b < 0 || static_cast<std::size_t>(a) >= Rows.size() ||
+        static_cast<std::size_t>(b) >= Rows.size())
         return;
     Row* first = visibleRow(a);
     Row* second = visibleRow(b);
@@ -690,7 +714,8 @@ void QVGUITable::clearRowBackColor(s32 row)
         found->useOverrideBackColor = false;
 }
 
-// --- cells --------------------------------------------------------------------------------------------------------
+// --- cells
+// --------------------------------------------------------------------------------------------------------
 
 void QVGUITable::setCellText(u32 row, u32 column, const stringw& text, irr::video::SColor color)
 {
@@ -797,7 +822,8 @@ void QVGUITable::setOverrideBgColor(irr::video::SColor color)
     UseOverrideBgColor = true;
 }
 
-// --- the hand-over ----------------------------------------------------------------------------------------------
+// --- the hand-over
+// ----------------------------------------------------------------------------------------------
 
 void QVGUITable::restoreSavedSelection()
 {
@@ -848,7 +874,8 @@ void QVGUITable::setAll(RowList& rows)
     setEnsureVisibleRow(-1);
 }
 
-// --- ordering ----------------------------------------------------------------------------------------------------
+// --- ordering
+// ----------------------------------------------------------------------------------------------------
 
 bool QVGUITable::setActiveColumn(s32 column, bool doOrder, bool noSort)
 {
@@ -895,7 +922,7 @@ void QVGUITable::orderRows(s32 column, s32 mode)
         column = ActiveColumn;
     if (column < 0 || column >= getColumnCount())
         return;
-    TableOrdering ordering{column, Columns[column].orderingType, mode, SecondaryColumn, false};
+    TableOrdering ordering{column, Columns[column].orderingType, mode, SecondaryColumn, false, {}};
     bool anyMarked = false;
     for (const Row& row : Rows)
     {
@@ -904,14 +931,7 @@ void QVGUITable::orderRows(s32 column, s32 mode)
         ordering.compareAsText = ordering.compareAsText || !cellOf(row, column).text.empty();
         anyMarked = anyMarked || row.selected;
     }
-    std::vector<TableOrdering::Entry> entries;
-    entries.reserve(Rows.size());
-    for (auto it = Rows.begin(); it != Rows.end(); ++it)
-    {
-        entries.push_back({it, {}, 0});
-        if (ordering.compareAsText)
-            ordering.readKey(entries.back());
-    }
+    std::vector<TableOrdering::Entry> entries = ordering.readEntries(Rows);
     std::stable_sort(entries.begin(), entries.end(),
                      [&ordering](const TableOrdering::Entry& a, const TableOrdering::Entry& b)
                      { return ordering.before(a, b); });
@@ -935,7 +955,8 @@ void QVGUITable::orderRows(s32 column, s32 mode)
     }
 }
 
-// --- selection ---------------------------------------------------------------------------------------------------
+// --- selection
+// ---------------------------------------------------------------------------------------------------
 
 s32 QVGUITable::getSelected() const
 {
@@ -1055,7 +1076,8 @@ void QVGUITable::emitSelectionTexts(const std::set<s32>& rows, TextSignal& text,
     data.emit(datas);
 }
 
-// --- text slots ----------------------------------------------------------------------------------------------------
+// --- text slots
+// ----------------------------------------------------------------------------------------------------
 
 void QVGUITable::setText(const stringw& text)
 {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "gui/toolkit/qvgui_element.h"
+#include "gui/widgets/qvgui_type_ahead.h"
 
 #include <SColor.h>
 
@@ -152,8 +153,6 @@ public:
     static constexpr irr::gui::EGUI_EVENT_TYPE kTableChanged = static_cast<irr::gui::EGUI_EVENT_TYPE>(24);
     static constexpr irr::gui::EGUI_EVENT_TYPE kHeaderChanged = static_cast<irr::gui::EGUI_EVENT_TYPE>(25);
     static constexpr irr::gui::EGUI_EVENT_TYPE kSelectedAgain = static_cast<irr::gui::EGUI_EVENT_TYPE>(26);
-    // Keys typed within this time extend the type-ahead prefix.
-    static constexpr std::uint64_t kTypeAheadMs = 500;
     // Wheel notches within this time speed the wheel up.
     static constexpr std::int64_t kWheelBurstMs = 200;
 
@@ -360,8 +359,8 @@ private:
     irr::video::SColor defaultTextColor(irr::video::SColor fallback) const;
     void reapplyOrdering(s32 column);
     void restoreSavedSelection();
-    void emitSelectionTexts(const std::set<s32>& rows, TextSignal& text, TextSignal& index,
-                            TextSignal& data, bool alsoValueChanged);
+    void emitSelectionTexts(const std::set<s32>& rows, TextSignal& text, TextSignal& index, TextSignal& data,
+                            bool alsoValueChanged);
     void setHoveredRow(s32 row);
     void emitRowSignals(s32 row, TextSignal& index, TextSignal& data);
     bool headerShown() const { return (DrawFlags & NoHeader) == 0; }
@@ -417,8 +416,8 @@ private:
     s32 EnsureVisibleRow = -1;
     bool UseOverrideBgColor = false;
     irr::video::SColor OverrideBgColor{0};
-    stringw TypedPrefix;
-    std::uint64_t LastKeyTime = 0;
+    // The type-ahead prefix and when its last key came, by the game clock.
+    TypeAheadPrefix TypedPrefix;
     s32 HoveredRow = -1;
     s32 ItemHeight = 0;
     s32 TotalItemHeight = 0;

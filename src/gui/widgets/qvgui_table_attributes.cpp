@@ -72,8 +72,10 @@ void QVGUITable::registerSignals()
     {
         const std::string name = IdName.c_str();
         RegisteredName = name;
-        forEachTextSignal(*this, [&](const char* signal, TextSignal& member)
-                          { registry.AddSignal({name, signal}, &member); });
+        forEachTextSignal(*this,
+                          [&](const char* signal, TextSignal& member) {
+                              registry.AddSignal({name, signal}, &member);
+                          });
         registry.AddSignal({name, "selection_changed"}, &selection_changed);
     }
     registry.AddSlot("setAll", &setAllC::instance());
@@ -84,13 +86,16 @@ void QVGUITable::unregisterSignals()
 {
     BindingRegistry& registry = getBindingRegistry();
     const std::string name = IdName.c_str();
-    forEachTextSignal(*this, [&](const char* signal, TextSignal& member)
-                      { registry.RemoveSignal({name, signal}, &member); });
+    forEachTextSignal(*this,
+                      [&](const char* signal, TextSignal& member) {
+                          registry.RemoveSignal({name, signal}, &member);
+                      });
     registry.RemoveSignal({name, "selection_changed"}, &selection_changed);
     QVGUIElement::unregisterSignals();
 }
 
-void QVGUITable::serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const
+void QVGUITable::serializeAttributes(irr::io::IAttributes* out,
+                                     irr::io::SAttributeReadWriteOptions* options) const
 {
     QVGUIElement::serializeAttributes(out, options);
     out->addInt("ColumnCount", getColumnCount());
@@ -163,7 +168,8 @@ void QVGUITable::deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttri
         column.hasTextColor = in->existsAttribute(colorName.c_str());
         if (column.hasTextColor)
             column.textColor = in->getAttributeAsColor(colorName.c_str());
-        column.width = static_cast<u32>(std::max(in->getAttributeAsInt(numbered("Column", n, "width").c_str()), 0));
+        column.width =
+            static_cast<u32>(std::max(in->getAttributeAsInt(numbered("Column", n, "width").c_str()), 0));
         const s32 mode =
             in->getAttributeAsEnumeration(numbered("Column", n, "OrderingMode").c_str(), kOrderingModeNames);
         column.flipOrdering = mode == kAscendDescend;

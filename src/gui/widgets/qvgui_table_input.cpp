@@ -10,6 +10,7 @@
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/widgets/qvgui_scroll_bar.h"
 #include "gui/widgets/qvgui_tint.h"
+#include "gui/widgets/qvgui_type_ahead.h"
 
 #include <IGUIFont.h>
 #include <IOSOperator.h>
@@ -61,21 +62,10 @@ SColor iconColor(SColor cell, SColor tint)
                   mix(cell.getGreen(), tint.getGreen()), mix(cell.getBlue(), tint.getBlue()));
 }
 
-bool startsWithIgnoringCase(const stringw& text, const stringw& prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    auto fold = [](wchar_t ch) { return ch >= L'A' && ch <= L'Z' ? static_cast<wchar_t>(ch + 32) : ch; };
-    for (u32 i = 0; i < prefix.size(); ++i)
-        if (fold(text[i]) != fold(prefix[i]))
-            return false;
-    return true;
-}
-
 bool isModifierKey(irr::EKEY_CODE key)
 {
-    return key == irr::KEY_SHIFT || key == irr::KEY_LSHIFT || key == irr::KEY_RSHIFT || key == irr::KEY_CONTROL ||
-           key == irr::KEY_LCONTROL || key == irr::KEY_RCONTROL;
+    return key == irr::KEY_SHIFT || key == irr::KEY_LSHIFT || key == irr::KEY_RSHIFT ||
+           key == irr::KEY_CONTROL || key == irr::KEY_LCONTROL || key == irr::KEY_RCONTROL;
 }
 
 } // namespace
@@ -192,7 +182,8 @@ void QVGUITable::selectAt(const position2di& position, bool notify, bool extend,
         Selection.clear();
 }
 
-// --- drawing -------------------------------------------------------------------------------------------------
+// --- drawing
+// -------------------------------------------------------------------------------------------------
 
 void QVGUITable::draw()
 {
@@ -318,7 +309,8 @@ void QVGUITable::drawRows(const recti& rowArea, s32 scrollX, s32 scrollY)
         else if (!selected && row.useOverrideBackColor)
             fill(row.overrideBackColor, rowRect);
 
-        const std::size_t columns = OnlyColumn0AsList ? std::min<std::size_t>(1, Columns.size()) : Columns.size();
+        const std::size_t columns =
+            OnlyColumn0AsList ? std::min<std::size_t>(1, Columns.size()) : Columns.size();
         s32 cellLeft = x;
         for (std::size_t c = 0; c < columns && c < row.cells.size(); ++c)
         {
@@ -329,8 +321,8 @@ void QVGUITable::drawRows(const recti& rowArea, s32 scrollX, s32 scrollY)
             cellLeft += width;
             if (cell.icon >= 0 && IconBank)
             {
-                const SColor colour = cell.color != SColor(0xFFFFFFFF) ? iconColor(cell.color, tintColour)
-                                                                      : tintColour;
+                const SColor colour =
+                    cell.color != SColor(0xFFFFFFFF) ? iconColor(cell.color, tintColour) : tintColour;
                 IconBank->draw2DSpriteInRect(static_cast<u32>(cell.icon), textRect, &rowArea, colour, 0, now,
                                              true, true);
             }
@@ -365,17 +357,20 @@ void QVGUITable::drawHeader(const recti& client, s32 rowAreaTop, s32 scrollX)
         {
             if (tinted)
                 tinted->draw2DRectangle(this, skin->getColor(irr::gui::EGDC_3D_SHADOW),
-                                        recti(x, rowAreaTop, x + 1, client.LowerRightCorner.Y), &client, Tint);
+                                        recti(x, rowAreaTop, x + 1, client.LowerRightCorner.Y), &client,
+                                        Tint);
             else
-                skin->draw2DRectangle(this, line, recti(x, rowAreaTop, x + 1, client.LowerRightCorner.Y), &client);
+                skin->draw2DRectangle(this, line, recti(x, rowAreaTop, x + 1, client.LowerRightCorner.Y),
+                                      &client);
         }
         if (headerShown())
         {
-            TableFont->draw(Columns[c].name, recti(x + CellWidthPadding, top, right, rowAreaTop), caption, false,
-                            true, &client);
+            TableFont->draw(Columns[c].name, recti(x + CellWidthPadding, top, right, rowAreaTop), caption,
+                            false, true, &client);
             if (static_cast<s32>(c) == ActiveColumn)
             {
-                const auto icon = static_cast<irr::gui::EGUI_DEFAULT_ICON>(CurrentOrdering == Ascending ? 23 : 24);
+                const auto icon =
+                    static_cast<irr::gui::EGUI_DEFAULT_ICON>(CurrentOrdering == Ascending ? 23 : 24);
                 const position2di at(right - CellWidthPadding - 5, top + 7);
                 if (tinted)
                     tinted->drawIcon(this, icon, at, 0, 0, false, &client, Tint);
@@ -389,7 +384,8 @@ void QVGUITable::drawHeader(const recti& client, s32 rowAreaTop, s32 scrollX)
         pane(recti(x, top, client.LowerRightCorner.X, rowAreaTop));
 }
 
-// --- input ---------------------------------------------------------------------------------------------------
+// --- input
+// ---------------------------------------------------------------------------------------------------
 
 void QVGUITable::takeFocus()
 {
@@ -517,7 +513,8 @@ bool QVGUITable::onMouse(const irr::SEvent::SMouseInput& mouse)
         {
             if (ResizableColumns && CurrentResizedColumn < getColumnCount())
             {
-                const s32 width = static_cast<s32>(Columns[CurrentResizedColumn].width) + point.X - ResizeStart;
+                const s32 width =
+                    static_cast<s32>(Columns[CurrentResizedColumn].width) + point.X - ResizeStart;
                 setColumnWidth(static_cast<u32>(CurrentResizedColumn), static_cast<u32>(std::max(0, width)));
                 updateScrollBars();
                 ResizeStart = point.X;
@@ -752,24 +749,13 @@ bool QVGUITable::onKey(const irr::SEvent::SKeyInput& key)
     // A shortcut with Control types nothing.
     if (key.Char == 0 || key.Control || searchColumn == -1)
         return false;
-    const std::uint64_t now = static_cast<std::uint64_t>(GameClock);
-    const stringw typed(&key.Char, 1);
-    if (now - LastKeyTime < kTypeAheadMs)
-    {
-        if (TypedPrefix != typed)
-            TypedPrefix += typed;
-    }
-    else
-    {
-        TypedPrefix = typed;
-    }
-    LastKeyTime = now;
+    const stringw& prefix = TypedPrefix.type(key.Char, static_cast<std::uint64_t>(GameClock));
     auto matches = [&](s32 index)
     {
         const wchar_t* text = getCellText(index, searchColumn);
-        return text && startsWithIgnoringCase(text, TypedPrefix);
+        return text && startsWithIgnoringCase(text, prefix);
     };
-    if (TypedPrefix.size() > 1 && matches(LastClickedRow))
+    if (prefix.size() > 1 && matches(LastClickedRow))
         return true;
     s32 found = -1;
     for (s32 i = LastClickedRow + 1; i < count && found < 0; ++i)

@@ -15,11 +15,11 @@
 #include <vector>
 
 using namespace qvgui;
-using qvgui::beta::MultiTextLines;
-using qvgui::beta::QVGUIListBox;
 using irr::core::position2di;
 using irr::core::recti;
 using irr::video::SColor;
+using qvgui::beta::MultiTextLines;
+using qvgui::beta::QVGUIListBox;
 
 namespace
 {
@@ -257,10 +257,10 @@ TEST_F(BetaListBoxTest, ClicksSelectByLinesAndReportInOrder)
     EXPECT_EQ(list->getSelected(), 0);
     Click(51);
     EXPECT_EQ(list->getSelected(), 1);
-    EXPECT_EQ(widgets.log, (std::vector<std::string>{"changed", "text aaaaaaaaa bbbbbbbbb ccccccccc", "index 0",
-                                                     "changed", "last_text aaaaaaaaa bbbbbbbbb ccccccccc",
-                                                     "last_index 0", "text ddddddddd eeeeeeeee fffffffff",
-                                                     "index 1"}));
+    EXPECT_EQ(widgets.log,
+              (std::vector<std::string>{"changed", "text aaaaaaaaa bbbbbbbbb ccccccccc", "index 0", "changed",
+                                        "last_text aaaaaaaaa bbbbbbbbb ccccccccc", "last_index 0",
+                                        "text ddddddddd eeeeeeeee fffffffff", "index 1"}));
     EXPECT_EQ(events.back(), "list:" + std::to_string(irr::gui::EGET_LISTBOX_CHANGED));
     Click(51);
     EXPECT_EQ(events.back(), "list:" + std::to_string(irr::gui::EGET_LISTBOX_SELECTED_AGAIN));
@@ -381,9 +381,9 @@ TEST_F(BetaListBoxTest, TheWheelScrollsTenPixelsANotchAndFadesTheBarIn)
 TEST_F(BetaListBoxTest, ALinkUnderThePointerIsBrightenedAndItsClickRunsIt)
 {
     int clicks = 0;
-    std::vector<QVGUITextToken> tokens = {Token(L"see "),
-                                          QVGUITextToken(0, L"link", SColor(240, 240, 16, 0),
-                                                         [&](const QVGUITextToken&) { ++clicks; })};
+    std::vector<QVGUITextToken> tokens = {
+        Token(L"see "),
+        QVGUITextToken(0, L"link", SColor(240, 240, 16, 0), [&](const QVGUITextToken&) { ++clicks; })};
     list->addTokenItem(tokens, -1, false);
     list->addItem(L"second");
     list->draw();
@@ -530,7 +530,8 @@ TEST_F(MultiTextLinesTest, KeepsOnlyTheNewestLines)
     unbound.rebuild();
 }
 
-// --- animators ------------------------------------------------------------------------------------------------
+// --- animators
+// ------------------------------------------------------------------------------------------------
 
 TEST_F(BetaListBoxTest, FlyStraightAndTintAnimatorsRunOnTheirElementsClock)
 {
@@ -545,7 +546,8 @@ TEST_F(BetaListBoxTest, FlyStraightAndTintAnimatorsRunOnTheirElementsClock)
     EXPECT_TRUE(fly->hasFinished());
     fly->drop();
 
-    IQVGUIAnimator* pingPong = widgets.environment().createFlyStraightAnimator({0, 0}, {100, 0}, 1000, true, true);
+    IQVGUIAnimator* pingPong =
+        widgets.environment().createFlyStraightAnimator({0, 0}, {100, 0}, 1000, true, true);
     for (const auto& [time, x] : std::vector<std::pair<u32, s32>>{{1400, 40}, {1600, 40}, {2000, 0}})
     {
         pingPong->animate(element, time);

@@ -137,9 +137,11 @@ TEST_F(TableTest, OrdersEachTypeBothWaysKeepingEqualRowsInOrder)
         {QVGUITable::TypeNumerical, {L"10", L"-5", L"2", L"x1,000"}, {L"-5", L"2", L"10", L"x1,000"}},
         // Digits past the 64-bit range saturate instead of wrapping below the small numbers.
         {QVGUITable::TypeNumerical, {L"99999999999999999999", L"7"}, {L"7", L"99999999999999999999"}},
-        {QVGUITable::TypeFuzzyTime, {L"2 weeks", L"Online", L"Offline", L"3 days"},
+        {QVGUITable::TypeFuzzyTime,
+         {L"2 weeks", L"Online", L"Offline", L"3 days"},
          {L"Online", L"3 days", L"2 weeks", L"Offline"}},
-        {QVGUITable::TypeReadableTime, {L"1 hour", L"59 minutes 59 seconds", L"1 day"},
+        {QVGUITable::TypeReadableTime,
+         {L"1 hour", L"59 minutes 59 seconds", L"1 day"},
          {L"59 minutes 59 seconds", L"1 hour", L"1 day"}},
     };
     Columns({L"Key", L"Tag"});
@@ -289,9 +291,9 @@ TEST_F(TableTest, ASelectionReportsThePreviousThenTheNewRowsThenTheChange)
     WatchSelection();
     events.clear();
     table->setSelection({1, 2}, true);
-    EXPECT_EQ(widgets.log, (std::vector<std::string>{"last_text a|1", "last_index 0", "last_data d0",
-                                                     "text b||c|3", "value b||c|3", "index 1|2", "data d1|d2",
-                                                     "changed"}));
+    EXPECT_EQ(widgets.log,
+              (std::vector<std::string>{"last_text a|1", "last_index 0", "last_data d0", "text b||c|3",
+                                        "value b||c|3", "index 1|2", "data d1|d2", "changed"}));
     EXPECT_EQ(events, (std::vector<std::string>{"table:24"}));
     table->setSelection({1, 2}, true);
     EXPECT_EQ(events.back(), "table:26");
@@ -447,7 +449,11 @@ TEST_F(TableTest, WheelNotchesInQuickSuccessionSpeedUp)
 TEST_F(TableTest, KeysNavigateSelectAllCopyAndFindByTypedPrefix)
 {
     Columns({L"Name", L"Note", L"Id"});
-    Fill({{L"x", L"", L"z"}, {L"1", L"2", L"3"}, {L"Alpha", L"", L""}, {L"beta", L"", L""}, {L"ab", L"", L""}});
+    Fill({{L"x", L"", L"z"},
+          {L"1", L"2", L"3"},
+          {L"Alpha", L"", L""},
+          {L"beta", L"", L""},
+          {L"ab", L"", L""}});
     table->removeRows(4, 1);
     table->setMultiSelection(true);
     ClipboardDouble* clipboard = new ClipboardDouble;
@@ -571,8 +577,9 @@ TEST_F(TableTest, AttributesRoundTripAndLoadingRemovesTheRows)
     EXPECT_EQ(copy->getActiveColumn(), 0);
     QVGUIAttributes* again = new QVGUIAttributes(widgets.environment().getVideoDriver());
     copy->serializeAttributes(again);
-    for (const char* name : {"Column1OrderingMode", "DrawFlags", "OverrideBgColor", "MultiSelection", "ClickThrough",
-                             "DisableSelection", "KeyNavigation", "CellWidthPadding", "ActiveTab"})
+    for (const char* name :
+         {"Column1OrderingMode", "DrawFlags", "OverrideBgColor", "MultiSelection", "ClickThrough",
+          "DisableSelection", "KeyNavigation", "CellWidthPadding", "ActiveTab"})
         EXPECT_EQ(again->getAttributeAsString(name), saved->getAttributeAsString(name)) << name;
     saved->drop();
     again->drop();
@@ -589,8 +596,8 @@ TEST_F(TableTest, SignalsAndTheSetAllSlotLiveInTheRegistry)
 {
     BindingRegistry& registry = widgets.environment().getBindingRegistry();
     table->registerSignals();
-    for (const char* name : {"item_last_selected_text", "item_selected_data", "item_mouse_paused_data",
-                             "selection_changed"})
+    for (const char* name :
+         {"item_last_selected_text", "item_selected_data", "item_mouse_paused_data", "selection_changed"})
         EXPECT_NE(registry.FindSignal({"table", name}), nullptr) << name;
     ASSERT_TRUE(registry.HasSlot("setAll"));
     ASSERT_TRUE(registry.HasSlot("setColumnOrderingType"));
