@@ -147,42 +147,54 @@ void BM_TableSort10000(benchmark::State& state)
 }
 BENCHMARK(BM_TableSort10000)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-// The same keys, read beforehand, sorted by std::stable_sort in the same alternating directions.
+// The same cell texts, each key read once per pass as the table does (the digits of a number, the two
+// duration readers, the folded text), then std::stable_sort of the keys with their row numbers, in the
+// same alternating directions.
 void BM_StableSortKeys10000(benchmark::State& state)
 {
     const int column = static_cast<int>(state.range(0));
-    std::vector<std::wstring> texts;
-    std::vector<std::int64_t> numbers;
+    std::vector<irr::core::stringw> texts;
     for (int r = 0; r < 10000; ++r)
-    {
-        std::wstring text = CellText(r, column);
-        if (column == 1)
-        {
-            std::wstring digits;
-            for (wchar_t ch : text)
-                if (std::iswdigit(ch))
-                    digits += ch;
-            numbers.push_back(std::stoll(digits));
-        }
-        else if (column == 2)
-            numbers.push_back(ParseLastSeen(text));
-        else if (column == 3)
-            numbers.push_back(ParseDurationText(text));
-        for (wchar_t& ch : text)
-            ch = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(ch)));
-        texts.push_back(text);
-    }
+        texts.push_back(CellText(r, column).c_str());
     bool ascending = true;
     for (auto _ : state)
     {
+        std::vector<std::pair<std::int64_t, int>> numbers;
+        std::vector<std::pair<std::wstring, int>> folded;
+        for (int r = 0; r < 10000; ++r)
+        {
+            const irr::core::stringw& text = texts[r];
+            if (column == 0)
+            {
+                std::wstring key(text.c_str(), text.size());
+                for (wchar_t& ch : key)
+                    ch = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(ch)));
+                folded.emplace_back(std::move(key), r);
+                continue;
+            }
+            std::int64_t key = 0;
+            if (column == 1)
+            {
+                for (irr::u32 i = 0; i < text.size(); ++i)
+                    if (std::iswdigit(text[i]))
+                        key = key * 10 + (text[i] - L'0');
+            }
+            else if (column == 2)
+                key = ParseLastSeen(std::wstring(text.c_str(), text.size()));
+            else
+                key = ParseDurationText(std::wstring(text.c_str(), text.size()));
+            numbers.emplace_back(key, r);
+        }
         if (column == 0)
-            std::stable_sort(texts.begin(), texts.end(),
-                             [ascending](const std::wstring& a, const std::wstring& b)
-                             { return ascending ? a < b : b < a; });
+            std::stable_sort(folded.begin(), folded.end(),
+                             [ascending](const auto& a, const auto& b)
+                             { return ascending ? a.first < b.first : b.first < a.first; });
         else
             std::stable_sort(numbers.begin(), numbers.end(),
-                             [ascending](std::int64_t a, std::int64_t b)
-                             { return ascending ? a < b : b < a; });
+                             [ascending](const auto& a, const auto& b)
+                             { return ascending ? a.first < b.first : b.first < a.first; });
+        benchmark::DoNotOptimize(numbers.data());
+        benchmark::DoNotOptimize(folded.data());
         ascending = !ascending;
     }
 }

@@ -42,20 +42,26 @@ std::vector<stringw> nonEmptyPieces(const stringw& text)
 // first character that cannot continue it and saturates at the 64-bit range; nothing readable reads 0.
 std::int64_t numericalKey(const stringw& text)
 {
-    std::wstring kept;
-    for (u32 i = 0; i < text.size() && kept.size() < 63; ++i)
-        if ((text[i] >= L'0' && text[i] <= L'9') || text[i] == L'-')
-            kept.push_back(text[i]);
-    std::size_t at = 0;
-    const bool negative = !kept.empty() && kept[0] == L'-';
-    if (negative)
-        at = 1;
-    std::int64_t value = 0;
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
     constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-    for (; at < kept.size() && kept[at] != L'-'; ++at)
+    std::int64_t value = 0;
+    bool negative = false;
+    u32 kept = 0;
+    for (u32 i = 0; i < text.size() && kept < 63; ++i)
     {
-        const int digit = kept[at] - L'0';
+        const wchar_t ch = text[i];
+        if (ch == L'-')
+        {
+            // A sign only leads the number; a later one ends it.
+            if (kept++ > 0)
+                break;
+            negative = true;
+            continue;
+        }
+        if (ch < L'0' || ch > L'9')
+            continue;
+        ++kept;
+        const int digit = ch - L'0';
         if (negative)
             value = value < (kMin + digit) / 10 ? kMin : value * 10 - digit;
         else
@@ -99,6 +105,7 @@ struct TableOrdering
     struct Entry
     {
         QVGUITable::RowList::iterator row;
+        const QVGUITableCell* cell;
         // The folded text of a text column, else null.
         const std::wstring* folded = nullptr;
         std::int64_t number = 0;
@@ -112,6 +119,8 @@ struct TableOrdering
     s32 direction;
     s32 secondary;
     bool compareAsText;
+    // Some row's table has a row-comparison hook.
+    bool hooked = false;
     // The folded texts the entries point at.
     std::vector<std::wstring> foldedTexts;
 
@@ -121,35 +130,47 @@ struct TableOrdering
                type == QVGUITable::TypeReadableTime;
     }
 
-    // The entries of the rows in list order, each with its key.
-    std::vector<Entry> readEntries(QVGUITable::RowList& rows)
+    // The entries of the rows in list order. The column's texts decide when any visible row has one.
+    std::vector<Entry> collectEntries(QVGUITable::RowList& rows, bool& anyMarked)
     {
         std::vector<Entry> entries;
         entries.reserve(rows.size());
-        if (compareAsText && !numericType())
-            foldedTexts.reserve(rows.size());
         for (auto it = rows.begin(); it != rows.end(); ++it)
         {
             const QVGUITableCell& cell = cellOf(*it, column);
-            Entry entry{it, nullptr, 0, cell.sortValue, cell.icon, it->visible};
-            if (compareAsText)
+            entries.push_back({it, &cell, nullptr, 0, cell.sortValue, cell.icon, it->visible});
+            hooked = hooked || (it->orderingTable && it->orderingTable->compareRows);
+            if (it->visible)
             {
-                const std::wstring text(cell.text.c_str(), cell.text.size());
-                if (type == QVGUITable::TypeNumerical)
-                    entry.number = numericalKey(cell.text);
-                else if (type == QVGUITable::TypeFuzzyTime)
-                    entry.number = ParseLastSeen(text);
-                else if (type == QVGUITable::TypeReadableTime)
-                    entry.number = ParseDurationText(text);
-                else
-                {
-                    foldedTexts.push_back(foldedText(cell.text));
-                    entry.folded = &foldedTexts.back();
-                }
+                compareAsText = compareAsText || !cell.text.empty();
+                anyMarked = anyMarked || it->selected;
             }
-            entries.push_back(entry);
         }
         return entries;
+    }
+
+    // Each entry's key, when the column's texts decide.
+    void readKeys(std::vector<Entry>& entries)
+    {
+        if (!compareAsText)
+            return;
+        if (!numericType())
+            foldedTexts.reserve(entries.size());
+        for (Entry& entry : entries)
+        {
+            const stringw& text = entry.cell->text;
+            if (type == QVGUITable::TypeNumerical)
+                entry.number = numericalKey(text);
+            else if (type == QVGUITable::TypeFuzzyTime)
+                entry.number = ParseLastSeen(std::wstring(text.c_str(), text.size()));
+            else if (type == QVGUITable::TypeReadableTime)
+                entry.number = ParseDurationText(std::wstring(text.c_str(), text.size()));
+            else
+            {
+                foldedTexts.push_back(foldedText(text));
+                entry.folded = &foldedTexts.back();
+            }
+        }
     }
 
     bool textLess(const Entry& a, const Entry& b) const
@@ -174,7 +195,7 @@ struct TableOrdering
     bool cellsEqual(const Entry& a, const Entry& b) const
     {
         if (compareAsText)
-            return cellOf(*a.row, column).text == cellOf(*b.row, column).text;
+            return a.cell->text == b.cell->text;
         if (a.sortValue != -1 && b.sortValue != -1)
             return a.sortValue == b.sortValue;
         return a.icon == b.icon;
@@ -184,7 +205,7 @@ struct TableOrdering
     {
         if (a.visible != b.visible)
             return a.visible;
-        QVGUITable* owner = a.row->orderingTable;
+        QVGUITable* owner = hooked ? a.row->orderingTable : nullptr;
         if (owner && owner->compareRows)
         {
             bool result = false;
@@ -922,16 +943,10 @@ void QVGUITable::orderRows(s32 column, s32 mode)
         column = ActiveColumn;
     if (column < 0 || column >= getColumnCount())
         return;
-    TableOrdering ordering{column, Columns[column].orderingType, mode, SecondaryColumn, false, {}};
+    TableOrdering ordering{column, Columns[column].orderingType, mode, SecondaryColumn, false, false, {}};
     bool anyMarked = false;
-    for (const Row& row : Rows)
-    {
-        if (!row.visible)
-            continue;
-        ordering.compareAsText = ordering.compareAsText || !cellOf(row, column).text.empty();
-        anyMarked = anyMarked || row.selected;
-    }
-    std::vector<TableOrdering::Entry> entries = ordering.readEntries(Rows);
+    std::vector<TableOrdering::Entry> entries = ordering.collectEntries(Rows, anyMarked);
+    ordering.readKeys(entries);
     std::stable_sort(entries.begin(), entries.end(),
                      [&ordering](const TableOrdering::Entry& a, const TableOrdering::Entry& b)
                      { return ordering.before(a, b); });
