@@ -3,12 +3,10 @@
 // frame with 30 rows in view (against static texts holding the same 120 cell texts, and against the same
 // table holding only 100 rows: rows out of view must not make a frame dearer).
 #include "core/number_text.h"
-#include "gui/skin/qvgui_image_skin.h"
-#include "gui/skin/qvgui_quorvane_skin.h"
-#include "gui/toolkit/qvgui_element_factory.h"
-#include "gui/toolkit/qvgui_environment.h"
 #include "gui/widgets/qvgui_static_text.h"
 #include "gui/widgets/qvgui_table.h"
+
+#include "gui_bench_setup.h"
 
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>
@@ -41,40 +39,10 @@ std::wstring CellText(int row, int column)
     }
 }
 
-struct Gui
+struct Gui : NullDeviceGui
 {
-    irr::IrrlichtDevice* device = nullptr;
-    qvgui::QVGUIEnvironment* environment = nullptr;
-    qvgui::QVGUIElementFactory* factory = nullptr;
-
-    Gui()
-    {
-        irr::SIrrlichtCreationParameters params;
-        params.DriverType = irr::video::EDT_NULL;
-        params.WindowSize = irr::core::dimension2du(1024, 1024);
-        device = irr::createDeviceEx(params);
-        device->getLogger()->setLogLevel(irr::ELL_NONE);
-        device->getFileSystem()->changeWorkingDirectoryTo(QV_DATA_DIR);
-        irr::video::IVideoDriver* driver = device->getVideoDriver();
-        environment = new qvgui::QVGUIEnvironment(device, device->getGUIEnvironment());
-        factory = new qvgui::QVGUIElementFactory(environment);
-        environment->registerGUIElementFactory(factory);
-        auto* product = new qvgui::QVGUIQuorvaneSkin(driver);
-        product->setFont(device->getGUIEnvironment()->getFont("UI/Fonts/sans_14px.xml"));
-        const qvgui::ImageSkinConfig parts =
-            qvgui::loadImageSkinConfig(device->getFileSystem(), driver, "UI/Images/Skin/skin.cfg");
-        auto* skin = new qvgui::CImageGUISkin(driver, product, parts);
-        environment->setSkin(skin);
-        skin->drop();
-        product->drop();
-    }
-    ~Gui()
-    {
-        environment->clear();
-        environment->drop();
-        factory->drop();
-        device->drop();
-    }
+    Gui() : NullDeviceGui(1024, 1024, "UI/Fonts/sans_14px.xml") {}
+    ~Gui() { environment->clear(); }
 
     // A table of four columns, sized to show 30 rows under its header.
     qvgui::QVGUITable* table()
@@ -86,14 +54,6 @@ struct Gui
         const irr::s32 height = made->getItemHeight() * (kVisibleRows + 1) + 2;
         made->setRelativePosition(irr::core::recti(0, 0, 600, height));
         return made;
-    }
-
-    void draw()
-    {
-        irr::video::IVideoDriver* driver = device->getVideoDriver();
-        driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
-        environment->drawAll();
-        driver->endScene();
     }
 };
 

@@ -8,7 +8,7 @@
 #include "gui/toolkit/qvgui_element.h"
 #include "gui/toolkit/qvgui_text_token.h"
 #include "gui/widgets/qvgui_token_lines.h"
-#include "gui/widgets/qvgui_type_ahead.h"
+#include "gui/widgets/qvgui_list_keys.h"
 
 #include <IGUIListBox.h>
 #include <SColor.h>

@@ -8,7 +8,7 @@
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/widgets/qvgui_scroll_bar.h"
 #include "gui/widgets/qvgui_tint.h"
-#include "gui/widgets/qvgui_type_ahead.h"
+#include "gui/widgets/qvgui_list_keys.h"
 
 #include <IGUIFont.h>
 #include <IGUISpriteBank.h>
@@ -397,32 +397,13 @@ bool QVGUIListBox::onKey(const irr::SEvent::SKeyInput& key)
         return false;
 
     const s32 old = Selected;
-    const s32 height = AbsoluteRect.getHeight();
-    s32 target = Selected;
-    switch (key.Key)
-    {
-    case irr::KEY_DOWN:
-        ++target;
-        break;
-    case irr::KEY_UP:
-        --target;
-        break;
-    case irr::KEY_HOME:
-        target = 0;
-        break;
-    case irr::KEY_END:
-        target = count - 1;
-        break;
-    case irr::KEY_NEXT:
-    case irr::KEY_PRIOR:
-        // Without a font the lines have no height and a page means nothing.
-        if (ItemHeight == 0)
-            return true;
-        target += key.Key == irr::KEY_NEXT ? height / ItemHeight : -(height / ItemHeight);
-        break;
-    default:
+    const KeyMove move =
+        navigationMove(key.Key, Selected, count, ItemHeight > 0 ? AbsoluteRect.getHeight() / ItemHeight : 0);
+    if (move.kind == KeyMove::NotNavigation)
         return key.Char != 0 && typeAhead(key.Char);
-    }
+    if (move.kind == KeyMove::Stays)
+        return true;
+    s32 target = move.target;
     if (target >= count)
         target = count - 1;
     else if (target < 0)

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -1161,44 +1162,43 @@ void QVGUITable::setUserData(const stringw& text)
         visibleRow(i)->userData = pieces[i];
 }
 
-void QVGUITable::setColor(const stringw& text)
+void QVGUITable::forEachDealtCell(const stringw& text,
+                                  const std::function<void(QVGUITableCell&, const stringw&)>& visit)
 {
     const std::vector<stringw> pieces = splitPieces(text, L'|');
     const std::size_t n = Columns.size();
-    if (n == 0)
-        return;
-    for (std::size_t k = 0; k < pieces.size(); ++k)
+    for (std::size_t k = 0; n > 0 && k < pieces.size(); ++k)
     {
         const s32 row = static_cast<s32>(k / n);
         if (row >= getRowCount())
             break;
-        const std::vector<stringw> parts = splitPieces(pieces[k], L',');
-        const irr::video::SColor color =
-            parts.size() >= 3 ? irr::video::SColor(255, static_cast<u32>(readInteger(parts[0])),
-                                                   static_cast<u32>(readInteger(parts[1])),
-                                                   static_cast<u32>(readInteger(parts[2])))
-                              : irr::video::SColor(0xFFFFFFFF);
         if (QVGUITableCell* cell = targetCell(row, static_cast<s32>(k % n)))
-            cell->color = color;
+            visit(*cell, pieces[k]);
     }
+}
+
+void QVGUITable::setColor(const stringw& text)
+{
+    forEachDealtCell(text,
+                     [](QVGUITableCell& cell, const stringw& piece)
+                     {
+                         const std::vector<stringw> parts = splitPieces(piece, L',');
+                         cell.color = parts.size() >= 3
+                                          ? irr::video::SColor(255, static_cast<u32>(readInteger(parts[0])),
+                                                               static_cast<u32>(readInteger(parts[1])),
+                                                               static_cast<u32>(readInteger(parts[2])))
+                                          : irr::video::SColor(0xFFFFFFFF);
+                     });
 }
 
 void QVGUITable::setIcon(const stringw& text)
 {
-    const std::vector<stringw> pieces = splitPieces(text, L'|');
-    const std::size_t n = Columns.size();
-    if (n == 0)
-        return;
-    for (std::size_t k = 0; k < pieces.size(); ++k)
-    {
-        const s32 row = static_cast<s32>(k / n);
-        if (row >= getRowCount())
-            break;
-        if (pieces[k].empty())
-            continue;
-        if (QVGUITableCell* cell = targetCell(row, static_cast<s32>(k % n)))
-            cell->icon = readInteger(pieces[k]);
-    }
+    forEachDealtCell(text,
+                     [](QVGUITableCell& cell, const stringw& piece)
+                     {
+                         if (!piece.empty())
+                             cell.icon = readInteger(piece);
+                     });
 }
 
 void QVGUITable::setSelectedIndex(const stringw& text)

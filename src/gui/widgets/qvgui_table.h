@@ -7,11 +7,12 @@
 #pragma once
 
 #include "gui/toolkit/qvgui_element.h"
-#include "gui/widgets/qvgui_type_ahead.h"
+#include "gui/widgets/qvgui_list_keys.h"
 
 #include <SColor.h>
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <set>
 #include <string>
@@ -349,6 +350,9 @@ private:
     Row* targetRow(s32 row);
     QVGUITableCell* targetCell(s32 row, s32 column);
     u32 countVisibleRows() const;
+    // The text's pieces dealt out a column count per visible row, each to its cell.
+    void forEachDealtCell(const stringw& text,
+                          const std::function<void(QVGUITableCell&, const stringw&)>& visit);
     void destroyRows();
     void padCells(Row& row, u32 count) const;
     void refreshFont();

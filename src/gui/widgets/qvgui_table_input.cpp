@@ -10,7 +10,7 @@
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/widgets/qvgui_scroll_bar.h"
 #include "gui/widgets/qvgui_tint.h"
-#include "gui/widgets/qvgui_type_ahead.h"
+#include "gui/widgets/qvgui_list_keys.h"
 
 #include <IGUIFont.h>
 #include <IOSOperator.h>
@@ -705,42 +705,15 @@ bool QVGUITable::onKey(const irr::SEvent::SKeyInput& key)
 
     const s32 count = getRowCount();
     const s32 page = ItemHeight > 0 ? RelativeRect.getHeight() / ItemHeight : 0;
-    s32 row = LastClickedRow;
-    bool navigation = true;
-    switch (key.Key)
+    KeyMove move = navigationMove(key.Key, LastClickedRow, count, page);
+    // Left and Right keep the row, and select it again.
+    if (key.Key == irr::KEY_LEFT || key.Key == irr::KEY_RIGHT)
+        move.kind = KeyMove::Moves;
+    if (move.kind == KeyMove::Stays)
+        return true;
+    if (move.kind == KeyMove::Moves)
     {
-    case irr::KEY_DOWN:
-        ++row;
-        break;
-    case irr::KEY_UP:
-        --row;
-        break;
-    case irr::KEY_HOME:
-        row = 0;
-        break;
-    case irr::KEY_END:
-        row = count - 1;
-        break;
-    case irr::KEY_NEXT:
-    case irr::KEY_PRIOR:
-        // Without a font the rows have no height and a page means nothing.
-        if (page == 0)
-            return true;
-        row += key.Key == irr::KEY_NEXT ? page : -page;
-        break;
-    case irr::KEY_LEFT:
-    case irr::KEY_RIGHT:
-        break;
-    default:
-        navigation = false;
-        break;
-    }
-    if (navigation)
-    {
-        if (row >= count)
-            row = count - 1;
-        if (row < 0)
-            row = 0;
+        const s32 row = std::max(std::min(move.target, count - 1), 0);
         setSelection({row}, true, ExtendHeld, ToggleHeld);
         return true;
     }

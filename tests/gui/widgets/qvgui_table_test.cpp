@@ -7,8 +7,6 @@
 #include "gui/widget_fixtures.h"
 #include "gui/widgets/qvgui_scroll_bar.h"
 
-#include <IOSOperator.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,18 +19,6 @@ using irr::video::SColor;
 
 namespace
 {
-
-class ClipboardDouble : public irr::IOSOperator
-{
-public:
-    const irr::core::stringc& getOperatingSystemVersion() const override { return version; }
-    void copyToClipboard(const irr::c8* text) const override { content = text; }
-    const irr::c8* getTextFromClipboard() const override { return content.c_str(); }
-    bool getProcessorSpeedMHz(irr::u32*) const override { return false; }
-    bool getSystemMemory(irr::u32*, irr::u32*) const override { return false; }
-    mutable std::string content;
-    irr::core::stringc version;
-};
 
 using Texts = std::vector<std::vector<const wchar_t*>>;
 
