@@ -410,6 +410,22 @@ TEST_F(TableTest, HeaderClicksSortAndDraggingABorderResizesDownToTheCaption)
     EXPECT_EQ(table->getColumn(0)->width, static_cast<u32>(4 * FixedWidthFont::kWidth + 10));
 }
 
+TEST_F(TableTest, AsAListTheRowsFillColumnsOfAPageEach)
+{
+    // 100 high less the header and a bar's height: six rows of 12 a page; column 0 is as wide as its caption.
+    table->setOnlyColumn0AsList(true);
+    Columns({L"Name", L"Hidden"});
+    Texts rows;
+    for (const wchar_t* text : {L"r0", L"r1", L"r2", L"r3", L"r4", L"r5", L"r6", L"r7", L"r8", L"r9"})
+        rows.push_back({text, L"x"});
+    Fill(rows);
+    EXPECT_EQ(table->getColumn(0)->width, 4u * FixedWidthFont::kWidth + 10);
+    EXPECT_EQ(table->getColumn(1)->width, 0u);
+    EXPECT_EQ(table->getRowAt({10, RowY(1)}), 1);
+    EXPECT_EQ(table->getRowAt({1 + 42 + 5, RowY(1)}), 7);
+    EXPECT_EQ(table->getRowAt({1 + 42 + 5, RowY(5)}), -1);
+}
+
 TEST_F(TableTest, WheelNotchesInQuickSuccessionSpeedUp)
 {
     Columns({L"Name"});
