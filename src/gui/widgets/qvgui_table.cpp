@@ -915,17 +915,14 @@ bool QVGUITable::setActiveColumn(s32 column, bool doOrder, bool noSort)
             notifyParent(kHeaderChanged);
             break;
         case OrderAscend:
-            if (!active.flipOrdering)
-                CurrentOrdering = Ascending;
-            else
-                CurrentOrdering = CurrentOrdering == Ascending ? Descending : Ascending;
-            break;
         case OrderDescend:
-            if (!active.flipOrdering)
-                CurrentOrdering = Descending;
-            else
-                CurrentOrdering = CurrentOrdering == Descending ? Ascending : Descending;
+        {
+            // A flipping column turns to the other direction when it already sorts its own way.
+            const s32 own = active.orderingMode == OrderAscend ? Ascending : Descending;
+            const s32 other = own == Ascending ? Descending : Ascending;
+            CurrentOrdering = active.flipOrdering && CurrentOrdering == own ? other : own;
             break;
+        }
         default:
             CurrentOrdering = Unordered;
             break;
