@@ -120,7 +120,8 @@ QVGUIEnvironment::QVGUIEnvironment(irr::IrrlichtDevice* device, irr::gui::IGUIEn
     Root = new QVGUIRootElement(this, ScreenOf(EngineEnvironment));
     Input = std::make_unique<QVGUIInput>(Root, static_cast<IInputHost&>(*this));
     registerElementSlots(Registry);
-    Registry.AddSlot("setColumnOrderingType", &setColumnOrderingTypeC::instance());
+    constexpr NamedSlot kWidgetSlots[] = {slotOf<setColumnOrderingTypeC>()};
+    Registry.AddSlots(kWidgetSlots);
 }
 
 QVGUIEnvironment::~QVGUIEnvironment()

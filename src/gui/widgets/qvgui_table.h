@@ -448,18 +448,7 @@ private:
 
 // The connectors of the table's slots: "setAll" takes a signal carrying a list of rows, registered by
 // every table; "setColumnOrderingType" a signal carrying a text, registered by the environment.
-class setAllC : public MemberConnector<QVGUITable, QVGUITable::RowList&>
-{
-public:
-    setAllC();
-    static setAllC& instance();
-};
-
-class setColumnOrderingTypeC : public MemberConnector<QVGUITable, const stringw&>
-{
-public:
-    setColumnOrderingTypeC();
-    static setColumnOrderingTypeC& instance();
-};
+QVGUI_SLOT_CONNECTOR(setAll, QVGUITable, &QVGUITable::setAll, QVGUITable::RowList&)
+QVGUI_SLOT_CONNECTOR(setColumnOrderingType, QVGUITable, &QVGUITable::setColumnOrderingType, const stringw&)
 
 } // namespace qvgui

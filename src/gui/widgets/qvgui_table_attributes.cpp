@@ -48,22 +48,9 @@ template <class Visit> void forEachTextSignal(QVGUITable& table, const Visit& vi
     visit("item_mouse_paused_data", table.item_mouse_paused_data);
 }
 
+constexpr NamedSlot kTableSlots[] = {slotOf<setAllC>()};
+
 } // namespace
-
-setAllC::setAllC() : MemberConnector(&QVGUITable::setAll) {}
-setColumnOrderingTypeC::setColumnOrderingTypeC() : MemberConnector(&QVGUITable::setColumnOrderingType) {}
-
-setAllC& setAllC::instance()
-{
-    static setAllC connector;
-    return connector;
-}
-
-setColumnOrderingTypeC& setColumnOrderingTypeC::instance()
-{
-    static setColumnOrderingTypeC connector;
-    return connector;
-}
 
 void QVGUITable::registerSignals()
 {
@@ -78,7 +65,7 @@ void QVGUITable::registerSignals()
                           });
         registry.AddSignal({name, "selection_changed"}, &selection_changed);
     }
-    registry.AddSlot("setAll", &setAllC::instance());
+    registry.AddSlots(kTableSlots);
     QVGUIElement::registerSignals();
 }
 

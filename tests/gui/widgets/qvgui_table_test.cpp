@@ -607,12 +607,12 @@ TEST_F(TableTest, SignalsAndTheSetAllSlotLiveInTheRegistry)
     Columns({L"Name"});
     sigslot::signal1<QVGUITable::RowList&> rows;
     sigslot::signal1<const stringw&> text;
-    EXPECT_FALSE(setAllC::instance().connect(&text, table));
-    EXPECT_TRUE(setAllC::instance().connect(&rows, table));
+    EXPECT_FALSE(sharedConnector<setAllC>.connect(&text, table));
+    EXPECT_TRUE(sharedConnector<setAllC>.connect(&rows, table));
     QVGUITable::RowList list(2, QVGUITable::Row(1u));
     rows.emit(list);
     EXPECT_EQ(table->getRowCount(), 2);
-    EXPECT_TRUE(setColumnOrderingTypeC::instance().connect(&text, table));
+    EXPECT_TRUE(sharedConnector<setColumnOrderingTypeC>.connect(&text, table));
     text.emit(L"3");
     EXPECT_EQ(table->getColumn(0)->orderingType, QVGUITable::TypeReadableTime);
 
