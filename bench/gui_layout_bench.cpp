@@ -1,11 +1,7 @@
 // A 500-element layout on the null driver: loading it (25 toolkit panels, each binding one of its signals
 // and holding 19 engine widgets) and drawing it 100 times through the client's skins and the data folder's
 // skin images.
-#include "gui/toolkit/qvgui_environment.h"
-#include "gui/skin/qvgui_image_skin.h"
-#include "gui/skin/qvgui_quorvane_skin.h"
-
-#include "gui/toolkit/qvgui_element_factory.h"
+#include "gui_bench_setup.h"
 
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>
@@ -50,41 +46,13 @@ std::string Layout()
     return xml + "</irr_gui>\n";
 }
 
-// The client's GUI on the null device: the environment with the product skin behind the image skin.
-struct Gui
+// The client's GUI on the null device with the layout to load.
+struct Gui : NullDeviceGui
 {
-    irr::IrrlichtDevice* device = nullptr;
-    qvgui::QVGUIEnvironment* environment = nullptr;
-    qvgui::QVGUIElementFactory* factory = nullptr;
     std::string layout = Layout();
 
-    Gui()
-    {
-        irr::SIrrlichtCreationParameters params;
-        params.DriverType = irr::video::EDT_NULL;
-        params.WindowSize = irr::core::dimension2du(1024, 768);
-        device = irr::createDeviceEx(params);
-        device->getLogger()->setLogLevel(irr::ELL_NONE);
-        device->getFileSystem()->changeWorkingDirectoryTo(QV_DATA_DIR);
-        irr::video::IVideoDriver* driver = device->getVideoDriver();
-        environment = new qvgui::QVGUIEnvironment(device, device->getGUIEnvironment());
-        factory = new qvgui::QVGUIElementFactory(environment);
-        environment->registerGUIElementFactory(factory);
-        auto* product = new qvgui::QVGUIQuorvaneSkin(driver);
-        const qvgui::ImageSkinConfig parts =
-            qvgui::loadImageSkinConfig(device->getFileSystem(), driver, "UI/Images/Skin/skin.cfg");
-        auto* skin = new qvgui::CImageGUISkin(driver, product, parts);
-        environment->setSkin(skin);
-        skin->drop();
-        product->drop();
-    }
-    ~Gui()
-    {
-        clear();
-        environment->drop();
-        factory->drop();
-        device->drop();
-    }
+    Gui() : NullDeviceGui(1024, 768) {}
+    ~Gui() { clear(); }
 
     void load()
     {
@@ -113,13 +81,6 @@ struct Gui
         for (irr::u32 i = 0; i < children.size(); ++i)
             n += 1 + count(children[i]);
         return n;
-    }
-    void draw()
-    {
-        irr::video::IVideoDriver* driver = device->getVideoDriver();
-        driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
-        environment->drawAll();
-        driver->endScene();
     }
 };
 

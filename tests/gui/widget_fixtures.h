@@ -10,6 +10,7 @@
 #include "toolkit_environment.h"
 
 #include <IGUIFont.h>
+#include <IOSOperator.h>
 
 #include <algorithm>
 #include <initializer_list>
@@ -57,6 +58,20 @@ public:
     void setInvisibleCharacters(const wchar_t*) override {}
 
     std::vector<DrawnText> drawn;
+};
+
+// The OS operator's clipboard, kept in memory.
+class ClipboardDouble : public irr::IOSOperator
+{
+public:
+    const irr::core::stringc& getOperatingSystemVersion() const override { return version; }
+    void copyToClipboard(const irr::c8* text) const override { content = text; }
+    const irr::c8* getTextFromClipboard() const override { return content.c_str(); }
+    bool getProcessorSpeedMHz(irr::u32*) const override { return false; }
+    bool getSystemMemory(irr::u32*, irr::u32*) const override { return false; }
+
+    mutable std::string content;
+    irr::core::stringc version;
 };
 
 // A toolkit skin that draws nothing: it records each tinted operation by name with its rectangle and

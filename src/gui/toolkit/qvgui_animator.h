@@ -13,6 +13,8 @@ class IQVGUIAnimator : public virtual irr::IReferenceCounted
 {
 public:
     virtual void animate(QVGUIElement* element, irr::u32 timeMs) = 0;
+    // Only animators that run for a fixed time ever finish.
+    virtual bool hasFinished() const { return false; }
     virtual void reset() = 0;
 };
 

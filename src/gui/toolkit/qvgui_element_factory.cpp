@@ -8,6 +8,7 @@
 #include "gui/widgets/qvgui_window.h"
 #include "gui/widgets/qvgui_scroll_bar.h"
 #include "gui/widgets/qvgui_static_text.h"
+#include "gui/widgets/qvgui_table.h"
 
 #include <glog/logging.h>
 
@@ -74,6 +75,11 @@ IGUIElement* BuildEditBox(QVGUIEnvironment& environment, IGUIElement* parent)
     return environment.addCustomEditBox(L"", irr::core::recti(0, 0, 100, 100), true, false, parent, -1);
 }
 
+IGUIElement* BuildTable(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return environment.addCustomTable(irr::core::recti(0, 0, 100, 100), parent, -1, false, false);
+}
+
 struct TypeRow
 {
     const irr::c8* name;
@@ -104,7 +110,7 @@ constexpr TypeRow kTypes[] = {
     {"customStaticText", BuildStaticText, false},
     {"customTab", nullptr, true},
     {"customTabControl", nullptr, true},
-    {"customTable", nullptr, true},
+    {"customTable", BuildTable, false},
     {"customToolBar", nullptr, true},
     {"customTreeview", nullptr, false},
     {"customWindow", BuildWindow, false},

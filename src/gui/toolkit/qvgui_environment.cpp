@@ -12,6 +12,9 @@
 #include "gui/widgets/qvgui_message_box.h"
 #include "gui/widgets/qvgui_modal_screen.h"
 #include "gui/widgets/qvgui_window.h"
+#include "gui/widgets/qvgui_animators.h"
+#include "gui/widgets/qvgui_beta_list_box.h"
+#include "gui/widgets/qvgui_table.h"
 #include "gui/skin/qvgui_image_skin.h"
 #include "gui/skin/qvgui_quorvane_skin.h"
 #include "gui/skin/qvgui_skin.h"
@@ -19,6 +22,7 @@
 
 #include <ICursorControl.h>
 #include <IGUIElementFactory.h>
+#include <IGUIFontBitmap.h>
 #include <IGUISkin.h>
 #include <ITimer.h>
 #include <IVideoDriver.h>
@@ -116,6 +120,8 @@ QVGUIEnvironment::QVGUIEnvironment(irr::IrrlichtDevice* device, irr::gui::IGUIEn
     Root = new QVGUIRootElement(this, ScreenOf(EngineEnvironment));
     Input = std::make_unique<QVGUIInput>(Root, static_cast<IInputHost&>(*this));
     registerElementSlots(Registry);
+    constexpr NamedSlot kWidgetSlots[] = {slotOf<setColumnOrderingTypeC>()};
+    Registry.AddSlots(kWidgetSlots);
 }
 
 QVGUIEnvironment::~QVGUIEnvironment()
@@ -605,6 +611,42 @@ QVGUIStaticText* QVGUIEnvironment::addCustomStaticText(const wchar_t* text, cons
     label->setWordWrap(wordWrap);
     label->drop();
     return label;
+}
+
+QVGUITable* QVGUIEnvironment::addCustomTable(const recti& rectangle, IGUIElement* parent, s32 id,
+                                             bool drawBack, bool multiSelection)
+{
+    auto* table = new QVGUITable(this, withRoot(parent), id, rectangle, drawBack, multiSelection);
+    table->drop();
+    return table;
+}
+
+beta::QVGUIListBox* QVGUIEnvironment::addBetaListBox(const recti& rectangle, IGUIElement* parent, s32 id,
+                                                     bool drawBackground, bool drawBorder)
+{
+    auto* list = new beta::QVGUIListBox(this, withRoot(parent), id, rectangle, drawBackground, drawBorder);
+    irr::gui::IGUISkin* skin = getSkin();
+    irr::gui::IGUISpriteBank* bank = skin ? skin->getSpriteBank() : nullptr;
+    irr::gui::IGUIFont* builtIn = bank ? nullptr : getBuiltInFont();
+    if (!bank && builtIn && builtIn->getType() == irr::gui::EGFT_BITMAP)
+        bank = static_cast<irr::gui::IGUIFontBitmap*>(builtIn)->getSpriteBank();
+    list->setSpriteBank(bank);
+    list->drop();
+    return list;
+}
+
+IQVGUIAnimator* QVGUIEnvironment::createFlyStraightAnimator(const irr::core::position2di& start,
+                                                            const irr::core::position2di& end, u32 durationMs,
+                                                            bool loop, bool pingPong)
+{
+    return new QVGUIAnimatorFlyStraight(start, end, durationMs, loop, pingPong, static_cast<u32>(GameClock));
+}
+
+IQVGUIAnimator* QVGUIEnvironment::createTintAnimator(const irr::video::SColorf& from,
+                                                     const irr::video::SColorf& to, u32 durationMs, bool loop,
+                                                     bool pingPong)
+{
+    return new QVGUIAnimatorTint(from, to, durationMs, loop, pingPong, static_cast<u32>(GameClock));
 }
 
 irr::gui::IGUIImage* QVGUIEnvironment::addImage(irr::video::ITexture* image, irr::core::position2d<s32> pos,

@@ -36,6 +36,12 @@ class QVGUIScrollBar;
 class QVGUISpriteBank;
 class QVGUIStaticText;
 class QVGUIEnvironment;
+class QVGUITable;
+class IQVGUIAnimator;
+namespace beta
+{
+class QVGUIListBox;
+}
 
 // Makes the animators that layout files name in an element's "AnimatorTag".
 class IQVGUIAnimatorCreator : public virtual irr::IReferenceCounted
@@ -256,6 +262,21 @@ public:
                                          bool border = false, bool wordWrap = true,
                                          irr::gui::IGUIElement* parent = nullptr, irr::s32 id = -1,
                                          bool fillBackground = false);
+    // The multi-column table (the engine's addTable answers the engine's own table).
+    QVGUITable* addCustomTable(const irr::core::recti& rectangle, irr::gui::IGUIElement* parent = nullptr,
+                               irr::s32 id = -1, bool drawBack = false, bool multiSelection = false);
+    // The list of token lines (the engine's addListBox answers the engine's own list), with the skin's
+    // sprite bank, else the built-in bitmap font's, as its icon bank.
+    beta::QVGUIListBox* addBetaListBox(const irr::core::recti& rectangle,
+                                       irr::gui::IGUIElement* parent = nullptr, irr::s32 id = -1,
+                                       bool drawBackground = false, bool drawBorder = false);
+    // Animators for program code, starting now by the game clock; the caller holds the one reference.
+    IQVGUIAnimator* createFlyStraightAnimator(const irr::core::position2di& start,
+                                              const irr::core::position2di& end, irr::u32 durationMs,
+                                              bool loop = false, bool pingPong = false);
+    IQVGUIAnimator* createTintAnimator(const irr::video::SColorf& from, const irr::video::SColorf& to,
+                                       irr::u32 durationMs, bool loop = false, bool pingPong = false);
+
     // Layout files; an instance of 1 or more turns names ending in "*" into names of their own.
     bool loadGUI(const irr::io::path& filename, irr::gui::IGUIElement* parent, irr::s32 instance);
     bool loadGUI(irr::io::IReadFile* file, irr::gui::IGUIElement* parent, irr::s32 instance);

@@ -374,7 +374,7 @@ TEST_F(DialogFactoryTest, AnEntryWithoutALayoutNameEndsItsLevel)
 TEST_F(DialogFactoryTest, ALayoutThatBuildsNothingLeavesTheDialogUnbuilt)
 {
     std::string layout = Layout("windowDialog");
-    layout.replace(layout.find("container"), 9, "customTable");
+    layout.replace(layout.find("container"), 9, "galaxymap");
     Write("window.xml", layout);
     ASSERT_TRUE(
         LoadRoot("<root>" + Entry("options.xml", "false") + Entry("window.xml", "false") + "</root>"));

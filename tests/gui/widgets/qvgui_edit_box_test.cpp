@@ -6,7 +6,6 @@
 #include "gui/toolkit_environment.h"
 #include "gui/widget_fixtures.h"
 
-#include <IOSOperator.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,19 +17,6 @@ using irr::core::recti;
 
 namespace
 {
-
-class ClipboardDouble : public irr::IOSOperator
-{
-public:
-    const irr::core::stringc& getOperatingSystemVersion() const override { return version; }
-    void copyToClipboard(const irr::c8* text) const override { content = text; }
-    const irr::c8* getTextFromClipboard() const override { return content.c_str(); }
-    bool getProcessorSpeedMHz(irr::u32*) const override { return false; }
-    bool getSystemMemory(irr::u32*, irr::u32*) const override { return false; }
-
-    mutable std::string content;
-    irr::core::stringc version;
-};
 
 // Records what the box tells its parent.
 class ParentRecorder : public QVGUIContainer
