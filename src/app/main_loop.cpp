@@ -219,6 +219,10 @@ void MainLoop()
 
 bool RunNestedFrame()
 {
+    // The main-thread tasks go on under a box too (a reconnection, a finished download's follow-up); the
+    // network stage answers the server's pings and keeps its other packets for after the box.
+    if (GenericTaskManager* pool = GetGenericTaskManager())
+        pool->Update();
     return RunLogicFrame(MainLoopStages(), true);
 }
 
