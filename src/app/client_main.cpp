@@ -19,9 +19,11 @@
 #include "core/config.h"
 #include "core/decls/declaration_registry.h"
 #include "core/fast_random.h"
+#include "core/game_terms.h"
 #include "core/process_values.h"
 #include "core/task_pool.h"
 #include "core/utf8.h"
+#include "game/game_status.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/widgets/qvgui_window.h"
@@ -30,6 +32,7 @@
 #include "model/items/skill_table.h"
 #include "net/http/http_library.h"
 #include "net/protocol.h"
+#include "net/server_globals.h"
 
 #include <IGUIElement.h>
 
@@ -131,17 +134,23 @@ int ClientMain(int argc, char** argv)
     start.commandLine = options;
     const std::string programFolder = ProgramFolder();
     start.programFolder = programFolder.empty() ? "." : programFolder;
-    if (std::string failure = StartGameController(start); !failure.empty())
-        return FailStartUp(failure);
-    // A broken built-in table ends the process here, with a crash dump.
-    BuildSkillTables();
-    LOG(INFO) << KeywordTokenNames.size() << " keyword and " << AttributeTokenNames.size()
-              << " attribute tokens";
-    if (std::string failure = SetUpGame(); !failure.empty())
+    if (std::string failure = StartClient(start); !failure.empty())
         return FailStartUp(failure);
     ConnectForTestsIfAsked();
     MainLoop();
     ShutdownAndExit();
+}
+
+std::string StartClient(const StartOptions& options)
+{
+    if (std::string failure = StartGameController(options); !failure.empty())
+        return failure;
+    // A broken built-in table ends the process here, with a crash dump.
+    BuildSkillTables();
+    LOG(INFO) << KeywordTokenNames.size() << " keyword and " << AttributeTokenNames.size()
+              << " attribute tokens";
+    InitTeamSkillTable();
+    return SetUpGame();
 }
 
 void ShutdownAndExit()
@@ -166,6 +175,9 @@ void ShutDownClient()
     StopDeadlockDetector();
     StopPresentThread();
     SetModalFrameHook(nullptr);
+    if (parts.previousServerGlobalsHooks)
+        SetServerGlobalsHooks(*parts.previousServerGlobalsHooks);
+    parts.previousServerGlobalsHooks.reset();
     // The managers unregister themselves as they go, so the logic manager outlives them.
     parts.handlers.clear();
     GetManagerTable().SetDialogFactory(nullptr);
@@ -204,6 +216,7 @@ void ResetToLoginScreen(bool showLogin)
     if (logic != nullptr && GameState == kGameStateInGame && LoginState.load() == kLoginStateInGame)
         logic->BroadcastEvent(kLogicEventBackToLogin);
     Logout();
+    ResetGameStatus();
     if (qvgui::QVGUIEnvironment* environment = GetGUIEnvironment())
         qvgui::hideWindowsOnLogout(environment->getRootGUIElement());
     WorldEntryTime = -2;

@@ -14,6 +14,7 @@
 #include "core/profiler.h"
 #include "core/task_pool.h"
 #include "gui/toolkit/qvgui_environment.h"
+#include "net/http/http_downloader.h"
 #include "net/ping.h"
 #include "net/protocol.h"
 #include "platform/steam.h"
@@ -230,4 +231,5 @@ void CheckNetStuff()
 {
     QuorvaneProtocol::Instance().ReadIncomingData();
     UpdatePing();
+    httpdl::PollDownloads();
 }

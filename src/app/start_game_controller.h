@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/irrlicht_manager.h"
+#include "net/server_globals.h"
 
 #include <cstdint>
 #include <memory>
@@ -65,6 +66,8 @@ struct ClientParts
     std::unique_ptr<DialogManagerSlots> dialogManager;
     std::vector<std::unique_ptr<ILogicHandler>> handlers;
     std::unique_ptr<qvgui::QVGUIFactory> dialogFactory;
+    // What the set-up replaced of the server-globals steps, put back when the client is torn down.
+    std::optional<ServerGlobalsHooks> previousServerGlobalsHooks;
 };
 ClientParts& GetClientParts();
 

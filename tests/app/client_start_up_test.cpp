@@ -1,4 +1,5 @@
 #include "app/client_main.h"
+#include "app/game_callbacks.h"
 #include "app/main_loop.h"
 #include "app/manager_table.h"
 #include "services/game_state.h"
@@ -9,6 +10,10 @@
 #include "app/start_game_controller.h"
 #include "core/config.h"
 #include "core/decls/declaration_registry.h"
+#include "core/game_terms.h"
+#include "game/game_status.h"
+#include "net/dispatcher.h"
+#include "net/server_globals.h"
 
 #include "services/steam_services.h"
 #include "gui/toolkit/binding_registry.h"
@@ -23,6 +28,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -201,4 +207,81 @@ TEST_F(ClientStartUp, SteamIsUsedWhenItRunsUnlessTheDataFolderSwitchesItOff)
         SteamAuth_Manager::Instance().Reset();
     }
     ResetSteamEnabledForTesting();
+}
+
+TEST_F(ClientStartUp, TheFullStartFillsTheTeamSkillTable)
+{
+    TeamSkillTable = {};
+    ASSERT_EQ(StartClient(NullDriverOptions()), "");
+    EXPECT_EQ(TeamSkillTable[0].key, "roster");
+    EXPECT_FALSE(TeamSkillTable[kTeamSkillCount - 1].key.empty()) << "every record filled";
+}
+
+TEST_F(ClientStartUp, ALogoutAndANewCacheStampFromTheServerResetTheGameStatus)
+{
+    ASSERT_EQ(StartClient(NullDriverOptions()), "");
+    const auto stampPayload = [](uint64_t stamp)
+    {
+        std::vector<uint8_t> payload;
+        for (int shift = 0; shift < 64; shift += 8)
+            payload.push_back(static_cast<uint8_t>(stamp >> shift));
+        return payload;
+    };
+    ServerCacheStamp = kNoCacheStamp;
+    DispatchPacket(127, stampPayload(41));
+
+    PlayerCredits = 500;
+    DispatchPacket(127, stampPayload(41));
+    EXPECT_EQ(PlayerCredits, 500) << "the same world keeps its state";
+    DispatchPacket(127, stampPayload(42));
+    EXPECT_EQ(PlayerCredits, 0) << "a new world starts from nothing";
+
+    PlayerCredits = 500;
+    SetPlayerShipId(77);
+    ResetToLoginScreen(false);
+    EXPECT_EQ(PlayerCredits, 0);
+    EXPECT_EQ(playerShipId, 0);
+    ServerCacheStamp = kNoCacheStamp;
+}
+
+namespace
+{
+std::string perspectiveSwitches;
+
+// An empty node that asks for the perspective camera.
+class PerspectiveNode : public irr::scene::ISceneNode
+{
+public:
+    explicit PerspectiveNode(irr::scene::ISceneManager* scene) : ISceneNode(scene->getRootSceneNode(), scene)
+    {
+        setAutomaticCulling(irr::scene::EAC_OFF);
+        setPerspectiveFlag(true);
+    }
+    void OnRegisterSceneNode() override
+    {
+        if (IsVisible)
+            SceneManager->registerNodeForRendering(this, irr::scene::ESNRP_SOLID);
+        ISceneNode::OnRegisterSceneNode();
+    }
+    void render() override { perspectiveSwitches += "draw"; }
+    const irr::core::aabbox3df& getBoundingBox() const override { return box_; }
+
+private:
+    irr::core::aabbox3df box_{-1, -1, -1, 1, 1, 1};
+};
+} // namespace
+
+TEST_F(ClientStartUp, TheEngineAsksTheGameViewToSwitchToItsPerspectiveCamera)
+{
+    ASSERT_EQ(StartGameController(NullDriverOptions()), "");
+    perspectiveSwitches.clear();
+    SetGameViewPerspectiveSwitch([](bool on) { perspectiveSwitches += on ? "[" : "]"; });
+    irr::scene::ISceneManager* scene = GetIrrlichtDevice()->getSceneManager();
+    auto* node = new PerspectiveNode(scene);
+    node->drop();
+    GetVideoDriver()->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
+    scene->drawAll();
+    GetVideoDriver()->endScene();
+    SetGameViewPerspectiveSwitch(nullptr);
+    EXPECT_EQ(perspectiveSwitches, "[draw]");
 }
