@@ -33,6 +33,7 @@
 #include "net/http/http_library.h"
 #include "net/protocol.h"
 #include "net/server_globals.h"
+#include "platform/end_requests.h"
 
 #include <IGUIElement.h>
 
@@ -72,6 +73,19 @@ int FailStartUp(const std::string& reason)
     ShutDownClient();
     google::ShutdownGoogleLogging();
     return 1;
+}
+
+// The X connection broke: nothing of the window can be touched any more, but the layout (the exit event
+// of a player in the game) and the settings can still be written.
+void SaveBeforeTheDisplayIsLost()
+{
+    LOG(ERROR) << "The connection to the display was lost; saving the settings before the client ends";
+    if (LogicManager* logic = LogicManager::GetLogicManager();
+        logic != nullptr && LoginState.load() == kLoginStateInGame)
+        logic->BroadcastEvent(kLogicEventExit);
+    if (Config* config = GetConfig(); config != nullptr && config->GetDocument() != nullptr)
+        config->WriteDocument();
+    google::FlushLogFiles(google::GLOG_INFO);
 }
 
 // The test hook: connect to the server the environment names, and once more when it drops us.
@@ -126,6 +140,9 @@ int ClientMain(int argc, char** argv)
     FastRandomInit();
     StartLogging(argv[0]);
     LOG(INFO) << "Quorvane starting";
+    // A termination request and a lost display end the client like a closed window: what can be saved is.
+    platform::CatchTerminationRequests();
+    platform::SetDisplayLostHandler(&SaveBeforeTheDisplayIsLost);
     // libcurl before any thread can start a download.
     httpdl::InitializeHttp();
     ConnectEngineMaterialDefaults();

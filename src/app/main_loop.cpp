@@ -17,6 +17,7 @@
 #include "net/http/http_downloader.h"
 #include "net/ping.h"
 #include "net/protocol.h"
+#include "platform/end_requests.h"
 #include "platform/steam.h"
 
 #include <ISceneManager.h>
@@ -69,9 +70,16 @@ void UpdateHudTexts()
     bound::NewFrame.emit();
 }
 
-// 1.1: the window's events; a stopped device means the window was closed.
+// 1.1: the window's events; a stopped device means the window was closed. A termination request from
+// the desktop counts as a closed window, so that the orderly exit saves.
 void PumpMessages()
 {
+    if (platform::TerminationRequested())
+    {
+        LOG(INFO) << "Termination requested: ending as when the window is closed";
+        windowClosed = true;
+        return;
+    }
     irr::IrrlichtDevice* device = GetIrrlichtDevice();
     if (device == nullptr)
         return;
