@@ -17,6 +17,7 @@
 
 #include "services/steam_services.h"
 #include "gui/toolkit/binding_registry.h"
+#include "support/log_capture.h"
 #include "support/null_device.h"
 #include "support/scoped_env.h"
 #include "support/steam_double.h"
@@ -135,6 +136,18 @@ TEST_F(ClientStartUp, AMissingDataFolderIsAFailureThatNamesIt)
     EXPECT_EQ(StartGameController(NullDriverOptions(missing)),
               "The data folder " + missing + " does not exist.");
     EXPECT_EQ(GetIrrlichtDevice(), nullptr);
+}
+
+TEST_F(ClientStartUp, AnUnreadableDialogListIsLoggedAndTheClientGoesOn)
+{
+    const std::string data = home_.File("data");
+    std::filesystem::copy(QV_DATA_DIR, data, std::filesystem::copy_options::recursive);
+    std::ofstream(data + "/UI/XML/root.xml", std::ios::trunc) << "<not-xml";
+    ASSERT_EQ(StartGameController(NullDriverOptions(data)), "");
+    LogCapture log;
+    EXPECT_EQ(SetUpGame(), "");
+    EXPECT_EQ(log.Containing("Root gui xml could not be loaded.").size(), 1u);
+    EXPECT_NE(GetDialogFactory(), nullptr);
 }
 
 TEST_F(ClientStartUp, BackToTheLoginScreenSavesTheLayoutOfAPlayerWhoWasInTheGame)
