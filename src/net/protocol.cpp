@@ -218,11 +218,7 @@ void QuorvaneProtocol::ReceiveFromSocket()
 {
     std::shared_ptr<platform::TcpSocket> socket;
     uint64_t generation = 0;
-    {
-        std::lock_guard<std::mutex> lock(stateMutex_);
-        socket = socket_;
-        generation = generation_;
-    }
+    TakeSocketAndGeneration(socket, generation);
     if (generation != framedGeneration_)
     {
         // A new connection: nothing of the old stream carries over.
@@ -233,30 +229,14 @@ void QuorvaneProtocol::ReceiveFromSocket()
     }
     if (!socket || !DispatchDeferred(socket))
         return;
-    for (int read = 0; read < kMaxReadsPerFrame; ++read)
-    {
-        framer_.Compact();
-        size_t received = 0;
-        const platform::ReceiveStatus status = socket->Receive(framer_.FreeSpace(), received);
-        if (status == platform::ReceiveStatus::WouldBlock)
-            return;
-        if (status != platform::ReceiveStatus::Data)
-        {
-            OnConnectionLost(generation, status == platform::ReceiveStatus::Closed ? "closed by the server"
-                                                                                   : "receive failed");
-            return;
-        }
-        framer_.Commit(received);
-        Packet packet;
-        while (framer_.Next(packet))
-        {
-            dispatchedPayload_.assign(packet.payload.begin(), packet.payload.end());
-            DispatchReceived(Packet{packet.type, dispatchedPayload_});
-            // An action logged out or reconnected: the rest of this stream is gone.
-            if (CurrentSocket() != socket || !DispatchDeferred(socket))
-                return;
-        }
-    }
+    ReadPackets(*socket, generation,
+                [&](const Packet& packet)
+                {
+                    dispatchedPayload_.assign(packet.payload.begin(), packet.payload.end());
+                    DispatchReceived(Packet{packet.type, dispatchedPayload_});
+                    // An action logged out or reconnected: the rest of this stream is gone.
+                    return CurrentSocket() == socket && DispatchDeferred(socket);
+                });
 }
 
 void QuorvaneProtocol::KeepAliveDuringDispatch()
@@ -265,19 +245,37 @@ void QuorvaneProtocol::KeepAliveDuringDispatch()
         return;
     std::shared_ptr<platform::TcpSocket> socket;
     uint64_t generation = 0;
-    {
-        std::lock_guard<std::mutex> lock(stateMutex_);
-        socket = socket_;
-        generation = generation_;
-    }
+    TakeSocketAndGeneration(socket, generation);
     // A connection opened meanwhile starts afresh once the outer dispatch is over.
     if (!socket || generation != framedGeneration_)
         return;
+    ReadPackets(*socket, generation,
+                [this](const Packet& packet)
+                {
+                    if (packet.type == kServerPingType)
+                        DispatchReceived(packet);
+                    else
+                        deferred_.push_back({packet.type, {packet.payload.begin(), packet.payload.end()}});
+                    return true;
+                });
+}
+
+void QuorvaneProtocol::TakeSocketAndGeneration(std::shared_ptr<platform::TcpSocket>& socket,
+                                               uint64_t& generation) const
+{
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    socket = socket_;
+    generation = generation_;
+}
+
+void QuorvaneProtocol::ReadPackets(platform::TcpSocket& socket, uint64_t generation,
+                                   const std::function<bool(const Packet&)>& onPacket)
+{
     for (int read = 0; read < kMaxReadsPerFrame; ++read)
     {
         framer_.Compact();
         size_t received = 0;
-        const platform::ReceiveStatus status = socket->Receive(framer_.FreeSpace(), received);
+        const platform::ReceiveStatus status = socket.Receive(framer_.FreeSpace(), received);
         if (status == platform::ReceiveStatus::WouldBlock)
             return;
         if (status != platform::ReceiveStatus::Data)
@@ -289,12 +287,8 @@ void QuorvaneProtocol::KeepAliveDuringDispatch()
         framer_.Commit(received);
         Packet packet;
         while (framer_.Next(packet))
-        {
-            if (packet.type == kServerPingType)
-                DispatchReceived(packet);
-            else
-                deferred_.push_back({packet.type, {packet.payload.begin(), packet.payload.end()}});
-        }
+            if (!onPacket(packet))
+                return;
     }
 }
 

@@ -97,6 +97,11 @@ private:
     // Sends one of the protocol's own messages on this connection, logging a failure.
     void SendOwn(const CSmessage& message);
     void ReceiveFromSocket();
+    void TakeSocketAndGeneration(std::shared_ptr<platform::TcpSocket>& socket, uint64_t& generation) const;
+    // Reads what arrived (a frame's share) into the framer and hands each complete packet to onPacket,
+    // which answers false to stop; a lost connection of that generation is reported.
+    void ReadPackets(platform::TcpSocket& socket, uint64_t generation,
+                     const std::function<bool(const Packet&)>& onPacket);
     // The nested receive while an action runs: pings answered, the rest kept in deferred_.
     void KeepAliveDuringDispatch();
     // Dispatches the kept packets in order; false when an action changed the connection.

@@ -5,10 +5,8 @@
 #include "model/objects/multi_sob.h"
 #include "model/objects/sob_factory.h"
 #include "net/bufio.h"
-#include "net/cs_message.h"
 #include "net/server_globals.h"
-
-#include <glog/logging.h>
+#include "quiet_sending.h"
 
 #include <cstring>
 
@@ -18,19 +16,7 @@ constexpr uint8_t kObjectTypes = 33;
 constexpr uint8_t kVolleyReader = kObjectTypes;
 constexpr uint8_t kSkillSetReader = kObjectTypes + 1;
 
-// Visage requests go nowhere, and the refused sound names are not worth a line each.
-struct DiscardingSender : ClientPacketSender
-{
-    void SendPacket(std::span<const uint8_t>) override {}
-};
-
-const bool quiet = []
-{
-    static DiscardingSender sender;
-    SetClientPacketSender(&sender);
-    FLAGS_minloglevel = google::GLOG_ERROR;
-    return true;
-}();
+const bool quiet = QuietSending();
 
 void ReadObject(uint8_t type, BufIn& in)
 {

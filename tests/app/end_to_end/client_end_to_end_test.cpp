@@ -1,6 +1,7 @@
 // The client program under the test display against the scripted test server: it starts on a fresh
 // settings folder, connects through the test hook, answers pings, survives the server dropping the
 // connection, connects again, and shuts down in order when its window is closed.
+#include "support/spawn_arguments.h"
 #include "support/temp_folder.h"
 #include "support/test_server_process.h"
 #include "support/x11_window_name.h"
@@ -43,14 +44,8 @@ public:
         environment.push_back("XDG_CACHE_HOME=" + home.File("cache"));
         environment.push_back("QUORVANE_TEST_SERVER=127.0.0.1:" + std::to_string(serverPort));
         std::vector<std::string> arguments = {QV_CLIENT, "-data", dataFolder};
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (std::string& variable : environment)
-            envp.push_back(variable.data());
-        envp.push_back(nullptr);
+        std::vector<char*> argv = SpawnArguments(arguments);
+        std::vector<char*> envp = SpawnArguments(environment);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, home.File("stderr.txt").c_str(),
@@ -100,10 +95,7 @@ public:
         const std::string fd = std::to_string(pipeEnds[1]);
         std::vector<std::string> arguments = {"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24",
                                               "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
+        std::vector<char*> argv = SpawnArguments(arguments);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
