@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -154,4 +156,40 @@ TEST_F(SceneSortTest, ClearingAListThatAWorkerSortsWaitsForTheJob)
     scene->clearLists(scene::ESNRP_TRANSPARENT_EFFECT);
     EXPECT_EQ(scene->getPassNodeCount(scene::ESNRP_TRANSPARENT_EFFECT), 0u);
     EXPECT_FALSE(scene::getSortWorker(0)->isBusy());
+}
+
+TEST_F(SceneSortTest, RegisteringSortingAgainAndDrawingWaitForTheRunningSortJobOfTheirList)
+{
+    scene::ISceneNode* node = scene->addEmptySceneNode(scene->getRootSceneNode());
+    const scene::E_SCENE_NODE_RENDER_PASS pass = scene::ESNRP_TRANSPARENT_EFFECT;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> touch;
+    };
+    const Case cases[] = {
+        {"a registration", [&] { scene->registerNodeForRendering(node, pass); }},
+        {"a second sort in the frame", [&] { scene->sortLists(true, 0); }},
+        {"a filtered drawing", [&] { scene->drawPassFiltered(pass, [](video::SMaterial&) { return true; }, false); }},
+    };
+    for (const Case& c : cases)
+    {
+        // A worker holds the pass's list until it is released a little later.
+        std::promise<void> release;
+        JobRecord held;
+        held.gate = release.get_future().share();
+        u32 cursor = 0;
+        scene::sortOrHandOut(cursor, &recordJob, &held, LargeList, pass);
+        std::thread releaser(
+            [&release]
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                release.set_value();
+            });
+        c.touch();
+        EXPECT_TRUE(held.ran) << c.name << " went on while the list was being sorted";
+        releaser.join();
+        scene::waitForSortJobs(0xFFFF);
+        scene->clearLists(0xFFFFFFFF);
+    }
 }
