@@ -32,7 +32,6 @@
 #include "model/items/skill_table.h"
 #include "net/http/http_library.h"
 #include "net/protocol.h"
-#include "net/server_globals.h"
 #include "platform/end_requests.h"
 
 #include <IGUIElement.h>
@@ -192,9 +191,6 @@ void ShutDownClient()
     StopDeadlockDetector();
     StopPresentThread();
     SetModalFrameHook(nullptr);
-    if (parts.previousServerGlobalsHooks)
-        SetServerGlobalsHooks(*parts.previousServerGlobalsHooks);
-    parts.previousServerGlobalsHooks.reset();
     // The managers unregister themselves as they go, so the logic manager outlives them.
     parts.handlers.clear();
     GetManagerTable().SetDialogFactory(nullptr);
@@ -209,9 +205,7 @@ void ShutDownClient()
     if (parts.irrlicht)
         parts.irrlicht->SetStringTable(nullptr);
     GetManagerTable().SetStringTable(nullptr);
-    if (parts.strings != nullptr)
-        parts.strings->drop();
-    parts.strings = nullptr;
+    parts.strings.reset();
     // Closes the window.
     if (parts.irrlicht)
         parts.irrlicht->Shutdown();

@@ -245,19 +245,16 @@ int32_t ModalBoxes::ShowTextInput(const TextInputBoxRequest& request, std::wstri
     const irr::s32 left = (screen.getWidth() - TextInputWindow::kWidth) / 2;
     const irr::s32 top = (screen.getHeight() - TextInputWindow::kHeight) / 2;
     irr::gui::IGUIElement* modal = environment_->addModalScreen(root);
-    auto* window = new TextInputWindow(
+    // The loop removes the window; held here, it keeps its field to be read afterwards.
+    const qvgui::EngineRef<TextInputWindow> window(new TextInputWindow(
         *environment_, modal, {left, top, left + TextInputWindow::kWidth, top + TextInputWindow::kHeight},
-        request);
-    window->drop();
+        request));
     environment_->setFocus(window->Field);
     qvgui::BindingRegistry& registry = environment_->getBindingRegistry();
     BindButton(registry, window->Ok, "MessageBoxOk");
     BindButton(registry, window->Cancel, "MessageBoxCancel");
-    // The loop removes the window; the field is kept to be read afterwards.
-    qvgui::QVGUIEditBox* field = window->Field;
-    qvgui::HeldReference heldField(field);
-    const int32_t answer = RunNestedLoop(*environment_, window);
+    const int32_t answer = RunNestedLoop(*environment_, window.get());
     if (answer == kMessageBoxAnsweredOk)
-        entered = field->getText();
+        entered = window->Field->getText();
     return answer;
 }

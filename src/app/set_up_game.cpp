@@ -11,11 +11,9 @@
 #include "app/start_game_controller.h"
 #include "gui/bound_values/bound_values.h"
 #include "core/config.h"
-#include "game/game_status.h"
 #include "gui/toolkit/binding_registry.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
-#include "net/server_globals.h"
 
 #include <glog/logging.h>
 
@@ -48,12 +46,6 @@ std::string SetUpGame()
     bound::RegisterGameValues(*registry);
     environment->setAttributeDefaultsMode(kAttributeDefaultsReadThroughOmit);
     environment->loadElementDefaults(parts.config->GetDefaultAttributesPath().c_str());
-
-    // A new cache stamp from the server drops the whole game status, not only the pings.
-    ServerGlobalsHooks globalsHooks = SetServerGlobalsHooks({});
-    parts.previousServerGlobalsHooks = globalsHooks;
-    globalsHooks.resetGameStatus = &ResetGameStatus;
-    SetServerGlobalsHooks(globalsHooks);
 
     parts.logic = std::make_unique<LogicManager>();
     LogicManager::SetLogicManager(parts.logic.get());

@@ -1,5 +1,6 @@
 #include "app/start_game_controller.h"
 
+#include "app/client_hooks.h"
 #include "app/dialog_placement.h"
 #include "app/game_callbacks.h"
 #include "app/load_declarations.h"
@@ -137,19 +138,18 @@ std::string LoadSettings(ClientParts& parts)
 
 void LoadStringTable(ClientParts& parts)
 {
-    parts.strings = new qvgui::StringTable();
-    GetManagerTable().SetStringTable(parts.strings);
-    parts.irrlicht->SetStringTable(parts.strings);
+    parts.strings.reset(new qvgui::StringTable());
+    GetManagerTable().SetStringTable(parts.strings.get());
+    parts.irrlicht->SetStringTable(parts.strings.get());
     irr::IrrlichtDevice* device = parts.irrlicht->GetIrrlichtDevice();
-    irr::io::IReadFile* file =
-        device->getFileSystem()->createAndOpenFile(parts.config->GetStringsPath().c_str());
-    if (file == nullptr)
+    const qvgui::EngineRef<irr::io::IReadFile> file(
+        device->getFileSystem()->createAndOpenFile(parts.config->GetStringsPath().c_str()));
+    if (!file)
     {
         device->getLogger()->log("Could not load string table.", irr::ELL_DEBUG);
         return;
     }
-    parts.strings->load(file);
-    file->drop();
+    parts.strings->load(file.get());
 }
 
 std::string ChooseFolders(const StartOptions& options)
@@ -231,8 +231,10 @@ ClientParts& GetClientParts()
 
 std::string StartGameController(const StartOptions& options)
 {
-    // The timer resolution is already fine on Linux; the engine's hooks go in before anything else.
+    // The timer resolution is already fine on Linux; the engine's hooks and the client's go in before anything
+    // else.
     InstallEngineHooks();
+    InstallClientHooks();
     ClientParts& parts = GetClientParts();
     GameState = kGameStateStartup;
 

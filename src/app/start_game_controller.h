@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/irrlicht_manager.h"
-#include "net/server_globals.h"
+#include "gui/toolkit/held_reference.h"
 
 #include <cstdint>
 #include <memory>
@@ -60,14 +60,11 @@ struct ClientParts
     std::unique_ptr<SteamTicketSource> steam;
     std::unique_ptr<IrrlichtManager> irrlicht;
     std::unique_ptr<DeclarationRegistry> declarations;
-    // Held with one reference.
-    qvgui::StringTable* strings = nullptr;
+    qvgui::EngineRef<qvgui::StringTable> strings;
     std::unique_ptr<LogicManager> logic;
     std::unique_ptr<DialogManagerSlots> dialogManager;
     std::vector<std::unique_ptr<ILogicHandler>> handlers;
     std::unique_ptr<qvgui::QVGUIFactory> dialogFactory;
-    // What the set-up replaced of the server-globals steps, put back when the client is torn down.
-    std::optional<ServerGlobalsHooks> previousServerGlobalsHooks;
 };
 ClientParts& GetClientParts();
 

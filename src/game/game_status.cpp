@@ -7,6 +7,7 @@
 #include "model/items/item.h"
 #include "model/objects/space_base.h"
 #include "net/ping.h"
+#include "net/server_globals.h"
 
 #include <glog/logging.h>
 
@@ -166,8 +167,9 @@ void SetTargetData(std::optional<int32_t> value, std::optional<int16_t> shortVal
         TargetData.shortValue = *shortValue;
 }
 
-// The model reaches the registry through its services.
-const bool servicesInstalled = []
+} // namespace
+
+void InstallGameStatusServices()
 {
     SobServices& services = GetSobServices();
     services.findSob = &FindRegisteredSob;
@@ -183,9 +185,9 @@ const bool servicesInstalled = []
     services.targetableIndex = &TargetableIndex;
     services.characterLevel = &CharacterLevel;
     services.setTargetData = &SetTargetData;
-    return true;
-}();
-} // namespace
+    // A new cache stamp from the server drops the whole game status, not only the pings.
+    GetServerGlobalsHooks().resetGameStatus = &ResetGameStatus;
+}
 
 std::shared_mutex& SobSlotsResizeLock()
 {

@@ -1,5 +1,6 @@
 #include "net/server_globals.h"
 
+#include "core/wide_text_rules.h"
 #include "services/game_state.h"
 #include "services/logic_manager.h"
 #include "services/message_box.h"
@@ -19,12 +20,6 @@ namespace
 {
 std::mutex globalsMutex;
 std::condition_variable globalsArrived;
-
-ServerGlobalsHooks& Hooks()
-{
-    static ServerGlobalsHooks hooks{ResetPingStatistics, nullptr, nullptr, nullptr};
-    return hooks;
-}
 
 void Call(void (*hook)())
 {
@@ -87,11 +82,10 @@ void WakeServerGlobalsWaiters()
     globalsArrived.notify_all();
 }
 
-ServerGlobalsHooks SetServerGlobalsHooks(const ServerGlobalsHooks& hooks)
+ServerGlobalsHooks& GetServerGlobalsHooks()
 {
-    const ServerGlobalsHooks previous = Hooks();
-    Hooks() = hooks;
-    return previous;
+    static ServerGlobalsHooks hooks;
+    return hooks;
 }
 
 SCMserverglobals::SCMserverglobals(BufIn& in)
@@ -100,9 +94,14 @@ SCMserverglobals::SCMserverglobals(BufIn& in)
     const uint64_t stored = ServerCacheStamp.load();
     if (stored != kNoCacheStamp && stored != stamp)
     {
-        Call(Hooks().resetGameStatus);
-        Call(Hooks().clearVisageCache);
-        Call(Hooks().releaseItemPreviews);
+        const ServerGlobalsHooks& hooks = GetServerGlobalsHooks();
+        // The game status's reset takes the ping statistics with it; without it they are reset alone.
+        if (hooks.resetGameStatus != nullptr)
+            hooks.resetGameStatus();
+        else
+            ResetPingStatistics();
+        Call(hooks.clearVisageCache);
+        Call(hooks.releaseItemPreviews);
     }
     ServerCacheStamp.store(stamp);
 
@@ -114,8 +113,7 @@ SCMserverglobals::SCMserverglobals(BufIn& in)
 
     const std::string report = MissingFeaturesReport(words);
     if (!report.empty())
-        ShowMessageBox({.text = std::wstring(report.begin(), report.end()),
-                        .caption = L"Server/Client version mismatch"});
+        ShowMessageBox({.text = WidenBytes(report), .caption = L"Server/Client version mismatch"});
 
     ServerFeaturesHigh.store(words[0]);
     ServerFeaturesLow.store(words[1]);
@@ -124,7 +122,7 @@ SCMserverglobals::SCMserverglobals(BufIn& in)
 
     if (LogicManager* logic = LogicManager::GetLogicManager();
         logic != nullptr && logic->GetHandler("ConnectManager") != nullptr && LoginState.load() <= 3)
-        Call(Hooks().buildLoginScene);
+        Call(GetServerGlobalsHooks().buildLoginScene);
 }
 
 SCMoptions::SCMoptions(BufIn& in)

@@ -65,11 +65,6 @@ std::string Trimmed(const std::string& text)
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-std::string Narrowed(const stringw& text)
-{
-    return narrow(text.c_str()).c_str();
-}
-
 // Parses a file read through the engine's file system; false when it does not open.
 bool ParseFile(irr::io::IFileSystem* files, const std::string& path, TiXmlDocument& document)
 {
@@ -247,7 +242,7 @@ void QVGUIFactory::CreateGuiDialog(const stringw& text)
     const std::vector<stringw> pieces = splitPieces(text, L'|');
     if (pieces.empty())
         return;
-    const std::string name = Narrowed(pieces[0]);
+    const std::string name = narrowed(pieces[0].c_str());
     s32 instance = NumberPiece(pieces, 1, 1);
 
     DialogEntry* entry = find(name, instance);
@@ -269,7 +264,7 @@ void QVGUIFactory::CreateGuiDialog(const stringw& text)
 
     if (!entry->element)
     {
-        const std::string parentName = pieces.size() > 2 ? Narrowed(pieces[2]) : entry->parent;
+        const std::string parentName = pieces.size() > 2 ? narrowed(pieces[2].c_str()) : entry->parent;
         const s32 parentInstance = NumberPiece(pieces, 3, 0);
         IGUIElement* parent =
             parentName.empty() ? Environment.getRootGUIElement() : builtElement(parentName, parentInstance);
@@ -289,7 +284,7 @@ void QVGUIFactory::CreateGuiDialog(const stringw& text)
     stringw layoutName = pieces[0];
     if (instance != 0 && layoutName.findFirst(L'*') >= 0)
         layoutName = layoutName.subString(0, layoutName.size() - 1) + stringw(instance);
-    if (moveToStoredRectangle(dialog, Narrowed(layoutName)))
+    if (moveToStoredRectangle(dialog, narrowed(layoutName.c_str())))
         AnnounceRectangle(dialog);
     dialog->drop();
 }
@@ -299,7 +294,7 @@ void QVGUIFactory::DestroyGuiDialog(const stringw& text)
     const std::vector<stringw> pieces = splitPieces(text, L'|');
     if (pieces.empty())
         return;
-    DialogEntry* entry = find(Narrowed(pieces[0]), NumberPiece(pieces, 1, 0));
+    DialogEntry* entry = find(narrowed(pieces[0].c_str()), NumberPiece(pieces, 1, 0));
     if (!entry || !entry->element || entry->beingDestroyed)
         return;
     // Handlers of "destroyed" may reach this factory again: the dialog stays alive until the end, and
@@ -361,7 +356,7 @@ IGUIElement* QVGUIFactory::findDialog(const stringw& text)
     const std::vector<stringw> pieces = splitPieces(text, L'|');
     if (pieces.empty())
         return nullptr;
-    return builtElement(Narrowed(pieces[0]), NumberPiece(pieces, 1, 0));
+    return builtElement(narrowed(pieces[0].c_str()), NumberPiece(pieces, 1, 0));
 }
 
 void QVGUIFactory::applyStringTable(IGUIElement* element)

@@ -7,6 +7,7 @@
 #include "services/message_box.h"
 
 #include "support/log_capture.h"
+#include "support/scoped_task_manager.h"
 #include "support/test_server_process.h"
 
 #include <gtest/gtest.h>
@@ -179,7 +180,7 @@ TEST_F(ConnectionTest, NoServerMeansOpenFails)
 TEST_F(ConnectionTest, ConnectionLostInTheGameStartsTheReconnection)
 {
     GenericTaskManager pool(0);
-    SetGenericTaskManager(&pool);
+    const ScopedActiveTaskManager installed(pool);
     TestServerProcess server("close-mid-packet");
     ASSERT_GT(server.Port(), 0);
     ASSERT_TRUE(protocol.Open("127.0.0.1", server.Port(), false, "", ""));
@@ -194,7 +195,6 @@ TEST_F(ConnectionTest, ConnectionLostInTheGameStartsTheReconnection)
     pool.RunMainThreadTasks(1);
     EXPECT_FALSE(AutoReconnectActive);
     EXPECT_EQ(LoginState, kLoginStateDisconnected);
-    SetGenericTaskManager(nullptr);
 }
 
 namespace
