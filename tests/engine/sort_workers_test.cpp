@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -23,7 +24,7 @@ struct JobRecord
 {
     std::shared_future<void> gate;
     std::thread::id ranOn;
-    bool ran = false;
+    std::atomic<bool> ran{false};
 };
 
 void recordJob(void* record)
@@ -161,6 +162,8 @@ TEST_F(SceneSortTest, ClearingAListThatAWorkerSortsWaitsForTheJob)
 TEST_F(SceneSortTest, RegisteringSortingAgainAndDrawingWaitForTheRunningSortJobOfTheirList)
 {
     scene::ISceneNode* node = scene->addEmptySceneNode(scene->getRootSceneNode());
+    // The list a worker holds in each case.
+    JobRecord* held = nullptr;
     const scene::E_SCENE_NODE_RENDER_PASS pass = scene::ESNRP_TRANSPARENT_EFFECT;
     struct Case
     {
@@ -169,17 +172,23 @@ TEST_F(SceneSortTest, RegisteringSortingAgainAndDrawingWaitForTheRunningSortJobO
     };
     const Case cases[] = {
         {"a registration", [&] { scene->registerNodeForRendering(node, pass); }},
-        {"a second sort in the frame", [&] { scene->sortLists(true, 0); }},
+        {"the list handed out for sorting again",
+         [&]
+         {
+             u32 cursor = 0;
+             scene::sortOrHandOut(cursor, &recordJob, held, LargeList, pass);
+         }},
         {"a filtered drawing", [&] { scene->drawPassFiltered(pass, [](video::SMaterial&) { return true; }, false); }},
     };
     for (const Case& c : cases)
     {
         // A worker holds the pass's list until it is released a little later.
         std::promise<void> release;
-        JobRecord held;
-        held.gate = release.get_future().share();
+        JobRecord record;
+        record.gate = release.get_future().share();
+        held = &record;
         u32 cursor = 0;
-        scene::sortOrHandOut(cursor, &recordJob, &held, LargeList, pass);
+        scene::sortOrHandOut(cursor, &recordJob, &record, LargeList, pass);
         std::thread releaser(
             [&release]
             {
@@ -187,7 +196,7 @@ TEST_F(SceneSortTest, RegisteringSortingAgainAndDrawingWaitForTheRunningSortJobO
                 release.set_value();
             });
         c.touch();
-        EXPECT_TRUE(held.ran) << c.name << " went on while the list was being sorted";
+        EXPECT_TRUE(record.ran) << c.name << " went on while the list was being sorted";
         releaser.join();
         scene::waitForSortJobs(0xFFFF);
         scene->clearLists(0xFFFFFFFF);
