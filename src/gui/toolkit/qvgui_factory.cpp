@@ -30,31 +30,17 @@ namespace
 constexpr s32 kWindowType = 122;
 constexpr s32 kContextMenuType = 103;
 constexpr s32 kMenuType = 104;
-const char* const kHolderName = "GuiFactory";
 
 // Windows that stay where they are when the player toggles the focused one away.
 constexpr std::array<const char*, 6> kWindowsNeverToggled = {
     "characterSelectDialog", "bottomBar", "actionBar", "floatyContainer", "spacePanelShade", "stationDialog"};
 
-class CreateGuiDialogC : public MemberConnector<QVGUIFactory, const stringw&>
-{
-public:
-    CreateGuiDialogC() : MemberConnector(&QVGUIFactory::CreateGuiDialog) {}
-};
-class DestroyGuiDialogC : public MemberConnector<QVGUIFactory, const stringw&>
-{
-public:
-    DestroyGuiDialogC() : MemberConnector(&QVGUIFactory::DestroyGuiDialog) {}
-};
-class ToggleFocusDialogC : public MemberConnector<QVGUIFactory>
-{
-public:
-    ToggleFocusDialogC() : MemberConnector(&QVGUIFactory::ToggleFocusDialog) {}
-};
+QVGUI_SLOT_CONNECTOR(CreateGuiDialog, QVGUIFactory, &QVGUIFactory::CreateGuiDialog, const stringw&)
+QVGUI_SLOT_CONNECTOR(DestroyGuiDialog, QVGUIFactory, &QVGUIFactory::DestroyGuiDialog, const stringw&)
+QVGUI_SLOT_CONNECTOR(ToggleFocusDialog, QVGUIFactory, &QVGUIFactory::ToggleFocusDialog)
 
-CreateGuiDialogC CreateGuiDialogConnector;
-DestroyGuiDialogC DestroyGuiDialogConnector;
-ToggleFocusDialogC ToggleFocusDialogConnector;
+constexpr NamedSlot kFactorySlots[] = {slotOf<CreateGuiDialogC>(), slotOf<DestroyGuiDialogC>(),
+                                       slotOf<ToggleFocusDialogC>()};
 
 std::string Trimmed(const std::string& text)
 {
@@ -120,15 +106,7 @@ QVGUIFactory::QVGUIFactory(QVGUIEnvironment& environment, std::string rootFile)
     : Environment(environment), RootFile(std::move(rootFile))
 {
     Environment.grab();
-    BindingRegistry& registry = Environment.getBindingRegistry();
-    const std::pair<const char*, IConnectionSignalToSlot*> slots[] = {
-        {"CreateGuiDialog", &CreateGuiDialogConnector},
-        {"DestroyGuiDialog", &DestroyGuiDialogConnector},
-        {"ToggleFocusDialog", &ToggleFocusDialogConnector}};
-    for (const auto& [name, connector] : slots)
-        if (registry.AddSlot(name, connector))
-            OwnSlots.push_back(name);
-    registry.AddHolder(kHolderName, this);
+    Registration = BindingRegistration(Environment.getBindingRegistry(), kFactorySlots, kHolderName, this);
     // Windows snap to a built dialog ("floatyContainer").
     Environment.setDialogLookup([this](const char* name, irr::s32 instance)
                                 { return GetTopLevelElementForGuiDialog(name, instance); });
@@ -136,10 +114,8 @@ QVGUIFactory::QVGUIFactory(QVGUIEnvironment& environment, std::string rootFile)
 
 QVGUIFactory::~QVGUIFactory()
 {
-    BindingRegistry& registry = Environment.getBindingRegistry();
-    for (const std::string& name : OwnSlots)
-        registry.RemoveSlot(name);
-    registry.RemoveHolder(kHolderName, this);
+    // Before the environment may go with the last reference.
+    Registration.clear();
     Environment.setDialogLookup(nullptr);
     disconnect_all();
     // Built dialogs stay in the GUI, which holds them.

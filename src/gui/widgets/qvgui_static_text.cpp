@@ -22,12 +22,9 @@ constexpr s32 kTickerGap = 10;
 constexpr s32 kTickerStepMs = 200;
 const irr::core::array<stringw> kNoLines;
 
-class setBackgroundOverrideColorC : public MemberConnector<QVGUIStaticText, const stringw&>
-{
-public:
-    setBackgroundOverrideColorC() : MemberConnector(&QVGUIStaticText::setBackgroundOverrideColor) {}
-};
-setBackgroundOverrideColorC setBackgroundOverrideColorConnector;
+QVGUI_SLOT_CONNECTOR(setBackgroundOverrideColor, QVGUIStaticText,
+                     &QVGUIStaticText::setBackgroundOverrideColor, const stringw&)
+constexpr NamedSlot kStaticTextSlots[] = {slotOf<setBackgroundOverrideColorC>()};
 
 } // namespace
 
@@ -48,8 +45,7 @@ QVGUIStaticText::QVGUIStaticText(const stringw& text, bool border, QVGUIEnvironm
     ScrollBar->setPos(0);
     ScrollBar->setVisible(false);
     setText(text);
-    environment->getBindingRegistry().AddSlot("setBackgroundOverrideColor",
-                                              &setBackgroundOverrideColorConnector);
+    environment->getBindingRegistry().AddSlots(kStaticTextSlots);
 }
 
 QVGUIStaticText::~QVGUIStaticText()
