@@ -459,6 +459,8 @@ u32 CSceneManager::drawSpecialStatePass(core::array<DefaultNodeEntry>& list, E_S
 
 u32 CSceneManager::drawPassList(E_SCENE_NODE_RENDER_PASS pass, MaterialFilter filter, bool clear)
 {
+	// every way of drawing a list (drawPass, drawPassFiltered, drawAll) takes it from its worker first
+	waitForSortJobs(pass);
 	switch (pass)
 	{
 	case ESNRP_CAMERA: return drawCameraPass(clear);

@@ -81,6 +81,8 @@ SortWorker* getSortWorker(u32 index)
 
 void sortOrHandOut(u32& cursor, SortJob job, void* list, u32 size, u16 passTag)
 {
+	// a second sort of a list in one frame waits for the first: the list is its worker's until then
+	waitForSortOf(list);
 	if (size == 0)
 		return;
 	if (size < SMALLEST_HANDED_OUT_LIST)
@@ -101,8 +103,16 @@ void sortOrHandOut(u32& cursor, SortJob job, void* list, u32 size, u16 passTag)
 
 void waitForSortJobs(u32 pass)
 {
+	// only the main thread posts, so a worker found idle here stays idle
 	for (u32 i = 0; i < SORT_WORKER_COUNT && SortWorkers[i]; ++i)
-		if (pass == EVERY_PASS || SortWorkers[i]->getPassTag() == pass)
+		if (SortWorkers[i]->isBusy() && (pass == EVERY_PASS || SortWorkers[i]->getPassTag() == pass))
+			SortWorkers[i]->wait();
+}
+
+void waitForSortOf(const void* list)
+{
+	for (u32 i = 0; i < SORT_WORKER_COUNT && SortWorkers[i]; ++i)
+		if (SortWorkers[i]->isSorting(list))
 			SortWorkers[i]->wait();
 }
 

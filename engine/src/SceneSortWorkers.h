@@ -40,6 +40,9 @@ public:
 	//! The pass value of the job last posted, 0 before the first.
 	u16 getPassTag() const { return PassTag.load(); }
 
+	//! Whether a posted job that sorts the list has not yet finished. For the thread that posts.
+	bool isSorting(const void* list) const { return Busy.load() && List == list; }
+
 private:
 	void run();
 
@@ -68,6 +71,9 @@ void sortOrHandOut(u32& cursor, SortJob job, void* list, u32 size, u16 passTag);
 
 //! Waits for every worker whose job is for the pass; 0xFFFF waits for every worker.
 void waitForSortJobs(u32 pass);
+
+//! Waits for the worker whose job sorts the list, if one does.
+void waitForSortOf(const void* list);
 
 } // end namespace scene
 } // end namespace irr

@@ -20,9 +20,11 @@
 #include "core/config.h"
 #include "core/decls/declaration_registry.h"
 #include "core/fast_random.h"
+#include "core/game_terms.h"
 #include "core/process_values.h"
 #include "core/task_pool.h"
 #include "core/utf8.h"
+#include "game/game_status.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/widgets/qvgui_window.h"
@@ -31,6 +33,7 @@
 #include "model/items/skill_table.h"
 #include "net/http/http_library.h"
 #include "net/protocol.h"
+#include "platform/end_requests.h"
 
 #include <IGUIElement.h>
 
@@ -70,6 +73,19 @@ int FailStartUp(const std::string& reason)
     ShutDownClient();
     google::ShutdownGoogleLogging();
     return 1;
+}
+
+// The X connection broke: nothing of the window can be touched any more, but the layout (the exit event
+// of a player in the game) and the settings can still be written.
+void SaveBeforeTheDisplayIsLost()
+{
+    LOG(ERROR) << "The connection to the display was lost; saving the settings before the client ends";
+    if (LogicManager* logic = LogicManager::GetLogicManager();
+        logic != nullptr && LoginState.load() == kLoginStateInGame)
+        logic->BroadcastEvent(kLogicEventExit);
+    if (Config* config = GetConfig(); config != nullptr && config->GetDocument() != nullptr)
+        config->WriteDocument();
+    google::FlushLogFiles(google::GLOG_INFO);
 }
 
 // The test hook: connect to the server the environment names, and once more when it drops us.
@@ -124,6 +140,9 @@ int ClientMain(int argc, char** argv)
     FastRandomInit();
     StartLogging(argv[0]);
     LOG(INFO) << "Quorvane starting";
+    // A termination request and a lost display end the client like a closed window: what can be saved is.
+    platform::CatchTerminationRequests();
+    platform::SetDisplayLostHandler(&SaveBeforeTheDisplayIsLost);
     // libcurl before any thread can start a download.
     httpdl::InitializeHttp();
     ConnectEngineMaterialDefaults();
@@ -132,17 +151,23 @@ int ClientMain(int argc, char** argv)
     start.commandLine = options;
     const std::string programFolder = ProgramFolder();
     start.programFolder = programFolder.empty() ? "." : programFolder;
-    if (std::string failure = StartGameController(start); !failure.empty())
-        return FailStartUp(failure);
-    // A broken built-in table ends the process here, with a crash dump.
-    BuildSkillTables();
-    LOG(INFO) << KeywordTokenNames.size() << " keyword and " << AttributeTokenNames.size()
-              << " attribute tokens";
-    if (std::string failure = SetUpGame(); !failure.empty())
+    if (std::string failure = StartClient(start); !failure.empty())
         return FailStartUp(failure);
     ConnectForTestsIfAsked();
     MainLoop();
     ShutdownAndExit();
+}
+
+std::string StartClient(const StartOptions& options)
+{
+    if (std::string failure = StartGameController(options); !failure.empty())
+        return failure;
+    // A broken built-in table ends the process here, with a crash dump.
+    BuildSkillTables();
+    LOG(INFO) << KeywordTokenNames.size() << " keyword and " << AttributeTokenNames.size()
+              << " attribute tokens";
+    InitTeamSkillTable();
+    return SetUpGame();
 }
 
 void ShutdownAndExit()
@@ -204,6 +229,7 @@ void ResetToLoginScreen(bool showLogin)
     if (logic != nullptr && GameState == kGameStateInGame && LoginState.load() == kLoginStateInGame)
         logic->BroadcastEvent(kLogicEventBackToLogin);
     Logout();
+    ResetGameStatus();
     if (qvgui::QVGUIEnvironment* environment = GetGUIEnvironment())
         qvgui::hideWindowsOnLogout(environment->getRootGUIElement());
     WorldEntryTime = -2;

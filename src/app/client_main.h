@@ -1,10 +1,18 @@
 // The client's program: start-up, set-up, the main loop and the orderly exit.
 #pragma once
 
+#include "app/start_game_controller.h"
+
+#include <string>
+
 // Runs the client; returns only when start-up failed (non-zero), otherwise the exit routine ends the
 // process. For testing, the environment variable QUORVANE_TEST_SERVER ("host:port") makes the client
 // connect to that server once set up, and connect again when the connection is lost.
 int ClientMain(int argc, char** argv);
+
+// Start-up and set-up in their order: the game controller, the built-in skill and team-skill tables,
+// the game's windows. Empty when the client can go on; otherwise why not, in words for the player.
+std::string StartClient(const StartOptions& options);
 
 // The exit routine: when logged in, the exit event (which saves the window layout); the logout, the
 // default crash handling, the window closed, everything torn down in order, the game state quit; then
@@ -16,7 +24,7 @@ int ClientMain(int argc, char** argv);
 void ShutDownClient();
 
 // After a logout or a lost connection: saves the window layout when the player was in the game, logs out,
-// hides the windows that hide on logout and, with showLogin, shows "connectionDialog".
+// returns the game status to its start (ResetGameStatus), hides the windows that hide on logout and, with showLogin, shows "connectionDialog".
 void ResetToLoginScreen(bool showLogin);
 
 // The environment variable of the test hook.

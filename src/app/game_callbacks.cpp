@@ -30,6 +30,9 @@ bool ContainsAfterFirstCharacter(std::string_view name, std::string_view part)
     return at != std::string_view::npos && at > 0;
 }
 
+// Written on the main thread only, like every drawing call that reads it.
+void (*gameViewPerspectiveSwitch)(bool on) = nullptr;
+
 bool EndsWithIgnoringCase(std::string_view name, std::string_view end)
 {
     if (name.size() < end.size())
@@ -58,8 +61,20 @@ bool IsSteamDeck()
     return value != nullptr && std::strcmp(value, "1") == 0;
 }
 
+void SetGameViewPerspectiveSwitch(void (*doPerspective)(bool on))
+{
+    gameViewPerspectiveSwitch = doPerspective;
+}
+
+void DoPerspectiveCallback(bool on)
+{
+    if (gameViewPerspectiveSwitch != nullptr)
+        gameViewPerspectiveSwitch(on);
+}
+
 void InstallEngineHooks()
 {
+    irr::hooks::Hooks.DoPerspective = &DoPerspectiveCallback;
     irr::hooks::Hooks.NarrowMarker = &EngineProfileMarker;
     irr::hooks::Hooks.WideMarker = &EngineProfileMarkerW;
     irr::hooks::Hooks.ProfileEnabled = &profiler::IsEnabled;

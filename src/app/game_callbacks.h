@@ -18,7 +18,14 @@ void EngineProfileMarker(const char* label, const bool& start);
 void EngineProfileMarkerW(const wchar_t* label, const bool& start);
 // Steam sets SteamDeck=1 in the environment of games it starts on the Deck.
 bool IsSteamDeck();
-// Writes the markers, the profile switch and the Steam Deck query into the engine's hook storage.
+// The game view's switch to its perspective camera (true) and back (false), set where the game view is made;
+// until then (and after a null) the engine's requests change nothing.
+void SetGameViewPerspectiveSwitch(void (*doPerspective)(bool on));
+// The do-perspective callback the engine calls around a node drawn through the perspective camera: the
+// game view's switch.
+void DoPerspectiveCallback(bool on);
+// Writes the markers, the profile switch, the do-perspective callback and the Steam Deck query into the
+// engine's hook storage.
 void InstallEngineHooks();
 
 // False for the wormhole mesh and the big sphere (named after the first character); otherwise true for a

@@ -332,6 +332,14 @@ int32_t IrrlichtManager::LoadFonts(int32_t fontBaseSize)
         skin->setFont(font, static_cast<irr::gui::EGUI_DEFAULT_FONT>(kind));
         ++loaded;
     }
+    // A kind without a font takes the default one; without any (a data folder without its fonts) the
+    // engine's built-in font still lets a box say what went wrong.
+    if (skin->getFont(irr::gui::EGDF_DEFAULT) == nullptr)
+        if (irr::gui::IGUIFont* builtIn = environment_->getBuiltInFont())
+        {
+            LOG(WARNING) << "No interface font loaded; the engine's built-in font stands in";
+            skin->setFont(builtIn, irr::gui::EGDF_DEFAULT);
+        }
     irr::SEvent event{};
     event.EventType = irr::EET_GUI_EVENT;
     event.GUIEvent.EventType = irr::gui::EGET_FONTS_CHANGED;

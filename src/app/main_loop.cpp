@@ -17,8 +17,10 @@
 #include "core/profiler.h"
 #include "core/task_pool.h"
 #include "gui/toolkit/qvgui_environment.h"
+#include "net/http/http_downloader.h"
 #include "net/ping.h"
 #include "net/protocol.h"
+#include "platform/end_requests.h"
 #include "platform/steam.h"
 
 #include <ISceneManager.h>
@@ -71,9 +73,16 @@ void UpdateHudTexts()
     bound::NewFrame.emit();
 }
 
-// 1.1: the window's events; a stopped device means the window was closed.
+// 1.1: the window's events; a stopped device means the window was closed. A termination request from
+// the desktop counts as a closed window, so that the orderly exit saves.
 void PumpMessages()
 {
+    if (platform::TerminationRequested())
+    {
+        LOG(INFO) << "Termination requested: ending as when the window is closed";
+        windowClosed = true;
+        return;
+    }
     irr::IrrlichtDevice* device = GetIrrlichtDevice();
     if (device == nullptr)
         return;
@@ -228,6 +237,10 @@ void MainLoop()
 
 bool RunNestedFrame()
 {
+    // The main-thread tasks go on under a box too (a reconnection, a finished download's follow-up); the
+    // network stage answers the server's pings and keeps its other packets for after the box.
+    if (GenericTaskManager* pool = GetGenericTaskManager())
+        pool->Update();
     return RunLogicFrame(MainLoopStages(), true);
 }
 
@@ -235,4 +248,5 @@ void CheckNetStuff()
 {
     QuorvaneProtocol::Instance().ReadIncomingData();
     UpdatePing();
+    httpdl::PollDownloads();
 }

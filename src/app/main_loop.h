@@ -38,9 +38,11 @@ void RunMainLoopTurn(std::span<const MainLoopStage> stages);
 // Turns until GameState is quit. The frame that sees the window closed runs the exit routine.
 void MainLoop();
 
-// The frame the nested loop of a modal box runs: the main loop's table without its input stages. False
-// once the window was closed (the box then ends; the next frame of the main loop exits).
+// The frame the nested loop of a modal box runs: the main-thread tasks, then the main loop's table
+// without its input stages. False once the window was closed (the box then ends; the next frame of the
+// main loop exits).
 bool RunNestedFrame();
 
-// The frame's network stage: reads and dispatches what arrived, and keeps the round-trip pings going.
+// The frame's network stage: reads and dispatches what arrived, keeps the round-trip pings going and
+// completes the HTTP downloads whose transfers ended.
 void CheckNetStuff();

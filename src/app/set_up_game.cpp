@@ -62,8 +62,8 @@ std::string SetUpGame()
     parts.dialogFactory->setStringTableSource(&GetStringTable);
     parts.dialogFactory->setRectangleSource(&StoredDialogRectangle);
     GetManagerTable().SetDialogFactory(parts.dialogFactory.get());
-    if (!parts.dialogFactory->loadRoot())
-        return std::string("The dialog list ") + kRootFile + " could not be read.";
+    // Without the dialog list the client still runs (its boxes and the log say what is missing).
+    parts.dialogFactory->loadRoot();
     if (!qvgui::ReadBindingsFile(*registry, kBindingsFile))
         LOG(WARNING) << "The bindings file " << kBindingsFile << " could not be read";
     parts.logic->BroadcastEvent(kLogicEventGuiCreated);

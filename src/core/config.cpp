@@ -1,6 +1,7 @@
 #include "core/config.h"
 
 #include "core/deployment.h"
+#include "core/file_replace.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -213,7 +214,7 @@ Config::Config(const ConfigPlatform& platform)
 
 Config::~Config()
 {
-    if (document_ != nullptr && !document_->SaveFile())
+    if (document_ != nullptr && !WriteDocument())
     {
         LOG(ERROR) << "Could not write the settings file " << document_->Value();
     }
@@ -246,6 +247,11 @@ Config::OpenResult Config::OpenDocument(const std::string& path)
     const bool written = Save(path);
     firstRun_ = true;
     return written ? OpenResult::Created : OpenResult::CreateFailed;
+}
+
+bool Config::WriteDocument() const
+{
+    return ReplaceFileWithXml(*document_, document_->Value());
 }
 
 TiXmlElement* Config::ConfigElement() const
@@ -417,7 +423,7 @@ bool Config::Save(const std::string& path)
     WriteFiles(*files);
 
     GetControllerElement();
-    return document_->SaveFile();
+    return WriteDocument();
 }
 
 TiXmlElement* Config::GetControllerElement()
@@ -458,7 +464,7 @@ void Config::TakePasswordFromFile(TiXmlElement& config)
         platform_.credentials->Store(*lookupKey_, stored);
     }
     WriteTextAttribute(config, "password", std::string());
-    if (!document_->SaveFile())
+    if (!WriteDocument())
     {
         LOG(ERROR) << "Could not write the settings file " << document_->Value()
                    << " after taking the password out of it";

@@ -263,6 +263,10 @@ public:
     // one when centring) becomes 1024 x 720 centred in the desktop's work area.
     void FitWindowRect(int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1, bool centre) const;
 
+    // Writes the document to its file now, replacing the old one whole or not at all (the destructor does
+    // it too).
+    bool WriteDocument() const;
+
 private:
     TiXmlElement* ConfigElement() const;
     template <typename T> void Store(T ClientSettings::*field, const char* key, T value);

@@ -1,8 +1,10 @@
 #include "core/fast_random.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <random>
 
 namespace
@@ -15,9 +17,12 @@ std::atomic<int32_t*> g_table{nullptr};
 // read-modify-written: two threads racing may hand out the same entry, which is cheaper than a locked
 // increment and harmless here.
 std::atomic<int32_t> g_position{-1};
-} // namespace
 
-void FastRandomInit()
+// Serialises the fills: two threads taking their first value at once fill the table once, and neither
+// reads it half filled.
+std::mutex g_fillMutex;
+
+void FillTable()
 {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
@@ -34,6 +39,13 @@ void FastRandomInit()
     g_table.store(table, std::memory_order_release);
     g_position.store(0, std::memory_order_relaxed);
 }
+} // namespace
+
+void FastRandomInit()
+{
+    const std::lock_guard<std::mutex> lock(g_fillMutex);
+    FillTable();
+}
 
 int32_t FastRandomNext()
 {
@@ -41,9 +53,14 @@ int32_t FastRandomNext()
     int32_t position = g_position.load(std::memory_order_relaxed);
     if (position < 0 || table == nullptr)
     {
-        FastRandomInit();
+        const std::lock_guard<std::mutex> lock(g_fillMutex);
         table = g_table.load(std::memory_order_acquire);
-        position = 0;
+        if (table == nullptr)
+        {
+            FillTable();
+            table = g_table.load(std::memory_order_acquire);
+        }
+        position = std::max(g_position.load(std::memory_order_relaxed), 0);
     }
     if (position >= kFastRandomTableSize)
         position = 0;

@@ -11,8 +11,8 @@ inline constexpr int32_t kFastRandomMax = 32767;
 // Also seeds rand() with the current time. Call it before other threads take values.
 void FastRandomInit();
 
-// The next entry, 0 to 32767. Fills the table first when it has not been filled yet. Any thread may call it;
-// concurrent callers may receive the same entry.
+// The next entry, 0 to 32767. Fills the table first when it has not been filled yet (once, however many
+// threads ask at the same time). Any thread may call it; concurrent callers may receive the same entry.
 int32_t FastRandomNext();
 
 // a + entry / 32767 x (b - a), with the entry taken as FastRandomNext does; both a and b can be returned.

@@ -1,5 +1,6 @@
 #include "core/game_terms.h"
 
+#include "core/chat_filter_words.h"
 #include "core/fast_random.h"
 #include "core/number_text.h"
 
@@ -11,16 +12,6 @@ namespace
 {
 
 constexpr std::string_view kCensorCharacters = "!@#$%&*";
-
-// Censored wherever they appear, also inside longer words: none of them occurs inside an ordinary word.
-constexpr std::string_view kAnywhereWords[] = {
-    "fuck", "shit", "bitch", "bastard", "asshole", "wanker", "bollocks", "dickhead", "",
-};
-
-// Censored only as whole words: inside longer words they are harmless ("class", "scrap", "dickens").
-constexpr std::string_view kWholeWords[] = {
-    "ass", "arse", "crap", "damn", "dick", "piss", "prick", "twat", "tits", "slut", "bugger", "cock", "",
-};
 
 constexpr int kEncryptParameterMin = 10;
 constexpr int kEncryptParameterSpan = 90; // parameters 10..99: always two digits
@@ -150,8 +141,8 @@ bool FilterProfanity(std::string& text)
 {
     // Matching runs on a lowered copy that is never censored, so later words still see the text's letters.
     const std::string lowered = LowerAsciiCopy(text);
-    const bool anywhere = CensorWords(text, lowered, kAnywhereWords, false);
-    const bool whole = CensorWords(text, lowered, kWholeWords, true);
+    const bool anywhere = CensorWords(text, lowered, kAnywhereProfanity, false);
+    const bool whole = CensorWords(text, lowered, kWholeWordProfanity, true);
     return anywhere || whole;
 }
 

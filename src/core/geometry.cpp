@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <mutex>
 #include <numbers>
 
 namespace
@@ -12,6 +13,8 @@ constexpr float kTwoPiFloat = 6.2831855f;
 std::array<double, kSineTableSize> g_sineTable{};
 std::array<float, kSineTableSize> g_sineTableFloat{};
 std::atomic<bool> g_trigTablesReady{false};
+// Two threads taking their first sine at once must not both write the tables while the other reads.
+std::once_flag g_trigTablesFill;
 
 float HueToChannel(float p, float q, float t)
 {
@@ -32,13 +35,17 @@ float HueToChannel(float p, float q, float t)
 
 void InitTrigTables()
 {
-    for (int32_t i = 0; i < kSineTableSize; ++i)
-    {
-        g_sineTable[i] = std::sin(i * kTwoPi / kSineTableSize);
-        g_sineTableFloat[i] =
-            std::sin(static_cast<float>(i) * kTwoPiFloat / static_cast<float>(kSineTableSize));
-    }
-    g_trigTablesReady.store(true, std::memory_order_release);
+    std::call_once(g_trigTablesFill,
+                   []
+                   {
+                       for (int32_t i = 0; i < kSineTableSize; ++i)
+                       {
+                           g_sineTable[i] = std::sin(i * kTwoPi / kSineTableSize);
+                           g_sineTableFloat[i] = std::sin(static_cast<float>(i) * kTwoPiFloat /
+                                                          static_cast<float>(kSineTableSize));
+                       }
+                       g_trigTablesReady.store(true, std::memory_order_release);
+                   });
 }
 
 bool TrigTablesReady()

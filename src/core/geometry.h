@@ -7,7 +7,7 @@
 // Sine tables: entry i is the sine of i x 2 pi / 1024, one table in double and one in float precision.
 inline constexpr int32_t kSineTableSize = 1024;
 
-// Fills both sine tables and marks them ready. Filling again writes the same values.
+// Fills both sine tables once and marks them ready; later calls (from any thread) wait for that fill.
 void InitTrigTables();
 bool TrigTablesReady();
 const std::array<double, kSineTableSize>& SineTable();

@@ -9,6 +9,7 @@
 #include "model/items/item.h"
 #include "model/objects/space_base.h"
 #include "net/ping.h"
+#include "net/server_globals.h"
 
 #include <glog/logging.h>
 
@@ -186,6 +187,8 @@ void InstallGameStatusServices()
     services.targetableIndex = &TargetableIndex;
     services.characterLevel = &CharacterLevel;
     services.setTargetData = &SetTargetData;
+    // A new cache stamp from the server drops the whole game status, not only the pings.
+    GetServerGlobalsHooks().resetGameStatus = &ResetGameStatus;
 }
 
 GameStatusHooks& GetGameStatusHooks()

@@ -128,7 +128,8 @@ struct GameStatusHooks
 GameStatusHooks& GetGameStatusHooks();
 
 // Fills the model's SobServices entries that the registry answers: the look-ups by id and its indexes, the
-// player's ship and docked base, friendliness and detection, the current target and the character level.
+// player's ship and docked base, friendliness and detection, the current target and the character level;
+// and the server-globals step that a new cache stamp runs (ResetGameStatus).
 void InstallGameStatusServices();
 
 // Whether the player (the ship, else the docked base) sees the object as a friend or a detected object.

@@ -42,6 +42,28 @@ void LogDropped(uint8_t type, const BufIn& in, const std::string& text)
                  << ": " << text;
 }
 
+// Reads and acts on one message; any exception that is not a text ends here, logged under the message's
+// own name.
+void ReadCatchingEverything(uint8_t type, BufIn& in)
+{
+    try
+    {
+        ReadIncomingPacket(type, in);
+    }
+    catch (const std::exception& error)
+    {
+        LogDropped(type, in, error.what());
+    }
+    catch (const char* text)
+    {
+        LogDropped(type, in, text != nullptr ? text : "");
+    }
+    catch (...)
+    {
+        LogDropped(type, in, "unknown exception");
+    }
+}
+
 void JoinFragment(std::unique_ptr<SCmessage> message)
 {
     std::unique_ptr<SCMtoolargemessage> piece(static_cast<SCMtoolargemessage*>(message.release()));
@@ -49,7 +71,7 @@ void JoinFragment(std::unique_ptr<SCmessage> message)
     if (!joined)
         return;
     BufIn in(joined->payload);
-    ReadIncomingPacket(joined->type, in);
+    ReadCatchingEverything(joined->type, in);
 }
 } // namespace
 
@@ -98,20 +120,5 @@ void ReadIncomingPacket(uint8_t type, BufIn& in)
 void DispatchPacket(uint8_t type, std::span<const uint8_t> payload)
 {
     BufIn in(payload);
-    try
-    {
-        ReadIncomingPacket(type, in);
-    }
-    catch (const std::exception& error)
-    {
-        LogDropped(type, in, error.what());
-    }
-    catch (const char* text)
-    {
-        LogDropped(type, in, text != nullptr ? text : "");
-    }
-    catch (...)
-    {
-        LogDropped(type, in, "unknown exception");
-    }
+    ReadCatchingEverything(type, in);
 }

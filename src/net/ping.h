@@ -36,6 +36,8 @@ int64_t GetAveragePing();
 // five seconds old or the ring is not yet full; otherwise drops a pending request older than ten seconds.
 void UpdatePing();
 
+inline constexpr uint8_t kServerPingType = 1;
+
 // SC_ping (1): answered at once with CSMpong.
 class SCMping : public SCmessage
 {

@@ -6,6 +6,7 @@
 #include "net/fragments.h"
 #include "net/client_messages/connection_messages.h"
 #include "net/network_statistics.h"
+#include "net/ping.h"
 #include "net/recorder.h"
 #include "net/server_globals.h"
 
@@ -192,9 +193,12 @@ void QuorvaneProtocol::SendPacket(std::span<const uint8_t> packet)
 void QuorvaneProtocol::ReadIncomingData()
 {
     // An action that runs a nested frame loop (a modal box) comes back here: its packets wait until the
-    // outer dispatch is done, so a packet is never dispatched inside another.
+    // outer dispatch is done, so a packet is never dispatched inside another; only pings are answered.
     if (dispatching_)
+    {
+        KeepAliveDuringDispatch();
         return;
+    }
     dispatching_ = true;
     struct Done
     {
@@ -214,43 +218,92 @@ void QuorvaneProtocol::ReceiveFromSocket()
 {
     std::shared_ptr<platform::TcpSocket> socket;
     uint64_t generation = 0;
-    {
-        std::lock_guard<std::mutex> lock(stateMutex_);
-        socket = socket_;
-        generation = generation_;
-    }
+    TakeSocketAndGeneration(socket, generation);
     if (generation != framedGeneration_)
     {
         // A new connection: nothing of the old stream carries over.
         framer_.Clear();
+        deferred_.clear();
         GetFragmentList().Clear();
         framedGeneration_ = generation;
     }
-    if (!socket)
+    if (!socket || !DispatchDeferred(socket))
         return;
+    ReadPackets(*socket, generation,
+                [&](const Packet& packet)
+                {
+                    dispatchedPayload_.assign(packet.payload.begin(), packet.payload.end());
+                    DispatchReceived(Packet{packet.type, dispatchedPayload_});
+                    // An action logged out or reconnected: the rest of this stream is gone.
+                    return CurrentSocket() == socket && DispatchDeferred(socket);
+                });
+}
+
+void QuorvaneProtocol::KeepAliveDuringDispatch()
+{
+    if (IsPlaying())
+        return;
+    std::shared_ptr<platform::TcpSocket> socket;
+    uint64_t generation = 0;
+    TakeSocketAndGeneration(socket, generation);
+    // A connection opened meanwhile starts afresh once the outer dispatch is over.
+    if (!socket || generation != framedGeneration_)
+        return;
+    ReadPackets(*socket, generation,
+                [this](const Packet& packet)
+                {
+                    if (packet.type == kServerPingType)
+                        DispatchReceived(packet);
+                    else
+                        deferred_.push_back({packet.type, {packet.payload.begin(), packet.payload.end()}});
+                    return true;
+                });
+}
+
+void QuorvaneProtocol::TakeSocketAndGeneration(std::shared_ptr<platform::TcpSocket>& socket,
+                                               uint64_t& generation) const
+{
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    socket = socket_;
+    generation = generation_;
+}
+
+void QuorvaneProtocol::ReadPackets(platform::TcpSocket& socket, uint64_t generation,
+                                   const std::function<bool(const Packet&)>& onPacket)
+{
     for (int read = 0; read < kMaxReadsPerFrame; ++read)
     {
         framer_.Compact();
         size_t received = 0;
-        const platform::ReceiveStatus status = socket->Receive(framer_.FreeSpace(), received);
+        const platform::ReceiveStatus status = socket.Receive(framer_.FreeSpace(), received);
         if (status == platform::ReceiveStatus::WouldBlock)
             return;
         if (status != platform::ReceiveStatus::Data)
         {
-            OnConnectionLost(status == platform::ReceiveStatus::Closed ? "closed by the server"
-                                                                       : "receive failed");
+            OnConnectionLost(generation, status == platform::ReceiveStatus::Closed ? "closed by the server"
+                                                                                   : "receive failed");
             return;
         }
         framer_.Commit(received);
         Packet packet;
         while (framer_.Next(packet))
-        {
-            DispatchReceived(packet);
-            // An action logged out or reconnected: the rest of this stream is gone.
-            if (CurrentSocket() != socket)
+            if (!onPacket(packet))
                 return;
-        }
     }
+}
+
+bool QuorvaneProtocol::DispatchDeferred(const std::shared_ptr<platform::TcpSocket>& socket)
+{
+    while (!deferred_.empty())
+    {
+        // Taken off first: the action may open a box that defers more behind it.
+        const DeferredPacket next = std::move(deferred_.front());
+        deferred_.pop_front();
+        DispatchReceived(Packet{next.type, next.payload});
+        if (CurrentSocket() != socket)
+            return false;
+    }
+    return true;
 }
 
 void QuorvaneProtocol::DispatchReceived(const Packet& packet)
@@ -264,19 +317,35 @@ void QuorvaneProtocol::DispatchReceived(const Packet& packet)
 
 void QuorvaneProtocol::PlayDueRecords()
 {
-    PacketPlayer* player = GetRecorderState().player.get();
+    // Held here: a dispatched packet may stop the playback, which lets the state's reference go.
+    const std::shared_ptr<PacketPlayer> player = GetRecorderState().player;
     player->PlayDue([](const Packet& packet) { DispatchPacket(packet.type, packet.payload); });
-    if (player->Finished())
+    if (player->Finished() && GetRecorderState().player == player)
         StopPlayback();
 }
 
-void QuorvaneProtocol::OnConnectionLost(const std::string& reason)
+void QuorvaneProtocol::OnConnectionLost(uint64_t generation, const std::string& reason)
 {
-    LOG(WARNING) << "Connection to the game server lost: " << reason;
-    const bool inGame = LoginState.load() == kLoginStateInGame;
-    CloseSocket();
-    LoginState.store(kLoginStateDisconnected);
+    bool inGame = false;
+    std::shared_ptr<platform::TcpSocket> lost;
+    {
+        // Under the lock, so that an Open on a worker either replaced the socket before (the report is
+        // about a connection that is already gone) or comes after and finds the state reset.
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        if (generation != generation_)
+        {
+            LOG(INFO) << "A replaced connection to the game server ended: " << reason;
+            return;
+        }
+        LOG(WARNING) << "Connection to the game server lost: " << reason;
+        inGame = LoginState.load() == kLoginStateInGame;
+        lost = std::move(socket_);
+        LoginState.store(kLoginStateDisconnected);
+    }
+    if (lost)
+        lost->Shutdown();
     framer_.Clear();
+    deferred_.clear();
     GetFragmentList().Clear();
     bool reconnecting = false;
     if (inGame)

@@ -15,11 +15,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 inline constexpr int32_t kDefaultGamePort = 3030;
 
@@ -62,7 +64,9 @@ public:
     void Logout();
 
     // The frame's receive step (dispatch thread): takes what arrived, dispatches every complete packet
-    // (or the due records of a playback), and turns a lost connection into the reconnection.
+    // (or the due records of a playback), and turns a lost connection into the reconnection. Called again
+    // while a packet's action runs (the nested frames of a modal box), it keeps the connection alive: it
+    // answers the server's pings and keeps every other packet, in order, for after that action.
     void ReadIncomingData();
 
     bool IsConnected() const;
@@ -93,9 +97,19 @@ private:
     // Sends one of the protocol's own messages on this connection, logging a failure.
     void SendOwn(const CSmessage& message);
     void ReceiveFromSocket();
+    void TakeSocketAndGeneration(std::shared_ptr<platform::TcpSocket>& socket, uint64_t& generation) const;
+    // Reads what arrived (a frame's share) into the framer and hands each complete packet to onPacket,
+    // which answers false to stop; a lost connection of that generation is reported.
+    void ReadPackets(platform::TcpSocket& socket, uint64_t generation,
+                     const std::function<bool(const Packet&)>& onPacket);
+    // The nested receive while an action runs: pings answered, the rest kept in deferred_.
+    void KeepAliveDuringDispatch();
+    // Dispatches the kept packets in order; false when an action changed the connection.
+    bool DispatchDeferred(const std::shared_ptr<platform::TcpSocket>& socket);
     void DispatchReceived(const Packet& packet);
     void PlayDueRecords();
-    void OnConnectionLost(const std::string& reason);
+    // The loss of the connection of that generation; ignored when a newer one has replaced it.
+    void OnConnectionLost(uint64_t generation, const std::string& reason);
 
     mutable std::mutex stateMutex_;
     std::shared_ptr<platform::TcpSocket> socket_;
@@ -116,6 +130,14 @@ private:
     PacketFramer framer_;
     uint64_t framedGeneration_ = 0;
     bool dispatching_ = false;
+    // The payload an action works on, copied out of the framer, which a nested receive may compact.
+    std::vector<uint8_t> dispatchedPayload_;
+    struct DeferredPacket
+    {
+        uint8_t type;
+        std::vector<uint8_t> payload;
+    };
+    std::deque<DeferredPacket> deferred_;
 };
 
 // Logs out of the process's connection.

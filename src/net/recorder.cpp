@@ -200,7 +200,7 @@ void StartPlayback(const std::string& name)
 {
     RecorderState& state = GetRecorderState();
     CheckIdle(state);
-    state.player = std::make_unique<PacketPlayer>(RecordFileName(name));
+    state.player = std::make_shared<PacketPlayer>(RecordFileName(name));
     AutoReconnectActive.store(true);
 }
 
@@ -221,9 +221,12 @@ void StopRecording()
 
 void StopPlayback()
 {
-    if (GetRecorderState().player)
-        AutoReconnectActive.store(false);
-    GetRecorderState().player.reset();
+    RecorderState& state = GetRecorderState();
+    if (!state.player)
+        return;
+    AutoReconnectActive.store(false);
+    state.player->Stop();
+    state.player.reset();
 }
 
 void RecordCameraState(double targetPitch, double targetZoom)

@@ -70,6 +70,8 @@ public:
     // the playback with its text logged.
     void PlayDue(const std::function<void(const Packet&)>& dispatch);
     bool Finished() const { return finished_; }
+    // Ends the playback; a PlayDue running the dispatch returns after the packet in hand.
+    void Stop() { finished_ = true; }
     // Moves the playback time by a signed amount of milliseconds.
     void Shift(int64_t milliseconds) { offset_ += milliseconds; }
     // Plays at once everything recorded before this playback time.
@@ -88,7 +90,8 @@ private:
 
 struct RecorderState
 {
-    std::unique_ptr<PacketPlayer> player;
+    // Shared, so that a player stopped by a packet it dispatches outlives its own loop.
+    std::shared_ptr<PacketPlayer> player;
     std::unique_ptr<PacketRecorder> recorder;
 };
 RecorderState& GetRecorderState();

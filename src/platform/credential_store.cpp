@@ -55,6 +55,25 @@ void LogFailure(const char* what, GError* error)
     g_error_free(error);
 }
 
+// Whether the desktop has a keyring to talk to. A desktop without one (no session bus, as on a server or in
+// a bare session) is an ordinary set-up: said once, at information level. Afterwards the cancellable is
+// cancelled, so every call fails at once and quietly, and nothing is saved.
+void CheckKeyringOnce(GCancellable* cancellable)
+{
+    GError* error = nullptr;
+    SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, cancellable, &error);
+    if (service != nullptr)
+    {
+        g_object_unref(service);
+        return;
+    }
+    if (error != nullptr && !g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+        LOG(INFO) << "No desktop keyring (" << error->message << "): saved passwords are not kept";
+    if (error != nullptr)
+        g_error_free(error);
+    g_cancellable_cancel(cancellable);
+}
+
 } // namespace
 
 SecretAnswer NoCredentialStore::Lookup(const CredentialKey&)
@@ -75,6 +94,7 @@ struct SecretServiceStore::Worker
     void Run()
     {
         std::unique_lock lock(mutex);
+        bool checked = false;
         for (;;)
         {
             changed.wait(lock, [this] { return stopping || !jobs.empty(); });
@@ -86,6 +106,11 @@ struct SecretServiceStore::Worker
             jobs.pop_front();
             busy = true;
             lock.unlock();
+            if (!checked)
+            {
+                checked = true;
+                CheckKeyringOnce(cancellable);
+            }
             job(cancellable);
             lock.lock();
             busy = false;

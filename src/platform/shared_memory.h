@@ -20,9 +20,10 @@ public:
     SharedMemory& operator=(const SharedMemory&) = delete;
 
     // Opens the section, creating it (zero-filled, readable and writable by its owner only) when it does
-    // not exist, grows it to at least size bytes and maps size bytes for reading and writing. Refuses an
-    // existing object that belongs to another user or that others may open. On failure returns false,
-    // sets error and leaves nothing mapped.
+    // not exist, grows it to at least size bytes and maps size bytes for reading and writing. The section
+    // lives as long as a process has it open: opened when no other process has it open (all of them
+    // ended, also by a crash), it starts zero-filled again. Refuses an existing object that belongs to
+    // another user or that others may open. On failure returns false, sets error and leaves nothing mapped.
     bool Open(const std::string& name, std::size_t size, std::string& error);
     // A zero-filled section of size bytes that no other process can open; the name only labels it (in
     // the process's maps). On failure returns false, sets error and leaves nothing mapped.
@@ -37,11 +38,13 @@ public:
     static void Remove(const std::string& name);
 
 private:
-    // Sizes the object when asked to, maps size bytes of it and closes the descriptor.
+    // Sizes the object when asked to and maps size bytes of it; on failure closes the descriptor.
     bool Map(int fd, const std::string& name, bool grow, std::size_t size, std::string& error);
 
     void* data_ = nullptr;
     std::size_t size_ = 0;
+    // A named section's descriptor, kept open for the shared lock that tells others it is in use.
+    int lockFd_ = -1;
 };
 
 } // namespace platform

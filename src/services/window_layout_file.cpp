@@ -1,5 +1,6 @@
 #include "services/window_layout_file.h"
 
+#include "core/file_replace.h"
 #include "core/utf8.h"
 
 #include <tinyxml.h>
@@ -70,5 +71,5 @@ bool DialogLayout::Save(const std::string& path) const
         root->LinkEndChild(dialog);
     }
     document.LinkEndChild(root);
-    return document.SaveFile(path.c_str());
+    return ReplaceFileWithXml(document, path);
 }

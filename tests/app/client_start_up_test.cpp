@@ -1,6 +1,7 @@
 #include "app/client_start_up_fixture.h"
 
 #include "app/client_main.h"
+#include "app/game_callbacks.h"
 #include "app/main_loop.h"
 #include "app/manager_table.h"
 #include "services/game_state.h"
@@ -11,9 +12,14 @@
 #include "app/start_game_controller.h"
 #include "core/config.h"
 #include "core/decls/declaration_registry.h"
+#include "core/game_terms.h"
+#include "game/game_status.h"
+#include "net/dispatcher.h"
+#include "net/server_globals.h"
 
 #include "services/steam_services.h"
 #include "gui/toolkit/binding_registry.h"
+#include "support/log_capture.h"
 #include "support/null_device.h"
 #include "support/scoped_env.h"
 #include "support/steam_double.h"
@@ -25,6 +31,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 TEST_F(ClientStartUp, AFreshSettingsFolderStartsSetsUpRunsAFrameAndStartsAgainFromItsSettings)
@@ -74,6 +81,18 @@ TEST_F(ClientStartUp, AMissingDataFolderIsAFailureThatNamesIt)
     EXPECT_EQ(StartGameController(NullDriverOptions(missing)),
               "The data folder " + missing + " does not exist.");
     EXPECT_EQ(GetIrrlichtDevice(), nullptr);
+}
+
+TEST_F(ClientStartUp, AnUnreadableDialogListIsLoggedAndTheClientGoesOn)
+{
+    const std::string data = home_.File("data");
+    std::filesystem::copy(QV_DATA_DIR, data, std::filesystem::copy_options::recursive);
+    std::ofstream(data + "/UI/XML/root.xml", std::ios::trunc) << "<not-xml";
+    ASSERT_EQ(StartGameController(NullDriverOptions(data)), "");
+    LogCapture log;
+    EXPECT_EQ(SetUpGame(), "");
+    EXPECT_EQ(log.Containing("Root gui xml could not be loaded.").size(), 1u);
+    EXPECT_NE(GetDialogFactory(), nullptr);
 }
 
 TEST_F(ClientStartUp, BackToTheLoginScreenSavesTheLayoutOfAPlayerWhoWasInTheGame)
@@ -146,4 +165,81 @@ TEST_F(ClientStartUp, SteamIsUsedWhenItRunsUnlessTheDataFolderSwitchesItOff)
         SteamAuth_Manager::Instance().Reset();
     }
     ResetSteamEnabledForTesting();
+}
+
+TEST_F(ClientStartUp, TheFullStartFillsTheTeamSkillTable)
+{
+    TeamSkillTable = {};
+    ASSERT_EQ(StartClient(NullDriverOptions()), "");
+    EXPECT_EQ(TeamSkillTable[0].key, "roster");
+    EXPECT_FALSE(TeamSkillTable[kTeamSkillCount - 1].key.empty()) << "every record filled";
+}
+
+TEST_F(ClientStartUp, ALogoutAndANewCacheStampFromTheServerResetTheGameStatus)
+{
+    ASSERT_EQ(StartClient(NullDriverOptions()), "");
+    const auto stampPayload = [](uint64_t stamp)
+    {
+        std::vector<uint8_t> payload;
+        for (int shift = 0; shift < 64; shift += 8)
+            payload.push_back(static_cast<uint8_t>(stamp >> shift));
+        return payload;
+    };
+    ServerCacheStamp = kNoCacheStamp;
+    DispatchPacket(127, stampPayload(41));
+
+    PlayerCredits = 500;
+    DispatchPacket(127, stampPayload(41));
+    EXPECT_EQ(PlayerCredits, 500) << "the same world keeps its state";
+    DispatchPacket(127, stampPayload(42));
+    EXPECT_EQ(PlayerCredits, 0) << "a new world starts from nothing";
+
+    PlayerCredits = 500;
+    SetPlayerShipId(77);
+    ResetToLoginScreen(false);
+    EXPECT_EQ(PlayerCredits, 0);
+    EXPECT_EQ(playerShipId, 0);
+    ServerCacheStamp = kNoCacheStamp;
+}
+
+namespace
+{
+std::string perspectiveSwitches;
+
+// An empty node that asks for the perspective camera.
+class PerspectiveNode : public irr::scene::ISceneNode
+{
+public:
+    explicit PerspectiveNode(irr::scene::ISceneManager* scene) : ISceneNode(scene->getRootSceneNode(), scene)
+    {
+        setAutomaticCulling(irr::scene::EAC_OFF);
+        setPerspectiveFlag(true);
+    }
+    void OnRegisterSceneNode() override
+    {
+        if (IsVisible)
+            SceneManager->registerNodeForRendering(this, irr::scene::ESNRP_SOLID);
+        ISceneNode::OnRegisterSceneNode();
+    }
+    void render() override { perspectiveSwitches += "draw"; }
+    const irr::core::aabbox3df& getBoundingBox() const override { return box_; }
+
+private:
+    irr::core::aabbox3df box_{-1, -1, -1, 1, 1, 1};
+};
+} // namespace
+
+TEST_F(ClientStartUp, TheEngineAsksTheGameViewToSwitchToItsPerspectiveCamera)
+{
+    ASSERT_EQ(StartGameController(NullDriverOptions()), "");
+    perspectiveSwitches.clear();
+    SetGameViewPerspectiveSwitch([](bool on) { perspectiveSwitches += on ? "[" : "]"; });
+    irr::scene::ISceneManager* scene = GetIrrlichtDevice()->getSceneManager();
+    auto* node = new PerspectiveNode(scene);
+    node->drop();
+    GetVideoDriver()->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
+    scene->drawAll();
+    GetVideoDriver()->endScene();
+    SetGameViewPerspectiveSwitch(nullptr);
+    EXPECT_EQ(perspectiveSwitches, "[draw]");
 }

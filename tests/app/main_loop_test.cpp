@@ -6,11 +6,16 @@
 #include "core/profiler.h"
 #include "core/task_pool.h"
 
+#include "net/http/http_downloader.h"
+
+#include "support/loopback_http_server.h"
 #include "support/scoped_task_manager.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -102,6 +107,17 @@ TEST_F(MainLoopTest, ATurnRunsAtMostFiftyMainThreadTasksBeforeItsFrame)
     EXPECT_EQ(ran.size(), 3u * expected.size()) << "every turn still ran its frame";
 }
 
+TEST_F(MainLoopTest, AModalBoxsFramesRunTheMainThreadTasks)
+{
+    // A reconnection waiting as a main-thread task must not wait for the box to close.
+    GenericTaskManager pool(0);
+    const ScopedActiveTaskManager installed(pool);
+    bool ran = false;
+    pool.AddMainThreadTask([&ran] { ran = true; });
+    EXPECT_TRUE(RunNestedFrame());
+    EXPECT_TRUE(ran);
+}
+
 TEST_F(MainLoopTest, TheGameClockFollowsTheTimerAcrossItsWrap)
 {
     AdvanceGameClock(1000);
@@ -144,4 +160,18 @@ TEST_F(MainLoopTest, TheProfilerRestsForThreeSecondsAfterEnteringTheWorld)
     ApplyProfilerPauseRule(now + 20);
     profiler::Mark("after-switch", true);
     EXPECT_EQ(profiler::GetTimer("after-switch").starts, 1) << "a galaxy switch does not pause";
+}
+
+TEST_F(MainLoopTest, TheClientsFramesCompleteADownload)
+{
+    LoopbackHttpServer server({{"/news", CannedResponse::Page("today's news")}});
+    httpdl::HttpDownloader download(server.Url("/news"), true);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (download.status() == httpdl::Status::Running && std::chrono::steady_clock::now() < deadline)
+    {
+        RunLogicFrame(MainLoopStages());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(download.status(), httpdl::Status::Succeeded);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(download.data()), download.size()), "today's news");
 }

@@ -89,7 +89,6 @@ const std::set<std::string> kOpenSeams = {
     "GameStatusHooks.resetAfterTarget",
     "GameStatusHooks.resetAfterObjects",
 
-    "ServerGlobalsHooks.resetGameStatus",
     "ServerGlobalsHooks.clearVisageCache",
     "ServerGlobalsHooks.releaseItemPreviews",
     "ServerGlobalsHooks.buildLoginScene",

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include "support/killed_at_file_step.h"
 #include "support/platform_doubles.h"
 #include "support/temp_folder.h"
 
@@ -299,6 +300,27 @@ TEST_F(ConfigTest, SettersWriteTheDocumentButNotTheFile)
     EXPECT_FALSE(reread.GetShowFloaties(kFloatyBase));
     EXPECT_EQ(reread.Settings().cameraDistance, 1234.5f);
     EXPECT_EQ(reread.Settings().speed, 10);
+}
+
+TEST_F(ConfigTest, AClientKilledWhileSavingLeavesTheOldFileOrTheNewOneWhole)
+{
+    Make().OpenDocument(path_);
+    int32_t volume = 50;
+    for (FileReplaceStep step : kFileReplaceSteps)
+    {
+        Open();
+        ASSERT_TRUE(RunKilledAtFileStep(step,
+                                        [&]
+                                        {
+                                            config_->SetVolume(volume + 1);
+                                            config_.reset();
+                                        }));
+        if (step == FileReplaceStep::Renamed)
+            ++volume;
+        const FileOnDisk file(path_);
+        ASSERT_TRUE(file.loaded) << "killed at step " << static_cast<int>(step);
+        EXPECT_EQ(file.Attribute("volume"), std::to_string(volume)) << "killed at step " << static_cast<int>(step);
+    }
 }
 
 TEST_F(ConfigTest, FloatyKindsOutsideTheListCountAsShown)

@@ -31,6 +31,26 @@ TEST(FastRandomDeathTest, FirstUseWithoutInitFillsTheTable)
         ::testing::ExitedWithCode(0), "");
 }
 
+TEST(FastRandomDeathTest, TwoThreadsTakingTheFirstValueAtOnceFillTheTableOnce)
+{
+    // A fresh process; the thread sanitizer's run reports two fills racing.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int32_t values[4] = {};
+            std::vector<std::thread> threads;
+            for (int32_t& value : values)
+                threads.emplace_back([&value] { value = FastRandomNext(); });
+            for (std::thread& thread : threads)
+                thread.join();
+            std::exit(std::all_of(std::begin(values), std::end(values),
+                                  [](int32_t v) { return v >= 0 && v <= kFastRandomMax; })
+                          ? 0
+                          : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(FastRandom, HandsOutEveryEntryOnceThenStartsOver)
 {
     FastRandomInit();

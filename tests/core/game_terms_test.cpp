@@ -1,7 +1,10 @@
 #include "core/game_terms.h"
 
+#include "core/chat_filter_words.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string_view>
 
 namespace
@@ -118,6 +121,36 @@ TEST(GameTerms, FilterProfanityCensorsListedWordsInPlace)
             else
                 EXPECT_EQ(text[i], c.text[i]) << c.text << " at " << i;
         }
+    }
+}
+
+TEST(GameTerms, TheWordListsHoldTheirWordsInLowerCaseAndEndEmpty)
+{
+    struct List
+    {
+        const std::string_view* words;
+        int count;
+    };
+    for (const List list : {List{kAnywhereProfanity, kAnywhereProfanityCount},
+                            List{kWholeWordProfanity, kWholeWordProfanityCount}})
+    {
+        EXPECT_TRUE(list.words[list.count].empty());
+        for (int i = 0; i < list.count; ++i)
+        {
+            const std::string_view word = list.words[i];
+            ASSERT_FALSE(word.empty()) << "entry " << i;
+            EXPECT_TRUE(std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+                << word;
+            std::string text = "x " + std::string(word) + " x";
+            EXPECT_TRUE(FilterProfanity(text)) << word;
+        }
+    }
+    // Ordinary words keep their letters, whatever they hide.
+    for (const char* ordinary : {"classic assistant", "scrappy cocktail", "Scunthorpe", "therapist", "sodium",
+                                 "hoedown", "butter", "cumulative", "bloodywood", "pratfall", "document"})
+    {
+        std::string text = ordinary;
+        EXPECT_FALSE(FilterProfanity(text)) << ordinary;
     }
 }
 

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <numbers>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -34,6 +39,23 @@ TEST(SineTables, HoldTheSineAtEachStepAndRefillIdentically)
     InitTrigTables();
     EXPECT_EQ(SineTable(), doublesBefore);
     EXPECT_EQ(SineTableFloat(), floatsBefore);
+}
+
+TEST(SineTablesDeathTest, TwoThreadsTakingTheirFirstSineAtOnceFillTheTablesOnce)
+{
+    // A fresh process; the thread sanitizer's run reports two fills racing.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            double sines[4] = {};
+            std::vector<std::thread> threads;
+            for (double& sine : sines)
+                threads.emplace_back([&sine] { sine = FastSin(kPi / 2); });
+            for (std::thread& thread : threads)
+                thread.join();
+            std::exit(std::all_of(std::begin(sines), std::end(sines), [](double s) { return std::abs(s - 1.0) < 0.01; }) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SineTables, IndexTruncatesAndWrapsToANonNegativeEntry)

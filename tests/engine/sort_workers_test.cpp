@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -21,7 +24,7 @@ struct JobRecord
 {
     std::shared_future<void> gate;
     std::thread::id ranOn;
-    bool ran = false;
+    std::atomic<bool> ran{false};
 };
 
 void recordJob(void* record)
@@ -154,4 +157,48 @@ TEST_F(SceneSortTest, ClearingAListThatAWorkerSortsWaitsForTheJob)
     scene->clearLists(scene::ESNRP_TRANSPARENT_EFFECT);
     EXPECT_EQ(scene->getPassNodeCount(scene::ESNRP_TRANSPARENT_EFFECT), 0u);
     EXPECT_FALSE(scene::getSortWorker(0)->isBusy());
+}
+
+TEST_F(SceneSortTest, RegisteringSortingAgainAndDrawingWaitForTheRunningSortJobOfTheirList)
+{
+    scene::ISceneNode* node = scene->addEmptySceneNode(scene->getRootSceneNode());
+    // The list a worker holds in each case.
+    JobRecord* held = nullptr;
+    const scene::E_SCENE_NODE_RENDER_PASS pass = scene::ESNRP_TRANSPARENT_EFFECT;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> touch;
+    };
+    const Case cases[] = {
+        {"a registration", [&] { scene->registerNodeForRendering(node, pass); }},
+        {"the list handed out for sorting again",
+         [&]
+         {
+             u32 cursor = 0;
+             scene::sortOrHandOut(cursor, &recordJob, held, LargeList, pass);
+         }},
+        {"a filtered drawing", [&] { scene->drawPassFiltered(pass, [](video::SMaterial&) { return true; }, false); }},
+    };
+    for (const Case& c : cases)
+    {
+        // A worker holds the pass's list until it is released a little later.
+        std::promise<void> release;
+        JobRecord record;
+        record.gate = release.get_future().share();
+        held = &record;
+        u32 cursor = 0;
+        scene::sortOrHandOut(cursor, &recordJob, &record, LargeList, pass);
+        std::thread releaser(
+            [&release]
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                release.set_value();
+            });
+        c.touch();
+        EXPECT_TRUE(record.ran) << c.name << " went on while the list was being sorted";
+        releaser.join();
+        scene::waitForSortJobs(0xFFFF);
+        scene->clearLists(0xFFFFFFFF);
+    }
 }

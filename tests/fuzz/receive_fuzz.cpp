@@ -17,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)quiet;
-    PacketFramer framer;
+    // One framer for the whole run: a new one would zero its 128 KiB buffer for every input.
+    static PacketFramer framer;
+    framer.Clear();
     GetFragmentList().Clear();
     size_t at = 0;
     while (at < size)

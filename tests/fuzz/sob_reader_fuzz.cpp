@@ -2,10 +2,8 @@
 // so that every compact and optional form is reached.
 #include "model/objects/space_object.h"
 #include "net/bufio.h"
-#include "net/cs_message.h"
 #include "net/server_globals.h"
-
-#include <glog/logging.h>
+#include "quiet_sending.h"
 
 #include <cstring>
 
@@ -16,19 +14,7 @@ struct FuzzSob : SpaceObject
     FuzzSob() { m_properlyRemoved = true; }
 };
 
-// Visage requests go nowhere, and the refused sound names are not worth a line each.
-struct DiscardingSender : ClientPacketSender
-{
-    void SendPacket(std::span<const uint8_t>) override {}
-};
-
-const bool quiet = []
-{
-    static DiscardingSender sender;
-    SetClientPacketSender(&sender);
-    FLAGS_minloglevel = google::GLOG_ERROR;
-    return true;
-}();
+const bool quiet = QuietSending();
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -113,4 +113,11 @@ TEST(DispatchPacket, AnyExceptionIsCaughtAndLoggedWithTheName)
     EXPECT_NO_THROW(DispatchPacket(50, Bytes({7})));
     ASSERT_EQ(log.Containing("listener broke").size(), 1u);
     EXPECT_NE(log.Containing("listener broke")[0].find("SC_topteams"), std::string::npos);
+
+    // The same message rebuilt from one fragment: named as itself, not as the fragment.
+    const std::vector<uint8_t> fragment = {50, 1, 0, 0, 0, 7};
+    EXPECT_NO_THROW(DispatchPacket(103, fragment));
+    ASSERT_EQ(log.Containing("listener broke").size(), 2u);
+    EXPECT_NE(log.Containing("listener broke")[1].find("SC_topteams"), std::string::npos)
+        << log.Containing("listener broke")[1];
 }

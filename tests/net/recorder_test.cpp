@@ -1,7 +1,9 @@
 #include "net/recorder.h"
 
 #include "core/process_values.h"
+#include "net/listener_registry.h"
 #include "net/protocol.h"
+#include "net/sc_message.h"
 
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
@@ -117,6 +119,45 @@ TEST(RecordReader, DamagedFilesThrowTheirText)
                   c.text)
             << c.name;
     }
+}
+
+namespace
+{
+// Stops the playback from inside the action of the first message it sees, as a return to the login
+// screen or a disconnect does.
+class StopsPlaybackOnFirstMessage : public MsgNotifyReq
+{
+public:
+    StopsPlaybackOnFirstMessage() { Register(); }
+    bool OnMessage(SCmessage&, BufIn&) override
+    {
+        if (++seen == 1)
+            StopPlayback();
+        return false;
+    }
+    int seen = 0;
+};
+} // namespace
+
+TEST(PacketPlayer, StoppingThePlaybackFromAReplayedPacketEndsItThere)
+{
+    TempFolder folder;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.File(""));
+    GameClock = 1000;
+    {
+        PacketRecorder recorder("stop.qvrec");
+        recorder.RecordPacket(125, std::vector<uint8_t>{});
+        recorder.RecordPacket(125, std::vector<uint8_t>{});
+    }
+    StartPlayback("stop");
+    StopsPlaybackOnFirstMessage listener;
+    QuorvaneProtocol protocol;
+    protocol.ReadIncomingData();
+    EXPECT_EQ(listener.seen, 1) << "nothing is played after the stop";
+    EXPECT_FALSE(IsPlaying());
+    EXPECT_FALSE(AutoReconnectActive);
+    std::filesystem::current_path(previous);
 }
 
 TEST(RecordFileName, OnlyPlainNamesInTheWorkingFolder)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/log_capture.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
@@ -60,6 +61,25 @@ TEST(CredentialStoreTest, AKeyringThatNeverAnswersHoldsUpNobody)
     }
     ASSERT_EQ(answer.wait_for(std::chrono::seconds(0)), std::future_status::ready);
     EXPECT_FALSE(answer.get().has_value());
+}
+
+TEST(CredentialStoreTest, ADesktopWithoutAKeyringIsSaidOnceAndKeepsNothing)
+{
+    TempFolder folder;
+    // No bus listens at that address.
+    ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folder.File("no-bus"));
+    LogCapture log;
+    platform::SecretAnswer answer;
+    {
+        platform::SecretServiceStore store;
+        store.Store({"game.example", "pilot"}, "s3cret");
+        answer = store.Lookup({"game.example", "pilot"});
+        store.Erase({"game.example", "pilot"});
+        ASSERT_EQ(answer.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    }
+    EXPECT_FALSE(answer.get().has_value());
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+    EXPECT_EQ(log.Containing("No desktop keyring").size(), 1u);
 }
 
 } // namespace

@@ -49,6 +49,24 @@ TEST_F(SharedMemoryTest, TwoOpenersShareOneZeroFilledSection)
     EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
+TEST_F(SharedMemoryTest, ASectionNobodyHasOpenStartsZeroFilledAgain)
+{
+    std::string error;
+    const uint64_t written = 0x0123456789ABCDEFull;
+    {
+        platform::SharedMemory earlier;
+        ASSERT_TRUE(earlier.Open(name, 8, error)) << error;
+        std::memcpy(earlier.Data(), &written, sizeof written);
+    }
+    // The earlier user has gone (a previous session, ended or crashed): its value is not read.
+    platform::SharedMemory alone;
+    ASSERT_TRUE(alone.Open(name, 8, error)) << error;
+    uint64_t seen = 1;
+    std::memcpy(&seen, alone.Data(), sizeof seen);
+    EXPECT_EQ(seen, 0u);
+    EXPECT_EQ(alone.Size(), 8u);
+}
+
 TEST_F(SharedMemoryTest, RefusesASectionOthersMayOpen)
 {
     const int fd = CreateRaw(name);

@@ -219,6 +219,18 @@ def scenario_silent(conn, args):
         pass
 
 
+def scenario_ping_during_box(conn, args):
+    """Globals that lack what the client needs (it shows a box from inside their reader), then a ping and
+    server options while the box is up: the ping must be answered before the box closes."""
+    answer_globals(conn)
+    conn.send_packet(SC_PING, struct.pack("<ii", 5, 6))
+    conn.send_packet(SC_SERVEROPTIONS, options_payload([("after", "box")]))
+    conn.expect(CS_PONG)
+    say("ponged")
+    while conn.read_packet() is not None:
+        pass
+
+
 def scenario_reconnect(conn, args):
     """Pings, drops the connection, takes the client's next connection, pings again and waits for the
     client's orderly logout."""
@@ -284,6 +296,7 @@ SCENARIOS = {
     "fragments": scenario_fragments,
     "close-mid-packet": scenario_close_mid_packet,
     "silent": scenario_silent,
+    "ping-during-box": scenario_ping_during_box,
     "reconnect": scenario_reconnect,
 }
 

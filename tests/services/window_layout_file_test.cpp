@@ -2,6 +2,7 @@
 #include "services/window_layout_file.h"
 #include "services/logic_manager.h"
 
+#include "support/killed_at_file_step.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,26 @@ TEST(DialogLayout, KeepsRectanglesChatHeightAndPinnedTabsThroughItsFile)
     EXPECT_EQ(loaded.dialogs, saved.dialogs);
     EXPECT_EQ(loaded.chatHeight, 180);
     EXPECT_EQ(loaded.pinnedChatTabs, saved.pinnedChatTabs);
+}
+
+TEST(DialogLayout, AClientKilledWhileSavingLeavesTheOldFileOrTheNewOneWhole)
+{
+    TempFolder folder;
+    const std::string path = folder.File("dialogs.xml");
+    DialogLayout layout;
+    layout.chatHeight = 300;
+    ASSERT_TRUE(layout.Save(path));
+    for (FileReplaceStep step : kFileReplaceSteps)
+    {
+        DialogLayout next = layout;
+        next.chatHeight = layout.chatHeight + 1;
+        ASSERT_TRUE(RunKilledAtFileStep(step, [&] { next.Save(path); }));
+        if (step == FileReplaceStep::Renamed)
+            layout = next;
+        DialogLayout onDisk;
+        ASSERT_TRUE(onDisk.Load(path)) << "killed at step " << static_cast<int>(step);
+        EXPECT_EQ(onDisk.chatHeight, layout.chatHeight) << "killed at step " << static_cast<int>(step);
+    }
 }
 
 TEST(DialogLayout, BadFilesLeaveTheLayoutAndBadEntriesAreSkipped)

@@ -70,20 +70,20 @@ struct MeshSceneTest : testing::Test
 
     // One buffer per entry: that many triangles (powers of two tell the buffers apart in a sum),
     // drawn with that material type, inside the box (-1, -1, -1) to (1, 1, 1) moved by offset.
-    struct BufferSpec
+    struct BufferShape
     {
         irr::u32 Triangles;
         irr::video::E_MATERIAL_TYPE Type;
     };
-    static Held<irr::scene::SMesh> MakeMesh(std::initializer_list<BufferSpec> buffers,
+    static Held<irr::scene::SMesh> MakeMesh(std::initializer_list<BufferShape> buffers,
                                             const wchar_t* name = L"",
                                             const irr::core::vector3df& offset = {})
     {
         Held<irr::scene::SMesh> mesh(new irr::scene::SMesh);
-        for (const BufferSpec& spec : buffers)
+        for (const BufferShape& shape : buffers)
         {
             irr::scene::SMeshBuffer* buffer = new irr::scene::SMeshBuffer;
-            for (irr::u32 i = 0; i < 3 * spec.Triangles; ++i)
+            for (irr::u32 i = 0; i < 3 * shape.Triangles; ++i)
             {
                 const irr::f32 corner = (i % 2) ? 1.f : -1.f;
                 buffer->Vertices.push_back(irr::video::S3DVertex(
@@ -91,7 +91,7 @@ struct MeshSceneTest : testing::Test
                     irr::video::SColor(255, 255, 255, 255), irr::core::vector2df(0, 0)));
                 buffer->Indices.push_back(irr::u16(i));
             }
-            buffer->Material.MaterialType = spec.Type;
+            buffer->Material.MaterialType = shape.Type;
             buffer->recalculateBoundingBox();
             mesh->addMeshBuffer(buffer);
             buffer->drop();

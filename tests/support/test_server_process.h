@@ -2,6 +2,8 @@
 // it prints: its port first, then the points of its scenario.
 #pragma once
 
+#include "support/spawn_arguments.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -24,10 +26,7 @@ public:
             return;
         std::vector<std::string> arguments = {QV_PYTHON, QV_TEST_SERVER, scenario};
         arguments.insert(arguments.end(), options.begin(), options.end());
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
+        std::vector<char*> argv = SpawnArguments(arguments);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);

@@ -16,8 +16,9 @@ using namespace irr;
 namespace
 {
 
-// Written again by a run with QV_UPDATE_REFERENCE=1 in the environment (tests run in the source folder).
-const char* ReferencePath = "tests/window/reference/scene_passes.ppm";
+// In the references folder of the other picture tests; written again by a run with QV_UPDATE_REFERENCES=1
+// in the environment.
+const char* ReferencePath = QV_WINDOW_REFERENCE_DIR "/scene_passes.ppm";
 
 using Picture = std::vector<std::uint8_t>; // RGB rows from the top
 
@@ -110,7 +111,7 @@ TEST_F(ScenePassesTest, ASmallSceneDrawnPassByPassMatchesItsPicture)
     driver->endScene();
 
     EXPECT_GE(drawn, 4u); // the camera, two cubes and the billboard
-    if (std::getenv("QV_UPDATE_REFERENCE"))
+    if (const char* update = std::getenv("QV_UPDATE_REFERENCES"); update && std::string(update) == "1")
         WritePpm(ReferencePath, picture, Size);
     const Picture reference = ReadPpm(ReferencePath, Size);
     ASSERT_EQ(reference.size(), picture.size()) << "no reference picture at " << ReferencePath;

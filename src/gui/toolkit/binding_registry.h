@@ -5,6 +5,7 @@
 
 #include "gui/bound_values/bound_values.h"
 #include "core/sigslot.h"
+#include "gui/toolkit/held_reference.h"
 
 #include <map>
 #include <set>
@@ -190,12 +191,24 @@ template <class T> class SignalAdapterVoid1 : public SlotHolder
 public:
     SignalAdapterVoid1(T argument, SignalKey key) : argument(std::move(argument)), key(std::move(key)) {}
 
-    void fire() { signal.emit(argument); }
+    void fire()
+    {
+        // A slot may destroy the owner, and the adapter with it, while the signal is emitted.
+        if (owner == nullptr)
+        {
+            signal.emit(argument);
+            return;
+        }
+        const HeldReference hold(owner);
+        signal.emit(argument);
+    }
 
     sigslot::signal1<const T&> signal;
     T argument;
     // The owner and signal names under which `signal` is registered.
     SignalKey key;
+    // The object that owns the adapter, held while it fires; none: nothing is held.
+    const irr::IReferenceCounted* owner = nullptr;
 };
 
 } // namespace qvgui

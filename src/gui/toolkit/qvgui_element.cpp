@@ -1,6 +1,7 @@
 #include "gui/toolkit/qvgui_element.h"
 
 #include "gui/text/wide_text.h"
+#include "gui/toolkit/held_reference.h"
 
 #include <IGUIEnvironment.h>
 #include <ITexture.h>
@@ -192,6 +193,7 @@ void QVGUIElement::move(irr::core::position2d<s32> offset)
             offset.Y = screen.LowerRightCorner.Y - before.LowerRightCorner.Y;
     }
     IGUIElement::move(offset);
+    const HeldReference hold(this);
     moved.emit(rectangleText());
 }
 
@@ -241,11 +243,13 @@ void QVGUIElement::moveInto(const irr::core::rect<s32>& bounds, s32 mode)
 
 void QVGUIElement::mouseOnBorder(s32 n)
 {
+    const HeldReference hold(this);
     evt_mouse_on_border.emit(joined({widen(IdName.c_str()), number(n)}));
 }
 
 void QVGUIElement::resized()
 {
+    const HeldReference hold(this);
     evt_resize.emit(rectangleText());
 }
 
@@ -255,6 +259,8 @@ void QVGUIElement::setVisible(bool visible)
 {
     if (visible == IsVisible)
         return;
+    // A handler of these signals may destroy the element (a dialog destroyed when it is hidden).
+    const HeldReference hold(this);
     IGUIElement::setVisible(visible);
     const stringc& sound = visible ? SoundShow : SoundHide;
     if (!sound.empty())
@@ -327,6 +333,7 @@ void QVGUIElement::bringToTop()
             below = ancestor;
         }
     }
+    const HeldReference hold(this);
     makeFocus();
     brought_to_top.emit();
 }
@@ -385,6 +392,9 @@ void QVGUIElement::setToolTipRect(const irr::core::rect<s32>& rect)
 
 bool QVGUIElement::OnEvent(const irr::SEvent& event)
 {
+    // A handler may remove the element (a "mouse_left" that closes it); it then has no parent to pass
+    // the event on to.
+    const HeldReference hold(this);
     if (event.EventType == irr::EET_GUI_EVENT)
     {
         const bool aboutThis = event.GUIEvent.Element == this;
@@ -488,6 +498,8 @@ void QVGUIElement::updateMousePause()
 
 void QVGUIElement::OnPostRender(u32 timeMs)
 {
+    // The hover and pause signals may remove the element; the rest of its walk still runs on it.
+    const HeldReference hold(this);
     updateHover();
     updateMousePause();
     if (!IsVisible && !Animating)
@@ -647,6 +659,7 @@ void QVGUIElement::forgetRegistryEntries(const std::string& name)
 
 QVGUIElement::TextAdapter* QVGUIElement::addSignalAdapter(std::unique_ptr<TextAdapter> adapter)
 {
+    adapter->owner = this;
     Adapters.push_back(std::move(adapter));
     return Adapters.back().get();
 }

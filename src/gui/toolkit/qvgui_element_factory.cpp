@@ -66,8 +66,9 @@ IGUIElement* BuildScrollBar(QVGUIEnvironment& environment, IGUIElement* parent)
 
 IGUIElement* BuildStaticText(QVGUIEnvironment& environment, IGUIElement* parent)
 {
-    return HandToParent(
-        new QVGUIStaticText(L"", false, &environment, parent, -1, irr::core::recti(0, 0, 100, 100), false));
+    // Word wrap on: a layout that wants one line says so.
+    return environment.addCustomStaticText(L"", irr::core::recti(0, 0, 100, 100), false, true, parent, -1,
+                                           false);
 }
 
 IGUIElement* BuildEditBox(QVGUIEnvironment& environment, IGUIElement* parent)

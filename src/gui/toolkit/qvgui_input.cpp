@@ -1,5 +1,7 @@
 #include "gui/toolkit/qvgui_input.h"
 
+#include "gui/toolkit/held_reference.h"
+
 #include "gui/toolkit/qvgui_element.h"
 #include "gui/skin/qvgui_sprite_bank.h"
 
@@ -391,6 +393,9 @@ void QVGUIInput::sendDragEvent(IGUIElement* caller, IGUIElement* element, s32 ty
 {
     if (!caller)
         return;
+    // A handler may remove either end (a "dropped" that takes the dragged item away).
+    const HeldReference holdCaller(caller);
+    const HeldReference holdElement(element);
     DispatchingDragEvent = true;
     caller->OnEvent(GuiEvent(caller, element, static_cast<irr::gui::EGUI_EVENT_TYPE>(type)));
     DispatchingDragEvent = false;

@@ -85,6 +85,9 @@ QVGUIEditBox::~QVGUIEditBox()
 {
     if (Clipboard)
         Clipboard->drop();
+    // The element's destructor forgets only its own signals: a box closed with its window, without
+    // unregisterSignals, must not leave "value_entered" pointing at freed memory.
+    getBindingRegistry().RemoveSignal({RegisteredName, "value_entered"}, &valueEntered);
 }
 
 void QVGUIEditBox::setClipboard(irr::IOSOperator* clipboard)

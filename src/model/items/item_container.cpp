@@ -67,13 +67,15 @@ int32_t Itemcontainer::UsedSpace(int32_t exemptCount)
             continue;
         int32_t size = item->IsCargo() ? item->SizeClass() : moddedSize;
         int64_t quantity = item->IsCounting() ? item->m_quantity : 0;
-        total += size * quantity;
+        // Sizes and quantities come from the wire and may be negative: the sum stays within the limits
+        // at both ends, so it never overflows.
+        total = std::max(total + size * quantity, -kUsedSpaceLimit);
         if (total > kUsedSpaceLimit)
             return m_usedSpace = kUsedSpaceOverflow;
         if (item->IsCargo() && item->m_quantity > 0)
             exempt.Offer(size, item->m_quantity);
     }
-    return m_usedSpace = static_cast<int32_t>(total - exempt.Sum());
+    return m_usedSpace = Saturated(total - exempt.Sum());
 }
 
 int32_t Itemcontainer::CountCargoItems(int32_t limit) const

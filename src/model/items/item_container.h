@@ -14,7 +14,8 @@ public:
     // The forged weapon mods that change how much an equipped weapon counts.
     static constexpr int64_t kHalfWeightForgedMod = 0x2000000;
     static constexpr int64_t kDoubleWeightForgedMod = 0x2;
-    // A used space past kUsedSpaceLimit is reported as kUsedSpaceOverflow.
+    // A used space past kUsedSpaceLimit is reported as kUsedSpaceOverflow; negative sizes from the wire
+    // take the sum no lower than -kUsedSpaceLimit.
     static constexpr int64_t kUsedSpaceLimit = 2000000000;
     static constexpr int32_t kUsedSpaceOverflow = 2000000001;
 

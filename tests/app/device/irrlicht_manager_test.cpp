@@ -295,6 +295,20 @@ TEST_F(IrrlichtManagerGui, FontsThatLoadReplaceTheirKindAndOthersStay)
               manager.GetGUIEnvironment()->getFont("UI/Fonts/sans_18px.xml"));
 }
 
+TEST_F(IrrlichtManagerGui, WithoutAnyFontTheEnginesBuiltInFontStandsIn)
+{
+    // A data folder without its fonts: a box must still be able to show its text.
+    DeviceSetup setup = NullSetup(true);
+    for (std::string& file : setup.fontFiles)
+        file = "UI/Fonts/missing.png";
+    ASSERT_TRUE(manager.Initialize(setup));
+    qvgui::QVGUIEnvironment* environment = manager.GetGUIEnvironment();
+    irr::gui::IGUISkin* skin = environment->getSkin();
+    ASSERT_NE(skin->getFont(irr::gui::EGDF_DEFAULT), nullptr);
+    EXPECT_EQ(skin->getFont(irr::gui::EGDF_DEFAULT), environment->getBuiltInFont());
+    EXPECT_EQ(skin->getFont(irr::gui::EGDF_WINDOW), environment->getBuiltInFont());
+}
+
 TEST_F(IrrlichtManagerGui, TheDefaultPackageIsTheDataFolder)
 {
     const std::optional<std::string> path = manager.GetPackagePath();

@@ -1,6 +1,7 @@
 // The client program under the test display against the scripted test server: it starts on a fresh
 // settings folder, connects through the test hook, answers pings, survives the server dropping the
 // connection, connects again, and shuts down in order when its window is closed.
+#include "support/spawn_arguments.h"
 #include "support/temp_folder.h"
 #include "support/test_server_process.h"
 #include "support/x11_window_name.h"
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -27,24 +29,23 @@ class ClientProcess
 {
 public:
     // With dataFolder empty, the project's data folder; standard error goes to the home's "stderr.txt".
-    ClientProcess(const TempFolder& home, int serverPort, const std::string& dataFolder = QV_DATA_DIR)
+    // With display empty, the test's own display.
+    ClientProcess(const TempFolder& home, int serverPort, const std::string& dataFolder = QV_DATA_DIR,
+                  const std::string& display = "")
     {
         std::vector<std::string> environment;
         for (char** variable = environ; *variable != nullptr; ++variable)
-            if (std::strncmp(*variable, "XDG_", 4) != 0 && std::strncmp(*variable, "QUORVANE_", 9) != 0)
+            if (std::strncmp(*variable, "XDG_", 4) != 0 && std::strncmp(*variable, "QUORVANE_", 9) != 0 &&
+                (display.empty() || std::strncmp(*variable, "DISPLAY=", 8) != 0))
                 environment.push_back(*variable);
+        if (!display.empty())
+            environment.push_back("DISPLAY=" + display);
         environment.push_back("XDG_CONFIG_HOME=" + home.File("settings"));
         environment.push_back("XDG_CACHE_HOME=" + home.File("cache"));
         environment.push_back("QUORVANE_TEST_SERVER=127.0.0.1:" + std::to_string(serverPort));
         std::vector<std::string> arguments = {QV_CLIENT, "-data", dataFolder};
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (std::string& variable : environment)
-            envp.push_back(variable.data());
-        envp.push_back(nullptr);
+        std::vector<char*> argv = SpawnArguments(arguments);
+        std::vector<char*> envp = SpawnArguments(environment);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, home.File("stderr.txt").c_str(),
@@ -65,6 +66,7 @@ public:
     ClientProcess& operator=(const ClientProcess&) = delete;
 
     bool Started() const { return pid_ > 0; }
+    void Signal(int signalNumber) const { kill(pid_, signalNumber); }
 
     // The exit code, -1 when it died of a signal.
     int Wait()
@@ -79,6 +81,52 @@ public:
 
 private:
     pid_t pid_ = -1;
+};
+
+// An X server of the test's own, which it can take away from the client.
+class PrivateDisplay
+{
+public:
+    PrivateDisplay()
+    {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+            return;
+        const std::string fd = std::to_string(pipeEnds[1]);
+        std::vector<std::string> arguments = {"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24",
+                                              "-nolisten", "tcp"};
+        std::vector<char*> argv = SpawnArguments(arguments);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeEnds[1]);
+        char number[16] = {};
+        const ssize_t got = pid_ > 0 ? read(pipeEnds[0], number, sizeof number - 1) : 0;
+        close(pipeEnds[0]);
+        if (got > 0)
+            name_ = ":" + std::string(number, std::strcspn(number, "\n"));
+    }
+    ~PrivateDisplay() { Stop(); }
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+    const std::string& Name() const { return name_; }
+    void Stop()
+    {
+        if (pid_ <= 0)
+            return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
 };
 
 Window FindWindowNamed(Display* display, Window window, const char* name)
@@ -177,4 +225,38 @@ TEST(ClientEndToEnd, AStartThatCannotGoOnEndsWithAReasonOnStandardError)
     EXPECT_NE(
         ReadFile(home.File("stderr.txt")).find("quorvane: The data folder " + missing + " does not exist."),
         std::string::npos);
+}
+
+// A desktop logout (SIGTERM) and a display that goes away both leave the settings written: the settings
+// file is taken away while the client runs and must be there again once it has ended.
+TEST(ClientEndToEnd, ATerminationRequestEndsInOrderAndSaves)
+{
+    TempFolder home;
+    TestServerProcess server("silent");
+    ClientProcess client(home, server.Port());
+    ASSERT_EQ(server.ReadLine(), "asked-for-globals");
+    const std::string settings = home.File("settings/quorvane/config/UserConfig.xml");
+    ASSERT_TRUE(std::filesystem::remove(settings));
+    client.Signal(SIGTERM);
+    EXPECT_EQ(server.ReadLine(), "passed") << "the client logged out before it ended";
+    EXPECT_EQ(client.Wait(), 0);
+    EXPECT_TRUE(std::filesystem::exists(settings));
+    EXPECT_NE(ReadFile(home.File("settings/quorvane/quorvane.log")).find("Quorvane ended"), std::string::npos);
+}
+
+TEST(ClientEndToEnd, ALostDisplaySavesTheSettingsBeforeTheClientEnds)
+{
+    TempFolder home;
+    PrivateDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    TestServerProcess server("silent");
+    ClientProcess client(home, server.Port(), QV_DATA_DIR, display.Name());
+    ASSERT_EQ(server.ReadLine(), "asked-for-globals");
+    const std::string settings = home.File("settings/quorvane/config/UserConfig.xml");
+    ASSERT_TRUE(std::filesystem::remove(settings));
+    display.Stop();
+    EXPECT_EQ(client.Wait(), 1);
+    EXPECT_TRUE(std::filesystem::exists(settings));
+    EXPECT_NE(ReadFile(home.File("settings/quorvane/quorvane.log")).find("connection to the display was lost"),
+              std::string::npos);
 }

@@ -1,5 +1,6 @@
 #include "gui/toolkit/qvgui_element_factory.h"
 #include "gui/toolkit_environment.h"
+#include "gui/widgets/qvgui_static_text.h"
 
 #include "support/log_capture.h"
 
@@ -90,6 +91,13 @@ TEST_F(ElementFactoryTest, BuildsTheTypesThatExistAndRefusesTheOthersWithALogLin
     EXPECT_EQ(parent->getParent(), environment->getRootGUIElement());
     EXPECT_EQ(factory->addGUIElement(static_cast<EGUI_ELEMENT_TYPE>(23), parent), nullptr);
     EXPECT_EQ(factory->addGUIElement(static_cast<EGUI_ELEMENT_TYPE>(148), parent), nullptr);
+}
+
+TEST_F(ElementFactoryTest, AStaticTextStartsWithWordWrapOn)
+{
+    auto* text = dynamic_cast<QVGUIStaticText*>(factory->addGUIElement("customStaticText", nullptr));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->isWordWrapEnabled());
 }
 
 TEST_F(ElementFactoryTest, LayoutAttributesReachTheBuiltElement)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -494,6 +495,122 @@ TEST_F(ElementTest, BroadcastSurvivesAHandlerThatRemovesASibling)
     EXPECT_EQ(first->calls, 1);
     EXPECT_EQ(top->getChildren().size(), 1u);
     first->drop();
+}
+
+// --- handlers that remove the element that emits -----------------------------------------------------------
+
+namespace
+{
+// Removes its element from whichever signal it is connected to: a dialog destroyed when it is hidden, a
+// popup taken away when the mouse leaves it. What the element does after the emission must not touch
+// freed memory (the address sanitizer's run shows it).
+struct Remover : SlotHolder
+{
+    IGUIElement* element = nullptr;
+    void Remove()
+    {
+        if (element != nullptr)
+            element->remove();
+        element = nullptr;
+    }
+    void RemoveWithText(const irr::core::stringw&) { Remove(); }
+    void RemoveWithElement(IGUIElement*) { Remove(); }
+};
+} // namespace
+
+TEST_F(ElementTest, AHandlerMayRemoveTheElementFromEverySignalOfTheBase)
+{
+    using Connect = void (*)(Plain& e, Remover& r);
+    using Trigger = void (*)(Plain& e);
+    struct Case
+    {
+        const char* signal;
+        Connect connect;
+        Trigger trigger;
+    };
+    const Case cases[] = {
+        {"hidden", [](Plain& e, Remover& r) { e.hidden.connect(&r, &Remover::Remove); },
+         [](Plain& e) { e.setVisible(false); }},
+        {"revealed",
+         [](Plain& e, Remover& r)
+         {
+             e.setVisible(false);
+             e.revealed.connect(&r, &Remover::Remove);
+         },
+         [](Plain& e) { e.setVisible(true); }},
+        {"visibility_change",
+         [](Plain& e, Remover& r) { e.visibility_change.connect(&r, &Remover::RemoveWithText); },
+         [](Plain& e) { e.setVisible(false); }},
+        {"moved", [](Plain& e, Remover& r) { e.moved.connect(&r, &Remover::RemoveWithText); },
+         [](Plain& e) { e.move({1, 1}); }},
+        {"brought_to_top", [](Plain& e, Remover& r) { e.brought_to_top.connect(&r, &Remover::Remove); },
+         [](Plain& e) { e.bringToTop(); }},
+        {"focused", [](Plain& e, Remover& r) { e.focused.connect(&r, &Remover::Remove); },
+         [](Plain& e) { e.OnEvent(GuiEvent(irr::gui::EGET_ELEMENT_FOCUSED, &e, &e)); }},
+        {"focus_lost", [](Plain& e, Remover& r) { e.focus_lost.connect(&r, &Remover::Remove); },
+         [](Plain& e) { e.OnEvent(GuiEvent(irr::gui::EGET_ELEMENT_FOCUS_LOST, &e, &e)); }},
+        {"mouse_hovered", [](Plain& e, Remover& r) { e.mouse_hovered.connect(&r, &Remover::Remove); },
+         [](Plain& e) { e.OnEvent(GuiEvent(irr::gui::EGET_ELEMENT_HOVERED, &e, &e)); }},
+        {"mouse_left", [](Plain& e, Remover& r) { e.mouse_left.connect(&r, &Remover::Remove); },
+         [](Plain& e) { e.OnEvent(GuiEvent(irr::gui::EGET_ELEMENT_LEFT, &e, &e)); }},
+        {"mouse_paused", [](Plain& e, Remover& r) { e.mouse_paused.connect(&r, &Remover::Remove); },
+         [](Plain& e) { e.OnEvent(GuiEvent(EGET_ELEMENT_MOUSE_PAUSED, &e, &e)); }},
+        {"mouse_unpaused", [](Plain& e, Remover& r) { e.mouse_unpaused.connect(&r, &Remover::Remove); },
+         [](Plain& e) { e.OnEvent(GuiEvent(EGET_ELEMENT_MOUSE_UNPAUSED, &e, &e)); }},
+        {"dragged", [](Plain& e, Remover& r) { e.dragged.connect(&r, &Remover::Remove); },
+         [](Plain& e) { e.OnEvent(GuiEvent(EGET_ELEMENT_DRAGGED, &e, &e)); }},
+        {"dropped", [](Plain& e, Remover& r) { e.dropped.connect(&r, &Remover::RemoveWithElement); },
+         [](Plain& e) { e.OnEvent(GuiEvent(EGET_ELEMENT_DROPPED, &e, &e)); }},
+    };
+    for (const Case& c : cases)
+    {
+        Plain* parent = Make({0, 0, 100, 100});
+        Plain* e = Make({0, 0, 10, 10}, parent);
+        Remover remover;
+        remover.element = e;
+        c.connect(*e, remover);
+        c.trigger(*e);
+        EXPECT_TRUE(parent->getChildren().empty()) << c.signal;
+        parent->remove();
+    }
+}
+
+TEST_F(ElementTest, AHoverOrPauseHandlerMayRemoveTheElementDuringThePostRenderWalk)
+{
+    for (bool onPause : {false, true})
+    {
+        Plain* parent = Make({0, 0, 100, 100});
+        Plain* e = Make({0, 0, 10, 10}, parent);
+        e->setToolTipText(L"Tip");
+        Remover remover;
+        remover.element = e;
+        (onPause ? e->mouse_paused : e->mouse_hovered).connect(&remover, &Remover::Remove);
+        env.now = 5000;
+        env.mouse = irr::core::position2di(5, 5);
+        env.trail = {{{5, 5}, 4900}};
+        env.hovered = e;
+        parent->OnPostRender(env.now);
+        EXPECT_TRUE(parent->getChildren().empty()) << (onPause ? "mouse_paused" : "mouse_hovered");
+        env.hovered = nullptr;
+        parent->remove();
+    }
+}
+
+TEST_F(ElementTest, AnArgumentAdapterMayRemoveItsOwnElementWhileItFires)
+{
+    Plain* parent = Make({0, 0, 100, 100});
+    Plain* e = Make({0, 0, 10, 10}, parent, "dialog");
+    auto* adapter = e->addSignalAdapter(
+        std::make_unique<QVGUIElement::TextAdapter>(L"dialog", SignalKey{"dialog", "closed_stringw_dialog"}));
+    // A widget's own argument-less signal bound with an "arg".
+    sigslot::signal0 closed;
+    closed.connect(adapter, &QVGUIElement::TextAdapter::fire);
+    Remover remover;
+    remover.element = e;
+    adapter->signal.connect(&remover, &Remover::RemoveWithText);
+    closed.emit();
+    EXPECT_TRUE(parent->getChildren().empty());
+    parent->remove();
 }
 
 // --- names in the binding registry and the named slots ----------------------------------------------------

@@ -289,6 +289,31 @@ TEST_F(InputTest, DestroyingTheDraggedElementEndsTheDrag)
     Mouse(irr::EMIE_LMOUSE_LEFT_UP, 30, 10);
 }
 
+TEST_F(InputTest, ADragOrDropHandlerMayRemoveTheDraggedItem)
+{
+    for (const irr::gui::EGUI_EVENT_TYPE removesOn : {EGET_ELEMENT_DRAGGED, EGET_ELEMENT_DROPPED})
+    {
+        RecordingElement* item = Add(recti(0, 0, 40, 40));
+        RecordingElement* slot = Add(recti(100, 0, 140, 40));
+        item->setDraggable(true);
+        slot->setAcceptsDrop(true);
+        item->onEvent = [item, removesOn](const irr::SEvent& event)
+        {
+            if (event.EventType == irr::EET_GUI_EVENT && event.GUIEvent.EventType == removesOn)
+                item->remove();
+        };
+        const size_t before = root->getChildren().size();
+        Mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, 10, 10);
+        Mouse(irr::EMIE_MOUSE_MOVED, 30, 10);
+        Mouse(irr::EMIE_MOUSE_MOVED, 120, 20);
+        Mouse(irr::EMIE_LMOUSE_LEFT_UP, 120, 20);
+        EXPECT_EQ(root->getChildren().size(), before - 1) << removesOn;
+        EXPECT_EQ(input.getDragState(), QVGUIInput::DRAG_IDLE) << removesOn;
+        EXPECT_EQ(dragCursors, 0) << removesOn;
+        slot->remove();
+    }
+}
+
 TEST_F(InputTest, TabMovesTheFocusThroughTheTabOrder)
 {
     RecordingElement* first = Add(recti(0, 0, 10, 10));

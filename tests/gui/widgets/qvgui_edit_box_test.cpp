@@ -394,4 +394,17 @@ TEST_F(EditBoxTest, AHandlerMayRemoveTheBox)
     EXPECT_TRUE(parent->getChildren().empty());
 }
 
+TEST_F(EditBoxTest, ABoxDestroyedWithoutUnregisteringLeavesNoEntryBehind)
+{
+    Build();
+    box->setIdName("nameBox");
+    box->registerSignals();
+    BindingRegistry& registry = toolkit.environment->getBindingRegistry();
+    ASSERT_EQ(registry.FindSignal({"nameBox", "value_entered"}), &box->valueEntered);
+    // Closed with its window: destroyed without unregisterSignals.
+    box->remove();
+    EXPECT_EQ(registry.FindSignal({"nameBox", "value_entered"}), nullptr);
+    EXPECT_EQ(registry.FindSignal({"nameBox", "value_changed"}), nullptr);
+}
+
 } // namespace

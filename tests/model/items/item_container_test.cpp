@@ -3,7 +3,7 @@
 
 namespace
 {
-struct Spec
+struct ItemFields
 {
     int32_t id = 0;
     int16_t typeId = 0;
@@ -16,18 +16,18 @@ struct Spec
     bool freeWhenEquipped = false;
 };
 
-Item* Add(Itemcontainer& container, const Spec& spec)
+Item* Add(Itemcontainer& container, const ItemFields& fields)
 {
     auto item = std::make_unique<Item>();
-    item->m_itemId = spec.id;
-    item->m_typeId = spec.typeId;
-    item->m_kind = spec.kind;
-    item->m_quantity = spec.quantity;
-    item->m_flags = spec.flags;
-    item->m_size = spec.size;
-    item->m_mods.forgedMod = spec.forgedMod;
-    item->m_type = spec.type;
-    item->m_freeWhenEquipped = spec.freeWhenEquipped;
+    item->m_itemId = fields.id;
+    item->m_typeId = fields.typeId;
+    item->m_kind = fields.kind;
+    item->m_quantity = fields.quantity;
+    item->m_flags = fields.flags;
+    item->m_size = fields.size;
+    item->m_mods.forgedMod = fields.forgedMod;
+    item->m_type = fields.type;
+    item->m_freeWhenEquipped = fields.freeWhenEquipped;
     Item* raw = item.get();
     container.AddItem(std::move(item));
     return raw;
@@ -142,7 +142,7 @@ TEST_F(ItemContainerTest, UsedSpaceAndCargo)
 {
     struct Case
     {
-        std::vector<Spec> items;
+        std::vector<ItemFields> items;
         int32_t exempt;
         int32_t used;
     } cases[] = {
@@ -163,12 +163,22 @@ TEST_F(ItemContainerTest, UsedSpaceAndCargo)
         {{{.quantity = 1000000, .size = 2000}, {.quantity = 1, .size = 1}},
          0,
          Itemcontainer::kUsedSpaceOverflow},
+        // Sizes from the wire may be negative: the sum stops at the limit below as above, never
+        // overflowing (the undefined-behaviour sanitizer's run checks it).
+        {{{.quantity = 2000000000, .size = -2000000000},
+          {.quantity = 2000000000, .size = -2000000000},
+          {.quantity = 2000000000, .size = -2000000000}},
+         0,
+         -Itemcontainer::kUsedSpaceLimit},
+        {{{.quantity = 2000000000, .size = -2000000000}, {.quantity = 3, .size = 4}},
+         0,
+         -Itemcontainer::kUsedSpaceLimit + 12},
     };
     for (const Case& c : cases)
     {
         Itemcontainer container;
-        for (const Spec& spec : c.items)
-            Add(container, spec);
+        for (const ItemFields& fields : c.items)
+            Add(container, fields);
         EXPECT_EQ(container.UsedSpace(c.exempt), c.used);
         EXPECT_EQ(container.m_usedSpace, c.used);
     }

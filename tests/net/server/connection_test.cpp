@@ -4,6 +4,7 @@
 #include "core/task_pool.h"
 #include "net/listener_registry.h"
 #include "net/server_globals.h"
+#include "services/message_box.h"
 
 #include "support/log_capture.h"
 #include "support/scoped_task_manager.h"
@@ -11,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
 
 namespace
@@ -191,4 +195,70 @@ TEST_F(ConnectionTest, ConnectionLostInTheGameStartsTheReconnection)
     pool.RunMainThreadTasks(1);
     EXPECT_FALSE(AutoReconnectActive);
     EXPECT_EQ(LoginState, kLoginStateDisconnected);
+}
+
+namespace
+{
+// A box whose nested frames read the connection, as the client's modal boxes do, until told to close.
+class ReadingBox : public MessageBoxPresenter
+{
+public:
+    ReadingBox(QuorvaneProtocol& protocol, std::function<bool()> closeWhen)
+        : protocol_(protocol), closeWhen_(std::move(closeWhen))
+    {
+    }
+    int32_t Show(const MessageBoxRequest&) override
+    {
+        ++shown;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!closeWhen_() && std::chrono::steady_clock::now() < deadline)
+        {
+            protocol_.ReadIncomingData();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return kMessageBoxAnsweredOk;
+    }
+    int32_t ShowTextInput(const TextInputBoxRequest&, std::wstring&) override { return kMessageBoxAnsweredCancel; }
+    int shown = 0;
+
+private:
+    QuorvaneProtocol& protocol_;
+    std::function<bool()> closeWhen_;
+};
+} // namespace
+
+TEST_F(ConnectionTest, ABoxOpenedByAnActionAnswersPingsAndKeepsTheOtherMessagesForAfterIt)
+{
+    TestServerProcess server("ping-during-box");
+    ASSERT_GT(server.Port(), 0);
+    // A feature the server lacks: the globals' reader shows the mismatch box.
+    RequiredServerFeatures[0][0x1] = "a feature of the test";
+    OptionsSeen options;
+    std::atomic<bool> ponged{false};
+    size_t optionsDuringBox = 0;
+    ReadingBox box(protocol,
+                   [&]
+                   {
+                       optionsDuringBox = std::max(optionsDuringBox, options.seen.size());
+                       return ponged.load();
+                   });
+    MessageBoxPresenter* previous = SetMessageBoxPresenter(&box);
+    std::thread watcher(
+        [&]
+        {
+            if (server.ReadLine() == "asked-for-globals" && server.ReadLine() == "ponged")
+                ponged = true;
+        });
+    EXPECT_TRUE(protocol.Open("127.0.0.1", server.Port(), true, "", ""));
+    watcher.join();
+    SetMessageBoxPresenter(previous);
+    RequiredServerFeatures[0].clear();
+    EXPECT_EQ(box.shown, 1);
+    EXPECT_TRUE(ponged) << "the ping waited for the box";
+    EXPECT_EQ(optionsDuringBox, 0u) << "no other message is dispatched inside the box's action";
+    DispatchUntil([&] { return !options.seen.empty(); });
+    ASSERT_EQ(options.seen.size(), 1u);
+    EXPECT_EQ(options.seen[0].at("after"), "box");
+    protocol.Logout();
+    EXPECT_EQ(server.Wait(), 0);
 }
