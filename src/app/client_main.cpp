@@ -30,6 +30,7 @@
 #include "model/items/skill_table.h"
 #include "net/http/http_library.h"
 #include "net/protocol.h"
+#include "sound/sound_controller.h"
 
 #include <IGUIElement.h>
 
@@ -196,6 +197,7 @@ void ShutDownClient()
     SetGenericTaskManager(nullptr);
     parts.pool.reset();
     GetManagerTable().Clear();
+    ShutDownSound();
 }
 
 void ResetToLoginScreen(bool showLogin)

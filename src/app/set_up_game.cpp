@@ -14,6 +14,8 @@
 #include "gui/toolkit/binding_registry.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
+#include "sound/music_and_ambient.h"
+#include "sound/sound_connections.h"
 
 #include <glog/logging.h>
 
@@ -60,6 +62,8 @@ std::string SetUpGame()
     parts.dialogFactory = std::make_unique<qvgui::QVGUIFactory>(*environment, kRootFile);
     parts.dialogFactory->setStringTableSource(&GetStringTable);
     parts.dialogFactory->setRectangleSource(&StoredDialogRectangle);
+    ConnectSoundToInterface(environment, parts.dialogFactory.get());
+    ConnectSoundToObjects();
     GetManagerTable().SetDialogFactory(parts.dialogFactory.get());
     if (!parts.dialogFactory->loadRoot())
         return std::string("The dialog list ") + kRootFile + " could not be read.";
@@ -67,6 +71,7 @@ std::string SetUpGame()
         LOG(WARNING) << "The bindings file " << kBindingsFile << " could not be read";
     parts.logic->BroadcastEvent(kLogicEventGuiCreated);
 
+    PlayAmbientSet();
     StartDeadlockDetector();
     RunStartupCommands();
     bound::GalaxyChanged.emit();
