@@ -75,9 +75,7 @@ void UpdateThrust(uint32_t dt)
         auto found = state.tracked.find({kSoundEffects, kThrustSound});
         if (state.engine && found != state.tracked.end())
         {
-            float requested = music.thrustVolume;
-            float effective = 0.f;
-            EffectiveVolume(kSoundEffects, requested, effective);
+            const float effective = sound_state::EffectiveOf(kSoundEffects, music.thrustVolume);
             if (effective > 0.01f)
             {
                 found->second.volume = music.thrustVolume;

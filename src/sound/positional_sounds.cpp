@@ -69,12 +69,7 @@ void ApplyEmitterVolume(ObjectSoundEmitter& emitter, bool everyEmitter)
         ApplyPositionalVolume(emitter.sound, emitter.category, emitter.volume, emitter.minDistance,
                               emitter.maxDistance);
     else if (everyEmitter)
-    {
-        float requested = emitter.volume;
-        float effective = 0.f;
-        EffectiveVolume(emitter.category, requested, effective);
-        emitter.sound->setVolume(effective);
-    }
+        emitter.sound->setVolume(sound_state::EffectiveOf(emitter.category, emitter.volume));
 }
 
 } // namespace
@@ -152,9 +147,7 @@ void ApplyPositionalVolume(snd::ISound* sound, int32_t category, float requested
 {
     if (sound == nullptr)
         return;
-    float requested = requestedVolume;
-    float effective = 0.f;
-    EffectiveVolume(category, requested, effective);
+    const float effective = sound_state::EffectiveOf(category, requestedVolume);
     double listenerX = 0.0;
     double listenerY = 0.0;
     if (!ListenerAt(listenerX, listenerY))
@@ -245,12 +238,7 @@ void CreateSoundEmitter(ObjectSoundEmitter& emitter, const std::string& name, bo
         ApplyPositionalVolume(sound, kSoundEffects, volume, emitter.minDistance, emitter.maxDistance);
     }
     else
-    {
-        float requested = volume;
-        float effective = 0.f;
-        EffectiveVolume(kSoundEffects, requested, effective);
-        sound->setVolume(effective);
-    }
+        sound->setVolume(sound_state::EffectiveOf(kSoundEffects, volume));
     sound->setIsPaused(false);
 }
 

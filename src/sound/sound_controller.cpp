@@ -40,6 +40,13 @@ bool StartedJustNow(std::list<RecentSound>& recent, const std::string& name)
     return false;
 }
 
+float EffectiveOf(int32_t category, float requested)
+{
+    float effective = 0.f;
+    EffectiveVolume(category, requested, effective);
+    return effective;
+}
+
 } // namespace sound_state
 
 namespace
@@ -227,9 +234,7 @@ void ApplyVolumes()
     sound_state::State& state = Get();
     for (auto it = state.tracked.begin(); it != state.tracked.end();)
     {
-        float requested = it->second.volume;
-        float effective = 0.f;
-        EffectiveVolume(it->first.first, requested, effective);
+        const float effective = sound_state::EffectiveOf(it->first.first, it->second.volume);
         if (effective <= kAudibleVolume)
         {
             ReleaseSound(it->second.sound);

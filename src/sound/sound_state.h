@@ -53,6 +53,9 @@ State& Get();
 // are erased on the way.
 bool StartedJustNow(std::list<RecentSound>& recent, const std::string& name);
 
+// The effective volume of a requested one (EffectiveVolume on a copy).
+float EffectiveOf(int32_t category, float requested);
+
 // The emitters' part of ApplyVolumes and of the per-frame update.
 void ApplyEmitterVolumes(bool everyEmitter);
 void UpdatePositionalSounds();
