@@ -139,7 +139,30 @@ public:
         if (paused)
             alSourcePause(source_);
         else
+        {
+            // A sound starts at the volume and pan it was given, not at the ones of the last update.
+            Flush();
             alSourcePlay(source_);
+        }
+    }
+
+    // Hands the volume and pan set since the last call to OpenAL. The client sets them several times a
+    // frame (each pass over positional sounds); OpenAL hears the last values once.
+    void Flush()
+    {
+        if (!pending_ || !Live())
+            return;
+        pending_ = false;
+        if (volume_ != sentVolume_)
+        {
+            sentVolume_ = volume_;
+            alSourcef(source_, AL_GAIN, volume_);
+        }
+        if (pan_ != sentPan_ && !stereo_)
+        {
+            sentPan_ = pan_;
+            alSource3f(source_, AL_POSITION, pan_, 0.f, -std::sqrt(1.f - pan_ * pan_));
+        }
     }
     bool getIsPaused() override { return paused_; }
 
@@ -157,18 +180,17 @@ public:
     void setVolume(float volume) override
     {
         volume_ = std::clamp(volume, 0.f, 1.f);
-        if (Live())
-            alSourcef(source_, AL_GAIN, volume_);
+        pending_ = true;
     }
     void setPan(float pan) override
     {
         pan_ = std::clamp(pan, -1.f, 1.f);
-        if (Live() && !stereo_)
-            alSource3f(source_, AL_POSITION, pan_, 0.f, -std::sqrt(1.f - pan_ * pan_));
+        pending_ = true;
     }
     float getPan() override { return pan_; }
     bool isLooped() override { return looped_; }
-    bool isFinished() override { return finished_ || Ended(); }
+    // An end is noticed by the engine's update (a sound is asked several times a frame; OpenAL once).
+    bool isFinished() override { return finished_; }
     void setMinDistance(float distance) override { minDistance_ = distance; }
     float getMinDistance() override { return minDistance_; }
     void setMaxDistance(float distance) override { maxDistance_ = distance; }
@@ -191,6 +213,7 @@ public:
             Finish(ESEC_SOUND_STOPPED_BY_SOURCE_REMOVAL);
             return true;
         }
+        Flush();
         if (stream_ && !paused_)
             Refill();
         if (Ended())
@@ -222,7 +245,8 @@ private:
     {
         if (!Live())
             return true;
-        if (paused_)
+        // A looped buffer plays until it is stopped.
+        if (paused_ || (looped_ && !stream_))
             return false;
         ALint state = AL_STOPPED;
         alGetSourcei(source_, AL_SOURCE_STATE, &state);
@@ -299,6 +323,10 @@ private:
     bool finished_ = false;
     float volume_ = 1.f;
     float pan_ = 0.f;
+    // What OpenAL was last given, and whether newer values wait for Flush.
+    float sentVolume_ = 1.f;
+    float sentPan_ = 0.f;
+    bool pending_ = false;
     float minDistance_ = 1.f;
     float maxDistance_ = 1000000000.f;
     vec3df position_;
@@ -429,6 +457,8 @@ public:
     {
         if (render_ == nullptr)
             return false;
+        for (AlSound* sound : active_)
+            sound->Flush();
         render_(core_->device, out, frames);
         return true;
     }

@@ -370,9 +370,10 @@ void UpdateSound()
     sound_state::State& state = Get();
     if (!state.engine)
         return;
-    state.engine->update();
     sound_state::PlaceListener();
     UpdateEngineSounds();
     sound_state::UpdatePositionalSounds();
     sound_state::ApplyEmitterVolumes(false);
+    // Last: the engine hears the frame's volumes once.
+    state.engine->update();
 }

@@ -66,13 +66,14 @@ public:
     // Stops the sound for good; the stop receiver, when set, hears of it at once.
     virtual void stop() = 0;
     virtual float getVolume() = 0;
-    // 0 to 1; a started sound plays at 1.0.
+    // 0 to 1; a started sound plays at 1.0. Volume and pan are heard from the engine's next update, or at
+    // once when the sound is unpaused.
     virtual void setVolume(float volume) = 0;
     // -1 (left) to 1 (right); a stereo file keeps its channels and ignores it.
     virtual void setPan(float pan) = 0;
     virtual float getPan() = 0;
     virtual bool isLooped() = 0;
-    // True once the sound was stopped or has played to its end.
+    // True once the sound was stopped, or has played to its end and the engine's update saw it.
     virtual bool isFinished() = 0;
     virtual void setMinDistance(float distance) = 0;
     virtual float getMinDistance() = 0;
@@ -109,8 +110,9 @@ public:
     virtual float getSoundVolume() = 0;
     virtual void setListenerPosition(vec3df position, vec3df lookDirection, vec3df velocity, vec3df up) = 0;
     virtual void setDefault3DSoundMinDistance(float distance) = 0;
-    // Once per frame: refills the streams, tells the stop receivers of sounds that ended and gives their
-    // sources back.
+    // Once per frame, after the frame's changes: makes the volumes and pans set since the last update
+    // heard, refills the streams, tells the stop receivers of sounds that ended and gives their sources
+    // back.
     virtual void update() = 0;
 };
 

@@ -135,8 +135,9 @@ TEST_F(OpenAlEngineTest, AShortSoundEndsAndIsReclaimedByTheUpdate)
     StopCounter counter;
     sound->setSoundStopEventReceiver(&counter);
     Render(kRate / 5);
-    EXPECT_TRUE(sound->isFinished());
+    EXPECT_FALSE(sound->isFinished()) << "the end is noticed by the update";
     engine_->update();
+    EXPECT_TRUE(sound->isFinished());
     EXPECT_EQ(counter.calls, 1);
     EXPECT_EQ(counter.last, snd::ESEC_SOUND_FINISHED_PLAYING);
     EXPECT_EQ(engine_->activeSounds(), 0u);
