@@ -63,7 +63,6 @@ std::string SetUpGame()
     parts.dialogFactory->setStringTableSource(&GetStringTable);
     parts.dialogFactory->setRectangleSource(&StoredDialogRectangle);
     ConnectSoundToInterface(environment, parts.dialogFactory.get());
-    ConnectSoundToObjects();
     GetManagerTable().SetDialogFactory(parts.dialogFactory.get());
     if (!parts.dialogFactory->loadRoot())
         return std::string("The dialog list ") + kRootFile + " could not be read.";

@@ -53,7 +53,7 @@ void StopAllSounds()
 
 } // namespace
 
-void ConnectSoundToObjects()
+void InstallSoundServices()
 {
     SobServices& services = GetSobServices();
     services.playLoopingSound = &PlayObjectLoopingSound;

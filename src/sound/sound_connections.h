@@ -8,8 +8,9 @@ class QVGUIEnvironment;
 class QVGUIFactory;
 } // namespace qvgui
 
-// Fills the space objects' sound hooks.
-void ConnectSoundToObjects();
+// Fills the model's SobServices entries that the sound answers: the objects' looping sounds, their one-shot
+// sounds and the silencing when sound is off.
+void InstallSoundServices();
 // Gives the GUI environment its sound player and the dialog factory the interface volume (either may be
 // none).
 void ConnectSoundToInterface(qvgui::QVGUIEnvironment* environment, qvgui::QVGUIFactory* factory);

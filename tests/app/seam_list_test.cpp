@@ -32,14 +32,11 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.visageTypeId",
     "SobServices.grabVisage",
     "SobServices.releaseVisage",
-    "SobServices.playLoopingSound",
     "SobServices.updateFloaty",
     "SobServices.objectLeaves",
     "SobServices.objectDestroyed",
     "SobServices.updateMissionIndicator",
     "SobServices.showMissionIndicator",
-    "SobServices.playSoundAt",
-    "SobServices.playSoundFile",
     "SobServices.playerShipDetailsRead",
     "SobServices.autopilotRetry",
     "SobServices.isSquadMember",
@@ -75,7 +72,6 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.scaleGraph",
     "SobServices.screenToWorldPlane",
     "SobServices.laserVisageKind",
-    "SobServices.playSoundFileAtVolume",
 
     "ProjectileServices.loggedIn",
     "ProjectileServices.makeBareGraph",
@@ -224,7 +220,8 @@ Seams ReadSeams()
                                                QV_HOOK(scaleGraph),
                                                QV_HOOK(screenToWorldPlane),
                                                QV_HOOK(laserVisageKind),
-                                               QV_HOOK(playSoundFileAtVolume)});
+                                               QV_HOOK(playSoundFileAtVolume),
+                                               QV_HOOK(stopAllSounds)});
     }
     {
         const ProjectileServices& hooks = GetProjectileServices();

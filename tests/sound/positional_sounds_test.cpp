@@ -123,7 +123,7 @@ TEST_F(PositionalTest, PositionalSoundsAreReVolumedEachFrameUntilTheyFinish)
 
 TEST_F(PositionalTest, AnObjectsLoopingSoundIsARegisteredPositionalEmitter)
 {
-    ConnectSoundToObjects();
+    InstallSoundServices();
     std::shared_ptr<SoundEmitter> held =
         GetSobServices().playLoopingSound("Hum.wav", 0.f, 100.f, 0.f, 200.f, 2000.f);
     ASSERT_NE(held, nullptr);
@@ -205,7 +205,7 @@ TEST_F(PositionalTest, AnEmitterWithoutAFileHoldsNoSound)
 
 TEST_F(PositionalTest, WithSoundOffTheObjectsHookSilencesEverything)
 {
-    ConnectSoundToObjects();
+    InstallSoundServices();
     PlaySoundFile(kSoundBackground, nullptr, 1.f, true, "bg/spaceamb.wav");
     GetSobServices().stopAllSounds();
     EXPECT_EQ(engine_->stopAllCount, 1);

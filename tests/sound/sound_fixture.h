@@ -8,6 +8,7 @@
 #include "sound/recording_sound_engine.h"
 
 #include "core/config.h"
+#include "model/objects/sob_services.h"
 #include "core/process_values.h"
 #include "support/temp_folder.h"
 
@@ -40,6 +41,7 @@ protected:
         GameClock = 100000;
         savedWorld_ = GetSoundWorld();
         savedRandom_ = GetMusicRandom();
+        savedServices_ = GetSobServices();
         GetSoundWorld() = {
             [](double& x, double& y)
             {
@@ -65,6 +67,7 @@ protected:
         PublishConfig(nullptr);
         GetSoundWorld() = savedWorld_;
         GetMusicRandom() = savedRandom_;
+        GetSobServices() = savedServices_;
     }
 
     SoundSetUp SetUpWith(std::optional<std::string> packagePath)
@@ -100,4 +103,5 @@ protected:
 private:
     SoundWorld savedWorld_;
     MusicRandom savedRandom_;
+    SobServices savedServices_;
 };
