@@ -7,6 +7,8 @@
 #include "app/start_game_controller.h"
 #include "core/config.h"
 #include "model/items/skill_table.h"
+#include "sound/positional_sounds.h"
+#include "sound/sound_controller.h"
 
 #include "support/null_device.h"
 
@@ -16,7 +18,10 @@
 #include <benchmark/benchmark.h>
 #include <glog/logging.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 #include <filesystem>
 #include <string>
 
@@ -32,6 +37,8 @@ struct BenchFolders
         root = mkdtemp(pattern.data());
         setenv("XDG_CONFIG_HOME", (root / "settings").c_str(), 1);
         setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
+        // Sound mixes for nobody.
+        setenv("ALSOFT_DRIVERS", "null", 1);
         FLAGS_minloglevel = google::GLOG_WARNING;
         BuildSkillTables();
     }
@@ -105,5 +112,44 @@ void BM_EmptyMainLoopTurn(benchmark::State& state)
     ShutDownClient();
 }
 BENCHMARK(BM_EmptyMainLoopTurn)->Unit(benchmark::kMicrosecond);
+
+// The sound's frame with 64 positional emitters around a moving listener, on OpenAL Soft's null output
+// (goal: at most half of the empty main-loop turn above).
+double listenerX = 0.0;
+void BM_UpdateSoundWith64Emitters(benchmark::State& state)
+{
+    EnsureFolders();
+    SoundSetUp setUp;
+    setUp.packagePath = std::string(QV_DATA_DIR) + "/";
+    if (!InitSound(setUp).empty() || GetSoundEngine() == nullptr)
+        return state.SkipWithError("no sound output");
+    SetMasterVolume(1.f);
+    SetCategoryVolume(kSoundEffects, 1.f);
+    const SoundWorld saved = GetSoundWorld();
+    GetSoundWorld().listener = [](double& x, double& y)
+    {
+        x = listenerX;
+        y = 0.0;
+        return true;
+    };
+    GetSoundWorld().playerShipSettled = [] { return true; };
+    std::vector<std::shared_ptr<SoundEmitter>> emitters;
+    for (int i = 0; i < 64; ++i)
+    {
+        const float angle = static_cast<float>(i) * 0.0982f;
+        emitters.push_back(PlayObjectLoopingSound(i % 2 ? "EngineThrust.wav" : "bg/spaceamb.wav",
+                                                  3000.f * std::cos(angle), 3000.f * std::sin(angle), 0.f, 200.f,
+                                                  4000.f));
+    }
+    for (auto _ : state)
+    {
+        listenerX = std::fmod(listenerX + 7.0, 2000.0);
+        UpdateSound();
+    }
+    emitters.clear();
+    GetSoundWorld() = saved;
+    ShutDownSound();
+}
+BENCHMARK(BM_UpdateSoundWith64Emitters)->Unit(benchmark::kMicrosecond);
 
 } // namespace

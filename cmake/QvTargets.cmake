@@ -51,7 +51,8 @@ function(qv_add_test name)
     target_compile_options(${name} PRIVATE ${QV_WARNINGS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
-    set(properties LABELS ${ARG_LABEL})
+    # No test reaches a real sound output: OpenAL Soft mixes for nobody unless a test chooses its writer.
+    set(properties LABELS ${ARG_LABEL} ENVIRONMENT ALSOFT_DRIVERS=null)
     if(ARG_LABEL STREQUAL "window")
         # One window at a time: several processes opening GL windows at once on the one software-rendered
         # X server can find it not answering.

@@ -1,5 +1,6 @@
 #include "app/background_loading.h"
 
+#include "core/relative_path.h"
 #include "platform/shared_memory.h"
 
 #include <glog/logging.h>
@@ -17,11 +18,6 @@ platform::SharedMemory& Section()
     // Never destroyed: the loader may use the section until the process ends.
     static platform::SharedMemory* section = new platform::SharedMemory;
     return *section;
-}
-
-bool IsPathSeparator(char c)
-{
-    return c == '/' || c == '\\';
 }
 
 } // namespace
@@ -45,20 +41,12 @@ std::span<std::byte> BackgroundLoadingSection()
 
 bool IsValidBackgroundLoadingName(std::string_view name)
 {
-    if (name.empty() || name.size() > kMaxBackgroundLoadingNameLength || IsPathSeparator(name.front()))
+    if (name.size() > kMaxBackgroundLoadingNameLength)
         return false;
-    // A colon would make a drive or a scheme; control characters belong in no file name.
-    if (std::any_of(name.begin(), name.end(),
-                    [](char c) { return c == ':' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+    // Control characters belong in no file name.
+    if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
         return false;
-    for (std::size_t start = 0; start <= name.size();)
-    {
-        const auto end = std::find_if(name.begin() + start, name.end(), IsPathSeparator) - name.begin();
-        if (name.substr(start, end - start) == "..")
-            return false;
-        start = end + 1;
-    }
-    return true;
+    return IsPathInsideFolder(name);
 }
 
 std::optional<std::string> ReadBackgroundLoadingName(std::size_t offset)

@@ -5,6 +5,7 @@
 #include "app/ship_actions.h"
 #include "game/game_status.h"
 #include "model/objects/sob_services.h"
+#include "sound/sound_connections.h"
 
 #include <ITimer.h>
 #include <IrrlichtDevice.h>
@@ -35,4 +36,5 @@ void InstallClientHooks()
 {
     InstallGameStatusServices();
     InstallApplicationServices();
+    InstallSoundServices();
 }

@@ -34,6 +34,7 @@
 #include "net/http/http_library.h"
 #include "net/protocol.h"
 #include "platform/end_requests.h"
+#include "sound/sound_controller.h"
 
 #include <IGUIElement.h>
 
@@ -221,6 +222,7 @@ void ShutDownClient()
     SetGenericTaskManager(nullptr);
     parts.pool.reset();
     GetManagerTable().Clear();
+    ShutDownSound();
 }
 
 void ResetToLoginScreen(bool showLogin)

@@ -22,6 +22,8 @@
 #include "net/protocol.h"
 #include "platform/end_requests.h"
 #include "platform/steam.h"
+#include "sound/sound_controller.h"
+#include "game/game_status.h"
 
 #include <ISceneManager.h>
 #include <ITimer.h>
@@ -94,6 +96,16 @@ void PumpMessages()
     WindowInForeground = device->isWindowActive();
 }
 
+// 1.2: the frame's input, left out under a modal box; the sound follows the game at 1.2.1.1.
+void UpdateInputAndSound()
+{
+    ProcessKeyActions();
+    profiler::Mark("MainLoop->1.2.1.1", true);
+    UpdateSound();
+    SetBackgroundDampening(GetDockedBase() != nullptr);
+    profiler::Mark("MainLoop->1.2.1.1", false);
+}
+
 // 1.4
 void RunSteamCallbacks()
 {
@@ -145,13 +157,16 @@ void RenderFrame()
     ++RenderFrameCounter;
 }
 
-// Later issues add their stages here, at their labels: 1.3 the
-// player's ship and the autopilot, 1.5 the tutorial, 1.6 the loading texts and the managers' step.
+// Later issues add their stages here, at their labels: 1.3 the player's ship and the
+// autopilot, 1.5 the tutorial, 1.6 the loading texts and the managers' step.
 const MainLoopStage kStages[] = {
-    {"MainLoop->1.0", &UpdateHudTexts},    {"MainLoop->1.1", &PumpMessages},
-    {"MainLoop->1.2", &ProcessKeyActions, true},
-    {"MainLoop->1.4", &RunSteamCallbacks}, {"MainLoop->1.7", &UpdateStatisticsAndPace},
-    {"MainLoop->1.8", &RenderFrame},       {"MainLoop->1.9", &CheckNetStuff},
+    {"MainLoop->1.0", &UpdateHudTexts},
+    {"MainLoop->1.1", &PumpMessages},
+    {"MainLoop->1.2", &UpdateInputAndSound, true},
+    {"MainLoop->1.4", &RunSteamCallbacks},
+    {"MainLoop->1.7", &UpdateStatisticsAndPace},
+    {"MainLoop->1.8", &RenderFrame},
+    {"MainLoop->1.9", &CheckNetStuff},
 };
 
 } // namespace

@@ -15,6 +15,8 @@
 #include "gui/toolkit/binding_registry.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
+#include "sound/music_and_ambient.h"
+#include "sound/sound_connections.h"
 
 #include <glog/logging.h>
 
@@ -61,6 +63,7 @@ std::string SetUpGame()
     parts.dialogFactory = std::make_unique<qvgui::QVGUIFactory>(*environment, kRootFile);
     parts.dialogFactory->setStringTableSource(&GetStringTable);
     parts.dialogFactory->setRectangleSource(&StoredDialogRectangle);
+    ConnectSoundToInterface(environment, parts.dialogFactory.get());
     GetManagerTable().SetDialogFactory(parts.dialogFactory.get());
     // Without the dialog list the client still runs (its boxes and the log say what is missing).
     parts.dialogFactory->loadRoot();
@@ -68,6 +71,7 @@ std::string SetUpGame()
         LOG(WARNING) << "The bindings file " << kBindingsFile << " could not be read";
     parts.logic->BroadcastEvent(kLogicEventGuiCreated);
 
+    PlayAmbientSet();
     StartDeadlockDetector();
     StartObjectLoopPrefetch();
     RunStartupCommands();

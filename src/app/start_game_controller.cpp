@@ -18,9 +18,11 @@
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/text/string_table.h"
 #include "platform/steam.h"
+#include "sound/sound_controller.h"
 
 #include <IFileSystem.h>
 #include <ILogger.h>
+#include <ITimer.h>
 #include <IrrlichtDevice.h>
 
 #include <glog/logging.h>
@@ -153,6 +155,25 @@ void LoadStringTable(ClientParts& parts)
     parts.strings->load(file.get());
 }
 
+// The sound reads its files through the engine's file system (mounted archives included).
+SoundSetUp SoundSetUpFor(IrrlichtManager& irrlicht)
+{
+    SoundSetUp setUp;
+    setUp.packagePath = irrlicht.GetPackagePath();
+    irr::IrrlichtDevice* device = irrlicht.GetIrrlichtDevice();
+    setUp.openFile = [device](const std::string& path) -> std::unique_ptr<snd::SoundFile>
+    {
+        irr::io::IReadFile* file = device->getFileSystem()->createAndOpenFile(path.c_str());
+        if (file == nullptr)
+            return nullptr;
+        std::unique_ptr<snd::SoundFile> adopted = snd::AdoptEngineFile(*file);
+        file->drop();
+        return adopted;
+    };
+    setUp.realTimeMs = [device] { return device->getTimer()->getRealTime(); };
+    return setUp;
+}
+
 std::string ChooseFolders(const StartOptions& options)
 {
     namespace fs = std::filesystem;
@@ -273,6 +294,9 @@ std::string StartGameController(const StartOptions& options)
     parts.declarations = std::make_unique<DeclarationRegistry>();
     SetDeclarationRegistry(parts.declarations.get());
     LoadDeclarations(*parts.declarations, *parts.irrlicht->GetIrrlichtDevice()->getFileSystem());
+
+    if (std::string failure = InitSound(SoundSetUpFor(*parts.irrlicht)); !failure.empty())
+        return failure;
 
     LoadStringTable(parts);
 

@@ -140,12 +140,19 @@ TEST_F(ClientStartUp, TheDialogManagerRecordsWhereADialogWasMoved)
     registry.RemoveSignal({"inventoryDialog", "moved"});
 }
 
+TEST_F(ClientStartUp, ADataFolderWithoutASoundFolderEndsTheStart)
+{
+    const std::string data = home_.File("data");
+    std::filesystem::create_directories(data);
+    EXPECT_EQ(StartGameController(NullDriverOptions(data)), "Sound directory missing.");
+}
+
 TEST_F(ClientStartUp, SteamIsUsedWhenItRunsUnlessTheDataFolderSwitchesItOff)
 {
     FakeSteam steam;
     ScopedActiveSteam active(steam);
     const std::string data = home_.File("data");
-    std::filesystem::create_directories(data);
+    std::filesystem::create_directories(data + "/sound");
     for (bool switchedOff : {false, true})
     {
         if (switchedOff)

@@ -33,14 +33,11 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.visageTypeId",
     "SobServices.grabVisage",
     "SobServices.releaseVisage",
-    "SobServices.playLoopingSound",
     "SobServices.updateFloaty",
     "SobServices.objectLeaves",
     "SobServices.objectDestroyed",
     "SobServices.updateMissionIndicator",
     "SobServices.showMissionIndicator",
-    "SobServices.playSoundAt",
-    "SobServices.playSoundFile",
     "SobServices.playerShipDetailsRead",
     "SobServices.autopilotRetry",
     "SobServices.isSquadMember",
@@ -73,7 +70,6 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.scaleGraph",
     "SobServices.screenToWorldPlane",
     "SobServices.laserVisageKind",
-    "SobServices.playSoundFileAtVolume",
 
     "ProjectileServices.loggedIn",
     "ProjectileServices.makeBareGraph",
@@ -228,7 +224,8 @@ Seams ReadSeams()
                                                QV_HOOK(scaleGraph),
                                                QV_HOOK(screenToWorldPlane),
                                                QV_HOOK(laserVisageKind),
-                                               QV_HOOK(playSoundFileAtVolume)});
+                                               QV_HOOK(playSoundFileAtVolume),
+                                               QV_HOOK(stopAllSounds)});
     }
     {
         const ProjectileServices& hooks = GetProjectileServices();

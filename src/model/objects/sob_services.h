@@ -209,6 +209,8 @@ struct SobServices
     int32_t (*laserVisageKind)(const Visage& visage) = nullptr;
     // Plays the file once, not placed, in sound category 2 at the volume (0 to 1).
     void (*playSoundFileAtVolume)(const std::string& file, float volume) = nullptr;
+    // Silences every sound that plays (an object's sound arrives while sound is off in the settings).
+    void (*stopAllSounds)() = nullptr;
 };
 
 SobServices& GetSobServices();

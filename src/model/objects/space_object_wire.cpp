@@ -4,6 +4,7 @@
 #include "model/objects/space_object.h"
 
 #include "core/config.h"
+#include "core/relative_path.h"
 #include "core/fast_random.h"
 #include "model/objects/feature_words.h"
 #include "net/bufio.h"
@@ -50,23 +51,6 @@ constexpr double kPhasePerRandom = 0.00019175345567263243;
 double ReadReal(BufIn& in, bool compact)
 {
     return compact ? static_cast<double>(in.ReadFloat()) : in.ReadDouble();
-}
-
-// A sound name from the server is a path below the sound folder: relative subfolders are fine, an absolute
-// path or a ".." component would leave the folder.
-bool IsSoundNameInsideFolder(const std::string& name)
-{
-    if (name.front() == '/' || name.front() == '\\' || name.find(':') != std::string::npos)
-        return false;
-    std::size_t start = 0;
-    while (start <= name.size())
-    {
-        const std::size_t end = std::min(name.find_first_of("/\\", start), name.size());
-        if (name.compare(start, end - start, "..") == 0)
-            return false;
-        start = end + 1;
-    }
-    return true;
 }
 
 bool SoundSwitchedOn()
@@ -352,13 +336,19 @@ void SpaceObject::StartSound()
 {
     SobServices& services = GetSobServices();
     m_sound->emitter.reset();
-    if (!IsSoundNameInsideFolder(m_sound->name))
+    if (!IsPathInsideFolder(m_sound->name))
     {
         LOG(WARNING) << "Refused the sound \"" << m_sound->name << "\" of sob " << m_id
                      << ": it lies outside the sound folder";
         return;
     }
-    if (services.playLoopingSound != nullptr && SoundSwitchedOn())
+    if (!SoundSwitchedOn())
+    {
+        if (services.stopAllSounds != nullptr)
+            services.stopAllSounds();
+        return;
+    }
+    if (services.playLoopingSound != nullptr)
         m_sound->emitter = services.playLoopingSound(
             m_sound->name + ".wav", static_cast<float>(m_x), static_cast<float>(m_y), static_cast<float>(m_z),
             static_cast<float>(m_sound->minDistance), static_cast<float>(m_sound->maxDistance));

@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,13 +33,15 @@ class ClientProcess
 {
 public:
     // With dataFolder empty, the project's data folder; standard error goes to the home's "stderr.txt".
-    // With display empty, the test's own display.
+    // With display empty, the test's own display. The sound's settings (ALSOFT_*) are the given ones.
     ClientProcess(const TempFolder& home, int serverPort, const std::string& dataFolder = QV_DATA_DIR,
-                  const std::string& display = "")
+                  const std::string& display = "",
+                  const std::vector<std::string>& soundEnvironment = {"ALSOFT_DRIVERS=null"})
     {
-        std::vector<std::string> environment;
+        std::vector<std::string> environment = soundEnvironment;
         for (char** variable = environ; *variable != nullptr; ++variable)
             if (std::strncmp(*variable, "XDG_", 4) != 0 && std::strncmp(*variable, "QUORVANE_", 9) != 0 &&
+                std::strncmp(*variable, "ALSOFT_", 7) != 0 &&
                 (display.empty() || std::strncmp(*variable, "DISPLAY=", 8) != 0))
                 environment.push_back(*variable);
         if (!display.empty())
@@ -259,4 +265,71 @@ TEST(ClientEndToEnd, ALostDisplaySavesTheSettingsBeforeTheClientEnds)
     EXPECT_TRUE(std::filesystem::exists(settings));
     EXPECT_NE(ReadFile(home.File("settings/quorvane/quorvane.log")).find("connection to the display was lost"),
               std::string::npos);
+}
+
+namespace
+{
+
+// The sizes a finished wave file carries match the file.
+void ExpectCompleteWaveFile(const std::string& path)
+{
+    const std::string bytes = ReadFile(path);
+    ASSERT_GT(bytes.size(), 44u);
+    auto le32 = [&bytes](size_t at)
+    {
+        return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at]) | (static_cast<uint8_t>(bytes[at + 1]) << 8) |
+                                     (static_cast<uint8_t>(bytes[at + 2]) << 16) |
+                                     (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24));
+    };
+    EXPECT_EQ(bytes.compare(0, 4, "RIFF"), 0);
+    EXPECT_EQ(le32(4), bytes.size() - 8);
+    const size_t data = bytes.find("data");
+    ASSERT_NE(data, std::string::npos);
+    EXPECT_EQ(le32(data + 4), bytes.size() - data - 8);
+    // Half a second at least of 44.1 kHz stereo was written.
+    EXPECT_GT(bytes.size(), 44100u * 2);
+}
+
+} // namespace
+
+TEST(ClientEndToEnd, WithTheWaveWriterTheClientRunsAndLeavesACompleteWaveFile)
+{
+    TempFolder home;
+    WriteFile(home.File("alsoft.conf"), "[general]\ndrivers = wave\n[wave]\nfile = " + home.File("out.wav") + "\n");
+    {
+        TestServerProcess server("silent");
+        ClientProcess client(home, server.Port(), QV_DATA_DIR, "",
+                             {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + home.File("alsoft.conf")});
+        ASSERT_EQ(server.ReadLine(), "asked-for-globals");
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        ASSERT_TRUE(CloseClientWindow());
+        EXPECT_EQ(server.ReadLine(), "passed");
+        EXPECT_EQ(client.Wait(), 0);
+    }
+    ExpectCompleteWaveFile(home.File("out.wav"));
+}
+
+TEST(ClientEndToEnd, WithoutAUsableSoundOutputTheClientRunsSilentWithoutAMessage)
+{
+    TempFolder home;
+    // The wave writer without a file does not open, and no other output is allowed.
+    WriteFile(home.File("alsoft.conf"), "[general]\ndrivers = wave\n");
+    {
+        TestServerProcess server("silent");
+        ClientProcess client(home, server.Port(), QV_DATA_DIR, "",
+                             {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + home.File("alsoft.conf")});
+        ASSERT_EQ(server.ReadLine(), "asked-for-globals");
+        ASSERT_TRUE(CloseClientWindow());
+        EXPECT_EQ(server.ReadLine(), "passed");
+        EXPECT_EQ(client.Wait(), 0);
+    }
+    // Neither the client nor OpenAL Soft says a word about it.
+    for (const std::string& path : {home.File("stderr.txt"), home.File("settings/quorvane/quorvane.log")})
+    {
+        std::string text = ReadFile(path);
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        for (const char* word : {"al lib", "openal", "could not load sound", "sound output", "sound device"})
+            EXPECT_EQ(text.find(word), std::string::npos) << word << " in " << path;
+    }
+    EXPECT_NE(ReadFile(home.File("settings/quorvane/quorvane.log")).find("Quorvane ended"), std::string::npos);
 }

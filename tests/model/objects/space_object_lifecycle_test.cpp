@@ -1,3 +1,4 @@
+#include "core/config.h"
 #include "model/objects/clip_task.h"
 #include "model/sob_fixture.h"
 #include "net/bufio.h"
@@ -96,6 +97,31 @@ TEST_F(LifecycleTest, ServerSoundNamesStayInTheSoundFolder)
     }
     EXPECT_EQ(playedSounds, (std::vector<std::string>{"bg/hum.wav", "engine..loop.wav"}));
     EXPECT_EQ(log.Warnings().size(), 3u);
+}
+
+TEST_F(LifecycleTest, WithSoundOffAnObjectsSoundSilencesEverythingInstead)
+{
+    static int stops = 0;
+    stops = 0;
+    playedSounds.clear();
+    GetSobServices().playLoopingSound = [](const std::string& file, float, float, float, float, float)
+    {
+        playedSounds.push_back(file);
+        return std::shared_ptr<SoundEmitter>(std::make_shared<RecordingEmitter>());
+    };
+    GetSobServices().stopAllSounds = [] { ++stops; };
+    Config config;
+    config.SetUseSound(false);
+    PublishConfig(&config);
+    TestSob object;
+    std::vector<uint8_t> payload =
+        WireBytes().I32(0).I32(0).I16(0).F64(0).I32(0).U8(0x80).U8(0x40).Str("bg/hum").I16(300);
+    BufIn in(payload.data(), static_cast<uint32_t>(payload.size()));
+    object.Unserialize(in);
+    PublishConfig(nullptr);
+    EXPECT_EQ(stops, 1);
+    EXPECT_TRUE(playedSounds.empty());
+    EXPECT_EQ(object.m_sound->emitter, nullptr);
 }
 
 TEST_F(LifecycleTest, ImproperSoundRecordsAreReported)
