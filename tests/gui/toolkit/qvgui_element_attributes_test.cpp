@@ -1,7 +1,7 @@
 #include "gui/toolkit/qvgui_attributes.h"
 #include "gui/toolkit/qvgui_element.h"
 
-#include "element_environment_double.h"
+#include "gui/element_environment_double.h"
 
 #include <gtest/gtest.h>
 

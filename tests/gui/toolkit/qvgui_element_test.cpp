@@ -1,7 +1,7 @@
 #include "gui/toolkit/qvgui_element.h"
 #include "gui/toolkit/qvgui_element_slots.h"
 
-#include "element_environment_double.h"
+#include "gui/element_environment_double.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "gui/widgets/qvgui_tint.h"
 
 #include "support/fake_texture.h"
-#include "widget_fixtures.h"
+#include "gui/widget_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "gui/widgets/qvgui_modal_screen.h"
 #include "gui/widgets/qvgui_static_text.h"
 
-#include "widget_fixtures.h"
+#include "gui/widget_fixtures.h"
 
 #include <gtest/gtest.h>
 
