@@ -116,6 +116,7 @@ QVGUIEnvironment::QVGUIEnvironment(irr::IrrlichtDevice* device, irr::gui::IGUIEn
     Root = new QVGUIRootElement(this, ScreenOf(EngineEnvironment));
     Input = std::make_unique<QVGUIInput>(Root, static_cast<IInputHost&>(*this));
     registerElementSlots(Registry);
+    registerChoiceWidgetSlots(Registry);
 }
 
 QVGUIEnvironment::~QVGUIEnvironment()
