@@ -1,0 +1,48 @@
+// The widgets' picture tests: the product skin with a data font over a GUI environment of a picture window.
+#pragma once
+
+#include "gui/skin/qvgui_quorvane_skin.h"
+#include "gui/toolkit/qvgui_element_factory.h"
+#include "gui/toolkit/qvgui_environment.h"
+
+#include "picture_reference.h"
+
+#include <irrlicht.h>
+
+// The product skin with a data font over a GUI environment of the picture window.
+struct PictureGui
+{
+    explicit PictureGui(irr::IrrlichtDevice* device)
+        : environment(new qvgui::QVGUIEnvironment(device, device->getGUIEnvironment())),
+          factory(new qvgui::QVGUIElementFactory(environment))
+    {
+        environment->registerGUIElementFactory(factory);
+        auto* skin = new qvgui::QVGUIQuorvaneSkin(device->getVideoDriver());
+        font = device->getGUIEnvironment()->getFont("UI/Fonts/sans_14px.xml");
+        skin->setFont(font);
+        environment->setSkin(skin);
+        skin->drop();
+    }
+    ~PictureGui()
+    {
+        environment->drop();
+        factory->drop();
+    }
+    PictureGui(const PictureGui&) = delete;
+    PictureGui& operator=(const PictureGui&) = delete;
+
+    // Draws the GUI and reads the frame back before the swap.
+    Frame draw(irr::video::IVideoDriver* driver, irr::u32 width, irr::u32 height)
+    {
+        driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
+        environment->drawAll();
+        Frame frame = ReadBackBuffer(width, height);
+        driver->endScene();
+        return frame;
+    }
+
+    qvgui::QVGUIEnvironment* environment;
+    qvgui::QVGUIElementFactory* factory;
+    irr::gui::IGUIFont* font = nullptr;
+};
+
