@@ -112,3 +112,26 @@ TEST_F(NotificationTest, TheCountdownRunsInTheTooltipAndStaysAtZero)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(NotificationTest, ATypeLoadsTheIconOfItsLowByteFromTheDataFolder)
+{
+    irr::io::IFileSystem* files = toolkit.device.device->getFileSystem();
+    const irr::io::path before = files->getWorkingDirectory();
+    ASSERT_TRUE(files->changeWorkingDirectoryTo(QV_DATA_DIR));
+    for (const char* file : QVGUINotification::kIconFiles)
+        EXPECT_TRUE(files->existFile(file)) << file;
+    notification->setNotificationType(0x300 | 4);
+    irr::video::ITexture* crown = notification->getImage();
+    ASSERT_NE(crown, nullptr);
+    EXPECT_EQ(notification->getPressedImage(), crown);
+    EXPECT_EQ(notification->getHoveredImage(), crown);
+    notification->setNotificationType(19);
+    EXPECT_EQ(notification->getImage(), crown);
+    EXPECT_EQ(notification->getNotificationType(), 19);
+    files->changeWorkingDirectoryTo(before);
+}
+
+} // namespace
