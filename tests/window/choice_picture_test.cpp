@@ -9,6 +9,7 @@
 #include "gui/widgets/menus/qvgui_tool_bar.h"
 #include "gui/widgets/qvgui_button.h"
 
+#include "gui/gui_events.h"
 #include "widget_picture.h"
 
 #include <gtest/gtest.h>
@@ -63,16 +64,7 @@ void ExpectSampleMatchesReference(const char* layout, u32 width, const char* ref
 
 void MoveMouse(PictureGui& gui, s32 x, s32 y)
 {
-    SEvent event;
-    event.EventType = EET_MOUSE_INPUT_EVENT;
-    event.MouseInput.Event = EMIE_MOUSE_MOVED;
-    event.MouseInput.X = x;
-    event.MouseInput.Y = y;
-    event.MouseInput.Wheel = 0;
-    event.MouseInput.ButtonStates = 0;
-    event.MouseInput.Shift = false;
-    event.MouseInput.Control = false;
-    gui.environment->postEventFromUser(event);
+    gui.environment->postEventFromUser(MouseEvent(EMIE_MOUSE_MOVED, x, y));
 }
 
 TEST(ChoicePicture, MenuBarToolBarAndAPoppedUpMenuWithAnOpenSubMenuMatchTheReference)

@@ -243,28 +243,27 @@ s32 QVGUIContextMenu::findItemWithCommandId(s32 commandId, u32 start) const
     return -1;
 }
 
-void QVGUIContextMenu::setItemEnabled(const stringw& text)
+void QVGUIContextMenu::setItemFlag(const stringw& text, void (QVGUIContextMenu::*set)(u32, bool))
 {
     u32 index;
     bool flag;
     if (readIndexAndFlag(text, index, flag))
-        setItemEnabled(index, flag);
+        (this->*set)(index, flag);
+}
+
+void QVGUIContextMenu::setItemEnabled(const stringw& text)
+{
+    setItemFlag(text, &QVGUIContextMenu::setItemEnabled);
 }
 
 void QVGUIContextMenu::setItemVisible(const stringw& text)
 {
-    u32 index;
-    bool flag;
-    if (readIndexAndFlag(text, index, flag))
-        setItemVisible(index, flag);
+    setItemFlag(text, &QVGUIContextMenu::setItemVisible);
 }
 
 void QVGUIContextMenu::setItemChecked(const stringw& text)
 {
-    u32 index;
-    bool flag;
-    if (readIndexAndFlag(text, index, flag))
-        setItemChecked(index, flag);
+    setItemFlag(text, &QVGUIContextMenu::setItemChecked);
 }
 
 void QVGUIContextMenu::setText(const stringw& text)
@@ -585,6 +584,13 @@ bool QVGUIContextMenu::OnEvent(const irr::SEvent& event)
 
 // --- drawing --------------------------------------------------------------------------------------------
 
+irr::gui::EGUI_DEFAULT_COLOR QVGUIContextMenu::textColour(const SItem& item, bool highlighted)
+{
+    if (!item.Enabled)
+        return irr::gui::EGDC_GRAY_TEXT;
+    return highlighted ? irr::gui::EGDC_HIGH_LIGHT_TEXT : irr::gui::EGDC_BUTTON_TEXT;
+}
+
 void QVGUIContextMenu::draw()
 {
     if (!IsVisible)
@@ -622,9 +628,7 @@ void QVGUIContextMenu::draw()
                                   recti(area.UpperLeftCorner.X + 5, r.UpperLeftCorner.Y,
                                         area.LowerRightCorner.X - 5, r.LowerRightCorner.Y),
                                   nullptr, tint);
-        const irr::gui::EGUI_DEFAULT_COLOR colour = !item.Enabled ? irr::gui::EGDC_GRAY_TEXT
-                                                    : highlighted ? irr::gui::EGDC_HIGH_LIGHT_TEXT
-                                                                  : irr::gui::EGDC_BUTTON_TEXT;
+        const irr::gui::EGUI_DEFAULT_COLOR colour = textColour(item, highlighted);
         if (font)
             font->draw(item.Text, r, skin->getColor(colour), false, true, nullptr);
         if (!sprites)

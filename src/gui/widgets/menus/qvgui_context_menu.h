@@ -8,6 +8,8 @@
 #include "gui/toolkit/qvgui_element.h"
 #include "gui/widgets/qvgui_widget_signals.h"
 
+#include <IGUISkin.h>
+
 #include <map>
 #include <vector>
 
@@ -182,6 +184,10 @@ protected:
     bool takeFont(irr::gui::IGUIFont* font);
     void fileSubMenu(const stringw& key, QVGUIContextMenu* menu);
     void placeSubMenu(QVGUIContextMenu* menu, const irr::core::recti& place);
+    // Grey for a disabled item, the highlight text colour for the highlighted one, else the button text.
+    static irr::gui::EGUI_DEFAULT_COLOR textColour(const SItem& item, bool highlighted);
+    // A slot text "index|flag" applied through the index form of a flag setter.
+    void setItemFlag(const stringw& text, void (QVGUIContextMenu::*set)(u32, bool));
     // Drops the element holding the focus when it is this menu or a context menu holding it.
     void dropFocusAfterClick();
 

@@ -129,9 +129,7 @@ void QVGUIMenu::draw()
         if (highlighted && item.Enabled)
             skin->draw3DSunkenPane(this, skin->getColor(irr::gui::EGDC_3D_DARK_SHADOW), true, true, r,
                                    &AbsoluteClippingRect, tint);
-        const irr::gui::EGUI_DEFAULT_COLOR colour = !item.Enabled ? irr::gui::EGDC_GRAY_TEXT
-                                                    : highlighted ? irr::gui::EGDC_HIGH_LIGHT_TEXT
-                                                                  : irr::gui::EGDC_BUTTON_TEXT;
+        const irr::gui::EGUI_DEFAULT_COLOR colour = textColour(item, highlighted);
         if (font)
             font->draw(item.Text, r, applyTint(skin->getColor(colour), tint), true, true,
                        &AbsoluteClippingRect);
