@@ -40,6 +40,37 @@ TEST_F(ImageTest, ClipPercentagesHideTheRightAndBottomAndWidenTheLeftAndTop)
     EXPECT_EQ(image->clipRect(), recti(-90, 20, 10, 120));
 }
 
+TEST_F(ImageTest, TheTextureIsPlacedAtItsCornerStretchedOrCentredAtNaturalSize)
+{
+    image->setImage(texture);
+    struct Case
+    {
+        bool scale;
+        bool centre;
+        recti source;
+        recti destination;
+    };
+    const Case cases[] = {
+        // An empty source is the whole texture.
+        {false, false, recti(0, 0, 40, 30), recti(10, 20, 50, 50)},
+        {true, false, recti(0, 0, 40, 30), recti(10, 20, 210, 120)},
+        {false, true, recti(0, 0, 40, 30), recti(90, 55, 130, 85)},
+        // Centring wins over stretching.
+        {true, true, recti(0, 0, 40, 30), recti(90, 55, 130, 85)},
+    };
+    for (const Case& c : cases)
+    {
+        image->setScaleImage(c.scale);
+        image->setCenterImage(c.centre);
+        const QVGUIImage::TexturePlacement placement = image->texturePlacement();
+        EXPECT_EQ(placement.source, c.source) << c.scale << c.centre;
+        EXPECT_EQ(placement.destination, c.destination) << c.scale << c.centre;
+    }
+    // A part of the texture, centred: a picture larger than the element is left to the clip.
+    image->setSourceRect(recti(0, 0, 300, 10));
+    EXPECT_EQ(image->texturePlacement().destination, recti(-40, 65, 260, 75));
+}
+
 TEST_F(ImageTest, TheFirstAddFormTakesTheTexturesSizeAndAlpha)
 {
     QVGUIImage* sized =

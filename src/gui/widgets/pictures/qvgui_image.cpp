@@ -123,34 +123,49 @@ void QVGUIImage::draw()
                               &AbsoluteClippingRect, getTint());
 }
 
+QVGUIImage::TexturePlacement QVGUIImage::texturePlacement() const
+{
+    TexturePlacement placement;
+    if (!Texture)
+        return placement;
+    placement.source = SourceRect;
+    if (SourceRect.UpperLeftCorner.X == SourceRect.LowerRightCorner.X)
+    {
+        const irr::core::dimension2du size = Texture->getOriginalSize();
+        placement.source = recti(0, 0, static_cast<s32>(size.Width), static_cast<s32>(size.Height));
+    }
+    const s32 width = placement.source.getWidth();
+    const s32 height = placement.source.getHeight();
+    placement.stretched = ScaleImage && !CenterImage;
+    if (placement.stretched)
+        placement.destination = AbsoluteRect;
+    else if (CenterImage)
+    {
+        // Centring wins over stretching: the picture keeps its size.
+        const s32 left = (AbsoluteRect.UpperLeftCorner.X + AbsoluteRect.LowerRightCorner.X) / 2 - width / 2;
+        const s32 top = (AbsoluteRect.UpperLeftCorner.Y + AbsoluteRect.LowerRightCorner.Y) / 2 - height / 2;
+        placement.destination = recti(left, top, left + width, top + height);
+    }
+    else
+        placement.destination = recti(AbsoluteRect.UpperLeftCorner, irr::core::dimension2di(width, height));
+    return placement;
+}
+
 void QVGUIImage::drawTexture(SColor color)
 {
     irr::video::IVideoDriver* driver = Environment->getVideoDriver();
     if (!driver)
         return;
-    recti source = SourceRect;
-    if (source.UpperLeftCorner.X == source.LowerRightCorner.X)
-    {
-        const irr::core::dimension2du size = Texture->getOriginalSize();
-        source = recti(0, 0, static_cast<s32>(size.Width), static_cast<s32>(size.Height));
-    }
+    const TexturePlacement placement = texturePlacement();
     const recti clip = clipRect();
     if (!ScaleImage && !CenterImage)
     {
-        driver->draw2DImage(Texture, AbsoluteRect.UpperLeftCorner, source, &clip, color, UseAlphaChannel);
+        driver->draw2DImage(Texture, placement.destination.UpperLeftCorner, placement.source, &clip, color,
+                            UseAlphaChannel);
         return;
     }
-    recti destination = AbsoluteRect;
-    if (CenterImage)
-    {
-        const s32 left =
-            (AbsoluteRect.UpperLeftCorner.X + AbsoluteRect.LowerRightCorner.X) / 2 - source.getWidth() / 2;
-        const s32 top =
-            (AbsoluteRect.UpperLeftCorner.Y + AbsoluteRect.LowerRightCorner.Y) / 2 - source.getHeight() / 2;
-        destination = recti(left, top, left + source.getWidth(), top + source.getHeight());
-    }
     const SColor corners[4] = {color, color, color, color};
-    driver->draw2DImage(Texture, destination, source, &clip, corners, UseAlphaChannel);
+    driver->draw2DImage(Texture, placement.destination, placement.source, &clip, corners, UseAlphaChannel);
 }
 
 bool QVGUIImage::drawSprite(SColor color)

@@ -80,6 +80,15 @@ public:
     f32 getStoredFactor() const { return StoredFactor; }
     // The element's clipping rectangle with the clip percentages applied.
     irr::core::recti clipRect() const;
+    // Where the texture is drawn: the part of it and the screen rectangle (at natural size unless
+    // stretched), or nothing without a texture.
+    struct TexturePlacement
+    {
+        irr::core::recti source;
+        irr::core::recti destination;
+        bool stretched = false;
+    };
+    TexturePlacement texturePlacement() const;
 
 private:
     void drawTexture(irr::video::SColor color);
