@@ -106,6 +106,7 @@ void CopyBaseBlocks(benchmark::State& state)
 // The update the per-frame loop runs for every registered object.
 void UpdateObjects(benchmark::State& state)
 {
+    InstallGameStatusServices();
     GameClock = 1000;
     for (int i = 1; i <= 2000; ++i)
     {

@@ -1,5 +1,6 @@
 #include "app/start_game_controller.h"
 
+#include "app/client_hooks.h"
 #include "app/dialog_placement.h"
 #include "app/game_callbacks.h"
 #include "app/load_declarations.h"
@@ -231,8 +232,10 @@ ClientParts& GetClientParts()
 
 std::string StartGameController(const StartOptions& options)
 {
-    // The timer resolution is already fine on Linux; the engine's hooks go in before anything else.
+    // The timer resolution is already fine on Linux; the engine's hooks and the client's go in before anything
+    // else.
     InstallEngineHooks();
+    InstallClientHooks();
     ClientParts& parts = GetClientParts();
     GameState = kGameStateStartup;
 

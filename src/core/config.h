@@ -10,7 +10,6 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -154,9 +153,9 @@ public:
 struct ConfigNeighbours
 {
     // Gives the radar of the built "radarDialog" its pan flag; does nothing when that dialog is not built.
-    std::function<void(bool pan)> setRadarPan;
+    void (*setRadarPan)(bool pan) = nullptr;
     // The registered "MissionTrackerManager", or nothing.
-    std::function<MissionTrackerLink*()> findMissionTracker;
+    MissionTrackerLink* (*findMissionTracker)() = nullptr;
 };
 
 // What the settings need of the platform.
@@ -213,7 +212,8 @@ public:
     bool IsFirstRun() const { return firstRun_; }
     void SetFirstRun(bool firstRun) { firstRun_ = firstRun; }
 
-    void SetNeighbours(ConfigNeighbours neighbours) { neighbours_ = std::move(neighbours); }
+    void SetNeighbours(const ConfigNeighbours& neighbours) { neighbours_ = neighbours; }
+    const ConfigNeighbours& Neighbours() const { return neighbours_; }
 
     // Write-through setters: each changes its field and its attribute; none writes the file.
     void SetShowFloaties(bool value, int32_t kind);

@@ -166,8 +166,9 @@ void SetTargetData(std::optional<int32_t> value, std::optional<int16_t> shortVal
         TargetData.shortValue = *shortValue;
 }
 
-// The model reaches the registry through its services.
-const bool servicesInstalled = []
+} // namespace
+
+void InstallGameStatusServices()
 {
     SobServices& services = GetSobServices();
     services.findSob = &FindRegisteredSob;
@@ -183,9 +184,7 @@ const bool servicesInstalled = []
     services.targetableIndex = &TargetableIndex;
     services.characterLevel = &CharacterLevel;
     services.setTargetData = &SetTargetData;
-    return true;
-}();
-} // namespace
+}
 
 std::shared_mutex& SobSlotsResizeLock()
 {

@@ -129,6 +129,10 @@ struct GameStatusHooks
 };
 GameStatusHooks& GetGameStatusHooks();
 
+// Fills the model's SobServices entries that the registry answers: the look-ups by id and its indexes, the
+// player's ship and docked base, friendliness and detection, the current target and the character level.
+void InstallGameStatusServices();
+
 // Whether the player (the ship, else the docked base) sees the object as a friend or a detected object.
 bool IsFriendlyToPlayer(const SpaceObject& object);
 // How clearly the docked base, else the player's ship, sees the husk (0 without a viewer).

@@ -20,12 +20,6 @@ namespace
 std::mutex globalsMutex;
 std::condition_variable globalsArrived;
 
-ServerGlobalsHooks& Hooks()
-{
-    static ServerGlobalsHooks hooks{ResetPingStatistics, nullptr, nullptr, nullptr};
-    return hooks;
-}
-
 void Call(void (*hook)())
 {
     if (hook != nullptr)
@@ -87,11 +81,10 @@ void WakeServerGlobalsWaiters()
     globalsArrived.notify_all();
 }
 
-ServerGlobalsHooks SetServerGlobalsHooks(const ServerGlobalsHooks& hooks)
+ServerGlobalsHooks& GetServerGlobalsHooks()
 {
-    const ServerGlobalsHooks previous = Hooks();
-    Hooks() = hooks;
-    return previous;
+    static ServerGlobalsHooks hooks;
+    return hooks;
 }
 
 SCMserverglobals::SCMserverglobals(BufIn& in)
@@ -100,9 +93,14 @@ SCMserverglobals::SCMserverglobals(BufIn& in)
     const uint64_t stored = ServerCacheStamp.load();
     if (stored != kNoCacheStamp && stored != stamp)
     {
-        Call(Hooks().resetGameStatus);
-        Call(Hooks().clearVisageCache);
-        Call(Hooks().releaseItemPreviews);
+        const ServerGlobalsHooks& hooks = GetServerGlobalsHooks();
+        // The game status's reset takes the ping statistics with it; without it they are reset alone.
+        if (hooks.resetGameStatus != nullptr)
+            hooks.resetGameStatus();
+        else
+            ResetPingStatistics();
+        Call(hooks.clearVisageCache);
+        Call(hooks.releaseItemPreviews);
     }
     ServerCacheStamp.store(stamp);
 
@@ -124,7 +122,7 @@ SCMserverglobals::SCMserverglobals(BufIn& in)
 
     if (LogicManager* logic = LogicManager::GetLogicManager();
         logic != nullptr && logic->GetHandler("ConnectManager") != nullptr && LoginState.load() <= 3)
-        Call(Hooks().buildLoginScene);
+        Call(GetServerGlobalsHooks().buildLoginScene);
 }
 
 SCMoptions::SCMoptions(BufIn& in)

@@ -46,8 +46,8 @@ struct ServerGlobalsHooks
     // With a login screen ("ConnectManager" registered) and login state 3 or lower.
     void (*buildLoginScene)() = nullptr;
 };
-// Returns the hooks it replaces. The default resets the ping statistics for resetGameStatus.
-ServerGlobalsHooks SetServerGlobalsHooks(const ServerGlobalsHooks& hooks);
+// The process-wide hooks, filled at set-up on the main thread.
+ServerGlobalsHooks& GetServerGlobalsHooks();
 
 // SC_serverglobals (127): all of its work happens while it is read.
 class SCMserverglobals : public SCmessage

@@ -425,9 +425,12 @@ TEST_F(ConfigTest, NeighboursFollowTheirSettings)
     config.SetPanGuiRadar(false);
     EXPECT_FALSE(config.Settings().missionTracker);
 
-    FakeMissionTracker tracker;
-    std::vector<bool> radarPans;
-    config.SetNeighbours({[&](bool pan) { radarPans.push_back(pan); }, [&] { return &tracker; }});
+    static FakeMissionTracker tracker;
+    static std::vector<bool> radarPans;
+    tracker = {};
+    radarPans.clear();
+    config.SetNeighbours({[](bool pan) { radarPans.push_back(pan); },
+                          []() -> MissionTrackerLink* { return &tracker; }});
     config.SetMissionTracker(false);
     config.SetMissionTracker(false);
     config.SetMissionTracker(true);

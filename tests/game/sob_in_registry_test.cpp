@@ -30,7 +30,11 @@ struct Plain : SpaceObject
 class SobInRegistryTest : public testing::Test
 {
 protected:
-    void SetUp() override { GameClock = 10000; }
+    void SetUp() override
+    {
+        GameClock = 10000;
+        InstallGameStatusServices();
+    }
     void TearDown() override
     {
         GetGameStatusHooks() = {};

@@ -21,11 +21,12 @@ protected:
         ServerFeaturesHigh = ServerFeaturesLow = ServerFeaturesExtra = 0xDEAD;
         ServerGlobalsReceived = false;
         resets = visageClears = 0;
-        previous_ = SetServerGlobalsHooks({[] { ++resets; }, [] { ++visageClears; }, nullptr, nullptr});
+        previous_ = GetServerGlobalsHooks();
+        GetServerGlobalsHooks() = {[] { ++resets; }, [] { ++visageClears; }, nullptr, nullptr};
     }
     ~ServerGlobalsTest() override
     {
-        SetServerGlobalsHooks(previous_);
+        GetServerGlobalsHooks() = previous_;
         for (auto& table : RequiredServerFeatures)
             table.clear();
     }

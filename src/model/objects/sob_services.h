@@ -1,7 +1,7 @@
 // What a space object asks of its neighbours: the game status (registry look-ups, the player's ship), the
-// visages, the sound and the floating labels. The game status fills its part when it is linked in; the
-// others are filled by the subsystems that own them. An empty entry means the neighbour is missing: the
-// object then does without (no look-up result, no visage, no sound).
+// visages, the sound and the floating labels. Each subsystem fills its part at the client's set-up (the
+// game status in InstallGameStatusServices). An empty entry means the neighbour is missing: the object then
+// does without (no look-up result, no visage, no sound).
 #pragma once
 
 #include <cstdint>

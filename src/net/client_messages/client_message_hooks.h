@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 // The player's ship's last accepted position stamp from the server and the game-clock time it arrived.
 struct PositionStamp
@@ -16,13 +15,13 @@ struct PositionStamp
 struct ClientMessageHooks
 {
     // CSMsobposition echoes it; without the hook the message says "no stamp" (-1).
-    std::function<PositionStamp()> lastPositionStamp;
+    PositionStamp (*lastPositionStamp)() = nullptr;
     // CSMjump is being written: a jump is under way until the server answers.
-    std::function<void()> jumpRequested;
+    void (*jumpRequested)() = nullptr;
     // CSMsell is being written: the tutorial's first-sale event may fire.
-    std::function<void()> itemSold;
+    void (*itemSold)() = nullptr;
     // CSMRequestSkins is being written: the ships window starts choosing a skin for this visage.
-    std::function<void(int16_t visageId)> beginSkinSelection;
+    void (*beginSkinSelection)(int16_t visageId) = nullptr;
 };
 
 // The process-wide hooks. Filled at start-up on the main thread, read by the writers on the main thread.

@@ -97,8 +97,9 @@ TEST(FlightMessages, WireLayout)
 TEST(FlightMessages, WritingAJumpRequestTellsTheGameState)
 {
     ScopedClientMessageHooks hooks;
-    int jumpsRequested = 0;
-    hooks->jumpRequested = [&] { ++jumpsRequested; };
+    static int jumpsRequested;
+    jumpsRequested = 0;
+    hooks->jumpRequested = [] { ++jumpsRequested; };
     PacketCapture capture;
     CSMjump(900).Send();
     EXPECT_EQ(jumpsRequested, 1);

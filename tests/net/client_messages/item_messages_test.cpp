@@ -147,8 +147,9 @@ TEST(ItemMessages, WireLayout)
 TEST(ItemMessages, OnlyASaleThatIsSentTellsTheTutorial)
 {
     ScopedClientMessageHooks hooks;
-    int sales = 0;
-    hooks->itemSold = [&] { ++sales; };
+    static int sales;
+    sales = 0;
+    hooks->itemSold = [] { ++sales; };
     PacketCapture capture;
     CSMsell(0, {}).Send();
     CSMequip(0, kTwoItems).Send();

@@ -108,8 +108,9 @@ TEST(StationMessages, LongImportGoesOutInChunksOfWholeLines)
 TEST(StationMessages, SkinRequestTellsTheShipsWindowItsVisage)
 {
     ScopedClientMessageHooks hooks;
-    std::vector<int16_t> visages;
-    hooks->beginSkinSelection = [&](int16_t visageId) { visages.push_back(visageId); };
+    static std::vector<int16_t> visages;
+    visages.clear();
+    hooks->beginSkinSelection = [](int16_t visageId) { visages.push_back(visageId); };
     PacketCapture capture;
     CSMRequestSkins(40, 311).Send();
     EXPECT_EQ(visages, std::vector<int16_t>{311});

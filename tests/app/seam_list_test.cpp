@@ -1,0 +1,297 @@
+// The seams still open: every hook that is empty after the client's full set-up. A lower layer calls up
+// into a higher one through a table of hooks that the providing subsystem fills at set-up; a hook that stays
+// empty marks integration still owed. The list below is exact: when your change fills a hook, take its line
+// out; when a hook that was filled goes empty, this test fails.
+#include "app/client_start_up_fixture.h"
+
+#include "app/set_up_game.h"
+#include "core/config.h"
+#include "game/game_status.h"
+#include "model/objects/sob_services.h"
+#include "net/client_messages/client_message_hooks.h"
+#include "net/server_globals.h"
+#include "services/event_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// Table.member of every hook no subsystem fills yet.
+const std::set<std::string> kOpenSeams = {
+    "SobServices.createVisage",
+    "SobServices.findCachedVisage",
+    "SobServices.unserializeVisage",
+    "SobServices.serializeVisage",
+    "SobServices.visageId",
+    "SobServices.visageTypeId",
+    "SobServices.grabVisage",
+    "SobServices.releaseVisage",
+    "SobServices.playLoopingSound",
+    "SobServices.updateFloaty",
+    "SobServices.objectLeaves",
+    "SobServices.objectDestroyed",
+    "SobServices.updateMissionIndicator",
+    "SobServices.showMissionIndicator",
+    "SobServices.playSoundAt",
+    "SobServices.playSoundFile",
+    "SobServices.playerShipDetailsRead",
+    "SobServices.autopilotRetry",
+    "SobServices.isSquadMember",
+    "SobServices.isTeamMember",
+    "SobServices.visageBudget",
+    "SobServices.attachVisageGraph",
+    "SobServices.releaseGraph",
+    "SobServices.setGraphInScene",
+    "SobServices.graphHeight",
+    "SobServices.showNameBillboard",
+    "SobServices.removeNameBillboard",
+    "SobServices.visageValid",
+    "SobServices.placeVisageGraph",
+    "SobServices.visageClips",
+    "SobServices.clipView",
+    "SobServices.addSmallTarget",
+    "SobServices.addSquadSmallTarget",
+    "SobServices.removeSmallTarget",
+    "SobServices.playerDockState",
+    "SobServices.directionalIndicator",
+    "SobServices.attachTeamFlag",
+    "SobServices.removeTeamFlag",
+    "SobServices.findBuffNode",
+    "SobServices.makeBuffNode",
+    "SobServices.removeBuffNode",
+    "SobServices.liveBuffNodes",
+    "SobServices.effectsDetailLevel",
+    "SobServices.interfaceHidden",
+    "SobServices.realTimeMs",
+    "SobServices.makeMissionMarker",
+    "SobServices.releaseMissionMarker",
+    "SobServices.showMissionMarker",
+    "SobServices.scaleGraph",
+    "SobServices.screenToWorldPlane",
+    "SobServices.laserVisageKind",
+    "SobServices.playSoundFileAtVolume",
+
+    "ProjectileServices.loggedIn",
+    "ProjectileServices.makeBareGraph",
+    "ProjectileServices.plasmaVisageKind",
+    "ProjectileServices.scaleGraphRoot",
+    "ProjectileServices.sizeRootBillboard",
+
+    "GameStatusHooks.keepsThroughRemoveAll",
+    "GameStatusHooks.dockedStationSeesByRadarOnly",
+    "GameStatusHooks.eraseOrderFeedback",
+    "GameStatusHooks.clearOrderFeedback",
+    "GameStatusHooks.resetBeforePlayer",
+    "GameStatusHooks.resetAfterTarget",
+    "GameStatusHooks.resetAfterObjects",
+
+    "ServerGlobalsHooks.resetGameStatus",
+    "ServerGlobalsHooks.clearVisageCache",
+    "ServerGlobalsHooks.releaseItemPreviews",
+    "ServerGlobalsHooks.buildLoginScene",
+
+    "ClientMessageHooks.lastPositionStamp",
+    "ClientMessageHooks.jumpRequested",
+    "ClientMessageHooks.itemSold",
+    "ClientMessageHooks.beginSkinSelection",
+
+    "ConfigNeighbours.setRadarPan",
+    "ConfigNeighbours.findMissionTracker",
+
+    "EventLineSink",
+};
+
+// Converts to any member type: the longest brace list of these a table takes is its member count.
+struct AnyMember
+{
+    template <class T> operator T() const;
+};
+
+template <class Table, class... Members> constexpr std::size_t MemberCount()
+{
+    if constexpr (requires { Table{Members{}..., AnyMember{}}; })
+        return MemberCount<Table, Members..., AnyMember>();
+    else
+        return sizeof...(Members);
+}
+
+struct Hook
+{
+    Hook(const char* member, bool filled) : member(member), filled(filled) {}
+    const char* member;
+    bool filled;
+};
+
+class Seams
+{
+public:
+    // Every member of the table, by name: a table that gains a hook does not compile until it is listed.
+    template <class Table, std::size_t N> void Add(const char* table, const Hook (&hooks)[N])
+    {
+        static_assert(N == MemberCount<Table>(), "list every hook of the table");
+        for (const Hook& hook : hooks)
+            Add(std::string(table) + "." + hook.member, hook.filled);
+    }
+    void Add(const std::string& name, bool filled)
+    {
+        all_.insert(name);
+        if (!filled)
+            open_.insert(name);
+    }
+    const std::set<std::string>& All() const { return all_; }
+    const std::set<std::string>& Open() const { return open_; }
+
+private:
+    std::set<std::string> all_;
+    std::set<std::string> open_;
+};
+
+#define QV_HOOK(member) Hook(#member, hooks.member != nullptr)
+
+// What every hooks table holds now.
+Seams ReadSeams()
+{
+    Seams seams;
+    {
+        const SobServices& hooks = GetSobServices();
+        seams.Add<SobServices>("SobServices", {QV_HOOK(findSob),
+                                               QV_HOOK(findDetachedSob),
+                                               QV_HOOK(playerShip),
+                                               QV_HOOK(isFriendlyToPlayer),
+                                               QV_HOOK(createVisage),
+                                               QV_HOOK(findCachedVisage),
+                                               QV_HOOK(unserializeVisage),
+                                               QV_HOOK(serializeVisage),
+                                               QV_HOOK(visageId),
+                                               QV_HOOK(visageTypeId),
+                                               QV_HOOK(grabVisage),
+                                               QV_HOOK(releaseVisage),
+                                               QV_HOOK(playLoopingSound),
+                                               QV_HOOK(updateFloaty),
+                                               QV_HOOK(objectLeaves),
+                                               QV_HOOK(objectDestroyed),
+                                               QV_HOOK(updateMissionIndicator),
+                                               QV_HOOK(showMissionIndicator),
+                                               QV_HOOK(playSoundAt),
+                                               QV_HOOK(playSoundFile),
+                                               QV_HOOK(playerShipDetailsRead),
+                                               QV_HOOK(signatureFieldIndex),
+                                               QV_HOOK(bodyIndex),
+                                               QV_HOOK(currentTarget),
+                                               QV_HOOK(hasDockedBase),
+                                               QV_HOOK(dockedBase),
+                                               QV_HOOK(targetableIndex),
+                                               QV_HOOK(characterLevel),
+                                               QV_HOOK(setTargetData),
+                                               QV_HOOK(autopilotRetry),
+                                               QV_HOOK(isSquadMember),
+                                               QV_HOOK(isTeamMember),
+                                               QV_HOOK(visageBudget),
+                                               QV_HOOK(attachVisageGraph),
+                                               QV_HOOK(releaseGraph),
+                                               QV_HOOK(setGraphInScene),
+                                               QV_HOOK(graphHeight),
+                                               QV_HOOK(playerDetectionFactor),
+                                               QV_HOOK(showNameBillboard),
+                                               QV_HOOK(removeNameBillboard),
+                                               QV_HOOK(visageValid),
+                                               QV_HOOK(placeVisageGraph),
+                                               QV_HOOK(visageClips),
+                                               QV_HOOK(clipView),
+                                               QV_HOOK(addSmallTarget),
+                                               QV_HOOK(addSquadSmallTarget),
+                                               QV_HOOK(removeSmallTarget),
+                                               QV_HOOK(playerDockState),
+                                               QV_HOOK(directionalIndicator),
+                                               QV_HOOK(attachTeamFlag),
+                                               QV_HOOK(removeTeamFlag),
+                                               QV_HOOK(findBuffNode),
+                                               QV_HOOK(makeBuffNode),
+                                               QV_HOOK(removeBuffNode),
+                                               QV_HOOK(liveBuffNodes),
+                                               QV_HOOK(effectsDetailLevel),
+                                               QV_HOOK(interfaceHidden),
+                                               QV_HOOK(realTimeMs),
+                                               QV_HOOK(makeMissionMarker),
+                                               QV_HOOK(releaseMissionMarker),
+                                               QV_HOOK(showMissionMarker),
+                                               QV_HOOK(scaleGraph),
+                                               QV_HOOK(screenToWorldPlane),
+                                               QV_HOOK(laserVisageKind),
+                                               QV_HOOK(playSoundFileAtVolume)});
+    }
+    {
+        const ProjectileServices& hooks = GetProjectileServices();
+        seams.Add<ProjectileServices>("ProjectileServices",
+                                      {QV_HOOK(loggedIn), QV_HOOK(makeBareGraph), QV_HOOK(plasmaVisageKind),
+                                       QV_HOOK(scaleGraphRoot), QV_HOOK(sizeRootBillboard)});
+    }
+    {
+        const GameStatusHooks& hooks = GetGameStatusHooks();
+        seams.Add<GameStatusHooks>("GameStatusHooks",
+                                   {QV_HOOK(keepsThroughRemoveAll), QV_HOOK(dockedStationSeesByRadarOnly),
+                                    QV_HOOK(eraseOrderFeedback), QV_HOOK(clearOrderFeedback),
+                                    QV_HOOK(resetBeforePlayer), QV_HOOK(resetAfterTarget),
+                                    QV_HOOK(resetAfterObjects)});
+    }
+    {
+        const ServerGlobalsHooks& hooks = GetServerGlobalsHooks();
+        seams.Add<ServerGlobalsHooks>("ServerGlobalsHooks",
+                                      {QV_HOOK(resetGameStatus), QV_HOOK(clearVisageCache),
+                                       QV_HOOK(releaseItemPreviews), QV_HOOK(buildLoginScene)});
+    }
+    {
+        const ClientMessageHooks& hooks = GetClientMessageHooks();
+        seams.Add<ClientMessageHooks>("ClientMessageHooks",
+                                      {QV_HOOK(lastPositionStamp), QV_HOOK(jumpRequested), QV_HOOK(itemSold),
+                                       QV_HOOK(beginSkinSelection)});
+    }
+    {
+        const ConfigNeighbours& hooks = GetConfig()->Neighbours();
+        seams.Add<ConfigNeighbours>("ConfigNeighbours", {QV_HOOK(setRadarPan), QV_HOOK(findMissionTracker)});
+    }
+    // The installed receivers: read by putting back what was there.
+    EventLineSink* sink = SetEventLineSink(nullptr);
+    SetEventLineSink(sink);
+    seams.Add("EventLineSink", sink != nullptr);
+    return seams;
+}
+
+#undef QV_HOOK
+
+std::string Lines(const std::set<std::string>& names)
+{
+    std::string lines;
+    for (const std::string& name : names)
+        lines += "\n    " + name;
+    return lines;
+}
+
+} // namespace
+
+TEST_F(ClientStartUp, TheSeamsStillOpenAfterTheFullSetUpAreExactlyTheListedOnes)
+{
+    ASSERT_EQ(StartGameController(NullDriverOptions()), "");
+    ASSERT_EQ(SetUpGame(), "");
+    const Seams seams = ReadSeams();
+
+    std::set<std::string> nowFilled;
+    std::set<std::string> unknown;
+    for (const std::string& name : kOpenSeams)
+        (seams.All().count(name) ? nowFilled : unknown).insert(name);
+    std::erase_if(nowFilled, [&](const std::string& name) { return seams.Open().count(name) != 0; });
+    std::set<std::string> newlyOpen;
+    for (const std::string& name : seams.Open())
+        if (kOpenSeams.count(name) == 0)
+            newlyOpen.insert(name);
+
+    EXPECT_TRUE(nowFilled.empty()) << "filled now: take these lines out of kOpenSeams" << Lines(nowFilled);
+    EXPECT_TRUE(newlyOpen.empty()) << "empty after set-up, but not listed as open" << Lines(newlyOpen);
+    EXPECT_TRUE(unknown.empty()) << "listed, but no such hook" << Lines(unknown);
+}
