@@ -22,7 +22,7 @@ struct Holder : qvgui::SlotHolder
     std::size_t received = 0;
 };
 
-qvgui::MemberConnector<Holder, const irr::core::stringw&> OnTextC(&Holder::OnText);
+QVGUI_SLOT_CONNECTOR(OnText, Holder, &Holder::OnText, const irr::core::stringw&)
 
 struct Ends
 {
@@ -52,7 +52,7 @@ void BM_CompleteAndEmitBindings(benchmark::State& state)
         state.ResumeTiming();
 
         qvgui::BindingRegistry registry;
-        registry.AddSlot("OnText", &OnTextC);
+        registry.AddSlot("OnText", &qvgui::sharedConnector<OnTextC>);
         for (int i = 0; i < kBindings; ++i)
             registry.ConnectByName({ends->names[i], "value_changed"}, {"Manager" + ends->names[i], "OnText"},
                                    true);
@@ -92,7 +92,7 @@ void BM_EmitCompletedBindings(benchmark::State& state)
 {
     Ends ends;
     qvgui::BindingRegistry registry;
-    registry.AddSlot("OnText", &OnTextC);
+    registry.AddSlot("OnText", &qvgui::sharedConnector<OnTextC>);
     for (int i = 0; i < kBindings; ++i)
     {
         registry.AddHolder(ends.names[i], ends.holders[i].get());

@@ -180,9 +180,7 @@ void ShutDownClient()
     if (parts.irrlicht)
         parts.irrlicht->SetStringTable(nullptr);
     GetManagerTable().SetStringTable(nullptr);
-    if (parts.strings != nullptr)
-        parts.strings->drop();
-    parts.strings = nullptr;
+    parts.strings.reset();
     // Closes the window.
     if (parts.irrlicht)
         parts.irrlicht->Shutdown();

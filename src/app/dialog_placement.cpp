@@ -25,22 +25,17 @@ void PlaceBuiltDialogs(LogicManager& manager)
             dialog->setRelativePosition(irr::core::recti(rect.x1, rect.y1, rect.x2, rect.y2));
 }
 
-qvgui::MemberConnector<DialogManagerSlots, const irr::core::stringw&>
-    movedSlot(&DialogManagerSlots::OnDialogMoved);
+QVGUI_SLOT_CONNECTOR(OnDialogMoved, DialogManagerSlots, &DialogManagerSlots::OnDialogMoved,
+                     const irr::core::stringw&)
+constexpr qvgui::NamedSlot kDialogManagerSlots[] = {qvgui::slotOf<OnDialogMovedC>()};
 
 } // namespace
 
 DialogManagerSlots::DialogManagerSlots(LogicManager& manager, qvgui::BindingRegistry& registry)
-    : manager_(manager), registry_(registry)
+    : manager_(manager), registration_(registry, kDialogManagerSlots, kHolderName, this)
 {
-    registry_.AddSlot(kMovedSlot, &movedSlot);
-    if (!registry_.AddHolder(kHolderName, this))
+    if (!registration_.holderStored())
         LOG(ERROR) << "Another holder is registered as " << kHolderName << ": moved dialogs are not recorded";
-}
-
-DialogManagerSlots::~DialogManagerSlots()
-{
-    registry_.RemoveHolder(kHolderName, this);
 }
 
 void DialogManagerSlots::OnDialogMoved(const irr::core::stringw& text)

@@ -18,10 +18,9 @@ class DialogManagerSlots : public qvgui::SlotHolder
 {
 public:
     static constexpr const char* kHolderName = "DialogManager";
-    static constexpr const char* kMovedSlot = "OnDialogMoved";
 
+    // Registers its slot and itself under kHolderName until it goes.
     DialogManagerSlots(LogicManager& manager, qvgui::BindingRegistry& registry);
-    ~DialogManagerSlots() override;
     DialogManagerSlots(const DialogManagerSlots&) = delete;
     DialogManagerSlots& operator=(const DialogManagerSlots&) = delete;
 
@@ -30,7 +29,7 @@ public:
 
 private:
     LogicManager& manager_;
-    qvgui::BindingRegistry& registry_;
+    qvgui::BindingRegistration registration_;
 };
 
 // Loads the file into the manager's layout (a missing file leaves it empty) and installs the apply and

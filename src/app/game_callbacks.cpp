@@ -5,6 +5,7 @@
 #include "core/profiler.h"
 #include "core/utf8.h"
 #include "core/task_pool.h"
+#include "gui/toolkit/held_reference.h"
 
 #include <EngineHooks.h>
 #include <IAnimatedMesh.h>
@@ -84,10 +85,7 @@ int LowPolyScheduler(irr::scene::ILowPolyThreadData* job)
         job->run();
         return 0;
     }
-    job->grab();
-    std::shared_ptr<irr::scene::ILowPolyThreadData> held(job, [](irr::scene::ILowPolyThreadData* j)
-                                                         { j->drop(); });
-    pool->AddTask([held] { held->run(); });
+    pool->AddTask([held = qvgui::EngineRef<irr::scene::ILowPolyThreadData>::grabbing(job)] { held->run(); });
     return 1;
 }
 

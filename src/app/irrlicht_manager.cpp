@@ -126,7 +126,7 @@ bool IrrlichtManager::Initialize(const DeviceSetup& setup)
     // exists, and lists the video modes the engine knows of.
     irr::SIrrlichtCreationParameters first;
     first.DriverType = irr::video::EDT_NULL;
-    if (irr::IrrlichtDevice* firstDevice = create(first))
+    if (const qvgui::EngineRef<irr::IrrlichtDevice> firstDevice{create(first)})
     {
         ReadVideoModes(*firstDevice);
         const irr::core::dimension2du desktop = firstDevice->getVideoModeList()->getDesktopResolution();
@@ -145,7 +145,6 @@ bool IrrlichtManager::Initialize(const DeviceSetup& setup)
         }
         if (setup.onFirstDevice)
             setup.onFirstDevice(*firstDevice);
-        firstDevice->drop();
     }
     else
     {
@@ -153,14 +152,14 @@ bool IrrlichtManager::Initialize(const DeviceSetup& setup)
     }
 
     irr::SIrrlichtCreationParameters parameters = CreationParametersFor(user, this);
-    device_ = create(parameters);
+    device_.reset(create(parameters));
     if (!device_)
     {
         LOG(WARNING) << "Could not create the engine device at " << parameters.WindowSize.Width << " x "
                      << parameters.WindowSize.Height << "; trying " << kFallbackWidth << " x "
                      << kFallbackHeight;
         parameters.WindowSize = irr::core::dimension2du(kFallbackWidth, kFallbackHeight);
-        device_ = create(parameters);
+        device_.reset(create(parameters));
     }
     if (!device_)
     {
@@ -213,26 +212,25 @@ void IrrlichtManager::SetUpGui(const DeviceSetup& setup)
 {
     irr::video::IVideoDriver* driver = device_->getVideoDriver();
     irr::gui::IGUIEnvironment* engineEnvironment = device_->getGUIEnvironment();
-    environment_ = new qvgui::QVGUIEnvironment(device_, engineEnvironment);
-    forwarder_ = std::make_unique<qvgui::QVGUIEnvironmentEventForwarder>(environment_);
+    environment_.reset(new qvgui::QVGUIEnvironment(device_.get(), engineEnvironment));
+    forwarder_ = std::make_unique<qvgui::QVGUIEnvironmentEventForwarder>(environment_.get());
 
     // The engine's own factory goes first again so that the engine's element names keep their builder;
     // the engine environment holds both factories.
     if (engineEnvironment && engineEnvironment->getRegisteredGUIElementFactoryCount() > 0)
         environment_->registerGUIElementFactory(engineEnvironment->getGUIElementFactory(0));
-    auto* factory = new qvgui::QVGUIElementFactory(environment_);
-    environment_->registerGUIElementFactory(factory);
-    factory->drop();
+    const qvgui::EngineRef<qvgui::QVGUIElementFactory> factory(
+        new qvgui::QVGUIElementFactory(environment_.get()));
+    environment_->registerGUIElementFactory(factory.get());
 
-    auto* productSkin = new qvgui::QVGUIQuorvaneSkin(driver);
+    const qvgui::EngineRef<qvgui::QVGUIQuorvaneSkin> productSkin(new qvgui::QVGUIQuorvaneSkin(driver));
     irr::gui::IGUIFont* builtIn = environment_->getBuiltInFont();
     if (builtIn && builtIn->getType() == irr::gui::EGFT_BITMAP)
         productSkin->setSpriteBank(static_cast<irr::gui::IGUIFontBitmap*>(builtIn)->getSpriteBank());
     skinConfig_ = qvgui::loadImageSkinConfig(device_->getFileSystem(), driver, kSkinConfigPath);
-    auto* imageSkin = new qvgui::CImageGUISkin(driver, productSkin, skinConfig_);
-    environment_->setSkin(imageSkin);
-    imageSkin->drop();
-    productSkin->drop();
+    const qvgui::EngineRef<qvgui::CImageGUISkin> imageSkin(
+        new qvgui::CImageGUISkin(driver, productSkin.get(), skinConfig_));
+    environment_->setSkin(imageSkin.get());
 
     LoadFonts(setup.fontBaseSize);
     modalBoxes_->Install(*environment_);
@@ -244,11 +242,7 @@ void IrrlichtManager::ShutDownGui()
     forwarder_.reset();
     // Its textures belong to the driver that goes with the device.
     skinConfig_ = qvgui::ImageSkinConfig{};
-    if (environment_)
-    {
-        environment_->drop();
-        environment_ = nullptr;
-    }
+    environment_.reset();
 }
 
 void IrrlichtManager::Shutdown()
@@ -263,8 +257,7 @@ void IrrlichtManager::Shutdown()
     device_->closeDevice();
     // Lets the device handle its close before it goes.
     device_->run();
-    device_->drop();
-    device_ = nullptr;
+    device_.reset();
     packages_.clear();
 }
 

@@ -8,6 +8,7 @@
 #include "core/config.h"
 #include "core/graphics_settings.h"
 #include "gui/skin/qvgui_image_skin.h"
+#include "gui/toolkit/held_reference.h"
 
 #include <IEventReceiver.h>
 #include <IVideoDriver.h>
@@ -129,10 +130,10 @@ public:
     // The device's event receiver: hands every event to the GUI environment's forwarder.
     bool OnEvent(const irr::SEvent& event) override;
 
-    irr::IrrlichtDevice* GetIrrlichtDevice() const { return device_; }
+    irr::IrrlichtDevice* GetIrrlichtDevice() const { return device_.get(); }
     irr::video::IVideoDriver* GetVideoDriver() const;
     irr::scene::ISceneManager* GetSceneManager() const;
-    qvgui::QVGUIEnvironment* GetGUIEnvironment() const { return environment_; }
+    qvgui::QVGUIEnvironment* GetGUIEnvironment() const { return environment_.get(); }
     qvgui::BindingRegistry* GetBindingRegistry() const;
     // Exists while the device does.
     EventTimer* GetEventTimer() const { return eventTimer_.get(); }
@@ -177,8 +178,8 @@ private:
     void SetUpGui(const DeviceSetup& setup);
     void ShutDownGui();
 
-    irr::IrrlichtDevice* device_ = nullptr;
-    qvgui::QVGUIEnvironment* environment_ = nullptr;
+    qvgui::EngineRef<irr::IrrlichtDevice> device_;
+    qvgui::EngineRef<qvgui::QVGUIEnvironment> environment_;
     std::unique_ptr<qvgui::QVGUIEnvironmentEventForwarder> forwarder_;
     // The GUI's message boxes, installed while the GUI exists.
     std::unique_ptr<ModalBoxes> modalBoxes_;

@@ -2,6 +2,7 @@
 
 #include "core/decls/declaration_files.h"
 #include "core/decls/declaration_registry.h"
+#include "gui/toolkit/held_reference.h"
 
 #include <glog/logging.h>
 #include <irrlicht.h>
@@ -75,15 +76,14 @@ std::vector<std::string> ListDeclarationFiles(irr::io::IFileSystem& fileSystem)
 
 bool ReadDocument(irr::io::IFileSystem& fileSystem, const std::string& path, TiXmlDocument& document)
 {
-    irr::io::IReadFile* file = fileSystem.createAndOpenFile(path.c_str());
-    if (file == nullptr)
+    const qvgui::EngineRef<irr::io::IReadFile> file(fileSystem.createAndOpenFile(path.c_str()));
+    if (!file)
     {
         LOG(ERROR) << "Cannot open the declaration file " << path;
         return false;
     }
     std::string text(static_cast<std::size_t>(std::max<long>(file->getSize(), 0)), '\0');
     const irr::s32 read = file->read(text.data(), static_cast<irr::u32>(text.size()));
-    file->drop();
     text.resize(static_cast<std::size_t>(std::max(read, 0)));
 
     document.Parse(text.c_str());

@@ -20,8 +20,6 @@
 namespace
 {
 
-constexpr const char* kGameManager = "GameManager";
-
 // What one open box has been answered; the innermost box is the last.
 struct OpenBox
 {
@@ -82,8 +80,8 @@ int32_t RunNestedLoop(qvgui::QVGUIEnvironment& environment, irr::gui::IGUIElemen
 
 void BindButton(qvgui::BindingRegistry& registry, qvgui::IQVGUIButton* button, const char* slot)
 {
-    if (button && !registry.Connect(&button->button_clicked, {kGameManager, slot}))
-        LOG(ERROR) << "Could not bind the box's button to " << kGameManager << "::" << slot;
+    if (button && !registry.Connect(&button->button_clicked, {bound::kGameManager, slot}))
+        LOG(ERROR) << "Could not bind the box's button to " << bound::kGameManager << "::" << slot;
 }
 
 // The buttons say what the message box's buttons say.
@@ -175,16 +173,16 @@ void GameManagerSlots::MessageBoxNo()
 
 namespace
 {
-qvgui::MemberConnector<GameManagerSlots> okSlot(&GameManagerSlots::MessageBoxOk);
-qvgui::MemberConnector<GameManagerSlots> cancelSlot(&GameManagerSlots::MessageBoxCancel);
-qvgui::MemberConnector<GameManagerSlots> yesSlot(&GameManagerSlots::MessageBoxYes);
-qvgui::MemberConnector<GameManagerSlots> noSlot(&GameManagerSlots::MessageBoxNo);
+QVGUI_SLOT_CONNECTOR(MessageBoxOk, GameManagerSlots, &GameManagerSlots::MessageBoxOk)
+QVGUI_SLOT_CONNECTOR(MessageBoxCancel, GameManagerSlots, &GameManagerSlots::MessageBoxCancel)
+QVGUI_SLOT_CONNECTOR(MessageBoxYes, GameManagerSlots, &GameManagerSlots::MessageBoxYes)
+QVGUI_SLOT_CONNECTOR(MessageBoxNo, GameManagerSlots, &GameManagerSlots::MessageBoxNo)
 
-const std::pair<const char*, qvgui::IConnectionSignalToSlot*> kAnswerSlots[] = {
-    {"MessageBoxOk", &okSlot},
-    {"MessageBoxCancel", &cancelSlot},
-    {"MessageBoxYes", &yesSlot},
-    {"MessageBoxNo", &noSlot},
+constexpr qvgui::NamedSlot kAnswerSlots[] = {
+    qvgui::slotOf<MessageBoxOkC>(),
+    qvgui::slotOf<MessageBoxCancelC>(),
+    qvgui::slotOf<MessageBoxYesC>(),
+    qvgui::slotOf<MessageBoxNoC>(),
 };
 } // namespace
 
@@ -197,11 +195,10 @@ void ModalBoxes::Install(qvgui::QVGUIEnvironment& environment)
 {
     Uninstall();
     environment_ = &environment;
-    qvgui::BindingRegistry& registry = environment.getBindingRegistry();
-    for (const auto& [name, connector] : kAnswerSlots)
-        registry.AddSlot(name, connector);
-    if (!registry.AddHolder(kGameManager, &gameManager_))
-        LOG(ERROR) << "Another holder is registered as " << kGameManager
+    registration_ = qvgui::BindingRegistration(environment.getBindingRegistry(), kAnswerSlots,
+                                               bound::kGameManager, &gameManager_);
+    if (!registration_.holderStored())
+        LOG(ERROR) << "Another holder is registered as " << bound::kGameManager
                    << ": the message boxes cannot answer";
     previous_ = SetMessageBoxPresenter(this);
 }
@@ -210,10 +207,7 @@ void ModalBoxes::Uninstall()
 {
     if (!environment_)
         return;
-    qvgui::BindingRegistry& registry = environment_->getBindingRegistry();
-    registry.RemoveHolder(kGameManager, &gameManager_);
-    for (const auto& [name, connector] : kAnswerSlots)
-        registry.RemoveSlot(name);
+    registration_.clear();
     SetMessageBoxPresenter(previous_);
     previous_ = nullptr;
     environment_ = nullptr;
@@ -245,19 +239,16 @@ int32_t ModalBoxes::ShowTextInput(const TextInputBoxRequest& request, std::wstri
     const irr::s32 left = (screen.getWidth() - TextInputWindow::kWidth) / 2;
     const irr::s32 top = (screen.getHeight() - TextInputWindow::kHeight) / 2;
     irr::gui::IGUIElement* modal = environment_->addModalScreen(root);
-    auto* window = new TextInputWindow(
+    // The loop removes the window; held here, it keeps its field to be read afterwards.
+    const qvgui::EngineRef<TextInputWindow> window(new TextInputWindow(
         *environment_, modal, {left, top, left + TextInputWindow::kWidth, top + TextInputWindow::kHeight},
-        request);
-    window->drop();
+        request));
     environment_->setFocus(window->Field);
     qvgui::BindingRegistry& registry = environment_->getBindingRegistry();
     BindButton(registry, window->Ok, "MessageBoxOk");
     BindButton(registry, window->Cancel, "MessageBoxCancel");
-    // The loop removes the window; the field is kept to be read afterwards.
-    qvgui::QVGUIEditBox* field = window->Field;
-    qvgui::HeldReference heldField(field);
-    const int32_t answer = RunNestedLoop(*environment_, window);
+    const int32_t answer = RunNestedLoop(*environment_, window.get());
     if (answer == kMessageBoxAnsweredOk)
-        entered = field->getText();
+        entered = window->Field->getText();
     return answer;
 }

@@ -1,6 +1,6 @@
 // The GUI toolkit's modal message box and text input box. Each shows its box and runs a nested loop of
 // frames until the box closes; the message box's buttons are bound to the named slots "MessageBoxOk",
-// "MessageBoxCancel", "MessageBoxYes" and "MessageBoxNo" of the holder "GameManager", which set the
+// "MessageBoxCancel", "MessageBoxYes" and "MessageBoxNo" of the holder bound::kGameManager, which set the
 // answer. Main thread only.
 #pragma once
 
@@ -24,8 +24,8 @@ void SetModalFrameHook(ModalFrameHook hook);
 // True while a modal box runs its nested loop: the main loop skips input then.
 bool IsModalBoxOpen();
 
-// The holder "GameManager" of the binding registry with the message box's answer slots. Each slot answers
-// the innermost open box.
+// The holder bound::kGameManager of the binding registry with the message box's answer slots. Each slot
+// answers the innermost open box.
 class GameManagerSlots : public qvgui::SlotHolder
 {
 public:
@@ -35,8 +35,8 @@ public:
     void MessageBoxNo();
 };
 
-// Presents message boxes through the GUI environment. Install registers "GameManager" with its four slots
-// in the environment's registry and becomes the message box presenter; Uninstall (and the destructor)
+// Presents message boxes through the GUI environment. Install registers bound::kGameManager with its four
+// slots in the environment's registry and becomes the message box presenter; Uninstall (and the destructor)
 // undoes both.
 class ModalBoxes : public MessageBoxPresenter
 {
@@ -55,5 +55,6 @@ public:
 private:
     qvgui::QVGUIEnvironment* environment_ = nullptr;
     GameManagerSlots gameManager_;
+    qvgui::BindingRegistration registration_;
     MessageBoxPresenter* previous_ = nullptr;
 };

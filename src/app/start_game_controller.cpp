@@ -138,19 +138,18 @@ std::string LoadSettings(ClientParts& parts)
 
 void LoadStringTable(ClientParts& parts)
 {
-    parts.strings = new qvgui::StringTable();
-    GetManagerTable().SetStringTable(parts.strings);
-    parts.irrlicht->SetStringTable(parts.strings);
+    parts.strings.reset(new qvgui::StringTable());
+    GetManagerTable().SetStringTable(parts.strings.get());
+    parts.irrlicht->SetStringTable(parts.strings.get());
     irr::IrrlichtDevice* device = parts.irrlicht->GetIrrlichtDevice();
-    irr::io::IReadFile* file =
-        device->getFileSystem()->createAndOpenFile(parts.config->GetStringsPath().c_str());
-    if (file == nullptr)
+    const qvgui::EngineRef<irr::io::IReadFile> file(
+        device->getFileSystem()->createAndOpenFile(parts.config->GetStringsPath().c_str()));
+    if (!file)
     {
         device->getLogger()->log("Could not load string table.", irr::ELL_DEBUG);
         return;
     }
-    parts.strings->load(file);
-    file->drop();
+    parts.strings->load(file.get());
 }
 
 std::string ChooseFolders(const StartOptions& options)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/irrlicht_manager.h"
+#include "gui/toolkit/held_reference.h"
 
 #include <cstdint>
 #include <memory>
@@ -59,8 +60,7 @@ struct ClientParts
     std::unique_ptr<SteamTicketSource> steam;
     std::unique_ptr<IrrlichtManager> irrlicht;
     std::unique_ptr<DeclarationRegistry> declarations;
-    // Held with one reference.
-    qvgui::StringTable* strings = nullptr;
+    qvgui::EngineRef<qvgui::StringTable> strings;
     std::unique_ptr<LogicManager> logic;
     std::unique_ptr<DialogManagerSlots> dialogManager;
     std::vector<std::unique_ptr<ILogicHandler>> handlers;

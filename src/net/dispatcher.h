@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // Reads a message of one class from a payload.
 using ServerMessageReader = std::unique_ptr<SCmessage> (*)(BufIn& in);
@@ -17,6 +18,10 @@ template <class Message> std::unique_ptr<SCmessage> ReadServerMessage(BufIn& in)
 
 // The reader registered for a type, or null for a type without a class.
 ServerMessageReader FindServerMessageReader(uint8_t type);
+
+// The "SC_" name of a server type, or "Unknown:" and the number for a type without a name. Names and
+// readers come from one catalogue (server_catalogue.cpp).
+std::string MessageTypeName(uint8_t type);
 
 // Dispatches one packet on the main thread: creates the message for the type from the payload, checks
 // that its reader used every byte, runs its Action and destroys it. A text thrown after the reader

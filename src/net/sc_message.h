@@ -1,4 +1,4 @@
-// The base of every server message and the catalogue of server type names.
+// The base of every server message.
 //
 // A received packet becomes one object of a class derived from SCmessage: its constructor reads the
 // payload from a BufIn (throwing "Message too short!" or "String not terminated!"), Action applies it on
@@ -37,6 +37,3 @@ public:
 
     int32_t requestId = 0;
 };
-
-// The "SC_" name of a server type, or "Unknown:" and the number for a type without a name.
-std::string MessageTypeName(uint8_t type);

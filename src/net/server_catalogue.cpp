@@ -1,4 +1,6 @@
-// The server message classes by type. Types without an entry take the "no such message" path.
+// The server message catalogue: one entry per server type, in type order, with the type's "SC_" name and
+// the reader of its class. A type without a reader takes the "no such message" path; a type without a
+// name is logged as "Unknown:" and its number.
 #include "net/dispatcher.h"
 #include "net/fragments.h"
 #include "net/listener_messages.h"
@@ -7,52 +9,209 @@
 #include "net/server_globals.h"
 
 #include <array>
+#include <iterator>
 
 namespace
 {
 struct ServerMessageEntry
 {
     uint8_t type;
-    ServerMessageReader read;
+    const char* name;
+    ServerMessageReader read = nullptr;
 };
 
 constexpr ServerMessageEntry kServerMessages[] = {
-    {1, ReadServerMessage<SCMping>},
-    {28, ReadServerMessage<SCMvendlist>},
-    {44, ReadServerMessage<SCMtopplayers>},
-    {50, ReadServerMessage<SCMtopteams>},
-    {103, ReadServerMessage<SCMtoolargemessage>},
-    {125, ReadServerMessage<SCMoptions>},
-    {127, ReadServerMessage<SCMserverglobals>},
-    {131, ReadServerMessage<SCMrpong>},
-    {175, ReadServerMessage<SCMResponseItemRaritiesBulk>},
-    {176, ReadServerMessage<SCMResponseStationNamesBulk>},
+    {0, "SC_debug"},
+    {1, "SC_ping", ReadServerMessage<SCMping>},
+    {2, "SC_hello"},
+    {3, "SC_goodbye"},
+    {4, "SC_string"},
+    {5, "SC_newversion"},
+    {6, "SC_wrongpassword"},
+    {7, "SC_alert"},
+    {8, "SC_newsob"},
+    {9, "SC_newcontrol"},
+    {10, "SC_controldata"},
+    {11, "SC_sobposition"},
+    {12, "SC_sobgone"},
+    {13, "SC_shields"},
+    {14, "SC_credits"},
+    {15, "SC_kills"},
+    {16, "SC_textmessage"},
+    {17, "SC_stngood"},
+    {18, "SC_dock"},
+    {19, "SC_undock"},
+    {20, "SC_death"},
+    {21, "SC_item"},
+    {22, "SC_itemquant"},
+    {23, "SC_shipdetail"},
+    {24, "SC_galaxy"},
+    {25, "SC_newdockedsob"},
+    {26, "SC_dockedshipgone"},
+    {27, "SC_targetdata"},
+    {28, "SC_vendlist", ReadServerMessage<SCMvendlist>},
+    {29, "SC_basestatus"},
+    {30, "SC_bboard"},
+    {31, "SC_itemdesc"},
+    {32, "SC_playsound"},
+    {33, "SC_juice"},
+    {34, "SC_cloak"},
+    {35, "SC_construction"},
+    {36, "SC_constructionstatus"},
+    {37, "SC_blueprint"},
+    {38, "SC_team"},
+    {39, "SC_teamdata"},
+    {40, "SC_teammember"},
+    {41, "SC_listselection"},
+    {42, "SC_textentry"},
+    {43, "SC_stationstory"},
+    {44, "SC_topplayers", ReadServerMessage<SCMtopplayers>},
+    {45, "SC_galmap"},
+    {46, "SC_sendgoodsrecord"},
+    {47, "SC_updatemass"},
+    {48, "SC_soulfood"},
+    {49, "SC_quickkey"},
+    {50, "SC_topteams", ReadServerMessage<SCMtopteams>},
+    {51, "SC_addchatuser"},
+    {52, "SC_orders"},
+    {53, "SC_soblocation"},
+    {54, "SC_propertyreport"},
+    {55, "SC_propertyreportfini"},
+    {56, "SC_stngoodeof"},
+    {57, "SC_sobxml"},
+    {58, "SC_loginfail"},
+    {59, "SC_colonystatus"},
+    {60, "SC_skill"},
+    {61, "SC_stationskill"},
+    {62, "SC_skillpoints"},
+    {63, "SC_openurl"},
+    {64, "SC_characterlist"},
+    {65, "SC_connecttxtmsg"},
+    {66, "SC_newsobnopos"},
+    {67, "SC_disconnect"},
+    {68, "SC_updateclient"},
+    {69, "SC_event"},
+    {70, "SC_jumpresult"},
+    {71, "SC_domstate"},
+    {72, "SC_shieldreadout"},
+    {73, "SC_greetrequest"},
+    {74, "SC_openbrowser"},
+    {75, "SC_fireilluminate"},
+    {76, "SC_missionlist"},
+    {77, "SC_missiondetails"},
+    {78, "SC_missionaction"},
+    {79, "SC_contextsob"},
+    {80, "SC_galcontext"},
+    {81, "SC_pillboxowner"},
+    {82, "SC_group"},
+    {83, "SC_groupmember"},
+    {84, "SC_sobBuffs"},
+    {85, "SC_blueprintdesc"},
+    {86, "SC_announcementmsg"},
+    {87, "SC_galaxylistend"},
+    {88, "SC_towableships"},
+    {89, "SC_moderatorplayerlist"},
+    {90, "SC_stngoodlist"},
+    {91, "SC_itemlist"},
+    {92, "SC_venditem"},
+    {93, "SC_undostatus"},
+    {94, "SC_clearblueprints"},
+    {95, "SC_visage"},
+    {96, "SC_multinewsob"},
+    {97, "SC_nudge"},
+    {98, "SC_guestcreated"},
+    {99, "SC_guestconverted"},
+    {100, "SC_accountcreated"},
+    {101, "SC_actionfailed"},
+    {102, "SC_refer"},
+    {103, nullptr, ReadServerMessage<SCMtoolargemessage>},
+    {104, "SC_selectitems"},
+    {105, "SC_friends"},
+    {106, "SC_wars"},
+    {107, "SC_animmode"},
+    {108, "SC_itemlist_independent"},
+    {109, "SC_sendashipsecondaryinfos"},
+    {110, "SC_rtsfeedback"},
+    {111, "SC_floatingmsg"},
+    {112, "SC_shieldsdetails"},
+    {113, "SC_targetoptions"},
+    {114, "SC_capacitancedata"},
+    {116, "SC_openinventory"},
+    {117, "SC_juicedetails"},
+    {118, "SC_trade"},
+    {119, "SC_closetrade"},
+    {120, "SC_confirmtrade"},
+    {121, "SC_xpupdate"},
+    {122, "SC_sendnews"},
+    {123, "SC_visualindicatorattached"},
+    {124, "SC_visualindicatorposition"},
+    {125, "SC_serveroptions", ReadServerMessage<SCMoptions>},
+    {126, "SC_missionindicators"},
+    {127, "SC_serverglobals", ReadServerMessage<SCMserverglobals>},
+    {128, "SC_itemdurability"},
+    {129, "SC_updatetarget"},
+    {130, "SC_cancelap"},
+    {131, "SC_rpong", ReadServerMessage<SCMrpong>},
+    {132, "SC_exportvendibles"},
+    {133, "SC_shipweapons"},
+    {134, "SC_bulkgalmap"},
+    {137, "SC_tslstatus"},
+    {138, "SC_tslcredits"},
+    {139, "SC_tslstorage"},
+    {140, "SC_team_recruitment_team_list"},
+    {141, "SC_team_recruitment_team_update"},
+    {142, "SC_team_recruitment_team_remove"},
+    {143, "SC_team_recruitment_recruit_state"},
+    {144, "SC_team_recruitment_members_list"},
+    {145, "SC_team_recruitment_members_update"},
+    {146, "SC_team_recruitment_members_remove"},
+    {147, "SC_space_points_status"},
+    {148, "SC_full_service_status"},
+    {154, "SC_visageskin"},
+    {159, "SC_sendShipStats"},
+    {160, "SC_sendBuffs"},
+    {161, "SC_sendBuffedStats"},
+    {162, "SC_bonusConstructionSpeed"},
+    {163, "SC_skillPointDebt"},
+    {164, "SC_ownershipslots"},
+    {165, "SC_wormholeupdate"},
+    {168, "SC_pillboxMobilePositionUpdate"},
+    {170, "SC_sendAccountList"},
+    {175, nullptr, ReadServerMessage<SCMResponseItemRaritiesBulk>},
+    {176, nullptr, ReadServerMessage<SCMResponseStationNamesBulk>},
+    {186, "SC_accountInfo"},
+    {187, "SC_microPosUp"},
+    {188, "SC_influence"},
+    {190, "SC_rangerMarks"},
+    {255, "SC_ERROR"},
 };
 
-constexpr bool TypesAreUnique()
+constexpr bool TypesAscend()
 {
-    for (size_t i = 0; i < std::size(kServerMessages); ++i)
-        for (size_t j = i + 1; j < std::size(kServerMessages); ++j)
-            if (kServerMessages[i].type == kServerMessages[j].type)
-                return false;
+    for (size_t i = 1; i < std::size(kServerMessages); ++i)
+        if (kServerMessages[i - 1].type >= kServerMessages[i].type)
+            return false;
     return true;
 }
-static_assert(TypesAreUnique(), "one class per server type");
+static_assert(TypesAscend(), "one entry per server type, in type order");
 
-const std::array<ServerMessageReader, 256>& ReaderTable()
+constexpr std::array<ServerMessageEntry, 256> kByType = []
 {
-    static const std::array<ServerMessageReader, 256> table = []
-    {
-        std::array<ServerMessageReader, 256> readers{};
-        for (const ServerMessageEntry& entry : kServerMessages)
-            readers[entry.type] = entry.read;
-        return readers;
-    }();
-    return table;
-}
+    std::array<ServerMessageEntry, 256> byType{};
+    for (const ServerMessageEntry& entry : kServerMessages)
+        byType[entry.type] = entry;
+    return byType;
+}();
 } // namespace
 
 ServerMessageReader FindServerMessageReader(uint8_t type)
 {
-    return ReaderTable()[type];
+    return kByType[type].read;
+}
+
+std::string MessageTypeName(uint8_t type)
+{
+    if (const char* name = kByType[type].name)
+        return name;
+    return "Unknown:" + std::to_string(type);
 }

@@ -1,5 +1,6 @@
 #include "net/server_globals.h"
 
+#include "core/wide_text_rules.h"
 #include "services/game_state.h"
 #include "services/logic_manager.h"
 #include "services/message_box.h"
@@ -112,8 +113,7 @@ SCMserverglobals::SCMserverglobals(BufIn& in)
 
     const std::string report = MissingFeaturesReport(words);
     if (!report.empty())
-        ShowMessageBox({.text = std::wstring(report.begin(), report.end()),
-                        .caption = L"Server/Client version mismatch"});
+        ShowMessageBox({.text = WidenBytes(report), .caption = L"Server/Client version mismatch"});
 
     ServerFeaturesHigh.store(words[0]);
     ServerFeaturesLow.store(words[1]);

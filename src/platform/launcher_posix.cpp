@@ -1,5 +1,7 @@
 #include "platform/launcher.h"
 
+#include "platform/process_start.h"
+
 #include <glog/logging.h>
 
 #include <atomic>
@@ -17,20 +19,6 @@ namespace platform
 {
 namespace
 {
-
-// Waits for the child on a detached thread so that it leaves no zombie behind, whenever it ends.
-void ReapWhenDone(pid_t child)
-{
-    std::thread(
-        [child]
-        {
-            int status = 0;
-            while (waitpid(child, &status, 0) < 0 && errno == EINTR)
-            {
-            }
-        })
-        .detach();
-}
 
 std::atomic<Launcher*> installedLauncher{nullptr};
 

@@ -1,6 +1,6 @@
 #include "services/event_lines.h"
 
-#include "services/wide_text.h"
+#include "core/wide_text_rules.h"
 
 #include <glog/logging.h>
 

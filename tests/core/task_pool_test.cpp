@@ -2,12 +2,15 @@
 
 #include "platform/thread_priority.h"
 
+#include "support/scoped_task_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
 #include <future>
 #include <latch>
+#include <optional>
 #include <stdexcept>
 
 namespace
@@ -22,12 +25,12 @@ protected:
     void MakePool(int threads)
     {
         pool_ = std::make_unique<GenericTaskManager>(threads);
-        SetGenericTaskManager(pool_.get());
+        installed_.emplace(*pool_);
     }
 
     void TearDown() override
     {
-        SetGenericTaskManager(nullptr);
+        installed_.reset();
         pool_.reset();
     }
 
@@ -44,6 +47,7 @@ protected:
     }
 
     std::unique_ptr<GenericTaskManager> pool_;
+    std::optional<ScopedActiveTaskManager> installed_;
 };
 
 enum class HookStage

@@ -344,7 +344,7 @@ private:
         TextProbe(std::vector<std::string>& log, std::string name) : Log(log), Name(std::move(name)) {}
         void fire(const irr::core::stringw& text)
         {
-            Log.push_back(Name + " " + qvgui::narrow(text.c_str()).c_str());
+            Log.push_back(Name + " " + qvgui::narrowed(text.c_str()));
         }
         std::vector<std::string>& Log;
         std::string Name;

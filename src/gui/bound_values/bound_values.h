@@ -40,9 +40,14 @@ protected:
     ~ISignalRegistry() = default;
 };
 
+// The owner name of most values below and the holder name of the game manager's own named slots (the
+// message box answers): code names it only through this constant, e.g. a manager that binds a per-frame
+// slot to (kGameManager, "new_frame").
+inline constexpr const char* kGameManager = "GameManager";
+
 // ("ConnectManager", ...)
 extern FlagValue StationDialogVisible;
-// ("GameManager", ...): the player's ship
+// (kGameManager, ...): the player's ship
 extern NoneValue WarpActiveEnable;
 extern NoneValue WarpActiveDisable;
 extern NoneValue DockActiveEnable;
@@ -59,11 +64,11 @@ extern TextValue BgLoadIndicatorImg;
 extern TextValue BgLoadIndicatorImgTt;
 extern TextValue BgLoadIndicatorImgF;
 extern RectValue BgLoadIndicatorImgFRect;
-// ("GameManager", ...): main loop, rendering and galaxy
+// (kGameManager, ...): main loop, rendering and galaxy
 extern FlagValue WindowRestoreButtonVisible;
 extern NoneValue NewFrame;
 extern NoneValue GalaxyChanged;
-// ("GameManager", ...): HUD texts, experience bar and frame statistics
+// (kGameManager, ...): HUD texts, experience bar and frame statistics
 extern TextValue PlayerShields;
 extern TextValue PlayerShieldTooltip;
 extern TextValue PlayerVisibility;

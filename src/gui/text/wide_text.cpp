@@ -1,5 +1,7 @@
 #include "gui/text/wide_text.h"
 
+#include "core/wide_text_rules.h"
+
 #include <algorithm>
 #include <cwchar>
 #include <limits>
@@ -14,8 +16,13 @@ irr::core::stringc narrow(const wchar_t* text)
     if (!text)
         return out;
     for (; *text; ++text)
-        out.append(static_cast<char>(*text & 0xff));
+        out.append(NarrowToLowByte(*text));
     return out;
+}
+
+std::string narrowed(const wchar_t* text)
+{
+    return narrow(text).c_str();
 }
 
 irr::core::stringw widen(const char* text)
@@ -24,7 +31,7 @@ irr::core::stringw widen(const char* text)
     if (!text)
         return out;
     for (; *text; ++text)
-        out.append(static_cast<wchar_t>(*text));
+        out.append(WidenSignExtended(*text));
     return out;
 }
 

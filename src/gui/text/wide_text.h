@@ -1,16 +1,20 @@
 // The toolkit's one conversion between 8-bit and wide text: each wide character cut to its low 8 bits,
 // each byte widened to one character with its sign extended (as the engine's strings do), no decoding.
-// Also how slot texts are cut into pieces and read as numbers.
+// core/wide_text_rules.h sets these rules beside the client's other ones. Also how slot texts are cut into
+// pieces and read as numbers.
 #pragma once
 
 #include <irrString.h>
 
+#include <string>
 #include <vector>
 
 namespace qvgui
 {
 
 irr::core::stringc narrow(const wchar_t* text);
+// narrow as a standard string; a null text gives an empty one.
+std::string narrowed(const wchar_t* text);
 irr::core::stringw widen(const char* text);
 
 // The text cut at every separator; empty pieces count (a trailing separator gives an empty last piece).

@@ -10,6 +10,12 @@ bool BindingRegistry::AddSlot(const std::string& slotName, IConnectionSignalToSl
     return slots_.emplace(slotName, connector).second;
 }
 
+void BindingRegistry::AddSlots(std::span<const NamedSlot> slots)
+{
+    for (const NamedSlot& slot : slots)
+        AddSlot(slot.name, slot.connector);
+}
+
 bool BindingRegistry::AddHolder(const std::string& holderName, SlotHolder* holder)
 {
     if (!holders_.emplace(holderName, holder).second)
@@ -60,6 +66,13 @@ sigslot::_signal_base* BindingRegistry::RemoveSignal(const SignalKey& key)
     sigslot::_signal_base* signal = it->second;
     signals_.erase(it);
     return signal;
+}
+
+void BindingRegistry::RemoveSlot(const std::string& slotName, const IConnectionSignalToSlot* connector)
+{
+    auto it = slots_.find(slotName);
+    if (it != slots_.end() && it->second == connector)
+        slots_.erase(it);
 }
 
 void BindingRegistry::RemoveHolder(const std::string& holderName, const SlotHolder* holder)
@@ -119,6 +132,55 @@ bool BindingRegistry::ConnectByName(const SignalKey& key, const SlotKey& slot, b
         pendingByHolder_.emplace(slot.first, index);
     }
     return true;
+}
+
+BindingRegistration::BindingRegistration(BindingRegistry& registry, std::span<const NamedSlot> slots,
+                                         std::string holderName, SlotHolder* holder)
+    : registry_(&registry)
+{
+    for (const NamedSlot& slot : slots)
+        if (registry.AddSlot(slot.name, slot.connector))
+            slots_.push_back(slot);
+    if (holder && registry.AddHolder(holderName, holder))
+    {
+        holderName_ = std::move(holderName);
+        holder_ = holder;
+    }
+}
+
+BindingRegistration::BindingRegistration(BindingRegistration&& other) noexcept
+    : registry_(std::exchange(other.registry_, nullptr)), slots_(std::move(other.slots_)),
+      holderName_(std::move(other.holderName_)), holder_(std::exchange(other.holder_, nullptr))
+{
+    other.slots_.clear();
+}
+
+BindingRegistration& BindingRegistration::operator=(BindingRegistration&& other) noexcept
+{
+    if (this != &other)
+    {
+        clear();
+        registry_ = std::exchange(other.registry_, nullptr);
+        slots_ = std::move(other.slots_);
+        other.slots_.clear();
+        holderName_ = std::move(other.holderName_);
+        holder_ = std::exchange(other.holder_, nullptr);
+    }
+    return *this;
+}
+
+void BindingRegistration::clear()
+{
+    if (!registry_)
+        return;
+    if (holder_)
+        registry_->RemoveHolder(holderName_, holder_);
+    for (const NamedSlot& slot : slots_)
+        registry_->RemoveSlot(slot.name, slot.connector);
+    registry_ = nullptr;
+    slots_.clear();
+    holderName_.clear();
+    holder_ = nullptr;
 }
 
 bool ReadBindingsFile(BindingRegistry& registry, const std::string& path)

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -57,6 +58,35 @@ private:
     Member member_;
 };
 
+// Declares the connector class of the named slot Slot, named after it with a final C (hideC for "hide"):
+// it binds Holder's member operation Member, which takes Args (of an overloaded name, the form taking
+// Args). Every named slot is declared this way, in the header or source of the class it serves; slotOf
+// gives its one shared instance under the slot name (docs/named-slots.md).
+#define QVGUI_SLOT_CONNECTOR(Slot, Holder, Member, ...)                                                      \
+    class Slot##C final : public ::qvgui::MemberConnector<Holder __VA_OPT__(, ) __VA_ARGS__>                 \
+    {                                                                                                        \
+    public:                                                                                                  \
+        static constexpr const char* kSlotName = #Slot;                                                      \
+        Slot##C() : MemberConnector(Member) {}                                                               \
+    };
+
+// A slot name and the connector registered under it.
+struct NamedSlot
+{
+    const char* name;
+    IConnectionSignalToSlot* connector;
+};
+
+// The one instance of a connector class: a connector keeps nothing but its member operation, so every
+// holder of the class and every registry share it, for the whole program.
+template <class Connector> Connector sharedConnector{};
+
+// The shared connector of a class declared with QVGUI_SLOT_CONNECTOR, under its slot name.
+template <class Connector> constexpr NamedSlot slotOf()
+{
+    return {Connector::kSlotName, &sharedConnector<Connector>};
+}
+
 // A binding that waits for a missing end.
 struct PendingBinding
 {
@@ -77,6 +107,9 @@ public:
     bool AddSlot(const std::string& slotName, IConnectionSignalToSlot* connector);
     bool AddHolder(const std::string& holderName, SlotHolder* holder);
     bool AddSignal(const SignalKey& key, sigslot::_signal_base* signal) override;
+    // Adds each slot in order, as AddSlot does. The connectors of a widget class are added so by every
+    // widget of the class and never removed: they are static and serve any widget of the class.
+    void AddSlots(std::span<const NamedSlot> slots);
 
     void RemoveSlot(const std::string& slotName);
     void RemoveHolder(const std::string& holderName);
@@ -84,6 +117,7 @@ public:
     sigslot::_signal_base* RemoveSignal(const SignalKey& key);
     // Remove the entry only while it points at the given object, so a second object of the same name
     // cannot remove the first one's entry.
+    void RemoveSlot(const std::string& slotName, const IConnectionSignalToSlot* connector);
     void RemoveHolder(const std::string& holderName, const SlotHolder* holder);
     void RemoveSignal(const SignalKey& key, const sigslot::_signal_base* signal);
 
@@ -114,6 +148,34 @@ private:
     std::set<PendingBinding> pendingSet_;
     std::multimap<SignalKey, std::size_t> pendingBySignal_;
     std::multimap<std::string, std::size_t> pendingByHolder_;
+};
+
+// What one owner stores in a binding registry: its slot connectors and, when it names one, itself as a
+// slot holder (after its slots, so the bindings waiting for the holder find them). A name is stored only
+// when free (the first registration wins). The owner keeps the registration as a member, or clears it
+// where it must leave the registry; then it removes exactly the entries it stored, never another owner's.
+// The registry must outlive it: an owner that may release the registry's owner in its own destructor
+// clears the registration first.
+class BindingRegistration
+{
+public:
+    BindingRegistration() = default;
+    BindingRegistration(BindingRegistry& registry, std::span<const NamedSlot> slots,
+                        std::string holderName = {}, SlotHolder* holder = nullptr);
+    ~BindingRegistration() { clear(); }
+    BindingRegistration(BindingRegistration&& other) noexcept;
+    BindingRegistration& operator=(BindingRegistration&& other) noexcept;
+
+    // Whether the holder was stored under its name (false when the name was taken or none was given).
+    bool holderStored() const { return holder_ != nullptr; }
+    // Removes what this registration stored; it is empty afterwards.
+    void clear();
+
+private:
+    BindingRegistry* registry_ = nullptr;
+    std::vector<NamedSlot> slots_;
+    std::string holderName_;
+    SlotHolder* holder_ = nullptr;
 };
 
 // Reads the bindings file (UI/XML/bindings.xml): every "binding" of its "bindings" element that names

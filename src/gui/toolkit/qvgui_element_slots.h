@@ -8,46 +8,40 @@
 namespace qvgui
 {
 
-// The connector class of a slot: MemberConnector on QVGUIElement with the slot's argument.
-#define QVGUI_ELEMENT_CONNECTOR(Slot, ...)                                                                   \
-    class Slot##C : public MemberConnector<QVGUIElement __VA_OPT__(, ) __VA_ARGS__>                          \
-    {                                                                                                        \
-    public:                                                                                                  \
-        Slot##C();                                                                                           \
-    };
-QVGUI_ELEMENT_CONNECTOR(hide)
-QVGUI_ELEMENT_CONNECTOR(show)
-QVGUI_ELEMENT_CONNECTOR(resetAnimators)
-QVGUI_ELEMENT_CONNECTOR(bringToTop)
-QVGUI_ELEMENT_CONNECTOR(setValue, const stringw&)
-QVGUI_ELEMENT_CONNECTOR(setRelativePosition, const irr::core::rect<s32>&)
-QVGUI_ELEMENT_CONNECTOR(removeAnimators)
-QVGUI_ELEMENT_CONNECTOR(updateAbsolutePosition)
-QVGUI_ELEMENT_CONNECTOR(addChild, IGUIElement*)
-QVGUI_ELEMENT_CONNECTOR(removeChild, IGUIElement*)
-QVGUI_ELEMENT_CONNECTOR(remove)
-QVGUI_ELEMENT_CONNECTOR(move, irr::core::position2d<s32>)
-QVGUI_ELEMENT_CONNECTOR(setVisible, bool)
-QVGUI_ELEMENT_CONNECTOR(toggleVisibility)
-QVGUI_ELEMENT_CONNECTOR(setEnabled, bool)
-QVGUI_ELEMENT_CONNECTOR(setText, const stringw&)
-QVGUI_ELEMENT_CONNECTOR(setToolTipText, const stringw&)
-QVGUI_ELEMENT_CONNECTOR(setToolTipBodyText, const stringw&)
-QVGUI_ELEMENT_CONNECTOR(setID, s32)
-QVGUI_ELEMENT_CONNECTOR(setPercRect, const irr::core::rect<f32>&)
-QVGUI_ELEMENT_CONNECTOR(setTextID, const stringw&)
-QVGUI_ELEMENT_CONNECTOR(setSelectedIndex, const stringw&)
-QVGUI_ELEMENT_CONNECTOR(setMultiSelectedIndex, const stringw&)
-QVGUI_ELEMENT_CONNECTOR(setMultiline, const stringw&)
-QVGUI_ELEMENT_CONNECTOR(setUserData, const stringw&)
-QVGUI_ELEMENT_CONNECTOR(trigger)
-QVGUI_ELEMENT_CONNECTOR(setColor, const stringw&)
-QVGUI_ELEMENT_CONNECTOR(setIcon, const stringw&)
-QVGUI_ELEMENT_CONNECTOR(toggleAnimating)
-QVGUI_ELEMENT_CONNECTOR(stopAnimating)
-QVGUI_ELEMENT_CONNECTOR(startAnimating)
-QVGUI_ELEMENT_CONNECTOR(makeFocus)
-#undef QVGUI_ELEMENT_CONNECTOR
+QVGUI_SLOT_CONNECTOR(hide, QVGUIElement, &QVGUIElement::hide)
+QVGUI_SLOT_CONNECTOR(show, QVGUIElement, &QVGUIElement::show)
+QVGUI_SLOT_CONNECTOR(resetAnimators, QVGUIElement, &QVGUIElement::resetAnimators)
+QVGUI_SLOT_CONNECTOR(bringToTop, QVGUIElement, &QVGUIElement::bringToTop)
+QVGUI_SLOT_CONNECTOR(setValue, QVGUIElement, &QVGUIElement::setValue, const stringw&)
+QVGUI_SLOT_CONNECTOR(setRelativePosition, QVGUIElement, &IGUIElement::setRelativePosition,
+                     const irr::core::rect<s32>&)
+QVGUI_SLOT_CONNECTOR(removeAnimators, QVGUIElement, &QVGUIElement::removeAnimators)
+QVGUI_SLOT_CONNECTOR(updateAbsolutePosition, QVGUIElement, &QVGUIElement::updateAbsolutePosition)
+QVGUI_SLOT_CONNECTOR(addChild, QVGUIElement, &QVGUIElement::addChild, IGUIElement*)
+QVGUI_SLOT_CONNECTOR(removeChild, QVGUIElement, &IGUIElement::removeChild, IGUIElement*)
+QVGUI_SLOT_CONNECTOR(remove, QVGUIElement, &QVGUIElement::remove)
+QVGUI_SLOT_CONNECTOR(move, QVGUIElement, &QVGUIElement::move, irr::core::position2d<s32>)
+QVGUI_SLOT_CONNECTOR(setVisible, QVGUIElement, &QVGUIElement::setVisible, bool)
+QVGUI_SLOT_CONNECTOR(toggleVisibility, QVGUIElement, &QVGUIElement::toggleVisibility)
+QVGUI_SLOT_CONNECTOR(setEnabled, QVGUIElement, &IGUIElement::setEnabled, bool)
+QVGUI_SLOT_CONNECTOR(setText, QVGUIElement, &QVGUIElement::setText, const stringw&)
+QVGUI_SLOT_CONNECTOR(setToolTipText, QVGUIElement, &QVGUIElement::setToolTipText, const stringw&)
+QVGUI_SLOT_CONNECTOR(setToolTipBodyText, QVGUIElement, &QVGUIElement::setToolTipBodyText, const stringw&)
+QVGUI_SLOT_CONNECTOR(setID, QVGUIElement, &IGUIElement::setID, s32)
+QVGUI_SLOT_CONNECTOR(setPercRect, QVGUIElement, &QVGUIElement::setPercRect, const irr::core::rect<f32>&)
+QVGUI_SLOT_CONNECTOR(setTextID, QVGUIElement, &QVGUIElement::setTextID, const stringw&)
+QVGUI_SLOT_CONNECTOR(setSelectedIndex, QVGUIElement, &QVGUIElement::setSelectedIndex, const stringw&)
+QVGUI_SLOT_CONNECTOR(setMultiSelectedIndex, QVGUIElement, &QVGUIElement::setMultiSelectedIndex,
+                     const stringw&)
+QVGUI_SLOT_CONNECTOR(setMultiline, QVGUIElement, &QVGUIElement::setMultiline, const stringw&)
+QVGUI_SLOT_CONNECTOR(setUserData, QVGUIElement, &QVGUIElement::setUserData, const stringw&)
+QVGUI_SLOT_CONNECTOR(trigger, QVGUIElement, &QVGUIElement::trigger)
+QVGUI_SLOT_CONNECTOR(setColor, QVGUIElement, &QVGUIElement::setColor, const stringw&)
+QVGUI_SLOT_CONNECTOR(setIcon, QVGUIElement, &QVGUIElement::setIcon, const stringw&)
+QVGUI_SLOT_CONNECTOR(toggleAnimating, QVGUIElement, &QVGUIElement::toggleAnimatingSlot)
+QVGUI_SLOT_CONNECTOR(stopAnimating, QVGUIElement, &QVGUIElement::stopAnimating)
+QVGUI_SLOT_CONNECTOR(startAnimating, QVGUIElement, &QVGUIElement::startAnimating)
+QVGUI_SLOT_CONNECTOR(makeFocus, QVGUIElement, &QVGUIElement::makeFocus)
 
 // Registers the 32 element connectors under their slot names, in a fixed order.
 void registerElementSlots(BindingRegistry& registry);

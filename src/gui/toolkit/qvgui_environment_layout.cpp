@@ -41,14 +41,9 @@ bool IsElementOrRoot(IXMLReader* reader)
     return IsNamed(reader, L"element") || IsNamed(reader, L"irr_gui");
 }
 
-std::string Narrow(const wchar_t* text)
-{
-    return text ? std::string(stringc(text).c_str()) : std::string();
-}
-
 std::string Attribute(IXMLReader* reader, const wchar_t* name)
 {
-    return Narrow(reader->getAttributeValue(name));
+    return narrowed(reader->getAttributeValue(name));
 }
 
 } // namespace
@@ -172,7 +167,7 @@ void QVGUIEnvironment::loadGUIElement(IXMLReader* reader, IGUIElement* parent, s
         else if (IsElementOrRoot(reader))
             loadGUIElement(reader, node, instance);
         else
-            log("Found unknown element in irrlicht GUI file", Narrow(reader->getNodeName()).c_str(),
+            log("Found unknown element in irrlicht GUI file", narrowed(reader->getNodeName()).c_str(),
                 irr::ELL_INFORMATION);
     }
 
@@ -215,7 +210,7 @@ void QVGUIEnvironment::readBindings(IXMLReader* reader, QVGUIElement* element)
         auto* signal = dynamic_cast<sigslot::signal0*>(Registry.FindSignal(SignalKey(owner, name)));
         if (!signal)
             continue;
-        const SignalKey adapted(owner, name + "_stringw_" + Narrow(argument));
+        const SignalKey adapted(owner, name + "_stringw_" + narrowed(argument));
         if (!Registry.FindSignal(adapted))
         {
             QVGUIElement::TextAdapter* adapter = element->addSignalAdapter(
@@ -437,7 +432,7 @@ void QVGUIEnvironment::readElementDefaults(IXMLReader* reader)
         else if (IsElementOrRoot(reader))
             readElementDefaults(reader);
         else
-            log("Found unknown element in irrlicht GUI file", Narrow(reader->getNodeName()).c_str(),
+            log("Found unknown element in irrlicht GUI file", narrowed(reader->getNodeName()).c_str(),
                 irr::ELL_INFORMATION);
     }
 }

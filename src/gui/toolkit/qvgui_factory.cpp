@@ -31,31 +31,17 @@ namespace
 constexpr s32 kWindowType = 122;
 constexpr s32 kContextMenuType = 103;
 constexpr s32 kMenuType = 104;
-const char* const kHolderName = "GuiFactory";
 
 // Windows that stay where they are when the player toggles the focused one away.
 constexpr std::array<const char*, 6> kWindowsNeverToggled = {
     "characterSelectDialog", "bottomBar", "actionBar", "floatyContainer", "spacePanelShade", "stationDialog"};
 
-class CreateGuiDialogC : public MemberConnector<QVGUIFactory, const stringw&>
-{
-public:
-    CreateGuiDialogC() : MemberConnector(&QVGUIFactory::CreateGuiDialog) {}
-};
-class DestroyGuiDialogC : public MemberConnector<QVGUIFactory, const stringw&>
-{
-public:
-    DestroyGuiDialogC() : MemberConnector(&QVGUIFactory::DestroyGuiDialog) {}
-};
-class ToggleFocusDialogC : public MemberConnector<QVGUIFactory>
-{
-public:
-    ToggleFocusDialogC() : MemberConnector(&QVGUIFactory::ToggleFocusDialog) {}
-};
+QVGUI_SLOT_CONNECTOR(CreateGuiDialog, QVGUIFactory, &QVGUIFactory::CreateGuiDialog, const stringw&)
+QVGUI_SLOT_CONNECTOR(DestroyGuiDialog, QVGUIFactory, &QVGUIFactory::DestroyGuiDialog, const stringw&)
+QVGUI_SLOT_CONNECTOR(ToggleFocusDialog, QVGUIFactory, &QVGUIFactory::ToggleFocusDialog)
 
-CreateGuiDialogC CreateGuiDialogConnector;
-DestroyGuiDialogC DestroyGuiDialogConnector;
-ToggleFocusDialogC ToggleFocusDialogConnector;
+constexpr NamedSlot kFactorySlots[] = {slotOf<CreateGuiDialogC>(), slotOf<DestroyGuiDialogC>(),
+                                       slotOf<ToggleFocusDialogC>()};
 
 std::string Trimmed(const std::string& text)
 {
@@ -64,11 +50,6 @@ std::string Trimmed(const std::string& text)
     if (first == std::string::npos)
         return std::string();
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-std::string Narrowed(const stringw& text)
-{
-    return narrow(text.c_str()).c_str();
 }
 
 // Parses a file read through the engine's file system; false when it does not open.
@@ -126,15 +107,7 @@ QVGUIFactory::QVGUIFactory(QVGUIEnvironment& environment, std::string rootFile)
     : Environment(environment), RootFile(std::move(rootFile))
 {
     Environment.grab();
-    BindingRegistry& registry = Environment.getBindingRegistry();
-    const std::pair<const char*, IConnectionSignalToSlot*> slots[] = {
-        {"CreateGuiDialog", &CreateGuiDialogConnector},
-        {"DestroyGuiDialog", &DestroyGuiDialogConnector},
-        {"ToggleFocusDialog", &ToggleFocusDialogConnector}};
-    for (const auto& [name, connector] : slots)
-        if (registry.AddSlot(name, connector))
-            OwnSlots.push_back(name);
-    registry.AddHolder(kHolderName, this);
+    Registration = BindingRegistration(Environment.getBindingRegistry(), kFactorySlots, kHolderName, this);
     // Windows snap to a built dialog ("floatyContainer").
     Environment.setDialogLookup([this](const char* name, irr::s32 instance)
                                 { return GetTopLevelElementForGuiDialog(name, instance); });
@@ -142,10 +115,8 @@ QVGUIFactory::QVGUIFactory(QVGUIEnvironment& environment, std::string rootFile)
 
 QVGUIFactory::~QVGUIFactory()
 {
-    BindingRegistry& registry = Environment.getBindingRegistry();
-    for (const std::string& name : OwnSlots)
-        registry.RemoveSlot(name);
-    registry.RemoveHolder(kHolderName, this);
+    // Before the environment may go with the last reference.
+    Registration.clear();
     Environment.setDialogLookup(nullptr);
     disconnect_all();
     // Built dialogs stay in the GUI, which holds them.
@@ -248,7 +219,7 @@ void QVGUIFactory::CreateGuiDialog(const stringw& text)
     const std::vector<stringw> pieces = splitPieces(text, L'|');
     if (pieces.empty())
         return;
-    const std::string name = Narrowed(pieces[0]);
+    const std::string name = narrowed(pieces[0].c_str());
     s32 instance = NumberPiece(pieces, 1, 1);
 
     DialogEntry* entry = find(name, instance);
@@ -270,7 +241,7 @@ void QVGUIFactory::CreateGuiDialog(const stringw& text)
 
     if (!entry->element)
     {
-        const std::string parentName = pieces.size() > 2 ? Narrowed(pieces[2]) : entry->parent;
+        const std::string parentName = pieces.size() > 2 ? narrowed(pieces[2].c_str()) : entry->parent;
         const s32 parentInstance = NumberPiece(pieces, 3, 0);
         IGUIElement* parent =
             parentName.empty() ? Environment.getRootGUIElement() : builtElement(parentName, parentInstance);
@@ -290,7 +261,7 @@ void QVGUIFactory::CreateGuiDialog(const stringw& text)
     stringw layoutName = pieces[0];
     if (instance != 0 && layoutName.findFirst(L'*') >= 0)
         layoutName = layoutName.subString(0, layoutName.size() - 1) + stringw(instance);
-    if (moveToStoredRectangle(dialog, Narrowed(layoutName)))
+    if (moveToStoredRectangle(dialog, narrowed(layoutName.c_str())))
         AnnounceRectangle(dialog);
     dialog->drop();
 }
@@ -300,7 +271,7 @@ void QVGUIFactory::DestroyGuiDialog(const stringw& text)
     const std::vector<stringw> pieces = splitPieces(text, L'|');
     if (pieces.empty())
         return;
-    DialogEntry* entry = find(Narrowed(pieces[0]), NumberPiece(pieces, 1, 0));
+    DialogEntry* entry = find(narrowed(pieces[0].c_str()), NumberPiece(pieces, 1, 0));
     if (!entry || !entry->element || entry->beingDestroyed)
         return;
     // Handlers of "destroyed" may reach this factory again: the dialog stays alive until the end, and
@@ -362,7 +333,7 @@ IGUIElement* QVGUIFactory::findDialog(const stringw& text)
     const std::vector<stringw> pieces = splitPieces(text, L'|');
     if (pieces.empty())
         return nullptr;
-    return builtElement(Narrowed(pieces[0]), NumberPiece(pieces, 1, 0));
+    return builtElement(narrowed(pieces[0].c_str()), NumberPiece(pieces, 1, 0));
 }
 
 void QVGUIFactory::applyStringTable(IGUIElement* element)

@@ -3,6 +3,7 @@
 // code directly and for the GUI through its named slots on the holder "GuiFactory". Main thread only.
 #pragma once
 
+#include "gui/toolkit/binding_registry.h"
 #include "services/logic_manager.h"
 
 #include <irrString.h>
@@ -43,6 +44,8 @@ class QVGUIFactory : public ILogicHandler
 public:
     // Answered by the rectangle source for a dialog without a stored rectangle.
     static const irr::core::recti kNoRectangle;
+    // The factory's holder name in the binding registry.
+    static constexpr const char* kHolderName = "GuiFactory";
 
     // Registers the three named slots and itself as holder "GuiFactory" in the environment's binding
     // registry. rootFile is the dialog list, read by loadRoot.
@@ -117,8 +120,7 @@ private:
     std::function<StringTable*()> StringTables;
     std::function<irr::core::recti(const std::string&)> Rectangles;
     IInterfaceSoundVolume* SoundVolume = nullptr;
-    // The slot names this factory registered (a name registered first by someone else stays theirs).
-    std::vector<std::string> OwnSlots;
+    BindingRegistration Registration;
 };
 
 } // namespace qvgui

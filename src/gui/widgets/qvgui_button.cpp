@@ -28,10 +28,8 @@ namespace
 constexpr s32 kHighlightedArrowCursor = 1;
 constexpr s32 kClickSoundCategory = 3;
 
-setImageC setImageConnector;
-setPressedImageC setPressedImageConnector;
-setDisabledImageC setDisabledImageConnector;
-setHoveredImageC setHoveredImageConnector;
+constexpr NamedSlot kButtonSlots[] = {slotOf<setImageC>(), slotOf<setPressedImageC>(),
+                                      slotOf<setDisabledImageC>(), slotOf<setHoveredImageC>()};
 
 rect<s32> wholeImage(const ITexture* texture)
 {
@@ -51,23 +49,6 @@ bool isActivationKey(irr::EKEY_CODE key)
 
 } // namespace
 
-setImageC::setImageC()
-    : MemberConnector(static_cast<void (QVGUIButton::*)(const stringw&)>(&QVGUIButton::setImage))
-{
-}
-setPressedImageC::setPressedImageC()
-    : MemberConnector(static_cast<void (QVGUIButton::*)(const stringw&)>(&QVGUIButton::setPressedImage))
-{
-}
-setDisabledImageC::setDisabledImageC()
-    : MemberConnector(static_cast<void (QVGUIButton::*)(const stringw&)>(&QVGUIButton::setDisabledImage))
-{
-}
-setHoveredImageC::setHoveredImageC()
-    : MemberConnector(static_cast<void (QVGUIButton::*)(const stringw&)>(&QVGUIButton::setHoveredImage))
-{
-}
-
 QVGUIButton::QVGUIButton(IElementEnvironment* environment, IGUIElement* parent, s32 id, bool noClip,
                          const rect<s32>& rectangle)
     : IQVGUIButton(environment, parent, id, rectangle)
@@ -81,11 +62,7 @@ QVGUIButton::QVGUIButton(IElementEnvironment* environment, IGUIElement* parent, 
     setTabOrder(-1);
 
     // The first registration of a name wins, so every button may offer them.
-    BindingRegistry& registry = getBindingRegistry();
-    registry.AddSlot("setImage", &setImageConnector);
-    registry.AddSlot("setPressedImage", &setPressedImageConnector);
-    registry.AddSlot("setDisabledImage", &setDisabledImageConnector);
-    registry.AddSlot("setHoveredImage", &setHoveredImageConnector);
+    getBindingRegistry().AddSlots(kButtonSlots);
 }
 
 QVGUIButton::~QVGUIButton()

@@ -173,25 +173,9 @@ private:
 };
 
 // The button's named slots: one wide-string file path each.
-class setImageC : public MemberConnector<QVGUIButton, const stringw&>
-{
-public:
-    setImageC();
-};
-class setPressedImageC : public MemberConnector<QVGUIButton, const stringw&>
-{
-public:
-    setPressedImageC();
-};
-class setDisabledImageC : public MemberConnector<QVGUIButton, const stringw&>
-{
-public:
-    setDisabledImageC();
-};
-class setHoveredImageC : public MemberConnector<QVGUIButton, const stringw&>
-{
-public:
-    setHoveredImageC();
-};
+QVGUI_SLOT_CONNECTOR(setImage, QVGUIButton, &QVGUIButton::setImage, const stringw&)
+QVGUI_SLOT_CONNECTOR(setPressedImage, QVGUIButton, &QVGUIButton::setPressedImage, const stringw&)
+QVGUI_SLOT_CONNECTOR(setDisabledImage, QVGUIButton, &QVGUIButton::setDisabledImage, const stringw&)
+QVGUI_SLOT_CONNECTOR(setHoveredImage, QVGUIButton, &QVGUIButton::setHoveredImage, const stringw&)
 
 } // namespace qvgui

@@ -9,6 +9,7 @@
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/skin/qvgui_skin.h"
 #include "gui/widgets/qvgui_tint.h"
+#include "gui/text/line_breaker.h"
 #include "gui/text/wide_text.h"
 
 #include <IGUIFont.h>
@@ -41,11 +42,6 @@ constexpr const char* kDrawStepMarks[] = {
 bool isDigit(wchar_t c)
 {
     return c >= L'0' && c <= L'9';
-}
-
-s32 widthOf(irr::gui::IGUIFont* font, const stringw& text)
-{
-    return static_cast<s32>(font->getDimension(text.c_str()).Width);
 }
 
 stringw withoutCommas(const stringw& text)
@@ -237,12 +233,8 @@ void QVGUIEditBox::breakText()
         return;
     LastBreakFont = font;
 
-    const s32 width = FrameRect.getWidth() - kBreakMargin;
-    stringw line;
-    stringw word;
-    stringw whitespace;
-    s32 length = 0;
-    s32 lineStart = 0;
+    LineBreaker breaker(font, FrameRect.getWidth() - kBreakMargin, WordWrap, BrokenText,
+                        &BrokenTextPositions);
     const s32 size = static_cast<s32>(Text.size());
     for (s32 i = 0; i < size; ++i)
     {
@@ -254,55 +246,26 @@ void QVGUIEditBox::breakText()
             if (c == L'\n' && i > 0 && Text[i - 1] == L'\r')
             {
                 if (MultiLine)
-                    lineStart = i + 1;
+                    breaker.startLineAt(i + 1);
                 continue;
             }
             lineBreak = MultiLine;
             c = L' ';
         }
 
+        // The text's last character ends the last word: the word is placed, and the character follows it
+        // as a blank (it is never wrapped on its own).
         if (c == L' ' || c == 0 || i == size - 1)
         {
-            if (!word.empty())
-            {
-                const s32 wordWidth = widthOf(font, word);
-                const s32 spaceWidth = widthOf(font, whitespace);
-                if (WordWrap && length + wordWidth + spaceWidth > width)
-                {
-                    BrokenText.push_back(line);
-                    BrokenTextPositions.push_back(lineStart);
-                    lineStart = i - static_cast<s32>(word.size());
-                    line = word;
-                    length = wordWidth;
-                }
-                else
-                {
-                    line += whitespace;
-                    line += word;
-                    length += spaceWidth + wordWidth;
-                }
-                word = L"";
-                whitespace = L"";
-            }
-            whitespace += c;
+            breaker.placeWord();
+            breaker.addBlank(c);
             if (lineBreak)
-            {
-                line += whitespace;
-                line += word;
-                BrokenText.push_back(line);
-                BrokenTextPositions.push_back(lineStart);
-                lineStart = i + 1;
-                line = word = whitespace = L"";
-                length = 0;
-            }
+                breaker.endLine(i + 1);
         }
         else
-            word += c;
+            breaker.addToWord(c, i);
     }
-    line += whitespace;
-    line += word;
-    BrokenText.push_back(line);
-    BrokenTextPositions.push_back(lineStart);
+    breaker.finish(LineBreaker::TrailingBlanks::Kept);
 }
 
 void QVGUIEditBox::setTextRect(s32 line)
@@ -880,7 +843,7 @@ void QVGUIEditBox::calculateScrollPos()
         const s32 lineStart = ownLine ? BrokenTextPositions[static_cast<u32>(caretLine)] : 0;
         const s32 upToCaret = irr::core::clamp(CursorPos - lineStart, 0, static_cast<s32>(line.size()));
         const s32 start =
-            CurrentTextRect.UpperLeftCorner.X + HScrollPos + widthOf(font, line.subString(0, upToCaret));
+            CurrentTextRect.UpperLeftCorner.X + HScrollPos + textWidth(font, line.subString(0, upToCaret));
         const s32 end = start + 1;
         if (FrameRect.LowerRightCorner.X < end)
             HScrollPos = end - FrameRect.LowerRightCorner.X;
@@ -1003,8 +966,8 @@ void QVGUIEditBox::draw()
                     to = irr::core::clamp(hi - drawnStart, from, to);
                 const s32 left = CurrentTextRect.UpperLeftCorner.X;
                 irr::core::recti selection = CurrentTextRect;
-                selection.UpperLeftCorner.X = left + widthOf(font, drawnLine.subString(0, from));
-                selection.LowerRightCorner.X = left + widthOf(font, drawnLine.subString(0, to));
+                selection.UpperLeftCorner.X = left + textWidth(font, drawnLine.subString(0, from));
+                selection.LowerRightCorner.X = left + textWidth(font, drawnLine.subString(0, to));
                 if (auto* toolkitSkin = dynamic_cast<IQVGUISkin*>(skin))
                     toolkitSkin->draw2DRectangle(this,
                                                  applyTint(skin->getColor(irr::gui::EGDC_HIGH_LIGHT), Tint),
@@ -1035,7 +998,7 @@ void QVGUIEditBox::draw()
         else if (drawnLine.empty() && !PasswordBox)
             drawnLine = Text;
         const s32 upToCaret = irr::core::clamp(CursorPos - drawnStart, 0, static_cast<s32>(drawnLine.size()));
-        const s32 x = widthOf(font, drawnLine.subString(0, upToCaret));
+        const s32 x = textWidth(font, drawnLine.subString(0, upToCaret));
         steps.next(kDrawStepMarks[7]);
         setTextRect(caretLine);
         const s32 h = static_cast<s32>(font->getDimension(L"M").Height);

@@ -5,6 +5,7 @@
 #include "gui/widgets/qvgui_scroll_bar.h"
 #include "gui/skin/qvgui_skin.h"
 #include "gui/widgets/qvgui_tint.h"
+#include "gui/text/line_breaker.h"
 #include "gui/text/wide_text.h"
 
 #include <IGUIFont.h>
@@ -21,17 +22,9 @@ constexpr s32 kTickerGap = 10;
 constexpr s32 kTickerStepMs = 200;
 const irr::core::array<stringw> kNoLines;
 
-class setBackgroundOverrideColorC : public MemberConnector<QVGUIStaticText, const stringw&>
-{
-public:
-    setBackgroundOverrideColorC() : MemberConnector(&QVGUIStaticText::setBackgroundOverrideColor) {}
-};
-setBackgroundOverrideColorC setBackgroundOverrideColorConnector;
-
-s32 widthOf(irr::gui::IGUIFont* font, const stringw& text)
-{
-    return static_cast<s32>(font->getDimension(text.c_str()).Width);
-}
+QVGUI_SLOT_CONNECTOR(setBackgroundOverrideColor, QVGUIStaticText,
+                     &QVGUIStaticText::setBackgroundOverrideColor, const stringw&)
+constexpr NamedSlot kStaticTextSlots[] = {slotOf<setBackgroundOverrideColorC>()};
 
 } // namespace
 
@@ -52,8 +45,7 @@ QVGUIStaticText::QVGUIStaticText(const stringw& text, bool border, QVGUIEnvironm
     ScrollBar->setPos(0);
     ScrollBar->setVisible(false);
     setText(text);
-    environment->getBindingRegistry().AddSlot("setBackgroundOverrideColor",
-                                              &setBackgroundOverrideColorConnector);
+    environment->getBindingRegistry().AddSlots(kStaticTextSlots);
 }
 
 QVGUIStaticText::~QVGUIStaticText()
@@ -150,7 +142,7 @@ s32 QVGUIStaticText::getTextWidth()
     updateTextLayout(false);
     s32 widest = 0;
     for (u32 i = 0; i < BrokenText.size(); ++i)
-        widest = irr::core::max_(widest, widthOf(font, BrokenText[i]));
+        widest = irr::core::max_(widest, textWidth(font, BrokenText[i]));
     return widest + kBorderTextGap;
 }
 
@@ -204,32 +196,7 @@ void QVGUIStaticText::breakText(s32 width)
         return;
     LastBreakFont = font;
 
-    stringw line;
-    stringw word;
-    stringw whitespace;
-    s32 length = 0;
-    // Joins the pending word to the line, or starts a new line with it when wrapping and it does not fit.
-    auto placeWord = [&]()
-    {
-        if (word.empty())
-            return;
-        const s32 wordWidth = widthOf(font, word);
-        length += widthOf(font, whitespace) + wordWidth;
-        if (length > width && WordWrap)
-        {
-            BrokenText.push_back(line);
-            line = word;
-            length = wordWidth;
-        }
-        else
-        {
-            line += whitespace;
-            line += word;
-        }
-        word = L"";
-        whitespace = L"";
-    };
-
+    LineBreaker breaker(font, width, WordWrap, BrokenText);
     const u32 size = Text.size();
     for (u32 i = 0; i < size; ++i)
     {
@@ -248,25 +215,16 @@ void QVGUIStaticText::breakText(s32 width)
 
         if (c == L' ' || c == 0)
         {
-            placeWord();
-            whitespace += c;
+            breaker.placeWord();
+            breaker.addBlank(c);
         }
         else
-            word += c;
+            breaker.addToWord(c, static_cast<s32>(i));
 
         if (lineBreak)
-        {
-            line += whitespace;
-            line += word;
-            BrokenText.push_back(line);
-            line = L"";
-            word = L"";
-            whitespace = L"";
-            length = 0;
-        }
+            breaker.endLine(static_cast<s32>(i) + 1);
     }
-    placeWord();
-    BrokenText.push_back(line);
+    breaker.finish(LineBreaker::TrailingBlanks::Dropped);
 }
 
 // --- drawing -----------------------------------------------------------------------------------------
@@ -329,11 +287,11 @@ void QVGUIStaticText::draw()
 
 void QVGUIStaticText::drawSingleLine(irr::gui::IGUIFont* font, irr::core::recti frame)
 {
-    const s32 textWidth = widthOf(font, Text);
-    const bool ticking = AnimateText && textWidth > frame.getWidth();
+    const s32 fullWidth = textWidth(font, Text);
+    const bool ticking = AnimateText && fullWidth > frame.getWidth();
     if (ticking)
     {
-        const long long cycle = textWidth + kTickerGap;
+        const long long cycle = fullWidth + kTickerGap;
         const long long offset = (static_cast<long long>(Services->getGameTime()) / kTickerStepMs) % cycle;
         frame.LowerRightCorner.X -= static_cast<s32>(offset);
         frame.UpperLeftCorner.X = frame.LowerRightCorner.X - static_cast<s32>(cycle);
@@ -343,7 +301,7 @@ void QVGUIStaticText::drawSingleLine(irr::gui::IGUIFont* font, irr::core::recti 
                                   static_cast<s32>(font->getDimension(L"A").Height) -
                                   font->getKerningHeight();
     if (HAlign == irr::gui::EGUIA_LOWERRIGHT)
-        frame.UpperLeftCorner.X = frame.LowerRightCorner.X - textWidth;
+        frame.UpperLeftCorner.X = frame.LowerRightCorner.X - fullWidth;
 
     const irr::core::recti clip = ticking ? AbsoluteClippingRect : frame;
     font->draw(Text, frame, textColor(), HAlign == irr::gui::EGUIA_CENTER, VAlign == irr::gui::EGUIA_CENTER,
@@ -373,7 +331,7 @@ void QVGUIStaticText::drawWrapped(irr::gui::IGUIFont* font, const irr::core::rec
     for (u32 i = firstLine; i < BrokenText.size(); ++i)
     {
         if (HAlign == irr::gui::EGUIA_LOWERRIGHT)
-            lineRect.UpperLeftCorner.X = frame.LowerRightCorner.X - widthOf(font, BrokenText[i]);
+            lineRect.UpperLeftCorner.X = frame.LowerRightCorner.X - textWidth(font, BrokenText[i]);
         font->draw(BrokenText[i], lineRect, color, HAlign == irr::gui::EGUIA_CENTER, false, &frame);
         lineRect += irr::core::position2di(0, LineHeight + KerningHeight);
     }

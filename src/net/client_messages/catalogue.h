@@ -25,47 +25,46 @@ template <typename... Messages> struct ClientMessageList
 };
 
 using ClientMessageCatalogue = ClientMessageList<
-    CSMpong, CSMlogon, CSMlogout, CSMSecureLogon, CSMGetServerGlobals, CSMrping, CSMgetstngoods,
-    CSMsobposition, CSMundock, CSMdock, CSMbuy, CSMsell, CSMsellreg, CSMgetitemdesc, CSMtextmessage, CSMequip,
-    CSMstarttrade, CSMgetstnships, CSMselectship, CSMsuicide, CSMdropitem, CSMuseitem, CSMtarget,
-    CSMtransferitem, CSMchangebase, CSMgetvendlist, CSMsetvend, CSMxferfunds, CSMgetstnbboard, CSMnewbulletin,
-    CSMjump, CSMgetconstruction, CSMconstructionorder, CSMteamcontrol, CSMgettargetoptions,
-    CSMmadelistselection, CSMmadetextentry, CSMgettopplayers, CSMgetgalmap, CSMupdategoodsrecord,
-    CSMsetquickkey, CSMgettopteams, CSMsafety, CSMorders, CSMgetpropertylist, CSMstalkermsg, CSMhelpmsg,
-    CSMcreatesob, CSMsetsobxml, CSMgetstnskillz, CSMacquireskill, CSMselectcharacter, CSMcharactercreate,
-    CSMsendcolonyinfo, CSMreleaseslave, CSMsellship, CSMopenmission, CSMacceptmission, CSMabortmission,
-    CSMfinishmission, CSMmymissions, CSMresetsecondaryskills, CSMtowships, CSMmoderatormute,
-    CSMgetblueprintdesc, CSMsetannouncementmsg, CSMgetannouncementmsg, CSMgettowableships,
-    CSMmoderatorgetplayerlist, CSMgetvenditems, CSMundotransaction, CSMrequestvisage, CSMtransfertype,
-    CSMtransferall, CSMsetshipalias, CSMcreateaccount, CSMrefer, CSMunhate, CSMgetashipinventory,
-    CSMgetashipsecondaryinfos, CSMrtsNormalwithpos, CSMrtsQueuedwithpos, CSMrtsNormalwithsob,
-    CSMrtsQueuedwithsob, CSMteam, CSMgroup, CSMretargetoption, CSMcanceltrade, CSMtradeitem, CSMtradecredits,
-    CSMconfirmtrade, CSMoptions, CSMrepairitems, CSMRequestVendibleExport, CSMImportVendibles, CSMdestroyItem,
-    CSMactivatemission, CSMdeactivatemission, CSMgetconstructiondesc, CSMTSLgetstatus, CSMTSLtransferstorage,
-    CSMTSLcredits, CSMTSLupgradestorage, CSMTeamRecruitmentTeamJoin, CSMTeamRecruitmentTeamCancelAllJoin,
-    CSMTeamRecruitmentTeamRefresh, CSMTeamRecruitmentRecruitRefresh, CSMTeamRecruitmentRecruitViewer,
-    CSMTeamRecruitmentRecruitStart, CSMTeamRecruitmentRecruitStop, CSMTeamRecruitmentRecruitAccept,
-    CSMTeamRecruitmentRecruitReject, CSMFullServiceUse, CSMFullServiceBuy, CSMacquireTeamskill, CSMneurobind,
-    CSMTranswarp, CSMremoteorder, CSMRequestSkins, CSMSelectSkins, CSMRequestShipStats, CSMShipStatWindow,
-    CSMSkillPointDebt, CSMClosedInventory, CSMgetownershipslots, CSMgetLockoutList, CSMSetItemPinned,
-    CSMSteamAuth, CSMTranswarpUpdate, CSMRequestDummyItem, CSMgettopdgsquads, CSMsetinstancedifficulty,
-    CSMInitiateMTX, CSMBuySubscription, CSMdoINeedSkillInfos, CSMrequestGuides, CSMRedeemSteamOffer,
-    CSMpersonaWeaponSelect, CSMGetModSystemParameters, CSMNeuroRoll, CSMNeuroRollPick, CSMDisassemble,
-    CSMGameStorePurchase, CSMTweakWindow, CSMmodstrip, CSMdissolveItem, CSMRequestItemRaritiesBulk,
+    CSMpong, CSMgetstngoods, CSMundock, CSMbuy, CSMsell, CSMsellreg, CSMgetitemdesc, CSMtextmessage, CSMequip,
+    CSMgetstnships, CSMselectship, CSMsuicide, CSMdropitem, CSMuseitem, CSMtarget, CSMtransferitem,
+    CSMchangebase, CSMgetvendlist, CSMsetvend, CSMxferfunds, CSMgetstnbboard, CSMnewbulletin,
+    CSMgetconstruction, CSMconstructionorder, CSMteamcontrol, CSMgettargetoptions, CSMmadelistselection,
+    CSMmadetextentry, CSMgettopplayers, CSMgetgalmap, CSMupdategoodsrecord, CSMsetquickkey, CSMgettopteams,
+    CSMsafety, CSMorders, CSMgetpropertylist, CSMstalkermsg, CSMhelpmsg, CSMcreatesob, CSMsetsobxml,
+    CSMgetstnskillz, CSMacquireskill, CSMselectcharacter, CSMcharactercreate, CSMsendcolonyinfo,
+    CSMreleaseslave, CSMsellship, CSMopenmission, CSMacceptmission, CSMabortmission, CSMfinishmission,
+    CSMmymissions, CSMresetsecondaryskills, CSMtowships, CSMmoderatormute, CSMgetblueprintdesc,
+    CSMsetannouncementmsg, CSMgetannouncementmsg, CSMgettowableships, CSMmoderatorgetplayerlist,
+    CSMgetvenditems, CSMundotransaction, CSMrequestvisage, CSMtransfertype, CSMtransferall, CSMsetshipalias,
+    CSMcreateaccount, CSMrefer, CSMunhate, CSMgetashipinventory, CSMgetashipsecondaryinfos,
+    CSMrtsNormalwithpos, CSMrtsQueuedwithpos, CSMteam, CSMgroup, CSMretargetoption, CSMcanceltrade,
+    CSMtradeitem, CSMtradecredits, CSMconfirmtrade, CSMoptions, CSMrepairitems, CSMRequestVendibleExport,
+    CSMImportVendibles, CSMdestroyItem, CSMactivatemission, CSMdeactivatemission, CSMgetconstructiondesc,
+    CSMTSLgetstatus, CSMTSLtransferstorage, CSMTSLcredits, CSMTSLupgradestorage, CSMTeamRecruitmentTeamJoin,
+    CSMTeamRecruitmentTeamCancelAllJoin, CSMTeamRecruitmentTeamRefresh, CSMTeamRecruitmentRecruitRefresh,
+    CSMTeamRecruitmentRecruitViewer, CSMTeamRecruitmentRecruitStart, CSMTeamRecruitmentRecruitStop,
+    CSMTeamRecruitmentRecruitAccept, CSMTeamRecruitmentRecruitReject, CSMFullServiceUse, CSMFullServiceBuy,
+    CSMacquireTeamskill, CSMneurobind, CSMTranswarp, CSMremoteorder, CSMRequestSkins, CSMSelectSkins,
+    CSMRequestShipStats, CSMShipStatWindow, CSMSkillPointDebt, CSMClosedInventory, CSMgetownershipslots,
+    CSMgetLockoutList, CSMSetItemPinned, CSMSteamAuth, CSMTranswarpUpdate, CSMRequestDummyItem,
+    CSMgettopdgsquads, CSMsetinstancedifficulty, CSMInitiateMTX, CSMBuySubscription, CSMdoINeedSkillInfos,
+    CSMrequestGuides, CSMRedeemSteamOffer, CSMpersonaWeaponSelect, CSMGetModSystemParameters, CSMNeuroRoll,
+    CSMNeuroRollPick, CSMDisassemble, CSMGameStorePurchase, CSMTweakWindow, CSMmodstrip, CSMdissolveItem,
+    CSMGetServerGlobals, CSMlogon, CSMSecureLogon, CSMlogout, CSMrping, CSMsobposition, CSMdock,
+    CSMstarttrade, CSMjump, CSMrtsNormalwithsob, CSMrtsQueuedwithsob, CSMRequestItemRaritiesBulk,
     CSMRequestStationNameBulk>;
 
-constexpr bool TypesAreDistinct(const auto& types)
+constexpr bool TypesAscend(const auto& types)
 {
     for (size_t i = 0; i < types.size(); ++i)
     {
         if (types[i] == CSmessage::kBaseType)
             return false;
-        for (size_t j = i + 1; j < types.size(); ++j)
-            if (types[i] == types[j])
-                return false;
+        if (i > 0 && types[i - 1] >= types[i])
+            return false;
     }
     return true;
 }
 
-static_assert(TypesAreDistinct(ClientMessageCatalogue::kTypes),
-              "two client messages share a type number, or one uses the base's 255");
+static_assert(TypesAscend(ClientMessageCatalogue::kTypes),
+              "client messages stand in type-number order, one per type, none with the base's 255");

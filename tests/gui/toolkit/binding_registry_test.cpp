@@ -179,21 +179,21 @@ TEST_F(Registry, RemovalByOwnerLeavesAnotherOwnersEntry)
 
 TEST_F(Registry, NamedSignalToAHeldHolder)
 {
-    registry.AddSignal({"GameManager", "new_frame"}, &ping);
-    EXPECT_TRUE(registry.ConnectSignalToNamedSlot({"GameManager", "new_frame"}, &manager, "OnPing"));
-    EXPECT_FALSE(registry.ConnectSignalToNamedSlot({"GameManager", "none"}, &manager, "OnPing"));
+    registry.AddSignal({bound::kGameManager, "new_frame"}, &ping);
+    EXPECT_TRUE(registry.ConnectSignalToNamedSlot({bound::kGameManager, "new_frame"}, &manager, "OnPing"));
+    EXPECT_FALSE(registry.ConnectSignalToNamedSlot({bound::kGameManager, "none"}, &manager, "OnPing"));
     ping.emit();
     EXPECT_EQ(manager.pings, 1);
 }
 
 TEST_F(Registry, BoundValuesRegisterIntoTheRegistry)
 {
-    registry.ConnectByName({"GameManager", "xp_bar_text"}, {"Manager", "OnText"}, true);
+    registry.ConnectByName({bound::kGameManager, "xp_bar_text"}, {"Manager", "OnText"}, true);
     registry.AddHolder("Manager", &manager);
     bound::RegisterGameValues(registry);
     bound::XpBarText.emit(L"42");
     EXPECT_EQ(manager.texts, std::vector<std::wstring>{L"42"});
-    EXPECT_EQ(registry.FindSignal({"GameManager", "new_frame"}), &bound::NewFrame);
+    EXPECT_EQ(registry.FindSignal({bound::kGameManager, "new_frame"}), &bound::NewFrame);
     manager.disconnect_all();
 }
 
@@ -223,6 +223,43 @@ TEST_F(Registry, BindingsFileSkipsIncompleteBindings)
     EXPECT_FALSE(ReadBindingsFile(registry, folder.File("missing.xml")));
     std::ofstream(folder.File("broken.xml")) << "<bindings><binding";
     EXPECT_FALSE(ReadBindingsFile(registry, folder.File("broken.xml")));
+}
+
+QVGUI_SLOT_CONNECTOR(ManagerText, Manager, &Manager::OnText, const irr::core::stringw&)
+QVGUI_SLOT_CONNECTOR(ManagerPing, Manager, &Manager::OnPing)
+constexpr NamedSlot kManagerSlots[] = {slotOf<ManagerTextC>(), slotOf<ManagerPingC>()};
+
+TEST(BindingRegistration, StoresSlotsThenHolderAndRemovesExactlyWhatItStored)
+{
+    BindingRegistry registry;
+    Manager first;
+    Manager second;
+    TextSignal text;
+    sigslot::signal0 ping;
+    registry.AddSignal({"Owner", "text"}, &text);
+    registry.ConnectByName({"Owner", "text"}, {"Holder", "ManagerText"}, true);
+    BindingRegistration kept;
+    {
+        BindingRegistration made(registry, kManagerSlots, "Holder", &first);
+        EXPECT_TRUE(made.holderStored());
+        kept = std::move(made);
+        // A second owner of the same names stores nothing, so it removes nothing when it goes.
+        BindingRegistration late(registry, kManagerSlots, "Holder", &second);
+        EXPECT_FALSE(late.holderStored());
+    }
+    text.emit(L"waited");
+    EXPECT_EQ(first.texts, std::vector<std::wstring>{L"waited"});
+    EXPECT_TRUE(registry.Connect(&ping, {"Holder", "ManagerPing"}));
+    ping.emit();
+    EXPECT_EQ(first.pings, 1);
+
+    kept.clear();
+    EXPECT_FALSE(registry.HasSlot("ManagerText"));
+    EXPECT_FALSE(registry.HasSlot("ManagerPing"));
+    EXPECT_FALSE(registry.ConnectToHolder(&ping, &first, "ManagerPing"));
+    registry.AddSlots(kManagerSlots);
+    EXPECT_FALSE(registry.Connect(&ping, {"Holder", "ManagerPing"}));
+    EXPECT_TRUE(second.texts.empty());
 }
 
 } // namespace

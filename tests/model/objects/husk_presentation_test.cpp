@@ -3,6 +3,7 @@
 #include "core/task_pool.h"
 #include "model/world_fixture.h"
 #include "support/log_capture.h"
+#include "support/scoped_task_manager.h"
 
 #include <cmath>
 
@@ -169,7 +170,7 @@ TEST_F(HuskPresentationTest, BuffNodeLimitFollowsTheDetailSettings)
 TEST_F(HuskPresentationTest, DeferredNodesWaitAndAreMadeOnePerRun)
 {
     GenericTaskManager pool(0);
-    SetGenericTaskManager(&pool);
+    const ScopedActiveTaskManager installed(pool);
     GraphHull a(1), b(2);
     FakeWorld::registry = {{1, &a}, {2, &b}};
     a.m_buffMasks[0] = b.m_buffMasks[0] = Bit(0);
@@ -228,7 +229,6 @@ TEST_F(HuskPresentationTest, DeferredNodesWaitAndAreMadeOnePerRun)
     pool.Update();
     // The list and its task are process-wide: nothing is left for the next test.
     EXPECT_TRUE(PendingBuffNodes().empty());
-    SetGenericTaskManager(nullptr);
 }
 
 TEST_F(HuskPresentationTest, BuffNodeFadesWithThePlayersDetection)

@@ -3,6 +3,7 @@
 #include "model/objects/clip_task.h"
 #include "model/math/random_int_range.h"
 #include "model/sob_fixture.h"
+#include "support/scoped_task_manager.h"
 #include "support/thrown_text.h"
 
 #include <cmath>
@@ -148,7 +149,7 @@ TEST_F(PresentationTest, ClipTest)
 TEST_F(PresentationTest, ClipTaskOnThePoolOutlivesItsObject)
 {
     GenericTaskManager pool(0);
-    SetGenericTaskManager(&pool);
+    const ScopedActiveTaskManager installed(pool);
     TestSob ship;
     FakeScene::ship = &ship;
     std::shared_ptr<DoIsClippedTask> task;
@@ -164,7 +165,6 @@ TEST_F(PresentationTest, ClipTaskOnThePoolOutlivesItsObject)
     // The object died with its task queued: the stages run without it.
     for (int turn = 0; turn < 4; ++turn)
         pool.Update();
-    SetGenericTaskManager(nullptr);
 }
 
 TEST_F(PresentationTest, HeightOverBodies)

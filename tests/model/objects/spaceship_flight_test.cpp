@@ -4,6 +4,7 @@
 #include "core/task_pool.h"
 #include "model/world_fixture.h"
 #include "support/packet_capture.h"
+#include "support/scoped_task_manager.h"
 #include "support/wire_bytes.h"
 
 #include <cmath>
@@ -294,15 +295,16 @@ TEST_F(FlightTest, SmallTargetFrames)
     EXPECT_EQ(FakeWorld::smallTargets, std::vector<int32_t>{2}) << "without a task pool at once";
 
     FakeWorld::smallTargets.clear();
-    GenericTaskManager pool(0);
-    SetGenericTaskManager(&pool);
-    other.SobOnAdd();
-    pool.Update();
-    EXPECT_TRUE(FakeWorld::smallTargets.empty()) << "a second after it was added";
-    GameClock += 1000;
-    pool.Update();
-    EXPECT_EQ(FakeWorld::smallTargets, std::vector<int32_t>{2});
-    SetGenericTaskManager(nullptr);
+    {
+        GenericTaskManager pool(0);
+        const ScopedActiveTaskManager installed(pool);
+        other.SobOnAdd();
+        pool.Update();
+        EXPECT_TRUE(FakeWorld::smallTargets.empty()) << "a second after it was added";
+        GameClock += 1000;
+        pool.Update();
+        EXPECT_EQ(FakeWorld::smallTargets, std::vector<int32_t>{2});
+    }
 
     FakeWorld::smallTargets.clear();
     Step(other, 10);

@@ -6,6 +6,7 @@
 #include "net/server_globals.h"
 
 #include "support/log_capture.h"
+#include "support/scoped_task_manager.h"
 #include "support/test_server_process.h"
 
 #include <gtest/gtest.h>
@@ -175,7 +176,7 @@ TEST_F(ConnectionTest, NoServerMeansOpenFails)
 TEST_F(ConnectionTest, ConnectionLostInTheGameStartsTheReconnection)
 {
     GenericTaskManager pool(0);
-    SetGenericTaskManager(&pool);
+    const ScopedActiveTaskManager installed(pool);
     TestServerProcess server("close-mid-packet");
     ASSERT_GT(server.Port(), 0);
     ASSERT_TRUE(protocol.Open("127.0.0.1", server.Port(), false, "", ""));
@@ -190,5 +191,4 @@ TEST_F(ConnectionTest, ConnectionLostInTheGameStartsTheReconnection)
     pool.RunMainThreadTasks(1);
     EXPECT_FALSE(AutoReconnectActive);
     EXPECT_EQ(LoginState, kLoginStateDisconnected);
-    SetGenericTaskManager(nullptr);
 }

@@ -1,0 +1,43 @@
+// The rules between 8-bit and wide text, side by side. None of them decodes: each maps one character to
+// one character (UTF-8 text goes through core/utf8.h instead). They differ on purpose:
+//
+//   text                          8-bit to wide                      wide to 8-bit
+//   server texts shown            WidenBytes: the byte's value,      -
+//                                 0 to 255
+//   wide texts written to the log -                                  NarrowForLog: ASCII kept, every
+//                                                                    other character '?'
+//   the interface toolkit         WidenSignExtended: the byte's      NarrowToLowByte: the character's
+//   (qvgui::widen, qvgui::narrow) sign extended, as the engine's     low 8 bits
+//                                 strings do
+//
+// So a server byte 0xE9 shows as U+00E9, while the toolkit reads the same byte from a layout file as
+// 0xFFFFFFE9, and both come back as 0xE9 through NarrowToLowByte.
+#pragma once
+
+#include <string>
+
+inline std::wstring WidenBytes(const std::string& text)
+{
+    std::wstring wide;
+    for (char c : text)
+        wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+    return wide;
+}
+
+inline std::string NarrowForLog(const std::wstring& text)
+{
+    std::string narrow;
+    for (wchar_t c : text)
+        narrow.push_back(c >= 0 && c < 0x80 ? static_cast<char>(c) : '?');
+    return narrow;
+}
+
+constexpr wchar_t WidenSignExtended(char c)
+{
+    return static_cast<wchar_t>(static_cast<signed char>(c));
+}
+
+constexpr char NarrowToLowByte(wchar_t c)
+{
+    return static_cast<char>(c & 0xff);
+}

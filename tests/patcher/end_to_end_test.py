@@ -1,0 +1,229 @@
+#!/usr/bin/env python3
+"""Refitter end to end: refitter.exe in a temporary install folder against the patch server of
+tests/server. Usage: end_to_end_test.py <refitter executable> [unittest arguments]."""
+
+import gzip
+import hashlib
+import io
+import json
+import os
+import shutil
+import stat
+import subprocess
+import sys
+import tarfile
+import tempfile
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SERVER = os.path.join(HERE, "..", "server", "patch_server.py")
+REFITTER = None
+
+OLD_CLIENT = b"#!/bin/sh\necho old > old-client-ran\n"
+NEW_CLIENT = b'#!/bin/sh\necho "$#" > client-started\n'
+# The script removes its marker when it is done, as delivered scripts must.
+SETUP_SCRIPT = b"echo ran > script-ran\nrm -f actions/setup.bat.running\n"
+
+
+def tar_gz(entries):
+    """entries: (name, bytes or None for a folder)."""
+    raw = io.BytesIO()
+    with tarfile.open(fileobj=raw, mode="w", format=tarfile.USTAR_FORMAT) as archive:
+        for name, data in entries:
+            info = tarfile.TarInfo(name)
+            if data is None:
+                info.type = tarfile.DIRTYPE
+                info.mode = 0o755
+                archive.addfile(info)
+            else:
+                info.size = len(data)
+                info.mtime = 1700000000
+                archive.addfile(info, io.BytesIO(data))
+    return gzip.compress(raw.getvalue())
+
+
+def write(path, data, mode=0o644):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as handle:
+        handle.write(data)
+    os.chmod(path, mode)
+
+
+def read(path):
+    with open(path, "rb") as handle:
+        return handle.read()
+
+
+class PatchServer:
+    def __init__(self, folder, *options):
+        self.process = subprocess.Popen(
+            [sys.executable, SERVER, folder, *options], stdout=subprocess.PIPE, text=True
+        )
+        self.port = int(self.process.stdout.readline().split()[1])
+        self.process.stdout.readline()  # the HTTP port
+        if "--ftp" in options:
+            self.process.stdout.readline()
+
+    def records(self):
+        """Every record so far (the server prints them as they happen)."""
+        self.process.kill()
+        lines = self.process.stdout.read().splitlines()
+        self.process.wait()
+        return [json.loads(line) for line in lines if line.startswith("{")]
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.process.stdout.close()
+
+
+class EndToEnd(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="refitter-e2e-")
+        self.install = os.path.join(self.work, "install")
+        self.publish = os.path.join(self.work, "publish")
+        os.makedirs(self.install)
+        os.makedirs(self.publish)
+        self.updater = read(REFITTER)
+        write(os.path.join(self.install, "refitter.exe"), self.updater, 0o755)
+        write(os.path.join(self.install, "Quorvane.exe"), OLD_CLIENT, 0o755)
+        self.new_updater = self.updater + b"\nnew updater"
+        pub = lambda name, data: write(os.path.join(self.publish, name), data)
+        pub("refitter.exe.gz", gzip.compress(self.new_updater))
+        pub("Quorvane.exe.gz", gzip.compress(NEW_CLIENT))
+        pub("data/a b.txt", b"spaces in the name\n")
+        pub("data/c+d.txt", b"a plus in the name\n")
+        pub("data/deep/er/x.txt", b"nested\n")
+        pub("pack.tar.gz", tar_gz([("pack/", None), ("pack/inner/y.txt", b"from the archive\n")]))
+        pub("actions/setup.bat", SETUP_SCRIPT)
+        self.servers = []
+
+    def tearDown(self):
+        for server in self.servers:
+            server.stop()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def serve(self, *options):
+        server = PatchServer(self.publish, *options)
+        self.servers.append(server)
+        with open(os.path.join(self.install, "refitter.ini"), "w") as ini:
+            ini.write("[Refitter]\nurl = 127.0.0.1:%d\n" % server.port)
+        return server
+
+    def run_refitter(self):
+        """Runs refitter.exe -autostart; the output of it, of its restarted copy and of the client."""
+        process = subprocess.run(
+            ["./refitter.exe", "-autostart"], cwd=self.install, stdout=subprocess.PIPE,
+            stderr=subprocess.STDOUT, timeout=180, text=True,
+        )
+        self.assertEqual(process.returncode, 0, process.stdout)
+        return process.stdout
+
+    def wait_for(self, name):
+        path = os.path.join(self.install, name)
+        for _ in range(200):
+            if os.path.exists(path):
+                return read(path)
+            time.sleep(0.05)
+        self.fail(name + " never appeared")
+
+    def tree(self):
+        found = set()
+        for root, folders, files in os.walk(self.install):
+            for name in files + folders:
+                found.add(os.path.relpath(os.path.join(root, name), self.install))
+        return found
+
+    def check_installed(self):
+        i = lambda name: os.path.join(self.install, name)
+        self.assertEqual(read(i("refitter.exe")), self.new_updater)
+        self.assertEqual(read(i("Quorvane.exe")), NEW_CLIENT)
+        self.assertEqual(read(i("Quorvane.exe.old")), OLD_CLIENT)
+        self.assertTrue(os.stat(i("Quorvane.exe")).st_mode & stat.S_IXUSR)
+        self.assertFalse(os.stat(i("data/a b.txt")).st_mode & stat.S_IXUSR)
+        self.assertEqual(read(i("data/a b.txt")), b"spaces in the name\n")
+        self.assertEqual(read(i("data/c+d.txt")), b"a plus in the name\n")
+        self.assertEqual(read(i("data/deep/er/x.txt")), b"nested\n")
+        self.assertEqual(read(i("pack/inner/y.txt")), b"from the archive\n")
+        leftovers = [p for p in self.tree() if p.endswith((".gz", ".tar", ".tmp"))]
+        self.assertEqual(leftovers, [])
+        self.assertNotIn("refitter.exe.old", self.tree())  # removed when the new updater started
+        cache = read(i("refitter.md5cache")).decode().splitlines()
+        self.assertIn("./data/a b.txt", cache)
+        at = cache.index("./data/a b.txt")
+        self.assertEqual(cache[at + 1], str(int(os.stat(i("data/a b.txt")).st_mtime)))
+        self.assertEqual(cache[at + 2], hashlib.md5(b"spaces in the name\n").hexdigest())
+
+    def test_new_installation_is_patched_and_started(self):
+        server = self.serve()
+        output = self.run_refitter()
+        self.assertEqual(self.wait_for("client-started"), b"0\n")  # started without arguments
+        self.assertEqual(self.wait_for("script-ran"), b"ran\n")
+        self.assertIn("Patcher updated, restarting.", output)
+        self.assertEqual(output.count("Finished processing script queue."), 1, output)
+        self.check_installed()
+
+        exchanges = [r for r in server.records() if "paths" in r]
+        # The first process: the updater alone, which it replaces.
+        self.assertTrue(exchanges[0]["staged"])
+        self.assertIn("refitter.exe", exchanges[0]["paths"])
+        self.assertNotIn("Quorvane.exe", exchanges[0]["paths"])
+        self.assertEqual([u.rsplit("/", 1)[1] for u in exchanges[0]["queued"]], ["refitter.exe.gz"])
+        # The restarted one: the updater twice, then the client, then everything.
+        self.assertTrue(all(e["staged"] for e in exchanges[1:4]))
+        self.assertNotIn("Quorvane.exe", exchanges[2]["paths"])
+        self.assertIn("Quorvane.exe", exchanges[3]["paths"])
+        self.assertEqual([u.rsplit("/", 1)[1] for u in exchanges[3]["queued"]], ["Quorvane.exe.gz"])
+        self.assertFalse(exchanges[4]["staged"])
+        self.assertEqual(sorted(u.split("/", 3)[3] for u in exchanges[4]["queued"]),
+                         ["actions/setup.bat", "data/a b.txt", "data/c+d.txt", "data/deep/er/x.txt", "pack.tar.gz"])
+        self.assertEqual(exchanges[-1]["queued"], [])
+
+    def test_up_to_date_installation_takes_four_exchanges(self):
+        self.serve()
+        self.run_refitter()
+        self.wait_for("client-started")
+        os.remove(os.path.join(self.install, "client-started"))
+        server = self.serve()
+        output = self.run_refitter()
+        self.assertEqual(self.wait_for("client-started"), b"0\n")
+        exchanges = [r for r in server.records() if "paths" in r]
+        self.assertEqual(len(exchanges), 4)
+        self.assertTrue(all(e["queued"] == [] for e in exchanges))
+        self.assertEqual(output.count("All files are up to date."), 4)
+
+    def test_downloads_resume_after_a_cut_over_http_and_ftp(self):
+        write(os.path.join(self.publish, "data/big.bin"), os.urandom(300000))
+        for options in (["--cut", "20000", "--cut-times", "2"], ["--ftp", "--cut", "20000", "--cut-times", "2"]):
+            with self.subTest(options=options):
+                for name in ("refitter.exe.gz", "Quorvane.exe.gz"):
+                    # Only data this time: the updater and client stay as they are.
+                    path = os.path.join(self.publish, name)
+                    if os.path.exists(path):
+                        os.remove(path)
+                shutil.rmtree(os.path.join(self.install, "data"), ignore_errors=True)
+                server = self.serve(*options)
+                self.run_refitter()
+                self.assertEqual(read(os.path.join(self.install, "data/big.bin")),
+                                 read(os.path.join(self.publish, "data/big.bin")))
+                records = server.records()
+                kind = "ftp" if "--ftp" in options else "http"
+                ranges = [r["range"] for r in records if r.get(kind) == "data/big.bin"]
+                # Cut, started again from 0 (first retry), then resumed where the second cut left it.
+                self.assertEqual(ranges, [0, 0, 20000])
+
+    def test_server_down_fails_without_starting_the_client(self):
+        with open(os.path.join(self.install, "refitter.ini"), "w") as ini:
+            ini.write("[Refitter]\nurl = 127.0.0.1:1\n")
+        output = self.run_refitter()
+        self.assertEqual(output.count("Attempting connection to 127.0.0.1:1."), 3)
+        time.sleep(0.3)
+        self.assertFalse(os.path.exists(os.path.join(self.install, "client-started")))
+        self.assertFalse(os.path.exists(os.path.join(self.install, "old-client-ran")))
+
+
+if __name__ == "__main__":
+    REFITTER = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
