@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -76,6 +77,69 @@ TEST(DataLayouts, EveryListedDialogHasALayoutWithAName)
     files->changeWorkingDirectoryTo(before);
 }
 
+// Attributes whose absence hides or cripples a widget (a missing image colour is transparent black, missing
+// check-box icons are sprite 0, a missing menu close handling never closes ...): every shipped layout writes
+// them.
+struct RequiredAttribute
+{
+    const char* type;
+    const char* name;
+};
+constexpr RequiredAttribute kRequiredAttributes[] = {
+    {"customImage", "Color"},
+    {"customCheckBox", "IconChecked"},
+    {"customCheckBox", "IconUnchecked"},
+    {"customTab", "TextColor"},
+    {"customTab", "IconIndex"},
+    {"radiobuttongroup", "Layout"},
+    {"radiobuttongroup", "AutoActivate"},
+    {"radiocheckboxgroup", "AutoActivate"},
+    {"customContextMenu", "CloseHandling"},
+    {"customMenu", "CloseHandling"},
+};
+
+// The names of the attributes an element's "attributes" child gives.
+std::vector<std::string> AttributeNames(const TiXmlElement* element)
+{
+    std::vector<std::string> names;
+    const TiXmlElement* attributes = element->FirstChildElement("attributes");
+    for (const TiXmlElement* entry = attributes ? attributes->FirstChildElement() : nullptr; entry;
+         entry = entry->NextSiblingElement())
+        if (entry->Attribute("name"))
+            names.push_back(entry->Attribute("name"));
+    return names;
+}
+
+void CheckRequiredAttributes(const TiXmlElement* node, const std::filesystem::path& file)
+{
+    for (const TiXmlElement* child = node->FirstChildElement(); child; child = child->NextSiblingElement())
+    {
+        if (child->ValueStr() == "element" && child->Attribute("type"))
+        {
+            const std::vector<std::string> names = AttributeNames(child);
+            for (const RequiredAttribute& required : kRequiredAttributes)
+                if (child->Attribute("type") == std::string(required.type))
+                    EXPECT_NE(std::find(names.begin(), names.end(), required.name), names.end())
+                        << file << ": a \"" << required.type << "\" leaves out \"" << required.name << "\"";
+        }
+        CheckRequiredAttributes(child, file);
+    }
+}
+
+TEST(DataLayouts, EveryLayoutWritesTheAttributesWhoseAbsenceHidesAWidget)
+{
+    const std::filesystem::path folder = std::filesystem::path(QV_DATA_DIR) / "UI" / "XML";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    {
+        if (entry.path().extension() != ".xml")
+            continue;
+        TiXmlDocument document(entry.path().string());
+        ASSERT_TRUE(document.LoadFile()) << entry.path();
+        if (document.RootElement() && document.RootElement()->ValueStr() == "irr_gui")
+            CheckRequiredAttributes(document.RootElement(), entry.path());
+    }
+}
+
 // The slot names that layouts bind to ("slot" of a "signal" binding, "name" of a "slot" binding) and that
 // the bindings file names.
 void CollectSlotNames(const TiXmlElement* node, std::vector<std::string>& slots)
@@ -109,7 +173,8 @@ TEST(DataLayouts, EveryBoundSlotNameExists)
         if (document.RootElement())
             CollectSlotNames(document.RootElement(), slots);
         for (const std::string& slot : slots)
-            EXPECT_TRUE(registry.HasSlot(slot)) << entry.path() << " binds to the unknown slot \"" << slot << "\"";
+            EXPECT_TRUE(registry.HasSlot(slot))
+                << entry.path() << " binds to the unknown slot \"" << slot << "\"";
     }
 }
 

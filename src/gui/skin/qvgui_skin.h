@@ -11,6 +11,13 @@ namespace qvgui
 constexpr irr::s32 kQuorvaneSkinType = 4;
 constexpr irr::s32 kImageSkinType = 5;
 
+// Icon numbers of the product's skins beyond the engine's 23: the arrows (their pressed forms follow
+// four places later).
+constexpr irr::s32 kIconCursorUp = 25;
+constexpr irr::s32 kIconCursorDown = 26;
+constexpr irr::s32 kIconCursorLeft = 27;
+constexpr irr::s32 kIconCursorRight = 28;
+
 class IQVGUISkin : public irr::gui::IGUISkin
 {
 public:

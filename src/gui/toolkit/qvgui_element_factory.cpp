@@ -9,6 +9,16 @@
 #include "gui/widgets/qvgui_scroll_bar.h"
 #include "gui/widgets/qvgui_static_text.h"
 #include "gui/widgets/qvgui_table.h"
+// Menus, choices and images.
+#include "gui/widgets/choices/qvgui_check_box.h"
+#include "gui/widgets/menus/qvgui_context_menu.h"
+#include "gui/widgets/menus/qvgui_menu.h"
+#include "gui/widgets/pictures/qvgui_notification.h"
+#include "gui/widgets/menus/qvgui_tool_bar.h"
+#include "gui/widgets/pictures/qvgui_hyperlink.h"
+#include "gui/widgets/pictures/qvgui_image.h"
+#include "gui/widgets/choices/qvgui_radio_groups.h"
+#include "gui/widgets/choices/qvgui_tab_control.h"
 
 #include <glog/logging.h>
 
@@ -81,6 +91,65 @@ IGUIElement* BuildTable(QVGUIEnvironment& environment, IGUIElement* parent)
     return environment.addCustomTable(irr::core::recti(0, 0, 100, 100), parent, -1, false, false);
 }
 
+// --- menus, choices and images -------------------------------------------------------------------------
+
+IGUIElement* BuildCheckBox(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return environment.addCustomCheckBox(false, irr::core::recti(0, 0, 100, 100), parent, -1, L"");
+}
+
+IGUIElement* BuildImage(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return environment.addCustomImage(nullptr, irr::core::position2di(0, 0), true, parent, -1);
+}
+
+IGUIElement* BuildRadioButtonGroup(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return HandToParent(new QVGUIRadioButtonGroup(&environment, parent));
+}
+
+IGUIElement* BuildRadioCheckBoxGroup(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return HandToParent(new QVGUIRadioCheckBoxGroup(&environment, parent));
+}
+
+IGUIElement* BuildHyperlink(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return HandToParent(new QVGUIHyperlink(&environment, parent, -1, irr::core::recti(0, 0, 100, 100), L"", ""));
+}
+
+IGUIElement* BuildContextMenu(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return environment.addCustomContextMenu(irr::core::recti(0, 0, 100, 100), parent, -1);
+}
+
+IGUIElement* BuildMenu(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return environment.addCustomMenu(parent, -1);
+}
+
+IGUIElement* BuildToolBar(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return environment.addCustomToolBar(parent, -1);
+}
+
+IGUIElement* BuildNotification(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return HandToParent(new QVGUINotification(&environment, parent, irr::core::recti(0, 0, 100, 100), L"", L""));
+}
+
+IGUIElement* BuildTab(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return environment.addCustomTab(irr::core::recti(0, 0, 100, 100), parent, -1);
+}
+
+IGUIElement* BuildTabControl(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return environment.addCustomTabControl(irr::core::recti(0, 0, 100, 100), parent, false, true, -1);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
 struct TypeRow
 {
     const irr::c8* name;
@@ -93,15 +162,15 @@ struct TypeRow
 // Type number = 100 + position. 100 to 122 follow the engine's own element kinds in its order.
 constexpr TypeRow kTypes[] = {
     {"customButton", BuildButton, false},
-    {"customCheckBox", nullptr, true},
+    {"customCheckBox", BuildCheckBox, false},
     {"customComboBox", nullptr, true},
-    {"customContextMenu", nullptr, true},
-    {"customMenu", nullptr, true},
+    {"customContextMenu", BuildContextMenu, false},
+    {"customMenu", BuildMenu, false},
     {"customEditBox", BuildEditBox, false},
     {"customFileOpenDialog", nullptr, false},
     {"customColorSelectDialog", nullptr, false},
     {"customInOutFader", nullptr, false},
-    {"customImage", nullptr, true},
+    {"customImage", BuildImage, false},
     {"customListBox", nullptr, true},
     {"customMeshViewer", nullptr, false},
     {"customMessageBox", BuildMessageBox, false},
@@ -113,12 +182,16 @@ constexpr TypeRow kTypes[] = {
     {"customTabControl", nullptr, true},
     {"customTable", BuildTable, false},
     {"customToolBar", nullptr, true},
+    {"customTab", BuildTab, false},
+    {"customTabControl", BuildTabControl, false},
+    {"customTable", nullptr, true},
+    {"customToolBar", BuildToolBar, false},
     {"customTreeview", nullptr, false},
     {"customWindow", BuildWindow, false},
     {"container", BuildContainer, false},
     {"chat", nullptr, true},
-    {"radiobuttongroup", nullptr, true},
-    {"radiocheckboxgroup", nullptr, true},
+    {"radiobuttongroup", BuildRadioButtonGroup, false},
+    {"radiocheckboxgroup", BuildRadioCheckBoxGroup, false},
     {"slider", nullptr, true},
     {"tutorial", nullptr, true},
     {"callback", nullptr, true},
@@ -137,10 +210,10 @@ constexpr TypeRow kTypes[] = {
     {"itemtooltip", nullptr, true},
     {"targetOptions", nullptr, true},
     {"tooltip", nullptr, false},
-    {"notification", nullptr, true},
+    {"notification", BuildNotification, false},
     {"galaxymap2d", nullptr, true},
     {"newsviewer", nullptr, true},
-    {"hyperlink", nullptr, true},
+    {"hyperlink", BuildHyperlink, false},
 };
 static_assert(std::size(kTypes) == QVGUIElementFactory::kTypeCount);
 static_assert(EQVGUIET_FIRST + QVGUIElementFactory::kTypeCount == EQVGUIET_LAST);

@@ -122,6 +122,7 @@ QVGUIEnvironment::QVGUIEnvironment(irr::IrrlichtDevice* device, irr::gui::IGUIEn
     registerElementSlots(Registry);
     constexpr NamedSlot kWidgetSlots[] = {slotOf<setColumnOrderingTypeC>()};
     Registry.AddSlots(kWidgetSlots);
+    registerChoiceWidgetSlots(Registry);
 }
 
 QVGUIEnvironment::~QVGUIEnvironment()

@@ -42,6 +42,15 @@ namespace beta
 {
 class QVGUIListBox;
 }
+// Menus, choices and images.
+class QVGUICheckBox;
+class QVGUIContextMenu;
+class QVGUIImage;
+class QVGUIMenu;
+class QVGUIRectangle;
+class QVGUITab;
+class QVGUITabControl;
+class QVGUIToolBar;
 
 // Makes the animators that layout files name in an element's "AnimatorTag".
 class IQVGUIAnimatorCreator : public virtual irr::IReferenceCounted
@@ -277,6 +286,27 @@ public:
     IQVGUIAnimator* createTintAnimator(const irr::video::SColorf& from, const irr::video::SColorf& to,
                                        irr::u32 durationMs, bool loop = false, bool pingPong = false);
 
+    // Menus, choices and images (qvgui_environment_choices.cpp).
+    QVGUIContextMenu* addCustomContextMenu(const irr::core::recti& rectangle,
+                                           irr::gui::IGUIElement* parent = nullptr, irr::s32 id = -1);
+    QVGUIMenu* addCustomMenu(irr::gui::IGUIElement* parent = nullptr, irr::s32 id = -1);
+    QVGUIToolBar* addCustomToolBar(irr::gui::IGUIElement* parent = nullptr, irr::s32 id = -1);
+    QVGUICheckBox* addCustomCheckBox(bool checked, const irr::core::recti& rectangle,
+                                     irr::gui::IGUIElement* parent = nullptr, irr::s32 id = -1,
+                                     const wchar_t* text = nullptr);
+    // At the position, of the texture's size (none without a texture).
+    QVGUIImage* addCustomImage(irr::video::ITexture* image, irr::core::position2di position,
+                               bool useAlphaChannel = true, irr::gui::IGUIElement* parent = nullptr,
+                               irr::s32 id = -1, const wchar_t* text = nullptr);
+    QVGUIImage* addCustomImage(const irr::core::recti& rectangle, irr::gui::IGUIElement* parent = nullptr,
+                               irr::s32 id = -1, const wchar_t* text = nullptr);
+    QVGUIRectangle* addRectangle(const irr::core::recti& rectangle, irr::gui::IGUIElement* parent = nullptr,
+                                 irr::s32 id = -1);
+    QVGUITabControl* addCustomTabControl(const irr::core::recti& rectangle,
+                                         irr::gui::IGUIElement* parent = nullptr, bool fillBackground = false,
+                                         bool border = true, irr::s32 id = -1);
+    QVGUITab* addCustomTab(const irr::core::recti& rectangle, irr::gui::IGUIElement* parent = nullptr,
+                           irr::s32 id = -1);
     // Layout files; an instance of 1 or more turns names ending in "*" into names of their own.
     bool loadGUI(const irr::io::path& filename, irr::gui::IGUIElement* parent, irr::s32 instance);
     bool loadGUI(irr::io::IReadFile* file, irr::gui::IGUIElement* parent, irr::s32 instance);
@@ -403,5 +433,8 @@ private:
     IMouseCapture* MouseCapture = nullptr;
     std::function<irr::gui::IGUIElement*(const char*, irr::s32)> DialogLookup;
 };
+
+// The named slots of the image and the tab control, which the environment registers.
+void registerChoiceWidgetSlots(BindingRegistry& registry);
 
 } // namespace qvgui

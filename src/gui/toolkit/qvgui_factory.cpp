@@ -1,5 +1,6 @@
 #include "gui/toolkit/qvgui_factory.h"
 
+#include "gui/widgets/menus/qvgui_context_menu.h"
 #include "gui/toolkit/qvgui_element.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/text/string_table.h"
@@ -351,6 +352,11 @@ void QVGUIFactory::applyStringTable(IGUIElement* element)
                 toolkit->setText(table->getString(toolkit->getTextID()));
             if (!toolkit->getToolTipID().empty())
                 toolkit->setToolTipText(table->getString(toolkit->getToolTipID()));
+            // Menu items carry the identifiers of their own texts.
+            if (auto* menu = dynamic_cast<QVGUIContextMenu*>(toolkit))
+                for (irr::u32 item = 0; item < menu->getItemCount(); ++item)
+                    if (const wchar_t* id = menu->getItemTextID(item); id && *id)
+                        menu->setItemText(item, table->getString(id).c_str());
         }
         // The live list, bounds checked each step: a text change may change the children.
         for (irr::u32 i = 0; i < node->getChildren().size(); ++i)

@@ -4,6 +4,7 @@
 #include "gui/toolkit/held_reference.h"
 #include "gui/skin/qvgui_skin.h"
 #include "gui/skin/qvgui_sprite_bank.h"
+#include "gui/widgets/qvgui_data_texture.h"
 #include "gui/widgets/qvgui_tint.h"
 #include "gui/text/wide_text.h"
 
@@ -137,8 +138,7 @@ void QVGUIButton::setHoveredImage(ITexture* image)
 
 ITexture* QVGUIButton::loadTexture(const stringw& path) const
 {
-    irr::video::IVideoDriver* driver = Services->getEngineEnvironment()->getVideoDriver();
-    return driver ? driver->getTexture(narrow(path.c_str()).c_str()) : nullptr;
+    return loadDataTexture(Services, path, "QVGUIButton");
 }
 
 void QVGUIButton::setImage(const stringw& path)

@@ -101,7 +101,8 @@ public:
     void setOverrideTextColor(irr::video::SColor color) override { OverrideTextColor = color; }
     void enableOverrideTextColor(bool enable) override { UseOverrideTextColor = enable; }
 
-    // By file path, through the video driver's texture cache; a path that loads nothing clears the image.
+    // By a path inside the data folder, through the video driver's texture cache; a path that loads
+    // nothing (or is refused) clears the image.
     void setImage(const stringw& path);
     void setPressedImage(const stringw& path);
     void setDisabledImage(const stringw& path);

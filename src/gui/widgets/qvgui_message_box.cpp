@@ -6,9 +6,9 @@
 #include "gui/widgets/qvgui_button.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/widgets/qvgui_static_text.h"
+#include "gui/widgets/pictures/qvgui_image.h"
 
 #include <IAttributes.h>
-#include <IGUIImage.h>
 #include <IGUISkin.h>
 #include <ITexture.h>
 
@@ -160,7 +160,7 @@ void QVGUIMessageBox::refreshControls()
         }
         else
         {
-            Icon = Toolkit->addImage(IconTexture, iconPosition, true, this, -1, L"");
+            Icon = Toolkit->addCustomImage(IconTexture, iconPosition, true, this, -1, L"");
             Icon->setSubElement(true);
             Icon->grab();
         }

@@ -5,15 +5,11 @@
 
 #include "gui/widgets/qvgui_window.h"
 
-namespace irr::gui
-{
-class IGUIImage;
-}
-
 namespace qvgui
 {
 
 class QVGUIEnvironment;
+class QVGUIImage;
 class QVGUIStaticText;
 
 // Bits of a message box's button flags.
@@ -47,7 +43,7 @@ public:
     IQVGUIButton* getYesButton() const { return YesButton; }
     IQVGUIButton* getNoButton() const { return NoButton; }
     QVGUIStaticText* getMessageTextElement() const { return MessageTextElement; }
-    irr::gui::IGUIImage* getIcon() const { return Icon; }
+    QVGUIImage* getIcon() const { return Icon; }
     s32 getButtonFlags() const { return ButtonFlags; }
     void setCustomSize(bool use, s32 width, s32 height);
 
@@ -70,7 +66,7 @@ private:
     s32 ButtonFlags;
     stringw MessageText;
     bool Pressed = false;
-    irr::gui::IGUIImage* Icon = nullptr;
+    QVGUIImage* Icon = nullptr;
     irr::video::ITexture* IconTexture = nullptr;
     bool UseCustomSize = false;
     s32 CustomWidth = 0;

@@ -19,10 +19,6 @@ namespace
 
 constexpr s32 kCursorSizeNS = 8;
 constexpr s32 kCursorSizeEW = 9;
-constexpr s32 kIconCursorUp = 25;
-constexpr s32 kIconCursorDown = 26;
-constexpr s32 kIconCursorLeft = 27;
-constexpr s32 kIconCursorRight = 28;
 constexpr s32 kPressedIconOffset = 4;
 
 } // namespace

@@ -60,12 +60,19 @@ TEST_F(ElementFactoryTest, BuildsTheTypesThatExistAndRefusesTheOthersWithALogLin
         bool built;
         // Refused because the widget is still to come (not a name that builds nothing by design).
         bool logged;
+        // The type name the element reports, when not its factory name (a widget built on another).
+        const char* reportedAs = nullptr;
     };
     const Case cases[] = {
         {"container", true, false},  {"customButton", true, false}, {"customWindow", true, false},
-        {"callback", false, true},   {"hyperlink", false, true},    {"customTreeview", false, false},
+        {"callback", false, true},   {"customTreeview", false, false},
         {"rectangle", false, false}, {"tooltip", false, false},     {"customButtonX", false, false},
         {"CONTAINER", false, false},
+        // Menus, choices and images.
+        {"customCheckBox", true, false}, {"customContextMenu", true, false}, {"customMenu", true, false},
+        {"customImage", true, false}, {"customTab", true, false}, {"customTabControl", true, false},
+        {"customToolBar", true, false}, {"radiobuttongroup", true, false}, {"radiocheckboxgroup", true, false},
+        {"hyperlink", true, false, "customStaticText"}, {"notification", true, false, "customButton"},
     };
     IGUIElement* parent = environment->addGUIElement("container", nullptr);
     ASSERT_NE(parent, nullptr);
@@ -82,11 +89,13 @@ TEST_F(ElementFactoryTest, BuildsTheTypesThatExistAndRefusesTheOthersWithALogLin
         }
         if (!element)
             continue;
-        // The parent holds the only reference.
+        // The parent holds the only reference (and the environment one while the element has the focus, as
+        // a new context menu does).
         EXPECT_EQ(element->getParent(), parent);
-        EXPECT_EQ(element->getReferenceCount(), 1);
-        EXPECT_EQ(static_cast<irr::s32>(element->getType()), factory->getTypeFromName(c.name));
-        EXPECT_STREQ(element->getTypeName(), c.name);
+        EXPECT_EQ(element->getReferenceCount(), environment->hasFocus(element) ? 2 : 1) << c.name;
+        const char* reported = c.reportedAs ? c.reportedAs : c.name;
+        EXPECT_EQ(static_cast<irr::s32>(element->getType()), factory->getTypeFromName(reported));
+        EXPECT_STREQ(element->getTypeName(), reported);
     }
     EXPECT_EQ(parent->getParent(), environment->getRootGUIElement());
     EXPECT_EQ(factory->addGUIElement(static_cast<EGUI_ELEMENT_TYPE>(23), parent), nullptr);

@@ -1,4 +1,5 @@
 #include "gui/toolkit/qvgui_factory.h"
+#include "gui/widgets/menus/qvgui_context_menu.h"
 
 #include "gui/text/string_table.h"
 #include "gui/toolkit_environment.h"
@@ -422,6 +423,26 @@ TEST(SlotTexts, PiecesAndNumbers)
     for (const Case& c : {Case{L"42", 42}, Case{L"  -7x", -7}, Case{L"+3", 3}, Case{L"", 0}, Case{L"x1", 0},
                           Case{L"99999999999", 2147483647}, Case{L"-99999999999", -2147483647 - 1}})
         EXPECT_EQ(readInteger(c.text), c.value) << c.text;
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(DialogFactoryTest, MenuItemsTakeTheTextsOfTheirIdentifiers)
+{
+    const std::string menu =
+        R"(<element type="customContextMenu"><attributes><string name="IdName" value="actions"/>)"
+        R"(<int name="CloseHandling" value="4"/><int name="ItemCount" value="2"/>)"
+        R"(<string name="Text0" value="?"/><string name="TextID0" value="title_tip"/>)"
+        R"(<string name="Text1" value="Plain"/></attributes></element>)";
+    Write("menu.xml", Layout("menuDialog", "", menu));
+    ASSERT_TRUE(LoadRoot("<root>" + Entry("menu.xml", "false") + "</root>"));
+    auto* actions = dynamic_cast<qvgui::QVGUIContextMenu*>(Dialog("menuDialog")->getChildren()[0]);
+    ASSERT_NE(actions, nullptr);
+    EXPECT_STREQ(actions->getItemText(0), L"Item");
+    EXPECT_STREQ(actions->getItemText(1), L"Plain");
 }
 
 } // namespace
