@@ -35,9 +35,6 @@ stringw decimal(s32 value)
 
 } // namespace
 
-setActiveTabC::setActiveTabC() : MemberConnector(&QVGUITabControl::setActiveTabByCaption) {}
-setIconsC::setIconsC() : MemberConnector(&QVGUITabControl::setIcons) {}
-setTooltipsC::setTooltipsC() : MemberConnector(&QVGUITabControl::setTooltips) {}
 
 // --- the tab ----------------------------------------------------------------------------------------------
 

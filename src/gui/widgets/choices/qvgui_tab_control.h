@@ -226,20 +226,8 @@ private:
     QVGUISpriteBank* IconBank = nullptr;
 };
 
-class setActiveTabC : public MemberConnector<QVGUITabControl, const stringw&>
-{
-public:
-    setActiveTabC();
-};
-class setIconsC : public MemberConnector<QVGUITabControl, const stringw&>
-{
-public:
-    setIconsC();
-};
-class setTooltipsC : public MemberConnector<QVGUITabControl, const stringw&>
-{
-public:
-    setTooltipsC();
-};
+QVGUI_SLOT_CONNECTOR(setActiveTab, QVGUITabControl, &QVGUITabControl::setActiveTabByCaption, const stringw&)
+QVGUI_SLOT_CONNECTOR(setIcons, QVGUITabControl, &QVGUITabControl::setIcons, const stringw&)
+QVGUI_SLOT_CONNECTOR(setTooltips, QVGUITabControl, &QVGUITabControl::setTooltips, const stringw&)
 
 } // namespace qvgui

@@ -61,22 +61,6 @@ constexpr s32 kIconSubMenu = kIconCursorRight;
 
 } // namespace
 
-popupC::popupC() : MemberConnector(&QVGUIContextMenu::popup) {}
-setItemEnabledC::setItemEnabledC()
-    : MemberConnector(
-          static_cast<void (QVGUIContextMenu::*)(const stringw&)>(&QVGUIContextMenu::setItemEnabled))
-{
-}
-setItemVisibleC::setItemVisibleC()
-    : MemberConnector(
-          static_cast<void (QVGUIContextMenu::*)(const stringw&)>(&QVGUIContextMenu::setItemVisible))
-{
-}
-setItemCheckedC::setItemCheckedC()
-    : MemberConnector(
-          static_cast<void (QVGUIContextMenu::*)(const stringw&)>(&QVGUIContextMenu::setItemChecked))
-{
-}
 
 QVGUIContextMenu::QVGUIContextMenu(QVGUIEnvironment* environment, IGUIElement* parent, s32 id,
                                    const recti& rectangle, bool getFocus, bool allowFocus)

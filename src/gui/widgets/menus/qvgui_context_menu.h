@@ -203,25 +203,9 @@ protected:
     s32 CloseHandling = kCloseRemove;
 };
 
-class popupC : public MemberConnector<QVGUIContextMenu, const stringw&>
-{
-public:
-    popupC();
-};
-class setItemEnabledC : public MemberConnector<QVGUIContextMenu, const stringw&>
-{
-public:
-    setItemEnabledC();
-};
-class setItemVisibleC : public MemberConnector<QVGUIContextMenu, const stringw&>
-{
-public:
-    setItemVisibleC();
-};
-class setItemCheckedC : public MemberConnector<QVGUIContextMenu, const stringw&>
-{
-public:
-    setItemCheckedC();
-};
+QVGUI_SLOT_CONNECTOR(popup, QVGUIContextMenu, &QVGUIContextMenu::popup, const stringw&)
+QVGUI_SLOT_CONNECTOR(setItemEnabled, QVGUIContextMenu, &QVGUIContextMenu::setItemEnabled, const stringw&)
+QVGUI_SLOT_CONNECTOR(setItemVisible, QVGUIContextMenu, &QVGUIContextMenu::setItemVisible, const stringw&)
+QVGUI_SLOT_CONNECTOR(setItemChecked, QVGUIContextMenu, &QVGUIContextMenu::setItemChecked, const stringw&)
 
 } // namespace qvgui

@@ -20,11 +20,6 @@ namespace qvgui
 using irr::core::recti;
 using irr::video::SColor;
 
-loadImageC::loadImageC()
-    : MemberConnector(static_cast<void (IQVGUIImage::*)(const stringw&)>(&IQVGUIImage::loadImage))
-{
-}
-clearImageC::clearImageC() : MemberConnector(&IQVGUIImage::clearImage) {}
 
 QVGUIImage::QVGUIImage(QVGUIEnvironment* environment, IGUIElement* parent, s32 id, const recti& rectangle)
     : IQVGUIImage(environment, parent, id, rectangle), Environment(environment)

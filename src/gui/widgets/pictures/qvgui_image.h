@@ -114,15 +114,7 @@ private:
 };
 
 // The image's named slots, registered by the environment.
-class loadImageC : public MemberConnector<IQVGUIImage, const stringw&>
-{
-public:
-    loadImageC();
-};
-class clearImageC : public MemberConnector<IQVGUIImage>
-{
-public:
-    clearImageC();
-};
+QVGUI_SLOT_CONNECTOR(loadImage, IQVGUIImage, &IQVGUIImage::loadImage, const stringw&)
+QVGUI_SLOT_CONNECTOR(clearImage, IQVGUIImage, &IQVGUIImage::clearImage)
 
 } // namespace qvgui
