@@ -115,6 +115,17 @@ public:
         close(pipeEnds[0]);
         if (got > 0)
             name_ = ":" + std::string(number, std::strcspn(number, "\n"));
+        // A new server on a loaded machine may still refuse its first connections; the client's own retry
+        // is short, so wait here until the display answers.
+        for (int attempt = 0; !name_.empty() && attempt < 100; ++attempt)
+        {
+            if (Display* display = XOpenDisplay(name_.c_str()))
+            {
+                XCloseDisplay(display);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
     }
     ~PrivateDisplay() { Stop(); }
     PrivateDisplay(const PrivateDisplay&) = delete;
