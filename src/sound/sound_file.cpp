@@ -70,6 +70,8 @@ public:
     std::size_t read(void* buffer, std::size_t bytes) override
     {
         const std::size_t count = std::min(bytes, bytes_.size() - position_);
+        if (count == 0)
+            return 0; // an empty file has no storage to copy from
         std::memcpy(buffer, bytes_.data() + position_, count);
         position_ += count;
         return count;

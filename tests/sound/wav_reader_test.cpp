@@ -30,7 +30,9 @@ TEST(WavReaderTest, SkipsOtherChunksIncludingOddSizedOnes)
 {
     WavLayout layout;
     layout.extraChunks = {{"LIST", {1, 2, 3}}, {"junk", {}}};
-    const auto pcm = snd::ReadWav(WavBytes(layout, ConstantSamples(4, {7})));
+    // The samples view into the bytes, so they must outlive it.
+    const std::vector<uint8_t> bytes = WavBytes(layout, ConstantSamples(4, {7}));
+    const auto pcm = snd::ReadWav(bytes);
     ASSERT_TRUE(pcm);
     EXPECT_EQ(pcm->samples.size(), 8u);
     EXPECT_EQ(pcm->samples[0], 7);
