@@ -138,7 +138,7 @@ TEST(TextureRegistry, LoadsAFileOnceWhateverThePathSpelling)
     EXPECT_EQ(driver->getTexture(folder.File("ships/a.ppm").c_str()), texture);
     EXPECT_EQ(driver->getTextureCount(), base + 1);
     EXPECT_EQ(log.Count(ELL_INFORMATION, "Loaded texture"), 1);
-    EXPECT_GT(texture->LastUsedTime, 0);
+    EXPECT_GT(texture->LastUsedTime.load(), 0);
 
     EXPECT_EQ(driver->getTexture("x"), nullptr) << "names shorter than two characters";
     EXPECT_EQ(driver->getTexture(folder.File("ships/none.ppm").c_str()), nullptr);

@@ -130,7 +130,7 @@ TEST_F(OpenGlParity, TextureRequestedOnAWorkerDrawsOnTheMainThread)
     DrawWhole(texture);
     EXPECT_EQ(CentrePixel(), (Rgb{0, 255, 0}));
     driver->endScene();
-    EXPECT_GT(texture->LastUsedTime, 0);
+    EXPECT_GT(texture->LastUsedTime.load(), 0);
 }
 
 namespace
