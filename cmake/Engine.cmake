@@ -28,6 +28,11 @@ if(QV_SANITIZE)
     # Upstream code is not free of undefined behaviour: its reports are printed and the run goes
     # on, while ours (built with -fno-sanitize-recover) stop the test.
     set(QV_ENGINE_FLAGS "-O1 -g1 -fsanitize=address,undefined -fno-omit-frame-pointer")
+elseif(QV_TSAN)
+    # The engine's own threads (the sort workers, the texture registry's sweep, the OpenGL unload
+    # queue) and its locks are seen by ThreadSanitizer only when it is built with it.
+    set(QV_ENGINE_VARIANT tsan)
+    set(QV_ENGINE_FLAGS "-O1 -g1 -fsanitize=thread -fno-omit-frame-pointer")
 else()
     set(QV_ENGINE_VARIANT release)
     set(QV_ENGINE_FLAGS "-O2 -g1")
@@ -102,7 +107,7 @@ function(qv_engine_variant variant flags series_file added out_var)
 endfunction()
 
 qv_engine_variant(${QV_ENGINE_VARIANT} "${QV_ENGINE_FLAGS}" ${QV_ENGINE_DIR}/patches/series ON QV_ENGINE_INSTALL)
-if(QV_BUILD_BENCH AND NOT QV_SANITIZE)
+if(QV_BUILD_BENCH AND QV_ENGINE_VARIANT STREQUAL "release")
     # The benchmarks compare the engine with the engine as upstream has it, in the same compile
     # configuration: only the patches that patches/baseline lists, none of our engine sources.
     qv_engine_variant(unpatched "${QV_ENGINE_FLAGS}" ${QV_ENGINE_DIR}/patches/baseline OFF QV_ENGINE_UNPATCHED_INSTALL)

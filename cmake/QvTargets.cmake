@@ -47,6 +47,11 @@ function(qv_add_test name)
     if(NOT ARG_SOURCES)
         return()
     endif()
+    if(QV_TSAN AND ARG_LABEL STREQUAL "window")
+        # The ThreadSanitizer build runs the unit, engine and net tests; window tests add GL drivers
+        # it cannot see into and only time.
+        return()
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_compile_options(${name} PRIVATE ${QV_WARNINGS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
