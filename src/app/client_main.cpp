@@ -33,6 +33,7 @@
 #include "model/items/skill_table.h"
 #include "net/http/http_library.h"
 #include "net/protocol.h"
+#include "platform/desktop_dialog.h"
 #include "platform/end_requests.h"
 #include "sound/sound_controller.h"
 
@@ -65,12 +66,16 @@ void StartLogging(const char* programName)
     google::SetLogDestination(google::GLOG_FATAL, "");
 }
 
-// The reason goes to the log, standard error and a box; what was made is torn down.
+// The reason goes to the log, standard error and a box: the client's own once its window is up, before
+// that the desktop's dialog (when there is a display); what was made is torn down.
 int FailStartUp(const std::string& reason)
 {
     LOG(ERROR) << "Start-up failed: " << reason;
     std::fprintf(stderr, "quorvane: %s\n", reason.c_str());
-    ShowMessageBox({.text = Utf8ToWide(reason), .caption = L"Quorvane"});
+    if (HasMessageBoxPresenter())
+        ShowMessageBox({.text = Utf8ToWide(reason), .caption = L"Quorvane"});
+    else
+        platform::ShowDesktopDialog("Quorvane", reason);
     ShutDownClient();
     google::ShutdownGoogleLogging();
     return 1;

@@ -16,6 +16,11 @@ MessageBoxPresenter* SetMessageBoxPresenter(MessageBoxPresenter* presenter)
     return messageBoxPresenter.exchange(presenter);
 }
 
+bool HasMessageBoxPresenter()
+{
+    return messageBoxPresenter.load() != nullptr;
+}
+
 int32_t ShowMessageBox(const MessageBoxRequest& request)
 {
     if (MessageBoxPresenter* presenter = messageBoxPresenter.load())

@@ -58,6 +58,8 @@ public:
 };
 // Returns the presenter it replaces; null falls back to the system box.
 MessageBoxPresenter* SetMessageBoxPresenter(MessageBoxPresenter* presenter);
+// Whether the client's own box is installed (its window exists).
+bool HasMessageBoxPresenter();
 
 // Shows a modal box and returns the answer (kMessageBoxAnswered..., or kMessageBoxClosedWithoutAnswer).
 int32_t ShowMessageBox(const MessageBoxRequest& request);

@@ -1,4 +1,5 @@
-// Sets an environment variable for the life of the object, then puts back what was there.
+// Sets (or, given no value, takes out) an environment variable for the life of the object, then puts back
+// what was there.
 #pragma once
 
 #include <cstdlib>
@@ -8,13 +9,20 @@
 class ScopedEnv
 {
 public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name)
+    ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name)
     {
         if (const char* old = std::getenv(name))
         {
             previous_ = old;
         }
-        setenv(name, value.c_str(), 1);
+        if (value)
+        {
+            setenv(name, value->c_str(), 1);
+        }
+        else
+        {
+            unsetenv(name);
+        }
     }
     ~ScopedEnv()
     {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,12 +29,16 @@
 namespace
 {
 
+// A display argument of ClientProcess: no display at all, as in a start from a text console.
+const std::string kNoDisplay = "none";
+
 // The client's process with its own settings folder.
 class ClientProcess
 {
 public:
     // With dataFolder empty, the project's data folder; standard error goes to the home's "stderr.txt".
-    // With display empty, the test's own display. The sound's settings (ALSOFT_*) are the given ones.
+    // With display empty, the test's own display; with kNoDisplay, none. The sound's settings (ALSOFT_*)
+    // are the given ones.
     ClientProcess(const TempFolder& home, int serverPort, const std::string& dataFolder = QV_DATA_DIR,
                   const std::string& display = "",
                   const std::vector<std::string>& soundEnvironment = {"ALSOFT_DRIVERS=null"})
@@ -42,9 +47,10 @@ public:
         for (char** variable = environ; *variable != nullptr; ++variable)
             if (std::strncmp(*variable, "XDG_", 4) != 0 && std::strncmp(*variable, "QUORVANE_", 9) != 0 &&
                 std::strncmp(*variable, "ALSOFT_", 7) != 0 &&
-                (display.empty() || std::strncmp(*variable, "DISPLAY=", 8) != 0))
+                (display.empty() || (std::strncmp(*variable, "DISPLAY=", 8) != 0 &&
+                                     std::strncmp(*variable, "WAYLAND_DISPLAY=", 16) != 0)))
                 environment.push_back(*variable);
-        if (!display.empty())
+        if (!display.empty() && display != kNoDisplay)
             environment.push_back("DISPLAY=" + display);
         environment.push_back("XDG_CONFIG_HOME=" + home.File("settings"));
         environment.push_back("XDG_CACHE_HOME=" + home.File("cache"));
@@ -72,6 +78,7 @@ public:
     ClientProcess& operator=(const ClientProcess&) = delete;
 
     bool Started() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
     void Signal(int signalNumber) const { kill(pid_, signalNumber); }
 
     // The exit code, -1 when it died of a signal.
@@ -166,6 +173,19 @@ Window FindWindowNamed(Display* display, Window window, const char* name)
 }
 
 // What a desktop's close button sends: WM_DELETE_WINDOW through WM_PROTOCOLS.
+void SendCloseRequest(Display* display, Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
 bool CloseClientWindow()
 {
     Display* display = XOpenDisplay(nullptr);
@@ -173,19 +193,54 @@ bool CloseClientWindow()
         return false;
     const Window window = FindWindowNamed(display, DefaultRootWindow(display), "Quorvane");
     if (window != 0)
-    {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, window, False, NoEventMask, &event);
-        XFlush(display);
-    }
+        SendCloseRequest(display, window);
     XCloseDisplay(display);
     return window != 0;
+}
+
+// The atoms of a window's 32-bit property (a window type, a pid), empty when it has none.
+std::vector<unsigned long> WindowProperty(Display* display, Window window, const char* name, Atom type)
+{
+    Atom actualType = None;
+    int actualFormat = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 64, False, type, &actualType,
+                           &actualFormat, &count, &remaining, &data) == Success &&
+        data != nullptr && actualFormat == 32)
+    {
+        const auto* items = reinterpret_cast<const unsigned long*>(data);
+        values.assign(items, items + count);
+    }
+    if (data != nullptr)
+        XFree(data);
+    return values;
+}
+
+// The first top-level window that process maps after the caller selected SubstructureNotify on the root;
+// 0 when none comes within the limit. Event-driven: no polling of the window tree.
+Window WaitForMappedWindowOf(Display* display, pid_t pid, std::chrono::seconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;)
+    {
+        while (XPending(display) > 0)
+        {
+            XEvent event{};
+            XNextEvent(display, &event);
+            if (event.type == MapNotify &&
+                WindowProperty(display, event.xmap.window, "_NET_WM_PID", XA_CARDINAL) ==
+                    std::vector<unsigned long>{static_cast<unsigned long>(pid)})
+                return event.xmap.window;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return 0;
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(left.count()));
+    }
 }
 
 void ExpectLines(TestServerProcess& server, const std::vector<std::string>& lines)
@@ -232,16 +287,42 @@ TEST(ClientEndToEnd, ConnectsReconnectsAndShutsDownInOrderThenStartsAgainFromIts
     EXPECT_NE(appended.find("Settings created in"), std::string::npos) << "the first start's lines stay";
 }
 
+// Started from a text console (no display), a start that cannot go on says why on standard error and ends.
 TEST(ClientEndToEnd, AStartThatCannotGoOnEndsWithAReasonOnStandardError)
 {
     TempFolder home;
     const std::string missing = home.File("no-data");
-    ClientProcess client(home, 1, missing);
+    ClientProcess client(home, 1, missing, kNoDisplay);
     ASSERT_TRUE(client.Started());
     EXPECT_EQ(client.Wait(), 1);
     EXPECT_NE(
         ReadFile(home.File("stderr.txt")).find("quorvane: The data folder " + missing + " does not exist."),
         std::string::npos);
+}
+
+// On a desktop the reason also comes up in a dialog of the desktop (the client has no window yet), and the
+// client ends once the player has closed it.
+TEST(ClientEndToEnd, AStartThatCannotGoOnShowsItsReasonInADesktopDialog)
+{
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr) << "the test needs the test display";
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    TempFolder home;
+    const std::string missing = home.File("no-data");
+    ClientProcess client(home, 1, missing);
+    ASSERT_TRUE(client.Started());
+    const Window dialog = WaitForMappedWindowOf(display, client.Pid(), std::chrono::seconds(60));
+    ASSERT_NE(dialog, 0u) << "no window of the client came up";
+    EXPECT_EQ(WindowName(display, dialog), "Quorvane");
+    EXPECT_EQ(WindowProperty(display, dialog, "_NET_WM_WINDOW_TYPE", XA_ATOM),
+              std::vector<unsigned long>{XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False)});
+    EXPECT_NE(
+        ReadFile(home.File("stderr.txt")).find("quorvane: The data folder " + missing + " does not exist."),
+        std::string::npos);
+    SendCloseRequest(display, dialog);
+    EXPECT_EQ(client.Wait(), 1);
+    XCloseDisplay(display);
 }
 
 // A desktop logout (SIGTERM) and a display that goes away both leave the settings written: the settings
