@@ -109,6 +109,11 @@ void PatcherWindow::toggleLog()
     render();
 }
 
+void PatcherWindow::onClose()
+{
+    perform({WindowCommand::Close, ExitAction::None});
+}
+
 void PatcherWindow::onTick()
 {
     perform(presenter_.onTick());

@@ -65,6 +65,8 @@ public:
     void onThreadFinished();
     void onButton(WindowButton button);
     void toggleLog();
+    // The window was closed by the window manager: the program ends without an exit action.
+    void onClose();
     // Every 200 ms.
     void onTick();
 

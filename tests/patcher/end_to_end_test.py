@@ -8,6 +8,7 @@ import io
 import json
 import os
 import shutil
+import signal
 import stat
 import subprocess
 import sys
@@ -112,14 +113,30 @@ class EndToEnd(unittest.TestCase):
             ini.write("[Refitter]\nurl = 127.0.0.1:%d\n" % server.port)
         return server
 
+    def start_refitter(self):
+        """refitter.exe -autostart on the console (no display), its output read as it comes."""
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        return subprocess.Popen(
+            ["./refitter.exe", "-autostart"], cwd=self.install, stdin=subprocess.DEVNULL,
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env,
+        )
+
     def run_refitter(self):
         """Runs refitter.exe -autostart; the output of it, of its restarted copy and of the client."""
-        process = subprocess.run(
-            ["./refitter.exe", "-autostart"], cwd=self.install, stdout=subprocess.PIPE,
-            stderr=subprocess.STDOUT, timeout=180, text=True,
-        )
-        self.assertEqual(process.returncode, 0, process.stdout)
-        return process.stdout
+        process = self.start_refitter()
+        output, _ = process.communicate(timeout=180)
+        self.assertEqual(process.returncode, 0, output)
+        return output
+
+    def read_until(self, process, text, lines):
+        """Reads output lines (with the time each came) until one contains text; returns its time."""
+        while True:
+            line = process.stdout.readline()
+            if not line:
+                self.fail("%r never came: %s" % (text, "".join(l for _, l in lines)))
+            lines.append((time.monotonic(), line))
+            if text in line:
+                return lines[-1][0]
 
     def wait_for(self, name):
         path = os.path.join(self.install, name)
@@ -162,6 +179,7 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(self.wait_for("client-started"), b"0\n")  # started without arguments
         self.assertEqual(self.wait_for("script-ran"), b"ran\n")
         self.assertIn("Patcher updated, restarting.", output)
+        self.assertIn("Status: Restarting in 5s", output)
         self.assertEqual(output.count("Finished processing script queue."), 1, output)
         self.check_installed()
 
@@ -187,8 +205,16 @@ class EndToEnd(unittest.TestCase):
         self.wait_for("client-started")
         os.remove(os.path.join(self.install, "client-started"))
         server = self.serve()
-        output = self.run_refitter()
+        process = self.start_refitter()
+        lines = []
+        shown = self.read_until(process, "Status: Launching in 5s", lines)
         self.assertEqual(self.wait_for("client-started"), b"0\n")
+        started = time.monotonic()
+        output = "".join(l for _, l in lines) + process.communicate(timeout=30)[0]
+        self.assertEqual(process.returncode, 0, output)
+        # The countdown runs its five seconds before the client starts.
+        self.assertGreaterEqual(started - shown, 4.5)
+        self.assertIn("Status: Launching in 1s", output)
         exchanges = [r for r in server.records() if "paths" in r]
         self.assertEqual(len(exchanges), 4)
         self.assertTrue(all(e["queued"] == [] for e in exchanges))
@@ -214,11 +240,21 @@ class EndToEnd(unittest.TestCase):
                 # Cut, started again from 0 (first retry), then resumed where the second cut left it.
                 self.assertEqual(ranges, [0, 0, 20000])
 
-    def test_server_down_fails_without_starting_the_client(self):
+    def test_server_down_is_retried_after_five_seconds_until_interrupted(self):
         with open(os.path.join(self.install, "refitter.ini"), "w") as ini:
             ini.write("[Refitter]\nurl = 127.0.0.1:1\n")
-        output = self.run_refitter()
-        self.assertEqual(output.count("Attempting connection to 127.0.0.1:1."), 3)
+        process = self.start_refitter()
+        lines = []
+        failed = self.read_until(process, "Status: Retrying in 5s", lines)
+        retried = self.read_until(process, "Attempting connection to 127.0.0.1:1.", lines)
+        self.assertGreaterEqual(retried - failed, 4.5)
+        self.read_until(process, "Status: Retrying in 5s", lines)
+        # In the countdown, no run is going: the cancel closes the window.
+        process.send_signal(signal.SIGINT)
+        output = "".join(l for _, l in lines) + process.communicate(timeout=30)[0]
+        self.assertEqual(process.returncode, 0, output)
+        self.assertEqual(output.count("Attempting connection to 127.0.0.1:1."), 6, output)
+        self.assertIn("Status: Connection Failure", output)
         time.sleep(0.3)
         self.assertFalse(os.path.exists(os.path.join(self.install, "client-started")))
         self.assertFalse(os.path.exists(os.path.join(self.install, "old-client-ran")))
