@@ -22,7 +22,11 @@ constexpr int kLogTopUnits = 79;
 // The log holds at most this many characters; the oldest go first.
 constexpr int kLogLimit = 16777216;
 
-const char* const kStyle = "#status { font: bold 24px \"DejaVu Sans\"; }\n"
+// The dialog's own font is small (8 points at 96 dots per inch); buttons keep to their cells.
+const char* const kStyle = "#patcher { font: 11px \"DejaVu Sans\"; }\n"
+                           "#patcher button { padding: 0 4px; min-height: 0; }\n"
+                           "#patcher checkbutton { padding: 0; }\n"
+                           "#status { font: bold 24px \"DejaVu Sans\"; }\n"
                            "#log { font: 12px \"DejaVu Sans Mono\"; }\n"
                            "#log text { background-color: black; color: rgb(224,224,224); }\n";
 
@@ -149,6 +153,7 @@ GtkPatcherView::GtkPatcherView() : widgets_(std::make_unique<Widgets>())
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(style);
 
+    gtk_widget_set_name(w.window, "patcher");
     w.fixed = gtk_fixed_new();
     gtk_container_add(GTK_CONTAINER(w.window), w.fixed);
 
@@ -160,7 +165,9 @@ GtkPatcherView::GtkPatcherView() : widgets_(std::make_unique<Widgets>())
     gtk_window_set_default(GTK_WINDOW(w.window), w.mainButton);
 
     w.launchBox = gtk_check_button_new_with_label("Launch when complete");
-    gtk_label_set_line_wrap(GTK_LABEL(gtk_bin_get_child(GTK_BIN(w.launchBox))), TRUE);
+    GtkLabel* launchLabel = GTK_LABEL(gtk_bin_get_child(GTK_BIN(w.launchBox)));
+    gtk_label_set_line_wrap(launchLabel, TRUE);
+    gtk_label_set_max_width_chars(launchLabel, 10);
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w.launchBox), TRUE);
     w.place(w.launchBox, 230, 50, 64, 17);
 
