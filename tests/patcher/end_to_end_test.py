@@ -260,6 +260,73 @@ class EndToEnd(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(self.install, "old-client-ran")))
 
 
+def window_names():
+    """The names of the X server's top-level windows (there is no window manager under Xvfb)."""
+    import ctypes
+    import ctypes.util
+
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                               ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                               ctypes.POINTER(ctypes.c_uint)]
+    x11.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        return []
+    root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+    children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+    names = []
+    if x11.XQueryTree(display, x11.XDefaultRootWindow(display), ctypes.byref(root), ctypes.byref(parent),
+                      ctypes.byref(children), ctypes.byref(count)):
+        for i in range(count.value):
+            name = ctypes.c_char_p()
+            if x11.XFetchName(display, children[i], ctypes.byref(name)) and name.value is not None:
+                names.append(name.value.decode("utf-8", "replace"))
+        if children:
+            x11.XFree(children)
+    x11.XCloseDisplay(display)
+    return names
+
+
+@unittest.skipUnless(os.environ.get("DISPLAY"), "needs an X server")
+class WindowEndToEnd(EndToEnd):
+    """The real program in its GTK window, run with -autostart to the launch of the client."""
+
+    def test_window_runs_to_the_launch(self):
+        for name in ("refitter.exe.gz", "Quorvane.exe.gz"):
+            os.remove(os.path.join(self.publish, name))
+        self.serve()
+        process = subprocess.Popen(["./refitter.exe", "-autostart"], cwd=self.install, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        titles = set()
+        started = None
+        deadline = time.monotonic() + 120
+        while process.poll() is None and time.monotonic() < deadline:
+            titles.update(n for n in window_names() if n.startswith("Quorvane Refitter ["))
+            if started is None and os.path.exists(os.path.join(self.install, "old-client-ran")):
+                started = time.monotonic()
+            time.sleep(0.1)
+        output = process.communicate(timeout=30)[0]
+        self.assertEqual(process.returncode, 0, output)
+        self.assertEqual(output, "")  # a window, nothing on the console
+        self.assertIn("Quorvane Refitter [Launching in 5s]", titles)
+        self.assertIn("Quorvane Refitter [Launching in 1s]", titles)
+        self.assertEqual(self.wait_for("old-client-ran"), b"old\n")
+        self.assertEqual(read(os.path.join(self.install, "data/deep/er/x.txt")), b"nested\n")
+
+    # The console runs belong to EndToEnd.
+    test_new_installation_is_patched_and_started = None
+    test_up_to_date_installation_takes_four_exchanges = None
+    test_downloads_resume_after_a_cut_over_http_and_ftp = None
+    test_server_down_is_retried_after_five_seconds_until_interrupted = None
+
+
 if __name__ == "__main__":
     REFITTER = os.path.abspath(sys.argv.pop(1))
     unittest.main()
