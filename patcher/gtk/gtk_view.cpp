@@ -89,6 +89,19 @@ void ShowErrorBox(const std::string& title, const std::string& text)
     gtk_widget_destroy(box);
 }
 
+// Calls the window's handler whenever the descriptor is readable.
+template <void (PatcherWindow::*Handler)()> guint WatchDescriptor(int descriptor, PatcherWindow& window)
+{
+    return g_unix_fd_add(
+        descriptor, G_IO_IN,
+        [](gint, GIOCondition, gpointer owner) -> gboolean
+        {
+            (static_cast<PatcherWindow*>(owner)->*Handler)();
+            return G_SOURCE_CONTINUE;
+        },
+        &window);
+}
+
 } // namespace
 
 bool OpenDisplay(int& argc, char**& argv)
@@ -356,22 +369,8 @@ void GtkPatcherView::attach(PatcherWindow& window)
                          return TRUE;
                      }),
                      &window);
-    w.sources[0] = g_unix_fd_add(
-        window.sinkDescriptor(), G_IO_IN,
-        [](gint, GIOCondition, gpointer o) -> gboolean
-        {
-            static_cast<PatcherWindow*>(o)->onSinkEvent();
-            return G_SOURCE_CONTINUE;
-        },
-        &window);
-    w.sources[1] = g_unix_fd_add(
-        window.threadDescriptor(), G_IO_IN,
-        [](gint, GIOCondition, gpointer o) -> gboolean
-        {
-            static_cast<PatcherWindow*>(o)->onThreadFinished();
-            return G_SOURCE_CONTINUE;
-        },
-        &window);
+    w.sources[0] = WatchDescriptor<&PatcherWindow::onSinkEvent>(window.sinkDescriptor(), window);
+    w.sources[1] = WatchDescriptor<&PatcherWindow::onThreadFinished>(window.threadDescriptor(), window);
     w.sources[2] = g_timeout_add(
         200,
         [](gpointer o) -> gboolean
