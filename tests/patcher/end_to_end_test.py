@@ -113,11 +113,11 @@ class EndToEnd(unittest.TestCase):
             ini.write("[Refitter]\nurl = 127.0.0.1:%d\n" % server.port)
         return server
 
-    def start_refitter(self):
+    def start_refitter(self, argument="-autostart"):
         """refitter.exe -autostart on the console (no display), its output read as it comes."""
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         return subprocess.Popen(
-            ["./refitter.exe", "-autostart"], cwd=self.install, stdin=subprocess.DEVNULL,
+            ["./refitter.exe", argument], cwd=self.install, stdin=subprocess.DEVNULL,
             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env,
         )
 
@@ -243,7 +243,8 @@ class EndToEnd(unittest.TestCase):
     def test_server_down_is_retried_after_five_seconds_until_interrupted(self):
         with open(os.path.join(self.install, "refitter.ini"), "w") as ini:
             ini.write("[Refitter]\nurl = 127.0.0.1:1\n")
-        process = self.start_refitter()
+        # "-autostart" anywhere in the command line starts the run.
+        process = self.start_refitter("x-autostarty")
         lines = []
         failed = self.read_until(process, "Status: Retrying in 5s", lines)
         retried = self.read_until(process, "Attempting connection to 127.0.0.1:1.", lines)
