@@ -261,55 +261,69 @@ class EndToEnd(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(self.install, "old-client-ran")))
 
 
-def window_names():
-    """The names of the X server's top-level windows (there is no window manager under Xvfb)."""
-    import ctypes
-    import ctypes.util
+class XServer:
+    """A connection to the X server, held for a whole test: an X server resets when its last client
+    leaves and refuses connections meanwhile, which would send the updater to its console."""
 
-    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XDefaultRootWindow.restype = ctypes.c_ulong
-    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
-                               ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
-                               ctypes.POINTER(ctypes.c_uint)]
-    x11.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
-    x11.XFree.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    display = x11.XOpenDisplay(None)
-    if not display:
-        return []
-    root, parent = ctypes.c_ulong(), ctypes.c_ulong()
-    children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
-    names = []
-    if x11.XQueryTree(display, x11.XDefaultRootWindow(display), ctypes.byref(root), ctypes.byref(parent),
-                      ctypes.byref(children), ctypes.byref(count)):
-        for i in range(count.value):
-            name = ctypes.c_char_p()
-            if x11.XFetchName(display, children[i], ctypes.byref(name)) and name.value is not None:
-                names.append(name.value.decode("utf-8", "replace"))
-        if children:
-            x11.XFree(children)
-    x11.XCloseDisplay(display)
-    return names
+    def __init__(self):
+        import ctypes
+        import ctypes.util
+
+        c = ctypes
+        x11 = c.CDLL(c.util.find_library("X11"))
+        x11.XOpenDisplay.restype = c.c_void_p
+        x11.XOpenDisplay.argtypes = [c.c_char_p]
+        x11.XDefaultRootWindow.restype = c.c_ulong
+        x11.XDefaultRootWindow.argtypes = [c.c_void_p]
+        x11.XQueryTree.argtypes = [c.c_void_p, c.c_ulong, c.POINTER(c.c_ulong), c.POINTER(c.c_ulong),
+                                   c.POINTER(c.POINTER(c.c_ulong)), c.POINTER(c.c_uint)]
+        x11.XFetchName.argtypes = [c.c_void_p, c.c_ulong, c.POINTER(c.c_char_p)]
+        x11.XFree.argtypes = [c.c_void_p]
+        x11.XCloseDisplay.argtypes = [c.c_void_p]
+        self.c, self.x11 = c, x11
+        self.display = x11.XOpenDisplay(None)
+
+    def window_names(self):
+        """The names of the top-level windows (there is no window manager under Xvfb)."""
+        c, x11 = self.c, self.x11
+        root, parent = c.c_ulong(), c.c_ulong()
+        children, count = c.POINTER(c.c_ulong)(), c.c_uint()
+        names = []
+        if x11.XQueryTree(self.display, x11.XDefaultRootWindow(self.display), c.byref(root), c.byref(parent),
+                          c.byref(children), c.byref(count)):
+            for i in range(count.value):
+                name = c.c_char_p()
+                if x11.XFetchName(self.display, children[i], c.byref(name)) and name.value is not None:
+                    names.append(name.value.decode("utf-8", "replace"))
+            if children:
+                x11.XFree(children)
+        return names
+
+    def close(self):
+        if self.display:
+            self.x11.XCloseDisplay(self.display)
 
 
 @unittest.skipUnless(os.environ.get("DISPLAY"), "needs an X server")
 class WindowEndToEnd(EndToEnd):
     """The real program in its GTK window, run with -autostart to the launch of the client."""
 
+    maxDiff = None
+
     def test_window_runs_to_the_launch(self):
         for name in ("refitter.exe.gz", "Quorvane.exe.gz"):
             os.remove(os.path.join(self.publish, name))
         self.serve()
+        server = XServer()
+        self.assertTrue(server.display, "no X server")
+        self.addCleanup(server.close)
         process = subprocess.Popen(["./refitter.exe", "-autostart"], cwd=self.install, stdin=subprocess.DEVNULL,
                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         titles = set()
         started = None
         deadline = time.monotonic() + 120
         while process.poll() is None and time.monotonic() < deadline:
-            titles.update(n for n in window_names() if n.startswith("Quorvane Refitter ["))
+            titles.update(n for n in server.window_names() if n.startswith("Quorvane Refitter ["))
             if started is None and os.path.exists(os.path.join(self.install, "old-client-ran")):
                 started = time.monotonic()
             time.sleep(0.1)
