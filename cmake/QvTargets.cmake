@@ -47,12 +47,13 @@ function(qv_add_test name)
     if(NOT ARG_SOURCES)
         return()
     endif()
+    # The ThreadSanitizer build runs the unit, engine and net tests; window tests would add GL drivers it
+    # cannot see into and only time: their programs are defined (callers configure them) but not built.
+    set(left_out "")
     if(QV_TSAN AND ARG_LABEL STREQUAL "window")
-        # The ThreadSanitizer build runs the unit, engine and net tests; window tests add GL drivers
-        # it cannot see into and only time.
-        return()
+        set(left_out EXCLUDE_FROM_ALL)
     endif()
-    add_executable(${name} ${ARG_SOURCES})
+    add_executable(${name} ${left_out} ${ARG_SOURCES})
     target_compile_options(${name} PRIVATE ${QV_WARNINGS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -62,6 +63,9 @@ function(qv_add_test name)
         # One window at a time: several processes opening GL windows at once on the one software-rendered
         # X server can find it not answering.
         list(APPEND properties RESOURCE_LOCK x_display)
+    endif()
+    if(left_out)
+        return()
     endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
