@@ -9,6 +9,7 @@
 #include "gui/toolkit/qvgui_text_token.h"
 #include "gui/widgets/qvgui_token_lines.h"
 #include "gui/widgets/qvgui_list_keys.h"
+#include "gui/widgets/qvgui_widget_signals.h"
 
 #include <IGUIListBox.h>
 #include <SColor.h>
@@ -211,7 +212,14 @@ public:
     TextSignal item_double_clicked_index;
     sigslot::signal0 selection_changed;
 
+protected:
+    // Breaks an item into display lines for the width; answers the widest width measured. Token items
+    // break at token starts and blanks the tokens allow.
+    virtual u32 breakIntoLines(const Item& item, s32 width, irr::gui::IGUIFont* font,
+                               std::vector<TokenLine>& lines) const;
+
 private:
+    NamedSignals ownSignals();
     bool validIndex(s32 index) const { return index >= 0 && static_cast<std::size_t>(index) < Items.size(); }
     stringw fullText(const Item& item) const;
     void breakLines(Item& item);

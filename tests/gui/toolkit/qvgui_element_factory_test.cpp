@@ -73,6 +73,9 @@ TEST_F(ElementFactoryTest, BuildsTheTypesThatExistAndRefusesTheOthersWithALogLin
         {"customImage", true, false}, {"customTab", true, false}, {"customTabControl", true, false},
         {"customToolBar", true, false}, {"radiobuttongroup", true, false}, {"radiocheckboxgroup", true, false},
         {"hyperlink", true, false, "customStaticText"}, {"notification", true, false, "customButton"},
+        // Lists.
+        {"customListBox", true, false}, {"customComboBox", true, false}, {"slider", true, false},
+        {"progressbar", true, false},
     };
     IGUIElement* parent = environment->addGUIElement("container", nullptr);
     ASSERT_NE(parent, nullptr);
