@@ -16,6 +16,7 @@
 #include "gui/widgets/qvgui_beta_list_box.h"
 #include "gui/widgets/lists/qvgui_combo_box.h"
 #include "gui/widgets/lists/qvgui_list_box.h"
+#include "gui/widgets/panes/qvgui_tooltip.h"
 #include "gui/widgets/qvgui_table.h"
 #include "gui/skin/qvgui_image_skin.h"
 #include "gui/skin/qvgui_quorvane_skin.h"
@@ -125,6 +126,9 @@ QVGUIEnvironment::QVGUIEnvironment(irr::IrrlichtDevice* device, irr::gui::IGUIEn
     constexpr NamedSlot kWidgetSlots[] = {slotOf<setColumnOrderingTypeC>()};
     Registry.AddSlots(kWidgetSlots);
     registerChoiceWidgetSlots(Registry);
+    // The shared tooltip, under the root; a client may put another in its place.
+    ToolTipFactory = [](QVGUIEnvironment& environment) -> IQVGUITooltip*
+    { return new QVGUITooltip(&environment, environment.getRootGUIElement(), irr::core::recti()); };
 }
 
 QVGUIEnvironment::~QVGUIEnvironment()
