@@ -213,6 +213,11 @@ public:
     sigslot::signal0 selection_changed;
 
 protected:
+    Item* itemAt(u32 index) { return index < Items.size() ? &Items[index] : nullptr; }
+    // Breaks the item's lines for the current wrap width and font.
+    void breakLines(Item& item);
+    // Widens the icon column for the icon's sprite.
+    void widenForIcon(s32 icon);
     // Breaks an item into display lines for the width; answers the widest width measured. Token items
     // break at token starts and blanks the tokens allow.
     virtual u32 breakIntoLines(const Item& item, s32 width, irr::gui::IGUIFont* font,
@@ -222,8 +227,6 @@ private:
     NamedSignals ownSignals();
     bool validIndex(s32 index) const { return index >= 0 && static_cast<std::size_t>(index) < Items.size(); }
     stringw fullText(const Item& item) const;
-    void breakLines(Item& item);
-    void widenForIcon(s32 icon);
     void recalculate(bool force);
     void relayout(s32 width);
     s32 linesHeight(std::size_t items) const;

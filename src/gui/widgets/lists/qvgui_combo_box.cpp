@@ -353,8 +353,10 @@ void QVGUIComboBox::draw()
     if (!skin)
         return;
     IGUIElement* focus = Environment->getFocus();
-    if (focus != LastFocus)
+    // The first draw sets the colours too, whoever has the focus.
+    if (focus != LastFocus || !FocusColoursSet)
     {
+        FocusColoursSet = true;
         HasFocus = focus == this || isMyChild(focus);
         LastFocus = focus;
         SelectedText->setBackgroundColor(skin->getColor(irr::gui::EGDC_HIGH_LIGHT));

@@ -116,6 +116,7 @@ private:
     s32 Selected = -1;
     bool HasFocus = false;
     IGUIElement* LastFocus = nullptr;
+    bool FocusColoursSet = false;
     s32 HAlign = irr::gui::EGUIA_UPPERLEFT;
     s32 VAlign = irr::gui::EGUIA_CENTER;
     bool DisableMouseWheel = false;

@@ -19,6 +19,17 @@ QVGUIListBox::QVGUIListBox(QVGUIEnvironment* environment, IGUIElement* parent, s
     updateAbsolutePosition();
 }
 
+void QVGUIListBox::setItem(u32 index, const wchar_t* text, s32 icon)
+{
+    Item* item = itemAt(index);
+    if (!item)
+        return;
+    item->tokens = {QVGUITextToken(0, text ? text : L"", irr::video::SColor(255, 255, 255, 255))};
+    item->icon = icon;
+    breakLines(*item);
+    widenForIcon(icon);
+}
+
 std::vector<stringw> QVGUIListBox::getItemLines(u32 index) const
 {
     std::vector<stringw> texts;

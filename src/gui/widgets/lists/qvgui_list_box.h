@@ -22,6 +22,10 @@ public:
     s32 getContentHeight() { return getContentHeight(false); }
     s32 getContentWidth() { return getContentWidth(false); }
 
+    // Replaces the item's text and icon and breaks its lines again; the heights follow at the next
+    // recalculation.
+    void setItem(u32 index, const wchar_t* text, s32 icon);
+
     // The item's display lines as texts.
     std::vector<stringw> getItemLines(u32 index) const;
 
