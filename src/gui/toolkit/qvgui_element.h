@@ -181,6 +181,8 @@ public:
     // --- not virtual -------------------------------------------------------------------------------------
     void addAnimator(IQVGUIAnimator* animator);
     void removeAnimators();
+    // Releases and unlinks the animator when the element holds it.
+    void removeAnimator(IQVGUIAnimator* animator);
     // Stores the fractions of the parent's size and lays the element out again.
     void setPercRect(const irr::core::rect<f32>& percentages);
     const irr::core::rect<f32>& getPercRect() const { return PercRect; }
