@@ -11,6 +11,7 @@
 #include "gui/widgets/qvgui_table.h"
 #include "gui/widgets/lists/qvgui_combo_box.h"
 #include "gui/widgets/lists/qvgui_list_box.h"
+#include "gui/widgets/panes/qvgui_callback_element.h"
 #include "gui/widgets/values/qvgui_progress_bar.h"
 #include "gui/widgets/values/qvgui_slider.h"
 // Menus, choices and images.
@@ -108,6 +109,11 @@ IGUIElement* BuildSlider(QVGUIEnvironment& environment, IGUIElement* parent)
 IGUIElement* BuildProgressBar(QVGUIEnvironment& environment, IGUIElement* parent)
 {
     return HandToParent(new QVGUIProgressBar(&environment, parent, -1, irr::core::recti(0, 0, 100, 100)));
+}
+
+IGUIElement* BuildCallback(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return HandToParent(new QVGUICallbackElement(&environment, parent, -1, irr::core::recti(0, 0, 100, 100)));
 }
 
 IGUIElement* BuildComboBox(QVGUIEnvironment& environment, IGUIElement* parent)
@@ -214,7 +220,7 @@ constexpr TypeRow kTypes[] = {
     {"radiocheckboxgroup", BuildRadioCheckBoxGroup, false},
     {"slider", BuildSlider, false},
     {"tutorial", nullptr, true},
-    {"callback", nullptr, true},
+    {"callback", BuildCallback, false},
     // Rectangles come only from the environment's own add operation.
     {"rectangle", nullptr, false},
     {"floaty", nullptr, false},

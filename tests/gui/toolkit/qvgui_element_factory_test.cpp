@@ -65,7 +65,7 @@ TEST_F(ElementFactoryTest, BuildsTheTypesThatExistAndRefusesTheOthersWithALogLin
     };
     const Case cases[] = {
         {"container", true, false},  {"customButton", true, false}, {"customWindow", true, false},
-        {"callback", false, true},   {"customTreeview", false, false},
+        {"callback", true, false},    {"customTreeview", false, false}, {"tutorial", false, true},
         {"rectangle", false, false}, {"tooltip", false, false},     {"customButtonX", false, false},
         {"CONTAINER", false, false},
         // Menus, choices and images.
