@@ -12,6 +12,7 @@
 #include "gui/widgets/lists/qvgui_combo_box.h"
 #include "gui/widgets/lists/qvgui_list_box.h"
 #include "gui/widgets/panes/qvgui_callback_element.h"
+#include "gui/widgets/panes/qvgui_element_grid.h"
 #include "gui/widgets/values/qvgui_progress_bar.h"
 #include "gui/widgets/values/qvgui_slider.h"
 // Menus, choices and images.
@@ -114,6 +115,11 @@ IGUIElement* BuildProgressBar(QVGUIEnvironment& environment, IGUIElement* parent
 IGUIElement* BuildCallback(QVGUIEnvironment& environment, IGUIElement* parent)
 {
     return HandToParent(new QVGUICallbackElement(&environment, parent, -1, irr::core::recti(0, 0, 100, 100)));
+}
+
+IGUIElement* BuildElementGrid(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return HandToParent(new QVGUIElementGrid(&environment, parent, -1, irr::core::recti(0, 0, 100, 100)));
 }
 
 IGUIElement* BuildComboBox(QVGUIEnvironment& environment, IGUIElement* parent)
@@ -228,7 +234,7 @@ constexpr TypeRow kTypes[] = {
     {"actionbutton", nullptr, true},
     {"galaxymap", nullptr, true},
     {"galaxyplate", nullptr, true},
-    {"elementgrid", nullptr, true},
+    {"elementgrid", BuildElementGrid, false},
     {"progressbar", BuildProgressBar, false},
     {"spacepanel", nullptr, true},
     {"radar", nullptr, true},
