@@ -13,6 +13,7 @@
 #include "gui/widgets/lists/qvgui_list_box.h"
 #include "gui/widgets/panes/qvgui_callback_element.h"
 #include "gui/widgets/panes/qvgui_element_grid.h"
+#include "gui/widgets/panes/qvgui_news_viewer.h"
 #include "gui/widgets/values/qvgui_progress_bar.h"
 #include "gui/widgets/values/qvgui_slider.h"
 // Menus, choices and images.
@@ -120,6 +121,11 @@ IGUIElement* BuildCallback(QVGUIEnvironment& environment, IGUIElement* parent)
 IGUIElement* BuildElementGrid(QVGUIEnvironment& environment, IGUIElement* parent)
 {
     return HandToParent(new QVGUIElementGrid(&environment, parent, -1, irr::core::recti(0, 0, 100, 100)));
+}
+
+IGUIElement* BuildNewsViewer(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return HandToParent(new QVGUINewsViewer(&environment, parent, irr::core::recti(0, 0, 100, 100)));
 }
 
 IGUIElement* BuildComboBox(QVGUIEnvironment& environment, IGUIElement* parent)
@@ -244,7 +250,7 @@ constexpr TypeRow kTypes[] = {
     {"tooltip", nullptr, false},
     {"notification", BuildNotification, false},
     {"galaxymap2d", nullptr, true},
-    {"newsviewer", nullptr, true},
+    {"newsviewer", BuildNewsViewer, false},
     {"hyperlink", BuildHyperlink, false},
 };
 static_assert(std::size(kTypes) == QVGUIElementFactory::kTypeCount);

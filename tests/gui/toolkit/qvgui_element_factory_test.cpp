@@ -75,7 +75,7 @@ TEST_F(ElementFactoryTest, BuildsTheTypesThatExistAndRefusesTheOthersWithALogLin
         {"hyperlink", true, false, "customStaticText"}, {"notification", true, false, "customButton"},
         // Lists.
         {"customListBox", true, false}, {"customComboBox", true, false}, {"slider", true, false},
-        {"progressbar", true, false}, {"elementgrid", true, false},
+        {"progressbar", true, false}, {"elementgrid", true, false}, {"newsviewer", true, false},
     };
     IGUIElement* parent = environment->addGUIElement("container", nullptr);
     ASSERT_NE(parent, nullptr);
