@@ -3,6 +3,7 @@
 #include "core/config.h"
 #include "gui/skin/qvgui_skin.h"
 #include "gui/toolkit/qvgui_environment.h"
+#include "gui/widgets/panes/qvgui_picture_pane.h"
 #include "gui/widgets/pictures/qvgui_hyperlink.h"
 #include "gui/widgets/qvgui_button.h"
 #include "gui/widgets/qvgui_static_text.h"
@@ -410,21 +411,9 @@ void QVGUINewsViewer::draw()
     auto* skin = dynamic_cast<IQVGUISkin*>(Services->getSkinOfType(kImageSkinType));
     if (!skin)
         return;
-    skin->draw3DButtonPaneStandard(this, AbsoluteRect, &AbsoluteClippingRect, Tint);
-    if (CurrentIndex < 0 || CurrentIndex >= static_cast<s32>(ItemCount) || !Items[CurrentIndex].thumbnail)
-        return;
-    const irr::core::position2di origin = AbsoluteRect.UpperLeftCorner;
-    skin->draw3DSunkenPane(this, skin->getColor(irr::gui::EGDC_3D_HIGH_LIGHT), false, true, ImageFrameRect + origin,
-                           &AbsoluteClippingRect, Tint);
-    if (irr::video::IVideoDriver* driver = Environment->getVideoDriver())
-    {
-        irr::video::ITexture* picture = Items[CurrentIndex].thumbnail;
-        const irr::core::dimension2du size = picture->getOriginalSize();
-        // The texture as a whole, into the picture's place.
-        driver->draw2DImage(picture, ImageRect + origin,
-                            recti(0, 0, static_cast<s32>(size.Width), static_cast<s32>(size.Height)),
-                            &AbsoluteClippingRect, nullptr, true);
-    }
+    const bool shown = CurrentIndex >= 0 && CurrentIndex < static_cast<s32>(ItemCount);
+    drawPicturePane(*this, *skin, Environment->getVideoDriver(), shown ? Items[CurrentIndex].thumbnail : nullptr,
+                    ImageFrameRect, ImageRect);
 }
 
 } // namespace qvgui

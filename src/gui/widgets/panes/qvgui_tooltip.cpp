@@ -4,6 +4,7 @@
 #include "gui/skin/qvgui_skin.h"
 #include "gui/toolkit/held_reference.h"
 #include "gui/toolkit/qvgui_environment.h"
+#include "gui/widgets/panes/qvgui_picture_pane.h"
 #include "gui/widgets/qvgui_static_text.h"
 #include "gui/widgets/qvgui_tint.h"
 
@@ -295,22 +296,8 @@ void QVGUITooltip::draw()
     updateFade();
     if (!IsVisible)
         return;
-    auto* skin = dynamic_cast<IQVGUISkin*>(Services->getSkinOfType(kImageSkinType));
-    if (!skin)
-        return;
-    skin->draw3DButtonPaneStandard(this, AbsoluteRect, &AbsoluteClippingRect, Tint);
-    if (!Image)
-        return;
-    const position2di origin = AbsoluteRect.UpperLeftCorner;
-    skin->draw3DSunkenPane(this, skin->getColor(irr::gui::EGDC_3D_HIGH_LIGHT), false, true, ImageFrameRect + origin,
-                           &AbsoluteClippingRect, Tint);
-    if (irr::video::IVideoDriver* driver = Environment->getVideoDriver())
-    {
-        const irr::core::dimension2du size = Image->getOriginalSize();
-        driver->draw2DImage(Image, ImageRect.UpperLeftCorner + origin,
-                            recti(0, 0, static_cast<s32>(size.Width), static_cast<s32>(size.Height)),
-                            &AbsoluteClippingRect, applyTint(irr::video::SColor(255, 255, 255, 255), Tint), true);
-    }
+    if (auto* skin = dynamic_cast<IQVGUISkin*>(Services->getSkinOfType(kImageSkinType)))
+        drawPicturePane(*this, *skin, Environment->getVideoDriver(), Image, ImageFrameRect, ImageRect);
 }
 
 } // namespace qvgui
