@@ -122,6 +122,8 @@ public:
         bool marked = false;
         bool useItemColor = true;
         OverrideColor overrideColors[irr::gui::EGUI_LBC_COUNT];
+        // Some line was in view at the last draw (its tokens may be marked visible).
+        bool shown = false;
     };
 
     QVGUIListBox(QVGUIEnvironment* environment, IGUIElement* parent, s32 id,

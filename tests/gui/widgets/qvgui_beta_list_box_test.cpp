@@ -403,6 +403,22 @@ TEST_F(BetaListBoxTest, ALinkUnderThePointerIsBrightenedAndItsClickRunsIt)
     EXPECT_EQ(list->getSelected(), 1);
 }
 
+TEST_F(BetaListBoxTest, ALinkScrolledOutOfViewIsNoLongerVisible)
+{
+    std::vector<QVGUITextToken> tokens = {
+        QVGUITextToken(0, L"link", SColor(240, 240, 16, 0), [](const QVGUITextToken&) {})};
+    list->addTokenItem(tokens, -1, false);
+    for (int i = 0; i < 8; ++i)
+        list->addItem(L"more");
+    list->draw();
+    EXPECT_TRUE(list->getItem(0)->lines[0][0].visible);
+    EXPECT_FALSE(list->getItem(8)->lines[0][0].visible);
+    list->getScrollBar()->setPos(list->getScrollBar()->getMax());
+    list->draw();
+    EXPECT_FALSE(list->getItem(0)->lines[0][0].visible);
+    EXPECT_TRUE(list->getItem(8)->lines[0][0].visible);
+}
+
 TEST_F(BetaListBoxTest, AttributesRoundTripWithTheBackgroundFlag)
 {
     list->setText(stringw(L"one|two"));
