@@ -6,6 +6,7 @@
 #include "app/main_loop.h"
 #include "app/manager_table.h"
 #include "app/modal_boxes.h"
+#include "services/available_memory.h"
 #include "services/client_folders.h"
 #include "services/logic_manager.h"
 #include "app/start_game_controller.h"
@@ -27,6 +28,9 @@ namespace
 
 constexpr const char* kRootFile = "UI/XML/root.xml";
 constexpr const char* kBindingsFile = "UI/XML/bindings.xml";
+// Below this much usable memory the set-up lets the driver drop textures down to this many MiB.
+constexpr int64_t kLowMemoryBytes = 128ll * 1024 * 1024;
+constexpr irr::s32 kLowMemoryTextureMegabytes = 128;
 // Read through to the element defaults and leave the defaults out when saving.
 constexpr irr::s32 kAttributeDefaultsReadThroughOmit = 3;
 
@@ -71,6 +75,9 @@ std::string SetUpGame()
         LOG(WARNING) << "The bindings file " << kBindingsFile << " could not be read";
     parts.logic->BroadcastEvent(kLogicEventGuiCreated);
 
+    if (QueryAvailableMemory() < kLowMemoryBytes)
+        if (irr::video::IVideoDriver* driver = parts.irrlicht->GetVideoDriver())
+            driver->flushTextures(kLowMemoryTextureMegabytes);
     PlayAmbientSet();
     StartDeadlockDetector();
     StartObjectLoopPrefetch();
