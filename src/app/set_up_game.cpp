@@ -2,6 +2,7 @@
 
 #include "app/deadlock_detector.h"
 #include "app/dialog_placement.h"
+#include "app/loading_screen.h"
 #include "app/logic_registration.h"
 #include "app/main_loop.h"
 #include "app/manager_table.h"
@@ -50,6 +51,7 @@ std::string SetUpGame()
     qvgui::BindingRegistry* registry = GetBindingRegistry();
     if (environment == nullptr || registry == nullptr)
         return "The interface could not be set up.";
+    DrawLoadingScreen(0.05f);
     bound::RegisterGameValues(*registry);
     environment->setAttributeDefaultsMode(kAttributeDefaultsReadThroughOmit);
     environment->loadElementDefaults(parts.config->GetDefaultAttributesPath().c_str());
@@ -61,6 +63,7 @@ std::string SetUpGame()
     parts.logic->BroadcastEvent(kLogicEventSetUp);
     parts.handlers = CreateLogicHandlers(*parts.logic, LogicRegistrations());
 
+    DrawLoadingScreen(0.3f);
     // The engine-device manager installed the boxes with the GUI; their nested loop runs our frames.
     SetModalFrameHook(&RunNestedFrame);
 
@@ -74,6 +77,7 @@ std::string SetUpGame()
     if (!qvgui::ReadBindingsFile(*registry, kBindingsFile))
         LOG(WARNING) << "The bindings file " << kBindingsFile << " could not be read";
     parts.logic->BroadcastEvent(kLogicEventGuiCreated);
+    DrawLoadingScreen(0.7f);
 
     if (QueryAvailableMemory() < kLowMemoryBytes)
         if (irr::video::IVideoDriver* driver = parts.irrlicht->GetVideoDriver())
@@ -83,5 +87,7 @@ std::string SetUpGame()
     StartObjectLoopPrefetch();
     RunStartupCommands();
     bound::GalaxyChanged.emit();
+    DrawLoadingScreen(0.99f);
+    RemoveLoadingScreen(*environment);
     return {};
 }

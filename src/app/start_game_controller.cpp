@@ -4,6 +4,7 @@
 #include "app/dialog_placement.h"
 #include "app/game_callbacks.h"
 #include "app/load_declarations.h"
+#include "app/loading_screen.h"
 #include "app/manager_table.h"
 #include "app/present_thread.h"
 #include "app/texture_caches.h"
@@ -208,7 +209,7 @@ void StartTextureCaches(ClientParts& parts, bool regenerate)
     const bool withDds = parts.irrlicht->UsesDdsTextures();
     if (regenerate)
     {
-        const size_t made = RegenerateTextureCaches(*parts.textureCaches, withDds);
+        const size_t made = RegenerateTextureCaches(*parts.textureCaches, withDds, &DrawLoadingScreen);
         LOG(INFO) << "Texture regeneration done: " << made << " converted";
     }
     else

@@ -497,23 +497,35 @@ size_t GenerateDdsTextures(TextureCaches& caches, const std::vector<std::string>
     return made;
 }
 
-size_t RegenerateTextureCaches(TextureCaches& caches, bool withDds)
+size_t RegenerateTextureCaches(TextureCaches& caches, bool withDds, void (*shown)(float fraction))
 {
+    if (shown != nullptr)
+        shown(0.0f);
     caches.ScanContent();
-    const auto report = [](const char* what) {
-        return [what](size_t done, size_t total) {
-            LOG(INFO) << what << ": " << done << " of " << total;
-            std::cout << what << ": " << done << " of " << total << std::endl;
-        };
-    };
-    const size_t made = withDds ? GenerateDdsTextures(caches, caches.SourceTextures(), report("Regenerating textures")) : 0;
     std::vector<std::string> visageTextures;
     if (GetTextureCacheHooks().listVisageTextures != nullptr)
         GetTextureCacheHooks().listVisageTextures(visageTextures);
+    // The conversions take the first part of the bar and the maps the rest, by their counts.
+    const std::vector<std::string> sources = withDds ? caches.SourceTextures() : std::vector<std::string>();
+    const double steps = std::max<double>(1.0, double(sources.size() + visageTextures.size()));
+    const auto report = [shown](const char* what, size_t done, size_t total, double fraction) {
+        LOG(INFO) << what << ": " << done << " of " << total;
+        std::cout << what << ": " << done << " of " << total << std::endl;
+        if (shown != nullptr)
+            shown(static_cast<float>(std::min(0.99, fraction)));
+    };
+    const size_t made = withDds ? GenerateDdsTextures(caches, sources,
+                                                      [&](size_t done, size_t total) {
+                                                          report("Regenerating textures", done, total,
+                                                                 double(sources.size()) * done /
+                                                                     double(std::max<size_t>(total, 1)) / steps);
+                                                      })
+                                : 0;
     for (size_t i = 0; i < visageTextures.size(); ++i)
     {
         caches.GenerateMaps(visageTextures[i], withDds);
-        report("Preparing normal and specular maps")(i + 1, visageTextures.size());
+        report("Preparing normal and specular maps", i + 1, visageTextures.size(),
+               double(sources.size() + i + 1) / steps);
     }
     caches.SaveRecords();
     return made;

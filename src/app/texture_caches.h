@@ -123,9 +123,10 @@ size_t GenerateDdsTextures(TextureCaches& caches, const std::vector<std::string>
                            const std::function<void(size_t done, size_t total)>& progress = {});
 
 // The start-up's texture regeneration ("postpatch regen"): the content scan, the stale DDS conversions of
-// every source texture, then the maps of the visages' textures (through the hook); progress goes to the log
-// and to standard output. Returns how many DDS conversions were made.
-size_t RegenerateTextureCaches(TextureCaches& caches, bool withDds);
+// every source texture, then the maps of the visages' textures (through the hook); progress goes to the log,
+// to standard output and, as a fraction from 0 to 1, to shown (the loading screen). Returns how many DDS
+// conversions were made.
+size_t RegenerateTextureCaches(TextureCaches& caches, bool withDds, void (*shown)(float fraction) = nullptr);
 
 // The client's caches, made by the start-up once the driver exists; null before and after.
 TextureCaches* GetTextureCaches();
