@@ -1,5 +1,6 @@
 #include "app/texture_caches.h"
 
+#include "core/file_replace.h"
 #include "core/task_pool.h"
 
 #include <glog/logging.h>
@@ -8,6 +9,7 @@
 #include <IImage.h>
 #include <IReadFile.h>
 #include <IVideoDriver.h>
+#include <IWriteFile.h>
 
 #include <algorithm>
 #include <cctype>
@@ -16,8 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -60,30 +60,6 @@ std::string DdsKey(const std::string& name)
 std::string MapKey(const std::string& mapName)
 {
     return "nm/" + mapName;
-}
-
-// A name beside the target, unique per thread, with the target's extension (the engine's image writers are
-// chosen by it).
-std::string AsidePath(const std::string& path)
-{
-    const fs::path target(path);
-    std::ostringstream name;
-    name << '.' << target.stem().string() << '.' << std::this_thread::get_id() << ".part"
-         << target.extension().string();
-    return (target.parent_path() / name.str()).string();
-}
-
-bool RenameIntoPlace(const std::string& aside, const std::string& path)
-{
-    std::error_code error;
-    fs::rename(aside, path, error);
-    if (error)
-    {
-        LOG(WARNING) << "Could not move " << aside << " to " << path << ": " << error.message();
-        fs::remove(aside, error);
-        return false;
-    }
-    return true;
 }
 
 bool MakeParent(const std::string& path)
@@ -235,30 +211,12 @@ std::optional<RgbaImage> TextureCaches::LoadSource(const std::string& name) cons
     return result;
 }
 
-bool TextureCaches::WriteFile(const std::string& path, const void* bytes, size_t size) const
-{
-    if (!MakeParent(path))
-        return false;
-    const std::string aside = AsidePath(path);
-    {
-        std::ofstream out(aside, std::ios::binary | std::ios::trunc);
-        out.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-        out.flush();
-        if (!out)
-        {
-            LOG(WARNING) << "Could not write " << aside;
-            std::error_code error;
-            fs::remove(aside, error);
-            return false;
-        }
-    }
-    return RenameIntoPlace(aside, path);
-}
-
 bool TextureCaches::WriteDdsOf(const RgbaImage& image, const std::string& name, const FileRecord& source)
 {
     const std::vector<uint8_t> dds = EncodeDds(image);
-    if (dds.empty() || !WriteFile(DdsPath(name), dds.data(), dds.size()))
+    const std::string path = DdsPath(name);
+    if (dds.empty() || !MakeParent(path) ||
+        !ReplaceFileContent(path, std::string_view(reinterpret_cast<const char*>(dds.data()), dds.size())))
         return false;
     Remember(DdsKey(name), source);
     return true;
@@ -266,8 +224,6 @@ bool TextureCaches::WriteDdsOf(const RgbaImage& image, const std::string& name, 
 
 bool TextureCaches::WritePng(const RgbaImage& image, const std::string& path) const
 {
-    if (!MakeParent(path))
-        return false;
     // The engine's A8R8G8B8 is a 32-bit word per pixel.
     std::vector<irr::u32> argb(size_t(image.width) * image.height);
     for (size_t i = 0; i < argb.size(); ++i)
@@ -280,17 +236,24 @@ bool TextureCaches::WritePng(const RgbaImage& image, const std::string& path) co
         true);
     if (engineImage == nullptr)
         return false;
-    const std::string aside = AsidePath(path);
-    const bool written = driver_.writeImageToFile(engineImage, aside.c_str());
+    // Encoded in memory (the writer is chosen by the name's extension), then written aside and renamed. PNG
+    // never grows an image by more than its filter bytes and a little framing.
+    std::string encoded(argb.size() * 4 + image.height + 64 * 1024, '\0');
+    irr::io::IWriteFile* file = files_.createMemoryWriteFile(encoded.data(), static_cast<irr::s32>(encoded.size()),
+                                                             "map.png", false);
+    const bool written = file != nullptr && driver_.writeImageToFile(engineImage, file);
+    if (file != nullptr)
+    {
+        encoded.resize(static_cast<size_t>(file->getPos()));
+        file->drop();
+    }
     engineImage->drop();
     if (!written)
     {
-        LOG(WARNING) << "Could not write " << aside;
-        std::error_code error;
-        fs::remove(aside, error);
+        LOG(WARNING) << "Could not encode " << path;
         return false;
     }
-    return RenameIntoPlace(aside, path);
+    return MakeParent(path) && ReplaceFileContent(path, encoded);
 }
 
 bool TextureCaches::GenerateDds(const std::string& name)

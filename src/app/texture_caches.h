@@ -98,7 +98,6 @@ private:
     std::optional<RgbaImage> LoadSource(const std::string& name) const;
     bool IsFresh(const std::string& recordKey, const std::string& outputPath, const FileRecord& source) const;
     void Remember(const std::string& recordKey, const FileRecord& source);
-    bool WriteFile(const std::string& path, const void* bytes, size_t size) const;
     bool WriteDdsOf(const RgbaImage& image, const std::string& name, const FileRecord& source);
     bool WritePng(const RgbaImage& image, const std::string& path) const;
     // The name below the data folder, or empty when it is not a plain path there.

@@ -131,7 +131,7 @@ TEST_F(TextureCachesTest, OnlyStaleConversionsAreMadeAgainOnThePool)
     EXPECT_EQ(Caches().StaleDdsTextures(caches.SourceTextures()).size(), 0u);
     // No file is left beside its place.
     for (const auto& entry : fs::recursive_directory_iterator(cache_))
-        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+        EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos) << entry.path();
 }
 
 TEST_F(TextureCachesTest, CorruptRecordsAndSourcesAreRebuiltOrRefusedWithoutAFile)
