@@ -68,7 +68,7 @@ void FirstListOfNewFiles(benchmark::State& state)
                      refitter::PatcherOutput output;
                      refitter::Patcher patcher(std::make_unique<refitter::SockCommunication>());
                      patcher.output = &output;
-                     patcher.buildCount = 3; // a full list, no cache file written
+                     patcher.buildCount = 3; // the next list is the first full one, which also writes the cache
                      benchmark::DoNotOptimize(refitter::buildLocalHashList(patcher, "."));
                      Drain(output);
                  }

@@ -4,6 +4,7 @@
 #include "core/md5.h"
 #include "patcher.h"
 #include "patcher_output.h"
+#include "platform/processors.h"
 
 #include <algorithm>
 #include <atomic>
@@ -28,7 +29,7 @@ bool Contains(const std::string& text, const char* part)
     return text.find(part) != std::string::npos;
 }
 
-// Hashes a fixed list of files on one thread per processor, the building thread included: each thread
+// Hashes a fixed list of files on one thread per usable processor, the building thread included: each thread
 // takes the next file by an atomic index, so a small file costs no wake-up. The building thread reports
 // finished files as it finds them, between files of its own. Destruction (also when a report throws because the build
 // was cancelled) stops the hand-out, lets every thread finish its file and joins them.
@@ -46,7 +47,7 @@ public:
 
     explicit HashPool(std::deque<Job>& jobs) : jobs_(jobs)
     {
-        const size_t helpers = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()) - 1,
+        const size_t helpers = std::min<size_t>(static_cast<size_t>(platform::UsableProcessorCount()) - 1,
                                                 jobs.empty() ? 0 : jobs.size() - 1);
         for (size_t i = 0; i < helpers; ++i)
             threads_.emplace_back(

@@ -19,6 +19,7 @@
 #include "gui/input/controller_bindings.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/text/string_table.h"
+#include "platform/processors.h"
 #include "platform/steam.h"
 #include "sound/sound_controller.h"
 
@@ -289,7 +290,7 @@ std::string StartGameController(const StartOptions& options)
         return failure;
 
     parts.pool = std::make_unique<GenericTaskManager>(
-        GenericTaskManager::ThreadCountFor(static_cast<int>(std::thread::hardware_concurrency())));
+        GenericTaskManager::ThreadCountFor(platform::UsableProcessorCount()));
     SetGenericTaskManager(parts.pool.get());
 
     if (std::string failure = LoadSettings(parts); !failure.empty())
