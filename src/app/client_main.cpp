@@ -177,18 +177,22 @@ std::string StartClient(const StartOptions& options)
     return SetUpGame();
 }
 
+void SendExitReports()
+{
+    if (LoginState.load() != kLoginStateInGame)
+        return;
+    if (LogicManager* logic = LogicManager::GetLogicManager())
+        logic->BroadcastEvent(kLogicEventExit);
+    // The server keeps where the ship was last reported.
+    if (SpaceObject* ship = GetPlayerShip())
+        ship->SendPositionReport();
+}
+
 void ShutdownAndExit()
 {
     LOG(INFO) << "Shutting down";
     StopDeadlockDetector();
-    if (LoginState.load() == kLoginStateInGame)
-    {
-        if (LogicManager* logic = LogicManager::GetLogicManager())
-            logic->BroadcastEvent(kLogicEventExit);
-        // The server keeps where the ship was last reported.
-        if (SpaceObject* ship = GetPlayerShip())
-            ship->SendPositionReport();
-    }
+    SendExitReports();
     Logout();
     RestoreDefaultCrashHandling();
     GameState = kGameStateQuit;
