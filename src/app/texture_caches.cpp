@@ -389,9 +389,11 @@ void TextureCaches::StartBackgroundUpdate(bool withDds)
 
 void TextureCaches::RunBackgroundUpdate(bool withDds)
 {
-    ScanContent();
+    // A shutdown before the worker took the update up skips it.
+    if (!stopping_)
+        ScanContent();
     size_t made = 0;
-    if (withDds)
+    if (withDds && !stopping_)
         for (const std::string& name : StaleDdsTextures(SourceTextures()))
         {
             if (stopping_)
