@@ -215,3 +215,24 @@ TEST_F(TextureCachesTest, TheContentScanDropsTheCachedFilesOfAChangedTextureAndW
     EXPECT_EQ(caches.StaleDdsTextures(caches.SourceTextures()),
               std::vector<std::string>{"Textures/Ships/hull.tga"});
 }
+
+TEST_F(TextureCachesTest, TheStartUpUpdateScansConvertsAndStopsBeforeTheDriverGoes)
+{
+    const PixelRule rule = PatternWithAlpha([](uint32_t, uint32_t) { return uint8_t(255); });
+    Put("Textures/Ships/hull.tga", TgaBytes(8, 8, rule));
+    {
+        // Without a pool the update runs at once.
+        TextureCaches caches = Caches();
+        caches.StartBackgroundUpdate(true);
+        caches.StopBackgroundUpdate();
+        EXPECT_TRUE(fs::exists(caches.ContentDatabasePath()));
+        EXPECT_TRUE(fs::exists(caches.DdsPath("Textures/Ships/hull.tga")));
+    }
+    Put("Textures/Ships/deck.tga", TgaBytes(8, 8, rule));
+    GenericTaskManager pool(1);
+    ScopedActiveTaskManager active(pool);
+    TextureCaches caches = Caches();
+    caches.StartBackgroundUpdate(false); // the settings ask for no DDS textures: the scan only
+    caches.StopBackgroundUpdate();       // returns once the worker is done or skipped it
+    EXPECT_FALSE(fs::exists(caches.DdsPath("Textures/Ships/deck.tga")));
+}
