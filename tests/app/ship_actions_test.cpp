@@ -178,6 +178,7 @@ TEST_F(ShipActionsTest, SteeringKeysReportEachChangeOfTheShipsSteeringOnce)
 TEST_F(ShipActionsTest, TheExitReportsTheShipsLastPositionOnlyWhileLoggedIn)
 {
     PacketCapture capture;
+    ++GameClock; // a new frame: the player's ship is looked up again
     const int32_t previous = LoginState.exchange(kLoginStateCharacterList);
     SendExitReports();
     EXPECT_TRUE(SentPackets(capture).empty());
