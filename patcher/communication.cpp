@@ -1,6 +1,7 @@
 #include "communication.h"
 
 #include "handshake.h"
+#include "http_link.h"
 #include "patcher_error.h"
 #include "patcher_output.h"
 
@@ -65,22 +66,18 @@ void SplitAddress(const std::string& address, std::string& host, uint16_t& port)
         return;
     }
     host = address.substr(0, colon);
-    const std::string text = address.substr(colon + 1);
-    // A number is digits and "-" signs only; its value is read from the start, as far as it goes.
-    const bool number = !text.empty() && text.find_first_not_of("0123456789-") == std::string::npos;
-    int64_t value = 0;
-    if (number)
-    {
-        size_t i = 0;
-        const bool negative = text[0] == '-';
-        if (negative)
-            ++i;
-        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-            value = (value * 10 + (text[i] - '0')) % 65536;
-        if (negative)
-            value = -value;
-    }
-    port = static_cast<uint16_t>(value);
+    port = static_cast<uint16_t>(ReadNumberText(address.substr(colon + 1)));
+}
+
+uint32_t ReadNumberText(const std::string& text)
+{
+    if (text.empty() || text.find_first_not_of("0123456789-") != std::string::npos)
+        return 0;
+    size_t i = text[0] == '-' ? 1 : 0;
+    uint32_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value * 10u + uint32_t(text[i] - '0');
+    return text[0] == '-' ? 0u - value : value;
 }
 
 LibCurlCommunication::LibCurlCommunication(LinkSettings settings) : settings_(std::move(settings)) {}
@@ -112,6 +109,86 @@ bool LibCurlCommunication::validate()
         return true;
     errorText_ = "Validation error";
     return false;
+}
+
+void LibCurlCommunication::failConnection()
+{
+    std::string message = "Connection failed";
+    if (!errorText_.empty())
+        message += ": " + errorText_;
+    output_->onError(message);
+    throw ConnectionFailure();
+}
+
+bool LibCurlCommunication::connect()
+{
+    if (authenticate() && isAuthenticated())
+        return true;
+    failConnection();
+}
+
+bool LibCurlCommunication::authenticate()
+{
+    if (!validate())
+        return false;
+    output_->onAuthenticating();
+    serverNumber_ = 1;
+    sendTask("authenticate", "");
+    serverNumber_ = readServerNumber();
+    if (serverNumber_ == 0)
+    {
+        init();
+        return false;
+    }
+    sendTask("authenticate", std::to_string(HandshakeAnswer(serverNumber_)));
+    authenticated_ = reply_ == kAcceptanceWord;
+    if (!authenticated_)
+    {
+        init();
+        errorText_ = "Authentification error";
+    }
+    return authenticated_;
+}
+
+int32_t LibCurlCommunication::readServerNumber()
+{
+    return int32_t(ReadNumberText(reply_));
+}
+
+void LibCurlCommunication::sendTask(const std::string& task, const std::string& param)
+{
+    post(address_, TaskForm(task, param, serverNumber_));
+}
+
+void LibCurlCommunication::post(const std::string& url, const std::string& data)
+{
+    reply_.clear();
+    if (!transfer_)
+        transfer_ = settings_.createTransfer();
+    std::string raw;
+    TransferCallbacks callbacks;
+    callbacks.write = [&](const char* bytes, size_t count)
+    {
+        // A reply is bounded as on the TCP link.
+        if (raw.size() + count > settings_.maxReplyBytes)
+            return false;
+        raw.append(bytes, count);
+        return true;
+    };
+    callbacks.progress = [](double, double) {};
+    const long silence = long(std::chrono::duration_cast<std::chrono::seconds>(settings_.replySilenceLimit).count());
+    const int code = transfer_->request(url, data, callbacks, std::max(silence, 1L));
+    if (code != 0)
+        throw "ERROR Curl:" + std::to_string(code);
+    try
+    {
+        reply_ = unscramble(raw, serverNumber_);
+    }
+    catch (const std::string&)
+    {
+        serverNumber_ = 1;
+        reply_ = unscramble(raw, serverNumber_);
+    }
 }
 
 void LibCurlCommunication::closeDownloadStream()
@@ -246,39 +323,14 @@ bool SockCommunication::connect()
     inBuffer_ = InBuff();
     if (authenticate() && isAuthenticated())
         return true;
-    std::string message = "Connection failed";
-    if (!errorText_.empty())
-        message += ": " + errorText_;
-    output_->onError(message);
-    throw ConnectionFailure();
+    failConnection();
 }
 
-bool SockCommunication::authenticate()
+int32_t SockCommunication::readServerNumber()
 {
-    if (!validate())
-        return false;
-    output_->onAuthenticating();
-    serverNumber_ = 1;
-    sendTask("authenticate", "");
     inBuffer_.setEncrypted(false);
     inBuffer_.setCursor(0);
-    serverNumber_ = inBuffer_.readInt32();
-    if (serverNumber_ == 0)
-    {
-        init();
-        authenticated_ = false;
-        return false;
-    }
-    sendTask("authenticate", std::to_string(HandshakeAnswer(serverNumber_)));
-    if (reply_ == kAcceptanceWord)
-        authenticated_ = true;
-    else
-    {
-        init();
-        errorText_ = "Authentification error";
-        authenticated_ = false;
-    }
-    return authenticated_;
+    return inBuffer_.readInt32();
 }
 
 void SockCommunication::sendTask(const std::string& task, const std::string& param)

@@ -66,9 +66,12 @@ uint8_t TaskCode(const std::string& task);
 std::vector<uint8_t> BuildRequest(const std::string& task, const std::string& param);
 // Splits "host:port"; without a colon the port is 30300. A port that is not a number counts as 0.
 void SplitAddress(const std::string& address, std::string& host, uint16_t& port);
+// The number rule: a text of decimal digits and "-" signs only is read from its start (an optional "-",
+// then the digits up to the first other character), in 32-bit unsigned arithmetic; any other text is 0.
+uint32_t ReadNumberText(const std::string& text);
 
-// Downloads and the shared link state. The exchange itself (connect, the handshake, tasks) is left to the
-// variant that carries it.
+// Downloads and the shared link state, and the exchange as scrambled HTTP form requests posted to the
+// address (a URL); SockCommunication replaces the exchange by its TCP one.
 class LibCurlCommunication : public ICommunication
 {
 public:
@@ -77,8 +80,14 @@ public:
 
     std::string getServerName() override { return address_; }
     std::string getAddress() const { return address_; }
+    bool connect() override;
     void init() override;
     bool validate() override;
+    bool authenticate() override;
+    void sendTask(const std::string& task, const std::string& param) override;
+    // One request with the form body (a GET when empty); the reply, unscrambled, in replyText(). Throws
+    // "ERROR Curl:<code>" or the unscrambling's text.
+    void post(const std::string& url, const std::string& data);
     bool isAuthenticated() override { return authenticated_; }
     void downloadFile(const std::string& url, const std::string& path, const std::string& name, int tries,
                       int64_t offset) override;
@@ -90,6 +99,10 @@ public:
     const std::string& errorText() const { return errorText_; }
 
 protected:
+    // After a failed handshake: "Connection failed" (with the error text) to the log, ConnectionFailure.
+    [[noreturn]] void failConnection();
+    // The server's number in the reply to the first "authenticate".
+    virtual int32_t readServerNumber();
     void closeDownloadStream();
     void progressReport(double total, double done);
 
@@ -118,10 +131,12 @@ class SockCommunication : public LibCurlCommunication
 public:
     using LibCurlCommunication::LibCurlCommunication;
     bool connect() override;
-    bool authenticate() override;
     void sendTask(const std::string& task, const std::string& param) override;
 
     const InBuff& inBuffer() const { return inBuffer_; }
+
+protected:
+    int32_t readServerNumber() override;
 
 private:
     // Waits until the in-buffer holds an end mark.

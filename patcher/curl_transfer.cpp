@@ -58,6 +58,35 @@ public:
         return false;
     }
 
+    int request(const std::string& url, const std::string& body, const TransferCallbacks& callbacks,
+                long silenceSeconds) override
+    {
+        callbacks_ = &callbacks;
+        pending_ = nullptr;
+        curl_easy_setopt(handle_, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(handle_, CURLOPT_RESUME_FROM_LARGE, curl_off_t(0));
+        if (!body.empty())
+        {
+            curl_easy_setopt(handle_, CURLOPT_HTTPGET, 0L);
+            curl_easy_setopt(handle_, CURLOPT_POST, 1L);
+            curl_easy_setopt(handle_, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+            curl_easy_setopt(handle_, CURLOPT_POSTFIELDS, body.c_str());
+        }
+        else
+            curl_easy_setopt(handle_, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_TIME, silenceSeconds);
+        const CURLcode code = curl_easy_perform(handle_);
+        // Back to what downloads use.
+        curl_easy_setopt(handle_, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_LIMIT, 512L);
+        curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_TIME, 5L);
+        callbacks_ = nullptr;
+        if (pending_)
+            std::rethrow_exception(pending_);
+        return int(code);
+    }
+
 private:
     // libcurl's callbacks must not throw: an exception is kept and the transfer aborted.
     static size_t onWrite(char* bytes, size_t size, size_t count, void* data)
@@ -95,6 +124,11 @@ private:
 };
 
 } // namespace
+
+int Transfer::request(const std::string&, const std::string&, const TransferCallbacks&, long)
+{
+    return CURLE_UNSUPPORTED_PROTOCOL;
+}
 
 std::unique_ptr<Transfer> CreateCurlTransfer()
 {

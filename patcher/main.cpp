@@ -1,41 +1,56 @@
-// Refitter: brings the installation in the current directory up to date, then starts the client.
-#include "headless_run.h"
+// Refitter: brings the installation in the current directory up to date, then starts the client. Its
+// window is a GTK one when a display opens, else the console.
+#include "access_check.h"
+#include "console_view.h"
+#include "crash_handler.h"
+#include "gtk/gtk_view.h"
+#include "patcher.h"
 #include "settings.h"
 
-#include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <iostream>
+#include <unistd.h>
 
 using namespace refitter;
 
 int main(int argc, char** argv)
 {
     captureModulePath();
+    installCrashHandler(getModulePath(2));
+    const bool display = OpenDisplay(argc, argv);
+
     RefitterSettings settings;
     readSettings(getModulePath(2), settings);
     loadServerAddress(settings);
     settings.autostart = HasAutostart(argc, argv);
-    if (!settings.autostart)
+    if (settings.checkAccess)
     {
-        std::cerr << "Start refitter with -autostart to bring the installation up to date.\n";
-        return 0;
+        FolderAccess access;
+        checkInstallFolder(access, getModulePath(2));
     }
+    if (settings.checkCompatibility && !checkCompatibility())
+        return 0;
 
     PatcherOutput output;
     Patcher patcher;
-    const int result = RunHeadless(patcher, output, getModulePath(1), *settings.serverAddress, std::cout);
-    // The error text names a system error only when the failing call set one.
-    errno = 0;
-    if (result == ReadyToPlay)
-    {
-        const bool confirmed = patcher.confirmed("./" + kClientName);
-        errno = 0;
-        if (!confirmed || !launchClient())
-            internalErrorBox("Failed to start the game.");
-    }
-    else if (result == RestartRequired)
-    {
-        if (!restartSelf())
-            internalErrorBox("Failed to restart the patcher.");
-    }
+    PatcherPresenter presenter(settings.cowbell != 0, []
+                               {
+                                   using namespace std::chrono;
+                                   return duration<double>(steady_clock::now().time_since_epoch()).count();
+                               });
+    const std::string exeName = getModulePath(1);
+    PatcherWindow window(output, presenter,
+                         [&] { patcherThreadMain(patcher, output, exeName, *settings.serverAddress); });
+    if (display)
+        RunGtkWindow(window, settings.autostart);
+    else
+        ConsoleView(std::cout).run(window, settings.autostart, STDIN_FILENO);
+
+    std::cout.flush();
+    // A run still going when the window closed ends with the process, before anything it uses is freed.
+    if (window.runGoing())
+        _exit(0);
+    performExitAction(window.exitAction(), patcher);
     return 0;
 }

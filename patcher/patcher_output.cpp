@@ -419,19 +419,29 @@ void PatcherOutput::onError(const std::string& message)
     record([&] { queueLogLine("\\cf5Error: \\cf1\"%s\".", message.c_str()); });
 }
 
-std::string StripColourCodes(const std::string& line)
+std::vector<ColourRun> ColourRuns(const std::string& line)
 {
-    std::string plain;
-    plain.reserve(line.size());
+    std::vector<ColourRun> runs{{1, ""}};
     for (size_t i = 0; i < line.size(); ++i)
     {
         if (line.compare(i, 3, "\\cf") == 0 && i + 3 < line.size() && line[i + 3] >= '1' && line[i + 3] <= '5')
         {
             i += 3;
+            if (!runs.back().text.empty())
+                runs.push_back({});
+            runs.back().colour = line[i] - '0';
             continue;
         }
-        plain += line[i];
+        runs.back().text += line[i];
     }
+    return runs;
+}
+
+std::string StripColourCodes(const std::string& line)
+{
+    std::string plain;
+    for (const ColourRun& run : ColourRuns(line))
+        plain += run.text;
     return plain;
 }
 

@@ -12,6 +12,7 @@
 #include <set>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace refitter
 {
@@ -166,6 +167,15 @@ private:
     int event_ = -1;
     bool eventSet_ = true; // created set
 };
+
+// A stretch of a log line in one colour of the log's table (1 light grey, the default, to 5 red).
+struct ColourRun
+{
+    int colour = 1;
+    std::string text;
+};
+// The line split at its colour codes ("\cf1" to "\cf5"); all else is plain text.
+std::vector<ColourRun> ColourRuns(const std::string& line);
 
 // A log line without its colour codes ("\cf1" to "\cf5"), as a headless run prints it.
 std::string StripColourCodes(const std::string& line);

@@ -1,6 +1,8 @@
 #include "settings.h"
 
 #include "install.h"
+#include "patcher.h"
+#include "patcher_presenter.h"
 
 #include <platform/process_start.h>
 
@@ -49,6 +51,8 @@ struct Channel
     const char* name;
     const char* address; // the host and port the build was configured with
 };
+
+ErrorBox g_errorBox = nullptr;
 
 const Channel kChannels[] = {
     {"public", QV_PATCH_HOST_PUBLIC ":30030"},
@@ -181,6 +185,26 @@ bool restartSelf()
     return platform::StartProcess(path, {path, "-autostart"}, {}, error) > 0;
 }
 
+void SetErrorBox(ErrorBox box)
+{
+    g_errorBox = box;
+}
+
+void performExitAction(ExitAction action, const Patcher& patcher)
+{
+    // The error text names a system error only when the failing call set one.
+    errno = 0;
+    if (action == ExitAction::LaunchClient)
+    {
+        const bool confirmed = patcher.confirmed("./" + kClientName);
+        errno = 0;
+        if (!confirmed || !launchClient())
+            internalErrorBox("Failed to start the game.");
+    }
+    else if (action == ExitAction::RestartUpdater && !restartSelf())
+        internalErrorBox("Failed to restart the patcher.");
+}
+
 std::string InternalErrorText(const std::string& message, int systemError)
 {
     std::string text = "The updater encountered an internal error:\n" + message;
@@ -203,6 +227,8 @@ void internalErrorBox(const char* format, ...)
     std::fputs("Patcher Internal Error\n", stderr);
     std::fputs(text.c_str(), stderr);
     std::fflush(stderr);
+    if (g_errorBox != nullptr)
+        g_errorBox("Patcher Internal Error", text);
     std::exit(1);
 }
 

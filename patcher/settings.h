@@ -38,12 +38,23 @@ void captureModulePath();
 // 0 the full path, 1 the file name, 2 the folder with its trailing "/".
 std::string getModulePath(int kind);
 
+class Patcher;
+enum class ExitAction;
+
+// What the program does after its window closed: starts the client (only when it still has the digest the
+// run checked) or the updater again; a failure stops the program through internalErrorBox.
+void performExitAction(ExitAction action, const Patcher& patcher);
+
 // Start "./Quorvane.exe" without arguments, or the updater again with "-autostart"; true when started.
 bool launchClient();
 bool restartSelf();
 
-// "The updater encountered an internal error:" and the message on standard error; exits with code 1.
+// "The updater encountered an internal error:" and the message on standard error and, once a box was set
+// (a display is up), in a box titled "Patcher Internal Error"; exits with code 1.
 [[noreturn]] void internalErrorBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Shows the error text in a modal box and returns when it is closed.
+using ErrorBox = void (*)(const std::string& title, const std::string& text);
+void SetErrorBox(ErrorBox box);
 // The text internalErrorBox shows for the message and the system error number (0: none).
 std::string InternalErrorText(const std::string& message, int systemError);
 

@@ -27,6 +27,11 @@ public:
     // thrown by the callbacks are passed on once the transfer has stopped.
     virtual bool perform(const std::string& url, int64_t resumeFrom, const TransferCallbacks& callbacks,
                          std::string& error) = 0;
+    // One form request: a POST of the body, or a GET when it is empty; the reply goes to callbacks.write.
+    // It ends after silenceSeconds without a byte. Returns libcurl's result code, 0 when complete (a
+    // transfer that cannot post answers 1, an unsupported protocol).
+    virtual int request(const std::string& url, const std::string& body, const TransferCallbacks& callbacks,
+                        long silenceSeconds);
 };
 
 // libcurl: http, https, ftp and ftps only, no redirects, failing on HTTP errors and on transfers slower

@@ -8,6 +8,7 @@ import io
 import json
 import os
 import shutil
+import signal
 import stat
 import subprocess
 import sys
@@ -112,14 +113,30 @@ class EndToEnd(unittest.TestCase):
             ini.write("[Refitter]\nurl = 127.0.0.1:%d\n" % server.port)
         return server
 
+    def start_refitter(self, argument="-autostart"):
+        """refitter.exe -autostart on the console (no display), its output read as it comes."""
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        return subprocess.Popen(
+            ["./refitter.exe", argument], cwd=self.install, stdin=subprocess.DEVNULL,
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env,
+        )
+
     def run_refitter(self):
         """Runs refitter.exe -autostart; the output of it, of its restarted copy and of the client."""
-        process = subprocess.run(
-            ["./refitter.exe", "-autostart"], cwd=self.install, stdout=subprocess.PIPE,
-            stderr=subprocess.STDOUT, timeout=180, text=True,
-        )
-        self.assertEqual(process.returncode, 0, process.stdout)
-        return process.stdout
+        process = self.start_refitter()
+        output, _ = process.communicate(timeout=180)
+        self.assertEqual(process.returncode, 0, output)
+        return output
+
+    def read_until(self, process, text, lines):
+        """Reads output lines (with the time each came) until one contains text; returns its time."""
+        while True:
+            line = process.stdout.readline()
+            if not line:
+                self.fail("%r never came: %s" % (text, "".join(l for _, l in lines)))
+            lines.append((time.monotonic(), line))
+            if text in line:
+                return lines[-1][0]
 
     def wait_for(self, name):
         path = os.path.join(self.install, name)
@@ -162,6 +179,7 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(self.wait_for("client-started"), b"0\n")  # started without arguments
         self.assertEqual(self.wait_for("script-ran"), b"ran\n")
         self.assertIn("Patcher updated, restarting.", output)
+        self.assertIn("Status: Restarting in 5s", output)
         self.assertEqual(output.count("Finished processing script queue."), 1, output)
         self.check_installed()
 
@@ -187,8 +205,16 @@ class EndToEnd(unittest.TestCase):
         self.wait_for("client-started")
         os.remove(os.path.join(self.install, "client-started"))
         server = self.serve()
-        output = self.run_refitter()
+        process = self.start_refitter()
+        lines = []
+        shown = self.read_until(process, "Status: Launching in 5s", lines)
         self.assertEqual(self.wait_for("client-started"), b"0\n")
+        started = time.monotonic()
+        output = "".join(l for _, l in lines) + process.communicate(timeout=30)[0]
+        self.assertEqual(process.returncode, 0, output)
+        # The countdown runs its five seconds before the client starts.
+        self.assertGreaterEqual(started - shown, 4.5)
+        self.assertIn("Status: Launching in 1s", output)
         exchanges = [r for r in server.records() if "paths" in r]
         self.assertEqual(len(exchanges), 4)
         self.assertTrue(all(e["queued"] == [] for e in exchanges))
@@ -214,14 +240,106 @@ class EndToEnd(unittest.TestCase):
                 # Cut, started again from 0 (first retry), then resumed where the second cut left it.
                 self.assertEqual(ranges, [0, 0, 20000])
 
-    def test_server_down_fails_without_starting_the_client(self):
+    def test_server_down_is_retried_after_five_seconds_until_interrupted(self):
         with open(os.path.join(self.install, "refitter.ini"), "w") as ini:
             ini.write("[Refitter]\nurl = 127.0.0.1:1\n")
-        output = self.run_refitter()
-        self.assertEqual(output.count("Attempting connection to 127.0.0.1:1."), 3)
+        # "-autostart" anywhere in the command line starts the run.
+        process = self.start_refitter("x-autostarty")
+        lines = []
+        failed = self.read_until(process, "Status: Retrying in 5s", lines)
+        retried = self.read_until(process, "Attempting connection to 127.0.0.1:1.", lines)
+        self.assertGreaterEqual(retried - failed, 4.5)
+        self.read_until(process, "Status: Retrying in 5s", lines)
+        # In the countdown, no run is going: the cancel closes the window.
+        process.send_signal(signal.SIGINT)
+        output = "".join(l for _, l in lines) + process.communicate(timeout=30)[0]
+        self.assertEqual(process.returncode, 0, output)
+        self.assertEqual(output.count("Attempting connection to 127.0.0.1:1."), 6, output)
+        self.assertIn("Status: Connection Failure", output)
         time.sleep(0.3)
         self.assertFalse(os.path.exists(os.path.join(self.install, "client-started")))
         self.assertFalse(os.path.exists(os.path.join(self.install, "old-client-ran")))
+
+
+class XServer:
+    """A connection to the X server, held for a whole test: an X server resets when its last client
+    leaves and refuses connections meanwhile, which would send the updater to its console."""
+
+    def __init__(self):
+        import ctypes
+        import ctypes.util
+
+        c = ctypes
+        x11 = c.CDLL(c.util.find_library("X11"))
+        x11.XOpenDisplay.restype = c.c_void_p
+        x11.XOpenDisplay.argtypes = [c.c_char_p]
+        x11.XDefaultRootWindow.restype = c.c_ulong
+        x11.XDefaultRootWindow.argtypes = [c.c_void_p]
+        x11.XQueryTree.argtypes = [c.c_void_p, c.c_ulong, c.POINTER(c.c_ulong), c.POINTER(c.c_ulong),
+                                   c.POINTER(c.POINTER(c.c_ulong)), c.POINTER(c.c_uint)]
+        x11.XFetchName.argtypes = [c.c_void_p, c.c_ulong, c.POINTER(c.c_char_p)]
+        x11.XFree.argtypes = [c.c_void_p]
+        x11.XCloseDisplay.argtypes = [c.c_void_p]
+        self.c, self.x11 = c, x11
+        self.display = x11.XOpenDisplay(None)
+
+    def window_names(self):
+        """The names of the top-level windows (there is no window manager under Xvfb)."""
+        c, x11 = self.c, self.x11
+        root, parent = c.c_ulong(), c.c_ulong()
+        children, count = c.POINTER(c.c_ulong)(), c.c_uint()
+        names = []
+        if x11.XQueryTree(self.display, x11.XDefaultRootWindow(self.display), c.byref(root), c.byref(parent),
+                          c.byref(children), c.byref(count)):
+            for i in range(count.value):
+                name = c.c_char_p()
+                if x11.XFetchName(self.display, children[i], c.byref(name)) and name.value is not None:
+                    names.append(name.value.decode("utf-8", "replace"))
+            if children:
+                x11.XFree(children)
+        return names
+
+    def close(self):
+        if self.display:
+            self.x11.XCloseDisplay(self.display)
+
+
+@unittest.skipUnless(os.environ.get("DISPLAY"), "needs an X server")
+class WindowEndToEnd(EndToEnd):
+    """The real program in its GTK window, run with -autostart to the launch of the client."""
+
+    maxDiff = None
+
+    def test_window_runs_to_the_launch(self):
+        for name in ("refitter.exe.gz", "Quorvane.exe.gz"):
+            os.remove(os.path.join(self.publish, name))
+        self.serve()
+        server = XServer()
+        self.assertTrue(server.display, "no X server")
+        self.addCleanup(server.close)
+        process = subprocess.Popen(["./refitter.exe", "-autostart"], cwd=self.install, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        titles = set()
+        started = None
+        deadline = time.monotonic() + 120
+        while process.poll() is None and time.monotonic() < deadline:
+            titles.update(n for n in server.window_names() if n.startswith("Quorvane Refitter ["))
+            if started is None and os.path.exists(os.path.join(self.install, "old-client-ran")):
+                started = time.monotonic()
+            time.sleep(0.1)
+        output = process.communicate(timeout=30)[0]
+        self.assertEqual(process.returncode, 0, output)
+        self.assertEqual(output, "")  # a window, nothing on the console
+        self.assertIn("Quorvane Refitter [Launching in 5s]", titles)
+        self.assertIn("Quorvane Refitter [Launching in 1s]", titles)
+        self.assertEqual(self.wait_for("old-client-ran"), b"old\n")
+        self.assertEqual(read(os.path.join(self.install, "data/deep/er/x.txt")), b"nested\n")
+
+    # The console runs belong to EndToEnd.
+    test_new_installation_is_patched_and_started = None
+    test_up_to_date_installation_takes_four_exchanges = None
+    test_downloads_resume_after_a_cut_over_http_and_ftp = None
+    test_server_down_is_retried_after_five_seconds_until_interrupted = None
 
 
 if __name__ == "__main__":

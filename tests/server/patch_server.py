@@ -2,14 +2,15 @@
 """A patch server for the updater's tests, written from docs/protocol.md.
 
 Publishes the files of one folder: a file "x" is installed as "x", "x.gz" as "x" (unpacked), "x.tar.gz" as
-the regular files of the archive. Serves the TCP exchange (handshake, md5list), the files over HTTP (with
-"Range: bytes=N-" and an optional cut of the first transfers) and, when asked, over FTP.
+the regular files of the archive. Serves the TCP exchange (handshake, md5list), the same tasks as scrambled
+HTTP form requests posted to /patch, the files over HTTP (with "Range: bytes=N-" and an optional cut of the
+first transfers) and, when asked, over FTP.
 
 Prints "port <tcp>", "http <port>" and, with --ftp, "ftp <port>" on standard output, then one JSON line per
 md5list exchange: {"paths": [...], "staged": bool, "queued": [...]}. Runs until killed.
 
 Fault switches (--fault): number0, wrong-validate, wrong-accept, no-end-mark, close, error-text,
-bad-protocol, traversal.
+bad-protocol, traversal, wrong-key (HTTP replies scrambled with a key the updater cannot know).
 """
 
 import argparse
@@ -96,6 +97,44 @@ def encode_plus(text):
     return text.replace("+", ">*<")
 
 
+ALPHABET = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+DELIMITER = "~"
+
+
+def scramble_key(number):
+    return (((number & 0xFFFFFFFF) * 2654435761 + 7) & 0xFFFFFFFF) % 61 + 1
+
+
+def substitute(text, number, direction):
+    key = scramble_key(number)
+    counter = 3
+    out = []
+    for c in text:
+        at = ALPHABET.find(c)
+        if at < 0:
+            out.append(c)
+            continue
+        out.append(ALPHABET[(at + direction * ((key + counter * 7) % 62)) % 62])
+        counter = 3 if counter == 33 else counter + 1
+    return "".join(out)
+
+
+def scramble(text, number):
+    return substitute("%d%s%s%s" % (len(text), DELIMITER, text, DELIMITER), number, 1)
+
+
+def unscramble(text, number):
+    """The body, or None when the text is not a frame scrambled with this number."""
+    plain = substitute(text, number, -1)
+    prefix, sep, rest = plain.partition(DELIMITER)
+    if not sep or not prefix.isdigit() or len(prefix) > 10:
+        return None
+    length = int(prefix)
+    if len(rest) < length + 1 or rest[length] != DELIMITER:
+        return None
+    return rest[:length]
+
+
 class PatchTcpHandler(socketserver.BaseRequestHandler):
     def read_request(self):
         data = b""
@@ -122,45 +161,20 @@ class PatchTcpHandler(socketserver.BaseRequestHandler):
             if request is None:
                 return
             code, param = request
-            if code == 2:
-                self.reply(b"NOPE" if fault == "wrong-validate" else VALIDATION_WORD)
-            elif code == 1 and not param:
+            if code == 1 and not param:
                 number = 0 if fault == "number0" else SERVER_NUMBER
                 self.reply(struct.pack("<i", number))
-            elif code == 1:
-                accepted = param == str(handshake_answer(SERVER_NUMBER)).encode() and fault != "wrong-accept"
-                self.reply(ACCEPTANCE_WORD if accepted else b"REFITTER-REFUSED")
-            elif code == 3:
-                self.answer_list(param.decode("latin-1"))
-                if fault in ("close", "no-end-mark"):
-                    return
+            elif code == 3 and fault == "close":
+                self.server.answer_task("md5list", param.decode("latin-1"))
+                self.request.shutdown(socket.SHUT_RDWR)
+                return
+            elif code == 3 and fault == "no-end-mark":
+                self.request.sendall(self.server.answer_task("md5list", param.decode("latin-1")))
+                threading.Event().wait(30)
+                return
             else:
-                self.reply(b"")
-
-    def answer_list(self, text):
-        server = self.server
-        fault = server.fault
-        entries = parse_md5list(text)
-        staged, urls = answer_md5list(entries, published_items(server.folder), server.base)
-        listed = sorted(path for path, digest in entries.items() if digest != NOT_HASHED)
-        server.record({"paths": listed, "staged": staged, "queued": urls})
-        if fault == "close":
-            self.request.shutdown(socket.SHUT_RDWR)
-            return
-        if fault == "error-text":
-            payload = "Server is busy"
-        elif fault == "bad-protocol":
-            payload = server.base + "`gopher://example/x`"
-        elif fault == "traversal":
-            payload = server.base + "`" + server.base + "../evil.txt`"
-        else:
-            payload = "".join(u + "`" for u in [server.base] + urls)
-        payload = encode_plus(payload).encode("latin-1")
-        if fault == "no-end-mark":
-            self.request.sendall(payload)
-            threading.Event().wait(30)
-            return
-        self.reply(payload)
+                task = {1: "authenticate", 2: "validate", 3: "md5list"}.get(code, "")
+                self.reply(self.server.answer_task(task, param.decode("latin-1")))
 
 
 class PatchTcpServer(socketserver.ThreadingTCPServer):
@@ -175,13 +189,39 @@ class PatchTcpServer(socketserver.ThreadingTCPServer):
         self.output = output
         self.lock = threading.Lock()
 
+    def answer_task(self, task, param):
+        """The reply text (bytes) to a task, as both links carry it (the TCP link's number aside)."""
+        fault = self.fault
+        if task == "validate":
+            return b"NOPE" if fault == "wrong-validate" else VALIDATION_WORD
+        if task == "authenticate" and not param:
+            return str(0 if fault == "number0" else SERVER_NUMBER).encode()
+        if task == "authenticate":
+            accepted = param == str(handshake_answer(SERVER_NUMBER)) and fault != "wrong-accept"
+            return ACCEPTANCE_WORD if accepted else b"REFITTER-REFUSED"
+        if task != "md5list":
+            return b""
+        entries = parse_md5list(param)
+        staged, urls = answer_md5list(entries, published_items(self.folder), self.base)
+        listed = sorted(path for path, digest in entries.items() if digest != NOT_HASHED)
+        self.record({"paths": listed, "staged": staged, "queued": urls})
+        if fault == "error-text":
+            payload = "Server is busy"
+        elif fault == "bad-protocol":
+            payload = self.base + "`gopher://example/x`"
+        elif fault == "traversal":
+            payload = self.base + "`" + self.base + "../evil.txt`"
+        else:
+            payload = "".join(u + "`" for u in [self.base] + urls)
+        return encode_plus(payload).encode("latin-1")
+
     def record(self, exchange):
         with self.lock:
             self.output.write(json.dumps(exchange) + "\n")
             self.output.flush()
 
 
-def make_http_handler(folder, cut_bytes, cut_times, output, lock):
+def make_http_handler(folder, cut_bytes, cut_times, output, lock, patch_server):
     served = {}
 
     class Handler(http.server.BaseHTTPRequestHandler):
@@ -189,6 +229,36 @@ def make_http_handler(folder, cut_bytes, cut_times, output, lock):
 
         def log_message(self, *args):
             pass
+
+        def do_POST(self):
+            """A task as a scrambled form: fields and reply use the key of the server's number, or of 1."""
+            from urllib.parse import unquote_to_bytes
+
+            if self.path != "/patch":
+                self.send_error(404)
+                return
+            body = self.rfile.read(int(self.headers.get("Content-Length", "0"))).decode("latin-1")
+            pairs = [p.partition("=") for p in body.split("&")]
+            fields = [(unquote_to_bytes(k).decode("latin-1"), unquote_to_bytes(v).decode("latin-1")) for k, _, v in pairs]
+            for number in (SERVER_NUMBER, 1):
+                plain = {unscramble(k, number): unscramble(v, number) for k, v in fields}
+                if None not in plain and "task" in plain:
+                    break
+            else:
+                self.send_error(400)
+                return
+            param = plain.get("param", "").replace(">*<", "+")
+            with lock:
+                output.write(json.dumps({"post": plain["task"], "key": number}) + "\n")
+                output.flush()
+            reply = patch_server.answer_task(plain["task"], param).decode("latin-1")
+            if patch_server.fault == "wrong-key":
+                number = 98765
+            data = scramble(reply, number).encode("latin-1")
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            self.wfile.write(data)
 
         def do_GET(self):
             from urllib.parse import unquote
@@ -299,8 +369,10 @@ def main():
     out = sys.stdout
     lock = threading.Lock()
 
+    tcp = PatchTcpServer(folder, "", args.fault, out)
+    tcp.lock = lock
     http_server = http.server.ThreadingHTTPServer(
-        ("127.0.0.1", 0), make_http_handler(folder, args.cut, args.cut_times, out, lock)
+        ("127.0.0.1", 0), make_http_handler(folder, args.cut, args.cut_times, out, lock, tcp)
     )
     http_server.daemon_threads = True
     threading.Thread(target=http_server.serve_forever, daemon=True).start()
@@ -308,13 +380,11 @@ def main():
 
     if args.ftp:
         ftp_port = start_ftp(folder, args.cut, args.cut_times, out, lock)
-        base = "ftp://127.0.0.1:%d/" % ftp_port
+        tcp.base = "ftp://127.0.0.1:%d/" % ftp_port
     else:
         ftp_port = None
-        base = "http://127.0.0.1:%d/" % http_port
+        tcp.base = "http://127.0.0.1:%d/" % http_port
 
-    tcp = PatchTcpServer(folder, base, args.fault, out)
-    tcp.lock = lock
     out.write("port %d\n" % tcp.server_address[1])
     out.write("http %d\n" % http_port)
     if ftp_port is not None:

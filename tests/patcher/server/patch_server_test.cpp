@@ -17,7 +17,14 @@ struct Outcome
     std::vector<std::string> lines;
 };
 
-Outcome RunAgainst(const std::string& fault)
+// The link: TCP, or the HTTP form requests posted to the server's /patch.
+enum class Link
+{
+    Tcp,
+    Http,
+};
+
+Outcome RunAgainst(const std::string& fault, Link kind = Link::Tcp)
 {
     TempFolder publish;
     ScratchInstall::Put(publish.File("data/c+d.txt"), "plus");
@@ -32,10 +39,17 @@ Outcome RunAgainst(const std::string& fault)
     LinkSettings settings;
     settings.reconnectPause = std::chrono::milliseconds(1);
     settings.replySilenceLimit = std::chrono::milliseconds(300);
-    Patcher patcher(std::make_unique<SockCommunication>(settings));
+    std::string address = "127.0.0.1:" + std::to_string(server.Port());
+    std::unique_ptr<ICommunication> link = std::make_unique<SockCommunication>(settings);
+    if (kind == Link::Http)
+    {
+        address = "http://127.0.0.1:" + server.ReadLine().substr(5) + "/patch"; // "http <port>"
+        link = std::make_unique<LibCurlCommunication>(settings);
+    }
+    Patcher patcher(std::move(link));
     PatcherOutput output;
     output.resetForRun();
-    patcherThreadMain(patcher, output, "refitter.exe", "127.0.0.1:" + std::to_string(server.Port()));
+    patcherThreadMain(patcher, output, "refitter.exe", address);
     Outcome outcome{output.progress().result, output.progress().resultMessage, DrainLines(output)};
     if (fault.empty())
     {
@@ -52,6 +66,18 @@ TEST(PatchServer, WholeRun)
     EXPECT_EQ(outcome.result, ReadyToPlay);
     EXPECT_EQ(outcome.message, "Success");
     EXPECT_EQ(CountLines(outcome.lines, "Authenticating."), 1u);
+}
+
+TEST(PatchServer, WholeRunOverHttpFormRequests)
+{
+    const Outcome outcome = RunAgainst("", Link::Http);
+    EXPECT_EQ(outcome.result, ReadyToPlay);
+    EXPECT_EQ(outcome.message, "Success");
+    EXPECT_EQ(CountLines(outcome.lines, "Authenticating."), 1u);
+    // Replies the updater cannot unscramble end the run as failed with the decoding error.
+    const Outcome wrongKey = RunAgainst("wrong-key", Link::Http);
+    EXPECT_EQ(wrongKey.result, Failed);
+    EXPECT_EQ(wrongKey.message, "Connection Failure");
 }
 
 TEST(PatchServer, Faults)

@@ -1,0 +1,93 @@
+// The patcher window's behaviour, whatever draws it: it starts and joins the patcher thread, reads the log
+// sink when its event fires, and carries out what the presenter decides. A view (the GTK window, the
+// console, a test's fake) draws the state and calls in on presses, ticks and events.
+#pragma once
+
+#include "patcher_presenter.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace refitter
+{
+
+class PatcherView
+{
+public:
+    virtual ~PatcherView() = default;
+    virtual void render(const ViewState& state) = 0;
+    // Lines with their colour codes, oldest first.
+    virtual void appendLog(const std::vector<std::string>& lines) = 0;
+    // The "Launch when complete" box.
+    virtual bool launchWhenComplete() const = 0;
+    // Ends the view's loop.
+    virtual void close() = 0;
+};
+
+// One patcher thread at a time. When its body returns it writes to a descriptor of its own, which the
+// view's loop watches and then calls PatcherWindow::onThreadFinished.
+class PatcherThread
+{
+public:
+    PatcherThread();
+    ~PatcherThread();
+    PatcherThread(const PatcherThread&) = delete;
+    PatcherThread& operator=(const PatcherThread&) = delete;
+
+    // Stops the program through internalErrorBox when the thread cannot start.
+    void start(std::function<void()> body);
+    // Waits for the thread and clears the descriptor.
+    void join();
+    bool running() const { return thread_.joinable(); }
+    int finishedDescriptor() const { return finished_; }
+
+private:
+    std::thread thread_;
+    int finished_ = -1;
+};
+
+class PatcherWindow
+{
+public:
+    // run: the patcher thread's body (the patch run writing to output).
+    PatcherWindow(PatcherOutput& output, PatcherPresenter& presenter, std::function<void()> run);
+    ~PatcherWindow();
+
+    // The view's first state: the log as the view starts it; the run starts at once with autostart.
+    void create(PatcherView& view, bool autostart, bool logShown);
+
+    // The sink's event is set.
+    void onSinkEvent();
+    // The thread's descriptor is set.
+    void onThreadFinished();
+    void onButton(WindowButton button);
+    void toggleLog();
+    // The window was closed by the window manager: the program ends without an exit action.
+    void onClose();
+    // Every 200 ms.
+    void onTick();
+
+    int sinkDescriptor() const { return output_.eventDescriptor(); }
+    int threadDescriptor() const { return thread_.finishedDescriptor(); }
+    bool runGoing() const { return thread_.running(); }
+    bool closed() const { return closed_; }
+    ExitAction exitAction() const { return exitAction_; }
+
+private:
+    void perform(const WindowCommand& command);
+    void startRun();
+    void render();
+
+    PatcherOutput& output_;
+    PatcherPresenter& presenter_;
+    std::function<void()> run_;
+    PatcherView* view_ = nullptr;
+    PatcherThread thread_;
+    bool closed_ = false;
+    ExitAction exitAction_ = ExitAction::None;
+};
+
+} // namespace refitter
