@@ -47,24 +47,27 @@ const EventTimer::Entry* EventTimer::Find(int32_t timerId) const
     return found == entries_.end() ? nullptr : &*found;
 }
 
-void EventTimer::Tick()
+std::size_t EventTimer::Tick()
 {
     if (clockSource_)
         clockSource_->tick();
     const uint64_t now = now_();
-    // Receivers change the list while they are called: walk the ids that were due when the tick began and
-    // look each up again, so a removed entry is not called and a new one waits for its own period.
-    std::vector<int32_t> dueIds;
-    for (const Entry& entry : entries_)
-        if (now >= entry.due)
-            dueIds.push_back(entry.timerId);
-    for (int32_t timerId : dueIds)
+    // Receivers change the list while they are called: each id is visited once per tick, in list order,
+    // looking the list up again after every call. An entry removed before its turn is not called; one
+    // added during the tick is visited in it (and fires at once with a period of 0).
+    std::vector<int32_t> visited;
+    for (;;)
     {
-        auto found = FindEntry(timerId);
-        if (found == entries_.end() || now < found->due)
+        auto next = std::find_if(entries_.begin(), entries_.end(), [&visited](const Entry& entry)
+                                 { return std::find(visited.begin(), visited.end(), entry.timerId) == visited.end(); });
+        if (next == entries_.end())
+            break;
+        visited.push_back(next->timerId);
+        if (now < next->due)
             continue;
-        found->due = now + static_cast<uint64_t>(std::max(found->periodMs, 0));
-        if (ITimerEventReceiver* receiver = found->receiver)
-            receiver->OnTimerEvent(timerId);
+        next->due = now + static_cast<uint64_t>(std::max(next->periodMs, 0));
+        if (ITimerEventReceiver* receiver = next->receiver)
+            receiver->OnTimerEvent(next->timerId);
     }
+    return entries_.size();
 }

@@ -45,8 +45,10 @@ public:
     void Clear() { entries_.clear(); }
 
     // Calls every entry that is due (game clock >= due), after moving its due time to now + period.
-    // Receivers may set and remove entries, their own among them, while they are called.
-    void Tick();
+    // Receivers may set and remove entries, their own among them, while they are called: an entry added
+    // during the tick is visited in it, one removed before its turn is not called. Answers the number of
+    // entries afterwards.
+    std::size_t Tick();
 
     const Entry* Find(int32_t timerId) const;
     std::size_t Size() const { return entries_.size(); }

@@ -13,6 +13,7 @@
 #include "gui/skin/qvgui_image_skin.h"
 #include "gui/skin/qvgui_quorvane_skin.h"
 #include "gui/text/string_table.h"
+#include "gui/widgets/qvgui_animators.h"
 
 #include <IGUIFontBitmap.h>
 #include <irrlicht.h>
@@ -233,6 +234,7 @@ void IrrlichtManager::SetUpGui(const DeviceSetup& setup)
     const qvgui::EngineRef<qvgui::QVGUIElementFactory> factory(
         new qvgui::QVGUIElementFactory(environment_.get()));
     environment_->registerGUIElementFactory(factory.get());
+    qvgui::registerStandardAnimatorCreators(*environment_);
 
     const qvgui::EngineRef<qvgui::QVGUIQuorvaneSkin> productSkin(new qvgui::QVGUIQuorvaneSkin(driver));
     irr::gui::IGUIFont* builtIn = environment_->getBuiltInFont();

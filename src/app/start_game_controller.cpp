@@ -16,6 +16,7 @@
 #include "core/config.h"
 #include "core/decls/declaration_registry.h"
 #include "core/task_pool.h"
+#include "core/xorshift128.h"
 #include "gui/input/controller_bindings.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/text/string_table.h"
@@ -32,6 +33,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <thread>
 
@@ -280,6 +282,7 @@ std::string StartGameController(const StartOptions& options)
     InstallClientHooks();
     ClientParts& parts = GetClientParts();
     GameState = kGameStateStartup;
+    SeedSharedXorshift128(static_cast<uint32_t>(std::time(nullptr)));
 
     const CommandLineOptions& commandLine = options.commandLine;
     for (const std::string& ignored : commandLine.ignored)

@@ -76,3 +76,8 @@ double FastRandomRange(double a, double b)
         return b;
     return a + static_cast<double>(entry) / kFastRandomMax * (b - a);
 }
+
+float RandomFloat()
+{
+    return static_cast<float>(FastRandomNext()) / static_cast<float>(kFastRandomMax);
+}

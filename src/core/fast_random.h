@@ -17,3 +17,6 @@ int32_t FastRandomNext();
 
 // a + entry / 32767 x (b - a), with the entry taken as FastRandomNext does; both a and b can be returned.
 double FastRandomRange(double a, double b);
+
+// The next entry as a float from 0 to 1 (entry / 32767).
+float RandomFloat();

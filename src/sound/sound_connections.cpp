@@ -13,9 +13,9 @@ namespace
 class InterfaceSoundPlayer final : public qvgui::ISoundPlayer
 {
 public:
-    void PlaySoundFile(const irr::core::stringc& file, irr::s32 category) override
+    void PlaySoundFile(const irr::core::stringc& file, irr::s32 category, irr::f32 volume) override
     {
-        ::PlaySoundFile(category, nullptr, -1.f, false, file.c_str());
+        ::PlaySoundFile(category, nullptr, volume, false, file.c_str());
     }
 };
 

@@ -122,3 +122,20 @@ TEST(FastRandom, ConcurrentCallersStayInsideTheTable)
     for (int t = 0; t < kThreads; ++t)
         EXPECT_EQ(outOfRange[t], 0) << "thread " << t;
 }
+
+TEST(FastRandomTest, RandomFloatIsTheNextEntryOverItsMaximum)
+{
+    FastRandomInit();
+    for (int i = 0; i < 1000; ++i)
+    {
+        const float value = RandomFloat();
+        ASSERT_GE(value, 0.f);
+        ASSERT_LE(value, 1.f);
+    }
+    // Restarting the table hands out the same entries again.
+    FastRandomInit();
+    const int32_t first = FastRandomNext();
+    for (int32_t i = 1; i < kFastRandomTableSize; ++i)
+        FastRandomNext();
+    EXPECT_EQ(RandomFloat(), static_cast<float>(first) / 32767.f);
+}

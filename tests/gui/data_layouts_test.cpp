@@ -96,6 +96,14 @@ constexpr RequiredAttribute kRequiredAttributes[] = {
     {"radiocheckboxgroup", "AutoActivate"},
     {"customContextMenu", "CloseHandling"},
     {"customMenu", "CloseHandling"},
+    {"slider", "Horizontal"},
+    {"slider", "FactorThumbWaist"},
+    {"slider", "SmallStep"},
+    {"slider", "BigStep"},
+    {"elementgrid", "ArrowTint"},
+    {"elementgrid", "GridPadding"},
+    {"customListBox", "ScrollStyle"},
+    {"customListBox", "SelectionMode"},
 };
 
 // The names of the attributes an element's "attributes" child gives.

@@ -77,7 +77,7 @@ public:
     qvgui::IMouseCapture* getMouseCapture() override { return nullptr; }
     irr::gui::IGUIElement* getDialog(const char*, irr::s32) override { return nullptr; }
 
-    void PlaySoundFile(const irr::core::stringc& file, irr::s32 category) override
+    void PlaySoundFile(const irr::core::stringc& file, irr::s32 category, irr::f32 /*volume*/) override
     {
         sounds.push_back(std::string(file.c_str()) + "/" + std::to_string(category));
     }

@@ -28,3 +28,15 @@ inline irr::SEvent KeyEvent(irr::EKEY_CODE key, bool shift = false, bool control
     event.KeyInput.Char = 0;
     return event;
 }
+
+// A GUI event of the type from the caller, about the element.
+inline irr::SEvent GuiEvent(irr::gui::EGUI_EVENT_TYPE type, irr::gui::IGUIElement* caller,
+                            irr::gui::IGUIElement* element = nullptr)
+{
+    irr::SEvent event;
+    event.EventType = irr::EET_GUI_EVENT;
+    event.GUIEvent.EventType = type;
+    event.GUIEvent.Caller = caller;
+    event.GUIEvent.Element = element;
+    return event;
+}

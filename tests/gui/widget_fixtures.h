@@ -278,9 +278,13 @@ public:
 
     qvgui::QVGUIEnvironment& environment() { return *toolkit.environment; }
 
-    void PlaySoundFile(const irr::core::stringc& file, irr::s32 category) override
+    // Sounds at their default volume are logged as "sound <file>/<category>", others with "@<volume>".
+    void PlaySoundFile(const irr::core::stringc& file, irr::s32 category, irr::f32 volume) override
     {
-        log.push_back("sound " + std::string(file.c_str()) + "/" + std::to_string(category));
+        std::string entry = "sound " + std::string(file.c_str()) + "/" + std::to_string(category);
+        if (volume >= 0.f)
+            entry += "@" + std::to_string(volume).substr(0, 4);
+        log.push_back(entry);
     }
     void SetCursor(irr::s32 cursor) override { cursors.push_back(cursor); }
 

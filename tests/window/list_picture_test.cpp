@@ -1,9 +1,12 @@
-// The table and the token list box drawn through the product skin and a data font in a real window, against
+// The table, the token list box, the list box with its neighbours and the tooltip drawn through the product skin and a data font in a real window, against
 // stored reference pictures: the table from its sample layout with rows handed over, the list built by the
 // environment with several-line items, a link and its scroll bar.
 
 #include "gui/skin/qvgui_sprite_bank.h"
+#include "gui/widgets/lists/qvgui_list_box.h"
+#include "gui/widgets/panes/qvgui_tooltip.h"
 #include "gui/widgets/qvgui_beta_list_box.h"
+#include "gui/widgets/qvgui_static_text.h"
 #include "gui/widgets/qvgui_scroll_bar.h"
 #include "gui/widgets/qvgui_table.h"
 
@@ -95,6 +98,46 @@ TEST(ListPicture, TokenListWithLinesLinkAndScrollBarMatchesTheReference)
             list->setSelected(0);
             list->showScrollBar(true, false);
             list->getScrollBar()->OnPostRender(0);
+        });
+}
+
+TEST(ListPicture, ListsAndValuesSampleWithIconsAndASelectionMatchesTheReference)
+{
+    ExpectPictureMatchesReference(
+        "lists_and_values",
+        [](PictureGui& gui)
+        {
+            ASSERT_TRUE(gui.environment->loadGUI("UI/XML/Samples/lists_and_values.xml", nullptr, 0));
+            auto* list =
+                dynamic_cast<qvgui::QVGUIListBox*>(gui.environment->getRootGUIElement()->getChildren()[0]);
+            ASSERT_NE(list, nullptr);
+            gui::IGUISkin* skin = gui.environment->getSkin();
+            list->setItem(0, L"Shields", static_cast<s32>(skin->getIcon(gui::EGDI_CHECK_BOX_CHECKED)));
+            list->setItem(1, L"Engines", static_cast<s32>(skin->getIcon(gui::EGDI_RADIO_BUTTON_CHECKED)));
+            list->setSelected(1);
+            // The bar has faded in.
+            list->showScrollBar(true, false);
+            list->getScrollBar()->OnPostRender(0);
+        });
+}
+
+TEST(ListPicture, TooltipWithTitleBodyAndPictureMatchesTheReference)
+{
+    ExpectPictureMatchesReference(
+        "tooltip",
+        [](PictureGui& gui)
+        {
+            video::ITexture* picture =
+                gui.environment->getVideoDriver()->getTexture("UI/Images/Notification/crown.png");
+            ASSERT_NE(picture, nullptr);
+            auto* owner = gui.environment->addCustomStaticText(L"", core::recti(0, 0, 10, 10));
+            gui.environment->showToolTip(owner, L"Crown", L"Held by a fleet", picture,
+                                         core::recti(), 0, core::position2di(20, 10));
+            auto* tip = dynamic_cast<qvgui::QVGUITooltip*>(gui.environment->getInput().getToolTip());
+            ASSERT_NE(tip, nullptr);
+            // The fade is over: the pane shows at its full alpha.
+            tip->retimeFade();
+            tip->updateFade();
         });
 }
 

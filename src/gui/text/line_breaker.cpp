@@ -21,6 +21,21 @@ void LineBreaker::addToWord(wchar_t c, irr::s32 position)
     Word += c;
 }
 
+void LineBreaker::addToWordCutting(wchar_t c, irr::s32 position)
+{
+    irr::core::stringw grown = Word;
+    grown.append(c);
+    if (Wrap && textWidth(Font, grown) > Width)
+    {
+        pushLine();
+        LineStart = WordStart;
+        Line = Word;
+        Length = textWidth(Font, grown);
+        Word = Blanks = L"";
+    }
+    addToWord(c, position);
+}
+
 void LineBreaker::placeWord()
 {
     if (Word.empty())
@@ -64,6 +79,8 @@ void LineBreaker::finish(TrailingBlanks blanks)
 
 void LineBreaker::pushLine()
 {
+    if (Length > Widest)
+        Widest = Length;
     Lines.push_back(Line);
     if (LineStarts)
         LineStarts->push_back(LineStart);

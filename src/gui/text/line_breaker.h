@@ -31,6 +31,9 @@ public:
 
     // A character of the pending word, at its position in the text.
     void addToWord(wchar_t c, irr::s32 position);
+    // The same, but when wrapping and the word with the character grows past the width, the line ends
+    // there and the word so far starts the next one (a word wider than the line is cut).
+    void addToWordCutting(wchar_t c, irr::s32 position);
     // Places the pending word, if any: after the pending blanks on the current line, or at the start of a
     // new line when wrapping and the line would grow past the width.
     void placeWord();
@@ -42,6 +45,8 @@ public:
     void startLineAt(irr::s32 position) { LineStart = position; }
     // Places the pending word and ends the last line.
     void finish(TrailingBlanks blanks);
+    // The widest line measured so far (blanks after its last word left out); -1 before the first line.
+    irr::s32 widest() const { return Widest; }
 
 private:
     void pushLine();
@@ -57,6 +62,7 @@ private:
     irr::s32 Length = 0;
     irr::s32 LineStart = 0;
     irr::s32 WordStart = 0;
+    irr::s32 Widest = -1;
 };
 
 } // namespace qvgui

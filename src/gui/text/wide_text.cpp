@@ -55,6 +55,22 @@ std::vector<irr::core::stringw> splitPieces(const irr::core::stringw& text, wcha
     return pieces;
 }
 
+irr::f32 readDecimal(const irr::core::stringw& text)
+{
+    return std::wcstof(text.c_str(), nullptr);
+}
+
+bool readDecimalRgb(const irr::core::stringw& text, irr::video::SColor& color)
+{
+    const std::vector<irr::core::stringw> parts = splitPieces(text, L',');
+    if (parts.size() < 3)
+        return false;
+    color = irr::video::SColor(255, static_cast<irr::u32>(readInteger(parts[0])),
+                               static_cast<irr::u32>(readInteger(parts[1])),
+                               static_cast<irr::u32>(readInteger(parts[2])));
+    return true;
+}
+
 irr::s32 readInteger(const irr::core::stringw& text)
 {
     const long value = std::wcstol(text.c_str(), nullptr, 10);

@@ -4,6 +4,7 @@
 // pieces and read as numbers.
 #pragma once
 
+#include <SColor.h>
 #include <irrString.h>
 
 #include <string>
@@ -23,6 +24,12 @@ std::vector<irr::core::stringw> splitPieces(const irr::core::stringw& text, wcha
 // Leading blanks, an optional sign and decimal digits, up to the first other character; 0 when nothing
 // is readable. Values past the 32-bit range give its nearest end.
 irr::s32 readInteger(const irr::core::stringw& text);
+// Leading blanks and a decimal number (sign, digits, point, exponent), up to the first other character;
+// 0 when nothing is readable.
+irr::f32 readDecimal(const irr::core::stringw& text);
+// "red,green,blue" in decimal as an opaque colour; false (and the colour untouched) with fewer than three
+// pieces.
+bool readDecimalRgb(const irr::core::stringw& text, irr::video::SColor& color);
 // Leading blanks, an optional "0x" and hexadecimal digits, up to the first other character; 0 when
 // nothing is readable. Colours given as text (ARGB) are read this way.
 irr::u32 readHexNumber(const irr::core::stringw& text);

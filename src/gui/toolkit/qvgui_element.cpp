@@ -265,7 +265,7 @@ void QVGUIElement::setVisible(bool visible)
     const stringc& sound = visible ? SoundShow : SoundHide;
     if (!sound.empty())
         if (ISoundPlayer* player = Services->getSoundPlayer())
-            player->PlaySoundFile(sound, 3);
+            player->PlaySoundFile(sound, 3, ISoundPlayer::kDefaultVolume);
     if (visible)
     {
         // Lays the element out on the screen again and tells who follows its position.
@@ -532,6 +532,17 @@ void QVGUIElement::removeAnimators()
     for (IQVGUIAnimator* animator : Animators)
         animator->drop();
     Animators.clear();
+}
+
+void QVGUIElement::removeAnimator(IQVGUIAnimator* animator)
+{
+    for (auto it = Animators.begin(); it != Animators.end(); ++it)
+        if (*it == animator)
+        {
+            Animators.erase(it);
+            animator->drop();
+            return;
+        }
 }
 
 void QVGUIElement::resetAnimators()

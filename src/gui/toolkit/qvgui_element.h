@@ -43,9 +43,11 @@ using irr::gui::EGET_ELEMENT_MOUSE_PAUSED;
 using irr::gui::EGET_ELEMENT_MOUSE_UNPAUSED;
 using irr::gui::EGET_FONTS_CHANGED;
 // The toolkit's own numbers, which the widgets send but the engine's enumeration does not name: a push
-// button changed its state; a double click a widget passes to its parent; a window was resized.
+// button changed its state; a double click a widget passes to its parent; a slider's value changed; a
+// window was resized.
 constexpr irr::gui::EGUI_EVENT_TYPE EGET_BUTTON_TOGGLED = static_cast<irr::gui::EGUI_EVENT_TYPE>(33);
 constexpr irr::gui::EGUI_EVENT_TYPE EGET_ELEMENT_DOUBLE_CLICKED = static_cast<irr::gui::EGUI_EVENT_TYPE>(34);
+constexpr irr::gui::EGUI_EVENT_TYPE EGET_SLIDER_CHANGED = static_cast<irr::gui::EGUI_EVENT_TYPE>(39);
 constexpr irr::gui::EGUI_EVENT_TYPE EGET_WINDOW_RESIZED = static_cast<irr::gui::EGUI_EVENT_TYPE>(40);
 
 // Answers of canDrag and canDrop.
@@ -179,6 +181,8 @@ public:
     // --- not virtual -------------------------------------------------------------------------------------
     void addAnimator(IQVGUIAnimator* animator);
     void removeAnimators();
+    // Releases and unlinks the animator when the element holds it.
+    void removeAnimator(IQVGUIAnimator* animator);
     // Stores the fractions of the parent's size and lays the element out again.
     void setPercRect(const irr::core::rect<f32>& percentages);
     const irr::core::rect<f32>& getPercRect() const { return PercRect; }

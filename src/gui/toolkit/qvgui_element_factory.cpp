@@ -9,6 +9,13 @@
 #include "gui/widgets/qvgui_scroll_bar.h"
 #include "gui/widgets/qvgui_static_text.h"
 #include "gui/widgets/qvgui_table.h"
+#include "gui/widgets/lists/qvgui_combo_box.h"
+#include "gui/widgets/lists/qvgui_list_box.h"
+#include "gui/widgets/panes/qvgui_callback_element.h"
+#include "gui/widgets/panes/qvgui_element_grid.h"
+#include "gui/widgets/panes/qvgui_news_viewer.h"
+#include "gui/widgets/values/qvgui_progress_bar.h"
+#include "gui/widgets/values/qvgui_slider.h"
 // Menus, choices and images.
 #include "gui/widgets/choices/qvgui_check_box.h"
 #include "gui/widgets/menus/qvgui_context_menu.h"
@@ -91,6 +98,41 @@ IGUIElement* BuildTable(QVGUIEnvironment& environment, IGUIElement* parent)
     return environment.addCustomTable(irr::core::recti(0, 0, 100, 100), parent, -1, false, false);
 }
 
+IGUIElement* BuildListBox(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return environment.addCustomListBox(irr::core::recti(0, 0, 100, 100), parent, -1, false, true);
+}
+
+IGUIElement* BuildSlider(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return HandToParent(new QVGUISlider(&environment, parent));
+}
+
+IGUIElement* BuildProgressBar(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return HandToParent(new QVGUIProgressBar(&environment, parent, -1, irr::core::recti(0, 0, 100, 100)));
+}
+
+IGUIElement* BuildCallback(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return HandToParent(new QVGUICallbackElement(&environment, parent, -1, irr::core::recti(0, 0, 100, 100)));
+}
+
+IGUIElement* BuildElementGrid(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return HandToParent(new QVGUIElementGrid(&environment, parent, -1, irr::core::recti(0, 0, 100, 100)));
+}
+
+IGUIElement* BuildNewsViewer(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return HandToParent(new QVGUINewsViewer(&environment, parent, irr::core::recti(0, 0, 100, 100)));
+}
+
+IGUIElement* BuildComboBox(QVGUIEnvironment& environment, IGUIElement* parent)
+{
+    return environment.addCustomComboBox(irr::core::recti(0, 0, 100, 100), parent, -1);
+}
+
 // --- menus, choices and images -------------------------------------------------------------------------
 
 IGUIElement* BuildCheckBox(QVGUIEnvironment& environment, IGUIElement* parent)
@@ -163,7 +205,7 @@ struct TypeRow
 constexpr TypeRow kTypes[] = {
     {"customButton", BuildButton, false},
     {"customCheckBox", BuildCheckBox, false},
-    {"customComboBox", nullptr, true},
+    {"customComboBox", BuildComboBox, false},
     {"customContextMenu", BuildContextMenu, false},
     {"customMenu", BuildMenu, false},
     {"customEditBox", BuildEditBox, false},
@@ -171,7 +213,7 @@ constexpr TypeRow kTypes[] = {
     {"customColorSelectDialog", nullptr, false},
     {"customInOutFader", nullptr, false},
     {"customImage", BuildImage, false},
-    {"customListBox", nullptr, true},
+    {"customListBox", BuildListBox, false},
     {"customMeshViewer", nullptr, false},
     {"customMessageBox", BuildMessageBox, false},
     {"customModalScreen", BuildModalScreen, false},
@@ -188,9 +230,9 @@ constexpr TypeRow kTypes[] = {
     {"chat", nullptr, true},
     {"radiobuttongroup", BuildRadioButtonGroup, false},
     {"radiocheckboxgroup", BuildRadioCheckBoxGroup, false},
-    {"slider", nullptr, true},
+    {"slider", BuildSlider, false},
     {"tutorial", nullptr, true},
-    {"callback", nullptr, true},
+    {"callback", BuildCallback, false},
     // Rectangles come only from the environment's own add operation.
     {"rectangle", nullptr, false},
     {"floaty", nullptr, false},
@@ -198,8 +240,8 @@ constexpr TypeRow kTypes[] = {
     {"actionbutton", nullptr, true},
     {"galaxymap", nullptr, true},
     {"galaxyplate", nullptr, true},
-    {"elementgrid", nullptr, true},
-    {"progressbar", nullptr, true},
+    {"elementgrid", BuildElementGrid, false},
+    {"progressbar", BuildProgressBar, false},
     {"spacepanel", nullptr, true},
     {"radar", nullptr, true},
     {"actionbuttongrid", nullptr, true},
@@ -208,7 +250,7 @@ constexpr TypeRow kTypes[] = {
     {"tooltip", nullptr, false},
     {"notification", BuildNotification, false},
     {"galaxymap2d", nullptr, true},
-    {"newsviewer", nullptr, true},
+    {"newsviewer", BuildNewsViewer, false},
     {"hyperlink", BuildHyperlink, false},
 };
 static_assert(std::size(kTypes) == QVGUIElementFactory::kTypeCount);

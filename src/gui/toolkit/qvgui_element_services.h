@@ -25,11 +25,12 @@ namespace qvgui
 class BindingRegistry;
 class QVGUIElement;
 
-// Plays a sound file of a category at its default volume.
+// Plays a sound file of a category at a volume (negative: the category's default).
 class ISoundPlayer
 {
 public:
-    virtual void PlaySoundFile(const irr::core::stringc& file, irr::s32 category) = 0;
+    static constexpr irr::f32 kDefaultVolume = -1.f;
+    virtual void PlaySoundFile(const irr::core::stringc& file, irr::s32 category, irr::f32 volume) = 0;
 
 protected:
     ~ISoundPlayer() = default;

@@ -14,6 +14,9 @@
 #include "gui/widgets/qvgui_window.h"
 #include "gui/widgets/qvgui_animators.h"
 #include "gui/widgets/qvgui_beta_list_box.h"
+#include "gui/widgets/lists/qvgui_combo_box.h"
+#include "gui/widgets/lists/qvgui_list_box.h"
+#include "gui/widgets/panes/qvgui_tooltip.h"
 #include "gui/widgets/qvgui_table.h"
 #include "gui/skin/qvgui_image_skin.h"
 #include "gui/skin/qvgui_quorvane_skin.h"
@@ -123,6 +126,9 @@ QVGUIEnvironment::QVGUIEnvironment(irr::IrrlichtDevice* device, irr::gui::IGUIEn
     constexpr NamedSlot kWidgetSlots[] = {slotOf<setColumnOrderingTypeC>()};
     Registry.AddSlots(kWidgetSlots);
     registerChoiceWidgetSlots(Registry);
+    // The shared tooltip, under the root; a client may put another in its place.
+    ToolTipFactory = [](QVGUIEnvironment& environment) -> IQVGUITooltip*
+    { return new QVGUITooltip(&environment, environment.getRootGUIElement(), irr::core::recti()); };
 }
 
 QVGUIEnvironment::~QVGUIEnvironment()
@@ -626,14 +632,36 @@ beta::QVGUIListBox* QVGUIEnvironment::addBetaListBox(const recti& rectangle, IGU
                                                      bool drawBackground, bool drawBorder)
 {
     auto* list = new beta::QVGUIListBox(this, withRoot(parent), id, rectangle, drawBackground, drawBorder);
+    list->setSpriteBank(listIconBank());
+    list->drop();
+    return list;
+}
+
+QVGUIListBox* QVGUIEnvironment::addCustomListBox(const recti& rectangle, IGUIElement* parent, s32 id,
+                                                 bool drawBackground, bool drawBorder)
+{
+    auto* list =
+        new QVGUIListBox(this, withRoot(parent), id, true, drawBackground, drawBorder, false, rectangle);
+    list->setSpriteBank(listIconBank());
+    list->drop();
+    return list;
+}
+
+QVGUIComboBox* QVGUIEnvironment::addCustomComboBox(const recti& rectangle, IGUIElement* parent, s32 id)
+{
+    auto* box = new QVGUIComboBox(this, withRoot(parent), id, rectangle);
+    box->drop();
+    return box;
+}
+
+irr::gui::IGUISpriteBank* QVGUIEnvironment::listIconBank()
+{
     irr::gui::IGUISkin* skin = getSkin();
     irr::gui::IGUISpriteBank* bank = skin ? skin->getSpriteBank() : nullptr;
     irr::gui::IGUIFont* builtIn = bank ? nullptr : getBuiltInFont();
     if (!bank && builtIn && builtIn->getType() == irr::gui::EGFT_BITMAP)
         bank = static_cast<irr::gui::IGUIFontBitmap*>(builtIn)->getSpriteBank();
-    list->setSpriteBank(bank);
-    list->drop();
-    return list;
+    return bank;
 }
 
 IQVGUIAnimator* QVGUIEnvironment::createFlyStraightAnimator(const irr::core::position2di& start,

@@ -42,6 +42,8 @@ namespace beta
 {
 class QVGUIListBox;
 }
+class QVGUIListBox;
+class QVGUIComboBox;
 // Menus, choices and images.
 class QVGUICheckBox;
 class QVGUIContextMenu;
@@ -279,6 +281,11 @@ public:
     beta::QVGUIListBox* addBetaListBox(const irr::core::recti& rectangle,
                                        irr::gui::IGUIElement* parent = nullptr, irr::s32 id = -1,
                                        bool drawBackground = false, bool drawBorder = false);
+    // The list of plain text items, clipped, without mouse-over selection, with the same icon bank.
+    QVGUIListBox* addCustomListBox(const irr::core::recti& rectangle, irr::gui::IGUIElement* parent = nullptr,
+                                   irr::s32 id = -1, bool drawBackground = false, bool drawBorder = false);
+    QVGUIComboBox* addCustomComboBox(const irr::core::recti& rectangle, irr::gui::IGUIElement* parent = nullptr,
+                                     irr::s32 id = -1);
     // Animators for program code, starting now by the game clock; the caller holds the one reference.
     IQVGUIAnimator* createFlyStraightAnimator(const irr::core::position2di& start,
                                               const irr::core::position2di& end, irr::u32 durationMs,
@@ -395,6 +402,8 @@ private:
     void drawTree(irr::gui::IGUIElement* element, bool profiled);
     void drawTreeOnce(irr::gui::IGUIElement* element, bool profiled, irr::u32& budget);
     irr::gui::IGUIElement* withRoot(irr::gui::IGUIElement* parent);
+    // The icon bank of new lists: the skin's sprite bank, else the built-in font's when it is a bitmap font.
+    irr::gui::IGUISpriteBank* listIconBank();
 
     struct ElementDefaults
     {

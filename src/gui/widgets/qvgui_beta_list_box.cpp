@@ -80,6 +80,7 @@ QVGUIListBox::QVGUIListBox(QVGUIEnvironment* environment, IGUIElement* parent, s
 
 QVGUIListBox::~QVGUIListBox()
 {
+    removeNamedSignals(getBindingRegistry(), RegisteredName, ownSignals());
     ScrollBar->drop();
     for (irr::IReferenceCounted* held :
          {static_cast<irr::IReferenceCounted*>(ListFont), static_cast<irr::IReferenceCounted*>(WrapFont),
@@ -118,7 +119,13 @@ void QVGUIListBox::breakLines(Item& item)
 {
     if (!WrapFont)
         replaceHeld(WrapFont, ListFont);
-    MaxNaturalWidth = std::max(MaxNaturalWidth, breakItemLines(item.tokens, WrapWidth, WrapFont, item.lines));
+    MaxNaturalWidth = std::max(MaxNaturalWidth, breakIntoLines(item, WrapWidth, WrapFont, item.lines));
+}
+
+u32 QVGUIListBox::breakIntoLines(const Item& item, s32 width, irr::gui::IGUIFont* font,
+                                 std::vector<TokenLine>& lines) const
+{
+    return breakItemLines(item.tokens, width, font, lines);
 }
 
 void QVGUIListBox::widenForIcon(s32 icon)
@@ -568,30 +575,26 @@ void QVGUIListBox::registerSignals()
 {
     if (!IdName.empty())
     {
-        BindingRegistry& registry = getBindingRegistry();
-        const std::string name = IdName.c_str();
-        RegisteredName = name;
-        registry.AddSignal({name, "item_last_selected_text"}, &item_last_selected_text);
-        registry.AddSignal({name, "item_last_selected_index"}, &item_last_selected_index);
-        registry.AddSignal({name, "item_selected_text"}, &item_selected_text);
-        registry.AddSignal({name, "item_selected_index"}, &item_selected_index);
-        registry.AddSignal({name, "item_double_clicked_index"}, &item_double_clicked_index);
-        registry.AddSignal({name, "selection_changed"}, &selection_changed);
+        RegisteredName = IdName.c_str();
+        addNamedSignals(getBindingRegistry(), RegisteredName, ownSignals());
     }
     QVGUIElement::registerSignals();
 }
 
 void QVGUIListBox::unregisterSignals()
 {
-    BindingRegistry& registry = getBindingRegistry();
-    const std::string name = IdName.c_str();
-    registry.RemoveSignal({name, "item_last_selected_text"}, &item_last_selected_text);
-    registry.RemoveSignal({name, "item_last_selected_index"}, &item_last_selected_index);
-    registry.RemoveSignal({name, "item_selected_text"}, &item_selected_text);
-    registry.RemoveSignal({name, "item_selected_index"}, &item_selected_index);
-    registry.RemoveSignal({name, "item_double_clicked_index"}, &item_double_clicked_index);
-    registry.RemoveSignal({name, "selection_changed"}, &selection_changed);
+    removeNamedSignals(getBindingRegistry(), IdName.c_str(), ownSignals());
     QVGUIElement::unregisterSignals();
+}
+
+NamedSignals QVGUIListBox::ownSignals()
+{
+    return {{"item_last_selected_text", &item_last_selected_text},
+            {"item_last_selected_index", &item_last_selected_index},
+            {"item_selected_text", &item_selected_text},
+            {"item_selected_index", &item_selected_index},
+            {"item_double_clicked_index", &item_double_clicked_index},
+            {"selection_changed", &selection_changed}};
 }
 
 void QVGUIListBox::serializeAttributes(irr::io::IAttributes* out,

@@ -9,6 +9,7 @@
 #include "gui/toolkit/qvgui_text_token.h"
 #include "gui/widgets/qvgui_token_lines.h"
 #include "gui/widgets/qvgui_list_keys.h"
+#include "gui/widgets/qvgui_widget_signals.h"
 
 #include <IGUIListBox.h>
 #include <SColor.h>
@@ -121,6 +122,8 @@ public:
         bool marked = false;
         bool useItemColor = true;
         OverrideColor overrideColors[irr::gui::EGUI_LBC_COUNT];
+        // Some line was in view at the last draw (its tokens may be marked visible).
+        bool shown = false;
     };
 
     QVGUIListBox(QVGUIEnvironment* environment, IGUIElement* parent, s32 id,
@@ -211,11 +214,21 @@ public:
     TextSignal item_double_clicked_index;
     sigslot::signal0 selection_changed;
 
+protected:
+    Item* itemAt(u32 index) { return index < Items.size() ? &Items[index] : nullptr; }
+    // Breaks the item's lines for the current wrap width and font.
+    void breakLines(Item& item);
+    // Widens the icon column for the icon's sprite.
+    void widenForIcon(s32 icon);
+    // Breaks an item into display lines for the width; answers the widest width measured. Token items
+    // break at token starts and blanks the tokens allow.
+    virtual u32 breakIntoLines(const Item& item, s32 width, irr::gui::IGUIFont* font,
+                               std::vector<TokenLine>& lines) const;
+
 private:
+    NamedSignals ownSignals();
     bool validIndex(s32 index) const { return index >= 0 && static_cast<std::size_t>(index) < Items.size(); }
     stringw fullText(const Item& item) const;
-    void breakLines(Item& item);
-    void widenForIcon(s32 icon);
     void recalculate(bool force);
     void relayout(s32 width);
     s32 linesHeight(std::size_t items) const;

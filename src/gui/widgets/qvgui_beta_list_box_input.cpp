@@ -92,6 +92,19 @@ void QVGUIListBox::draw()
     {
         Item& item = Items[i];
         const s32 lines = static_cast<s32>(item.lines.size());
+        // An item wholly out of view costs nothing but hiding its tokens once.
+        const s32 itemBottom = top + lines * ItemHeight;
+        if (itemBottom < r.UpperLeftCorner.Y || top > r.LowerRightCorner.Y)
+        {
+            if (item.shown)
+                for (TokenLine& line : item.lines)
+                    for (QVGUITextToken& token : line)
+                        token.visible = false;
+            item.shown = false;
+            top = itemBottom;
+            continue;
+        }
+        item.shown = true;
         const bool highlighted = SelectionModeValue == MultiSelection ? item.marked : i == Selected;
         if (IconBank && item.icon >= 0)
         {

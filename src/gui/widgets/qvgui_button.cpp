@@ -214,7 +214,7 @@ void QVGUIButton::click()
     notifyParent(irr::gui::EGET_BUTTON_CLICKED);
     if (!SoundClick.empty())
         if (ISoundPlayer* sound = Services->getSoundPlayer())
-            sound->PlaySoundFile(SoundClick, kClickSoundCategory);
+            sound->PlaySoundFile(SoundClick, kClickSoundCategory, ISoundPlayer::kDefaultVolume);
     button_clicked.emit();
 }
 

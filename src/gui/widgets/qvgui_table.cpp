@@ -1179,12 +1179,8 @@ void QVGUITable::setColor(const stringw& text)
     forEachDealtCell(text,
                      [](QVGUITableCell& cell, const stringw& piece)
                      {
-                         const std::vector<stringw> parts = splitPieces(piece, L',');
-                         cell.color = parts.size() >= 3
-                                          ? irr::video::SColor(255, static_cast<u32>(readInteger(parts[0])),
-                                                               static_cast<u32>(readInteger(parts[1])),
-                                                               static_cast<u32>(readInteger(parts[2])))
-                                          : irr::video::SColor(0xFFFFFFFF);
+                         if (!readDecimalRgb(piece, cell.color))
+                             cell.color = irr::video::SColor(0xFFFFFFFF);
                      });
 }
 

@@ -82,17 +82,18 @@ TEST_F(EventTimerTest, ReceiversMayChangeTheListWhileTheyAreCalled)
     {
         timer.Remove(2);            // due in this tick, but gone before its turn
         timer.Remove(1);            // itself
-        timer.Set(3, 0, &receiver); // new: waits for the next tick even with a period of 0
+        timer.Set(3, 0, &receiver); // new with a period of 0: due now, visited in this same tick
+        timer.Set(4, 50, &receiver); // new with a period: visited, not yet due
+        receiver.onEvent = nullptr;
     };
     clock = 1010;
-    timer.Tick();
-    EXPECT_EQ(receiver.calls, std::vector<int32_t>{1});
-    EXPECT_TRUE(removed.calls.empty());
-    EXPECT_EQ(timer.Size(), 1u);
-
-    receiver.onEvent = nullptr;
-    timer.Tick();
+    EXPECT_EQ(timer.Tick(), 2u);
     EXPECT_EQ(receiver.calls, (std::vector<int32_t>{1, 3}));
+    EXPECT_TRUE(removed.calls.empty());
+
+    clock = 1060;
+    timer.Tick();
+    EXPECT_EQ(receiver.calls, (std::vector<int32_t>{1, 3, 3, 4}));
 }
 
 TEST(EventTimerClock, TheClockSourceIsStartedAtNormalSpeed)

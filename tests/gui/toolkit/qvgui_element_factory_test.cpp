@@ -65,7 +65,7 @@ TEST_F(ElementFactoryTest, BuildsTheTypesThatExistAndRefusesTheOthersWithALogLin
     };
     const Case cases[] = {
         {"container", true, false},  {"customButton", true, false}, {"customWindow", true, false},
-        {"callback", false, true},   {"customTreeview", false, false},
+        {"callback", true, false},    {"customTreeview", false, false}, {"tutorial", false, true},
         {"rectangle", false, false}, {"tooltip", false, false},     {"customButtonX", false, false},
         {"CONTAINER", false, false},
         // Menus, choices and images.
@@ -73,6 +73,9 @@ TEST_F(ElementFactoryTest, BuildsTheTypesThatExistAndRefusesTheOthersWithALogLin
         {"customImage", true, false}, {"customTab", true, false}, {"customTabControl", true, false},
         {"customToolBar", true, false}, {"radiobuttongroup", true, false}, {"radiocheckboxgroup", true, false},
         {"hyperlink", true, false, "customStaticText"}, {"notification", true, false, "customButton"},
+        // Lists.
+        {"customListBox", true, false}, {"customComboBox", true, false}, {"slider", true, false},
+        {"progressbar", true, false}, {"elementgrid", true, false}, {"newsviewer", true, false},
     };
     IGUIElement* parent = environment->addGUIElement("container", nullptr);
     ASSERT_NE(parent, nullptr);

@@ -2,6 +2,7 @@
 #include "gui/toolkit/qvgui_element_slots.h"
 
 #include "gui/element_environment_double.h"
+#include "gui/gui_events.h"
 
 #include <gtest/gtest.h>
 
@@ -239,16 +240,6 @@ TEST_F(ElementTest, BringToTopReordersEachAncestorUpToTheRoot)
     sibling->setFixedOrder(true);
     EXPECT_FALSE(window->bringToFront(sibling));
     EXPECT_EQ(window->getChildren().getLast(), button);
-}
-
-irr::SEvent GuiEvent(irr::gui::EGUI_EVENT_TYPE type, IGUIElement* caller, IGUIElement* element)
-{
-    irr::SEvent event;
-    event.EventType = irr::EET_GUI_EVENT;
-    event.GUIEvent.EventType = type;
-    event.GUIEvent.Caller = caller;
-    event.GUIEvent.Element = element;
-    return event;
 }
 
 irr::SEvent MouseEvent(irr::EMOUSE_INPUT_EVENT type)

@@ -19,7 +19,7 @@ using irr::core::position2di;
 using irr::core::recti;
 using irr::video::SColor;
 using qvgui::beta::MultiTextLines;
-using qvgui::beta::QVGUIListBox;
+using BetaListBox = qvgui::beta::QVGUIListBox;
 
 namespace
 {
@@ -146,7 +146,7 @@ protected:
     WidgetEnvironment widgets;
     std::vector<std::string> events;
     EventRecordingParent* parent;
-    QVGUIListBox* list;
+    BetaListBox* list;
 };
 
 TEST_F(BetaListBoxTest, TheScrollBarShowsOnlyWhenTheLinesOverflowAndNarrowsTheBreaks)
@@ -181,7 +181,7 @@ TEST_F(BetaListBoxTest, TheScrollBarShowsOnlyWhenTheLinesOverflowAndNarrowsTheBr
 
 TEST_F(BetaListBoxTest, AChatLikeListStaysAtTheBottomOnlyWhileItIsThere)
 {
-    list->setScrollStyle(QVGUIListBox::ScrollChatlike);
+    list->setScrollStyle(BetaListBox::ScrollChatlike);
     for (int i = 0; i < 6; ++i)
         list->addItem(L"line");
     QVGUIScrollBar* bar = list->getScrollBar();
@@ -192,7 +192,7 @@ TEST_F(BetaListBoxTest, AChatLikeListStaysAtTheBottomOnlyWhileItIsThere)
     EXPECT_EQ(bar->getPos(), 8);
 
     list->clear();
-    list->setScrollStyle(QVGUIListBox::ScrollAdded);
+    list->setScrollStyle(BetaListBox::ScrollAdded);
     for (int i = 0; i < 6; ++i)
         list->addItem(L"line");
     bar->setPos(0);
@@ -273,14 +273,14 @@ TEST_F(BetaListBoxTest, ClicksSelectByLinesAndReportInOrder)
     EXPECT_EQ(widgets.log.back(), "double 0");
 
     // Nothing selectable: clicks select nothing.
-    list->setSelectionMode(QVGUIListBox::NotSelectable);
+    list->setSelectionMode(BetaListBox::NotSelectable);
     Click(51);
     EXPECT_EQ(list->getSelected(), -1);
 }
 
 TEST_F(BetaListBoxTest, MultiSelectionMarksByClickControlAndShift)
 {
-    list->setSelectionMode(QVGUIListBox::MultiSelection);
+    list->setSelectionMode(BetaListBox::MultiSelection);
     for (const wchar_t* text : {L"a", L"b", L"c", L"d"})
         list->addItem(text);
     auto marked = [&]
@@ -403,22 +403,38 @@ TEST_F(BetaListBoxTest, ALinkUnderThePointerIsBrightenedAndItsClickRunsIt)
     EXPECT_EQ(list->getSelected(), 1);
 }
 
+TEST_F(BetaListBoxTest, ALinkScrolledOutOfViewIsNoLongerVisible)
+{
+    std::vector<QVGUITextToken> tokens = {
+        QVGUITextToken(0, L"link", SColor(240, 240, 16, 0), [](const QVGUITextToken&) {})};
+    list->addTokenItem(tokens, -1, false);
+    for (int i = 0; i < 8; ++i)
+        list->addItem(L"more");
+    list->draw();
+    EXPECT_TRUE(list->getItem(0)->lines[0][0].visible);
+    EXPECT_FALSE(list->getItem(8)->lines[0][0].visible);
+    list->getScrollBar()->setPos(list->getScrollBar()->getMax());
+    list->draw();
+    EXPECT_FALSE(list->getItem(0)->lines[0][0].visible);
+    EXPECT_TRUE(list->getItem(8)->lines[0][0].visible);
+}
+
 TEST_F(BetaListBoxTest, AttributesRoundTripWithTheBackgroundFlag)
 {
     list->setText(stringw(L"one|two"));
     list->setItemOverrideColor(1, irr::gui::EGUI_LBC_TEXT_HIGHLIGHT, SColor(255, 1, 2, 3));
-    list->setScrollStyle(QVGUIListBox::ScrollChatlike);
-    list->setSelectionMode(QVGUIListBox::MultiSelection);
+    list->setScrollStyle(BetaListBox::ScrollChatlike);
+    list->setSelectionMode(BetaListBox::MultiSelection);
     list->setWordWrap(true);
     QVGUIAttributes* saved = new QVGUIAttributes(widgets.environment().getVideoDriver());
     list->serializeAttributes(saved);
-    QVGUIListBox* copy = widgets.environment().addBetaListBox(recti(0, 0, 50, 50), parent, -1, false, true);
+    BetaListBox* copy = widgets.environment().addBetaListBox(recti(0, 0, 50, 50), parent, -1, false, true);
     copy->deserializeAttributes(saved);
     saved->drop();
     EXPECT_TRUE(copy->isDrawBackground());
     EXPECT_FALSE(copy->isDrawBorder());
-    EXPECT_EQ(copy->getScrollStyle(), QVGUIListBox::ScrollChatlike);
-    EXPECT_EQ(copy->getSelectionMode(), QVGUIListBox::MultiSelection);
+    EXPECT_EQ(copy->getScrollStyle(), BetaListBox::ScrollChatlike);
+    EXPECT_EQ(copy->getSelectionMode(), BetaListBox::MultiSelection);
     EXPECT_TRUE(copy->isWordWrap());
     ASSERT_EQ(copy->getItemCount(), 2u);
     EXPECT_EQ(std::wstring(copy->getListItem(1)), L"two");
