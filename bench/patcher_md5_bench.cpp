@@ -1,5 +1,5 @@
 // The updater's MD5 against OpenSSL's on 64 MiB: ours should stay within 1.5 times OpenSSL's time.
-#include "md5.h"
+#include "core/md5.h"
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
@@ -30,7 +30,7 @@ void Md5Ours(benchmark::State& state)
     const auto& data = Data();
     for (auto _ : state)
     {
-        refitter::Md5 digest;
+        Md5 digest;
         // In the 1 MiB pieces hashFile reads.
         for (size_t at = 0; at < data.size(); at += 1u << 20)
             digest.update(data.data() + at, 1u << 20);

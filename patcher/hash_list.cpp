@@ -1,7 +1,7 @@
 #include "hash_list.h"
 
 #include "communication.h"
-#include "md5.h"
+#include "core/md5.h"
 #include "patcher.h"
 #include "patcher_output.h"
 #include "platform/processors.h"
@@ -325,7 +325,7 @@ std::string hashFile(const std::string& path)
     const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
     const uint8_t nothing = 0;
     if (fd < 0)
-        return md5Hex(&nothing, 1);
+        return Md5Hex(&nothing, 1);
     Md5 digest;
     constexpr size_t kChunk = 1 << 20;
     thread_local std::unique_ptr<uint8_t[]> chunk(new uint8_t[kChunk]);
@@ -337,7 +337,7 @@ std::string hashFile(const std::string& path)
         if (got < 0)
         {
             close(fd);
-            return md5Hex(&nothing, 1);
+            return Md5Hex(&nothing, 1);
         }
         if (got == 0)
             break;

@@ -4,6 +4,8 @@
 #include "app/manager_table.h"
 #include "app/ship_actions.h"
 #include "game/game_status.h"
+#include "gui/toolkit/qvgui_environment.h"
+#include "gui/widgets/qvgui_window.h"
 #include "model/objects/sob_services.h"
 #include "sound/sound_connections.h"
 
@@ -27,6 +29,11 @@ void InstallApplicationServices()
     {
         irr::IrrlichtDevice* device = GetIrrlichtDevice();
         return device != nullptr ? static_cast<int64_t>(device->getTimer()->getRealTime()) : int64_t{0};
+    };
+    GetGameStatusHooks().hideWindowsOnLogout = []
+    {
+        if (qvgui::QVGUIEnvironment* environment = GetGUIEnvironment())
+            qvgui::hideWindowsOnLogout(environment->getRootGUIElement());
     };
 }
 

@@ -8,6 +8,7 @@
 #include "app/manager_table.h"
 #include "app/modal_boxes.h"
 #include "app/present_thread.h"
+#include "app/texture_caches.h"
 #include "game/object_loop.h"
 #include "services/client_folders.h"
 #include "services/game_state.h"
@@ -159,6 +160,9 @@ int ClientMain(int argc, char** argv)
     start.programFolder = programFolder.empty() ? "." : programFolder;
     if (std::string failure = StartClient(start); !failure.empty())
         return FailStartUp(failure);
+    // After an update's texture regeneration the client ends (the updater starts it again).
+    if (options.postPatch == PostPatchMode::Regen)
+        ShutdownAndExit();
     ConnectForTestsIfAsked();
     MainLoop();
     ShutdownAndExit();
@@ -168,6 +172,8 @@ std::string StartClient(const StartOptions& options)
 {
     if (std::string failure = StartGameController(options); !failure.empty())
         return failure;
+    if (options.commandLine.postPatch == PostPatchMode::Regen)
+        return {};
     // A broken built-in table ends the process here, with a crash dump.
     BuildSkillTables();
     LOG(INFO) << KeywordTokenNames.size() << " keyword and " << AttributeTokenNames.size()
@@ -176,13 +182,22 @@ std::string StartClient(const StartOptions& options)
     return SetUpGame();
 }
 
+void SendExitReports()
+{
+    if (LoginState.load() != kLoginStateInGame)
+        return;
+    if (LogicManager* logic = LogicManager::GetLogicManager())
+        logic->BroadcastEvent(kLogicEventExit);
+    // The server keeps where the ship was last reported.
+    if (SpaceObject* ship = GetPlayerShip())
+        ship->SendPositionReport();
+}
+
 void ShutdownAndExit()
 {
     LOG(INFO) << "Shutting down";
     StopDeadlockDetector();
-    if (LogicManager* logic = LogicManager::GetLogicManager();
-        logic != nullptr && LoginState.load() == kLoginStateInGame)
-        logic->BroadcastEvent(kLogicEventExit);
+    SendExitReports();
     Logout();
     RestoreDefaultCrashHandling();
     GameState = kGameStateQuit;
@@ -214,6 +229,11 @@ void ShutDownClient()
         parts.irrlicht->SetStringTable(nullptr);
     GetManagerTable().SetStringTable(nullptr);
     parts.strings.reset();
+    // The background conversions use the driver's image loaders.
+    if (parts.textureCaches)
+        parts.textureCaches->StopBackgroundUpdate();
+    SetTextureCaches(nullptr);
+    parts.textureCaches.reset();
     // Closes the window.
     if (parts.irrlicht)
         parts.irrlicht->Shutdown();
@@ -236,9 +256,8 @@ void ResetToLoginScreen(bool showLogin)
     if (logic != nullptr && GameState == kGameStateInGame && LoginState.load() == kLoginStateInGame)
         logic->BroadcastEvent(kLogicEventBackToLogin);
     Logout();
+    // Hides the windows that hide on logout too.
     ResetGameStatus();
-    if (qvgui::QVGUIEnvironment* environment = GetGUIEnvironment())
-        qvgui::hideWindowsOnLogout(environment->getRootGUIElement());
     WorldEntryTime = -2;
     GameState = kGameStateRunning;
     if (!showLogin)

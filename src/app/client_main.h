@@ -14,9 +14,11 @@ int ClientMain(int argc, char** argv);
 // the game's windows. Empty when the client can go on; otherwise why not, in words for the player.
 std::string StartClient(const StartOptions& options);
 
-// The exit routine: when logged in, the exit event (which saves the window layout); the logout, the
-// default crash handling, the window closed, everything torn down in order, the game state quit; then
-// the process ends with code 0.
+// When logged in: the exit event (which saves the window layout) and a last position report of the ship.
+void SendExitReports();
+
+// The exit routine: SendExitReports; the logout, the default crash handling, the window closed, everything
+// torn down in order, the game state quit; then the process ends with code 0.
 [[noreturn]] void ShutdownAndExit();
 
 // Everything start-up and set-up made, torn down in reverse order (the exit routine; tests and benchmarks

@@ -1,5 +1,7 @@
 #include "app/game_callbacks.h"
 
+#include "app/texture_caches.h"
+
 #include "services/client_folders.h"
 #include "core/config.h"
 #include "core/profiler.h"
@@ -106,9 +108,7 @@ int LowPolyScheduler(irr::scene::ILowPolyThreadData* job)
 
 std::string CachedDdsPath(const std::string& textureName)
 {
-    std::filesystem::path name(textureName);
-    name.replace_extension(".dds");
-    return GetClientFolders().cache + "t/dds/" + name.relative_path().generic_string();
+    return DdsCachePath(GetClientFolders().cache, textureName);
 }
 
 irr::io::path& TexturePathHook(irr::io::path& result, const irr::io::path& requested, irr::s32 phase,

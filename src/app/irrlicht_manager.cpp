@@ -202,12 +202,18 @@ void IrrlichtManager::ReadVideoModes(irr::IrrlichtDevice& device)
     }
 }
 
+bool IrrlichtManager::UsesDdsTextures() const
+{
+    irr::video::IVideoDriver* driver = GetVideoDriver();
+    return driver != nullptr && graphics_.ddsTextures && driver->queryFeature(irr::video::EVDF_DXT_TEXTURES);
+}
+
 void IrrlichtManager::InstallTextureCallbacks(const DeviceSetup& setup)
 {
     irr::video::IVideoDriver* driver = device_->getVideoDriver();
     if (!driver)
         return;
-    if (setup.texturePathHook && graphics_.ddsTextures && driver->queryFeature(irr::video::EVDF_DXT_TEXTURES))
+    if (setup.texturePathHook && UsesDdsTextures())
         driver->setTexturePathHook(setup.texturePathHook);
     if (setup.textureScaleCallback)
         driver->setTextureScaleCallback(setup.textureScaleCallback);

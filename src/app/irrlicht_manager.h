@@ -136,6 +136,8 @@ public:
 
     irr::IrrlichtDevice* GetIrrlichtDevice() const { return device_.get(); }
     irr::video::IVideoDriver* GetVideoDriver() const;
+    // Whether textures load from their DDS conversions: the settings ask for them and the driver takes DXT data.
+    bool UsesDdsTextures() const;
     irr::scene::ISceneManager* GetSceneManager() const;
     qvgui::QVGUIEnvironment* GetGUIEnvironment() const { return environment_.get(); }
     qvgui::BindingRegistry* GetBindingRegistry() const;

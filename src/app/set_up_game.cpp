@@ -2,10 +2,12 @@
 
 #include "app/deadlock_detector.h"
 #include "app/dialog_placement.h"
+#include "app/loading_screen.h"
 #include "app/logic_registration.h"
 #include "app/main_loop.h"
 #include "app/manager_table.h"
 #include "app/modal_boxes.h"
+#include "services/available_memory.h"
 #include "services/client_folders.h"
 #include "services/logic_manager.h"
 #include "app/start_game_controller.h"
@@ -27,6 +29,9 @@ namespace
 
 constexpr const char* kRootFile = "UI/XML/root.xml";
 constexpr const char* kBindingsFile = "UI/XML/bindings.xml";
+// Below this much usable memory the set-up lets the driver drop textures down to this many MiB.
+constexpr int64_t kLowMemoryBytes = 128ll * 1024 * 1024;
+constexpr irr::s32 kLowMemoryTextureMegabytes = 128;
 // Read through to the element defaults and leave the defaults out when saving.
 constexpr irr::s32 kAttributeDefaultsReadThroughOmit = 3;
 
@@ -46,6 +51,7 @@ std::string SetUpGame()
     qvgui::BindingRegistry* registry = GetBindingRegistry();
     if (environment == nullptr || registry == nullptr)
         return "The interface could not be set up.";
+    DrawLoadingScreen(0.05f);
     bound::RegisterGameValues(*registry);
     environment->setAttributeDefaultsMode(kAttributeDefaultsReadThroughOmit);
     environment->loadElementDefaults(parts.config->GetDefaultAttributesPath().c_str());
@@ -57,6 +63,7 @@ std::string SetUpGame()
     parts.logic->BroadcastEvent(kLogicEventSetUp);
     parts.handlers = CreateLogicHandlers(*parts.logic, LogicRegistrations());
 
+    DrawLoadingScreen(0.3f);
     // The engine-device manager installed the boxes with the GUI; their nested loop runs our frames.
     SetModalFrameHook(&RunNestedFrame);
 
@@ -70,11 +77,17 @@ std::string SetUpGame()
     if (!qvgui::ReadBindingsFile(*registry, kBindingsFile))
         LOG(WARNING) << "The bindings file " << kBindingsFile << " could not be read";
     parts.logic->BroadcastEvent(kLogicEventGuiCreated);
+    DrawLoadingScreen(0.7f);
 
+    if (QueryAvailableMemory() < kLowMemoryBytes)
+        if (irr::video::IVideoDriver* driver = parts.irrlicht->GetVideoDriver())
+            driver->flushTextures(kLowMemoryTextureMegabytes);
     PlayAmbientSet();
     StartDeadlockDetector();
     StartObjectLoopPrefetch();
     RunStartupCommands();
     bound::GalaxyChanged.emit();
+    DrawLoadingScreen(0.99f);
+    RemoveLoadingScreen(*environment);
     return {};
 }

@@ -4,8 +4,10 @@
 #include "app/dialog_placement.h"
 #include "app/game_callbacks.h"
 #include "app/load_declarations.h"
+#include "app/loading_screen.h"
 #include "app/manager_table.h"
 #include "app/present_thread.h"
+#include "app/texture_caches.h"
 #include "services/client_folders.h"
 #include "services/game_state.h"
 #include "services/logic_manager.h"
@@ -199,6 +201,24 @@ std::string ChooseFolders(const StartOptions& options)
     return {};
 }
 
+// The texture caches, once the driver exists: the regeneration asked for after an update runs here and
+// now; otherwise the content scan and the stale conversions run in the background.
+void StartTextureCaches(ClientParts& parts, bool regenerate)
+{
+    irr::IrrlichtDevice* device = parts.irrlicht->GetIrrlichtDevice();
+    parts.textureCaches = std::make_unique<TextureCaches>(*device->getVideoDriver(), *device->getFileSystem(),
+                                                          GetDataRoot(), GetClientFolders().cache);
+    SetTextureCaches(parts.textureCaches.get());
+    const bool withDds = parts.irrlicht->UsesDdsTextures();
+    if (regenerate)
+    {
+        const size_t made = RegenerateTextureCaches(*parts.textureCaches, withDds, &DrawLoadingScreen);
+        LOG(INFO) << "Texture regeneration done: " << made << " converted";
+    }
+    else
+        parts.textureCaches->StartBackgroundUpdate(withDds);
+}
+
 } // namespace
 
 CommandLineOptions ParseCommandLine(int argc, const char* const* argv)
@@ -307,8 +327,7 @@ std::string StartGameController(const StartOptions& options)
     const bool wantsOptionsScreen = parts.config->Settings().showStartupOptions || parts.config->IsFirstRun();
     if (wantsOptionsScreen && commandLine.postPatch != PostPatchMode::Patch)
         LOG(INFO) << "The start-up options screen is skipped: its window has not been built yet";
-    if (commandLine.postPatch == PostPatchMode::Regen)
-        LOG(INFO) << "Texture regeneration asked for; the texture caches are not generated yet";
+    StartTextureCaches(parts, commandLine.postPatch == PostPatchMode::Regen);
     GameState = kGameStateRunning;
     return {};
 }

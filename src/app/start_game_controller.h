@@ -18,6 +18,7 @@ class GenericTaskManager;
 class ILogicHandler;
 class LogicManager;
 class SteamTicketSource;
+class TextureCaches;
 namespace qvgui
 {
 class QVGUIFactory;
@@ -59,6 +60,7 @@ struct ClientParts
     std::unique_ptr<Config> config;
     std::unique_ptr<SteamTicketSource> steam;
     std::unique_ptr<IrrlichtManager> irrlicht;
+    std::unique_ptr<TextureCaches> textureCaches;
     std::unique_ptr<DeclarationRegistry> declarations;
     qvgui::EngineRef<qvgui::StringTable> strings;
     std::unique_ptr<LogicManager> logic;

@@ -3,6 +3,7 @@
 #include "game/object_loop.h"
 
 #include "services/game_values.h"
+#include "services/logic_manager.h"
 #include "core/geometry.h"
 #include "core/process_values.h"
 #include "core/profiler.h"
@@ -524,6 +525,15 @@ void ResetGameStatus()
     playerShipCache = nullptr;
     playerShipCacheClock = 0;
     GameStatusHooks& hooks = GetGameStatusHooks();
+    if (hooks.hideWindowsOnLogout != nullptr)
+    {
+        LogicManager* logic = LogicManager::GetLogicManager();
+        if (logic != nullptr)
+            logic->SetBusy(true);
+        hooks.hideWindowsOnLogout();
+        if (logic != nullptr)
+            logic->SetBusy(false);
+    }
     if (hooks.resetBeforePlayer != nullptr)
         hooks.resetBeforePlayer();
     SetPlayerShipId(0);

@@ -117,8 +117,11 @@ struct GameStatusHooks
     bool (*dockedStationSeesByRadarOnly)() = nullptr;
     void (*eraseOrderFeedback)(int32_t id) = nullptr;
     void (*clearOrderFeedback)() = nullptr;
+    // Hides the visible windows of the space panels that hide on logout (ResetGameStatus runs it with the
+    // logic manager's busy flag set).
+    void (*hideWindowsOnLogout)() = nullptr;
     // The resets of ResetGameStatus that belong to other subsystems, at their places in its order: the
-    // windows, position references and universe before the player's values; the galaxy values, windows,
+    // windows' own resets, position references and universe before the player's values; the galaxy values, windows,
     // floating labels, autopilot and rings after the target; the particles, labels, scene nodes and item
     // cache after the objects.
     void (*resetBeforePlayer)() = nullptr;

@@ -70,12 +70,17 @@ public:
         return manager != nullptr ? dynamic_cast<T*>(manager->GetHandler(name)) : nullptr;
     }
 
+    // Set while the game-status reset hides the windows that hide on logout.
+    bool IsBusy() const { return busy_; }
+    void SetBusy(bool busy) { busy_ = busy; }
+
     static LogicManager* GetLogicManager();
     // The process's logic manager (main thread; null removes it). Returns the one it replaces.
     static LogicManager* SetLogicManager(LogicManager* manager);
 
 private:
     std::map<std::string, ILogicHandler*> handlers_;
+    bool busy_ = false;
     DialogLayout layout_;
     std::function<void(LogicManager&)> applyLayout_;
     std::function<void(LogicManager&)> saveLayout_;

@@ -6,6 +6,7 @@
 
 #include "app/set_up_game.h"
 #include "app/ship_actions.h"
+#include "app/texture_caches.h"
 #include "core/config.h"
 #include "game/game_status.h"
 #include "model/objects/sob_services.h"
@@ -105,6 +106,8 @@ const std::set<std::string> kOpenSeams = {
     "KeyActionHooks.startHyperspaceOut",
     "KeyActionHooks.weaponSelected",
     "KeyActionHooks.playInterfaceSound",
+
+    "TextureCacheHooks.listVisageTextures",
 };
 
 // Converts to any member type: the longest brace list of these a table takes is its member count.
@@ -238,7 +241,7 @@ Seams ReadSeams()
         seams.Add<GameStatusHooks>("GameStatusHooks",
                                    {QV_HOOK(keepsThroughRemoveAll), QV_HOOK(dockedStationSeesByRadarOnly),
                                     QV_HOOK(eraseOrderFeedback), QV_HOOK(clearOrderFeedback),
-                                    QV_HOOK(resetBeforePlayer), QV_HOOK(resetAfterTarget),
+                                    QV_HOOK(hideWindowsOnLogout), QV_HOOK(resetBeforePlayer), QV_HOOK(resetAfterTarget),
                                     QV_HOOK(resetAfterObjects)});
     }
     {
@@ -263,6 +266,10 @@ Seams ReadSeams()
                                   {QV_HOOK(chatInputActive), QV_HOOK(autopilotStop), QV_HOOK(undock),
                                    QV_HOOK(startHyperspaceOut), QV_HOOK(weaponSelected),
                                    QV_HOOK(playInterfaceSound)});
+    }
+    {
+        const TextureCacheHooks& hooks = GetTextureCacheHooks();
+        seams.Add<TextureCacheHooks>("TextureCacheHooks", {QV_HOOK(listVisageTextures)});
     }
     // The installed receivers: read by putting back what was there.
     EventLineSink* sink = SetEventLineSink(nullptr);

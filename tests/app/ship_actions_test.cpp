@@ -1,6 +1,7 @@
 // The ship-control keys from the window's key events to the messages the server gets: steering, fire and
 // weapon choice, hotkeys with their warnings, the window commands, and (against the scripted test server)
 // docking, jumping and an item used from a hotkey.
+#include "app/client_main.h"
 #include "app/ship_actions.h"
 
 #include "game/game_status.h"
@@ -12,6 +13,7 @@
 #include "model/objects/spaceship.h"
 #include "net/protocol.h"
 #include "services/event_lines.h"
+#include "services/game_state.h"
 #include "services/game_values.h"
 
 #include "support/packet_capture.h"
@@ -171,6 +173,21 @@ TEST_F(ShipActionsTest, SteeringKeysReportEachChangeOfTheShipsSteeringOnce)
         EXPECT_EQ(Steering(sent[i]), expected[i]) << i;
     EXPECT_EQ(ship_->m_thrustState, 2);
     EXPECT_EQ(autopilotStops, 4) << "every change to a steering that moves stops the autopilot";
+}
+
+TEST_F(ShipActionsTest, TheExitReportsTheShipsLastPositionOnlyWhileLoggedIn)
+{
+    PacketCapture capture;
+    ++GameClock; // a new frame: the player's ship is looked up again
+    const int32_t previous = LoginState.exchange(kLoginStateCharacterList);
+    SendExitReports();
+    EXPECT_TRUE(SentPackets(capture).empty());
+    LoginState = kLoginStateInGame;
+    SendExitReports();
+    LoginState = previous;
+    const std::vector<Sent> sent = SentPackets(capture);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].type, 245) << "a position report";
 }
 
 TEST_F(ShipActionsTest, FireUsesTheChosenWeaponAndTheWeaponKeyCyclesTheEquippedOnes)

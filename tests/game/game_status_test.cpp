@@ -1,6 +1,7 @@
 #include "services/game_values.h"
 #include "core/process_values.h"
 #include "game/game_status.h"
+#include "services/logic_manager.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -195,4 +196,29 @@ TEST_F(RegistryTest, SafeLinkReleaseCutsBothSidesWhileIntact)
     WriteGuard(d.guardB, 0u);
     SafeLinkRelease(c);
     EXPECT_EQ(d.link, &thing);
+}
+
+namespace
+{
+bool busyWhileHiding = false;
+int hidings = 0;
+} // namespace
+
+TEST_F(RegistryTest, TheResetHidesTheLogoutWindowsWhileTheLogicManagerIsBusy)
+{
+    LogicManager logic;
+    LogicManager* previous = LogicManager::SetLogicManager(&logic);
+    const GameStatusHooks saved = GetGameStatusHooks();
+    GetGameStatusHooks().hideWindowsOnLogout = []
+    {
+        ++hidings;
+        busyWhileHiding = LogicManager::GetLogicManager()->IsBusy();
+    };
+    hidings = 0;
+    ResetGameStatus();
+    EXPECT_EQ(hidings, 1);
+    EXPECT_TRUE(busyWhileHiding);
+    EXPECT_FALSE(logic.IsBusy());
+    GetGameStatusHooks() = saved;
+    LogicManager::SetLogicManager(previous);
 }

@@ -1,5 +1,5 @@
 #include "patcher.h"
-#include "md5.h"
+#include "core/md5.h"
 #include "patcher_fixture.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ void SetTime(const std::string& path, time_t when)
 
 std::string Digest(const std::string& text)
 {
-    return md5Hex(text.data(), text.size());
+    return Md5Hex(text.data(), text.size());
 }
 
 } // namespace

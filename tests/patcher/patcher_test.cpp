@@ -1,4 +1,4 @@
-#include "md5.h"
+#include "core/md5.h"
 #include "patcher.h"
 #include "patcher_fixture.h"
 
@@ -44,7 +44,7 @@ const std::string kBase = "http://h/files/";
 
 std::string Digest(const std::string& text)
 {
-    return md5Hex(text.data(), text.size());
+    return Md5Hex(text.data(), text.size());
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "services/available_memory.h"
 #include "services/event_lines.h"
 #include "services/message_box.h"
 #include "services/steam_services.h"
@@ -95,4 +96,34 @@ TEST(SteamAuth_Manager, NoRequestWithoutSteam)
     SteamAuth_Manager::Instance().RequestTicket();
     EXPECT_EQ(steam.requests, 0);
     EXPECT_EQ(SteamAuth_Manager::Instance().RequestCount(), 0);
+}
+
+namespace
+{
+struct FixedMemory : platform::MemoryStatus
+{
+    std::optional<platform::MemoryFigures> figures;
+    std::optional<platform::MemoryFigures> Query() const override { return figures; }
+};
+} // namespace
+
+TEST(AvailableMemory, TheSmallerOfTheBudgetAndThePhysicalMemoryLessWhatTheProcessHolds)
+{
+    constexpr uint64_t MiB = 1024 * 1024;
+    struct Case
+    {
+        uint64_t physical, held;
+        int64_t expected;
+    } cases[] = {
+        {16384 * MiB, 200 * MiB, 0x7FFFFFFF},                 // the 3200 MiB budget, capped
+        {1024 * MiB, 1000 * MiB, int64_t(24 * MiB)},          // physical memory is the limit
+        {1024 * MiB, 2048 * MiB, 0},                          // more held than there is
+    };
+    FixedMemory memory;
+    EXPECT_EQ(QueryAvailableMemory(memory), 0x7FFFFFFF) << "unknown: no reason to flush";
+    for (const Case& c : cases)
+    {
+        memory.figures = platform::MemoryFigures{c.physical, 0, c.held};
+        EXPECT_EQ(QueryAvailableMemory(memory), c.expected) << c.physical << " " << c.held;
+    }
 }

@@ -4,6 +4,7 @@
 #include "support/spawn_arguments.h"
 #include "support/temp_folder.h"
 #include "support/test_server_process.h"
+#include "support/tga_image.h"
 #include "support/x11_window_name.h"
 
 #include <X11/Xatom.h>
@@ -38,10 +39,11 @@ class ClientProcess
 public:
     // With dataFolder empty, the project's data folder; standard error goes to the home's "stderr.txt".
     // With display empty, the test's own display; with kNoDisplay, none. The sound's settings (ALSOFT_*)
-    // are the given ones.
+    // are the given ones; the options follow the data folder on the command line.
     ClientProcess(const TempFolder& home, int serverPort, const std::string& dataFolder = QV_DATA_DIR,
                   const std::string& display = "",
-                  const std::vector<std::string>& soundEnvironment = {"ALSOFT_DRIVERS=null"})
+                  const std::vector<std::string>& soundEnvironment = {"ALSOFT_DRIVERS=null"},
+                  const std::vector<std::string>& options = {})
     {
         std::vector<std::string> environment = soundEnvironment;
         for (char** variable = environ; *variable != nullptr; ++variable)
@@ -56,6 +58,7 @@ public:
         environment.push_back("XDG_CACHE_HOME=" + home.File("cache"));
         environment.push_back("QUORVANE_TEST_SERVER=127.0.0.1:" + std::to_string(serverPort));
         std::vector<std::string> arguments = {QV_CLIENT, "-data", dataFolder};
+        arguments.insert(arguments.end(), options.begin(), options.end());
         std::vector<char*> argv = SpawnArguments(arguments);
         std::vector<char*> envp = SpawnArguments(environment);
         posix_spawn_file_actions_t actions;
@@ -424,4 +427,59 @@ TEST(ClientEndToEnd, WithoutAUsableSoundOutputTheClientRunsSilentWithoutAMessage
             EXPECT_EQ(text.find(word), std::string::npos) << word << " in " << path;
     }
     EXPECT_NE(ReadFile(home.File("settings/quorvane/quorvane.log")).find("Quorvane ended"), std::string::npos);
+}
+
+// After an update the updater starts the client with "-postpatch regen": it converts the data folder's
+// textures into the cache and ends with 0. The next start converts nothing and writes the content database;
+// a texture that changed is converted again, the others are left alone.
+TEST(ClientEndToEnd, PostPatchRegenConvertsOnlyStaleTexturesAndTheNextStartWritesTheContentDatabase)
+{
+    namespace fs = std::filesystem;
+    TempFolder home;
+    const std::string data = home.File("data");
+    fs::copy(QV_DATA_DIR, data, fs::copy_options::recursive);
+    fs::create_directories(data + "/Textures/Ships");
+    const auto write = [&](const char* name, uint8_t seed) {
+        WriteFile(data + "/Textures/Ships/" + name, TgaBytes(64, 32, [seed](uint32_t x, uint32_t y) {
+                      return std::array<uint8_t, 4>{uint8_t(x * seed), uint8_t(y * 8), seed, 255};
+                  }));
+    };
+    write("hull.tga", 3);
+    write("deck.tga", 5);
+    const std::string cache = home.File("cache/quorvane/");
+    const std::string hullDds = cache + "t/dds/Textures/Ships/hull.dds";
+    const std::string deckDds = cache + "t/dds/Textures/Ships/deck.dds";
+    const std::vector<std::string> regen = {"-postpatch", "regen"};
+    {
+        ClientProcess client(home, 1, data, "", {"ALSOFT_DRIVERS=null"}, regen);
+        ASSERT_EQ(client.Wait(), 0);
+    }
+    ASSERT_TRUE(fs::exists(hullDds)) << ReadFile(home.File("settings/quorvane/quorvane.log"));
+    ASSERT_TRUE(fs::exists(deckDds));
+    EXPECT_NE(ReadFile(cache + "Textures_Generated.txt").find("dds/Textures/Ships/hull.dds"), std::string::npos);
+    const auto hullMade = fs::last_write_time(hullDds);
+    const auto deckMade = fs::last_write_time(deckDds);
+
+    fs::remove(cache + "md5.db");
+    {
+        TestServerProcess server("silent");
+        ClientProcess client(home, server.Port(), data);
+        ASSERT_EQ(server.ReadLine(), "asked-for-globals");
+        for (int i = 0; i < 300 && !fs::exists(cache + "md5.db"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        client.Signal(SIGTERM);
+        EXPECT_EQ(server.ReadLine(), "passed");
+        EXPECT_EQ(client.Wait(), 0);
+    }
+    EXPECT_NE(ReadFile(cache + "md5.db").find("Textures/Ships/deck.tga"), std::string::npos);
+    EXPECT_EQ(fs::last_write_time(hullDds), hullMade) << "nothing is converted again";
+    EXPECT_EQ(fs::last_write_time(deckDds), deckMade);
+
+    write("hull.tga", 9);
+    {
+        ClientProcess client(home, 1, data, "", {"ALSOFT_DRIVERS=null"}, regen);
+        ASSERT_EQ(client.Wait(), 0);
+    }
+    EXPECT_NE(fs::last_write_time(hullDds), hullMade) << "the changed texture is converted again";
+    EXPECT_EQ(fs::last_write_time(deckDds), deckMade);
 }

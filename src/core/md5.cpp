@@ -1,10 +1,8 @@
-#include "md5.h"
+#include "core/md5.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace refitter
-{
 namespace
 {
 
@@ -183,7 +181,7 @@ std::string Md5::hexdigest() const
     return text;
 }
 
-std::string md5Hex(const void* bytes, size_t count)
+std::string Md5Hex(const void* bytes, size_t count)
 {
     Md5 digest;
     digest.update(bytes, count);
@@ -191,4 +189,3 @@ std::string md5Hex(const void* bytes, size_t count)
     return digest.hexdigest();
 }
 
-} // namespace refitter

@@ -1,12 +1,10 @@
-// MD5 (RFC 1321): the digest the patch server compares installed files by.
+// MD5 (RFC 1321): the digest the patch server compares installed files by, and the client's content
+// database (md5.db) records of its data files.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-namespace refitter
-{
 
 class Md5
 {
@@ -28,6 +26,5 @@ private:
     uint8_t digest_[16] = {};
 };
 
-std::string md5Hex(const void* bytes, size_t count);
-
-} // namespace refitter
+// The 32 lower-case hexadecimal digits of the digest of the bytes.
+std::string Md5Hex(const void* bytes, size_t count);

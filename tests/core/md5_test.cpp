@@ -1,8 +1,7 @@
-#include "md5.h"
+#include "core/md5.h"
 
 #include <gtest/gtest.h>
 
-using namespace refitter;
 
 TEST(Md5, FollowsTheTestSuiteOfRfc1321)
 {
@@ -18,7 +17,7 @@ TEST(Md5, FollowsTheTestSuiteOfRfc1321)
     };
     for (const auto& [text, digest] : cases)
     {
-        EXPECT_EQ(md5Hex(text.data(), text.size()), digest) << text;
+        EXPECT_EQ(Md5Hex(text.data(), text.size()), digest) << text;
         // The same in pieces that cut the 64-byte blocks anywhere.
         Md5 pieces;
         for (size_t i = 0; i < text.size(); i += 7)
@@ -31,9 +30,9 @@ TEST(Md5, FollowsTheTestSuiteOfRfc1321)
 TEST(Md5, BlockBoundariesAndTheFinalizedState)
 {
     // 55, 56 and 64 bytes: the padding fits, just does not fit, and takes a block of its own.
-    EXPECT_EQ(md5Hex(std::string(55, 'a').data(), 55), "ef1772b6dff9a122358552954ad0df65");
-    EXPECT_EQ(md5Hex(std::string(56, 'a').data(), 56), "3b0c8ac703f828b04c6c197006d17218");
-    EXPECT_EQ(md5Hex(std::string(64, 'a').data(), 64), "014842d480b571495a4a0363793f7367");
+    EXPECT_EQ(Md5Hex(std::string(55, 'a').data(), 55), "ef1772b6dff9a122358552954ad0df65");
+    EXPECT_EQ(Md5Hex(std::string(56, 'a').data(), 56), "3b0c8ac703f828b04c6c197006d17218");
+    EXPECT_EQ(Md5Hex(std::string(64, 'a').data(), 64), "014842d480b571495a4a0363793f7367");
     Md5 digest;
     digest.update("abc", 3);
     EXPECT_EQ(digest.hexdigest(), "");

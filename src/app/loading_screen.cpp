@@ -1,0 +1,82 @@
+#include "app/loading_screen.h"
+
+#include "app/manager_table.h"
+#include "gui/toolkit/qvgui_element.h"
+#include "gui/toolkit/qvgui_environment.h"
+
+#include <IVideoDriver.h>
+#include <IrrlichtDevice.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+
+constexpr const char* kNames[] = {"loadingCaption", "loadingBar"};
+constexpr const char* kBarFill = "loadingBarFill";
+// The fill's inset within the bar's frame.
+constexpr irr::s32 kInset = 2;
+// Anything above the loading-time drawing's threshold draws the elements of the pass.
+constexpr float kLeastDrawingProgress = 0.02f;
+
+irr::gui::IGUIElement* FindNamed(irr::gui::IGUIElement* element, const char* name)
+{
+    const auto& children = element->getChildren();
+    for (irr::u32 i = 0; i < children.size(); ++i)
+    {
+        irr::gui::IGUIElement* child = children[i];
+        if (const auto* named = dynamic_cast<qvgui::QVGUIElement*>(child);
+            named != nullptr && std::strcmp(named->getIdName().c_str(), name) == 0)
+            return child;
+        if (irr::gui::IGUIElement* found = FindNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool DrawLoadingFrame(qvgui::QVGUIEnvironment& environment, float progress)
+{
+    irr::gui::IGUIElement* root = environment.getRootGUIElement();
+    irr::gui::IGUIElement* bar = FindNamed(root, kNames[1]);
+    if (bar == nullptr)
+    {
+        if (!environment.loadGUI(kLoadingScreenLayout))
+            return false;
+        bar = FindNamed(root, kNames[1]);
+    }
+    if (irr::gui::IGUIElement* fill = bar != nullptr ? FindNamed(bar, kBarFill) : nullptr)
+    {
+        const irr::core::recti frame = bar->getRelativePosition();
+        const irr::s32 full = std::max(0, frame.getWidth() - 2 * kInset);
+        const auto filled = static_cast<irr::s32>(std::lround(full * std::clamp(progress, 0.0f, 1.0f)));
+        fill->setVisible(filled > 0);
+        fill->setRelativePosition(irr::core::recti(kInset, kInset, kInset + filled, frame.getHeight() - kInset));
+    }
+    // Each frame is cleared, so each starts a new loading pass in which every element is drawn once.
+    environment.drawAllWhileLoading(0.0f);
+    environment.drawAllWhileLoading(std::max(progress, kLeastDrawingProgress));
+    return true;
+}
+
+void DrawLoadingScreen(float progress)
+{
+    irr::IrrlichtDevice* device = GetIrrlichtDevice();
+    qvgui::QVGUIEnvironment* environment = GetGUIEnvironment();
+    if (device == nullptr || environment == nullptr || device->getVideoDriver() == nullptr)
+        return;
+    irr::video::IVideoDriver* driver = device->getVideoDriver();
+    driver->beginScene(true, true, irr::video::SColor(255, 8, 10, 16));
+    DrawLoadingFrame(*environment, progress);
+    driver->endScene();
+}
+
+void RemoveLoadingScreen(qvgui::QVGUIEnvironment& environment)
+{
+    for (const char* name : kNames)
+        if (irr::gui::IGUIElement* element = FindNamed(environment.getRootGUIElement(), name))
+            element->remove();
+}
