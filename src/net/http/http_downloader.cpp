@@ -28,6 +28,48 @@ ActiveDownloads& Active()
     return *active;
 }
 
+// The threads of DestroyInBackground: finished ones are joined at the next call, the rest at exit.
+class Retirement
+{
+public:
+    ~Retirement()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (Retiring& retiring : threads_)
+            retiring.thread.join();
+    }
+
+    void Add(std::vector<std::unique_ptr<HttpDownloader>> downloaders)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::erase_if(threads_,
+                      [](Retiring& retiring)
+                      {
+                          if (!retiring.finished->load())
+                              return false;
+                          retiring.thread.join();
+                          return true;
+                      });
+        auto finished = std::make_shared<std::atomic<bool>>(false);
+        std::thread thread(
+            [downloaders = std::move(downloaders), finished]() mutable
+            {
+                downloaders.clear();
+                finished->store(true);
+            });
+        threads_.push_back({std::move(thread), std::move(finished)});
+    }
+
+private:
+    struct Retiring
+    {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> finished;
+    };
+    std::mutex mutex_;
+    std::vector<Retiring> threads_;
+};
+
 int64_t WallClockSeconds()
 {
     return static_cast<int64_t>(std::time(nullptr));
@@ -126,6 +168,13 @@ const uint8_t* HttpDownloader::data() const
 std::size_t HttpDownloader::size() const
 {
     return status() == Status::Succeeded ? transfer_->Body().size() : 0;
+}
+
+void DestroyInBackground(std::vector<std::unique_ptr<HttpDownloader>> downloaders)
+{
+    // Made at the first use, after the logging's own statics, so it is destroyed (and joins) before them.
+    static Retirement retirement;
+    retirement.Add(std::move(downloaders));
 }
 
 void PollDownloads()

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace httpdl
 {
@@ -25,8 +26,8 @@ enum class Status : int32_t
 
 // The transfer runs on a thread of its own and appends the body to a growing buffer; PollDownloads, called
 // once per frame on the main thread, takes the result and sets the status. Everything but destruction is
-// for the main thread; destruction may happen on any thread (owners destroy downloaders on detached
-// threads, since destruction waits for the transfer thread).
+// for the main thread; destruction may happen on any thread (it waits for the transfer thread, so owners
+// that must not wait hand their downloaders to DestroyInBackground).
 class HttpDownloader
 {
 public:
@@ -80,6 +81,11 @@ private:
     std::unique_ptr<Transfer> transfer_;
     std::thread thread_;
 };
+
+// Destroys the downloaders on a thread of their own, so that closing their owner never waits for the
+// network. Those threads are joined when the process exits normally (a cancelled transfer ends within a
+// moment), so none of them still logs while the process tears its logging down.
+void DestroyInBackground(std::vector<std::unique_ptr<HttpDownloader>> downloaders);
 
 // Main thread, once per frame: every active download whose transfer ended gets Succeeded or Failed and
 // leaves the active set.

@@ -17,7 +17,6 @@
 #include <IVideoDriver.h>
 #include <IrrlichtDevice.h>
 
-#include <thread>
 
 namespace qvgui
 {
@@ -152,14 +151,11 @@ QVGUINewsViewer::~QVGUINewsViewer()
 {
     for (NewsItem& item : Items)
         dropThumbnail(item);
-    // Destroying a downloader waits for its transfer: that happens on a thread of its own, so closing the
-    // viewer never waits for the network.
-    std::thread([page = std::move(PageDownloader), thumbnail = std::move(ThumbnailDownloader)]() mutable
-                {
-                    page.reset();
-                    thumbnail.reset();
-                })
-        .detach();
+    // Destroying a downloader waits for its transfer: closing the viewer never waits for the network.
+    std::vector<std::unique_ptr<httpdl::HttpDownloader>> downloaders;
+    downloaders.push_back(std::move(PageDownloader));
+    downloaders.push_back(std::move(ThumbnailDownloader));
+    httpdl::DestroyInBackground(std::move(downloaders));
 }
 
 std::string QVGUINewsViewer::newsAddress()
