@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +39,9 @@ public:
         posix_spawn_file_actions_destroy(&actions);
         close(output[1]);
         lines_ = fdopen(output[0], "r");
+        // Unbuffered, so that a line the server wrote is never held here while the pipe looks empty.
+        if (lines_ != nullptr)
+            setvbuf(lines_, nullptr, _IONBF, 0);
         const std::string first = ReadLine();
         if (first.rfind("port ", 0) == 0)
             port_ = std::stoi(first.substr(5));
@@ -67,6 +73,16 @@ public:
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
             line.pop_back();
         return line;
+    }
+
+    // The next line if the server starts one within `wait` (for a caller that must go on with its own work
+    // in between); "" when it ended.
+    std::optional<std::string> ReadLineWithin(std::chrono::milliseconds wait)
+    {
+        pollfd readable{lines_ != nullptr ? fileno(lines_) : -1, POLLIN, 0};
+        if (poll(&readable, 1, static_cast<int>(wait.count())) <= 0)
+            return std::nullopt;
+        return ReadLine();
     }
 
     // Waits for the server to finish; its exit code (0 when the scenario passed).
