@@ -53,7 +53,7 @@ constexpr const char* kNewsLayout = R"(<?xml version="1.0" encoding="utf-8"?>
 class NewsViewerInTheClient : public ClientStartUp
 {
 protected:
-    NewsViewerInTheClient() : launcher_(&recordingLauncher_) {}
+    NewsViewerInTheClient() : launcher_(recordingLauncher_) {}
 
     // The web host playing the scenario; the client with "webserver" on it and the news dialog opened.
     void Start(const std::string& scenario)
