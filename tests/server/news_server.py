@@ -8,7 +8,7 @@ was being held. Runs until killed.
 Scenarios (what /client_data/news answers):
   items    two items, each with a web link and a thumbnail (/thumbs/1.png, /thumbs/2.png, solid colours)
   eleven   two items' fields plus a NUL at the very end: eleven fields, which the viewer refuses
-  failing  500 Internal Server Error
+  failing  500 Internal Server Error the first time, the two items of "items" afterwards
   slow     nothing: the answer is held until the client closes the connection
 """
 
@@ -70,8 +70,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer(200, items_page(base))
         elif scenario == "eleven":
             self.answer(200, items_page(base) + b"\0")
-        elif scenario == "failing":
+        elif scenario == "failing" and not self.server.failed_once:
+            self.server.failed_once = True
             self.answer(500, b"broken")
+        elif scenario == "failing":
+            self.answer(200, items_page(base))
         elif scenario == "slow":
             # Hold the answer: wait for the client to close its end.
             try:
@@ -88,6 +91,7 @@ def main():
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     server.scenario = sys.argv[1]
+    server.failed_once = False
     report("port %d" % server.server_address[1])
     server.serve_forever()
 

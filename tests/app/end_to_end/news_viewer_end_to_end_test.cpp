@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -202,15 +203,16 @@ TEST_F(NewsViewerInTheClient, AnElevenFieldPageShowsNoNews)
     EXPECT_EQ(serverLines_, std::vector<std::string>{"GET /client_data/news"});
 }
 
-// A failed page leaves the viewer loading and is not asked for again every frame: the next try waits 30
-// seconds of the system clock, which this test does not wait for.
-TEST_F(NewsViewerInTheClient, AFailedPageKeepsLoadingAndIsNotAskedForAgainAtOnce)
+// A failed page leaves the viewer loading and is not asked for again every frame: the next try comes 30
+// seconds of the system clock later (the viewer has no clock of its own to shorten, so this test takes that
+// long), and then the page is shown.
+TEST_F(NewsViewerInTheClient, AFailedPageKeepsLoadingAndIsAskedForAgainAfterThirtySeconds)
 {
     Start("failing");
     ASSERT_TRUE(TurnUntil([&] { return ServerSaid("GET /client_data/news"); }));
+    const auto firstAsk = steady_clock::now();
     int frames = 0;
-    const auto end = steady_clock::now() + seconds(3);
-    while (steady_clock::now() < end)
+    while (steady_clock::now() < firstAsk + seconds(3))
     {
         Turn();
         ++frames;
@@ -220,6 +222,17 @@ TEST_F(NewsViewerInTheClient, AFailedPageKeepsLoadingAndIsNotAskedForAgainAtOnce
     EXPECT_TRUE(viewer_->isNewsPending());
     EXPECT_EQ(Title(), L"Loading news...");
     EXPECT_EQ(httpdl::ActiveDownloadCount(), 0u) << "the failed transfer has ended";
+
+    ASSERT_TRUE(TurnUntil([&] { return std::count(serverLines_.begin(), serverLines_.end(),
+                                                   "GET /client_data/news") == 2; },
+                          seconds(45)))
+        << "the failed page was not asked for again";
+    // The viewer counts whole seconds of the system clock, and both asks were seen a little late here: well
+    // over 28 s, not a retry every few frames or seconds.
+    EXPECT_GE(steady_clock::now() - firstAsk, seconds(28));
+    ASSERT_TRUE(TurnUntil([&] { return viewer_->getItemCount() == 2; }));
+    Turn();
+    EXPECT_EQ(Title(), L"New ships");
 }
 
 // Closing the dialog while the page is still on its way does not wait for the transfer; the transfer is
