@@ -67,8 +67,11 @@ function(qv_add_test name)
     if(left_out)
         return()
     endif()
+    # Listing the tests of a sanitizer build can take several seconds on a busy machine: more than
+    # the default five would fail the whole run before a test starts.
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 120
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
         PROPERTIES ${properties})
 endfunction()

@@ -271,8 +271,16 @@ void QuorvaneProtocol::TakeSocketAndGeneration(std::shared_ptr<platform::TcpSock
 void QuorvaneProtocol::ReadPackets(platform::TcpSocket& socket, uint64_t generation,
                                    const std::function<bool(const Packet&)>& onPacket)
 {
-    for (int read = 0; read < kMaxReadsPerFrame; ++read)
+    for (int read = 0;; ++read)
     {
+        // Packets already framed come first: a nested read (a modal box opened by a packet of the same
+        // receive) finds the rest of that receive here, and no later bytes may ever come to wake it.
+        Packet packet;
+        while (framer_.Next(packet))
+            if (!onPacket(packet))
+                return;
+        if (read == kMaxReadsPerFrame)
+            return;
         framer_.Compact();
         size_t received = 0;
         const platform::ReceiveStatus status = socket.Receive(framer_.FreeSpace(), received);
@@ -285,10 +293,6 @@ void QuorvaneProtocol::ReadPackets(platform::TcpSocket& socket, uint64_t generat
             return;
         }
         framer_.Commit(received);
-        Packet packet;
-        while (framer_.Next(packet))
-            if (!onPacket(packet))
-                return;
     }
 }
 

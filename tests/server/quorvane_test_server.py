@@ -221,10 +221,15 @@ def scenario_silent(conn, args):
 
 def scenario_ping_during_box(conn, args):
     """Globals that lack what the client needs (it shows a box from inside their reader), then a ping and
-    server options while the box is up: the ping must be answered before the box closes."""
-    answer_globals(conn)
-    conn.send_packet(SC_PING, struct.pack("<ii", 5, 6))
-    conn.send_packet(SC_SERVEROPTIONS, options_payload([("after", "box")]))
+    server options while the box is up: the ping must be answered before the box closes. All three go out in
+    one write, so the ping already waits in the client's buffer when the box opens and no later bytes wake it."""
+    conn.expect(CS_GET_SERVER_GLOBALS)
+    say("asked-for-globals")
+    burst = b"".join(HEADER.pack(len(payload), msg_type) + payload for msg_type, payload in [
+        (SC_SERVERGLOBALS, globals_payload(77, 0, 0, 0)),
+        (SC_PING, struct.pack("<ii", 5, 6)),
+        (SC_SERVEROPTIONS, options_payload([("after", "box")]))])
+    conn.send_raw(burst)
     conn.expect(CS_PONG)
     say("ponged")
     while conn.read_packet() is not None:

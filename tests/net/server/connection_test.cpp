@@ -211,7 +211,7 @@ public:
     {
         ++shown;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!closeWhen_() && std::chrono::steady_clock::now() < deadline)
+        while (!(closedByCondition = closeWhen_()) && std::chrono::steady_clock::now() < deadline)
         {
             protocol_.ReadIncomingData();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -220,6 +220,8 @@ public:
     }
     int32_t ShowTextInput(const TextInputBoxRequest&, std::wstring&) override { return kMessageBoxAnsweredCancel; }
     int shown = 0;
+    // Whether the box closed because its condition held, not because it waited too long.
+    bool closedByCondition = false;
 
 private:
     QuorvaneProtocol& protocol_;
@@ -254,7 +256,7 @@ TEST_F(ConnectionTest, ABoxOpenedByAnActionAnswersPingsAndKeepsTheOtherMessagesF
     SetMessageBoxPresenter(previous);
     RequiredServerFeatures[0].clear();
     EXPECT_EQ(box.shown, 1);
-    EXPECT_TRUE(ponged) << "the ping waited for the box";
+    EXPECT_TRUE(box.closedByCondition) << "the ping waited for the box";
     EXPECT_EQ(optionsDuringBox, 0u) << "no other message is dispatched inside the box's action";
     DispatchUntil([&] { return !options.seen.empty(); });
     ASSERT_EQ(options.seen.size(), 1u);
