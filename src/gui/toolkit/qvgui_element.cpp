@@ -390,6 +390,31 @@ void QVGUIElement::setToolTipRect(const irr::core::rect<s32>& rect)
 
 // --- events, hover and pause ------------------------------------------------------------------------------
 
+bool QVGUIElement::dispatchInput(const irr::SEvent& event)
+{
+    if (!isEnabled())
+        return QVGUIElement::OnEvent(event);
+    const HeldReference hold(this);
+    switch (event.EventType)
+    {
+    case irr::EET_GUI_EVENT:
+        if (onGuiInput(event.GUIEvent))
+            return true;
+        break;
+    case irr::EET_MOUSE_INPUT_EVENT:
+        if (onMouseInput(event.MouseInput))
+            return true;
+        break;
+    case irr::EET_KEY_INPUT_EVENT:
+        if (onKeyInput(event.KeyInput))
+            return true;
+        break;
+    default:
+        break;
+    }
+    return QVGUIElement::OnEvent(event);
+}
+
 bool QVGUIElement::OnEvent(const irr::SEvent& event)
 {
     // A handler may remove the element (a "mouse_left" that closes it); it then has no parent to pass

@@ -232,6 +232,15 @@ public:
     void toggleAnimatingSlot() { toggleAnimating(); }
 
 protected:
+    // The input of an enabled element, by kind, with the element held meanwhile (a handler may close the
+    // dialog that holds it); what no handler takes, and every event of a disabled element, goes on to
+    // QVGUIElement::OnEvent. A widget's OnEvent that takes input returns this.
+    bool dispatchInput(const irr::SEvent& event);
+    // Each answers whether it took the event.
+    virtual bool onGuiInput(const irr::SEvent::SGUIEvent&) { return false; }
+    virtual bool onMouseInput(const irr::SEvent::SMouseInput&) { return false; }
+    virtual bool onKeyInput(const irr::SEvent::SKeyInput&) { return false; }
+
     // IdName and the relative rectangle, joined by "|", as the signals with a rectangle carry them.
     stringw rectangleText() const;
     // Sends this element a GUI event of a type, with this element as caller and element.

@@ -236,9 +236,10 @@ private:
     void reportOld(s32 old);
     void reportNew(bool doubleClick);
     void selectNew(s32 y, bool quiet, bool shift, bool control, irr::EMOUSE_INPUT_EVENT event);
-    bool onMouse(const irr::SEvent::SMouseInput& mouse);
+    bool onGuiInput(const irr::SEvent::SGUIEvent& gui) override;
+    bool onMouseInput(const irr::SEvent::SMouseInput& mouse) override;
     bool onRelease(const irr::SEvent::SMouseInput& mouse);
-    bool onKey(const irr::SEvent::SKeyInput& key);
+    bool onKeyInput(const irr::SEvent::SKeyInput& key) override;
     bool typeAhead(wchar_t character);
     bool runLinkHandler(bool left);
     irr::gui::IGUIFont* skinFont() const;

@@ -166,53 +166,40 @@ void QVGUIListBox::draw()
 
 bool QVGUIListBox::OnEvent(const irr::SEvent& event)
 {
-    if (!isEnabled())
-        return QVGUIElement::OnEvent(event);
-    HeldReference keepAlive(this);
-    switch (event.EventType)
+    return dispatchInput(event);
+}
+
+bool QVGUIListBox::onGuiInput(const irr::SEvent::SGUIEvent& gui)
+{
+    switch (gui.EventType)
     {
-    case irr::EET_GUI_EVENT:
-        switch (event.GUIEvent.EventType)
+    case irr::gui::EGET_ELEMENT_FOCUS_LOST:
+        // The engine names the element losing the focus as the caller.
+        if (gui.Caller == this)
         {
-        case irr::gui::EGET_ELEMENT_FOCUS_LOST:
-            // The engine names the element losing the focus as the caller.
-            if (event.GUIEvent.Caller == this)
-            {
-                if (!ScrollbarAlwaysVisible)
-                    fadeScrollBar(false, 0, 0);
-                Selecting = false;
-            }
-            break;
-        case irr::gui::EGET_ELEMENT_LEFT:
-            MouseDown = false;
-            if (event.GUIEvent.Element == this && !ScrollbarAlwaysVisible && !ScrollBar->isDragging())
-                fadeScrollBar(false, kDefaultFadeMs, kLeaveFadeDelayMs);
-            break;
-        case irr::gui::EGET_SCROLL_BAR_CHANGED:
-            if (event.GUIEvent.Caller == ScrollBar)
-                return true;
-            break;
-        case EGET_ELEMENT_MOUSE_PAUSED:
-            if (event.GUIEvent.Element == this && !ScrollbarAlwaysVisible && ScrollBar->getMax() > 0 &&
-                !MouseDown)
-                fadeScrollBar(true, kDefaultFadeMs, 0);
-            break;
-        default:
-            break;
+            if (!ScrollbarAlwaysVisible)
+                fadeScrollBar(false, 0, 0);
+            Selecting = false;
         }
         break;
-    case irr::EET_MOUSE_INPUT_EVENT:
-        if (onMouse(event.MouseInput))
+    case irr::gui::EGET_ELEMENT_LEFT:
+        MouseDown = false;
+        if (gui.Element == this && !ScrollbarAlwaysVisible && !ScrollBar->isDragging())
+            fadeScrollBar(false, kDefaultFadeMs, kLeaveFadeDelayMs);
+        break;
+    case irr::gui::EGET_SCROLL_BAR_CHANGED:
+        if (gui.Caller == ScrollBar)
             return true;
         break;
-    case irr::EET_KEY_INPUT_EVENT:
-        if (onKey(event.KeyInput))
-            return true;
+    case EGET_ELEMENT_MOUSE_PAUSED:
+        if (gui.Element == this && !ScrollbarAlwaysVisible && ScrollBar->getMax() > 0 &&
+            !MouseDown)
+            fadeScrollBar(true, kDefaultFadeMs, 0);
         break;
     default:
         break;
     }
-    return QVGUIElement::OnEvent(event);
+    return false;
 }
 
 bool QVGUIListBox::runLinkHandler(bool left)
@@ -233,7 +220,7 @@ bool QVGUIListBox::runLinkHandler(bool left)
     return false;
 }
 
-bool QVGUIListBox::onMouse(const irr::SEvent::SMouseInput& mouse)
+bool QVGUIListBox::onMouseInput(const irr::SEvent::SMouseInput& mouse)
 {
     const position2di point(mouse.X, mouse.Y);
     switch (mouse.Event)
@@ -393,7 +380,7 @@ void QVGUIListBox::selectNew(s32 y, bool quiet, bool shift, bool control, irr::E
                          : irr::gui::EGET_LISTBOX_SELECTED_AGAIN);
 }
 
-bool QVGUIListBox::onKey(const irr::SEvent::SKeyInput& key)
+bool QVGUIListBox::onKeyInput(const irr::SEvent::SKeyInput& key)
 {
     const s32 count = static_cast<s32>(Items.size());
     if (!key.PressedDown && (key.Key == irr::KEY_RETURN || key.Key == irr::KEY_SPACE))

@@ -218,8 +218,11 @@ void QVGUIButton::click()
     button_clicked.emit();
 }
 
-bool QVGUIButton::onMouse(const irr::SEvent::SMouseInput& mouse)
+bool QVGUIButton::onMouseInput(const irr::SEvent::SMouseInput& mouse)
 {
+    // Only the left button's press and release concern a button.
+    if (mouse.Event != irr::EMIE_LMOUSE_PRESSED_DOWN && mouse.Event != irr::EMIE_LMOUSE_LEFT_UP)
+        return false;
     const irr::core::position2di point(mouse.X, mouse.Y);
     const bool inside = AbsoluteClippingRect.isPointInside(point);
     if (mouse.Event == irr::EMIE_LMOUSE_PRESSED_DOWN)
@@ -264,7 +267,7 @@ bool QVGUIButton::onMouse(const irr::SEvent::SMouseInput& mouse)
     return true;
 }
 
-bool QVGUIButton::onKey(const irr::SEvent::SKeyInput& key)
+bool QVGUIButton::onKeyInput(const irr::SEvent::SKeyInput& key)
 {
     if (key.PressedDown)
     {
@@ -305,36 +308,19 @@ bool QVGUIButton::onKey(const irr::SEvent::SKeyInput& key)
 
 bool QVGUIButton::OnEvent(const irr::SEvent& event)
 {
-    if (!isEnabled())
-        return QVGUIElement::OnEvent(event);
+    // A click may close the dialog that holds this button; the dispatch holds it until it returns.
+    return dispatchInput(event);
+}
 
-    // A click may close the dialog that holds this button; the button stays alive until it returns.
-    HeldReference self(this);
-    switch (event.EventType)
-    {
-    case irr::EET_MOUSE_INPUT_EVENT:
-        if (event.MouseInput.Event == irr::EMIE_LMOUSE_PRESSED_DOWN ||
-            event.MouseInput.Event == irr::EMIE_LMOUSE_LEFT_UP)
-            if (onMouse(event.MouseInput))
-                return true;
-        break;
-    case irr::EET_KEY_INPUT_EVENT:
-        if (onKey(event.KeyInput))
-            return true;
-        break;
-    case irr::EET_GUI_EVENT:
-        if (event.GUIEvent.Caller == this)
-        {
-            if (event.GUIEvent.EventType == irr::gui::EGET_ELEMENT_FOCUSED && !AllowFocus)
-                return true;
-            if (event.GUIEvent.EventType == irr::gui::EGET_ELEMENT_FOCUS_LOST && !IsPushButton)
-                setPressed(false);
-        }
-        break;
-    default:
-        break;
-    }
-    return QVGUIElement::OnEvent(event);
+bool QVGUIButton::onGuiInput(const irr::SEvent::SGUIEvent& gui)
+{
+    if (gui.Caller != this)
+        return false;
+    if (gui.EventType == irr::gui::EGET_ELEMENT_FOCUSED && !AllowFocus)
+        return true;
+    if (gui.EventType == irr::gui::EGET_ELEMENT_FOCUS_LOST && !IsPushButton)
+        setPressed(false);
+    return false;
 }
 
 // --- drawing ----------------------------------------------------------------------------------------------

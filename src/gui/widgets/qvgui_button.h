@@ -138,8 +138,9 @@ public:
 private:
     // Parent event, click sound, "button_clicked"; the caller holds a reference across it.
     void click();
-    bool onMouse(const irr::SEvent::SMouseInput& mouse);
-    bool onKey(const irr::SEvent::SKeyInput& key);
+    bool onGuiInput(const irr::SEvent::SGUIEvent& gui) override;
+    bool onMouseInput(const irr::SEvent::SMouseInput& mouse) override;
+    bool onKeyInput(const irr::SEvent::SKeyInput& key) override;
     void drawCentred(irr::video::ITexture* image, const irr::core::rect<s32>& source, bool alpha);
     void drawSprites(irr::gui::EGUI_BUTTON_STATE state);
     // Stores a texture and its rectangle: a null texture leaves the rectangle unless one is given.

@@ -371,8 +371,9 @@ private:
     s32 headerHeight() const { return headerShown() ? ItemHeight : 0; }
     s32 rowsPerPage() const;
     s32 scrollBarSize() const;
-    bool onMouse(const irr::SEvent::SMouseInput& mouse);
-    bool onKey(const irr::SEvent::SKeyInput& key);
+    bool onGuiInput(const irr::SEvent::SGUIEvent& gui) override;
+    bool onMouseInput(const irr::SEvent::SMouseInput& mouse) override;
+    bool onKeyInput(const irr::SEvent::SKeyInput& key) override;
     bool onLeftPress(const irr::core::position2di& point);
     bool onLeftRelease(const irr::core::position2di& point);
     void onClickSelect(const irr::core::position2di& point, TextSignal& index, TextSignal& data);

@@ -418,59 +418,43 @@ s32 QVGUITable::canDrag(IGUIElement*, const position2di& pressPosition) const
 
 bool QVGUITable::OnEvent(const irr::SEvent& event)
 {
-    if (!isEnabled())
-        return QVGUIElement::OnEvent(event);
-    HeldReference keepAlive(this);
-    switch (event.EventType)
+    return dispatchInput(event);
+}
+
+bool QVGUITable::onGuiInput(const irr::SEvent::SGUIEvent& gui)
+{
+    switch (gui.EventType)
     {
-    case irr::EET_GUI_EVENT:
-    {
-        const irr::SEvent::SGUIEvent& gui = event.GUIEvent;
-        switch (gui.EventType)
+    case irr::gui::EGET_ELEMENT_FOCUS_LOST:
+        if (gui.Caller == this)
         {
-        case irr::gui::EGET_ELEMENT_FOCUS_LOST:
-            if (gui.Caller == this)
-            {
-                CurrentResizedColumn = -1;
-                Selecting = ExtendHeld = ToggleHeld = PressInTable = SelectedAgain = false;
-            }
-            break;
-        case irr::gui::EGET_ELEMENT_LEFT:
-            if (gui.Caller == this)
-            {
-                const s32 row = getRowAt(Environment->getMousePosition());
-                if (row != HoveredRow)
-                    setHoveredRow(row);
-            }
-            break;
-        case irr::gui::EGET_SCROLL_BAR_CHANGED:
-            if (gui.Caller == VerticalScrollBar || gui.Caller == HorizontalScrollBar)
-                return true;
-            break;
-        case EGET_ELEMENT_MOUSE_PAUSED:
-            if (gui.Caller == this)
-                emitRowSignals(HoveredRow, item_mouse_paused_index, item_mouse_paused_data);
-            break;
-        default:
-            break;
+            CurrentResizedColumn = -1;
+            Selecting = ExtendHeld = ToggleHeld = PressInTable = SelectedAgain = false;
         }
         break;
-    }
-    case irr::EET_MOUSE_INPUT_EVENT:
-        if (onMouse(event.MouseInput))
+    case irr::gui::EGET_ELEMENT_LEFT:
+        if (gui.Caller == this)
+        {
+            const s32 row = getRowAt(Environment->getMousePosition());
+            if (row != HoveredRow)
+                setHoveredRow(row);
+        }
+        break;
+    case irr::gui::EGET_SCROLL_BAR_CHANGED:
+        if (gui.Caller == VerticalScrollBar || gui.Caller == HorizontalScrollBar)
             return true;
         break;
-    case irr::EET_KEY_INPUT_EVENT:
-        if (onKey(event.KeyInput))
-            return true;
+    case EGET_ELEMENT_MOUSE_PAUSED:
+        if (gui.Caller == this)
+            emitRowSignals(HoveredRow, item_mouse_paused_index, item_mouse_paused_data);
         break;
     default:
         break;
     }
-    return QVGUIElement::OnEvent(event);
+    return false;
 }
 
-bool QVGUITable::onMouse(const irr::SEvent::SMouseInput& mouse)
+bool QVGUITable::onMouseInput(const irr::SEvent::SMouseInput& mouse)
 {
     const position2di point(mouse.X, mouse.Y);
     ExtendHeld = MultiSelection && mouse.Shift;
@@ -681,7 +665,7 @@ stringw QVGUITable::copyText() const
     return text;
 }
 
-bool QVGUITable::onKey(const irr::SEvent::SKeyInput& key)
+bool QVGUITable::onKeyInput(const irr::SEvent::SKeyInput& key)
 {
     if (key.Control && key.PressedDown)
     {

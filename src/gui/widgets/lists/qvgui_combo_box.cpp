@@ -226,30 +226,10 @@ void QVGUIComboBox::moveChoice(s32 index)
 
 bool QVGUIComboBox::OnEvent(const irr::SEvent& event)
 {
-    if (isEnabled())
-    {
-        switch (event.EventType)
-        {
-        case irr::EET_GUI_EVENT:
-            if (onGuiEvent(event.GUIEvent))
-                return true;
-            break;
-        case irr::EET_MOUSE_INPUT_EVENT:
-            if (onMouse(event))
-                return true;
-            break;
-        case irr::EET_KEY_INPUT_EVENT:
-            if (onKey(event.KeyInput))
-                return true;
-            break;
-        default:
-            break;
-        }
-    }
-    return QVGUIElement::OnEvent(event);
+    return dispatchInput(event);
 }
 
-bool QVGUIComboBox::onGuiEvent(const irr::SEvent::SGUIEvent& gui)
+bool QVGUIComboBox::onGuiInput(const irr::SEvent::SGUIEvent& gui)
 {
     switch (gui.EventType)
     {
@@ -279,9 +259,12 @@ bool QVGUIComboBox::onGuiEvent(const irr::SEvent::SGUIEvent& gui)
     }
 }
 
-bool QVGUIComboBox::onMouse(const irr::SEvent& event)
+bool QVGUIComboBox::onMouseInput(const irr::SEvent::SMouseInput& mouse)
 {
-    const irr::SEvent::SMouseInput& mouse = event.MouseInput;
+    // Clicks on the open list go on to it as they came.
+    irr::SEvent event{};
+    event.EventType = irr::EET_MOUSE_INPUT_EVENT;
+    event.MouseInput = mouse;
     const irr::core::position2di p(mouse.X, mouse.Y);
     switch (mouse.Event)
     {
@@ -304,7 +287,7 @@ bool QVGUIComboBox::onMouse(const irr::SEvent& event)
     }
 }
 
-bool QVGUIComboBox::onKey(const irr::SEvent::SKeyInput& key)
+bool QVGUIComboBox::onKeyInput(const irr::SEvent::SKeyInput& key)
 {
     if (key.Key == irr::KEY_ESCAPE && key.PressedDown && ListBox)
     {

@@ -101,9 +101,9 @@ private:
     void reportChoice();
     // Chooses the index, kept to the items (an empty list chooses nothing), and reports a change.
     void moveChoice(s32 index);
-    bool onGuiEvent(const irr::SEvent::SGUIEvent& gui);
-    bool onMouse(const irr::SEvent& event);
-    bool onKey(const irr::SEvent::SKeyInput& key);
+    bool onGuiInput(const irr::SEvent::SGUIEvent& gui) override;
+    bool onMouseInput(const irr::SEvent::SMouseInput& mouse) override;
+    bool onKeyInput(const irr::SEvent::SKeyInput& key) override;
     s32 buttonWidth() const;
     void releaseClosedList();
 

@@ -317,6 +317,19 @@ irr::gui::IGUIFont* QVGUIContextMenu::menuFont() const
     return skin ? skin->getFont(irr::gui::EGDF_MENU) : nullptr;
 }
 
+IQVGUISkin* QVGUIContextMenu::skinForDrawing(irr::gui::IGUIFont*& font)
+{
+    if (!IsVisible)
+        return nullptr;
+    auto* skin = dynamic_cast<IQVGUISkin*>(Environment->getSkinOfType(kImageSkinType));
+    if (!skin)
+        return nullptr;
+    font = skin->getFont(irr::gui::EGDF_MENU);
+    if (takeFont(font))
+        recalculateSize();
+    return skin;
+}
+
 bool QVGUIContextMenu::takeFont(irr::gui::IGUIFont* font)
 {
     if (font == LastFont)
@@ -577,14 +590,10 @@ irr::gui::EGUI_DEFAULT_COLOR QVGUIContextMenu::textColour(const SItem& item, boo
 
 void QVGUIContextMenu::draw()
 {
-    if (!IsVisible)
-        return;
-    auto* skin = dynamic_cast<IQVGUISkin*>(Environment->getSkinOfType(kImageSkinType));
+    irr::gui::IGUIFont* font = nullptr;
+    IQVGUISkin* skin = skinForDrawing(font);
     if (!skin)
         return;
-    irr::gui::IGUIFont* font = skin->getFont(irr::gui::EGDF_MENU);
-    if (takeFont(font))
-        recalculateSize();
     irr::gui::IGUISpriteBank* sprites = skin->getSpriteBank();
     const irr::video::SColorf& tint = getTint();
     const recti& area = AbsoluteRect;

@@ -24,6 +24,7 @@ namespace qvgui
 constexpr s32 kContextMenuType = 103;
 constexpr s32 kMenuBarType = 104;
 
+class IQVGUISkin;
 class QVGUIContextMenu;
 class QVGUIEnvironment;
 
@@ -182,6 +183,9 @@ protected:
     irr::gui::IGUIFont* menuFont() const;
     // Keeps the font the layout was made with; true when it changed.
     bool takeFont(irr::gui::IGUIFont* font);
+    // What drawing starts with: the image skin, with the menu font taken (sizes recalculated when it
+    // changed); null when the menu is hidden or there is no such skin, and nothing is to be drawn.
+    IQVGUISkin* skinForDrawing(irr::gui::IGUIFont*& font);
     void fileSubMenu(const stringw& key, QVGUIContextMenu* menu);
     void placeSubMenu(QVGUIContextMenu* menu, const irr::core::recti& place);
     // Grey for a disabled item, the highlight text colour for the highlighted one, else the button text.

@@ -109,14 +109,10 @@ recti QVGUIMenu::getRect(const SItem& item, const recti& absolute) const
 
 void QVGUIMenu::draw()
 {
-    if (!IsVisible)
-        return;
-    auto* skin = dynamic_cast<IQVGUISkin*>(Environment->getSkinOfType(kImageSkinType));
+    irr::gui::IGUIFont* font = nullptr;
+    IQVGUISkin* skin = skinForDrawing(font);
     if (!skin)
         return;
-    irr::gui::IGUIFont* font = skin->getFont(irr::gui::EGDF_MENU);
-    if (takeFont(font))
-        recalculateSize();
     const irr::video::SColorf& tint = getTint();
     skin->draw3DToolBar(this, AbsoluteRect, &AbsoluteClippingRect, tint);
     for (std::size_t i = 0; i < Items.size(); ++i)

@@ -110,20 +110,17 @@ void QVGUISlider::updateAbsolutePosition()
 
 bool QVGUISlider::OnEvent(const irr::SEvent& event)
 {
-    if (isEnabled())
-    {
-        if (event.EventType == irr::EET_GUI_EVENT &&
-            event.GUIEvent.EventType == irr::gui::EGET_ELEMENT_FOCUS_LOST && event.GUIEvent.Caller == this)
-            Dragging = false;
-        else if (event.EventType == irr::EET_MOUSE_INPUT_EVENT && onMouse(event.MouseInput))
-            return true;
-        else if (event.EventType == irr::EET_KEY_INPUT_EVENT && onKey(event.KeyInput))
-            return true;
-    }
-    return QVGUIElement::OnEvent(event);
+    return dispatchInput(event);
 }
 
-bool QVGUISlider::onMouse(const irr::SEvent::SMouseInput& mouse)
+bool QVGUISlider::onGuiInput(const irr::SEvent::SGUIEvent& gui)
+{
+    if (gui.EventType == irr::gui::EGET_ELEMENT_FOCUS_LOST && gui.Caller == this)
+        Dragging = false;
+    return false;
+}
+
+bool QVGUISlider::onMouseInput(const irr::SEvent::SMouseInput& mouse)
 {
     // A drag whose button went up where the slider did not see it ends at the next event.
     if (Dragging && !mouse.isLeftPressed() && mouse.Event != irr::EMIE_LMOUSE_LEFT_UP)
@@ -172,7 +169,7 @@ bool QVGUISlider::onMouse(const irr::SEvent::SMouseInput& mouse)
     }
 }
 
-bool QVGUISlider::onKey(const irr::SEvent::SKeyInput& key)
+bool QVGUISlider::onKeyInput(const irr::SEvent::SKeyInput& key)
 {
     if (!key.PressedDown)
         return false;

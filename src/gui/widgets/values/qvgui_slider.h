@@ -53,8 +53,9 @@ private:
     s32 thumbLength() const;
     f32 unitSize() const;
     void updateThumb();
-    bool onMouse(const irr::SEvent::SMouseInput& mouse);
-    bool onKey(const irr::SEvent::SKeyInput& key);
+    bool onGuiInput(const irr::SEvent::SGUIEvent& gui) override;
+    bool onMouseInput(const irr::SEvent::SMouseInput& mouse) override;
+    bool onKeyInput(const irr::SEvent::SKeyInput& key) override;
 
     bool Dragging = false;
     s32 GrabValue = 0;
