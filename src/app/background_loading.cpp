@@ -4,14 +4,18 @@
 #include "platform/shared_memory.h"
 
 #include <glog/logging.h>
-#include <irrlicht.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <iostream>
+#include <mutex>
 
 namespace
 {
+
+constexpr std::size_t kWrittenOffset = 0;
+constexpr std::size_t kTakenOffset = 4;
 
 platform::SharedMemory& Section()
 {
@@ -19,6 +23,20 @@ platform::SharedMemory& Section()
     static platform::SharedMemory* section = new platform::SharedMemory;
     return *section;
 }
+
+// The counters are shared by the writers and the taker, on different threads.
+std::atomic_ref<std::uint32_t> Counter(std::span<std::byte> section, std::size_t offset)
+{
+    return std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(section.data() + offset));
+}
+
+std::size_t SlotOffset(std::uint32_t request)
+{
+    return kBackgroundLoadingRingOffset + (request % kBackgroundLoadingSlotCount) * kBackgroundLoadingSlotSize;
+}
+
+// Writers take turns, so that two never fill one slot.
+std::mutex writers;
 
 } // namespace
 
@@ -65,15 +83,65 @@ std::optional<std::string> ReadBackgroundLoadingName(std::size_t offset)
     return name;
 }
 
-irr::video::ITexture* RequestBackgroundTexture(irr::video::IVideoDriver* driver, std::size_t offset)
+bool WriteBackgroundLoadingRequest(std::string_view name)
 {
-    if (driver == nullptr)
-        return nullptr;
-    const std::optional<std::string> name = ReadBackgroundLoadingName(offset);
-    if (!name)
+    if (!IsValidBackgroundLoadingName(name))
     {
-        LOG(WARNING) << "Refused the background-loading name at offset " << offset;
-        return nullptr;
+        LOG(WARNING) << "Refused the background-loading request \"" << name << "\": not a name in the data folder";
+        return false;
     }
-    return driver->getTexture(name->c_str());
+    const std::span<std::byte> section = BackgroundLoadingSection();
+    if (section.empty())
+        return false;
+    std::lock_guard<std::mutex> lock(writers);
+    const std::uint32_t written = Counter(section, kWrittenOffset).load(std::memory_order_relaxed);
+    // Acquire: the taker is done with the slots it has counted as taken.
+    const std::uint32_t taken = Counter(section, kTakenOffset).load(std::memory_order_acquire);
+    if (written - taken >= kBackgroundLoadingSlotCount)
+        return false;
+    std::byte* slot = section.data() + SlotOffset(written);
+    std::memcpy(slot, name.data(), name.size());
+    slot[name.size()] = std::byte{0};
+    // Release: the name is in its slot before the taker can see the request.
+    Counter(section, kWrittenOffset).store(written + 1, std::memory_order_release);
+    return true;
+}
+
+std::optional<std::string> TakeBackgroundLoadingRequest()
+{
+    const std::span<std::byte> section = BackgroundLoadingSection();
+    if (section.empty())
+        return std::nullopt;
+    std::atomic_ref<std::uint32_t> takenCounter = Counter(section, kTakenOffset);
+    for (;;)
+    {
+        const std::uint32_t written = Counter(section, kWrittenOffset).load(std::memory_order_acquire);
+        const std::uint32_t taken = takenCounter.load(std::memory_order_relaxed);
+        const std::uint32_t waiting = written - taken;
+        if (waiting == 0)
+            return std::nullopt;
+        if (waiting > kBackgroundLoadingSlotCount)
+        {
+            LOG(WARNING) << "The background-loading ring's counters are corrupt (" << written << " written, " << taken
+                         << " taken); dropped what they said was waiting";
+            takenCounter.store(written, std::memory_order_release);
+            return std::nullopt;
+        }
+        std::optional<std::string> name = ReadBackgroundLoadingName(SlotOffset(taken));
+        takenCounter.store(taken + 1, std::memory_order_release);
+        if (name)
+            return name;
+        LOG(WARNING) << "Refused the background-loading request in slot " << taken % kBackgroundLoadingSlotCount
+                     << ": not a name in the data folder";
+    }
+}
+
+std::uint32_t WaitingBackgroundLoadingRequests()
+{
+    const std::span<std::byte> section = BackgroundLoadingSection();
+    if (section.empty())
+        return 0;
+    const std::uint32_t waiting = Counter(section, kWrittenOffset).load(std::memory_order_acquire) -
+                                  Counter(section, kTakenOffset).load(std::memory_order_acquire);
+    return waiting <= kBackgroundLoadingSlotCount ? waiting : 0;
 }

@@ -1,5 +1,6 @@
 #include "app/client_main.h"
 
+#include "app/background_loader.h"
 #include "app/crash_dump.h"
 #include "app/deadlock_detector.h"
 #include "app/dialog_placement.h"
@@ -213,6 +214,7 @@ void ShutDownClient()
     StopDeadlockDetector();
     StopObjectLoopPrefetch();
     StopPresentThread();
+    StopBackgroundLoader();
     SetModalFrameHook(nullptr);
     // The managers unregister themselves as they go, so the logic manager outlives them.
     parts.handlers.clear();

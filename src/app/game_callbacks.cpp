@@ -1,5 +1,6 @@
 #include "app/game_callbacks.h"
 
+#include "app/image_files.h"
 #include "app/texture_caches.h"
 
 #include "services/client_folders.h"
@@ -34,14 +35,6 @@ bool ContainsAfterFirstCharacter(std::string_view name, std::string_view part)
 
 // Written on the main thread only, like every drawing call that reads it.
 void (*gameViewPerspectiveSwitch)(bool on) = nullptr;
-
-bool EndsWithIgnoringCase(std::string_view name, std::string_view end)
-{
-    if (name.size() < end.size())
-        return false;
-    return std::equal(end.begin(), end.end(), name.end() - end.size(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(b)) == a; });
-}
 
 } // namespace
 

@@ -279,6 +279,10 @@ void IrrlichtManager::Shutdown()
 
 bool IrrlichtManager::OnEvent(const irr::SEvent& event)
 {
+    // The engine's log lines come from whichever thread logs (image loaders on the background-loading thread
+    // and the task pool's workers): they are no input and never reach the windows; the engine prints them.
+    if (event.EventType == irr::EET_LOG_TEXT_EVENT)
+        return false;
     // The input devices see every event, also those the windows take.
     if (input_)
         input_->OnEvent(event);

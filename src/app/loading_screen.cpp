@@ -3,21 +3,18 @@
 #include "app/manager_table.h"
 #include "gui/toolkit/qvgui_element.h"
 #include "gui/toolkit/qvgui_environment.h"
+#include "gui/widgets/values/qvgui_progress_bar.h"
 
 #include <IVideoDriver.h>
 #include <IrrlichtDevice.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace
 {
 
 constexpr const char* kNames[] = {"loadingCaption", "loadingBar"};
-constexpr const char* kBarFill = "loadingBarFill";
-// The fill's inset within the bar's frame.
-constexpr irr::s32 kInset = 2;
 // Anything above the loading-time drawing's threshold draws the elements of the pass.
 constexpr float kLeastDrawingProgress = 0.02f;
 
@@ -48,14 +45,8 @@ bool DrawLoadingFrame(qvgui::QVGUIEnvironment& environment, float progress)
             return false;
         bar = FindNamed(root, kNames[1]);
     }
-    if (irr::gui::IGUIElement* fill = bar != nullptr ? FindNamed(bar, kBarFill) : nullptr)
-    {
-        const irr::core::recti frame = bar->getRelativePosition();
-        const irr::s32 full = std::max(0, frame.getWidth() - 2 * kInset);
-        const auto filled = static_cast<irr::s32>(std::lround(full * std::clamp(progress, 0.0f, 1.0f)));
-        fill->setVisible(filled > 0);
-        fill->setRelativePosition(irr::core::recti(kInset, kInset, kInset + filled, frame.getHeight() - kInset));
-    }
+    if (auto* progressBar = dynamic_cast<qvgui::QVGUIProgressBar*>(bar))
+        progressBar->setProgress(progress);
     // Each frame is cleared, so each starts a new loading pass in which every element is drawn once.
     environment.drawAllWhileLoading(0.0f);
     environment.drawAllWhileLoading(std::max(progress, kLeastDrawingProgress));

@@ -1,5 +1,6 @@
 #include "app/main_loop.h"
 
+#include "app/background_loader.h"
 #include "app/client_main.h"
 #include "app/deadlock_detector.h"
 #include "app/irrlicht_manager.h"
@@ -158,12 +159,13 @@ void RenderFrame()
 }
 
 // Later issues add their stages here, at their labels: 1.3 the player's ship and the
-// autopilot, 1.5 the tutorial, 1.6 the loading texts and the managers' step.
+// autopilot, 1.5 the tutorial, the loading texts and the managers' step beside the background loads in 1.6.
 const MainLoopStage kStages[] = {
     {"MainLoop->1.0", &UpdateHudTexts},
     {"MainLoop->1.1", &PumpMessages},
     {"MainLoop->1.2", &UpdateInputAndSound, true},
     {"MainLoop->1.4", &RunSteamCallbacks},
+    {"MainLoop->1.6", &FinishBackgroundLoads},
     {"MainLoop->1.7", &UpdateStatisticsAndPace},
     {"MainLoop->1.8", &RenderFrame},
     {"MainLoop->1.9", &CheckNetStuff},

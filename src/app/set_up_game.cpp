@@ -1,7 +1,9 @@
 #include "app/set_up_game.h"
 
+#include "app/background_loader.h"
 #include "app/deadlock_detector.h"
 #include "app/dialog_placement.h"
+#include "app/game_callbacks.h"
 #include "app/loading_screen.h"
 #include "app/logic_registration.h"
 #include "app/main_loop.h"
@@ -66,6 +68,9 @@ std::string SetUpGame()
     DrawLoadingScreen(0.3f);
     // The engine-device manager installed the boxes with the GUI; their nested loop runs our frames.
     SetModalFrameHook(&RunNestedFrame);
+    // Its textures go to the driver under the names the driver's own loading would give them.
+    if (irr::IrrlichtDevice* device = parts.irrlicht->GetIrrlichtDevice())
+        StartBackgroundLoader(*device, &TexturePathHook);
 
     parts.dialogFactory = std::make_unique<qvgui::QVGUIFactory>(*environment, kRootFile);
     parts.dialogFactory->setStringTableSource(&GetStringTable);

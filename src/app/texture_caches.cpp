@@ -1,5 +1,7 @@
 #include "app/texture_caches.h"
 
+#include "app/image_files.h"
+
 #include "core/file_replace.h"
 #include "core/task_pool.h"
 
@@ -7,16 +9,13 @@
 
 #include <IFileSystem.h>
 #include <IImage.h>
-#include <IReadFile.h>
 #include <IVideoDriver.h>
 #include <IWriteFile.h>
 
 #include <algorithm>
-#include <cctype>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
 namespace fs = std::filesystem;
@@ -26,23 +25,6 @@ namespace
 
 TextureCacheHooks hooks;
 TextureCaches* clientCaches = nullptr;
-
-constexpr const char* kSourceExtensions[] = {".png", ".jpg", ".jpeg", ".tga", ".bmp"};
-constexpr uint64_t kMaxSourceBytes = 256ull * 1024 * 1024;
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-bool IsSourceImage(const fs::path& path)
-{
-    const std::string extension = Lower(path.extension().string());
-    return std::find(std::begin(kSourceExtensions), std::end(kSourceExtensions), extension) !=
-           std::end(kSourceExtensions);
-}
 
 std::string WithSuffix(const std::string& name, const char* suffix, const char* extension)
 {
@@ -119,7 +101,7 @@ std::vector<std::string> TextureCaches::SourceTextures() const
          end;
          !error && it != end; it.increment(error))
     {
-        if (!it->is_regular_file(error) || !IsSourceImage(it->path()))
+        if (!it->is_regular_file(error) || !IsSourceImageName(it->path().filename().string()))
             continue;
         const std::string name = it->path().lexically_relative(root).generic_string();
         if (IsPlainRelativePath(name))
@@ -160,34 +142,11 @@ void TextureCaches::Remember(const std::string& recordKey, const FileRecord& sou
 
 std::optional<RgbaImage> TextureCaches::LoadSource(const std::string& name) const
 {
-    const std::string path = dataRoot_ + name;
-    std::error_code error;
-    const uintmax_t size = fs::file_size(path, error);
-    if (error || size == 0 || size > kMaxSourceBytes)
-    {
-        LOG(WARNING) << "Texture " << name << " cannot be converted: missing, empty or too large";
-        return std::nullopt;
-    }
-    std::string bytes(size, '\0');
-    std::ifstream in(path, std::ios::binary);
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(size)))
-        return std::nullopt;
-    const std::optional<ImageSide> side = ReadImageSide(bytes);
-    if (!side || !IsConvertibleImageSide(*side))
-    {
-        LOG(WARNING) << "Texture " << name << " cannot be converted: unknown format or size out of bounds";
-        return std::nullopt;
-    }
-    // The memory file reads the bytes in place; the image is decoded before they go.
-    irr::io::IReadFile* file = files_.createMemoryReadFile(bytes.data(), static_cast<irr::s32>(bytes.size()),
-                                                           path.c_str(), false);
-    if (file == nullptr)
-        return std::nullopt;
-    irr::video::IImage* image = driver_.createImageFromFile(file);
-    file->drop();
+    std::string why;
+    irr::video::IImage* image = DecodeImageFile(driver_, files_, dataRoot_ + name, why);
     if (image == nullptr)
     {
-        LOG(WARNING) << "Texture " << name << " cannot be converted: it does not decode";
+        LOG(WARNING) << "Texture " << name << " cannot be converted: " << why;
         return std::nullopt;
     }
     const irr::core::dimension2d<irr::u32> dimension = image->getDimension();
@@ -359,7 +318,7 @@ std::vector<std::string> TextureCaches::ScanContent()
     const FileRecords previous = ReadFileRecords(ContentDatabasePath(), kContentDatabaseKind);
     ContentScan scan = ScanDataFiles(dataRoot_, previous);
     for (const std::string& changed : scan.changed)
-        if (changed.rfind("Textures/", 0) == 0 && IsSourceImage(changed))
+        if (changed.rfind("Textures/", 0) == 0 && IsSourceImageName(changed))
         {
             LOG(INFO) << "Texture " << changed << " changed; its cached files are dropped";
             DropTexture(changed);

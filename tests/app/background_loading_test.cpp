@@ -1,12 +1,12 @@
 #include "app/background_loading.h"
 
-#include "support/null_device.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -76,23 +76,89 @@ TEST(BackgroundLoading, NamesAreReadOnlyWhenTerminatedInsideTheSectionAndValid)
     std::memset(BackgroundLoadingSection().data(), 0, kBackgroundLoadingSectionSize);
 }
 
-TEST(BackgroundLoading, TexturesAreRequestedByValidNamesOnly)
+// The ring's counters, as the section holds them.
+std::uint32_t* Written()
 {
-    OpenBackgroundLoadingMapping();
-    NullDevice device;
-    irr::video::IVideoDriver* driver = device.driver();
-    irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(2, 2));
-    driver->addTexture("textures/known.png", image);
-    image->drop();
+    return reinterpret_cast<std::uint32_t*>(BackgroundLoadingSection().data());
+}
+std::uint32_t* Taken()
+{
+    return Written() + 1;
+}
 
-    Store(0, "textures/known.png");
-    Store(64, "textures/../known.png");
-    ASSERT_NE(RequestBackgroundTexture(driver, 0), nullptr);
-    EXPECT_EQ(RequestBackgroundTexture(driver, 0)->getName().getPath(), "textures/known.png");
-    EXPECT_EQ(RequestBackgroundTexture(driver, 64), nullptr);
-    EXPECT_EQ(RequestBackgroundTexture(nullptr, 0), nullptr);
+std::size_t SlotOffset(std::uint32_t request)
+{
+    return kBackgroundLoadingRingOffset + (request % kBackgroundLoadingSlotCount) * kBackgroundLoadingSlotSize;
+}
 
-    std::memset(BackgroundLoadingSection().data(), 0, kBackgroundLoadingSectionSize);
+class BackgroundLoadingRing : public testing::Test
+{
+protected:
+    void SetUp() override { OpenBackgroundLoadingMapping(); }
+    void TearDown() override { std::memset(BackgroundLoadingSection().data(), 0, kBackgroundLoadingSectionSize); }
+};
+
+TEST_F(BackgroundLoadingRing, RequestsComeOutInOrderAcrossTheCountersWrap)
+{
+    for (const std::uint32_t start : {0u, 0xFFFFFFFEu})
+    {
+        SCOPED_TRACE(start);
+        *Written() = *Taken() = start;
+        EXPECT_EQ(WaitingBackgroundLoadingRequests(), 0u);
+        EXPECT_EQ(TakeBackgroundLoadingRequest(), std::nullopt);
+        const std::string names[] = {"Textures/a.png", "Meshes/ship.obj", std::string(kMaxBackgroundLoadingNameLength, 'n')};
+        for (const std::string& name : names)
+            ASSERT_TRUE(WriteBackgroundLoadingRequest(name));
+        EXPECT_EQ(WaitingBackgroundLoadingRequests(), 3u);
+        for (const std::string& name : names)
+            EXPECT_EQ(TakeBackgroundLoadingRequest(), name);
+        EXPECT_EQ(TakeBackgroundLoadingRequest(), std::nullopt);
+        EXPECT_EQ(*Written(), start + 3);
+    }
+}
+
+TEST_F(BackgroundLoadingRing, AFullRingRefusesAndOverwritesNothing)
+{
+    for (std::uint32_t i = 0; i < kBackgroundLoadingSlotCount; ++i)
+        ASSERT_TRUE(WriteBackgroundLoadingRequest("Textures/" + std::to_string(i) + ".png"));
+    EXPECT_FALSE(WriteBackgroundLoadingRequest("Textures/one-too-many.png"));
+    EXPECT_EQ(WaitingBackgroundLoadingRequests(), kBackgroundLoadingSlotCount);
+    EXPECT_EQ(TakeBackgroundLoadingRequest(), "Textures/0.png");
+    EXPECT_TRUE(WriteBackgroundLoadingRequest("Textures/next.png"));
+    for (std::uint32_t i = 1; i < kBackgroundLoadingSlotCount; ++i)
+        ASSERT_EQ(TakeBackgroundLoadingRequest(), "Textures/" + std::to_string(i) + ".png");
+    EXPECT_EQ(TakeBackgroundLoadingRequest(), "Textures/next.png");
+}
+
+TEST_F(BackgroundLoadingRing, BadNamesAreRefusedWhenWrittenAndSkippedWhenPlanted)
+{
+    for (const std::string& bad : std::vector<std::string>{"", "../outside.png", "/etc/passwd", "tex\ntures.png",
+                                  std::string(kMaxBackgroundLoadingNameLength + 1, 'a')})
+        EXPECT_FALSE(WriteBackgroundLoadingRequest(bad)) << bad;
+    EXPECT_EQ(*Written(), 0u);
+
+    // Names written straight into the section: one leaving the data folder, one without its terminator.
+    Store(SlotOffset(0), "../../secret.png");
+    std::memset(BackgroundLoadingSection().data() + SlotOffset(1), 'a', kBackgroundLoadingSlotSize);
+    Store(SlotOffset(2), "Textures/good.png");
+    *Written() = 3;
+    EXPECT_EQ(TakeBackgroundLoadingRequest(), "Textures/good.png");
+    EXPECT_EQ(WaitingBackgroundLoadingRequests(), 0u);
+}
+
+TEST_F(BackgroundLoadingRing, CorruptCountersDropWhatTheySayWaits)
+{
+    for (const auto& [written, taken] : {std::pair{kBackgroundLoadingSlotCount + 1, 0u}, std::pair{5u, 9u}})
+    {
+        *Written() = written;
+        *Taken() = taken;
+        EXPECT_EQ(WaitingBackgroundLoadingRequests(), 0u);
+        EXPECT_FALSE(WriteBackgroundLoadingRequest("Textures/a.png")) << "refused while the counters are corrupt";
+        EXPECT_EQ(TakeBackgroundLoadingRequest(), std::nullopt);
+        // Taking set them right: the ring works again.
+        ASSERT_TRUE(WriteBackgroundLoadingRequest("Textures/a.png"));
+        EXPECT_EQ(TakeBackgroundLoadingRequest(), "Textures/a.png");
+    }
 }
 
 } // namespace

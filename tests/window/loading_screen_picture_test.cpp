@@ -1,6 +1,8 @@
-// The loading screen drawn from its layout in a real window, with its bar at a third, against its stored
-// picture; and the bar follows the progress.
+// The loading screen drawn from its layout in a real window with the client's image skin, with its bar at a
+// third, against its stored picture; and the bar follows the progress.
+#include "app/irrlicht_manager.h"
 #include "app/loading_screen.h"
+#include "gui/skin/qvgui_image_skin.h"
 
 #include "widget_picture.h"
 
@@ -28,15 +30,30 @@ TEST(LoadingScreenPicture, TheLayoutWithItsBarFilledByTheProgressMatchesTheRefer
     {
         PictureGui gui(device);
         irr::video::IVideoDriver* driver = device->getVideoDriver();
+        // The bar is the image skin's, over the product skin, as the client sets them up.
+        auto* productSkin = dynamic_cast<qvgui::QVGUIQuorvaneSkin*>(gui.environment->getSkin());
+        ASSERT_NE(productSkin, nullptr);
+        auto* imageSkin = new qvgui::CImageGUISkin(
+            driver, productSkin,
+            qvgui::loadImageSkinConfig(device->getFileSystem(), driver, IrrlichtManager::kSkinConfigPath));
+        gui.environment->setSkin(imageSkin);
+        imageSkin->drop();
         ExpectMatchesReference(driver, DrawLoading(driver, *gui.environment, 1.0f / 3), "loading_screen");
 
-        // Inside the bar's frame (x 40 to 280, y 120 to 136): the fill reaches x 2 + 236 * progress.
-        const irr::video::SColor fill(255, 0x40, 0xa0, 0xe0);
+        // Inside the bar (x 40 to 280, y 120 to 136) the skin's light fill reaches 40 + 240 * progress over
+        // its dark face.
+        const auto light = [](irr::video::SColor c)
+        { return c.getRed() > 150 && c.getGreen() > 150 && c.getBlue() > 150; };
+        const auto dark = [](irr::video::SColor c)
+        { return c.getRed() < 60 && c.getGreen() < 60 && c.getBlue() < 60; };
         const Frame empty = DrawLoading(driver, *gui.environment, 0.0f);
+        const Frame third = DrawLoading(driver, *gui.environment, 1.0f / 3);
         const Frame full = DrawLoading(driver, *gui.environment, 1.0f);
-        EXPECT_GT(ChannelDistance(empty.at(60, 128), fill), 40);
-        EXPECT_LE(ChannelDistance(full.at(60, 128), fill), 12);
-        EXPECT_LE(ChannelDistance(full.at(270, 128), fill), 12);
+        EXPECT_TRUE(dark(empty.at(60, 128)));
+        EXPECT_TRUE(light(third.at(60, 128)));
+        EXPECT_TRUE(dark(third.at(200, 128)));
+        EXPECT_TRUE(light(full.at(60, 128)));
+        EXPECT_TRUE(light(full.at(270, 128)));
 
         RemoveLoadingScreen(*gui.environment);
         EXPECT_EQ(gui.environment->getRootGUIElement()->getChildren().size(), 0u);

@@ -326,6 +326,23 @@ TEST_F(IrrlichtManagerGui, DeviceEventsReachTheGuiThroughTheManager)
     EXPECT_EQ(manager.GetGUIEnvironment()->getMousePosition(), irr::core::position2di(33, 44));
 }
 
+TEST_F(IrrlichtManagerGui, TheEnginesLogLinesNeverReachTheGui)
+{
+    // They come from whichever thread logs; the interface belongs to the main thread. Input drops the focus of
+    // an element taken out of the tree, a log line must not.
+    qvgui::QVGUIEnvironment* environment = manager.GetGUIEnvironment();
+    irr::gui::IGUIElement* element = environment->addGUIElement("customStaticText");
+    ASSERT_NE(element, nullptr);
+    ASSERT_TRUE(environment->setFocus(element));
+    element->grab();
+    element->remove();
+    manager.GetIrrlichtDevice()->getLogger()->log("a worker's line", irr::ELL_ERROR);
+    EXPECT_EQ(environment->getFocus(), element);
+    manager.GetIrrlichtDevice()->postEventFromUser(MouseEvent(irr::EMIE_MOUSE_MOVED, 1, 1));
+    EXPECT_EQ(environment->getFocus(), nullptr);
+    element->drop();
+}
+
 TEST_F(IrrlichtManagerGui, ShutdownDropsTheGuiAndTheDeviceAndGivesBackTheSystemBox)
 {
     manager.Shutdown();

@@ -33,6 +33,7 @@ public:
     void setFilledImage(irr::video::ITexture* image);
 
     f32 getProgress() const { return Progress; }
+    void setProgress(f32 progress) { Progress = progress; }
     // What is drawn: the fraction kept to 0 ... 1, not-a-number as 0.
     f32 getShownProgress() const;
     bool isVertical() const { return Vertical; }
