@@ -226,40 +226,44 @@ public:
     explicit EmptyMessage(BufIn&) {}
 };
 
+// One message's fixed cost, kUpdateCount times per iteration.
+template <typename Message> void PerMessage(benchmark::State& state, Message message)
+{
+    for (auto _ : state)
+        for (int i = 0; i < kUpdateCount; ++i)
+            message();
+    state.SetItemsProcessed(state.iterations() * kUpdateCount);
+}
+
 static void BM_HeapMessageObject(benchmark::State& state)
 {
     const ServerMessageReader read = ReadServerMessage<EmptyMessage>;
     benchmark::DoNotOptimize(read);
-    for (auto _ : state)
-        for (int i = 0; i < kUpdateCount; ++i)
-        {
-            BufIn in;
-            DispatchAsMessage(read, in);
-        }
-    state.SetItemsProcessed(state.iterations() * kUpdateCount);
+    PerMessage(state,
+               [read]
+               {
+                   BufIn in;
+                   DispatchAsMessage(read, in);
+               });
 }
 BENCHMARK(BM_HeapMessageObject)->Unit(benchmark::kMicrosecond);
 
 static void BM_ReadIncomingPacketFixedCost(benchmark::State& state)
 {
     PingSentAt = kNoPing;
-    for (auto _ : state)
-        for (int i = 0; i < kUpdateCount; ++i)
-        {
-            BufIn in;
-            ReadIncomingPacket(kRpongType, in);
-        }
-    state.SetItemsProcessed(state.iterations() * kUpdateCount);
+    PerMessage(state,
+               []
+               {
+                   BufIn in;
+                   ReadIncomingPacket(kRpongType, in);
+               });
 }
 BENCHMARK(BM_ReadIncomingPacketFixedCost)->Unit(benchmark::kMicrosecond);
 
 static void BM_DispatchPacketFixedCost(benchmark::State& state)
 {
     PingSentAt = kNoPing;
-    for (auto _ : state)
-        for (int i = 0; i < kUpdateCount; ++i)
-            DispatchPacket(kRpongType, {});
-    state.SetItemsProcessed(state.iterations() * kUpdateCount);
+    PerMessage(state, [] { DispatchPacket(kRpongType, {}); });
 }
 BENCHMARK(BM_DispatchPacketFixedCost)->Unit(benchmark::kMicrosecond);
 
