@@ -1,5 +1,8 @@
 // Small background tasks (1 to 10 microseconds of work) through the task pool against a plain queue guarded
-// by a mutex and a condition variable, with the same number of threads, in the same run.
+// by a mutex and a condition variable, with the same number of threads, in the same run. On a busy machine
+// compare them interleaved: --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true.
+// "sleeps/1k" counts the process's voluntary context switches (a thread blocking on a lock, a condition
+// variable or the batch's latch) per 1,000 tasks: each one costs a wake-up.
 #include "core/task_pool.h"
 #include "platform/thread_priority.h"
 
@@ -10,6 +13,7 @@
 #include <functional>
 #include <latch>
 #include <mutex>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -84,9 +88,17 @@ private:
     std::vector<std::thread> workers_;
 };
 
+long VoluntarySwitches()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw;
+}
+
 template <typename Post> void RunBatches(benchmark::State& state, Post post)
 {
     const std::chrono::microseconds work(state.range(0));
+    const long sleepsBefore = VoluntarySwitches();
     for (auto _ : state)
     {
         std::latch done(kTasksPerBatch);
@@ -100,6 +112,8 @@ template <typename Post> void RunBatches(benchmark::State& state, Post post)
         done.wait();
     }
     state.SetItemsProcessed(state.iterations() * kTasksPerBatch);
+    state.counters["sleeps/1k"] =
+        static_cast<double>(VoluntarySwitches() - sleepsBefore) / static_cast<double>(state.iterations());
 }
 
 void BM_TaskPool(benchmark::State& state)

@@ -13,6 +13,10 @@ std::atomic<GenericTaskManager*> g_taskManager{nullptr};
 
 // How long an idle worker waits for a push before it looks at its queue again.
 constexpr std::chrono::milliseconds kIdleWait{10};
+// How long a worker that has just emptied the queue polls for the next push before it sleeps: about the
+// gap between two pushes of a burst whose every push has to wake a sleeper. Short beside a frame, and only
+// after work, so an idle pool does not poll.
+constexpr std::chrono::microseconds kPollAfterWork{20};
 
 // Runs up to limit tasks of the queue; an empty callable ends the run early. A task's exception must not end
 // the loop that runs it.
@@ -130,22 +134,24 @@ void GenericTaskManager::WorkerLoop(GenericTaskManager* pool, std::shared_ptr<ch
     platform::SetCurrentThreadPriority(platform::ThreadPriority::BelowNormal);
     while (pool->running_.load())
     {
-        if (pool->RunWorkerStep())
+        bool ranTask = false;
+        if (pool->RunWorkerStep(ranTask))
             std::this_thread::yield();
         else
-            pool->workerQueue_.WaitForPush(kIdleWait);
+            pool->workerQueue_.WaitForPush(kIdleWait, ranTask ? kPollAfterWork : std::chrono::microseconds{});
     }
     // From here on the pool may be gone.
     alive.reset();
 }
 
-bool GenericTaskManager::RunWorkerStep()
+bool GenericTaskManager::RunWorkerStep(bool& ranTask)
 {
     while (draining_.load())
         std::this_thread::yield();
     Task task;
     if (!workerQueue_.TryPop(task))
         return false;
+    ranTask = true;
     --workerPending_;
     if (task)
     {

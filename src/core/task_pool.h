@@ -50,7 +50,8 @@ public:
 
 private:
     static void WorkerLoop(GenericTaskManager* pool, std::shared_ptr<char> alive);
-    bool RunWorkerStep();
+    // Runs one worker-queue task, if any (ranTask tells); true when more are queued.
+    bool RunWorkerStep(bool& ranTask);
 
     const std::thread::id mainThreadId_;
     std::atomic<bool> running_{true};

@@ -1,8 +1,11 @@
 // Unbounded queue of callables that any number of threads push to and pop from.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -15,15 +18,24 @@ public:
     void Push(Task task);
     // Takes the oldest task; false when the queue is empty.
     bool TryPop(Task& task);
-    bool Empty() const;
+    // Read without the lock: true only when the queue was empty at some moment during the call.
+    bool Empty() const { return size_.load(std::memory_order_acquire) == 0; }
     // Discards every queued task without running it.
     void Clear();
     // Returns once a task is queued, the timeout has passed or WakeAll is called, whichever comes first.
-    void WaitForPush(std::chrono::milliseconds timeout);
+    // It polls for up to pollFirst before it sleeps: a push that follows soon is then taken without the
+    // sleep and the wake-up, which cost far more than a short task.
+    void WaitForPush(std::chrono::milliseconds timeout, std::chrono::microseconds pollFirst = {});
     void WakeAll();
 
 private:
     mutable std::mutex mutex_;
     std::condition_variable pushed_;
     std::deque<Task> tasks_;
+    // The deque's size, written under the lock, so that pollers and empty pops need not take it.
+    std::atomic<size_t> size_{0};
+    // Threads asleep in WaitForPush (under the lock): a push wakes one only when there is one.
+    int sleepers_ = 0;
+    // Raised by each WakeAll, so that a waiter that was polling or about to sleep returns too.
+    std::atomic<uint32_t> wakeAlls_{0};
 };

@@ -135,6 +135,12 @@ std::shared_ptr<platform::TcpSocket> QuorvaneProtocol::CurrentSocket() const
     return socket_;
 }
 
+bool QuorvaneProtocol::IsCurrentSocket(const platform::TcpSocket* socket) const
+{
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    return socket_.get() == socket;
+}
+
 bool QuorvaneProtocol::IsConnected() const
 {
     return CurrentSocket() != nullptr;
@@ -235,7 +241,7 @@ void QuorvaneProtocol::ReceiveFromSocket()
                     dispatchedPayload_.assign(packet.payload.begin(), packet.payload.end());
                     DispatchReceived(Packet{packet.type, dispatchedPayload_});
                     // An action logged out or reconnected: the rest of this stream is gone.
-                    return CurrentSocket() == socket && DispatchDeferred(socket);
+                    return IsCurrentSocket(socket.get()) && DispatchDeferred(socket);
                 });
 }
 
@@ -304,7 +310,7 @@ bool QuorvaneProtocol::DispatchDeferred(const std::shared_ptr<platform::TcpSocke
         const DeferredPacket next = std::move(deferred_.front());
         deferred_.pop_front();
         DispatchReceived(Packet{next.type, next.payload});
-        if (CurrentSocket() != socket)
+        if (!IsCurrentSocket(socket.get()))
             return false;
     }
     return true;

@@ -89,6 +89,9 @@ public:
 
 private:
     std::shared_ptr<platform::TcpSocket> CurrentSocket() const;
+    // Whether socket is still the connection's; asked after every dispatched packet, so it compares
+    // under the lock without copying the shared pointer.
+    bool IsCurrentSocket(const platform::TcpSocket* socket) const;
     void CloseSocket();
     void LogoutLocked();
     // True when a Logout asked the running Open to give up; it then closes.
