@@ -9,7 +9,9 @@
 #
 # Cache folder: $QV_ENGINE_CACHE, else $XDG_CACHE_HOME/quorvane/engine, else ~/.cache/quorvane/engine.
 # Result: the imported target qv::engine (headers as system headers); with the benchmarks, also
-# qv::engine_unpatched, the engine with only the patches of engine/patches/baseline.
+# qv::engine_unpatched, the engine with only the patches of engine/patches/baseline. The fuzz build
+# (QV_FUZZ) builds no engine: it lays out the patched tree (cached the same way) and compiles the
+# few sources of the DDS loader into qv_engine_images.
 
 set(QV_ENGINE_DIR ${PROJECT_SOURCE_DIR}/engine)
 file(READ ${QV_ENGINE_DIR}/debian-version QV_ENGINE_DEBIAN_VERSION)
@@ -45,10 +47,10 @@ function(qv_engine_step description)
     endif()
 endfunction()
 
-# qv_engine_variant(<variant> <flags> <series file> <with added sources: ON|OFF> <result variable>)
-# Builds (or finds cached) the engine with the patches that <series file> lists; sets <result
-# variable> to the folder it is installed in.
-function(qv_engine_variant variant flags series_file added out_var)
+# qv_engine_key(<variant> <flags> <series file> <with added sources: ON|OFF> <result variable>)
+# Sets <result variable> to the cache key of an engine built from those inputs, with this build's
+# compilers; a change of any input (the patches the series lists included) gives a new key.
+function(qv_engine_key variant flags series_file added out_var)
     # Every input of the engine build, in a fixed order.
     set(engine_inputs ${QV_ENGINE_DIR}/CMakeLists.txt ${QV_ENGINE_DIR}/prepare-tree
         ${QV_ENGINE_DIR}/debian-version ${series_file})
@@ -75,7 +77,27 @@ function(qv_engine_variant variant flags series_file added out_var)
     endforeach()
     string(SHA256 key "${key_text}")
     string(SUBSTRING ${key} 0 16 key)
+    set(${out_var} ${key} PARENT_SCOPE)
+endfunction()
 
+# qv_engine_place(<work folder> <made folder> <cache entry> <path that a complete entry holds>)
+# Renames the made folder into the cache and removes the work folder. The rename is the commit point;
+# a concurrent build that got there first wins.
+function(qv_engine_place work made entry marker)
+    get_filename_component(entry_parent ${entry} DIRECTORY)
+    file(MAKE_DIRECTORY ${entry_parent})
+    file(RENAME ${made} ${entry} RESULT rename_result)
+    file(REMOVE_RECURSE ${work})
+    if(NOT EXISTS ${entry}/${marker})
+        message(FATAL_ERROR "Engine: could not place ${entry} (${rename_result})")
+    endif()
+endfunction()
+
+# qv_engine_variant(<variant> <flags> <series file> <with added sources: ON|OFF> <result variable>)
+# Builds (or finds cached) the engine with the patches that <series file> lists; sets <result
+# variable> to the folder it is installed in.
+function(qv_engine_variant variant flags series_file added out_var)
+    qv_engine_key(${variant} "${flags}" ${series_file} ${added} key)
     set(install ${QV_ENGINE_CACHE_DIR}/builds/${variant}-${key})
     if(EXISTS ${install}/lib/libIrrlicht.a)
         message(STATUS "Engine: cached ${variant} build ${key}")
@@ -94,28 +116,46 @@ function(qv_engine_variant variant flags series_file added out_var)
             -DQV_ENGINE_ADDED_SOURCES=${added} -DCMAKE_INSTALL_PREFIX=${work}/out)
         qv_engine_step("building the engine" ${CMAKE_COMMAND} --build ${work}/build)
         qv_engine_step("installing the engine" ${CMAKE_COMMAND} --install ${work}/build)
-        # The rename is the commit point; a concurrent build that got there first wins.
-        file(MAKE_DIRECTORY ${QV_ENGINE_CACHE_DIR}/builds)
-        file(RENAME ${work}/out ${install} RESULT rename_result)
-        file(REMOVE_RECURSE ${work})
-        if(NOT EXISTS ${install}/lib/libIrrlicht.a)
-            message(FATAL_ERROR "Engine: could not place the build in ${install} (${rename_result})")
-        endif()
+        qv_engine_place(${work} ${work}/out ${install} lib/libIrrlicht.a)
     endif()
     file(TOUCH ${install}/last-used)
     set(${out_var} ${install} PARENT_SCOPE)
 endfunction()
 
-qv_engine_variant(${QV_ENGINE_VARIANT} "${QV_ENGINE_FLAGS}" ${QV_ENGINE_DIR}/patches/series ON QV_ENGINE_INSTALL)
-if(QV_BUILD_BENCH AND QV_ENGINE_VARIANT STREQUAL "release")
-    # The benchmarks compare the engine with the engine as upstream has it, in the same compile
-    # configuration: only the patches that patches/baseline lists, none of our engine sources.
-    qv_engine_variant(unpatched "${QV_ENGINE_FLAGS}" ${QV_ENGINE_DIR}/patches/baseline OFF QV_ENGINE_UNPATCHED_INSTALL)
+# qv_engine_tree(<result variable>)
+# Lays out (or finds cached) the patched engine tree; sets <result variable> to its folder.
+function(qv_engine_tree out_var)
+    qv_engine_key(tree "" ${QV_ENGINE_DIR}/patches/series OFF key)
+    set(tree ${QV_ENGINE_CACHE_DIR}/trees/${key})
+    if(NOT EXISTS ${tree}/source/Irrlicht)
+        message(STATUS "Engine: laying out the patched tree ${key}")
+        string(RANDOM LENGTH 8 nonce)
+        set(work ${QV_ENGINE_CACHE_DIR}/tmp/tree-${key}-${nonce})
+        file(REMOVE_RECURSE ${work})
+        qv_engine_step("laying out the patched tree"
+            ${QV_ENGINE_DIR}/prepare-tree --cache ${QV_ENGINE_CACHE_DIR} --out ${work}/tree)
+        qv_engine_place(${work} ${work}/tree ${tree} source/Irrlicht)
+    endif()
+    file(TOUCH ${tree}/last-used)
+    set(${out_var} ${tree} PARENT_SCOPE)
+endfunction()
+
+if(QV_FUZZ)
+    # The fuzz build compiles only the engine sources its fuzzers reach, straight from the tree.
+    qv_engine_tree(QV_ENGINE_TREE_DIR)
+else()
+    qv_engine_variant(${QV_ENGINE_VARIANT} "${QV_ENGINE_FLAGS}" ${QV_ENGINE_DIR}/patches/series ON QV_ENGINE_INSTALL)
+    if(QV_BUILD_BENCH AND QV_ENGINE_VARIANT STREQUAL "release")
+        # The benchmarks compare the engine with the engine as upstream has it, in the same compile
+        # configuration: only the patches that patches/baseline lists, none of our engine sources.
+        qv_engine_variant(unpatched "${QV_ENGINE_FLAGS}" ${QV_ENGINE_DIR}/patches/baseline OFF QV_ENGINE_UNPATCHED_INSTALL)
+    endif()
 endif()
 
 # Entries unused for a fortnight (other patch states, old compilers) and abandoned work folders go.
 string(TIMESTAMP now "%s" UTC)
-file(GLOB engine_cache_entries ${QV_ENGINE_CACHE_DIR}/builds/* ${QV_ENGINE_CACHE_DIR}/tmp/*)
+file(GLOB engine_cache_entries ${QV_ENGINE_CACHE_DIR}/builds/* ${QV_ENGINE_CACHE_DIR}/trees/*
+    ${QV_ENGINE_CACHE_DIR}/tmp/*)
 foreach(entry ${engine_cache_entries})
     if(EXISTS ${entry}/last-used)
         file(TIMESTAMP ${entry}/last-used used "%s" UTC)
@@ -127,6 +167,22 @@ foreach(entry ${engine_cache_entries})
         file(REMOVE_RECURSE ${entry})
     endif()
 endforeach()
+
+if(QV_FUZZ)
+    # The DDS loader and what it loads into: images, the memory file it reads, the engine's logger.
+    set(tree_sources ${QV_ENGINE_TREE_DIR}/source/Irrlicht)
+    add_library(qv_engine_images STATIC
+        ${QV_ENGINE_DIR}/src/ImageLoaderDDS.cpp ${QV_ENGINE_DIR}/src/DxtData.cpp
+        ${tree_sources}/CImage.cpp ${tree_sources}/CColorConverter.cpp ${tree_sources}/CMemoryFile.cpp
+        ${tree_sources}/os.cpp)
+    target_include_directories(qv_engine_images SYSTEM PUBLIC
+        ${QV_ENGINE_TREE_DIR}/include ${tree_sources} ${QV_ENGINE_DIR}/src)
+    # As the engine's own build compiles them (gnu++20, its warnings off; clang makes 'register' an error).
+    set_target_properties(qv_engine_images PROPERTIES CXX_EXTENSIONS ON)
+    target_compile_options(qv_engine_images PRIVATE -w -Wno-register)
+    target_compile_definitions(qv_engine_images PRIVATE IRRLICHT_EXPORTS=1 NDEBUG)
+    return()
+endif()
 
 find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)
 find_package(X11 REQUIRED)

@@ -4,6 +4,7 @@
 #include "app/manager_table.h"
 #include "app/ship_actions.h"
 #include "game/game_status.h"
+#include "gui/handler_scene_nodes.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/widgets/qvgui_window.h"
 #include "model/objects/sob_services.h"
@@ -35,6 +36,7 @@ void InstallApplicationServices()
         if (qvgui::QVGUIEnvironment* environment = GetGUIEnvironment())
             qvgui::hideWindowsOnLogout(environment->getRootGUIElement());
     };
+    GetGameStatusHooks().releaseHandlerSceneNodes = &ReleaseHandlerSceneNodes;
 }
 
 } // namespace

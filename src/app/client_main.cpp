@@ -27,6 +27,7 @@
 #include "core/task_pool.h"
 #include "core/utf8.h"
 #include "game/game_status.h"
+#include "gui/handler_scene_nodes.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/widgets/qvgui_window.h"
@@ -218,6 +219,8 @@ void ShutDownClient()
     SetModalFrameHook(nullptr);
     // The managers unregister themselves as they go, so the logic manager outlives them.
     parts.handlers.clear();
+    // Before the scene goes with the device.
+    ReleaseHandlerSceneNodes();
     GetManagerTable().SetDialogFactory(nullptr);
     parts.dialogFactory.reset();
     parts.dialogManager.reset();

@@ -559,6 +559,10 @@ void ResetGameStatus()
     ClearAllSobs();
     if (hooks.resetAfterObjects != nullptr)
         hooks.resetAfterObjects();
+    if (hooks.releaseHandlerSceneNodes != nullptr)
+        hooks.releaseHandlerSceneNodes();
+    if (hooks.resetAfterSceneNodes != nullptr)
+        hooks.resetAfterSceneNodes();
     ItemDescriptionCache::Clear();
     ResetPingStatistics();
     // The lag killer waits five seconds before it measures the new session.

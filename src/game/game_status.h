@@ -122,11 +122,13 @@ struct GameStatusHooks
     void (*hideWindowsOnLogout)() = nullptr;
     // The resets of ResetGameStatus that belong to other subsystems, at their places in its order: the
     // windows' own resets, position references and universe before the player's values; the galaxy values, windows,
-    // floating labels, autopilot and rings after the target; the particles, labels, scene nodes and item
-    // cache after the objects.
+    // floating labels, autopilot and rings after the target; the particles and 3D text labels after the
+    // objects; then the window managers' scene nodes; then the flat markers and the caustics cache.
     void (*resetBeforePlayer)() = nullptr;
     void (*resetAfterTarget)() = nullptr;
     void (*resetAfterObjects)() = nullptr;
+    void (*releaseHandlerSceneNodes)() = nullptr;
+    void (*resetAfterSceneNodes)() = nullptr;
 };
 GameStatusHooks& GetGameStatusHooks();
 

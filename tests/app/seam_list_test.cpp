@@ -85,6 +85,7 @@ const std::set<std::string> kOpenSeams = {
     "GameStatusHooks.resetBeforePlayer",
     "GameStatusHooks.resetAfterTarget",
     "GameStatusHooks.resetAfterObjects",
+    "GameStatusHooks.resetAfterSceneNodes",
 
     "ServerGlobalsHooks.clearVisageCache",
     "ServerGlobalsHooks.releaseItemPreviews",
@@ -242,7 +243,8 @@ Seams ReadSeams()
                                    {QV_HOOK(keepsThroughRemoveAll), QV_HOOK(dockedStationSeesByRadarOnly),
                                     QV_HOOK(eraseOrderFeedback), QV_HOOK(clearOrderFeedback),
                                     QV_HOOK(hideWindowsOnLogout), QV_HOOK(resetBeforePlayer), QV_HOOK(resetAfterTarget),
-                                    QV_HOOK(resetAfterObjects)});
+                                    QV_HOOK(resetAfterObjects), QV_HOOK(releaseHandlerSceneNodes),
+                                    QV_HOOK(resetAfterSceneNodes)});
     }
     {
         const ServerGlobalsHooks& hooks = GetServerGlobalsHooks();
