@@ -1,7 +1,6 @@
 #include "SceneSortWorkers.h"
 
 #if defined(__linux__)
-#include <pthread.h>
 #include <sched.h>
 #endif
 
@@ -20,6 +19,25 @@ SortWorker* SortWorkers[SORT_WORKER_COUNT] = {};
 const u32 SMALLEST_HANDED_OUT_LIST = 10;
 
 const u32 EVERY_PASS = 0xFFFF;
+
+// Not yet read from the affinity mask.
+const u32 LIMIT_UNKNOWN = ~0u;
+u32 SortWorkerLimit = LIMIT_UNKNOWN;
+
+// The processors of the process's affinity mask (a program started under taskset, or in a container
+// limited to two cores, gets two), at least 1.
+u32 usableProcessorCount()
+{
+#if defined(__linux__)
+	cpu_set_t set;
+	CPU_ZERO(&set);
+	if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+		return (u32)CPU_COUNT(&set);
+#endif
+	// no mask to read: the machine's count
+	const unsigned machine = std::thread::hardware_concurrency();
+	return machine > 0 ? machine : 1;
+}
 
 SortWorker* workerAt(u32 index)
 {
@@ -53,17 +71,23 @@ void SortWorker::post(SortJob job, void* list, u16 passTag)
 void SortWorker::wait()
 {
 	std::unique_lock<std::mutex> lock(Mutex);
+	// The thread holds the mutex while it runs a job, so a job still posted once the mutex is ours
+	// has not been taken up: the waiting thread sorts the list itself rather than sleep until the
+	// worker's thread gets a processor, which on a machine busy with other work can take a while.
+	if (Busy.load())
+	{
+		Job(List);
+		Busy = false;
+		return;
+	}
 	JobDone.wait(lock, [this] { return !Busy.load(); });
 }
 
 void SortWorker::run()
 {
-#if defined(__linux__)
-	// A woken worker must not push the thread that woke it off its processor: that thread goes on
-	// drawing while the sort runs, and on a busy machine the sort would otherwise take its place.
-	sched_param param = {};
-	pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
-#endif
+	// The thread keeps the scheduling policy of the thread that made it: the drawing thread waits
+	// for its jobs, so it must not rank below that thread (or below other processes) in getting a
+	// processor.
 	std::unique_lock<std::mutex> lock(Mutex);
 	while (Running.test_and_set())
 	{
@@ -79,20 +103,44 @@ SortWorker* getSortWorker(u32 index)
 	return index < SORT_WORKER_COUNT ? SortWorkers[index] : 0;
 }
 
+u32 sortWorkerLimitFor(u32 processors)
+{
+	if (processors <= 1)
+		return 0;
+	return processors < SORT_WORKER_COUNT ? processors : SORT_WORKER_COUNT;
+}
+
+u32 getSortWorkerLimit()
+{
+	if (SortWorkerLimit == LIMIT_UNKNOWN)
+	{
+		SortWorkerLimit = sortWorkerLimitFor(usableProcessorCount());
+	}
+	return SortWorkerLimit;
+}
+
+u32 setSortWorkerLimit(u32 limit)
+{
+	const u32 before = getSortWorkerLimit();
+	SortWorkerLimit = limit < SORT_WORKER_COUNT ? limit : SORT_WORKER_COUNT;
+	return before;
+}
+
 void sortOrHandOut(u32& cursor, SortJob job, void* list, u32 size, u16 passTag)
 {
 	// a second sort of a list in one frame waits for the first: the list is its worker's until then
 	waitForSortOf(list);
 	if (size == 0)
 		return;
-	if (size < SMALLEST_HANDED_OUT_LIST)
+	const u32 limit = getSortWorkerLimit();
+	if (size < SMALLEST_HANDED_OUT_LIST || limit == 0 || cursor >= limit)
 	{
 		job(list);
 		return;
 	}
 
 	SortWorker* worker = workerAt(cursor);
-	while (worker->isBusy() && cursor < SORT_WORKER_COUNT - 1)
+	while (worker->isBusy() && cursor < limit - 1)
 		worker = workerAt(++cursor);
 
 	if (worker->isBusy())

@@ -1,11 +1,14 @@
 // The workers that sort the scene manager's node lists: handing lists out, sorting small ones at
-// once, the limit of twelve workers and waiting for the jobs of one pass.
+// once, the limit of workers (twelve, and fewer on a process with fewer processors), waiting for
+// the jobs of one pass and running a job that no worker has taken up on the waiting thread.
 
 #include "support/null_device.h"
 
 #include <SceneSortWorkers.h>
 
 #include <gtest/gtest.h>
+
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -19,11 +22,14 @@ using scene::SORT_WORKER_COUNT;
 namespace
 {
 
-// A job's record: the thread it ran on and, for a held job, the gate it waits at.
+// A job's record: the thread it ran on, with that thread's scheduling policy, how often it ran
+// and, for a held job, the gate it waits at.
 struct JobRecord
 {
     std::shared_future<void> gate;
     std::thread::id ranOn;
+    int policy = -1;
+    std::atomic<int> runs{0};
     std::atomic<bool> ran{false};
 };
 
@@ -33,7 +39,18 @@ void recordJob(void* record)
     if (job->gate.valid())
         job->gate.wait();
     job->ranOn = std::this_thread::get_id();
+    job->policy = sched_getscheduler(0);
+    ++job->runs;
     job->ran = true;
+}
+
+// Returns once the job has run, whichever thread ran it, or after five seconds.
+bool awaitRun(const JobRecord& job)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!job.ran && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return job.ran;
 }
 
 u32 workerCount()
@@ -46,9 +63,38 @@ u32 workerCount()
 
 const u32 LargeList = 100;
 
+// Hands lists to as many workers as the test asks, whatever the machine's processors; the limit the
+// affinity mask gives is back afterwards.
+struct SortWorkerLimit
+{
+    const u32 before;
+    explicit SortWorkerLimit(u32 limit) : before(scene::setSortWorkerLimit(limit)) {}
+    ~SortWorkerLimit() { scene::setSortWorkerLimit(before); }
+};
+
+struct SortWorkers : testing::Test
+{
+    SortWorkerLimit limit{SORT_WORKER_COUNT};
+};
+
 } // namespace
 
-TEST(SortWorkers, ASmallListIsSortedAtOnceWithoutAWorker)
+TEST(SortWorkerCount, AsManyAsTheProcessorsTheProcessMayRunOnNoneForOneAndAtMostTwelve)
+{
+    const struct
+    {
+        u32 processors;
+        u32 workers;
+    } cases[] = {{0, 0}, {1, 0}, {2, 2}, {3, 3}, {8, 8}, {12, 12}, {64, 12}};
+    for (const auto& c : cases)
+        EXPECT_EQ(scene::sortWorkerLimitFor(c.processors), c.workers) << c.processors << " processors";
+
+    cpu_set_t mask;
+    ASSERT_EQ(sched_getaffinity(0, sizeof mask, &mask), 0);
+    EXPECT_EQ(scene::getSortWorkerLimit(), scene::sortWorkerLimitFor(CPU_COUNT(&mask)));
+}
+
+TEST_F(SortWorkers, ASmallListIsSortedAtOnceWithoutAWorker)
 {
     const u32 workersBefore = workerCount();
     JobRecord job;
@@ -63,21 +109,46 @@ TEST(SortWorkers, ASmallListIsSortedAtOnceWithoutAWorker)
     EXPECT_FALSE(empty.ran);
 }
 
-TEST(SortWorkers, ALargeListIsSortedOnAWorkerThatTheWaitForItsPassWaitsFor)
+TEST_F(SortWorkers, ALargeListIsSortedOnAWorkerThatTheWaitForItsPassWaitsFor)
 {
+    // held, so that handing it out returns before it runs and the worker's thread takes it up
+    std::promise<void> release;
     JobRecord job;
+    job.gate = release.get_future().share();
     u32 cursor = 0;
     scene::sortOrHandOut(cursor, &recordJob, &job, LargeList, scene::ESNRP_TRANSPARENT);
+    EXPECT_FALSE(job.ran);
+    release.set_value();
+    ASSERT_TRUE(awaitRun(job));
     scene::waitForSortJobs(scene::ESNRP_TRANSPARENT);
 
-    EXPECT_TRUE(job.ran);
     EXPECT_NE(job.ranOn, std::this_thread::get_id());
+    // the worker is scheduled as the thread that waits for it, not below it
+    EXPECT_EQ(job.policy, sched_getscheduler(0));
     ASSERT_NE(scene::getSortWorker(cursor), nullptr);
     EXPECT_EQ(scene::getSortWorker(cursor)->getPassTag(), scene::ESNRP_TRANSPARENT);
     EXPECT_FALSE(scene::getSortWorker(cursor)->isBusy());
 }
 
-TEST(SortWorkers, WaitingForOnePassDoesNotWaitForAnother)
+TEST_F(SortWorkers, AJobIsRunOnceWhetherItsWorkerOrTheWaitingThreadTakesItUp)
+{
+    // Waiting at once after handing out races the worker's thread for the job: each side must run
+    // it only when the other has not.
+    const u32 rounds = 500;
+    JobRecord jobs[rounds];
+    for (JobRecord& job : jobs)
+    {
+        u32 cursor = 0;
+        scene::sortOrHandOut(cursor, &recordJob, &job, LargeList, scene::ESNRP_SOLID);
+        scene::waitForSortJobs(scene::ESNRP_SOLID);
+        ASSERT_TRUE(job.ran);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (const JobRecord& job : jobs)
+        EXPECT_EQ(job.runs, 1);
+}
+
+TEST_F(SortWorkers, WaitingForOnePassDoesNotWaitForAnother)
 {
     std::promise<void> release;
     JobRecord held;
@@ -94,7 +165,7 @@ TEST(SortWorkers, WaitingForOnePassDoesNotWaitForAnother)
     EXPECT_TRUE(held.ran);
 }
 
-TEST(SortWorkers, WhenEveryWorkerFromTheCursorIsBusyTheListIsSortedAtOnce)
+TEST_F(SortWorkers, WhenEveryWorkerFromTheCursorIsBusyTheListIsSortedAtOnce)
 {
     std::promise<void> release;
     std::shared_future<void> gate = release.get_future().share();
@@ -119,9 +190,42 @@ TEST(SortWorkers, WhenEveryWorkerFromTheCursorIsBusyTheListIsSortedAtOnce)
         EXPECT_TRUE(job.ran);
 }
 
+TEST_F(SortWorkers, FewerProcessorsHandListsToFewerWorkersOrToNone)
+{
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    {
+        // two processors: two workers; a third large list is sorted at once
+        SortWorkerLimit two(scene::sortWorkerLimitFor(2));
+        JobRecord held[2];
+        u32 cursor = 0;
+        for (JobRecord& job : held)
+        {
+            job.gate = gate;
+            scene::sortOrHandOut(cursor, &recordJob, &job, LargeList, scene::ESNRP_SOLID);
+        }
+        JobRecord third;
+        scene::sortOrHandOut(cursor, &recordJob, &third, LargeList, scene::ESNRP_TRANSPARENT);
+        EXPECT_EQ(third.ranOn, std::this_thread::get_id());
+        EXPECT_EQ(cursor, 1u);
+        EXPECT_EQ(scene::getSortWorker(1)->getPassTag(), scene::ESNRP_SOLID);
+        release.set_value();
+        scene::waitForSortJobs(0xFFFF);
+    }
+
+    // one processor: every list on the calling thread, whatever workers exist
+    SortWorkerLimit none(scene::sortWorkerLimitFor(1));
+    JobRecord job;
+    u32 cursor = 0;
+    scene::sortOrHandOut(cursor, &recordJob, &job, LargeList, scene::ESNRP_TRANSPARENT);
+    EXPECT_EQ(job.ranOn, std::this_thread::get_id());
+    EXPECT_NE(scene::getSortWorker(0)->getPassTag(), scene::ESNRP_TRANSPARENT);
+}
+
 // A scene whose transparent list is large enough for a worker.
 struct SceneSortTest : testing::Test
 {
+    SortWorkerLimit limit{SORT_WORKER_COUNT};
     NullDevice null;
     scene::ISceneManager* scene = null.scene();
 
