@@ -109,8 +109,10 @@ public:
         if (pipe(pipeEnds) != 0)
             return;
         const std::string fd = std::to_string(pipeEnds[1]);
+        // -noreset: without it the server resets whenever its last client leaves (the probe below), and
+        // refuses connections while it does, which on a loaded machine outlasts the client's own retry.
         std::vector<std::string> arguments = {"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24",
-                                              "-nolisten", "tcp"};
+                                              "-nolisten", "tcp", "-noreset"};
         std::vector<char*> argv = SpawnArguments(arguments);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
