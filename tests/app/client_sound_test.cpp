@@ -79,12 +79,17 @@ protected:
 
 // The peaks of the left channel's bursts of sound between silences, in a 16-bit stereo wave file as OpenAL
 // Soft's writer leaves it (its format chunk is the extensible kind, so the samples are found by their chunk).
-std::vector<double> BurstPeaks(const std::string& path)
+// With quietAtEnd, also the frames of silence after the last burst, and a file without samples yet is no
+// failure (it is being written).
+std::vector<double> BurstPeaks(const std::string& path, size_t* quietAtEnd = nullptr)
 {
     const std::string bytes = ReadFile(path);
     const size_t data = bytes.find("data", 12);
-    EXPECT_NE(data, std::string::npos);
-    if (data == std::string::npos)
+    if (quietAtEnd == nullptr)
+    {
+        EXPECT_NE(data, std::string::npos);
+    }
+    if (data == std::string::npos || bytes.size() < data + 8)
         return {};
     const auto* samples = reinterpret_cast<const uint8_t*>(bytes.data()) + data + 8;
     const size_t frames = (bytes.size() - data - 8) / 4;
@@ -106,6 +111,8 @@ std::vector<double> BurstPeaks(const std::string& path)
         else if (++quiet > 4410)
             inBurst = false;
     }
+    if (quietAtEnd != nullptr)
+        *quietAtEnd = quiet;
     return peaks;
 }
 
@@ -132,12 +139,24 @@ TEST_F(ClientSound, AButtonsClickSoundsAtTheInterfaceVolume)
         event.MouseInput.Event = irr::EMIE_LMOUSE_LEFT_UP;
         gui->postEventFromUser(event);
     };
+    // The mixer writes the file on its own thread and can fall behind the frames on a loaded machine: the
+    // second click waits until the first one's burst and some silence after it are in the file, or the two
+    // would be mixed into one.
+    const std::string wave = WaveFile();
+    auto runUntilBurstsEnded = [this, &wave](size_t bursts)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        size_t quiet = 0;
+        while (std::chrono::steady_clock::now() < end &&
+               !(BurstPeaks(wave, &quiet).size() == bursts && quiet > 8820))
+            RunFramesFor(std::chrono::milliseconds(50));
+    };
     SetCategoryVolume(kSoundInterface, 1.f);
     click();
-    RunFramesFor(std::chrono::milliseconds(1400));
+    runUntilBurstsEnded(1);
     SetCategoryVolume(kSoundInterface, 0.5f);
     click();
-    RunFramesFor(std::chrono::milliseconds(1400));
+    runUntilBurstsEnded(2);
     ShutDownClient();
 
     const std::vector<double> peaks = BurstPeaks(WaveFile());
