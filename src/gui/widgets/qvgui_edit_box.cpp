@@ -618,7 +618,7 @@ void QVGUIEditBox::moveVertically(bool up, bool shift)
         clearMarks();
 }
 
-bool QVGUIEditBox::processKey(const irr::SEvent::SKeyInput& key)
+bool QVGUIEditBox::onKeyInput(const irr::SEvent::SKeyInput& key)
 {
     if (!key.PressedDown || !IsVisible)
         return false;
@@ -744,7 +744,7 @@ bool QVGUIEditBox::processKey(const irr::SEvent::SKeyInput& key)
     }
 }
 
-bool QVGUIEditBox::processMouse(const irr::SEvent::SMouseInput& mouse)
+bool QVGUIEditBox::onMouseInput(const irr::SEvent::SMouseInput& mouse)
 {
     const bool focused = Environment->hasFocus(this);
     switch (mouse.Event)
@@ -798,31 +798,17 @@ bool QVGUIEditBox::processMouse(const irr::SEvent::SMouseInput& mouse)
 
 bool QVGUIEditBox::OnEvent(const irr::SEvent& event)
 {
-    if (isEnabled())
+    return dispatchInput(event);
+}
+
+bool QVGUIEditBox::onGuiInput(const irr::SEvent::SGUIEvent& gui)
+{
+    if (gui.EventType == irr::gui::EGET_ELEMENT_FOCUS_LOST && gui.Caller == this)
     {
-        switch (event.EventType)
-        {
-        case irr::EET_GUI_EVENT:
-            if (event.GUIEvent.EventType == irr::gui::EGET_ELEMENT_FOCUS_LOST &&
-                event.GUIEvent.Caller == this)
-            {
-                MouseMarking = false;
-                clearMarks();
-            }
-            break;
-        case irr::EET_KEY_INPUT_EVENT:
-            if (processKey(event.KeyInput))
-                return true;
-            break;
-        case irr::EET_MOUSE_INPUT_EVENT:
-            if (processMouse(event.MouseInput))
-                return true;
-            break;
-        default:
-            break;
-        }
+        MouseMarking = false;
+        clearMarks();
     }
-    return QVGUIElement::OnEvent(event);
+    return false;
 }
 
 // --- drawing -----------------------------------------------------------------------------------------

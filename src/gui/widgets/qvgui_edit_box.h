@@ -132,8 +132,9 @@ private:
     void finishChange(const stringw& before);
     void sendEnter();
 
-    bool processKey(const irr::SEvent::SKeyInput& key);
-    bool processMouse(const irr::SEvent::SMouseInput& mouse);
+    bool onGuiInput(const irr::SEvent::SGUIEvent& gui) override;
+    bool onKeyInput(const irr::SEvent::SKeyInput& key) override;
+    bool onMouseInput(const irr::SEvent::SMouseInput& mouse) override;
     void inputChar(wchar_t c);
     void copySelection();
     void paste();
