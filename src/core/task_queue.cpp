@@ -21,7 +21,21 @@ void RelaxWhilePolling()
 #endif
 }
 
+// Tries before the lock sleeps; each try is one pause apart.
+constexpr int kLockSpins = 100;
+
 } // namespace
+
+void SpinThenBlockMutex::lock()
+{
+    for (int i = 0; i < kLockSpins; ++i)
+    {
+        if (mutex_.try_lock())
+            return;
+        RelaxWhilePolling();
+    }
+    mutex_.lock();
+}
 
 void TaskQueue::Push(Task task)
 {

@@ -10,6 +10,19 @@
 #include <functional>
 #include <mutex>
 
+// A mutex that spins briefly before it sleeps: the queue's critical sections last a few dozen nanoseconds,
+// far shorter than a sleep and the wake-up after it.
+class SpinThenBlockMutex
+{
+public:
+    void lock();
+    bool try_lock() { return mutex_.try_lock(); }
+    void unlock() { mutex_.unlock(); }
+
+private:
+    std::mutex mutex_;
+};
+
 class TaskQueue
 {
 public:
@@ -29,8 +42,8 @@ public:
     void WakeAll();
 
 private:
-    mutable std::mutex mutex_;
-    std::condition_variable pushed_;
+    mutable SpinThenBlockMutex mutex_;
+    std::condition_variable_any pushed_;
     std::deque<Task> tasks_;
     // The deque's size, written under the lock, so that pollers and empty pops need not take it.
     std::atomic<size_t> size_{0};
