@@ -130,6 +130,9 @@ const Region* GetMapLayer(size_t layerIndex);
 // ResetGameStatus's step: under the exclusive lock, no galaxies, the list incomplete, and every avoided name
 // pending again.
 void ResetUniverseInformation();
+// The end of the server's galaxy list drops the galaxies it did not send again (those read from the cache);
+// under the exclusive lock.
+void EraseIncompleteGalaxies();
 
 // The non-blocking write accessor of `galaxies`; it checks its own use and logs misuse.
 class LockedObject
