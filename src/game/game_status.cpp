@@ -1,6 +1,7 @@
 #include "game/game_status.h"
 
 #include "game/object_loop.h"
+#include "game/universe/universe_info.h"
 
 #include "services/game_values.h"
 #include "services/logic_manager.h"
@@ -536,6 +537,7 @@ void ResetGameStatus()
     }
     if (hooks.resetBeforePlayer != nullptr)
         hooks.resetBeforePlayer();
+    ResetUniverseInformation();
     SetPlayerShipId(0);
     PlayerKillCount = 0;
     PlayerCredits = 0;

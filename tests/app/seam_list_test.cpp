@@ -9,6 +9,7 @@
 #include "app/texture_caches.h"
 #include "core/config.h"
 #include "game/game_status.h"
+#include "game/universe/universe_info.h"
 #include "model/objects/sob_services.h"
 #include "net/client_messages/client_message_hooks.h"
 #include "net/server_globals.h"
@@ -109,6 +110,9 @@ const std::set<std::string> kOpenSeams = {
     "KeyActionHooks.playInterfaceSound",
 
     "TextureCacheHooks.listVisageTextures",
+
+    "UniverseHooks.refreshGalaxyMaps",
+    "UniverseHooks.avoidGalaxy",
 };
 
 // Converts to any member type: the longest brace list of these a table takes is its member count.
@@ -272,6 +276,11 @@ Seams ReadSeams()
     {
         const TextureCacheHooks& hooks = GetTextureCacheHooks();
         seams.Add<TextureCacheHooks>("TextureCacheHooks", {QV_HOOK(listVisageTextures)});
+    }
+    {
+        const UniverseHooks& hooks = GetUniverseHooks();
+        seams.Add<UniverseHooks>("UniverseHooks",
+                                 {QV_HOOK(refreshGalaxyMaps), QV_HOOK(galaxyChanged), QV_HOOK(avoidGalaxy)});
     }
     // The installed receivers: read by putting back what was there.
     EventLineSink* sink = SetEventLineSink(nullptr);
