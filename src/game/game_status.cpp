@@ -1,6 +1,7 @@
 #include "game/game_status.h"
 
 #include "game/object_loop.h"
+#include "game/targeting.h"
 
 #include "services/game_values.h"
 #include "services/logic_manager.h"
@@ -553,6 +554,7 @@ void ResetGameStatus()
     TargetData = {};
     TargetId = 0;
     TargetKindOfTarget = 0;
+    lastShipCycleStart = 0;
     CurrentGalaxyId = 0;
     if (hooks.resetAfterTarget != nullptr)
         hooks.resetAfterTarget();
