@@ -7,6 +7,7 @@
 #include "gui/handler_scene_nodes.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/widgets/qvgui_window.h"
+#include "messages/message_catalogue.h"
 #include "model/objects/sob_services.h"
 #include "sound/sound_connections.h"
 
@@ -46,4 +47,5 @@ void InstallClientHooks()
     InstallGameStatusServices();
     InstallApplicationServices();
     InstallSoundServices();
+    InstallServerMessages();
 }

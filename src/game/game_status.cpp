@@ -1,6 +1,7 @@
 #include "game/game_status.h"
 
 #include "game/object_loop.h"
+#include "game/targeting.h"
 
 #include "services/game_values.h"
 #include "services/logic_manager.h"
@@ -28,6 +29,7 @@ uint32_t firstFreeSobSlot = 0;
 std::atomic<int32_t> SobLoopProgress{-1};
 
 int32_t playerShipId = 0;
+std::map<int32_t, std::array<double, 3>> controlledShips;
 int32_t dockedBaseId = 0;
 int64_t firstShipTime = 0;
 std::map<int16_t, int16_t> skillLevels;
@@ -508,8 +510,8 @@ void SetPlayerShipId(int32_t id)
         HotkeyChanged().emit(-1);
     }
     playerShipId = id;
-    playerShipCacheClock = 0;
-    playerShipCache = nullptr;
+    // Clock value -1: at clock 0 a cache stamped 0 would still answer the previous ship.
+    ForgetPlayerShip();
     if (GameClock < firstShipTime)
         firstShipTime = GameClock;
 }
@@ -552,6 +554,7 @@ void ResetGameStatus()
     TargetData = {};
     TargetId = 0;
     TargetKindOfTarget = 0;
+    lastShipCycleStart = 0;
     CurrentGalaxyId = 0;
     if (hooks.resetAfterTarget != nullptr)
         hooks.resetAfterTarget();

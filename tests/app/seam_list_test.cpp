@@ -9,6 +9,7 @@
 #include "app/texture_caches.h"
 #include "core/config.h"
 #include "game/game_status.h"
+#include "messages/message_hooks.h"
 #include "model/objects/sob_services.h"
 #include "net/client_messages/client_message_hooks.h"
 #include "net/server_globals.h"
@@ -109,6 +110,15 @@ const std::set<std::string> kOpenSeams = {
     "KeyActionHooks.playInterfaceSound",
 
     "TextureCacheHooks.listVisageTextures",
+
+    "ServerMessageHooks.refillShipItems",
+    "ServerMessageHooks.refreshShipInfo",
+    "ServerMessageHooks.refreshStationShips",
+    "ServerMessageHooks.refreshTargetMarker",
+    "ServerMessageHooks.removeTargetMarker",
+    "ServerMessageHooks.readVisageSkin",
+    "ServerMessageHooks.recordWormholeLink",
+    "ServerMessageHooks.recordGalaxyBase",
 };
 
 // Converts to any member type: the longest brace list of these a table takes is its member count.
@@ -272,6 +282,14 @@ Seams ReadSeams()
     {
         const TextureCacheHooks& hooks = GetTextureCacheHooks();
         seams.Add<TextureCacheHooks>("TextureCacheHooks", {QV_HOOK(listVisageTextures)});
+    }
+    {
+        const ServerMessageHooks& hooks = GetServerMessageHooks();
+        seams.Add<ServerMessageHooks>("ServerMessageHooks",
+                                      {QV_HOOK(refillShipItems), QV_HOOK(refreshShipInfo),
+                                       QV_HOOK(refreshStationShips), QV_HOOK(refreshTargetMarker),
+                                       QV_HOOK(removeTargetMarker), QV_HOOK(readVisageSkin),
+                                       QV_HOOK(recordWormholeLink), QV_HOOK(recordGalaxyBase)});
     }
     // The installed receivers: read by putting back what was there.
     EventLineSink* sink = SetEventLineSink(nullptr);

@@ -19,6 +19,8 @@ MAX_PAYLOAD = 0xFFFF
 # Client types (docs/protocol.md).
 CS_PONG = 1
 CS_USEITEM = 22
+CS_TARGET = 23
+CS_RETARGETOPTION = 100
 CS_SOBPOSITION = 245
 CS_DOCK = 246
 CS_JUMP = 248
@@ -28,6 +30,8 @@ CS_LOGOUT = 243
 
 # Server types.
 SC_PING = 1
+SC_NEWSOB = 8
+SC_NEWCONTROL = 9
 SC_FRAGMENT = 103
 SC_SERVEROPTIONS = 125
 SC_SERVERGLOBALS = 127
@@ -164,6 +168,52 @@ def answer_globals(conn, high=0, low=0):
     conn.expect(CS_GET_SERVER_GLOBALS)
     say("asked-for-globals")
     conn.send_packet(SC_SERVERGLOBALS, globals_payload(77, high, low, 0))
+
+
+# New objects with feature words 0 (docs/protocol.md, "Space objects"): type, id, base block, own fields.
+KIND_SHIP = 4
+KIND_WORMHOLE = 8
+KIND_STATION = 9
+
+
+def base_block(kind, sob_id, x, y, name, owner=-1, signature=2.0):
+    """Position (full form), then the flags byte: the name, and the owner in the extended flags."""
+    block = struct.pack("<BiiihdI", kind, sob_id, x, y, 20, signature, 100)
+    flags = 0x2 | (0x80 if owner != -1 else 0)
+    block += struct.pack("<B", flags) + cstring(name)
+    if owner != -1:
+        block += struct.pack("<Bi", 0x4, owner)
+    return block
+
+
+def hull_block():
+    """Dampening, cloak, visibility; team 0; drift and animation modes; 16 slot counts."""
+    return struct.pack("<dddiBB", 0.0, 0.0, 1.0, 0, 0, 0) + struct.pack("<16i", *([0] * 16))
+
+
+def ship_state(sob_id, x, y, name, heading=0.0, owner=-1, relation=0, max_speed=1.0, signature=2.0):
+    """A ship: heading, shield, speed, turn speed, acceleration; steering; signature ceiling; a pullable
+    ship of level 1; type and class; no extra flags; its relation to the player."""
+    return (base_block(KIND_SHIP, sob_id, x, y, name, owner, signature) + hull_block() +
+            struct.pack("<dddddBBdBh", heading, 100.0, max_speed, 0.01, 0.001, 0, 0, 1.0, 0x1, 1) +
+            cstring("Skiff") + cstring("Scout") + struct.pack("<Bb", 0, relation))
+
+
+def station_state(sob_id, x, y, name, signature=2.0):
+    return base_block(KIND_STATION, sob_id, x, y, name, signature=signature) + hull_block()
+
+
+def wormhole_state(sob_id, x, y, name, link=0, signature=2.0):
+    """Spin and heading, the link, a byte and the two state flags."""
+    return base_block(KIND_WORMHOLE, sob_id, x, y, name, signature=signature) + struct.pack(
+        "<ddiBBB", 0.0, 0.0, link, 0, 0, 0)
+
+
+def send_world(conn, objects, ship_id):
+    """The player's ship first: control of it, then every object of the galaxy."""
+    conn.send_packet(SC_NEWCONTROL, struct.pack("<i", ship_id))
+    for state in objects:
+        conn.send_packet(SC_NEWSOB, state)
 
 
 def scenario_logon(conn, args):
