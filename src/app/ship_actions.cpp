@@ -22,7 +22,6 @@
 
 KeyCommandStateRecord KeyCommandState;
 bool mPREVIOUSMODIFIER = false;
-int32_t DockReplyState = DOCK_NONE;
 
 namespace
 {
@@ -161,6 +160,20 @@ void Jump(int32_t)
     RequestWormholeJump(wormhole->m_id);
 }
 
+// The autopilot key: to the galaxy chosen on the open galaxy map, else to the current target.
+void FlyAutopilot(int32_t)
+{
+    int32_t galaxyId = 0;
+    if (GetKeyActionHooks().openGalaxyMapChoice && GetKeyActionHooks().openGalaxyMapChoice(galaxyId))
+    {
+        AutopilotToGalaxy(galaxyId);
+        return;
+    }
+    const SpaceObject* target = GetTargetSob();
+    if (PlayerSpaceship() != nullptr && target != nullptr)
+        AutopilotStart(target->m_x, target->m_y);
+}
+
 void Hotkey(int32_t actionId)
 {
     if (std::optional<int32_t> hotkey = input::HotkeyOfAction(actionId))
@@ -182,7 +195,7 @@ struct ShipActionRow
     void (*run)(int32_t actionId);
 };
 
-// The autopilot, targeting, mark and tractor rows come with the autopilot and the targeting.
+// The targeting, mark and tractor rows come with the targeting.
 constexpr ShipActionRow kShipActions[] = {
     {input::kThrust, Trigger::Changed, &Steer},
     {input::kTurnLeft, Trigger::Changed, &Steer},
@@ -193,6 +206,7 @@ constexpr ShipActionRow kShipActions[] = {
     {input::kNextWeapon, Trigger::Pressed, &NextWeapon},
     {input::kDock, Trigger::Pressed, &Dock},
     {input::kJump, Trigger::Pressed, &Jump},
+    {input::kAutopilot, Trigger::Pressed, &FlyAutopilot},
     {31, Trigger::Pressed, &Hotkey}, {32, Trigger::Pressed, &Hotkey}, {33, Trigger::Pressed, &Hotkey},
     {34, Trigger::Pressed, &Hotkey}, {35, Trigger::Pressed, &Hotkey}, {36, Trigger::Pressed, &Hotkey},
     {37, Trigger::Pressed, &Hotkey}, {38, Trigger::Pressed, &Hotkey}, {39, Trigger::Pressed, &Hotkey},

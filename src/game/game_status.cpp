@@ -1,5 +1,6 @@
 #include "game/game_status.h"
 
+#include "game/autopilot.h"
 #include "game/object_loop.h"
 #include "game/targeting.h"
 
@@ -558,6 +559,7 @@ void ResetGameStatus()
     CurrentGalaxyId = 0;
     if (hooks.resetAfterTarget != nullptr)
         hooks.resetAfterTarget();
+    AutopilotStop();
     ShipActionIdSet.clear();
     ClearAllSobs();
     if (hooks.resetAfterObjects != nullptr)

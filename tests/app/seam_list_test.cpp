@@ -8,6 +8,7 @@
 #include "app/ship_actions.h"
 #include "app/texture_caches.h"
 #include "core/config.h"
+#include "game/autopilot.h"
 #include "game/game_status.h"
 #include "messages/message_hooks.h"
 #include "model/objects/sob_services.h"
@@ -41,7 +42,6 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.updateMissionIndicator",
     "SobServices.showMissionIndicator",
     "SobServices.playerShipDetailsRead",
-    "SobServices.autopilotRetry",
     "SobServices.isSquadMember",
     "SobServices.isTeamMember",
     "SobServices.visageBudget",
@@ -93,7 +93,6 @@ const std::set<std::string> kOpenSeams = {
     "ServerGlobalsHooks.buildLoginScene",
 
     "ClientMessageHooks.lastPositionStamp",
-    "ClientMessageHooks.jumpRequested",
     "ClientMessageHooks.itemSold",
     "ClientMessageHooks.beginSkinSelection",
 
@@ -103,7 +102,7 @@ const std::set<std::string> kOpenSeams = {
     "EventLineSink",
 
     "KeyActionHooks.chatInputActive",
-    "KeyActionHooks.autopilotStop",
+    "KeyActionHooks.openGalaxyMapChoice",
     "KeyActionHooks.undock",
     "KeyActionHooks.startHyperspaceOut",
     "KeyActionHooks.weaponSelected",
@@ -119,6 +118,11 @@ const std::set<std::string> kOpenSeams = {
     "ServerMessageHooks.readVisageSkin",
     "ServerMessageHooks.recordWormholeLink",
     "ServerMessageHooks.recordGalaxyBase",
+
+    "AutopilotHooks.acquireDestinationMarker",
+    "AutopilotHooks.releaseDestinationMarker",
+    "AutopilotHooks.routeChanged",
+    "AutopilotHooks.avoidSetsChanged",
 };
 
 // Converts to any member type: the longest brace list of these a table takes is its member count.
@@ -276,8 +280,16 @@ Seams ReadSeams()
         const KeyActionHooks& hooks = GetKeyActionHooks();
         seams.Add<KeyActionHooks>("KeyActionHooks",
                                   {QV_HOOK(chatInputActive), QV_HOOK(autopilotStop), QV_HOOK(undock),
-                                   QV_HOOK(startHyperspaceOut), QV_HOOK(weaponSelected),
-                                   QV_HOOK(playInterfaceSound)});
+                                   QV_HOOK(startHyperspaceOut), QV_HOOK(openGalaxyMapChoice),
+                                   QV_HOOK(weaponSelected), QV_HOOK(playInterfaceSound)});
+    }
+    {
+        const AutopilotHooks& hooks = GetAutopilotHooks();
+        seams.Add<AutopilotHooks>("AutopilotHooks",
+                                  {QV_HOOK(publishStatus), QV_HOOK(acquireDestinationMarker),
+                                   QV_HOOK(releaseDestinationMarker), QV_HOOK(routeChanged),
+                                   QV_HOOK(avoidSetsChanged), QV_HOOK(dockOrStartTrade),
+                                   QV_HOOK(requestWormholeJump)});
     }
     {
         const TextureCacheHooks& hooks = GetTextureCacheHooks();

@@ -4,7 +4,9 @@
 #include "app/client_main.h"
 #include "app/ship_actions.h"
 
+#include "game/autopilot.h"
 #include "game/game_status.h"
+#include "game/universe/universe_info.h"
 #include "gui/input/controller_bindings.h"
 #include "gui/input/input_device_manager.h"
 #include "model/items/item.h"
@@ -16,6 +18,7 @@
 #include "services/game_state.h"
 #include "services/game_values.h"
 
+#include "support/event_line_capture.h"
 #include "support/packet_capture.h"
 #include "support/test_server_process.h"
 
@@ -32,17 +35,7 @@ constexpr int32_t kWormholeId = 700;
 constexpr int32_t kItemId = 900;
 constexpr int16_t kItemType = 55;
 
-class EventLines : public EventLineSink
-{
-public:
-    EventLines() : previous_(SetEventLineSink(this)) {}
-    ~EventLines() override { SetEventLineSink(previous_); }
-    void AddEventLine(EventLineKind, const std::wstring& line) override { lines.push_back(line); }
-    std::vector<std::wstring> lines;
-
-private:
-    EventLineSink* previous_;
-};
+using EventLines = EventLineCapture;
 
 class ShipActionsTest : public testing::Test
 {
@@ -173,6 +166,40 @@ TEST_F(ShipActionsTest, SteeringKeysReportEachChangeOfTheShipsSteeringOnce)
         EXPECT_EQ(Steering(sent[i]), expected[i]) << i;
     EXPECT_EQ(ship_->m_thrustState, 2);
     EXPECT_EQ(autopilotStops, 4) << "every change to a steering that moves stops the autopilot";
+}
+
+TEST_F(ShipActionsTest, TheAutopilotKeyFliesToTheGalaxyChosenOnTheOpenMapElseToTheTarget)
+{
+    constexpr int32_t kOtherShipId = 501;
+    Spaceship* other = Place<Spaceship>(kOtherShipId, 800, -300);
+    other->m_ownerId = ship_->m_ownerId = 3; // seen
+    Press('V');
+    EXPECT_EQ(AutopilotState, AP_OFF) << "no target";
+    TargetId = kOtherShipId;
+    GetKeyActionHooks().autopilotStop = &AutopilotStop;
+    Press('V');
+    EXPECT_EQ(AutopilotState, AP_TO_POINT);
+    EXPECT_EQ(Autopilot().targetX, 800);
+    EXPECT_EQ(Autopilot().targetY, -300);
+    Hold('W', true);
+    EXPECT_EQ(AutopilotState, AP_OFF) << "manual thrust takes over";
+    Hold('W', false);
+
+    static bool mapOpen = false;
+    GetKeyActionHooks().openGalaxyMapChoice = [](int32_t& galaxyId)
+    {
+        galaxyId = 2;
+        return mapOpen;
+    };
+    CurrentGalaxyId = 1;
+    galaxies[1].links = {2};
+    mapOpen = true;
+    Press('V');
+    EXPECT_EQ(AutopilotState, AP_GALAXY_ROUTE);
+    EXPECT_EQ(Autopilot().route, std::list<int32_t>{2});
+    AutopilotStop();
+    galaxies.clear();
+    CurrentGalaxyId = 0;
 }
 
 TEST_F(ShipActionsTest, TheExitReportsTheShipsLastPositionOnlyWhileLoggedIn)
