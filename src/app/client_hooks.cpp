@@ -5,6 +5,7 @@
 #include "app/ship_actions.h"
 #include "game/autopilot.h"
 #include "game/game_status.h"
+#include "game/universe/universe_info.h"
 #include "gui/bound_values/bound_values.h"
 #include "gui/handler_scene_nodes.h"
 #include "gui/toolkit/qvgui_environment.h"
@@ -40,6 +41,7 @@ void InstallApplicationServices()
             qvgui::hideWindowsOnLogout(environment->getRootGUIElement());
     };
     GetGameStatusHooks().releaseHandlerSceneNodes = &ReleaseHandlerSceneNodes;
+    GetUniverseHooks().galaxyChanged = [] { bound::GalaxyChanged.emit(); };
 }
 
 // The autopilot flies with the ship-control actions' requests and shows its status through the bound value.

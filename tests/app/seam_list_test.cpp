@@ -10,6 +10,7 @@
 #include "core/config.h"
 #include "game/autopilot.h"
 #include "game/game_status.h"
+#include "game/universe/universe_info.h"
 #include "messages/message_hooks.h"
 #include "model/objects/sob_services.h"
 #include "net/client_messages/client_message_hooks.h"
@@ -123,6 +124,8 @@ const std::set<std::string> kOpenSeams = {
     "AutopilotHooks.releaseDestinationMarker",
     "AutopilotHooks.routeChanged",
     "AutopilotHooks.avoidSetsChanged",
+
+    "UniverseHooks.refreshGalaxyMaps",
 };
 
 // Converts to any member type: the longest brace list of these a table takes is its member count.
@@ -302,6 +305,11 @@ Seams ReadSeams()
                                        QV_HOOK(refreshStationShips), QV_HOOK(refreshTargetMarker),
                                        QV_HOOK(removeTargetMarker), QV_HOOK(readVisageSkin),
                                        QV_HOOK(recordWormholeLink), QV_HOOK(recordGalaxyBase)});
+    }
+    {
+        const UniverseHooks& hooks = GetUniverseHooks();
+        seams.Add<UniverseHooks>("UniverseHooks",
+                                 {QV_HOOK(refreshGalaxyMaps), QV_HOOK(galaxyChanged), QV_HOOK(avoidGalaxy)});
     }
     // The installed receivers: read by putting back what was there.
     EventLineSink* sink = SetEventLineSink(nullptr);

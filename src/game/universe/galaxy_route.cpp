@@ -87,10 +87,11 @@ bool IsGalaxyAvoided(int32_t galaxyId, int32_t teamId)
 
 int32_t GalaxyRouteLength(int32_t galaxyId, bool useAvoidSets)
 {
-    if (routeLengthMemo && routeLengthMemo->target == galaxyId && routeLengthMemo->fromGalaxy == CurrentGalaxyId &&
-        routeLengthMemo->useAvoidSets == useAvoidSets)
+    if (routeLengthMemo && routeLengthMemo->target == galaxyId &&
+        routeLengthMemo->fromGalaxy == CurrentGalaxyId && routeLengthMemo->useAvoidSets == useAvoidSets)
         return routeLengthMemo->jumps;
-    const int32_t jumps = static_cast<int32_t>(FindGalaxyRoute(CurrentGalaxyId, galaxyId, useAvoidSets).size()) - 1;
+    const int32_t jumps =
+        static_cast<int32_t>(FindGalaxyRoute(CurrentGalaxyId, galaxyId, useAvoidSets).size()) - 1;
     routeLengthMemo = RouteLengthMemo{galaxyId, CurrentGalaxyId, useAvoidSets, jumps};
     return jumps;
 }

@@ -174,8 +174,8 @@ void GalaxyRecord::Serialize(std::ostream& out) const
     for (uint8_t byte : {onMap, static_cast<uint8_t>(regionId), byteAfterOnMap})
         Put(out, byte);
     Put(out, hiddenLinkCount);
-    for (uint8_t byte : {missionPointer, missionComplete, missionAvailable, aiStations, playerStations, ownStations,
-                         teamStations, crossLayer, pointOfInterest})
+    for (uint8_t byte : {missionPointer, missionComplete, missionAvailable, aiStations, playerStations,
+                         ownStations, teamStations, crossLayer, pointOfInterest})
         Put(out, byte);
     Put<int32_t>(out, static_cast<int32_t>(links.size()));
     for (int32_t link : links)

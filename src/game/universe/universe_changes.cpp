@@ -108,29 +108,35 @@ size_t PendingUniverseChanges()
 
 void RecordWormholeLink(bool stateFlag0, int32_t linkValue, int32_t galaxyId)
 {
-    PostUniverseChange([=](GalaxyMap& held) {
-        GalaxyRecord* record = FindRecord(held, galaxyId);
-        if (record == nullptr)
-            return;
-        if (stateFlag0)
-            ++record->hiddenLinkCount;
-        else
-            record->links.insert(linkValue);
-    });
+    PostUniverseChange(
+        [=](GalaxyMap& held)
+        {
+            GalaxyRecord* record = FindRecord(held, galaxyId);
+            if (record == nullptr)
+                return;
+            if (stateFlag0)
+                ++record->hiddenLinkCount;
+            else
+                record->links.insert(linkValue);
+        });
 }
 
 void RecordGalaxyBase(const GalaxyRecord::BaseRecord& base, int32_t galaxyId)
 {
-    PostUniverseChange([=](GalaxyMap& held) {
-        if (GalaxyRecord* record = FindRecord(held, galaxyId))
-            record->bases[base.id] = base;
-    });
+    PostUniverseChange(
+        [=](GalaxyMap& held)
+        {
+            if (GalaxyRecord* record = FindRecord(held, galaxyId))
+                record->bases[base.id] = base;
+        });
 }
 
 void ForgetGalaxyBase(int32_t baseId, int32_t galaxyId)
 {
-    PostUniverseChange([=](GalaxyMap& held) {
-        if (GalaxyRecord* record = FindRecord(held, galaxyId))
-            record->bases.erase(baseId);
-    });
+    PostUniverseChange(
+        [=](GalaxyMap& held)
+        {
+            if (GalaxyRecord* record = FindRecord(held, galaxyId))
+                record->bases.erase(baseId);
+        });
 }

@@ -43,7 +43,8 @@ std::string UpperCase(const std::string& text)
 
 const GalaxyRecord& GalaxyNotFound()
 {
-    static const GalaxyRecord notFound = [] {
+    static const GalaxyRecord notFound = []
+    {
         GalaxyRecord record;
         record.name = "GALAXY NOT FOUND";
         return record;
@@ -141,7 +142,8 @@ void ApplyPendingAvoidNames()
         }
         // The avoid command's names are applied again after every re-login: avoid, never toggle back. The
         // sets change only on the main thread, which this is, so reading them needs no lock.
-        if (galaxyId != 0 && AvoidedGalaxies.count(galaxyId) == 0 && GetUniverseHooks().avoidGalaxy != nullptr)
+        if (galaxyId != 0 && AvoidedGalaxies.count(galaxyId) == 0 &&
+            GetUniverseHooks().avoidGalaxy != nullptr)
             GetUniverseHooks().avoidGalaxy(galaxyId, false);
     }
     pendingAvoidNames.clear();
@@ -237,7 +239,8 @@ void LockedObject::unlock()
     lock_->unlock();
 }
 
-ReadLockedGalaxies::ReadLockedGalaxies(UniverseLock* lock, const GalaxyMap* object) : lock_(lock), object_(object)
+ReadLockedGalaxies::ReadLockedGalaxies(UniverseLock* lock, const GalaxyMap* object)
+    : lock_(lock), object_(object)
 {
     if (lock_ == nullptr)
         LOG(FATAL) << "NULL LOCK IN LockedObject code320";

@@ -24,13 +24,15 @@ class WorkerReading
 public:
     WorkerReading()
     {
-        thread_ = std::thread([this] {
-            ReadLockedGalaxies held;
-            std::unique_lock<std::mutex> lock(mutex_);
-            holding_ = true;
-            changed_.notify_all();
-            changed_.wait(lock, [this] { return released_; });
-        });
+        thread_ = std::thread(
+            [this]
+            {
+                ReadLockedGalaxies held;
+                std::unique_lock<std::mutex> lock(mutex_);
+                holding_ = true;
+                changed_.notify_all();
+                changed_.wait(lock, [this] { return released_; });
+            });
         std::unique_lock<std::mutex> lock(mutex_);
         changed_.wait(lock, [this] { return holding_; });
     }
@@ -138,12 +140,14 @@ TEST_F(UniverseChangesTest, AfterAThousandBusyTriesTheChangeWaitsForTheLock)
         for (int turn = 1; turn < kUniverseChangeTries; ++turn)
             pool.Update();
         EXPECT_EQ(PendingUniverseChanges(), 1u);
-        releaser = std::thread([&] {
-            while (!waiting.load())
-                std::this_thread::sleep_for(1ms);
-            std::this_thread::sleep_for(20ms);
-            reader->Release();
-        });
+        releaser = std::thread(
+            [&]
+            {
+                while (!waiting.load())
+                    std::this_thread::sleep_for(1ms);
+                std::this_thread::sleep_for(20ms);
+                reader->Release();
+            });
         waiting = true;
         pool.Update();
         EXPECT_EQ(PendingUniverseChanges(), 0u);
@@ -157,11 +161,13 @@ TEST_F(UniverseChangesTest, WithoutAPoolTheChangeWaitsForTheReader)
     std::atomic<bool> released{false};
     {
         WorkerReading reader;
-        std::thread releaser([&] {
-            std::this_thread::sleep_for(20ms);
-            released = true;
-            reader.Release();
-        });
+        std::thread releaser(
+            [&]
+            {
+                std::this_thread::sleep_for(20ms);
+                released = true;
+                reader.Release();
+            });
         PostLetter('a');
         EXPECT_TRUE(released.load());
         releaser.join();

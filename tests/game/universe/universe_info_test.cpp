@@ -72,7 +72,8 @@ TEST_F(UniverseInfoTest, RegionTableAndMapLayers)
     // Building twice keeps one table.
     InitRegionNames();
     EXPECT_EQ(regions.size(), 28u);
-    EXPECT_DEATH(GetMapLayer(6), "layerIndex < mapLayers.size\\(\\) \\(6 vs. 6\\) Map layer index out of bounds.");
+    EXPECT_DEATH(GetMapLayer(6),
+                 "layerIndex < mapLayers.size\\(\\) \\(6 vs. 6\\) Map layer index out of bounds.");
 }
 
 TEST_F(UniverseInfoTest, LockedObjectLogsItsMisuseAndLeavesTheLockFree)
@@ -106,7 +107,8 @@ TEST_F(UniverseInfoTest, ApplyPendingAvoidNamesAvoidsKnownGalaxiesOnceAndNeverTo
 {
     static std::vector<std::pair<int32_t, bool>> calls;
     calls.clear();
-    GetUniverseHooks().avoidGalaxy = [](int32_t id, bool byTeam) {
+    GetUniverseHooks().avoidGalaxy = [](int32_t id, bool byTeam)
+    {
         calls.emplace_back(id, byTeam);
         AvoidedGalaxies.insert(id);
     };
@@ -151,11 +153,13 @@ TEST_F(UniverseInfoTest, NestedReadHoldsDoNotWaitBehindAWaitingWriter)
     std::thread writer;
     {
         ReadLockedGalaxies outer;
-        writer = std::thread([&] {
-            WriteLockedGalaxies held;
-            held.get()[3].id = 3;
-            writerDone = true;
-        });
+        writer = std::thread(
+            [&]
+            {
+                WriteLockedGalaxies held;
+                held.get()[3].id = 3;
+                writerDone = true;
+            });
         // Give the writer time to queue up behind the outer hold.
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_EQ(GetGalaxy(2).id, 2);
