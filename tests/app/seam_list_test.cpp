@@ -10,6 +10,7 @@
 #include "core/config.h"
 #include "game/autopilot.h"
 #include "game/game_status.h"
+#include "game/targeting.h"
 #include "game/universe/universe_info.h"
 #include "messages/message_hooks.h"
 #include "model/objects/sob_services.h"
@@ -110,6 +111,11 @@ const std::set<std::string> kOpenSeams = {
     "KeyActionHooks.playInterfaceSound",
 
     "TextureCacheHooks.listVisageTextures",
+
+    "TargetingHooks.dropHiddenFloatingLabel",
+    "TargetingHooks.releaseTargetMarkers",
+    "TargetingHooks.requestTargetOptions",
+    "TargetingHooks.restoreOrderRing",
 
     "ServerMessageHooks.refillShipItems",
     "ServerMessageHooks.refreshShipInfo",
@@ -297,6 +303,13 @@ Seams ReadSeams()
     {
         const TextureCacheHooks& hooks = GetTextureCacheHooks();
         seams.Add<TextureCacheHooks>("TextureCacheHooks", {QV_HOOK(listVisageTextures)});
+    }
+    {
+        const TargetingHooks& hooks = GetTargetingHooks();
+        seams.Add<TargetingHooks>("TargetingHooks",
+                                  {QV_HOOK(dropHiddenFloatingLabel), QV_HOOK(playSelectionSound),
+                                   QV_HOOK(releaseTargetMarkers), QV_HOOK(requestTargetOptions),
+                                   QV_HOOK(restoreOrderRing)});
     }
     {
         const ServerMessageHooks& hooks = GetServerMessageHooks();

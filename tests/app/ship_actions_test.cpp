@@ -299,6 +299,54 @@ TEST_F(ShipActionsTest, CommandsPreviousModifierHideAndTheChatsInputLine)
     EXPECT_EQ(capture.Packets().size(), 1u) << "the thrust key held through the typing now counts";
 }
 
+TEST_F(ShipActionsTest, TargetingKeysGoBackWithTheModifierAndMarkKeysTellTheServer)
+{
+    // Past the objects' first detection interval.
+    GameClock += 1000;
+    PacketCapture capture;
+    Press(0x75);
+    EXPECT_TRUE(capture.Packets().empty()) << "no target to mark";
+    Place<SpaceBase>(kBaseId, 50, 0);
+    Place<Wormhole>(kWormholeId, -50, 0);
+    Spaceship* hostile = Place<Spaceship>(800, 80, 10);
+    hostile->m_relation = 1;
+    hostile->m_ownerId = 42;
+    Place<Spaceship>(801, 100, 0)->m_relation = 3;
+
+    Press('Z');
+    Press('Z');
+    Hold(0x10, true);
+    Press('Z');
+    Hold(0x10, false);
+    Press('T');
+    Press('H');
+    Press('N');
+    Press('K');
+    Press('X');
+    Hold(0x10, true);
+    Press('K');
+    Hold(0x10, false);
+    Press(0x75);
+
+    std::vector<int32_t> targets;
+    std::vector<Sent> others;
+    for (const Sent& sent : SentPackets(capture))
+    {
+        if (sent.type == 23 && sent.payload.size() == 4)
+            targets.push_back(sent.payload[0] | sent.payload[1] << 8);
+        else
+            others.push_back(sent);
+    }
+    // Next, next, previous; the nearest ship (a tie: the lower id), the next hostile (only itself), the next
+    // friendly; the next kind after ships wraps to the wormhole, the next of its kind is itself; the
+    // previous kind wraps back to the ships.
+    EXPECT_EQ(targets, (std::vector<int32_t>{600, 700, 600, 800, 800, 801, 700, 700, 800}));
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_EQ(others[0].type, 100);
+    const std::vector<uint8_t> mark = {42, 0, 0, 0, 0x20, 0x03, 0, 0, 'e', 'n', 'e', 'm', 'y', 0};
+    EXPECT_EQ(others[0].payload, mark);
+}
+
 TEST_F(ShipActionsTest, DockJumpAndHotkeyAgainstTheServer)
 {
     TestServerProcess server("ship-actions");

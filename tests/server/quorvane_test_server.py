@@ -103,6 +103,18 @@ class Connection:
             raise ScenarioFailed("expected client type %d, got %d" % (msg_type, packet[0]))
         return packet[1]
 
+    def expect_skipping(self, msg_type, skipped):
+        """The next packet of the type, passing over packets of the skipped types (reports the client
+        sends on its own clock)."""
+        while True:
+            packet = self.read_packet()
+            if packet is None:
+                raise ScenarioFailed("expected client type %d, the client closed" % msg_type)
+            if packet[0] == msg_type:
+                return packet[1]
+            if packet[0] not in skipped:
+                raise ScenarioFailed("expected client type %d, got %d" % (msg_type, packet[0]))
+
     def expect_end(self):
         packet = self.read_packet()
         if packet is not None:
@@ -345,7 +357,35 @@ def scenario_ship_actions(conn, args):
     conn.expect_end()
 
 
+def scenario_targeting(conn, args):
+    """A galaxy to target in: the player's ship 500 at the origin, station 600 ahead, wormhole 700 behind and
+    a hostile ship 800 of owner 42 to the side, all within its radar. The test presses next target (600),
+    next target with the modifier held (back past the own ship to 800) and the mark-as-enemy key."""
+    answer_globals(conn)
+    send_world(conn, [ship_state(500, 0, 0, "Mine"), station_state(600, 150, 0, "Haven"),
+                      wormhole_state(700, -150, 0, "Rift"), ship_state(800, 0, 100, "Raider", owner=42, relation=1)],
+               500)
+    # Once the ping is answered the client has taken every object before it.
+    conn.send_packet(SC_PING, struct.pack("<ii", 9, 9))
+    skipped = (CS_SOBPOSITION,)
+    conn.expect_skipping(CS_PONG, skipped)
+    say("world-taken")
+    for target in (600, 800):
+        report = Reader(conn.expect_skipping(CS_TARGET, skipped))
+        if report.i32() != target:
+            raise ScenarioFailed("targeted another object than %d" % target)
+        report.done()
+        say("targeted %d" % target)
+    mark = Reader(conn.expect_skipping(CS_RETARGETOPTION, skipped))
+    if (mark.i32(), mark.i32(), mark.string()) != (42, 800, b"enemy"):
+        raise ScenarioFailed("wrong mark")
+    mark.done()
+    say("marked")
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
 SCENARIOS = {
+    "targeting": scenario_targeting,
     "ship-actions": scenario_ship_actions,
     "logon": scenario_logon,
     "fragments": scenario_fragments,
