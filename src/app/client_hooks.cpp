@@ -4,6 +4,8 @@
 #include "app/manager_table.h"
 #include "app/ship_actions.h"
 #include "game/game_status.h"
+#include "game/universe/universe_info.h"
+#include "gui/bound_values/bound_values.h"
 #include "gui/handler_scene_nodes.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/widgets/qvgui_window.h"
@@ -38,6 +40,7 @@ void InstallApplicationServices()
             qvgui::hideWindowsOnLogout(environment->getRootGUIElement());
     };
     GetGameStatusHooks().releaseHandlerSceneNodes = &ReleaseHandlerSceneNodes;
+    GetUniverseHooks().galaxyChanged = [] { bound::GalaxyChanged.emit(); };
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "core/task_pool.h"
 #include "core/utf8.h"
 #include "game/game_status.h"
+#include "game/universe/starmap_cache.h"
 #include "gui/handler_scene_nodes.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
@@ -261,6 +262,8 @@ void ResetToLoginScreen(bool showLogin)
     if (logic != nullptr && GameState == kGameStateInGame && LoginState.load() == kLoginStateInGame)
         logic->BroadcastEvent(kLogicEventBackToLogin);
     Logout();
+    // While the galaxy list is complete, the character's star map is kept for the next login.
+    SaveStarmapCache();
     // Hides the windows that hide on logout too.
     ResetGameStatus();
     WorldEntryTime = -2;

@@ -8,6 +8,7 @@
 #include "app/manager_table.h"
 #include "app/present_thread.h"
 #include "app/texture_caches.h"
+#include "game/universe/universe_info.h"
 #include "services/client_folders.h"
 #include "services/game_state.h"
 #include "services/logic_manager.h"
@@ -195,6 +196,7 @@ std::string ChooseFolders(const StartOptions& options)
         return "Cannot enter the data folder " + folders.dataRoot + ": " + error.message();
     fs::create_directories(folders.config, error);
     fs::create_directories(folders.cache, error);
+    fs::create_directories(folders.cache + "starmap", error);
     PublishClientFolders(folders);
     LOG(INFO) << "Data " << folders.dataRoot << ", settings " << folders.settings << ", cache "
               << folders.cache;
@@ -322,6 +324,7 @@ std::string StartGameController(const StartOptions& options)
     if (std::string failure = InitSound(SoundSetUpFor(*parts.irrlicht)); !failure.empty())
         return failure;
 
+    InitRegionNames();
     LoadStringTable(parts);
 
     const bool wantsOptionsScreen = parts.config->Settings().showStartupOptions || parts.config->IsFirstRun();

@@ -2,6 +2,7 @@
 
 #include "game/object_loop.h"
 #include "game/targeting.h"
+#include "game/universe/universe_info.h"
 
 #include "services/game_values.h"
 #include "services/logic_manager.h"
@@ -538,6 +539,7 @@ void ResetGameStatus()
     }
     if (hooks.resetBeforePlayer != nullptr)
         hooks.resetBeforePlayer();
+    ResetUniverseInformation();
     SetPlayerShipId(0);
     PlayerKillCount = 0;
     PlayerCredits = 0;

@@ -125,9 +125,10 @@ struct GameStatusHooks
     // logic manager's busy flag set).
     void (*hideWindowsOnLogout)() = nullptr;
     // The resets of ResetGameStatus that belong to other subsystems, at their places in its order: the
-    // windows' own resets, position references and universe before the player's values; the galaxy values, windows,
-    // floating labels, autopilot and rings after the target; the particles and 3D text labels after the
-    // objects; then the window managers' scene nodes; then the flat markers and the caustics cache.
+    // windows' own resets and position references before the universe and the player's values; the galaxy
+    // values, windows, floating labels, autopilot and rings after the target; the particles and 3D text
+    // labels after the objects; then the window managers' scene nodes; then the flat markers and the
+    // caustics cache.
     void (*resetBeforePlayer)() = nullptr;
     void (*resetAfterTarget)() = nullptr;
     void (*resetAfterObjects)() = nullptr;

@@ -6,6 +6,7 @@ bool WindowInForeground = false;
 int64_t WorldEntryTime = -2;
 int32_t CurrentGalaxyId = 0;
 int64_t GalaxyEnteredTime = 0;
+std::string PlayerCharacterName;
 std::set<int32_t> ShipActionIdSet;
 std::map<int32_t, QuickKeyRecord> QuickKeyTable;
 

@@ -27,6 +27,8 @@ inline int64_t& GalaxyChangeTime = WorldEntryTime;
 // The galaxy the player is in, and the game-clock time the player entered it (set by the galaxy message).
 extern int32_t CurrentGalaxyId;
 extern int64_t GalaxyEnteredTime;
+// The character the player chose (narrow), set at character selection and creation.
+extern std::string PlayerCharacterName;
 
 // The object ids the ship-control key actions keep.
 extern std::set<int32_t> ShipActionIdSet;

@@ -14,6 +14,8 @@
 #include "core/decls/declaration_registry.h"
 #include "core/game_terms.h"
 #include "game/game_status.h"
+#include "game/universe/starmap_cache.h"
+#include "game/universe/universe_info.h"
 #include "net/dispatcher.h"
 #include "net/server_globals.h"
 
@@ -207,6 +209,33 @@ TEST_F(ClientStartUp, ALogoutAndANewCacheStampFromTheServerResetTheGameStatus)
     EXPECT_EQ(PlayerCredits, 0);
     EXPECT_EQ(playerShipId, 0);
     ServerCacheStamp = kNoCacheStamp;
+}
+
+// Start-up builds the region table and the star-map folder; going back to the login screen keeps the
+// character's galaxies in that folder (the list was complete) and then empties the universe.
+TEST_F(ClientStartUp, TheStarMapIsKeptOnTheWayBackToTheLoginScreen)
+{
+    galaxyListComplete = true;
+    ASSERT_EQ(StartClient(NullDriverOptions()), "");
+    EXPECT_FALSE(galaxyListComplete);
+    EXPECT_EQ(mapLayers.size(), 6u);
+    const std::string folder = home_.File("cache") + "/quorvane/starmap/";
+    EXPECT_EQ(StarmapFolder(), folder);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+
+    PlayerCharacterName = "Ace:1";
+    galaxies[5].id = 5;
+    galaxies[5].name = "Home";
+    galaxyListComplete = true;
+    ResetToLoginScreen(false);
+    EXPECT_TRUE(galaxies.empty());
+    EXPECT_FALSE(galaxyListComplete);
+    EXPECT_TRUE(std::filesystem::exists(folder + "Ace3a1.starmap2.bxml"));
+
+    LoadStarmapCache();
+    EXPECT_EQ(GetGalaxy(5).name, "Home");
+    ResetGameStatus();
+    PlayerCharacterName.clear();
 }
 
 namespace

@@ -10,6 +10,7 @@
 #include "core/config.h"
 #include "game/game_status.h"
 #include "game/targeting.h"
+#include "game/universe/universe_info.h"
 #include "messages/message_hooks.h"
 #include "model/objects/sob_services.h"
 #include "net/client_messages/client_message_hooks.h"
@@ -123,8 +124,8 @@ const std::set<std::string> kOpenSeams = {
     "ServerMessageHooks.refreshTargetMarker",
     "ServerMessageHooks.removeTargetMarker",
     "ServerMessageHooks.readVisageSkin",
-    "ServerMessageHooks.recordWormholeLink",
-    "ServerMessageHooks.recordGalaxyBase",
+    "UniverseHooks.refreshGalaxyMaps",
+    "UniverseHooks.avoidGalaxy",
 };
 
 // Converts to any member type: the longest brace list of these a table takes is its member count.
@@ -301,8 +302,12 @@ Seams ReadSeams()
         seams.Add<ServerMessageHooks>("ServerMessageHooks",
                                       {QV_HOOK(refillShipItems), QV_HOOK(refreshShipInfo),
                                        QV_HOOK(refreshStationShips), QV_HOOK(refreshTargetMarker),
-                                       QV_HOOK(removeTargetMarker), QV_HOOK(readVisageSkin),
-                                       QV_HOOK(recordWormholeLink), QV_HOOK(recordGalaxyBase)});
+                                       QV_HOOK(removeTargetMarker), QV_HOOK(readVisageSkin)});
+    }
+    {
+        const UniverseHooks& hooks = GetUniverseHooks();
+        seams.Add<UniverseHooks>("UniverseHooks",
+                                 {QV_HOOK(refreshGalaxyMaps), QV_HOOK(galaxyChanged), QV_HOOK(avoidGalaxy)});
     }
     // The installed receivers: read by putting back what was there.
     EventLineSink* sink = SetEventLineSink(nullptr);
