@@ -1,9 +1,8 @@
 // Steps of the server messages that belong to subsystems built later (windows, target markers, visage
-// skins, the universe information); an empty entry is skipped.
+// skins); an empty entry is skipped.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 class BufIn;
 class SpaceObject;
@@ -22,8 +21,5 @@ struct ServerMessageHooks
     // Reads one visage-skin record (as "SC_visageskin" carries it) and applies it; to preferred when the
     // record names preferred's id.
     void (*readVisageSkin)(BufIn& in, SpaceObject& preferred) = nullptr;
-    // The current galaxy's record learns a wormhole's link and a base in view.
-    void (*recordWormholeLink)(bool stateFlag0, int32_t link, int32_t galaxyId) = nullptr;
-    void (*recordGalaxyBase)(int32_t baseId, const std::string& name, bool playerBase, int32_t galaxyId) = nullptr;
 };
 ServerMessageHooks& GetServerMessageHooks();

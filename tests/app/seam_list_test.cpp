@@ -123,8 +123,6 @@ const std::set<std::string> kOpenSeams = {
     "ServerMessageHooks.refreshTargetMarker",
     "ServerMessageHooks.removeTargetMarker",
     "ServerMessageHooks.readVisageSkin",
-    "ServerMessageHooks.recordWormholeLink",
-    "ServerMessageHooks.recordGalaxyBase",
 
     "AutopilotHooks.acquireDestinationMarker",
     "AutopilotHooks.releaseDestinationMarker",
@@ -316,8 +314,7 @@ Seams ReadSeams()
         seams.Add<ServerMessageHooks>("ServerMessageHooks",
                                       {QV_HOOK(refillShipItems), QV_HOOK(refreshShipInfo),
                                        QV_HOOK(refreshStationShips), QV_HOOK(refreshTargetMarker),
-                                       QV_HOOK(removeTargetMarker), QV_HOOK(readVisageSkin),
-                                       QV_HOOK(recordWormholeLink), QV_HOOK(recordGalaxyBase)});
+                                       QV_HOOK(removeTargetMarker), QV_HOOK(readVisageSkin)});
     }
     {
         const UniverseHooks& hooks = GetUniverseHooks();

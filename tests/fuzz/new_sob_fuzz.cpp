@@ -4,10 +4,8 @@
 #include "game/game_status.h"
 #include "messages/message_catalogue.h"
 #include "net/dispatcher.h"
-#include "net/server_globals.h"
 #include "quiet_sending.h"
 
-#include <cstring>
 
 namespace
 {
@@ -24,10 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 9)
         return 0;
-    uint32_t words[2];
-    std::memcpy(words, data, sizeof words);
-    ServerFeaturesHigh = words[0];
-    ServerFeaturesLow = words[1];
+    SetFeatureWordsFrom(data);
     constexpr uint8_t kTypes[] = {8, 66, 25};
     const uint8_t type = kTypes[data[8] % 3];
     const std::span<const uint8_t> payload(data + 9, size - 9);

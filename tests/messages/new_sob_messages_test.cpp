@@ -1,6 +1,7 @@
 // The new-object messages and SC_newcontrol through the dispatcher, with payloads made by the objects' own
 // writers (the full form, feature words 0).
 #include "game/game_status.h"
+#include "game/universe/universe_info.h"
 #include "messages/message_catalogue.h"
 #include "messages/message_hooks.h"
 #include "messages/objects/new_sob_messages.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,21 +62,13 @@ protected:
         hooks.refreshTargetMarker = [](SpaceObject& object)
         { recorded->calls.push_back("marker " + std::to_string(object.m_id)); };
         hooks.removeTargetMarker = [](int32_t id) { recorded->calls.push_back("unmark " + std::to_string(id)); };
-        hooks.recordWormholeLink = [](bool flag, int32_t link, int32_t galaxy)
-        {
-            recorded->calls.push_back("link " + std::to_string(flag) + " " + std::to_string(link) + " " +
-                                      std::to_string(galaxy));
-        };
-        hooks.recordGalaxyBase = [](int32_t id, const std::string& name, bool player, int32_t galaxy)
-        {
-            recorded->calls.push_back("base " + std::to_string(id) + " " + name + " " + std::to_string(player) +
-                                      " " + std::to_string(galaxy));
-        };
     }
     void TearDown() override
     {
         GetServerMessageHooks() = {};
         recorded = nullptr;
+        galaxies.clear();
+        CurrentGalaxyId = 0;
         controlledShips.clear();
         ResetGameStatus();
     }
@@ -100,20 +94,30 @@ TEST_F(NewSobTest, NewControlMakesTheShipTheOnlyControlledShipAndThePlayersShip)
 TEST_F(NewSobTest, EachKindOfTheWorldArrivesAndAKnownIdIsReadAgainNotMadeAgain)
 {
     CurrentGalaxyId = 7;
+    galaxies[7].id = 7;
     Dispatch(kNewSob, ShipPayload(500, {10, 20, "Mine"}));
     Dispatch(kNewSob, StationPayload(600, {300, 0, "Haven"}));
     Dispatch(kNewSob, UserBasePayload(601, {300, 50, "Outpost"}));
-    Dispatch(kNewSob, WormholePayload(700, {-300, 0, ""}));
-    ASSERT_EQ(sobs.size(), 4u);
+    Dispatch(kNewSob, WormholePayload(700, {-300, 0, ""}, 9));
+    Dispatch(kNewSob, WormholePayload(701, {-300, 90, ""}, 11, true));
+    ASSERT_EQ(sobs.size(), 5u);
     EXPECT_TRUE(sobs[500]->IsSpaceship());
     EXPECT_TRUE(sobs[600]->IsSpaceBase());
     EXPECT_TRUE(sobs[601]->IsUserBase());
     EXPECT_TRUE(sobs[700]->IsWormhole());
     EXPECT_EQ(sobs[500]->m_name, "Mine");
     EXPECT_EQ(sobs[600]->m_x, 300.0);
-    EXPECT_EQ(record_.calls, (std::vector<std::string>{"marker 500", "base 600 Haven 0 7", "marker 600",
-                                                       "base 601 Outpost 1 7", "marker 601", "link 0 0 7",
-                                                       "marker 700"}));
+    EXPECT_EQ(record_.calls, (std::vector<std::string>{"marker 500", "marker 600", "marker 601", "marker 700",
+                                                       "marker 701"}));
+    // The galaxy's record learns the bases and the links (a wormhole with its first flag counts as hidden).
+    const GalaxyRecord galaxy = GetGalaxy(7);
+    ASSERT_EQ(galaxy.bases.size(), 2u);
+    EXPECT_EQ(galaxy.bases.at(600).name, "Haven");
+    EXPECT_EQ(galaxy.bases.at(600).userBase, 0);
+    EXPECT_EQ(galaxy.bases.at(601).name, "Outpost");
+    EXPECT_EQ(galaxy.bases.at(601).userBase, 1);
+    EXPECT_EQ(galaxy.links, (std::set<int32_t>{9}));
+    EXPECT_EQ(galaxy.hiddenLinkCount, 1);
 
     SpaceObject* ship = sobs[500];
     record_.calls.clear();
@@ -131,11 +135,11 @@ TEST_F(NewSobTest, EachKindOfTheWorldArrivesAndAKnownIdIsReadAgainNotMadeAgain)
     EXPECT_FALSE(ship->m_locallyDriven);
 }
 
-TEST_F(NewSobTest, OutsideAGalaxyNeitherLinksNorBasesAreRecorded)
+TEST_F(NewSobTest, OutsideAGalaxyNoLinkIsRecorded)
 {
-    CurrentGalaxyId = 0;
-    Dispatch(kNewSob, WormholePayload(700, {}));
-    EXPECT_EQ(record_.calls, (std::vector<std::string>{"marker 700"}));
+    galaxies[0].id = 0;
+    Dispatch(kNewSob, WormholePayload(700, {}, 9));
+    EXPECT_TRUE(GetGalaxy(0).links.empty());
 }
 
 TEST_F(NewSobTest, TheTrailerCarriesTheMissionIndicatorAndAVisageSkinRecord)

@@ -2,6 +2,7 @@
 
 #include "messages/message_hooks.h"
 #include "game/game_status.h"
+#include "game/universe/universe_changes.h"
 #include "core/process_values.h"
 #include "core/profiler.h"
 #include "model/objects/sob_factory.h"
@@ -169,16 +170,17 @@ bool SCMnewsob::ReadNewObject(BufIn& in, int8_t type, int32_t id)
             profiler::Mark(label, false);
     }
     object_ = created.release();
-    ServerMessageHooks& hooks = GetServerMessageHooks();
+    // The current galaxy's record learns the wormhole's link and the base in view.
     steps.Step("1.5");
-    if (type == kWormholeType && CurrentGalaxyId != 0 && hooks.recordWormholeLink != nullptr)
+    if (type == kWormholeType && CurrentGalaxyId != 0)
         if (const auto* wormhole = dynamic_cast<const Wormhole*>(object_))
-            hooks.recordWormholeLink((wormhole->m_wormholeFlags & Wormhole::kWireFlagA) != 0,
-                                     wormhole->m_wormholeValue, CurrentGalaxyId);
+            RecordWormholeLink((wormhole->m_wormholeFlags & Wormhole::kWireFlagA) != 0, wormhole->m_wormholeValue,
+                               CurrentGalaxyId);
     steps.Step("1.6");
     steps.Step("1.7");
-    if ((type == kSpaceBaseType || type == kUserBaseType) && hooks.recordGalaxyBase != nullptr)
-        hooks.recordGalaxyBase(id, object_->m_name, type == kUserBaseType, CurrentGalaxyId);
+    if (type == kSpaceBaseType || type == kUserBaseType)
+        RecordGalaxyBase({.id = id, .name = object_->m_name, .userBase = type == kUserBaseType ? uint8_t{1} : uint8_t{0}},
+                         CurrentGalaxyId);
     return true;
 }
 

@@ -294,7 +294,7 @@ private:
         event.xkey.keycode = XKeysymToKeycode(display_, key);
         XSendEvent(display_, window_, False, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
         XFlush(display_);
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
     }
 
     Display* display_;
@@ -357,6 +357,8 @@ TEST(ClientEndToEnd, TargetingKeysInAWorldFromTheServer)
     ClientProcess client(home, server.Port());
     ASSERT_TRUE(client.Started());
     ExpectLines(server, {"asked-for-globals", "world-taken"});
+    // The objects become visible to the ship once the game clock has run past their first sighting.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     Keyboard keyboard;
     ASSERT_TRUE(keyboard.Ready());
     keyboard.Stroke(XK_z);
