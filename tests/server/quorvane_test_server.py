@@ -9,6 +9,7 @@ standard error.
 """
 
 import argparse
+import math
 import socket
 import struct
 import sys
@@ -384,8 +385,84 @@ def scenario_targeting(conn, args):
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
+def read_report(payload):
+    """A CSMsobposition as (object id, x, y, velocity x, velocity y, thrust)."""
+    report = Reader(payload)
+    report.take(8)
+    sob_id = report.i32()
+    report.take(4)
+    x, y, vx, vy, _angle = struct.unpack("<ddddd", report.take(40))
+    thrust = report.u8()
+    report.take(1 + 1 + 8 + 8 + 8)
+    report.done()
+    return sob_id, x, y, vx, vy, thrust
+
+
+def expect_target(conn, target, skipped):
+    report = Reader(conn.expect_skipping(CS_TARGET, skipped))
+    if report.i32() != target:
+        raise ScenarioFailed("targeted another object than %d" % target)
+    report.done()
+    say("targeted %d" % target)
+
+
+def scenario_autopilot(conn, args):
+    """The autopilot key flies the player's ship 500 from the origin to the targeted station 600 at (1500, 0),
+    its reports carrying thrust; the dock key then sends a report of the ship at rest by the station and the
+    dock request (requests from further off, or while it still moves, are passed over); the wormhole 700 by
+    the station targeted, the jump key sends a report and then the jump."""
+    answer_globals(conn)
+    send_world(conn, [ship_state(500, 0, 0, "Mine"), station_state(600, 1500, 0, "Haven", signature=50.0),
+                      wormhole_state(700, 1500, 80, "Rift", link=2, signature=50.0)], 500)
+    conn.send_packet(SC_PING, struct.pack("<ii", 9, 9))
+    conn.expect_skipping(CS_PONG, (CS_SOBPOSITION,))
+    say("world-taken")
+    expect_target(conn, 600, (CS_SOBPOSITION,))
+    while read_report(conn.expect(CS_SOBPOSITION))[5] != 1:
+        pass
+    say("thrusting")
+    last = None
+    while True:
+        packet = conn.read_packet()
+        if packet is None:
+            raise ScenarioFailed("the client closed before docking")
+        if packet[0] == CS_SOBPOSITION:
+            last = read_report(packet[1])
+            continue
+        if packet[0] != CS_DOCK:
+            raise ScenarioFailed("expected reports and dock requests, got type %d" % packet[0])
+        dock = Reader(packet[1])
+        if dock.i32() != 600:
+            raise ScenarioFailed("dock request for another base")
+        dock.done()
+        if last is not None and last[0] == 500 and math.hypot(last[1] - 1500, last[2]) < 30 and \
+                math.hypot(last[3], last[4]) < 0.001:
+            break
+    say("docked at rest")
+    expect_target(conn, 700, (CS_SOBPOSITION, CS_DOCK))
+    previous = None
+    while True:
+        packet = conn.read_packet()
+        if packet is None:
+            raise ScenarioFailed("the client closed before jumping")
+        if packet[0] == CS_JUMP:
+            break
+        if packet[0] not in (CS_SOBPOSITION, CS_DOCK):
+            raise ScenarioFailed("expected a report and the jump, got type %d" % packet[0])
+        previous = packet
+    if previous is None or previous[0] != CS_SOBPOSITION or read_report(previous[1])[0] != 500:
+        raise ScenarioFailed("the jump came without a report of the ship before it")
+    jump = Reader(packet[1])
+    if jump.i32() != 700:
+        raise ScenarioFailed("jump through another wormhole")
+    jump.done()
+    say("jumped")
+    conn.expect_skipping(CS_LOGOUT, (CS_SOBPOSITION,))
+
+
 SCENARIOS = {
     "targeting": scenario_targeting,
+    "autopilot": scenario_autopilot,
     "ship-actions": scenario_ship_actions,
     "logon": scenario_logon,
     "fragments": scenario_fragments,

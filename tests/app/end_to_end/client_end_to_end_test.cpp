@@ -19,6 +19,7 @@
 #include <cstring>
 #include <thread>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -367,6 +368,43 @@ TEST(ClientEndToEnd, TargetingKeysInAWorldFromTheServer)
     ASSERT_EQ(server.ReadLine(), "targeted 800");
     keyboard.Stroke(XK_F6);
     ASSERT_EQ(server.ReadLine(), "marked");
+    ASSERT_TRUE(CloseClientWindow());
+    EXPECT_EQ(server.ReadLine(), "passed");
+    EXPECT_EQ(server.Wait(), 0);
+    EXPECT_EQ(client.Wait(), 0);
+}
+
+// In the same kind of world, keys pressed as a player would: next target (the station), the autopilot key
+// flies there and comes to rest (the server checks the reports), the dock key docks there, and with the
+// wormhole beside the station targeted the jump key jumps.
+TEST(ClientEndToEnd, TheAutopilotKeyFliesToTheTargetedStationThenDockAndJumpKeysAsk)
+{
+    TempFolder home;
+    TestServerProcess server("autopilot", {"--timeout", "60"});
+    ASSERT_GT(server.Port(), 0);
+    ClientProcess client(home, server.Port());
+    ASSERT_TRUE(client.Started());
+    ExpectLines(server, {"asked-for-globals", "world-taken"});
+    // The objects become visible to the ship once the game clock has run past their first sighting.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    Keyboard keyboard;
+    ASSERT_TRUE(keyboard.Ready());
+    keyboard.Stroke(XK_z);
+    ASSERT_EQ(server.ReadLine(), "targeted 600");
+    keyboard.Stroke(XK_v);
+    ASSERT_EQ(server.ReadLine(), "thrusting");
+    // The dock key until the server has a dock request with the ship at rest beside the station.
+    std::optional<std::string> docked;
+    for (int attempt = 0; attempt < 60 && !docked; ++attempt)
+    {
+        keyboard.Stroke(XK_r);
+        docked = server.ReadLineWithin(std::chrono::milliseconds(500));
+    }
+    ASSERT_EQ(docked, "docked at rest");
+    keyboard.Stroke(XK_z);
+    ASSERT_EQ(server.ReadLine(), "targeted 700");
+    keyboard.Stroke(XK_f);
+    ASSERT_EQ(server.ReadLine(), "jumped");
     ASSERT_TRUE(CloseClientWindow());
     EXPECT_EQ(server.ReadLine(), "passed");
     EXPECT_EQ(server.Wait(), 0);
