@@ -309,6 +309,23 @@ void ExpectLines(TestServerProcess& server, const std::vector<std::string>& line
         ASSERT_EQ(server.ReadLine(), line);
 }
 
+// The world the server sends has arrived, and the ship can see it.
+void WaitForTheWorld(TestServerProcess& server)
+{
+    ExpectLines(server, {"asked-for-globals", "world-taken"});
+    // The objects become visible to the ship once the game clock has run past their first sighting.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+}
+
+// The client's window is closed as the desktop closes it; the scenario and the client end content.
+void CloseAndExpectBothPassed(TestServerProcess& server, ClientProcess& client)
+{
+    ASSERT_TRUE(CloseClientWindow());
+    EXPECT_EQ(server.ReadLine(), "passed");
+    EXPECT_EQ(server.Wait(), 0);
+    EXPECT_EQ(client.Wait(), 0);
+}
+
 } // namespace
 
 TEST(ClientEndToEnd, ConnectsReconnectsAndShutsDownInOrderThenStartsAgainFromItsSettings)
@@ -357,9 +374,7 @@ TEST(ClientEndToEnd, TargetingKeysInAWorldFromTheServer)
     ASSERT_GT(server.Port(), 0);
     ClientProcess client(home, server.Port());
     ASSERT_TRUE(client.Started());
-    ExpectLines(server, {"asked-for-globals", "world-taken"});
-    // The objects become visible to the ship once the game clock has run past their first sighting.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    WaitForTheWorld(server);
     Keyboard keyboard;
     ASSERT_TRUE(keyboard.Ready());
     keyboard.Stroke(XK_z);
@@ -368,10 +383,7 @@ TEST(ClientEndToEnd, TargetingKeysInAWorldFromTheServer)
     ASSERT_EQ(server.ReadLine(), "targeted 800");
     keyboard.Stroke(XK_F6);
     ASSERT_EQ(server.ReadLine(), "marked");
-    ASSERT_TRUE(CloseClientWindow());
-    EXPECT_EQ(server.ReadLine(), "passed");
-    EXPECT_EQ(server.Wait(), 0);
-    EXPECT_EQ(client.Wait(), 0);
+    CloseAndExpectBothPassed(server, client);
 }
 
 // In the same kind of world, keys pressed as a player would: next target (the station), the autopilot key
@@ -384,9 +396,7 @@ TEST(ClientEndToEnd, TheAutopilotKeyFliesToTheTargetedStationThenDockAndJumpKeys
     ASSERT_GT(server.Port(), 0);
     ClientProcess client(home, server.Port());
     ASSERT_TRUE(client.Started());
-    ExpectLines(server, {"asked-for-globals", "world-taken"});
-    // The objects become visible to the ship once the game clock has run past their first sighting.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    WaitForTheWorld(server);
     Keyboard keyboard;
     ASSERT_TRUE(keyboard.Ready());
     keyboard.Stroke(XK_z);
@@ -405,10 +415,7 @@ TEST(ClientEndToEnd, TheAutopilotKeyFliesToTheTargetedStationThenDockAndJumpKeys
     ASSERT_EQ(server.ReadLine(), "targeted 700");
     keyboard.Stroke(XK_f);
     ASSERT_EQ(server.ReadLine(), "jumped");
-    ASSERT_TRUE(CloseClientWindow());
-    EXPECT_EQ(server.ReadLine(), "passed");
-    EXPECT_EQ(server.Wait(), 0);
-    EXPECT_EQ(client.Wait(), 0);
+    CloseAndExpectBothPassed(server, client);
 }
 
 // Started from a text console (no display), a start that cannot go on says why on standard error and ends.
