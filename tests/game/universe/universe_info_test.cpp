@@ -72,6 +72,7 @@ TEST_F(UniverseInfoTest, RegionTableAndMapLayers)
     // Building twice keeps one table.
     InitRegionNames();
     EXPECT_EQ(regions.size(), 28u);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(GetMapLayer(6),
                  "layerIndex < mapLayers.size\\(\\) \\(6 vs. 6\\) Map layer index out of bounds.");
 }
@@ -100,6 +101,7 @@ TEST_F(UniverseInfoTest, LockedObjectLogsItsMisuseAndLeavesTheLockFree)
     EXPECT_FALSE(writer.try_lock());
     EXPECT_FALSE(writer.locked());
 
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(LockedObject(nullptr, &galaxies).try_lock(), "NULL LOCK IN LockedObject code320");
 }
 
