@@ -3,12 +3,14 @@
 #include "app/irrlicht_manager.h"
 #include "app/manager_table.h"
 #include "app/ship_actions.h"
+#include "game/autopilot.h"
 #include "game/game_status.h"
 #include "game/universe/universe_info.h"
 #include "gui/bound_values/bound_values.h"
 #include "gui/handler_scene_nodes.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/widgets/qvgui_window.h"
+#include "messages/message_catalogue.h"
 #include "model/objects/sob_services.h"
 #include "sound/sound_connections.h"
 
@@ -42,11 +44,25 @@ void InstallApplicationServices()
     GetUniverseHooks().galaxyChanged = [] { bound::GalaxyChanged.emit(); };
 }
 
+// The autopilot flies with the ship-control actions' requests and shows its status through the bound value.
+void InstallAutopilotHooks()
+{
+    InstallAutopilotServices();
+    GetKeyActionHooks().autopilotStop = &AutopilotStop;
+    AutopilotHooks& hooks = GetAutopilotHooks();
+    hooks.publishStatus = [](const std::wstring& text)
+    { bound::ApStatusText.emit(irr::core::stringw(text.c_str())); };
+    hooks.dockOrStartTrade = &DockOrStartTrade;
+    hooks.requestWormholeJump = &RequestWormholeJump;
+}
+
 } // namespace
 
 void InstallClientHooks()
 {
     InstallGameStatusServices();
     InstallApplicationServices();
+    InstallAutopilotHooks();
     InstallSoundServices();
+    InstallServerMessages();
 }

@@ -7,6 +7,7 @@
 #include "app/manager_table.h"
 #include "app/modal_boxes.h"
 #include "app/ship_actions.h"
+#include "game/autopilot.h"
 #include "game/lag_killer.h"
 #include "game/object_loop.h"
 #include "services/game_state.h"
@@ -97,7 +98,8 @@ void PumpMessages()
     WindowInForeground = device->isWindowActive();
 }
 
-// 1.2: the frame's input, left out under a modal box; the sound follows the game at 1.2.1.1.
+// 1.2: the frame's input, left out under a modal box; the sound follows the game at 1.2.1.1, the autopilot
+// steers at 1.2.4.
 void UpdateInputAndSound()
 {
     ProcessKeyActions();
@@ -105,6 +107,9 @@ void UpdateInputAndSound()
     UpdateSound();
     SetBackgroundDampening(GetDockedBase() != nullptr);
     profiler::Mark("MainLoop->1.2.1.1", false);
+    profiler::Mark("MainLoop->1.2.4", true);
+    AutopilotUpdate();
+    profiler::Mark("MainLoop->1.2.4", false);
 }
 
 // 1.4

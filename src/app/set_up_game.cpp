@@ -13,6 +13,7 @@
 #include "services/client_folders.h"
 #include "services/logic_manager.h"
 #include "app/start_game_controller.h"
+#include "game/autopilot.h"
 #include "game/object_loop.h"
 #include "gui/bound_values/bound_values.h"
 #include "core/config.h"
@@ -81,6 +82,8 @@ std::string SetUpGame()
     parts.dialogFactory->loadRoot();
     if (!qvgui::ReadBindingsFile(*registry, kBindingsFile))
         LOG(WARNING) << "The bindings file " << kBindingsFile << " could not be read";
+    bound::RegisterAutopilotStatusText(*registry);
+    AutopilotStatusText();
     parts.logic->BroadcastEvent(kLogicEventGuiCreated);
     DrawLoadingScreen(0.7f);
 

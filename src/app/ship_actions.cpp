@@ -1,6 +1,7 @@
 #include "app/ship_actions.h"
 
 #include "game/game_status.h"
+#include "game/targeting.h"
 #include "gui/input/controller_bindings.h"
 #include "gui/input/input_device_manager.h"
 #include "model/items/item.h"
@@ -22,7 +23,6 @@
 
 KeyCommandStateRecord KeyCommandState;
 bool mPREVIOUSMODIFIER = false;
-int32_t DockReplyState = DOCK_NONE;
 
 namespace
 {
@@ -161,10 +161,72 @@ void Jump(int32_t)
     RequestWormholeJump(wormhole->m_id);
 }
 
+// The autopilot key: to the galaxy chosen on the open galaxy map, else to the current target.
+void FlyAutopilot(int32_t)
+{
+    int32_t galaxyId = 0;
+    if (GetKeyActionHooks().openGalaxyMapChoice && GetKeyActionHooks().openGalaxyMapChoice(galaxyId))
+    {
+        AutopilotToGalaxy(galaxyId);
+        return;
+    }
+    const SpaceObject* target = GetTargetSob();
+    if (PlayerSpaceship() != nullptr && target != nullptr)
+        AutopilotStart(target->m_x, target->m_y);
+}
+
 void Hotkey(int32_t actionId)
 {
     if (std::optional<int32_t> hotkey = input::HotkeyOfAction(actionId))
         UseHotkey(*hotkey);
+}
+
+// The targeting keys: forward, or backward while the previous modifier is held.
+void CycleTargets(int32_t actionId)
+{
+    const bool back = mPREVIOUSMODIFIER;
+    switch (actionId)
+    {
+    case input::kNextTarget:
+        back ? SelectPreviousTarget() : SelectNextTarget();
+        break;
+    case input::kNextOfKind:
+    case input::kNextHostileOfKind:
+    case input::kNextFriendlyOfKind:
+    {
+        const auto filter = static_cast<int8_t>(actionId - input::kNextOfKind);
+        back ? SelectPreviousOfKind(filter) : SelectNextOfKind(filter);
+        break;
+    }
+    case input::kNextShip:
+        back ? CycleShipsBackward() : CycleShipsForward();
+        break;
+    case input::kNextTargetKind:
+        back ? SelectPreviousTargetKind() : SelectNextTargetKind();
+        break;
+    default:
+        break;
+    }
+}
+
+// The mark keys tell the server how the player regards the target.
+void MarkTarget(int32_t actionId)
+{
+    const SpaceObject* target = GetTargetSob();
+    if (target == nullptr)
+        return;
+    const char* option = actionId == input::kMarkFriend       ? "friend"
+                         : actionId == input::kMarkEnemy      ? "enemy"
+                         : actionId == input::kMarkTeamFriend ? "teamfriend"
+                                                              : "teamenemy";
+    CSMretargetoption(target->m_ownerId, target->m_id, option).Send();
+}
+
+// The tractor key asks what the ship tractors; nothing more is asked of it.
+void Tractor(int32_t)
+{
+    if (const Spaceship* ship = PlayerSpaceship())
+        static_cast<void>(ship->TractoringObject());
 }
 
 enum class Trigger
@@ -182,7 +244,6 @@ struct ShipActionRow
     void (*run)(int32_t actionId);
 };
 
-// The autopilot, targeting, mark and tractor rows come with the autopilot and the targeting.
 constexpr ShipActionRow kShipActions[] = {
     {input::kThrust, Trigger::Changed, &Steer},
     {input::kTurnLeft, Trigger::Changed, &Steer},
@@ -193,6 +254,18 @@ constexpr ShipActionRow kShipActions[] = {
     {input::kNextWeapon, Trigger::Pressed, &NextWeapon},
     {input::kDock, Trigger::Pressed, &Dock},
     {input::kJump, Trigger::Pressed, &Jump},
+    {input::kAutopilot, Trigger::Pressed, &FlyAutopilot},
+    {input::kNextTarget, Trigger::Pressed, &CycleTargets},
+    {input::kNextOfKind, Trigger::Pressed, &CycleTargets},
+    {input::kNextHostileOfKind, Trigger::Pressed, &CycleTargets},
+    {input::kNextFriendlyOfKind, Trigger::Pressed, &CycleTargets},
+    {input::kNextShip, Trigger::Pressed, &CycleTargets},
+    {input::kNextTargetKind, Trigger::Pressed, &CycleTargets},
+    {input::kMarkFriend, Trigger::Pressed, &MarkTarget},
+    {input::kMarkEnemy, Trigger::Pressed, &MarkTarget},
+    {input::kMarkTeamFriend, Trigger::Pressed, &MarkTarget},
+    {input::kMarkTeamEnemy, Trigger::Pressed, &MarkTarget},
+    {input::kTractor, Trigger::Pressed, &Tractor},
     {31, Trigger::Pressed, &Hotkey}, {32, Trigger::Pressed, &Hotkey}, {33, Trigger::Pressed, &Hotkey},
     {34, Trigger::Pressed, &Hotkey}, {35, Trigger::Pressed, &Hotkey}, {36, Trigger::Pressed, &Hotkey},
     {37, Trigger::Pressed, &Hotkey}, {38, Trigger::Pressed, &Hotkey}, {39, Trigger::Pressed, &Hotkey},

@@ -3,6 +3,7 @@
 // run from one table.
 #pragma once
 
+#include "game/autopilot.h"
 #include "gui/input/input_actions.h"
 
 #include <array>
@@ -36,6 +37,9 @@ struct KeyActionHooks
     void (*undock)() = nullptr;
     // The hyperspace-out effect around the player's ship after a jump request.
     void (*startHyperspaceOut)(SpaceObject& ship) = nullptr;
+    // The galaxy-map dialog "galaxyMapDialog" is open with a galaxy chosen: its id (the autopilot key flies
+    // there).
+    bool (*openGalaxyMapChoice)(int32_t& galaxyId) = nullptr;
     // The weapon window shows the weapon the keys chose.
     void (*weaponSelected)(int32_t itemId) = nullptr;
     // A sound of the interface by file name ("predock.wav").
@@ -49,17 +53,6 @@ void ProcessKeyActions();
 // The ship's actions of this frame: pressed holds the actions whose input went down, changed those whose
 // held state changed.
 void DispatchShipAction(const std::array<bool, 128>& pressed, const std::array<bool, 128>& changed);
-
-// Docking replies as the autopilot follows them.
-enum DockReply : int32_t
-{
-    DOCK_NONE = 0,
-    DOCK_ASKED = 1,
-    DOCK_SENT = 2,
-    DOCK_REFUSED = 3,
-    DOCK_DONE = 4,
-};
-extern int32_t DockReplyState;
 
 // Docks at the nearest base in reach that allows it (or asks a ship in reach for a trade); without one
 // says "Cannot dock: Not in range.".

@@ -1,6 +1,8 @@
 #include "game/game_status.h"
 
+#include "game/autopilot.h"
 #include "game/object_loop.h"
+#include "game/targeting.h"
 #include "game/universe/universe_info.h"
 
 #include "services/game_values.h"
@@ -29,6 +31,7 @@ uint32_t firstFreeSobSlot = 0;
 std::atomic<int32_t> SobLoopProgress{-1};
 
 int32_t playerShipId = 0;
+std::map<int32_t, std::array<double, 3>> controlledShips;
 int32_t dockedBaseId = 0;
 int64_t firstShipTime = 0;
 std::map<int16_t, int16_t> skillLevels;
@@ -509,8 +512,8 @@ void SetPlayerShipId(int32_t id)
         HotkeyChanged().emit(-1);
     }
     playerShipId = id;
-    playerShipCacheClock = 0;
-    playerShipCache = nullptr;
+    // Clock value -1: at clock 0 a cache stamped 0 would still answer the previous ship.
+    ForgetPlayerShip();
     if (GameClock < firstShipTime)
         firstShipTime = GameClock;
 }
@@ -554,9 +557,11 @@ void ResetGameStatus()
     TargetData = {};
     TargetId = 0;
     TargetKindOfTarget = 0;
+    lastShipCycleStart = 0;
     CurrentGalaxyId = 0;
     if (hooks.resetAfterTarget != nullptr)
         hooks.resetAfterTarget();
+    AutopilotStop();
     ShipActionIdSet.clear();
     ClearAllSobs();
     if (hooks.resetAfterObjects != nullptr)

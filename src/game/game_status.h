@@ -7,6 +7,7 @@
 #include "model/objects/space_object.h"
 #include "model/math/vec2d.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <list>
@@ -31,6 +32,9 @@ extern uint32_t firstFreeSobSlot;
 extern std::atomic<int32_t> SobLoopProgress;
 
 extern int32_t playerShipId;
+// The ships the player controls (SC_newcontrol, SC_controldata): id to the three control values the server
+// sends. A controlled ship is never a target candidate.
+extern std::map<int32_t, std::array<double, 3>> controlledShips;
 extern int32_t dockedBaseId;
 extern int64_t firstShipTime;
 extern std::map<int16_t, int16_t> skillLevels;
@@ -122,9 +126,9 @@ struct GameStatusHooks
     void (*hideWindowsOnLogout)() = nullptr;
     // The resets of ResetGameStatus that belong to other subsystems, at their places in its order: the
     // windows' own resets and position references before the universe and the player's values; the galaxy
-    // values, windows, floating labels, autopilot and rings after the target; the particles and 3D text
-    // labels after the objects; then the window managers' scene nodes; then the flat markers and the
-    // caustics cache.
+    // values, windows, floating labels and rings after the target (then the autopilot stops); the particles
+    // and 3D text labels after the objects; then the window managers' scene nodes; then the flat markers and
+    // the caustics cache.
     void (*resetBeforePlayer)() = nullptr;
     void (*resetAfterTarget)() = nullptr;
     void (*resetAfterObjects)() = nullptr;

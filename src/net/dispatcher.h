@@ -19,6 +19,11 @@ template <class Message> std::unique_ptr<SCmessage> ReadServerMessage(BufIn& in)
 // The reader registered for a type, or null for a type without a class.
 ServerMessageReader FindServerMessageReader(uint8_t type);
 
+// The messages whose classes live above the network layer (src/messages) give their readers here at
+// set-up. The type must have a name in the catalogue and no reader of this layer; anything else is a
+// programming fault and aborts.
+void InstallServerMessageReader(uint8_t type, ServerMessageReader read);
+
 // The "SC_" name of a server type, or "Unknown:" and the number for a type without a name. Names and
 // readers come from one catalogue (server_catalogue.cpp).
 std::string MessageTypeName(uint8_t type);

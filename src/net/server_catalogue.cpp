@@ -1,12 +1,15 @@
 // The server message catalogue: one entry per server type, in type order, with the type's "SC_" name and
 // the reader of its class. A type without a reader takes the "no such message" path; a type without a
-// name is logged as "Unknown:" and its number.
+// name is logged as "Unknown:" and its number. The classes of src/messages install their readers at set-up
+// (InstallServerMessages in messages/message_catalogue.cpp lists them).
 #include "net/dispatcher.h"
 #include "net/fragments.h"
 #include "net/listener_messages.h"
 #include "net/ping.h"
 #include "net/request_manager.h"
 #include "net/server_globals.h"
+
+#include <glog/logging.h>
 
 #include <array>
 #include <iterator>
@@ -204,9 +207,27 @@ constexpr std::array<ServerMessageEntry, 256> kByType = []
 }();
 } // namespace
 
+namespace
+{
+std::array<ServerMessageReader, 256>& InstalledReaders()
+{
+    static std::array<ServerMessageReader, 256> readers{};
+    return readers;
+}
+} // namespace
+
 ServerMessageReader FindServerMessageReader(uint8_t type)
 {
-    return kByType[type].read;
+    if (kByType[type].read != nullptr)
+        return kByType[type].read;
+    return InstalledReaders()[type];
+}
+
+void InstallServerMessageReader(uint8_t type, ServerMessageReader read)
+{
+    CHECK(kByType[type].name != nullptr && kByType[type].read == nullptr)
+        << "server type " << int{type} << " has no name or already a reader in the catalogue";
+    InstalledReaders()[type] = read;
 }
 
 std::string MessageTypeName(uint8_t type)

@@ -3,6 +3,7 @@
 #include "sound/positional_sounds.h"
 #include "sound/sound_controller.h"
 
+#include "game/targeting.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "model/objects/sob_services.h"
@@ -45,6 +46,11 @@ void PlayEffectAtVolume(const std::string& name, float volume)
     PlaySoundFile(kSoundEffects, nullptr, volume, false, name);
 }
 
+void PlayInterfaceSound(const std::string& name, float volume)
+{
+    PlaySoundFile(kSoundInterface, nullptr, volume, false, name);
+}
+
 void StopAllSounds()
 {
     if (snd::ISoundEngine* engine = GetSoundEngine())
@@ -61,6 +67,7 @@ void InstallSoundServices()
     services.playSoundFile = &PlayEffect;
     services.playSoundFileAtVolume = &PlayEffectAtVolume;
     services.stopAllSounds = &StopAllSounds;
+    GetTargetingHooks().playSelectionSound = &PlayInterfaceSound;
 }
 
 void ConnectSoundToInterface(qvgui::QVGUIEnvironment* environment, qvgui::QVGUIFactory* factory)

@@ -8,8 +8,11 @@
 #include "app/ship_actions.h"
 #include "app/texture_caches.h"
 #include "core/config.h"
+#include "game/autopilot.h"
 #include "game/game_status.h"
+#include "game/targeting.h"
 #include "game/universe/universe_info.h"
+#include "messages/message_hooks.h"
 #include "model/objects/sob_services.h"
 #include "net/client_messages/client_message_hooks.h"
 #include "net/server_globals.h"
@@ -41,7 +44,6 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.updateMissionIndicator",
     "SobServices.showMissionIndicator",
     "SobServices.playerShipDetailsRead",
-    "SobServices.autopilotRetry",
     "SobServices.isSquadMember",
     "SobServices.isTeamMember",
     "SobServices.visageBudget",
@@ -93,7 +95,6 @@ const std::set<std::string> kOpenSeams = {
     "ServerGlobalsHooks.buildLoginScene",
 
     "ClientMessageHooks.lastPositionStamp",
-    "ClientMessageHooks.jumpRequested",
     "ClientMessageHooks.itemSold",
     "ClientMessageHooks.beginSkinSelection",
 
@@ -103,7 +104,7 @@ const std::set<std::string> kOpenSeams = {
     "EventLineSink",
 
     "KeyActionHooks.chatInputActive",
-    "KeyActionHooks.autopilotStop",
+    "KeyActionHooks.openGalaxyMapChoice",
     "KeyActionHooks.undock",
     "KeyActionHooks.startHyperspaceOut",
     "KeyActionHooks.weaponSelected",
@@ -111,8 +112,24 @@ const std::set<std::string> kOpenSeams = {
 
     "TextureCacheHooks.listVisageTextures",
 
+    "TargetingHooks.dropHiddenFloatingLabel",
+    "TargetingHooks.releaseTargetMarkers",
+    "TargetingHooks.requestTargetOptions",
+    "TargetingHooks.restoreOrderRing",
+
+    "ServerMessageHooks.refillShipItems",
+    "ServerMessageHooks.refreshShipInfo",
+    "ServerMessageHooks.refreshStationShips",
+    "ServerMessageHooks.refreshTargetMarker",
+    "ServerMessageHooks.removeTargetMarker",
+    "ServerMessageHooks.readVisageSkin",
+
+    "AutopilotHooks.acquireDestinationMarker",
+    "AutopilotHooks.releaseDestinationMarker",
+    "AutopilotHooks.routeChanged",
+    "AutopilotHooks.avoidSetsChanged",
+
     "UniverseHooks.refreshGalaxyMaps",
-    "UniverseHooks.avoidGalaxy",
 };
 
 // Converts to any member type: the longest brace list of these a table takes is its member count.
@@ -270,12 +287,34 @@ Seams ReadSeams()
         const KeyActionHooks& hooks = GetKeyActionHooks();
         seams.Add<KeyActionHooks>("KeyActionHooks",
                                   {QV_HOOK(chatInputActive), QV_HOOK(autopilotStop), QV_HOOK(undock),
-                                   QV_HOOK(startHyperspaceOut), QV_HOOK(weaponSelected),
-                                   QV_HOOK(playInterfaceSound)});
+                                   QV_HOOK(startHyperspaceOut), QV_HOOK(openGalaxyMapChoice),
+                                   QV_HOOK(weaponSelected), QV_HOOK(playInterfaceSound)});
+    }
+    {
+        const AutopilotHooks& hooks = GetAutopilotHooks();
+        seams.Add<AutopilotHooks>("AutopilotHooks",
+                                  {QV_HOOK(publishStatus), QV_HOOK(acquireDestinationMarker),
+                                   QV_HOOK(releaseDestinationMarker), QV_HOOK(routeChanged),
+                                   QV_HOOK(avoidSetsChanged), QV_HOOK(dockOrStartTrade),
+                                   QV_HOOK(requestWormholeJump)});
     }
     {
         const TextureCacheHooks& hooks = GetTextureCacheHooks();
         seams.Add<TextureCacheHooks>("TextureCacheHooks", {QV_HOOK(listVisageTextures)});
+    }
+    {
+        const TargetingHooks& hooks = GetTargetingHooks();
+        seams.Add<TargetingHooks>("TargetingHooks",
+                                  {QV_HOOK(dropHiddenFloatingLabel), QV_HOOK(playSelectionSound),
+                                   QV_HOOK(releaseTargetMarkers), QV_HOOK(requestTargetOptions),
+                                   QV_HOOK(restoreOrderRing)});
+    }
+    {
+        const ServerMessageHooks& hooks = GetServerMessageHooks();
+        seams.Add<ServerMessageHooks>("ServerMessageHooks",
+                                      {QV_HOOK(refillShipItems), QV_HOOK(refreshShipInfo),
+                                       QV_HOOK(refreshStationShips), QV_HOOK(refreshTargetMarker),
+                                       QV_HOOK(removeTargetMarker), QV_HOOK(readVisageSkin)});
     }
     {
         const UniverseHooks& hooks = GetUniverseHooks();

@@ -4,7 +4,9 @@
 #include "app/client_main.h"
 #include "app/ship_actions.h"
 
+#include "game/autopilot.h"
 #include "game/game_status.h"
+#include "game/universe/universe_info.h"
 #include "gui/input/controller_bindings.h"
 #include "gui/input/input_device_manager.h"
 #include "model/items/item.h"
@@ -16,6 +18,7 @@
 #include "services/game_state.h"
 #include "services/game_values.h"
 
+#include "support/event_line_capture.h"
 #include "support/packet_capture.h"
 #include "support/test_server_process.h"
 
@@ -32,17 +35,7 @@ constexpr int32_t kWormholeId = 700;
 constexpr int32_t kItemId = 900;
 constexpr int16_t kItemType = 55;
 
-class EventLines : public EventLineSink
-{
-public:
-    EventLines() : previous_(SetEventLineSink(this)) {}
-    ~EventLines() override { SetEventLineSink(previous_); }
-    void AddEventLine(EventLineKind, const std::wstring& line) override { lines.push_back(line); }
-    std::vector<std::wstring> lines;
-
-private:
-    EventLineSink* previous_;
-};
+using EventLines = EventLineCapture;
 
 class ShipActionsTest : public testing::Test
 {
@@ -175,6 +168,40 @@ TEST_F(ShipActionsTest, SteeringKeysReportEachChangeOfTheShipsSteeringOnce)
     EXPECT_EQ(autopilotStops, 4) << "every change to a steering that moves stops the autopilot";
 }
 
+TEST_F(ShipActionsTest, TheAutopilotKeyFliesToTheGalaxyChosenOnTheOpenMapElseToTheTarget)
+{
+    constexpr int32_t kOtherShipId = 501;
+    Spaceship* other = Place<Spaceship>(kOtherShipId, 800, -300);
+    other->m_ownerId = ship_->m_ownerId = 3; // seen
+    Press('V');
+    EXPECT_EQ(AutopilotState, AP_OFF) << "no target";
+    TargetId = kOtherShipId;
+    GetKeyActionHooks().autopilotStop = &AutopilotStop;
+    Press('V');
+    EXPECT_EQ(AutopilotState, AP_TO_POINT);
+    EXPECT_EQ(Autopilot().targetX, 800);
+    EXPECT_EQ(Autopilot().targetY, -300);
+    Hold('W', true);
+    EXPECT_EQ(AutopilotState, AP_OFF) << "manual thrust takes over";
+    Hold('W', false);
+
+    static bool mapOpen = false;
+    GetKeyActionHooks().openGalaxyMapChoice = [](int32_t& galaxyId)
+    {
+        galaxyId = 2;
+        return mapOpen;
+    };
+    CurrentGalaxyId = 1;
+    galaxies[1].links = {2};
+    mapOpen = true;
+    Press('V');
+    EXPECT_EQ(AutopilotState, AP_GALAXY_ROUTE);
+    EXPECT_EQ(Autopilot().route, std::list<int32_t>{2});
+    AutopilotStop();
+    galaxies.clear();
+    CurrentGalaxyId = 0;
+}
+
 TEST_F(ShipActionsTest, TheExitReportsTheShipsLastPositionOnlyWhileLoggedIn)
 {
     PacketCapture capture;
@@ -270,6 +297,54 @@ TEST_F(ShipActionsTest, CommandsPreviousModifierHideAndTheChatsInputLine)
     Hold(0x10, false);
     EXPECT_FALSE(mPREVIOUSMODIFIER);
     EXPECT_EQ(capture.Packets().size(), 1u) << "the thrust key held through the typing now counts";
+}
+
+TEST_F(ShipActionsTest, TargetingKeysGoBackWithTheModifierAndMarkKeysTellTheServer)
+{
+    // Past the objects' first detection interval.
+    GameClock += 1000;
+    PacketCapture capture;
+    Press(0x75);
+    EXPECT_TRUE(capture.Packets().empty()) << "no target to mark";
+    Place<SpaceBase>(kBaseId, 50, 0);
+    Place<Wormhole>(kWormholeId, -50, 0);
+    Spaceship* hostile = Place<Spaceship>(800, 80, 10);
+    hostile->m_relation = 1;
+    hostile->m_ownerId = 42;
+    Place<Spaceship>(801, 100, 0)->m_relation = 3;
+
+    Press('Z');
+    Press('Z');
+    Hold(0x10, true);
+    Press('Z');
+    Hold(0x10, false);
+    Press('T');
+    Press('H');
+    Press('N');
+    Press('K');
+    Press('X');
+    Hold(0x10, true);
+    Press('K');
+    Hold(0x10, false);
+    Press(0x75);
+
+    std::vector<int32_t> targets;
+    std::vector<Sent> others;
+    for (const Sent& sent : SentPackets(capture))
+    {
+        if (sent.type == 23 && sent.payload.size() == 4)
+            targets.push_back(sent.payload[0] | sent.payload[1] << 8);
+        else
+            others.push_back(sent);
+    }
+    // Next, next, previous; the nearest ship (a tie: the lower id), the next hostile (only itself), the next
+    // friendly; the next kind after ships wraps to the wormhole, the next of its kind is itself; the
+    // previous kind wraps back to the ships.
+    EXPECT_EQ(targets, (std::vector<int32_t>{600, 700, 600, 800, 800, 801, 700, 700, 800}));
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_EQ(others[0].type, 100);
+    const std::vector<uint8_t> mark = {42, 0, 0, 0, 0x20, 0x03, 0, 0, 'e', 'n', 'e', 'm', 'y', 0};
+    EXPECT_EQ(others[0].payload, mark);
 }
 
 TEST_F(ShipActionsTest, DockJumpAndHotkeyAgainstTheServer)

@@ -5,10 +5,8 @@
 #include "model/objects/multi_sob.h"
 #include "model/objects/sob_factory.h"
 #include "net/bufio.h"
-#include "net/server_globals.h"
 #include "quiet_sending.h"
 
-#include <cstring>
 
 namespace
 {
@@ -47,10 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 9)
         return 0;
     const uint8_t reader = data[0] % (kSkillSetReader + 1);
-    uint32_t words[2];
-    std::memcpy(words, data + 1, sizeof words);
-    ServerFeaturesHigh = words[0];
-    ServerFeaturesLow = words[1];
+    SetFeatureWordsFrom(data + 1);
     BufIn in(data + 9, static_cast<uint32_t>(size - 9));
     try
     {

@@ -2,10 +2,8 @@
 // so that every compact and optional form is reached.
 #include "model/objects/space_object.h"
 #include "net/bufio.h"
-#include "net/server_globals.h"
 #include "quiet_sending.h"
 
-#include <cstring>
 
 namespace
 {
@@ -21,10 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 8)
         return 0;
-    uint32_t words[2];
-    std::memcpy(words, data, sizeof words);
-    ServerFeaturesHigh = words[0];
-    ServerFeaturesLow = words[1];
+    SetFeatureWordsFrom(data);
     BufIn in(data + 8, static_cast<uint32_t>(size - 8));
     FuzzSob object;
     try

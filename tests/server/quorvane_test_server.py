@@ -9,6 +9,7 @@ standard error.
 """
 
 import argparse
+import math
 import socket
 import struct
 import sys
@@ -19,6 +20,8 @@ MAX_PAYLOAD = 0xFFFF
 # Client types (docs/protocol.md).
 CS_PONG = 1
 CS_USEITEM = 22
+CS_TARGET = 23
+CS_RETARGETOPTION = 100
 CS_SOBPOSITION = 245
 CS_DOCK = 246
 CS_JUMP = 248
@@ -28,6 +31,8 @@ CS_LOGOUT = 243
 
 # Server types.
 SC_PING = 1
+SC_NEWSOB = 8
+SC_NEWCONTROL = 9
 SC_FRAGMENT = 103
 SC_SERVEROPTIONS = 125
 SC_SERVERGLOBALS = 127
@@ -99,6 +104,18 @@ class Connection:
             raise ScenarioFailed("expected client type %d, got %d" % (msg_type, packet[0]))
         return packet[1]
 
+    def expect_skipping(self, msg_type, skipped):
+        """The next packet of the type, passing over packets of the skipped types (reports the client
+        sends on its own clock)."""
+        while True:
+            packet = self.read_packet()
+            if packet is None:
+                raise ScenarioFailed("expected client type %d, the client closed" % msg_type)
+            if packet[0] == msg_type:
+                return packet[1]
+            if packet[0] not in skipped:
+                raise ScenarioFailed("expected client type %d, got %d" % (msg_type, packet[0]))
+
     def expect_end(self):
         packet = self.read_packet()
         if packet is not None:
@@ -164,6 +181,52 @@ def answer_globals(conn, high=0, low=0):
     conn.expect(CS_GET_SERVER_GLOBALS)
     say("asked-for-globals")
     conn.send_packet(SC_SERVERGLOBALS, globals_payload(77, high, low, 0))
+
+
+# New objects with feature words 0 (docs/protocol.md, "Space objects"): type, id, base block, own fields.
+KIND_SHIP = 4
+KIND_WORMHOLE = 8
+KIND_STATION = 9
+
+
+def base_block(kind, sob_id, x, y, name, owner=-1, signature=2.0):
+    """Position (full form), then the flags byte: the name, and the owner in the extended flags."""
+    block = struct.pack("<BiiihdI", kind, sob_id, x, y, 20, signature, 100)
+    flags = 0x2 | (0x80 if owner != -1 else 0)
+    block += struct.pack("<B", flags) + cstring(name)
+    if owner != -1:
+        block += struct.pack("<Bi", 0x4, owner)
+    return block
+
+
+def hull_block():
+    """Dampening, cloak, visibility; team 0; drift and animation modes; 16 slot counts."""
+    return struct.pack("<dddiBB", 0.0, 0.0, 1.0, 0, 0, 0) + struct.pack("<16i", *([0] * 16))
+
+
+def ship_state(sob_id, x, y, name, heading=0.0, owner=-1, relation=0, max_speed=1.0, signature=2.0):
+    """A ship: heading, shield, speed, turn speed, acceleration; steering; signature ceiling; a pullable
+    ship of level 1; type and class; no extra flags; its relation to the player."""
+    return (base_block(KIND_SHIP, sob_id, x, y, name, owner, signature) + hull_block() +
+            struct.pack("<dddddBBdBh", heading, 100.0, max_speed, 0.01, 0.001, 0, 0, 1.0, 0x1, 1) +
+            cstring("Skiff") + cstring("Scout") + struct.pack("<Bb", 0, relation))
+
+
+def station_state(sob_id, x, y, name, signature=2.0):
+    return base_block(KIND_STATION, sob_id, x, y, name, signature=signature) + hull_block()
+
+
+def wormhole_state(sob_id, x, y, name, link=0, signature=2.0):
+    """Spin and heading, the link, a byte and the two state flags."""
+    return base_block(KIND_WORMHOLE, sob_id, x, y, name, signature=signature) + struct.pack(
+        "<ddiBBB", 0.0, 0.0, link, 0, 0, 0)
+
+
+def send_world(conn, objects, ship_id):
+    """The player's ship first: control of it, then every object of the galaxy."""
+    conn.send_packet(SC_NEWCONTROL, struct.pack("<i", ship_id))
+    for state in objects:
+        conn.send_packet(SC_NEWSOB, state)
 
 
 def scenario_logon(conn, args):
@@ -295,7 +358,111 @@ def scenario_ship_actions(conn, args):
     conn.expect_end()
 
 
+def scenario_targeting(conn, args):
+    """A galaxy to target in: the player's ship 500 at the origin, station 600 ahead, wormhole 700 behind and
+    a hostile ship 800 of owner 42 to the side, all within its radar. The test presses next target (600),
+    next target with the modifier held (back past the own ship to 800) and the mark-as-enemy key."""
+    answer_globals(conn)
+    send_world(conn, [ship_state(500, 0, 0, "Mine"), station_state(600, 150, 0, "Haven"),
+                      wormhole_state(700, -150, 0, "Rift"), ship_state(800, 0, 100, "Raider", owner=42, relation=1)],
+               500)
+    # Once the ping is answered the client has taken every object before it.
+    conn.send_packet(SC_PING, struct.pack("<ii", 9, 9))
+    skipped = (CS_SOBPOSITION,)
+    conn.expect_skipping(CS_PONG, skipped)
+    say("world-taken")
+    for target in (600, 800):
+        report = Reader(conn.expect_skipping(CS_TARGET, skipped))
+        if report.i32() != target:
+            raise ScenarioFailed("targeted another object than %d" % target)
+        report.done()
+        say("targeted %d" % target)
+    mark = Reader(conn.expect_skipping(CS_RETARGETOPTION, skipped))
+    if (mark.i32(), mark.i32(), mark.string()) != (42, 800, b"enemy"):
+        raise ScenarioFailed("wrong mark")
+    mark.done()
+    say("marked")
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
+def read_report(payload):
+    """A CSMsobposition as (object id, x, y, velocity x, velocity y, thrust)."""
+    report = Reader(payload)
+    report.take(8)
+    sob_id = report.i32()
+    report.take(4)
+    x, y, vx, vy, _angle = struct.unpack("<ddddd", report.take(40))
+    thrust = report.u8()
+    report.take(1 + 1 + 8 + 8 + 8)
+    report.done()
+    return sob_id, x, y, vx, vy, thrust
+
+
+def expect_target(conn, target, skipped):
+    report = Reader(conn.expect_skipping(CS_TARGET, skipped))
+    if report.i32() != target:
+        raise ScenarioFailed("targeted another object than %d" % target)
+    report.done()
+    say("targeted %d" % target)
+
+
+def scenario_autopilot(conn, args):
+    """The autopilot key flies the player's ship 500 from the origin to the targeted station 600 at (1500, 0),
+    its reports carrying thrust; the dock key then sends a report of the ship at rest by the station and the
+    dock request (requests from further off, or while it still moves, are passed over); the wormhole 700 by
+    the station targeted, the jump key sends a report and then the jump."""
+    answer_globals(conn)
+    send_world(conn, [ship_state(500, 0, 0, "Mine"), station_state(600, 1500, 0, "Haven", signature=50.0),
+                      wormhole_state(700, 1500, 80, "Rift", link=2, signature=50.0)], 500)
+    conn.send_packet(SC_PING, struct.pack("<ii", 9, 9))
+    conn.expect_skipping(CS_PONG, (CS_SOBPOSITION,))
+    say("world-taken")
+    expect_target(conn, 600, (CS_SOBPOSITION,))
+    while read_report(conn.expect(CS_SOBPOSITION))[5] != 1:
+        pass
+    say("thrusting")
+    last = None
+    while True:
+        packet = conn.read_packet()
+        if packet is None:
+            raise ScenarioFailed("the client closed before docking")
+        if packet[0] == CS_SOBPOSITION:
+            last = read_report(packet[1])
+            continue
+        if packet[0] != CS_DOCK:
+            raise ScenarioFailed("expected reports and dock requests, got type %d" % packet[0])
+        dock = Reader(packet[1])
+        if dock.i32() != 600:
+            raise ScenarioFailed("dock request for another base")
+        dock.done()
+        if last is not None and last[0] == 500 and math.hypot(last[1] - 1500, last[2]) < 30 and \
+                math.hypot(last[3], last[4]) < 0.001:
+            break
+    say("docked at rest")
+    expect_target(conn, 700, (CS_SOBPOSITION, CS_DOCK))
+    previous = None
+    while True:
+        packet = conn.read_packet()
+        if packet is None:
+            raise ScenarioFailed("the client closed before jumping")
+        if packet[0] == CS_JUMP:
+            break
+        if packet[0] not in (CS_SOBPOSITION, CS_DOCK):
+            raise ScenarioFailed("expected a report and the jump, got type %d" % packet[0])
+        previous = packet
+    if previous is None or previous[0] != CS_SOBPOSITION or read_report(previous[1])[0] != 500:
+        raise ScenarioFailed("the jump came without a report of the ship before it")
+    jump = Reader(packet[1])
+    if jump.i32() != 700:
+        raise ScenarioFailed("jump through another wormhole")
+    jump.done()
+    say("jumped")
+    conn.expect_skipping(CS_LOGOUT, (CS_SOBPOSITION,))
+
+
 SCENARIOS = {
+    "targeting": scenario_targeting,
+    "autopilot": scenario_autopilot,
     "ship-actions": scenario_ship_actions,
     "logon": scenario_logon,
     "fragments": scenario_fragments,

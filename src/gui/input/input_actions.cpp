@@ -25,6 +25,10 @@ constexpr int32_t kKeyHome = 0x24;
 constexpr int32_t kKeyDown = 0x28;
 constexpr int32_t kKeyAdd = 0x6B;
 constexpr int32_t kKeySubtract = 0x6D;
+constexpr int32_t kKeyF5 = 0x74;
+constexpr int32_t kKeyF6 = 0x75;
+constexpr int32_t kKeyF7 = 0x76;
+constexpr int32_t kKeyF8 = 0x77;
 constexpr int32_t kKeyF12 = 0x7B;
 
 constexpr ActionInfo kActions[] = {
@@ -39,7 +43,17 @@ constexpr ActionInfo kActions[] = {
     {kJump, "mJUMP", L"JUMP", 'F'},
     {kAutopilot, "mAUTOPILOT", L"AUTOPILOT", 'V'},
     {kNextTarget, "mNEXTTARGET", L"NEXT TARGET", 'Z'},
+    {kNextOfKind, "mNEXTOFKIND", L"NEXT OF KIND", 'X'},
+    {kNextHostileOfKind, "mNEXTHOSTILEOFKIND", L"NEXT HOSTILE OF KIND", 'H'},
+    {kNextFriendlyOfKind, "mNEXTFRIENDLYOFKIND", L"NEXT FRIENDLY OF KIND", 'N'},
+    {kNextShip, "mNEXTSHIP", L"NEXT SHIP", 'T'},
+    {kNextTargetKind, "mNEXTTARGETKIND", L"NEXT TARGET KIND", 'K'},
     {kPreviousModifier, "mPREVIOUSMODIFIER", L"PREVIOUS MODIFIER", kKeyShift},
+    {kMarkFriend, "mMARKFRIEND", L"MARK AS FRIEND", kKeyF5},
+    {kMarkEnemy, "mMARKENEMY", L"MARK AS ENEMY", kKeyF6},
+    {kMarkTeamFriend, "mMARKTEAMFRIEND", L"MARK AS TEAM FRIEND", kKeyF7},
+    {kMarkTeamEnemy, "mMARKTEAMENEMY", L"MARK AS TEAM ENEMY", kKeyF8},
+    {kTractor, "mTRACTOR", L"TRACTOR", 0},
     {31, "mHOTKEY1", L"HOTKEY 1", '1'},
     {32, "mHOTKEY2", L"HOTKEY 2", '2'},
     {33, "mHOTKEY3", L"HOTKEY 3", '3'},

@@ -23,7 +23,19 @@ enum ActionId : int32_t
     kJump = 8,
     kAutopilot = 9,
     kNextTarget = 10,
+    // The targeting keys; each goes the other way while the previous modifier is held.
+    kNextOfKind = 11,
+    kNextHostileOfKind = 12,
+    kNextFriendlyOfKind = 13,
+    kNextShip = 14,
+    kNextTargetKind = 15,
     kPreviousModifier = 16,
+    // The mark keys: the target as friend, enemy, team friend, team enemy.
+    kMarkFriend = 17,
+    kMarkEnemy = 18,
+    kMarkTeamFriend = 19,
+    kMarkTeamEnemy = 20,
+    kTractor = 21,
     // Hotkeys 1 to 10 are actions 31 to 40, hotkeys 11 to 20 actions 57 to 66.
     kFirstHotkey = 31,
     kHideUi = 54,

@@ -4,6 +4,8 @@
 
 #include <glog/logging.h>
 
+#include <array>
+
 #include <map>
 #include <optional>
 
@@ -79,6 +81,13 @@ void InputDeviceManager::OnEvent(const irr::SEvent& event)
     case irr::EET_KEY_INPUT_EVENT:
         if (event.KeyInput.Key < kKeyStates)
             keys_[event.KeyInput.Key] = event.KeyInput.PressedDown;
+        // The X11 device names the left or right modifier only; bindings name the modifier itself (Shift,
+        // Control, Alt), held while either side is.
+        for (const auto& [either, left, right] : {std::array<size_t, 3>{irr::KEY_SHIFT, irr::KEY_LSHIFT, irr::KEY_RSHIFT},
+                                                   std::array<size_t, 3>{irr::KEY_CONTROL, irr::KEY_LCONTROL, irr::KEY_RCONTROL},
+                                                   std::array<size_t, 3>{irr::KEY_MENU, irr::KEY_LMENU, irr::KEY_RMENU}})
+            if (event.KeyInput.Key == left || event.KeyInput.Key == right)
+                keys_[either] = keys_[left] || keys_[right];
         break;
     case irr::EET_MOUSE_INPUT_EVENT:
         mouse_ = irr::core::position2di(event.MouseInput.X, event.MouseInput.Y);

@@ -332,11 +332,15 @@ void SpaceObject::SendPositionReport()
     motion.vx = m_vx;
     motion.vy = m_vy;
     motion.angle = m_heading;
-    // A ship reports its steering with its motion.
+    // A ship reports its steering with its motion: thrust, turn, and the heading it turns to (the goal while
+    // one is set, else the heading the autopilot or the last turn left).
     if (const auto* ship = dynamic_cast<const Spaceship*>(this))
     {
         motion.thrust = ship->m_thrustState;
         motion.turn = static_cast<int8_t>(ship->m_turnState);
+        const bool goal = (ship->m_markerFlags & Spaceship::kHeadingGoal) != 0;
+        motion.headingSet = goal ? 1 : 0;
+        motion.targetHeading = goal ? ship->m_goalHeading : ship->m_targetHeading;
     }
     CSMsobposition(motion, CurrentGalaxyId).Send();
 }

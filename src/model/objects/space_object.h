@@ -175,6 +175,8 @@ public:
     SobSound* SoundRecord(bool create);
     // The player's ship's position report.
     void SendPositionReport();
+    // The object this one tractors: the target of the first beam in its tractor sink whose source it is.
+    SpaceObject* TractoringObject() const;
     // The scene graph handle: the visage's graph, else the secondary one (-1 when neither exists).
     int32_t GetSceneObjectId() const
     {

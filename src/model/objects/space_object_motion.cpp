@@ -393,6 +393,14 @@ std::vector<const TractorPull*> SpaceObject::TractorBeams() const
     return beams;
 }
 
+SpaceObject* SpaceObject::TractoringObject() const
+{
+    for (const TractorPull* beam : TractorBeams())
+        if (beam->PullSource() == this)
+            return beam->PullTarget();
+    return nullptr;
+}
+
 bool SpaceObject::ApplyTractorPull(double dt)
 {
     if ((m_link != nullptr && m_link->faucet.IsLinked()) || !CanReportPosition() || !CanBePulled())

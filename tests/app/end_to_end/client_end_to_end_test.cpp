@@ -9,6 +9,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <thread>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -248,10 +250,80 @@ Window WaitForMappedWindowOf(Display* display, pid_t pid, std::chrono::seconds l
     }
 }
 
+// Key strokes in the client's window as the keyboard makes them, each held for a few of the client's
+// frames (its key actions read what is held once a frame); modifiers go down first and up last.
+class Keyboard
+{
+public:
+    Keyboard() : display_(XOpenDisplay(nullptr))
+    {
+        if (display_ != nullptr)
+            window_ = FindWindowNamed(display_, DefaultRootWindow(display_), "Quorvane");
+    }
+    ~Keyboard()
+    {
+        if (display_ != nullptr)
+            XCloseDisplay(display_);
+    }
+    Keyboard(const Keyboard&) = delete;
+    Keyboard& operator=(const Keyboard&) = delete;
+
+    bool Ready() const { return window_ != 0; }
+    void Stroke(KeySym key, bool shift = false)
+    {
+        if (shift)
+            Send(XK_Shift_L, KeyPress, 0);
+        const unsigned int state = shift ? ShiftMask : 0;
+        Send(key, KeyPress, state);
+        Send(key, KeyRelease, state);
+        if (shift)
+            Send(XK_Shift_L, KeyRelease, ShiftMask);
+    }
+
+private:
+    void Send(KeySym key, int type, unsigned int state)
+    {
+        XEvent event{};
+        event.xkey.type = type;
+        event.xkey.display = display_;
+        event.xkey.window = window_;
+        event.xkey.root = DefaultRootWindow(display_);
+        event.xkey.time = ++time_;
+        event.xkey.x = event.xkey.y = 10;
+        event.xkey.same_screen = True;
+        event.xkey.state = state;
+        event.xkey.keycode = XKeysymToKeycode(display_, key);
+        XSendEvent(display_, window_, False, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+        XFlush(display_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+
+    Display* display_;
+    Window window_ = 0;
+    Time time_ = 1000;
+};
+
 void ExpectLines(TestServerProcess& server, const std::vector<std::string>& lines)
 {
     for (const std::string& line : lines)
         ASSERT_EQ(server.ReadLine(), line);
+}
+
+// The world the server sends has arrived, and the ship can see it.
+void WaitForTheWorld(TestServerProcess& server)
+{
+    ExpectLines(server, {"asked-for-globals", "world-taken"});
+    // The objects become visible to the ship once the game clock has run past their first sighting.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+}
+
+// The client's window is closed as the desktop closes it; the scenario and the client end content.
+void CloseAndExpectBothPassed(TestServerProcess& server, ClientProcess& client)
+{
+    ASSERT_TRUE(CloseClientWindow());
+    EXPECT_EQ(server.ReadLine(), "passed");
+    EXPECT_EQ(server.Wait(), 0);
+    EXPECT_EQ(client.Wait(), 0);
 }
 
 } // namespace
@@ -290,6 +362,60 @@ TEST(ClientEndToEnd, ConnectsReconnectsAndShutsDownInOrderThenStartsAgainFromIts
     const std::string appended = ReadFile(log);
     EXPECT_NE(appended.find("Settings read from " + settings), std::string::npos);
     EXPECT_NE(appended.find("Settings created in"), std::string::npos) << "the first start's lines stay";
+}
+
+// The world arrives (SC_newcontrol, then the player's ship, a station, a wormhole and another ship) and the
+// targeting keys, pressed as a player would, reach the server: next target, next target with the modifier
+// held, and the mark-as-enemy key.
+TEST(ClientEndToEnd, TargetingKeysInAWorldFromTheServer)
+{
+    TempFolder home;
+    TestServerProcess server("targeting");
+    ASSERT_GT(server.Port(), 0);
+    ClientProcess client(home, server.Port());
+    ASSERT_TRUE(client.Started());
+    WaitForTheWorld(server);
+    Keyboard keyboard;
+    ASSERT_TRUE(keyboard.Ready());
+    keyboard.Stroke(XK_z);
+    ASSERT_EQ(server.ReadLine(), "targeted 600");
+    keyboard.Stroke(XK_z, true);
+    ASSERT_EQ(server.ReadLine(), "targeted 800");
+    keyboard.Stroke(XK_F6);
+    ASSERT_EQ(server.ReadLine(), "marked");
+    CloseAndExpectBothPassed(server, client);
+}
+
+// In the same kind of world, keys pressed as a player would: next target (the station), the autopilot key
+// flies there and comes to rest (the server checks the reports), the dock key docks there, and with the
+// wormhole beside the station targeted the jump key jumps.
+TEST(ClientEndToEnd, TheAutopilotKeyFliesToTheTargetedStationThenDockAndJumpKeysAsk)
+{
+    TempFolder home;
+    TestServerProcess server("autopilot", {"--timeout", "60"});
+    ASSERT_GT(server.Port(), 0);
+    ClientProcess client(home, server.Port());
+    ASSERT_TRUE(client.Started());
+    WaitForTheWorld(server);
+    Keyboard keyboard;
+    ASSERT_TRUE(keyboard.Ready());
+    keyboard.Stroke(XK_z);
+    ASSERT_EQ(server.ReadLine(), "targeted 600");
+    keyboard.Stroke(XK_v);
+    ASSERT_EQ(server.ReadLine(), "thrusting");
+    // The dock key until the server has a dock request with the ship at rest beside the station.
+    std::optional<std::string> docked;
+    for (int attempt = 0; attempt < 60 && !docked; ++attempt)
+    {
+        keyboard.Stroke(XK_r);
+        docked = server.ReadLineWithin(std::chrono::milliseconds(500));
+    }
+    ASSERT_EQ(docked, "docked at rest");
+    keyboard.Stroke(XK_z);
+    ASSERT_EQ(server.ReadLine(), "targeted 700");
+    keyboard.Stroke(XK_f);
+    ASSERT_EQ(server.ReadLine(), "jumped");
+    CloseAndExpectBothPassed(server, client);
 }
 
 // Started from a text console (no display), a start that cannot go on says why on standard error and ends.

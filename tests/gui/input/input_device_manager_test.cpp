@@ -86,6 +86,22 @@ TEST(InputDeviceManager, EventsGiveHeldKeysButtonsAxesAndTheMousePosition)
     EXPECT_FALSE(manager.IsKeyDown('W'));
 }
 
+TEST(InputDeviceManager, EitherSideOfAModifierHoldsTheModifier)
+{
+    input::InputDeviceManager manager(nullptr, {});
+    manager.OnEvent(Key(irr::KEY_LSHIFT, true));
+    manager.OnEvent(Key(irr::KEY_RSHIFT, true));
+    EXPECT_TRUE(manager.IsKeyDown(irr::KEY_SHIFT));
+    manager.OnEvent(Key(irr::KEY_LSHIFT, false));
+    EXPECT_TRUE(manager.IsKeyDown(irr::KEY_SHIFT)) << "the right one still held";
+    manager.OnEvent(Key(irr::KEY_RSHIFT, false));
+    EXPECT_FALSE(manager.IsKeyDown(irr::KEY_SHIFT));
+    manager.OnEvent(Key(irr::KEY_RCONTROL, true));
+    manager.OnEvent(Key(irr::KEY_LMENU, true));
+    EXPECT_TRUE(manager.IsKeyDown(irr::KEY_CONTROL));
+    EXPECT_TRUE(manager.IsKeyDown(irr::KEY_MENU));
+}
+
 TEST(InputDeviceManager, CaptureTakesTheNextPressedKeyOrJoystickButtonOnceReleased)
 {
     struct Case

@@ -395,3 +395,26 @@ TEST_F(FlightTest, TowingMakesAShipEasierToSee)
     first.Unlink();
     second.Unlink();
 }
+
+TEST_F(FlightTest, TheTractoredObjectIsTheTargetOfTheFirstBeamTheShipHolds)
+{
+    TestShip ship, towed, other;
+    FakeBeam holding, towing, later;
+    holding.source = &towed;
+    holding.target = &ship;
+    towing.source = &ship;
+    towing.target = &towed;
+    later.source = &ship;
+    later.target = &other;
+    ObjectLink first, second, third;
+    first.Attach(&ship, ship.m_id, static_cast<TractorPull*>(&holding), ship.m_tractorSink);
+    EXPECT_EQ(ship.TractoringObject(), nullptr) << "held, not holding";
+    second.Attach(&ship, ship.m_id, static_cast<TractorPull*>(&towing), ship.m_tractorSink);
+    third.Attach(&ship, ship.m_id, static_cast<TractorPull*>(&later), ship.m_tractorSink);
+    EXPECT_EQ(ship.TractoringObject(), &towed);
+    second.Unlink();
+    EXPECT_EQ(ship.TractoringObject(), &other);
+    first.Unlink();
+    third.Unlink();
+    EXPECT_EQ(ship.TractoringObject(), nullptr);
+}

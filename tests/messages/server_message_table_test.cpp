@@ -1,4 +1,5 @@
 // The server message table of docs/protocol.md against the readers the client registers.
+#include "messages/message_catalogue.h"
 #include "net/dispatcher.h"
 #include "net/sc_message.h"
 
@@ -32,6 +33,7 @@ std::map<int, std::string> DocumentedNames()
 
 TEST(ServerMessageTable, TheProtocolDocumentListsEveryMessageTheClientReadsUnderItsName)
 {
+    InstallServerMessages();
     std::map<int, std::string> read;
     for (int type = 0; type < 256; ++type)
         if (FindServerMessageReader(static_cast<uint8_t>(type)) != nullptr)
