@@ -4,6 +4,8 @@
 // where a frame is drawn the game's way, which the stock engine can only do with drawAll;
 // bench/compare-engine runs both and prints ratios.
 
+#include "mesh_scene.h"
+
 #include <irrlicht.h>
 
 #include <benchmark/benchmark.h>
@@ -12,6 +14,8 @@
 #include <vector>
 
 using namespace irr;
+using bench::MeshNodeCount;
+using bench::MeshScene;
 
 namespace
 {
@@ -186,45 +190,6 @@ void GetTextureRecentMiss(benchmark::State& state)
 }
 BENCHMARK(GetTextureRecentMiss);
 
-const int MeshNodeCount = 10000;
-
-// The null driver's own renderers all report themselves solid: the transparent nodes use this one.
-struct TransparentRenderer : video::IMaterialRenderer
-{
-    bool isTransparent() const override { return true; }
-};
-
-// 10,000 mesh nodes in front of the camera, every other one with a transparent material, all of
-// them visible.
-struct MeshScene
-{
-    IrrlichtDevice* device = createDevice(video::EDT_NULL);
-    scene::ISceneManager* manager = device->getSceneManager();
-    scene::ICameraSceneNode* camera = nullptr;
-
-    MeshScene()
-    {
-        TransparentRenderer* renderer = new TransparentRenderer;
-        const auto transparent =
-            (video::E_MATERIAL_TYPE)device->getVideoDriver()->addMaterialRenderer(renderer, "transparent");
-        renderer->drop();
-        scene::ISceneNode* root = manager->getRootSceneNode();
-        camera = manager->addCameraSceneNode(root, core::vector3df(0, 0, 0), core::vector3df(0, 0, 100));
-        camera->setFarValue(10000.f);
-        scene::IMesh* cube = manager->getGeometryCreator()->createCubeMesh(core::vector3df(1.f));
-        for (int i = 0; i < MeshNodeCount; ++i)
-        {
-            const core::vector3df position(f32(i % 100) - 50.f, f32(i / 100 % 100) - 50.f,
-                                           200.f + f32(i % 7));
-            scene::IMeshSceneNode* node = manager->addMeshSceneNode(cube, root, -1, position);
-            node->setReadOnlyMaterials(false);
-            node->getMaterial(0).MaterialType = i % 2 ? transparent : video::EMT_SOLID;
-        }
-        cube->drop();
-    }
-    ~MeshScene() { device->drop(); }
-};
-
 // The stock engine's frame: drawAll.
 void DrawAllMeshScene(benchmark::State& state)
 {
@@ -235,34 +200,12 @@ void DrawAllMeshScene(benchmark::State& state)
 }
 BENCHMARK(DrawAllMeshScene)->Unit(benchmark::kMillisecond);
 
-// A frame as the game draws it: animation, registration, the sort jobs, then each pass; the stock
-// engine can only draw the same scene with drawAll.
+// A frame as the game draws it (the stock engine: drawAll).
 void DrawMeshSceneAsTheGame(benchmark::State& state)
 {
     MeshScene scene;
-    scene::ISceneNode* root = scene.manager->getRootSceneNode();
     for (auto _ : state)
-    {
-#ifdef QV_PATCHED_ENGINE
-        root->OnAnimate(scene.device->getTimer()->getTime());
-        scene.camera->render();
-        const core::vector3df at = scene.camera->getAbsolutePosition();
-        scene.manager->setSortReferencePoint(at.X, at.Y, at.Z);
-        root->OnRegisterSceneNode();
-        scene.manager->sortLists(true, 0xFFFF);
-        for (scene::E_SCENE_NODE_RENDER_PASS pass :
-             {scene::ESNRP_CAMERA, scene::ESNRP_LIGHT, scene::ESNRP_SKY_BOX, scene::ESNRP_SOLID,
-              scene::ESNRP_SHADOW, scene::ESNRP_TRANSPARENT_FB, scene::ESNRP_TRANSPARENT,
-              scene::ESNRP_TRANSPARENT_OVERLAY_FB, scene::ESNRP_TRANSPARENT_OVERLAY,
-              scene::ESNRP_TRANSPARENT_EFFECT_FB, scene::ESNRP_TRANSPARENT_EFFECT, scene::ESNRP_PROJECTILES,
-              scene::ESNRP_PERSPECTIVE, scene::ESNRP_PARTICLES})
-            scene.manager->drawPass(pass, true);
-        scene.manager->clearDeletionList();
-#else
-        (void)root;
-        scene.manager->drawAll();
-#endif
-    }
+        bench::DrawFrameAsTheGame(scene);
     state.SetItemsProcessed(state.iterations() * MeshNodeCount);
 }
 BENCHMARK(DrawMeshSceneAsTheGame)->Unit(benchmark::kMillisecond);

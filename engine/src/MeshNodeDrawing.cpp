@@ -76,6 +76,21 @@ bool isUsableMesh(const IMesh* mesh)
 	return mesh && mesh->getMeshBufferCount() > 0;
 }
 
+namespace
+{
+
+// The stand-ins after the level meshes.
+IMesh* chooseOtherStandIn(IMesh* replacement, IMesh* attachedLowPoly)
+{
+	if (isUsableMesh(replacement))
+		return replacement;
+	if (isUsableMesh(attachedLowPoly))
+		return attachedLowPoly;
+	return 0;
+}
+
+} // namespace
+
 IMesh* chooseStandInMesh(f32 lowPolyLevel, const LowPolyLevelMeshes& levels, IMesh* replacement,
 	IMesh* attachedLowPoly)
 {
@@ -90,11 +105,15 @@ IMesh* chooseStandInMesh(f32 lowPolyLevel, const LowPolyLevelMeshes& levels, IMe
 				return mesh;
 		}
 	}
-	if (isUsableMesh(replacement))
-		return replacement;
-	if (isUsableMesh(attachedLowPoly))
-		return attachedLowPoly;
-	return 0;
+	return chooseOtherStandIn(replacement, attachedLowPoly);
+}
+
+IMesh* chooseStandInMeshAtLevelOf(const ISceneManager* manager, const LowPolyLevelMeshes& levels,
+	IMesh* replacement, IMesh* attachedLowPoly)
+{
+	if (levels.size() != 0)
+		return chooseStandInMesh(manager->getLowPolyLevel(), levels, replacement, attachedLowPoly);
+	return chooseOtherStandIn(replacement, attachedLowPoly);
 }
 
 bool isTransparentMaterial(video::IVideoDriver* driver, const video::SMaterial& material)

@@ -20,6 +20,7 @@ namespace scene
 {
 
 class IMesh;
+class ISceneManager;
 class ISceneNode;
 
 //! A mesh that stands in for a node's mesh at one low-poly level; the entry holds a reference on it.
@@ -66,6 +67,21 @@ bool isUsableMesh(const IMesh* mesh);
 //! attached to the node's mesh. Null when none of them is usable.
 IMesh* chooseStandInMesh(f32 lowPolyLevel, const LowPolyLevelMeshes& levels, IMesh* replacement,
 	IMesh* attachedLowPoly);
+
+//! The same choice for the scene manager's low-poly level. The manager is asked for its level only
+//! when there are level meshes: they are all that the level picks among.
+IMesh* chooseStandInMeshAtLevelOf(const ISceneManager* manager, const LowPolyLevelMeshes& levels,
+	IMesh* replacement, IMesh* attachedLowPoly);
+
+//! That choice, answered inline for a node with no stand-in at all. Nodes choose when they are
+//! culled and again when they draw, every frame, and most have nothing to choose from.
+inline IMesh* chooseStandInMesh(const ISceneManager* manager, const LowPolyLevelMeshes& levels,
+	IMesh* replacement, IMesh* attachedLowPoly)
+{
+	if (levels.size() == 0 && !replacement && !attachedLowPoly)
+		return 0;
+	return chooseStandInMeshAtLevelOf(manager, levels, replacement, attachedLowPoly);
+}
 
 //! Whether the driver draws the material with a transparent renderer.
 bool isTransparentMaterial(video::IVideoDriver* driver, const video::SMaterial& material);

@@ -67,6 +67,22 @@ public:
 	ConstIterator begin() const { return ConstIterator(this, firstUsed()); }
 	ConstIterator end() const { return ConstIterator(this, (u32)Slots.size()); }
 
+	//! Calls visit with each child in slot order: the walk of the iterators, for the walks that the
+	//! scene takes every frame over every node. It reads the array by index with its size of the
+	//! moment; once UsedCount is 0 every slot is empty, so nothing more is visited. A node without
+	//! children (most) reads only its count, which lies beside the array's own pointers.
+	template <class Visit>
+	void forEach(Visit visit) const
+	{
+		if (UsedCount == 0)
+			return;
+		for (u32 index = FirstUsedHint; index < Slots.size(); ++index)
+		{
+			if (ISceneNode* child = Slots[index])
+				visit(child);
+		}
+	}
+
 	// Inline: every walk of the scene tree steps through these for each node, most with no child.
 
 	//! The first non-empty slot at or after FirstUsedHint; the slot count when there is none.

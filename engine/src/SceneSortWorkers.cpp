@@ -15,6 +15,11 @@ namespace
 // Filled from the front, never emptied; used by the main thread only.
 SortWorker* SortWorkers[SORT_WORKER_COUNT] = {};
 
+// Whether a job was posted that the posting thread has not yet seen finished; while not, a wait
+// asks no worker. Registration waits for its pass's list at every node it lists. Only the main
+// thread posts and waits.
+bool JobsOutstanding = false;
+
 // Handing a shorter list to a thread costs more than sorting it.
 const u32 SMALLEST_HANDED_OUT_LIST = 10;
 
@@ -65,6 +70,7 @@ void SortWorker::post(SortJob job, void* list, u16 passTag)
 		List = list;
 		Busy = true;
 	}
+	JobsOutstanding = true;
 	JobPosted.notify_one();
 }
 
@@ -151,14 +157,26 @@ void sortOrHandOut(u32& cursor, SortJob job, void* list, u32 size, u16 passTag)
 
 void waitForSortJobs(u32 pass)
 {
+	if (!JobsOutstanding)
+		return;
 	// only the main thread posts, so a worker found idle here stays idle
+	bool othersBusy = false;
 	for (u32 i = 0; i < SORT_WORKER_COUNT && SortWorkers[i]; ++i)
-		if (SortWorkers[i]->isBusy() && (pass == EVERY_PASS || SortWorkers[i]->getPassTag() == pass))
+	{
+		if (!SortWorkers[i]->isBusy())
+			continue;
+		if (pass == EVERY_PASS || SortWorkers[i]->getPassTag() == pass)
 			SortWorkers[i]->wait();
+		else
+			othersBusy = true;
+	}
+	JobsOutstanding = othersBusy;
 }
 
 void waitForSortOf(const void* list)
 {
+	if (!JobsOutstanding)
+		return;
 	for (u32 i = 0; i < SORT_WORKER_COUNT && SortWorkers[i]; ++i)
 		if (SortWorkers[i]->isSorting(list))
 			SortWorkers[i]->wait();
