@@ -12,6 +12,7 @@
 #include "net/server_globals.h"
 #include "services/game_values.h"
 #include "support/log_capture.h"
+#include "support/message_harness.h"
 #include "support/packet_capture.h"
 #include "messages/sob_payloads.h"
 
@@ -39,41 +40,25 @@ void Dispatch(uint8_t type, const std::vector<uint8_t>& payload)
     DispatchPacket(type, payload);
 }
 
-struct Recorded
+std::string Call(const char* name, int32_t id)
 {
-    std::vector<std::string> calls;
-};
-Recorded* recorded = nullptr;
+    return std::string(name) + " " + std::to_string(id);
+}
 
 class NewSobTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        ServerFeaturesHigh = 0;
-        ServerFeaturesLow = 0;
-        InstallGameStatusServices();
-        InstallServerMessages();
-        recorded = &record_;
         ServerMessageHooks& hooks = GetServerMessageHooks();
-        hooks.refillShipItems = [] { recorded->calls.push_back("refill"); };
-        hooks.refreshShipInfo = [] { recorded->calls.push_back("ship info"); };
-        hooks.refreshStationShips = [] { recorded->calls.push_back("station ships"); };
-        hooks.refreshTargetMarker = [](SpaceObject& object)
-        { recorded->calls.push_back("marker " + std::to_string(object.m_id)); };
-        hooks.removeTargetMarker = [](int32_t id) { recorded->calls.push_back("unmark " + std::to_string(id)); };
-    }
-    void TearDown() override
-    {
-        GetServerMessageHooks() = {};
-        recorded = nullptr;
-        galaxies.clear();
-        CurrentGalaxyId = 0;
-        controlledShips.clear();
-        ResetGameStatus();
+        hooks.refillShipItems = [] { MessageHarness::RecordCall("refill"); };
+        hooks.refreshShipInfo = [] { MessageHarness::RecordCall("ship info"); };
+        hooks.refreshStationShips = [] { MessageHarness::RecordCall("station ships"); };
+        hooks.refreshTargetMarker = [](SpaceObject& object) { MessageHarness::RecordCall(Call("marker", object.m_id)); };
+        hooks.removeTargetMarker = [](int32_t id) { MessageHarness::RecordCall(Call("unmark", id)); };
     }
 
-    Recorded record_;
+    MessageHarness harness_;
 };
 } // namespace
 
@@ -87,8 +72,9 @@ TEST_F(NewSobTest, NewControlMakesTheShipTheOnlyControlledShipAndThePlayersShip)
     EXPECT_EQ(controlledShips.size(), 1u);
     EXPECT_EQ(controlledShips[500], (std::array<double, 3>{0, 0, 0}));
     EXPECT_FALSE(targetableSobs.contains(500));
-    EXPECT_EQ(record_.calls, (std::vector<std::string>{"marker 500", "refill", "station ships"}));
+    EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{"marker 500", "refill", "station ships"}));
     EXPECT_EQ(GetPlayerShip(), sobs[500]);
+    EXPECT_EQ(harness_.CutsNotRefused(kNewControl, WireBytes().I32(500)), std::vector<size_t>{});
 }
 
 TEST_F(NewSobTest, EachKindOfTheWorldArrivesAndAKnownIdIsReadAgainNotMadeAgain)
@@ -107,7 +93,7 @@ TEST_F(NewSobTest, EachKindOfTheWorldArrivesAndAKnownIdIsReadAgainNotMadeAgain)
     EXPECT_TRUE(sobs[700]->IsWormhole());
     EXPECT_EQ(sobs[500]->m_name, "Mine");
     EXPECT_EQ(sobs[600]->m_x, 300.0);
-    EXPECT_EQ(record_.calls, (std::vector<std::string>{"marker 500", "marker 600", "marker 601", "marker 700",
+    EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{"marker 500", "marker 600", "marker 601", "marker 700",
                                                        "marker 701"}));
     // The galaxy's record learns the bases and the links (a wormhole with its first flag counts as hidden).
     const GalaxyRecord galaxy = GetGalaxy(7);
@@ -120,12 +106,12 @@ TEST_F(NewSobTest, EachKindOfTheWorldArrivesAndAKnownIdIsReadAgainNotMadeAgain)
     EXPECT_EQ(galaxy.hiddenLinkCount, 1);
 
     SpaceObject* ship = sobs[500];
-    record_.calls.clear();
+    harness_.ClearCalls();
     Dispatch(kNewSob, ShipPayload(500, {40, 50, "Renamed"}));
     EXPECT_EQ(sobs[500], ship);
     EXPECT_EQ(ship->m_name, "Renamed");
     EXPECT_EQ(ship->m_x, 40.0);
-    EXPECT_TRUE(record_.calls.empty()) << "a known object keeps its marker";
+    EXPECT_TRUE(harness_.Calls().empty()) << "a known object keeps its marker";
 
     // Without a position: the state changes, the place does not.
     Dispatch(kNewSobNoPos, ShipPayload(500, {90, 90, "Again"}));
@@ -155,11 +141,11 @@ TEST_F(NewSobTest, TheTrailerCarriesTheMissionIndicatorAndAVisageSkinRecord)
 
     GetServerMessageHooks().readVisageSkin = [](BufIn& in, SpaceObject& preferred)
     {
-        recorded->calls.push_back("skin " + std::to_string(preferred.m_id) + " " + std::to_string(in.ReadInt32()));
+        MessageHarness::RecordCall(Call("skin", preferred.m_id) + " " + std::to_string(in.ReadInt32()));
     };
-    record_.calls.clear();
+    harness_.ClearCalls();
     Dispatch(kNewSob, ship + std::vector<uint8_t>(WireBytes().U8(0).I32(500)));
-    EXPECT_EQ(record_.calls, (std::vector<std::string>{"marker 500", "skin 500 500"}));
+    EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{"marker 500", "skin 500 500"}));
     // A skin record that fails inside is swallowed; the object keeps what it read.
     GetServerMessageHooks().readVisageSkin = [](BufIn& in, SpaceObject&)
     {
@@ -196,10 +182,10 @@ TEST_F(NewSobTest, BadPayloadsLeaveNoObjectBehind)
     EXPECT_TRUE(sobs.empty());
     EXPECT_EQ(log.Containing("SC_newsob too long").size(), 7u);
     // A payload longer than the object and its trailer: the new object is dropped with its marker.
-    record_.calls.clear();
+    harness_.ClearCalls();
     Dispatch(kNewSob, WormholePayload(500, {}) + std::vector<uint8_t>(WireBytes().U8(0).U8(1).U8(2).U8(3)));
     EXPECT_TRUE(sobs.empty());
-    EXPECT_EQ(record_.calls, (std::vector<std::string>{"marker 500", "unmark 500"}));
+    EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{"marker 500", "unmark 500"}));
 }
 
 TEST_F(NewSobTest, ADepartedObjectComesBackBeforeItReadsItsState)
@@ -225,7 +211,7 @@ TEST_F(NewSobTest, ADockedShipJoinsTheBaseAndLeavesSpace)
 
     Dispatch(kNewSob, StationPayload(600, {}));
     dockedBaseId = 600;
-    record_.calls.clear();
+    harness_.ClearCalls();
     Dispatch(kNewDockedSob, ShipPayload(802, {}));
     auto* base = dynamic_cast<SpaceBase*>(sobs[600]);
     ASSERT_NE(base, nullptr);
@@ -238,5 +224,5 @@ TEST_F(NewSobTest, ADockedShipJoinsTheBaseAndLeavesSpace)
     EXPECT_EQ(packets.Packets()[0][2], 19);
     EXPECT_EQ(packets.Payloads()[0], std::vector<uint8_t>(WireBytes().I32(802).I16(0)));
     // The ship was not the player's yet when it arrived: the windows refill once, as it is taken.
-    EXPECT_EQ(record_.calls, (std::vector<std::string>{"marker 802", "refill", "station ships"}));
+    EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{"marker 802", "refill", "station ships"}));
 }
