@@ -10,6 +10,7 @@
 #include "app/modal_boxes.h"
 #include "app/present_thread.h"
 #include "app/texture_caches.h"
+#include "app/world_probe.h"
 #include "game/object_loop.h"
 #include "services/client_folders.h"
 #include "services/game_state.h"
@@ -166,6 +167,7 @@ int ClientMain(int argc, char** argv)
     // After an update's texture regeneration the client ends (the updater starts it again).
     if (options.postPatch == PostPatchMode::Regen)
         ShutdownAndExit();
+    InstallWorldProbeIfAsked();
     ConnectForTestsIfAsked();
     MainLoop();
     ShutdownAndExit();

@@ -65,9 +65,21 @@ void UpdatePing()
 
 SCMping::SCMping(BufIn& in) : valueA_(in.ReadInt32()), valueB_(in.ReadInt32()) {}
 
+namespace
+{
+PingProbe pingProbe = nullptr;
+}
+
+void SetPingProbe(PingProbe probe)
+{
+    pingProbe = probe;
+}
+
 void SCMping::Action()
 {
     CSMpong(valueA_, valueB_).Send();
+    if (pingProbe != nullptr)
+        pingProbe();
 }
 
 void SCMrpong::Action()

@@ -38,6 +38,10 @@ void UpdatePing();
 
 inline constexpr uint8_t kServerPingType = 1;
 
+// Test tooling: runs after each SC_ping is answered (the end-to-end runs' world probe); none by default.
+using PingProbe = void (*)();
+void SetPingProbe(PingProbe probe);
+
 // SC_ping (1): answered at once with CSMpong.
 class SCMping : public SCmessage
 {

@@ -20,6 +20,7 @@
 #include <thread>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ public:
         environment.push_back("XDG_CONFIG_HOME=" + home.File("settings"));
         environment.push_back("XDG_CACHE_HOME=" + home.File("cache"));
         environment.push_back("QUORVANE_TEST_SERVER=127.0.0.1:" + std::to_string(serverPort));
+        // After each answered ping the client logs what it holds of the world ("probe ..." lines).
+        environment.push_back("QUORVANE_TEST_PROBE=1");
         std::vector<std::string> arguments = {QV_CLIENT, "-data", dataFolder};
         arguments.insert(arguments.end(), options.begin(), options.end());
         std::vector<char*> argv = SpawnArguments(arguments);
@@ -309,6 +312,17 @@ void ExpectLines(TestServerProcess& server, const std::vector<std::string>& line
         ASSERT_EQ(server.ReadLine(), line);
 }
 
+// The probe lines of the client's log, each from "probe" on, in order.
+std::vector<std::string> ProbeLines(const TempFolder& home)
+{
+    std::vector<std::string> lines;
+    std::istringstream log(ReadFile(home.File("settings/quorvane/quorvane.log")));
+    for (std::string line; std::getline(log, line);)
+        if (const size_t at = line.find("] probe "); at != std::string::npos)
+            lines.push_back(line.substr(at + 2));
+    return lines;
+}
+
 // The world the server sends has arrived, and the ship can see it.
 void WaitForTheWorld(TestServerProcess& server)
 {
@@ -384,6 +398,9 @@ TEST(ClientEndToEnd, TargetingKeysInAWorldFromTheServer)
     keyboard.Stroke(XK_F6);
     ASSERT_EQ(server.ReadLine(), "marked");
     CloseAndExpectBothPassed(server, client);
+    EXPECT_EQ(ProbeLines(home), std::vector<std::string>{
+                                    "probe ship=500 docked=0 galaxy=0 objects=500:SOB_SPACESHIP:0,0 "
+                                    "600:SOB_SPACEBASE:150,0 700:SOB_WORMHOLE:-150,0 800:SOB_SPACESHIP:0,100 detached="});
 }
 
 // In the same kind of world, keys pressed as a player would: next target (the station), the autopilot key

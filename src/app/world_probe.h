@@ -1,0 +1,15 @@
+// Test tooling for the end-to-end runs: with QUORVANE_TEST_PROBE set, the client logs one line describing the
+// world it holds after each answered SC_ping, so that a scripted server's test can compare what the client made
+// of its messages. Off by default.
+#pragma once
+
+#include <string>
+
+inline constexpr const char* kWorldProbeVariable = "QUORVANE_TEST_PROBE";
+
+// "probe ship=<id> docked=<id> galaxy=<id> objects=<id>:<kind>:<x>,<y> ... detached=<id> ...", positions
+// rounded to whole units, objects and detached ids in id order.
+std::string WorldProbeLine();
+
+// Installs the probe when the environment asks for it.
+void InstallWorldProbeIfAsked();
