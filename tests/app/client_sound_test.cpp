@@ -143,20 +143,25 @@ TEST_F(ClientSound, AButtonsClickSoundsAtTheInterfaceVolume)
     // second click waits until the first one's burst and some silence after it are in the file, or the two
     // would be mixed into one.
     const std::string wave = WaveFile();
+    // The deadline only bounds a failing run: a sanitizer build on a busy machine mixes far behind real time.
     auto runUntilBurstsEnded = [this, &wave](size_t bursts)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
         size_t quiet = 0;
-        while (std::chrono::steady_clock::now() < end &&
-               !(BurstPeaks(wave, &quiet).size() == bursts && quiet > 8820))
+        while (std::chrono::steady_clock::now() < end)
+        {
+            if (BurstPeaks(wave, &quiet).size() == bursts && quiet > 8820)
+                return true;
             RunFramesFor(std::chrono::milliseconds(50));
+        }
+        return false;
     };
     SetCategoryVolume(kSoundInterface, 1.f);
     click();
-    runUntilBurstsEnded(1);
+    ASSERT_TRUE(runUntilBurstsEnded(1)) << "the first click's sound did not end in the file";
     SetCategoryVolume(kSoundInterface, 0.5f);
     click();
-    runUntilBurstsEnded(2);
+    EXPECT_TRUE(runUntilBurstsEnded(2)) << "the second click's sound did not end in the file";
     ShutDownClient();
 
     const std::vector<double> peaks = BurstPeaks(WaveFile());
