@@ -1,8 +1,9 @@
 // Fake visages and visage skins for the message tests, installed into the visage seams (the factory, reader,
 // shares and cache of GetSobServices(), and the cache and skin entries of GetServerMessageHooks()) for the
 // fake's lifetime. A fake visage reads its id (i32) as its record and counts its shares; a fake skin of
-// kinds 1 to 4 reads one byte. The object a skin goes to is written to the message harness as
-// "skin <object id> <name>:<byte>" ("skin <id> none" for a removed skin). Declare it after the harness.
+// kinds 1 to 4 reads one byte. The object a skin goes to is recorded (by default in the running message
+// harness) as "skin <object id> <name>:<byte>" ("skin <id> none" for a removed skin). Declare it after the
+// harness.
 #pragma once
 
 #include "messages/message_hooks.h"
@@ -33,7 +34,8 @@ struct FakeSkin
 class FakeVisages
 {
 public:
-    FakeVisages() : savedServices_(GetSobServices()), savedHooks_(GetServerMessageHooks())
+    explicit FakeVisages(void (*record)(std::string) = &MessageHarness::RecordCall)
+        : record_(record), savedServices_(GetSobServices()), savedHooks_(GetServerMessageHooks())
     {
         current_ = this;
         SobServices& services = GetSobServices();
@@ -66,8 +68,8 @@ public:
             std::string what = "none";
             if (skin != nullptr)
                 what = Of(skin).name + ":" + std::to_string(Of(skin).field);
-            MessageHarness::RecordCall("skin " + std::to_string(object.m_id) + " " + what);
             // The object keeps the skin (the fake's lists hold it for the test).
+            Current().record_("skin " + std::to_string(object.m_id) + " " + what);
         };
     }
     ~FakeVisages()
@@ -95,6 +97,7 @@ public:
 
 private:
     static inline FakeVisages* current_ = nullptr;
+    void (*record_)(std::string);
     SobServices savedServices_;
     ServerMessageHooks savedHooks_;
 };

@@ -5,12 +5,6 @@
 #include "model/objects/multi_sob.h"
 #include "model/objects/sob_services.h"
 
-void VisageShareRelease::operator()(Visage* visage) const
-{
-    if (const auto release = GetSobServices().releaseVisage)
-        release(visage);
-}
-
 namespace
 {
 SpaceObject* FindInViewOrDeparted(int32_t id)

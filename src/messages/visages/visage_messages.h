@@ -3,20 +3,13 @@
 // layer's (net/fragments.h).
 #pragma once
 
+#include "messages/visages/visage_shares.h"
 #include "net/sc_message.h"
 
 #include <cstdint>
 #include <memory>
 
 class MultiSob;
-class Visage;
-
-// One share of a visage, given back to the visages when it goes.
-struct VisageShareRelease
-{
-    void operator()(Visage* visage) const;
-};
-using VisageShare = std::unique_ptr<Visage, VisageShareRelease>;
 
 // Payload: object id (i32; 0: no object), visage type (u8), the visage's own record. The reader makes and
 // reads the visage (its share goes with the message when anything fails); the action puts it in the cache,

@@ -5,13 +5,9 @@
 #include "messages/message_hooks.h"
 #include "model/objects/space_object.h"
 
+#include <memory>
 #include <string>
-
-void VisageSkinRelease::operator()(VisageSkin* skin) const
-{
-    if (const auto release = GetServerMessageHooks().releaseVisageSkin)
-        release(skin);
-}
+#include <vector>
 
 namespace
 {

@@ -3,21 +3,12 @@
 // (type 158) and the independent skin record that other messages carry.
 #pragma once
 
+#include "messages/visages/visage_shares.h"
 #include "net/sc_message.h"
 
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 class SpaceObject;
-class VisageSkin;
-
-// One skin, given back to the visages when it goes.
-struct VisageSkinRelease
-{
-    void operator()(VisageSkin* skin) const;
-};
-using OwnedVisageSkin = std::unique_ptr<VisageSkin, VisageSkinRelease>;
 
 // Reads one ship's skin record: ship id (i32), kind (i32; 0 removes the ship's skin), then for another kind
 // the skin's name and its own fields; applies it to preferred when the record names its id, else to the
