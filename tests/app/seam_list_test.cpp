@@ -122,7 +122,12 @@ const std::set<std::string> kOpenSeams = {
     "ServerMessageHooks.refreshStationShips",
     "ServerMessageHooks.refreshTargetMarker",
     "ServerMessageHooks.removeTargetMarker",
-    "ServerMessageHooks.readVisageSkin",
+    "ServerMessageHooks.registerCachedVisage",
+    "ServerMessageHooks.createVisageSkin",
+    "ServerMessageHooks.readVisageSkinFields",
+    "ServerMessageHooks.releaseVisageSkin",
+    "ServerMessageHooks.setVisageSkin",
+    "ServerMessageHooks.recordTutorialEvent",
 
     "AutopilotHooks.acquireDestinationMarker",
     "AutopilotHooks.releaseDestinationMarker",
@@ -314,7 +319,10 @@ Seams ReadSeams()
         seams.Add<ServerMessageHooks>("ServerMessageHooks",
                                       {QV_HOOK(refillShipItems), QV_HOOK(refreshShipInfo),
                                        QV_HOOK(refreshStationShips), QV_HOOK(refreshTargetMarker),
-                                       QV_HOOK(removeTargetMarker), QV_HOOK(readVisageSkin)});
+                                       QV_HOOK(removeTargetMarker), QV_HOOK(registerCachedVisage),
+                                       QV_HOOK(createVisageSkin), QV_HOOK(readVisageSkinFields),
+                                       QV_HOOK(releaseVisageSkin), QV_HOOK(setVisageSkin),
+                                       QV_HOOK(recordTutorialEvent)});
     }
     {
         const UniverseHooks& hooks = GetUniverseHooks();

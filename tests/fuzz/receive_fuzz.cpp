@@ -1,26 +1,50 @@
 // The receive path: bytes as they come off the socket, in reads of varying size, framed and dispatched
-// (fragments, listeners and every registered message reader included).
+// (fragments, listeners and every message reader the client installs included) into a small world: a ship,
+// a station, a player base and a wormhole, with fake visages and skins. The world is emptied after each
+// input.
+#include "game/game_status.h"
+#include "messages/message_catalogue.h"
+#include "messages/sob_payloads.h"
 #include "net/dispatcher.h"
 #include "net/fragments.h"
 #include "net/framing.h"
+#include "quiet_sending.h"
+#include "support/fake_visages.h"
 
 #include <glog/logging.h>
 
 #include <algorithm>
 #include <cstring>
 
+namespace
+{
+const bool quiet = QuietSending();
+const bool installed = []
+{
+    // Fuzzed replies log errors of their own (an unexpected request id); not worth a line each.
+    FLAGS_minloglevel = google::GLOG_FATAL;
+    InstallGameStatusServices();
+    InstallServerMessages();
+    return true;
+}();
+
+void MakeWorld()
+{
+    constexpr uint8_t kNewSob = 8;
+    for (const std::vector<uint8_t>& object :
+         {ShipPayload(500, {}), StationPayload(600, {}), UserBasePayload(601, {}), WormholePayload(700, {})})
+        DispatchPacket(kNewSob, object);
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = []
-    {
-        FLAGS_minloglevel = 3;
-        return true;
-    }();
-    (void)quiet;
+    static FakeVisages visages([](std::string) {});
     // One framer for the whole run: a new one would zero its 128 KiB buffer for every input.
     static PacketFramer framer;
     framer.Clear();
     GetFragmentList().Clear();
+    MakeWorld();
     size_t at = 0;
     while (at < size)
     {
@@ -36,5 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         while (framer.Next(packet))
             DispatchPacket(packet.type, packet.payload);
     }
+    ClearAllSobs();
+    SetPlayerShipId(0);
+    visages.visages.clear();
+    visages.skins.clear();
+    visages.cache.clear();
     return 0;
 }
