@@ -27,7 +27,7 @@ public:
 
     std::wstring GetString(const char* id) override
     {
-        return L"<" + std::wstring(id, id + std::strlen(id)) + L">";
+        return strings ? strings(id) : L"<" + std::wstring(id, id + std::strlen(id)) + L">";
     }
     void DestroyDialog(const std::wstring& name) override { calls.push_back(L"destroy " + name); }
     bool HideDialog(const std::string& name, int32_t instance) override
@@ -99,6 +99,8 @@ public:
     irr::gui::IGUIElement* guiRoot = nullptr;
     Config* config = nullptr;
     std::time_t wallClock = 0;
+    // The string table's texts; without it an id reads "<id>".
+    std::function<std::wstring(const char*)> strings;
     // Runs on the attempt's worker at each pause.
     std::function<void()> onSleep;
     // Records.

@@ -258,6 +258,10 @@ private:
     static std::string ConnectTask(LoginHost& host, const std::atomic<bool>& cancel, std::string canceledText,
                                    std::string hostName, int32_t port, std::string login,
                                    std::string password, bool previousJustClosed);
+    // What a login button does while a login is under way: a scheduled reconnection is stopped (and, when
+    // asked, the form reset on the next frame); a running attempt, or a login past the character list, is
+    // cancelled and the form reset at once. True when the press was used up so.
+    bool StopLoginUnderWay(bool resetWhenStopping);
     // Starts an attempt with the form's login and password, shows the connecting look and logs it.
     void StartLoginAttempt(const std::wstring& logLine);
     void SendCharacterCreate(const std::string& name, uint8_t faction, uint8_t ship);

@@ -24,22 +24,8 @@ bool ConnectManager::IsConnectResultReady() const
 
 void ConnectManager::Connect()
 {
-    const bool busy = AttemptRunningOrWaiting() || LoginState.load() >= kLoginStateCharacterList;
-    if (!busy && reconnectDelay > 0)
-    {
-        EmitFlag("set_connect_visible", true);
-        EmitFlag("set_connecting_visible", false);
-        reconnectDelay = -1;
-        resetRequested = true;
+    if (StopLoginUnderWay(true))
         return;
-    }
-    if (busy)
-    {
-        reconnectDelay = -1;
-        cancelConnect = true;
-        ShowConnectState();
-        return;
-    }
     characterOffset = 0;
     fields.login = Trimmed(fields.login);
     std::wstring problems;
@@ -59,6 +45,25 @@ void ConnectManager::Connect()
     }
     StartLoginAttempt(host_.GetString("id_connectingtoserver"));
     SavePrefs();
+}
+
+bool ConnectManager::StopLoginUnderWay(bool resetWhenStopping)
+{
+    const bool busy = AttemptRunningOrWaiting() || LoginState.load() >= kLoginStateCharacterList;
+    if (!busy && reconnectDelay > 0)
+    {
+        EmitFlag("set_connect_visible", true);
+        EmitFlag("set_connecting_visible", false);
+        reconnectDelay = -1;
+        resetRequested = resetRequested || resetWhenStopping;
+        return true;
+    }
+    if (!busy)
+        return false;
+    reconnectDelay = -1;
+    cancelConnect = true;
+    ShowConnectState();
+    return true;
 }
 
 void ConnectManager::StartLoginAttempt(const std::wstring& logLine)

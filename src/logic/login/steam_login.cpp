@@ -67,21 +67,9 @@ void ConnectManager::PressedSteamLogin()
         SendSteamAuth();
         return;
     }
-    const bool busy = AttemptRunningOrWaiting() || LoginState.load() >= kLoginStateCharacterList;
-    if (!busy && reconnectDelay > 0)
-    {
-        EmitFlag("set_connect_visible", true);
-        EmitFlag("set_connecting_visible", false);
-        reconnectDelay = -1;
+    // The same rules as the Connect button's, without the reset when a reconnection is stopped.
+    if (StopLoginUnderWay(false))
         return;
-    }
-    if (busy)
-    {
-        reconnectDelay = -1;
-        cancelConnect = true;
-        ShowConnectState();
-        return;
-    }
     if (steamAccountName.empty())
         return;
     fields.login = Widen(steamAccountName);
