@@ -9,7 +9,7 @@ namespace
 
 // DeviceOptionsManager, OptionsManager and KeysManager follow ConnectManager when they land.
 const std::vector<LogicRegistration> kRegistrations = {
-    {ConnectManagerContract::kName, &CreateConnectManager},
+    {managers::ConnectManager::kName, &CreateConnectManager},
     {LagKillerManager::kName,
      [](qvgui::BindingRegistry&) { return std::unique_ptr<ILogicHandler>(new LagKillerManager()); }},
 };

@@ -124,7 +124,7 @@ void InstallLoginScreenHooks()
 {
     GetServerGlobalsHooks().buildLoginScene = []
     {
-        if (ConnectManagerContract* manager = ConnectManagerContract::Find())
+        if (managers::ConnectManager* manager = managers::ConnectManager::Find())
             manager->BuildLoginScene();
     };
 }

@@ -11,13 +11,16 @@
 
 class VisageSkin;
 
-class ConnectManagerContract : public ILogicHandler
+namespace managers
+{
+
+class ConnectManager : public ILogicHandler
 {
 public:
     static constexpr const char* kName = "ConnectManager";
 
     // The manager when the logic manager holds one under kName; else null.
-    static ConnectManagerContract* Find() { return LogicManager::Find<ConnectManagerContract>(kName); }
+    static ConnectManager* Find() { return LogicManager::Find<ConnectManager>(kName); }
 
     // Text output of the login screen.
     // A line for the log area, time-stamped, newest first; the caller supplies any line end.
@@ -70,3 +73,5 @@ public:
     virtual std::wstring NewAccountLogin() const = 0;
     virtual void SetLogin(const std::wstring& login) = 0;
 };
+
+} // namespace managers

@@ -55,7 +55,7 @@ struct LoginScreenParts
     std::function<void(VisageSkin*)> releaseSkin;
 };
 
-class ConnectManager final : public ConnectManagerContract
+class ConnectManager final : public managers::ConnectManager
 {
 public:
     static constexpr const char* kHolderName = kName;
