@@ -21,7 +21,12 @@ void ConnectManager::LoadOptions()
         EmitText("set_BetaClientVersion_text", L"Beta Version:Live Build");
     const ClientSettings defaults;
     const ClientSettings& settings = config != nullptr ? config->Settings() : defaults;
+    // The dialog is built again when the client returns to the login screen; loading the form into it
+    // then must not cancel a reconnection that the return scheduled.
+    const int64_t scheduledReconnection = reconnectDelay;
     SetLoginMode(IsSteamEnabled() && settings.useSteamLogin);
+    if (optionsLoaded && scheduledReconnection > 0)
+        reconnectDelay = scheduledReconnection;
     fields.login = Widen(settings.login);
     fields.host = Widen(settings.host);
     fields.port = Decimal(settings.port);
