@@ -493,6 +493,17 @@ TEST_F(SettingsTest, ServerDropDownSelectsTheMatchingServerOrCustom)
               std::wstring(kDefaultGameHost, kDefaultGameHost + std::strlen(kDefaultGameHost)));
 }
 
+TEST_F(SettingsTest, TheDialogBuiltAgainKeepsAScheduledReconnection)
+{
+    manager.LoadOptions();
+    EXPECT_EQ(manager.reconnectDelay, -1) << "the first load switches the mode, which stops reconnecting";
+    manager.reconnectDelay = 0;
+    manager.OnConnectFailed(L"Connection failed. \"Failed to open socket\"", true);
+    ASSERT_EQ(manager.reconnectDelay, 500);
+    manager.LoadOptions();
+    EXPECT_EQ(manager.reconnectDelay, 500);
+}
+
 TEST_F(SettingsTest, AdvTogglesTheServerFieldsAndStoresTheChoice)
 {
     manager.fields.showServer = true;
