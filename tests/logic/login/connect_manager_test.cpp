@@ -851,6 +851,46 @@ TEST_F(SteamLoginTest, StatusTextShowsThePersonaAndTheWaitingDots)
     EXPECT_EQ(values.Last("static_SteamName"), L"Pilot (OK)");
 }
 
+TEST_F(SteamLoginTest, TheLoginButtonLogsInWithTheChosenLinkedAccount)
+{
+    manager.steamLoginMode = true;
+    SteamAuth_Manager::Instance().OnTicket({0x01});
+    manager.SetSteamAccounts({"alpha", "beta"});
+    manager.OnSteamAccountList();
+    driver.Text("SetAccountDropdown", L"1");
+    LoginState = kLoginStateConnected;
+    manager.lastSteamAuthAttempt = GameClock;
+    // A connection that brought the accounts is closed when no login starts within 10 s.
+    GameClock += 10001;
+    manager.AttemptReconnection();
+    EXPECT_TRUE(manager.resetRequested);
+    manager.AttemptReconnection();
+    LoginState = kLoginStateDisconnected;
+    driver.Fire("PressedSteamLogin");
+    WaitForAttempt();
+    ASSERT_EQ(host.Opens().size(), 1u);
+    EXPECT_EQ(host.Opens()[0].login, "beta");
+    EXPECT_EQ(host.Opens()[0].password, "") << "Steam mode needs no password";
+}
+
+TEST_F(SteamLoginTest, ASteamLinkedAccountCarriesTheSteamIdAndTicket)
+{
+    manager.steamLoginMode = true;
+    manager.fields.port = L"3030";
+    SteamAuth_Manager::Instance().OnTicket({0x0A, 0xFF});
+    driver.Text("NLoginChanged", L"nova");
+    driver.Text("NPasswordChanged", L"secret1");
+    driver.Text("NPasswordVerifyChanged", L"secret1");
+    driver.Fire("CreateAccount");
+    ASSERT_EQ(packets.Payloads().size(), 1u);
+    std::vector<uint8_t> expected = {'n', 'o', 'v', 'a', 0, 's', 'e', 'c', 'r', 'e', 't', '1', 0, 0};
+    for (int i = 0; i < 8; ++i)
+        expected.push_back(static_cast<uint8_t>(steam_.steamId >> (8 * i)));
+    expected.insert(expected.end(), {'0', 'A', 'F', 'F', 0});
+    EXPECT_EQ(packets.Payloads()[0], expected);
+    EXPECT_TRUE(manager.accountCreationPending);
+}
+
 TEST_F(ConnectManagerTest, WithoutSteamTheStatusTextSaysSo)
 {
     manager.steamLoginMode = true;
