@@ -1,6 +1,7 @@
 #include "app/client_hooks.h"
 
 #include "app/irrlicht_manager.h"
+#include "app/login_screen.h"
 #include "app/manager_table.h"
 #include "app/ship_actions.h"
 #include "game/autopilot.h"
@@ -64,5 +65,6 @@ void InstallClientHooks()
     InstallApplicationServices();
     InstallAutopilotHooks();
     InstallSoundServices();
+    InstallLoginScreenHooks();
     InstallServerMessages();
 }

@@ -15,6 +15,7 @@
 #include "services/client_folders.h"
 #include "services/game_state.h"
 #include "services/game_values.h"
+#include "managers/connect_manager.h"
 #include "services/logic_manager.h"
 #include "services/message_box.h"
 #include "services/steam_services.h"
@@ -272,7 +273,18 @@ void ResetToLoginScreen(bool showLogin)
     GameState = kGameStateRunning;
     if (!showLogin)
         return;
-    if (qvgui::QVGUIFactory* factory = GetDialogFactory())
-        if (irr::gui::IGUIElement* dialog = factory->findDialog(L"connectionDialog"))
-            dialog->setVisible(true);
+    if (managers::ConnectManager* login = managers::ConnectManager::Find())
+        login->BuildLoginScene();
+    qvgui::QVGUIFactory* factory = GetDialogFactory();
+    if (factory == nullptr)
+        return;
+    // The character list destroys the login dialog; the way back builds it again.
+    irr::gui::IGUIElement* dialog = factory->findDialog(L"connectionDialog");
+    if (dialog == nullptr)
+    {
+        factory->CreateGuiDialog(L"connectionDialog");
+        dialog = factory->findDialog(L"connectionDialog");
+    }
+    if (dialog != nullptr)
+        dialog->setVisible(true);
 }

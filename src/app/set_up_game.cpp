@@ -64,7 +64,7 @@ std::string SetUpGame()
     InstallDialogLayout(*parts.logic, ConfigFolder() + "dialogs.xml");
     parts.dialogManager = std::make_unique<DialogManagerSlots>(*parts.logic, *registry);
     parts.logic->BroadcastEvent(kLogicEventSetUp);
-    parts.handlers = CreateLogicHandlers(*parts.logic, LogicRegistrations());
+    parts.handlers = CreateLogicHandlers(*parts.logic, LogicRegistrations(), *registry);
 
     DrawLoadingScreen(0.3f);
     // The engine-device manager installed the boxes with the GUI; their nested loop runs our frames.

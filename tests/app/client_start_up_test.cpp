@@ -4,6 +4,7 @@
 #include "app/game_callbacks.h"
 #include "app/main_loop.h"
 #include "app/manager_table.h"
+#include "gui/toolkit/qvgui_factory.h"
 #include "services/game_state.h"
 #include "services/game_values.h"
 #include "services/logic_manager.h"
@@ -117,6 +118,23 @@ TEST_F(ClientStartUp, BackToTheLoginScreenSavesTheLayoutOfAPlayerWhoWasInTheGame
     DialogLayout saved;
     ASSERT_TRUE(saved.Load(layoutFile));
     EXPECT_EQ(saved.dialogs.at("inventoryDialog"), (DialogRect{10, 10, 200, 300}));
+}
+
+TEST_F(ClientStartUp, TheLoginScreenComesBackWithItsDialogBuiltAgainAndFilled)
+{
+    ASSERT_EQ(StartGameController(NullDriverOptions()), "");
+    ASSERT_EQ(SetUpGame(), "");
+    qvgui::QVGUIFactory* factory = GetDialogFactory();
+    ASSERT_NE(factory, nullptr);
+    ASSERT_NE(factory->findDialog(L"connectionDialog"), nullptr) << "the dialog list builds the login dialog";
+    ASSERT_NE(LogicManager::GetLogicManager()->GetHandler("ConnectManager"), nullptr);
+    // The character list destroys it.
+    factory->DestroyGuiDialog(L"connectionDialog");
+    ASSERT_EQ(factory->findDialog(L"connectionDialog"), nullptr);
+    ResetToLoginScreen(true);
+    irr::gui::IGUIElement* dialog = factory->findDialog(L"connectionDialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
 }
 
 TEST_F(ClientStartUp, TheDialogManagerRecordsWhereADialogWasMoved)

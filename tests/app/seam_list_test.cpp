@@ -92,7 +92,6 @@ const std::set<std::string> kOpenSeams = {
 
     "ServerGlobalsHooks.clearVisageCache",
     "ServerGlobalsHooks.releaseItemPreviews",
-    "ServerGlobalsHooks.buildLoginScene",
 
     "ClientMessageHooks.lastPositionStamp",
     "ClientMessageHooks.itemSold",
