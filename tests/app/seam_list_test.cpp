@@ -8,6 +8,7 @@
 #include "app/ship_actions.h"
 #include "app/texture_caches.h"
 #include "core/config.h"
+#include "effects/star_field.h"
 #include "game/autopilot.h"
 #include "game/game_status.h"
 #include "game/targeting.h"
@@ -130,6 +131,9 @@ const std::set<std::string> kOpenSeams = {
     "AutopilotHooks.avoidSetsChanged",
 
     "UniverseHooks.refreshGalaxyMaps",
+
+    "StarFieldHooks.focusPoint",
+    "StarFieldHooks.usePerspective",
 };
 
 // Converts to any member type: the longest brace list of these a table takes is its member count.
@@ -320,6 +324,10 @@ Seams ReadSeams()
         const UniverseHooks& hooks = GetUniverseHooks();
         seams.Add<UniverseHooks>("UniverseHooks",
                                  {QV_HOOK(refreshGalaxyMaps), QV_HOOK(galaxyChanged), QV_HOOK(avoidGalaxy)});
+    }
+    {
+        const effects::StarFieldHooks& hooks = effects::GetStarFieldHooks();
+        seams.Add<effects::StarFieldHooks>("StarFieldHooks", {QV_HOOK(focusPoint), QV_HOOK(usePerspective)});
     }
     // The installed receivers: read by putting back what was there.
     EventLineSink* sink = SetEventLineSink(nullptr);
