@@ -13,6 +13,7 @@
 #include "game/game_status.h"
 #include "game/targeting.h"
 #include "game/universe/universe_info.h"
+#include "logic/login/login_scene.h"
 #include "messages/message_hooks.h"
 #include "model/objects/sob_services.h"
 #include "net/client_messages/client_message_hooks.h"
@@ -134,6 +135,8 @@ const std::set<std::string> kOpenSeams = {
 
     "StarFieldHooks.focusPoint",
     "StarFieldHooks.usePerspective",
+
+    "LoginSceneHooks.dressObject",
 };
 
 // Converts to any member type: the longest brace list of these a table takes is its member count.
@@ -328,6 +331,10 @@ Seams ReadSeams()
     {
         const effects::StarFieldHooks& hooks = effects::GetStarFieldHooks();
         seams.Add<effects::StarFieldHooks>("StarFieldHooks", {QV_HOOK(focusPoint), QV_HOOK(usePerspective)});
+    }
+    {
+        const LoginSceneHooks& hooks = GetLoginSceneHooks();
+        seams.Add<LoginSceneHooks>("LoginSceneHooks", {QV_HOOK(sceneManager), QV_HOOK(dressObject)});
     }
     // The installed receivers: read by putting back what was there.
     EventLineSink* sink = SetEventLineSink(nullptr);
