@@ -28,9 +28,9 @@ void BM_StarFieldFrameRecycling300(benchmark::State& state)
         // Each step leaves the whole box behind.
         x += 13000.f;
         camera->setPosition({x, 0.f, 0.f});
-        device.driver()->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
-        device.scene()->drawAll();
-        device.driver()->endScene();
+        camera->updateAbsolutePosition();
+        field->OnAnimate(0);
+        field->render();
     }
     if (field->Focus().X != x)
         state.SkipWithError("the field did not follow the camera");
