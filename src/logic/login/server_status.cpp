@@ -135,6 +135,8 @@ std::string ServerStatusUrl(const std::string& webHost)
 
 ServerStatus ParseServerStatus(std::string_view body, const std::string& host, int32_t port)
 {
+    if (body.empty())
+        return {};
     rapidjson::Document document;
     // Iterative: a deeply nested body must not exhaust the worker's stack.
     document.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
