@@ -4,6 +4,7 @@
 #include "game/lag_killer.h"
 #include "model/objects/sob_services.h"
 
+#include <EngineHooks.h>
 #include <ICameraSceneNode.h>
 #include <ISceneManager.h>
 #include <IVideoDriver.h>
@@ -206,12 +207,11 @@ void StarFieldSceneNode::render()
     if (driver == nullptr)
         return;
     driver->setTransform(irr::video::ETS_WORLD, irr::core::IdentityMatrix);
-    if (hooks.usePerspective != nullptr)
-        hooks.usePerspective(true);
+    // The stars show depth through the game view's perspective camera.
+    irr::hooks::Hooks.DoPerspective(true);
     driver->setMaterial(materials_[1]);
     driver->drawMeshBuffer(stars_);
-    if (hooks.usePerspective != nullptr)
-        hooks.usePerspective(false);
+    irr::hooks::Hooks.DoPerspective(false);
 }
 
 irr::video::SMaterial& StarFieldSceneNode::getMaterial(irr::u32 index)

@@ -32,14 +32,13 @@ inline constexpr float kStarBoxMax[3] = {6000.f, 4000.f, -100.f};
 // Recycled stars fade towards this grey instead of towards transparent black.
 inline constexpr uint32_t kRecycledStarFloor = 0x22;
 
-// What the star field asks of the game view and the object graphs; an empty hook falls back as noted.
+// What the star field asks of the object graphs; an empty hook falls back as noted. (The game view's
+// switch to its perspective camera, around the drawing, is the engine's do-perspective hook.)
 struct StarFieldHooks
 {
     // The point the star box is centred on: the root node of the docked base's graph, else of the player's
     // ship. False when neither exists (the field then follows its own position, that of its camera).
     bool (*focusPoint)(irr::core::vector3df& point) = nullptr;
-    // The game view's switch to its perspective camera for drawing (true) and back (false).
-    void (*usePerspective)(bool perspective) = nullptr;
 };
 StarFieldHooks& GetStarFieldHooks();
 

@@ -134,7 +134,6 @@ const std::set<std::string> kOpenSeams = {
     "UniverseHooks.refreshGalaxyMaps",
 
     "StarFieldHooks.focusPoint",
-    "StarFieldHooks.usePerspective",
 
     "LoginSceneHooks.dressObject",
 };
@@ -330,7 +329,7 @@ Seams ReadSeams()
     }
     {
         const effects::StarFieldHooks& hooks = effects::GetStarFieldHooks();
-        seams.Add<effects::StarFieldHooks>("StarFieldHooks", {QV_HOOK(focusPoint), QV_HOOK(usePerspective)});
+        seams.Add<effects::StarFieldHooks>("StarFieldHooks", {QV_HOOK(focusPoint)});
     }
     {
         const LoginSceneHooks& hooks = GetLoginSceneHooks();

@@ -6,6 +6,7 @@
 #include "model/objects/sob_services.h"
 #include "support/null_device.h"
 
+#include <EngineHooks.h>
 #include <ICameraSceneNode.h>
 
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@ protected:
     void SetUp() override
     {
         savedHooks_ = effects::GetStarFieldHooks();
+        savedPerspective_ = irr::hooks::Hooks.DoPerspective;
         savedServices_ = GetSobServices();
         focusChosen = false;
         perspectiveCalls.clear();
@@ -42,8 +44,8 @@ protected:
                                         {
                                             point = chosenFocus;
                                             return focusChosen;
-                                        },
-                                        [](bool perspective) { perspectiveCalls.push_back(perspective); }};
+                                        }};
+        irr::hooks::setPerspectiveHook([](bool perspective) { perspectiveCalls.push_back(perspective); });
         GetSobServices().effectsDetailLevel = [] { return graphicsLevel; };
         camera_ = device_.scene()->addCameraSceneNode();
         effects::SetStarFieldSceneManager(device_.scene());
@@ -55,6 +57,7 @@ protected:
         effects::ReleaseStarField();
         SetLagKillerOverride(kStarFieldDetailEntry, -1.f);
         effects::GetStarFieldHooks() = savedHooks_;
+        irr::hooks::Hooks.DoPerspective = savedPerspective_;
         GetSobServices() = savedServices_;
     }
 
@@ -77,6 +80,7 @@ protected:
 
 private:
     effects::StarFieldHooks savedHooks_;
+    irr::hooks::PerspectiveHook savedPerspective_ = nullptr;
     SobServices savedServices_;
 };
 
