@@ -48,6 +48,17 @@ StarFieldState& State()
 
 StarFieldHooks hooks;
 
+// Takes the current field out of the scene and lets it go. Made without a camera it holds a reference of
+// its own until told it has no parent.
+void DropField(StarFieldState& state)
+{
+    if (state.current == nullptr)
+        return;
+    state.current->setParent(nullptr);
+    state.current->drop();
+    state.current = nullptr;
+}
+
 float StarDetailReduction()
 {
     return LagKillerReduction(kStarFieldDetailEntry);
@@ -253,12 +264,7 @@ void RebuildStarField(bool rebuild, SColor colour)
         return;
     }
     state.rebuildPending = false;
-    if (state.current != nullptr)
-    {
-        state.current->remove();
-        state.current->drop();
-        state.current = nullptr;
-    }
+    DropField(state);
     if (!state.enabled || state.scene == nullptr)
         return;
     state.current = new StarFieldSceneNode(state.scene, state.scene->getActiveCamera(), StarFieldSize(), colour);
@@ -294,11 +300,7 @@ bool StarFieldRebuildPending()
 void ReleaseStarField()
 {
     StarFieldState& state = State();
-    if (state.current != nullptr)
-    {
-        state.current->remove();
-        state.current->drop();
-    }
+    DropField(state);
     state = StarFieldState{};
 }
 

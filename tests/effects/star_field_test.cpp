@@ -47,7 +47,7 @@ protected:
                                         }};
         irr::hooks::setPerspectiveHook([](bool perspective) { perspectiveCalls.push_back(perspective); });
         GetSobServices().effectsDetailLevel = [] { return graphicsLevel; };
-        camera_ = device_.scene()->addCameraSceneNode();
+        camera_ = device_.scene()->addCameraSceneNode(device_.scene()->getRootSceneNode());
         effects::SetStarFieldSceneManager(device_.scene());
         effects::EnableStarField();
     }
@@ -195,6 +195,17 @@ TEST_F(StarFieldTest, NothingIsMadeBeforeStarsAreEnabledOrWithoutAScene)
     effects::SetStarFieldSceneManager(nullptr);
     effects::RebuildStarField(true, SColor(0xFFFFFFFF));
     EXPECT_EQ(effects::CurrentStarField(), nullptr);
+}
+
+TEST_F(StarFieldTest, AFieldMadeWithoutACameraIsLetGoAtTheNextRebuild)
+{
+    device_.scene()->setActiveCamera(nullptr);
+    effects::StarFieldSceneNode& field = Build();
+    EXPECT_EQ(field.getParent(), nullptr);
+    field.grab();
+    effects::RebuildStarField(true, SColor(0xFFFFFFFF));
+    EXPECT_EQ(field.getReferenceCount(), 1);
+    field.drop();
 }
 
 TEST_F(StarFieldTest, StarsLeftBehindAreRecycled300AFrameTowardsAFaintGrey)

@@ -41,7 +41,7 @@ protected:
         GetLoginSceneHooks() = {[] { return testScene; },
                                 [](SpaceObject& object, int32_t visageId, const LoginSceneLook& look)
                                 { dressed.push_back({object.m_id, visageId, look}); }};
-        camera_ = device_.scene()->addCameraSceneNode();
+        camera_ = device_.scene()->addCameraSceneNode(device_.scene()->getRootSceneNode());
         camera_->setUpVector({0.f, 0.f, 1.f});
         effects::SetStarFieldSceneManager(device_.scene());
         effects::EnableStarField();
