@@ -69,27 +69,27 @@ void BM_StarFieldFrame(benchmark::State& state)
 }
 BENCHMARK(BM_StarFieldFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_SceneFrameWithStarField(benchmark::State& state)
+void RunSceneFrames(benchmark::State& state, bool withField)
 {
-    StarFieldScene scene(true);
+    StarFieldScene scene(withField);
     for (auto _ : state)
     {
         scene.MoveOn();
         scene.DrawFrame();
     }
-    if (!scene.Followed())
+    if (withField && !scene.Followed())
         state.SkipWithError("the field did not follow the camera");
+}
+
+void BM_SceneFrameWithStarField(benchmark::State& state)
+{
+    RunSceneFrames(state, true);
 }
 BENCHMARK(BM_SceneFrameWithStarField)->Unit(benchmark::kMicrosecond);
 
 void BM_SceneFrameCameraOnly(benchmark::State& state)
 {
-    StarFieldScene scene(false);
-    for (auto _ : state)
-    {
-        scene.MoveOn();
-        scene.DrawFrame();
-    }
+    RunSceneFrames(state, false);
 }
 BENCHMARK(BM_SceneFrameCameraOnly)->Unit(benchmark::kMicrosecond);
 
