@@ -11,6 +11,7 @@
 #include "gui/handler_scene_nodes.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/widgets/qvgui_window.h"
+#include "logic/login/login_scene.h"
 #include "messages/message_catalogue.h"
 #include "model/objects/sob_services.h"
 #include "sound/sound_connections.h"
@@ -43,6 +44,7 @@ void InstallApplicationServices()
     };
     GetGameStatusHooks().releaseHandlerSceneNodes = &ReleaseHandlerSceneNodes;
     GetUniverseHooks().galaxyChanged = [] { bound::GalaxyChanged.emit(); };
+    GetLoginSceneHooks().sceneManager = &GetSceneManager;
 }
 
 // The autopilot flies with the ship-control actions' requests and shows its status through the bound value.

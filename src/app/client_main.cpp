@@ -28,6 +28,7 @@
 #include "core/process_values.h"
 #include "core/task_pool.h"
 #include "core/utf8.h"
+#include "effects/star_field.h"
 #include "game/game_status.h"
 #include "game/universe/starmap_cache.h"
 #include "gui/handler_scene_nodes.h"
@@ -225,6 +226,7 @@ void ShutDownClient()
     parts.handlers.clear();
     // Before the scene goes with the device.
     ReleaseHandlerSceneNodes();
+    effects::ReleaseStarField();
     GetManagerTable().SetDialogFactory(nullptr);
     parts.dialogFactory.reset();
     parts.dialogManager.reset();

@@ -19,6 +19,7 @@
 #include "core/process_values.h"
 #include "core/profiler.h"
 #include "core/task_pool.h"
+#include "effects/star_field.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "net/http/http_downloader.h"
 #include "net/ping.h"
@@ -149,6 +150,7 @@ void UpdateStatisticsAndPace()
 // 1.8: the scene and the GUI (the rendering manager takes this over when it lands).
 void RenderFrame()
 {
+    effects::RunPendingStarFieldRebuild();
     irr::IrrlichtDevice* device = GetIrrlichtDevice();
     irr::video::IVideoDriver* driver = GetVideoDriver();
     if (device == nullptr || driver == nullptr || device->isWindowMinimized())

@@ -14,6 +14,7 @@
 #include "core/config.h"
 #include "core/decls/declaration_registry.h"
 #include "core/game_terms.h"
+#include "effects/star_field.h"
 #include "game/game_status.h"
 #include "game/universe/starmap_cache.h"
 #include "game/universe/universe_info.h"
@@ -296,4 +297,25 @@ TEST_F(ClientStartUp, TheEngineAsksTheGameViewToSwitchToItsPerspectiveCamera)
     GetVideoDriver()->endScene();
     SetGameViewPerspectiveSwitch(nullptr);
     EXPECT_EQ(perspectiveSwitches, "[draw]");
+}
+
+TEST_F(ClientStartUp, TheSetUpMakesTheStarFieldAndAFrameRunsAScheduledRebuild)
+{
+    ASSERT_EQ(StartGameController(NullDriverOptions()), "");
+    ASSERT_EQ(SetUpGame(), "");
+    effects::StarFieldSceneNode* first = effects::CurrentStarField();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Colour(), irr::video::SColor(0xFFFFFFFF));
+    // Held, so that the new field cannot take the old one's place in memory.
+    first->grab();
+    effects::RebuildStarField(false, irr::video::SColor(0xFF203040));
+    EXPECT_TRUE(RunLogicFrame(MainLoopStages()));
+    EXPECT_FALSE(effects::StarFieldRebuildPending());
+    ASSERT_NE(effects::CurrentStarField(), nullptr);
+    EXPECT_NE(effects::CurrentStarField(), first);
+    EXPECT_EQ(effects::CurrentStarField()->Colour(), irr::video::SColor(0xFF203040));
+    first->drop();
+
+    ShutDownClient();
+    EXPECT_EQ(effects::CurrentStarField(), nullptr);
 }

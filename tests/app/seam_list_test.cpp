@@ -8,10 +8,12 @@
 #include "app/ship_actions.h"
 #include "app/texture_caches.h"
 #include "core/config.h"
+#include "effects/star_field.h"
 #include "game/autopilot.h"
 #include "game/game_status.h"
 #include "game/targeting.h"
 #include "game/universe/universe_info.h"
+#include "logic/login/login_scene.h"
 #include "messages/message_hooks.h"
 #include "model/objects/sob_services.h"
 #include "net/client_messages/client_message_hooks.h"
@@ -134,6 +136,10 @@ const std::set<std::string> kOpenSeams = {
     "AutopilotHooks.avoidSetsChanged",
 
     "UniverseHooks.refreshGalaxyMaps",
+
+    "StarFieldHooks.focusPoint",
+
+    "LoginSceneHooks.dressObject",
 };
 
 // Converts to any member type: the longest brace list of these a table takes is its member count.
@@ -327,6 +333,14 @@ Seams ReadSeams()
         const UniverseHooks& hooks = GetUniverseHooks();
         seams.Add<UniverseHooks>("UniverseHooks",
                                  {QV_HOOK(refreshGalaxyMaps), QV_HOOK(galaxyChanged), QV_HOOK(avoidGalaxy)});
+    }
+    {
+        const effects::StarFieldHooks& hooks = effects::GetStarFieldHooks();
+        seams.Add<effects::StarFieldHooks>("StarFieldHooks", {QV_HOOK(focusPoint)});
+    }
+    {
+        const LoginSceneHooks& hooks = GetLoginSceneHooks();
+        seams.Add<LoginSceneHooks>("LoginSceneHooks", {QV_HOOK(sceneManager), QV_HOOK(dressObject)});
     }
     // The installed receivers: read by putting back what was there.
     EventLineSink* sink = SetEventLineSink(nullptr);
