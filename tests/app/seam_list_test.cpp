@@ -117,9 +117,6 @@ const std::set<std::string> kOpenSeams = {
     "TargetingHooks.requestTargetOptions",
     "TargetingHooks.restoreOrderRing",
 
-    "ServerMessageHooks.refillShipItems",
-    "ServerMessageHooks.refreshShipInfo",
-    "ServerMessageHooks.refreshStationShips",
     "ServerMessageHooks.refreshTargetMarker",
     "ServerMessageHooks.removeTargetMarker",
     "ServerMessageHooks.readVisageSkin",
@@ -312,9 +309,8 @@ Seams ReadSeams()
     {
         const ServerMessageHooks& hooks = GetServerMessageHooks();
         seams.Add<ServerMessageHooks>("ServerMessageHooks",
-                                      {QV_HOOK(refillShipItems), QV_HOOK(refreshShipInfo),
-                                       QV_HOOK(refreshStationShips), QV_HOOK(refreshTargetMarker),
-                                       QV_HOOK(removeTargetMarker), QV_HOOK(readVisageSkin)});
+                                      {QV_HOOK(refreshTargetMarker), QV_HOOK(removeTargetMarker),
+                                       QV_HOOK(readVisageSkin)});
     }
     {
         const UniverseHooks& hooks = GetUniverseHooks();

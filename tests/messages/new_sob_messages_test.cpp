@@ -14,6 +14,7 @@
 #include "support/log_capture.h"
 #include "support/message_harness.h"
 #include "support/packet_capture.h"
+#include "messages/recording_managers.h"
 #include "messages/sob_payloads.h"
 
 #include <gtest/gtest.h>
@@ -50,16 +51,24 @@ class NewSobTest : public testing::Test
 protected:
     void SetUp() override
     {
+        AddObjectWindowManagers(harness_);
         ServerMessageHooks& hooks = GetServerMessageHooks();
-        hooks.refillShipItems = [] { MessageHarness::RecordCall("refill"); };
-        hooks.refreshShipInfo = [] { MessageHarness::RecordCall("ship info"); };
-        hooks.refreshStationShips = [] { MessageHarness::RecordCall("station ships"); };
         hooks.refreshTargetMarker = [](SpaceObject& object) { MessageHarness::RecordCall(Call("marker", object.m_id)); };
         hooks.removeTargetMarker = [](int32_t id) { MessageHarness::RecordCall(Call("unmark", id)); };
     }
 
     MessageHarness harness_;
 };
+const std::vector<std::string> kRefills = {"InventoryManager::MatchShipItems", "MyPropertyManager::MatchAllInventories"};
+const std::vector<std::string> kStationShips = {"TradePropManager::ScheduleRefresh", "ShipsManager::MatchBaseShips"};
+
+std::vector<std::string> Calls(std::initializer_list<std::vector<std::string>> groups)
+{
+    std::vector<std::string> calls;
+    for (const std::vector<std::string>& group : groups)
+        calls.insert(calls.end(), group.begin(), group.end());
+    return calls;
+}
 } // namespace
 
 TEST_F(NewSobTest, NewControlMakesTheShipTheOnlyControlledShipAndThePlayersShip)
@@ -72,7 +81,7 @@ TEST_F(NewSobTest, NewControlMakesTheShipTheOnlyControlledShipAndThePlayersShip)
     EXPECT_EQ(controlledShips.size(), 1u);
     EXPECT_EQ(controlledShips[500], (std::array<double, 3>{0, 0, 0}));
     EXPECT_FALSE(targetableSobs.contains(500));
-    EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{"marker 500", "refill", "station ships"}));
+    EXPECT_EQ(harness_.Calls(), Calls({{"marker 500"}, kRefills, kStationShips}));
     EXPECT_EQ(GetPlayerShip(), sobs[500]);
     EXPECT_EQ(harness_.CutsNotRefused(kNewControl, WireBytes().I32(500)), std::vector<size_t>{});
 }
@@ -142,20 +151,61 @@ TEST_F(NewSobTest, TheTrailerCarriesTheMissionIndicatorAndAVisageSkinRecord)
     GetServerMessageHooks().readVisageSkin = [](BufIn& in, SpaceObject& preferred)
     {
         MessageHarness::RecordCall(Call("skin", preferred.m_id) + " " + std::to_string(in.ReadInt32()));
+        return true;
     };
     harness_.ClearCalls();
     Dispatch(kNewSob, ship + std::vector<uint8_t>(WireBytes().U8(0).I32(500)));
     EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{"marker 500", "skin 500 500"}));
-    // A skin record that fails inside is swallowed; the object keeps what it read.
-    GetServerMessageHooks().readVisageSkin = [](BufIn& in, SpaceObject&)
+
+    // A skin record that cannot be used (cut short, of an unknown kind, or with no skin reader yet) is
+    // skipped to the end: the object stays with what it read.
+    struct UnusableSkin
     {
-        in.ReadUInt16();
-        in.ReadInt32();
+        const char* name;
+        bool (*read)(BufIn& in, SpaceObject& preferred);
     };
-    ResetGameStatus();
-    Dispatch(kNewSob, ship + std::vector<uint8_t>(WireBytes().U8(1).U8(1).U8(2)));
-    EXPECT_TRUE(sobs.contains(500));
-    EXPECT_TRUE(sobs[500]->m_missionIndicator);
+    for (const UnusableSkin& skin : {UnusableSkin{"cut short",
+                                                  [](BufIn& in, SpaceObject&)
+                                                  {
+                                                      in.ReadUInt16();
+                                                      in.ReadInt32();
+                                                      return true;
+                                                  }},
+                                     UnusableSkin{"unknown kind",
+                                                  [](BufIn& in, SpaceObject&)
+                                                  {
+                                                      in.ReadUInt8();
+                                                      return false;
+                                                  }},
+                                     UnusableSkin{"no reader", nullptr}})
+    {
+        LogCapture log;
+        GetServerMessageHooks().readVisageSkin = skin.read;
+        ResetGameStatus();
+        Dispatch(kNewSob, ship + std::vector<uint8_t>(WireBytes().U8(1).U8(9).U8(2).U8(3)));
+        ASSERT_TRUE(sobs.contains(500)) << skin.name;
+        EXPECT_TRUE(sobs[500]->m_missionIndicator) << skin.name;
+        EXPECT_TRUE(log.Containing("too long").empty()) << skin.name;
+    }
+}
+
+TEST_F(NewSobTest, ThePlayersShipArrivingRefillsItsWindowsAndEachMissingWindowIsSkipped)
+{
+    playerShipId = 500;
+    Dispatch(kNewSob, ShipPayload(500, {}));
+    EXPECT_EQ(harness_.Calls(), Calls({{"marker 500"}, kRefills, {"ShipInfoManager::RefreshShipData"}}));
+}
+
+TEST(NewSobWithoutWindows, TheObjectsArriveAndNoWindowIsCalled)
+{
+    // No windows, or a handler of another class under a window's name.
+    MessageHarness harness;
+    harness.AddManager<RecordingShipsManager>(InventoryManager::kName);
+    playerShipId = 501;
+    Dispatch(kNewSob, ShipPayload(501, {}));
+    Dispatch(kNewControl, std::vector<uint8_t>(WireBytes().I32(501)));
+    EXPECT_TRUE(sobs.contains(501));
+    EXPECT_TRUE(harness.Calls().empty());
 }
 
 TEST_F(NewSobTest, BadPayloadsLeaveNoObjectBehind)
@@ -181,9 +231,10 @@ TEST_F(NewSobTest, BadPayloadsLeaveNoObjectBehind)
     }
     EXPECT_TRUE(sobs.empty());
     EXPECT_EQ(log.Containing("SC_newsob too long").size(), 7u);
-    // A payload longer than the object and its trailer: the new object is dropped with its marker.
+    // One stray byte after the mission-indicator flag (too few for a skin record): the new object is
+    // dropped with its marker.
     harness_.ClearCalls();
-    Dispatch(kNewSob, WormholePayload(500, {}) + std::vector<uint8_t>(WireBytes().U8(0).U8(1).U8(2).U8(3)));
+    Dispatch(kNewSob, WormholePayload(500, {}) + std::vector<uint8_t>(WireBytes().U8(0).U8(1)));
     EXPECT_TRUE(sobs.empty());
     EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{"marker 500", "unmark 500"}));
 }
@@ -224,5 +275,5 @@ TEST_F(NewSobTest, ADockedShipJoinsTheBaseAndLeavesSpace)
     EXPECT_EQ(packets.Packets()[0][2], 19);
     EXPECT_EQ(packets.Payloads()[0], std::vector<uint8_t>(WireBytes().I32(802).I16(0)));
     // The ship was not the player's yet when it arrived: the windows refill once, as it is taken.
-    EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{"marker 802", "refill", "station ships"}));
+    EXPECT_EQ(harness_.Calls(), Calls({{"marker 802"}, kRefills, kStationShips}));
 }

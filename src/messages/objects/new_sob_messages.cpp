@@ -1,6 +1,8 @@
 #include "messages/objects/new_sob_messages.h"
 
 #include "messages/message_hooks.h"
+#include "messages/objects/window_refresh.h"
+#include "managers/ship_info_manager.h"
 #include "game/game_status.h"
 #include "game/universe/universe_changes.h"
 #include "core/process_values.h"
@@ -63,18 +65,6 @@ void DeleteUnregistered(SpaceObject* object)
 {
     object->m_properlyRemoved = true;
     delete object;
-}
-
-void RefillShipItems()
-{
-    if (GetServerMessageHooks().refillShipItems != nullptr)
-        GetServerMessageHooks().refillShipItems();
-}
-
-void RefreshStationShips()
-{
-    if (GetServerMessageHooks().refreshStationShips != nullptr)
-        GetServerMessageHooks().refreshStationShips();
 }
 } // namespace
 
@@ -206,15 +196,20 @@ void SCMnewsob::ReadTrailer(BufIn& in)
         if (hooks.refreshTargetMarker != nullptr)
             hooks.refreshTargetMarker(*object_);
     }
-    if (in.Remaining() > 1 && hooks.readVisageSkin != nullptr)
+    if (in.Remaining() > 1)
     {
+        // A skin record that cannot be used is skipped whole: its unread bytes would reject the message and
+        // take the object with it.
+        bool applied = false;
         try
         {
-            hooks.readVisageSkin(in, *object_);
+            applied = hooks.readVisageSkin != nullptr && hooks.readVisageSkin(in, *object_);
         }
         catch (const std::string&)
         {
         }
+        if (!applied)
+            in.Skip(in.Remaining());
     }
 }
 
@@ -241,9 +236,9 @@ void SCMnewsob::Action()
     steps.Step("1.1");
     if (object->m_id != playerShipId)
         return;
-    RefillShipItems();
-    if (GetPlayerShip() == object && GetServerMessageHooks().refreshShipInfo != nullptr)
-        GetServerMessageHooks().refreshShipInfo();
+    RefillInventoryWindows();
+    if (ShipInfoManager* shipInfo = ShipInfoManager::Get(); shipInfo != nullptr && GetPlayerShip() == object)
+        shipInfo->RefreshShipData();
 }
 
 void SCMnewdockedsob::Action()
@@ -270,7 +265,7 @@ void SCMnewdockedsob::Action()
         CSMselectship(ship->m_id, ship->m_techLevel).Send();
         SetPlayerShipId(ship->m_id);
     }
-    RefillShipItems();
-    RefreshStationShips();
+    RefillInventoryWindows();
+    RefreshStationShipWindows();
     RemoveSob(ship->m_id, false);
 }
