@@ -94,7 +94,6 @@ const std::set<std::string> kOpenSeams = {
     "ServerGlobalsHooks.releaseItemPreviews",
     "ServerGlobalsHooks.buildLoginScene",
 
-    "ClientMessageHooks.lastPositionStamp",
     "ClientMessageHooks.itemSold",
     "ClientMessageHooks.beginSkinSelection",
 

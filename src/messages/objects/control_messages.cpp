@@ -12,3 +12,8 @@ void SCMnewcontrol::Action()
     RefillInventoryWindows();
     RefreshStationShipWindows();
 }
+
+void SCMcontroldata::Action()
+{
+    controlledShips[shipId] = values;
+}

@@ -159,6 +159,18 @@ void Solarbody::UnserializePosition(BufIn& in)
     ApplyPositionCorrection(m_x, m_y, angle);
 }
 
+bool Solarbody::ApplyServerMotion(double x, double y, double vx, double vy, double heading)
+{
+    if (m_orbiting == 0)
+        return SpaceObject::ApplyServerMotion(x, y, vx, vy, heading);
+    // A body on its orbit keeps the place its orbit gives it; only the velocity is the server's.
+    m_vx = vx;
+    m_vy = vy;
+    m_speed = std::hypot(vx, vy);
+    MarkMotionBase();
+    return UpdatePresentation();
+}
+
 void Solarbody::ApplyPositionCorrection(const double& x, const double& y, const double& heading)
 {
     if (m_orbiting == 0)
