@@ -8,6 +8,7 @@
 // The benchmarks share the machine with whatever else runs: compare them in one run, interleaved, by
 // CPU time:
 //   --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+#include "compact_position_traffic.h"
 #include "game/game_status.h"
 #include "messages/message_catalogue.h"
 #include "messages/objects/position_messages.h"
@@ -29,44 +30,9 @@ constexpr int kUpdateCount = 10000;
 constexpr int kObjectCount = 500;
 constexpr uint8_t kSobPosition = 11;
 
-void Put(std::vector<uint8_t>& out, const void* value, size_t size)
-{
-    const auto* bytes = static_cast<const uint8_t*>(value);
-    out.insert(out.end(), bytes, bytes + size);
-}
-
-// Typical traffic: small deltas of x and y in one byte each, both velocities, a 16-bit angle, and now
-// and then an engine state with a target heading. 14 to 17 bytes.
 const std::vector<std::vector<uint8_t>>& Updates()
 {
-    static const std::vector<std::vector<uint8_t>> updates = []
-    {
-        std::vector<std::vector<uint8_t>> all;
-        for (int i = 0; i < kUpdateCount; ++i)
-        {
-            std::vector<uint8_t> payload;
-            const int32_t id = 1 + i % kObjectCount;
-            Put(payload, &id, 4);
-            payload.push_back(0x65); // x and y as 8-bit deltas, velocity x and y
-            const int8_t dx = static_cast<int8_t>(i % 7 - 3), dy = static_cast<int8_t>(i % 5 - 2);
-            Put(payload, &dx, 1);
-            Put(payload, &dy, 1);
-            const int16_t vx = static_cast<int16_t>(i % 300 - 150), vy = static_cast<int16_t>(100 - i % 200);
-            Put(payload, &vx, 2);
-            Put(payload, &vy, 2);
-            const bool engine = i % 10 == 0;
-            payload.push_back(engine ? 0x56 : 0x02); // 16-bit angle; with thrust 1, turn 0, heading
-            if (engine)
-            {
-                const int16_t target = 1200;
-                Put(payload, &target, 2);
-            }
-            const int16_t angle = static_cast<int16_t>(i % 31416);
-            Put(payload, &angle, 2);
-            all.push_back(std::move(payload));
-        }
-        return all;
-    }();
+    static const std::vector<std::vector<uint8_t>> updates = CompactPositionTraffic(kUpdateCount, kObjectCount);
     return updates;
 }
 
@@ -133,31 +99,14 @@ void ApplyDirectly(const Decoded& d)
         object.ApplyPositionCorrection(d.values.x, d.values.y, d.angle);
     SpaceObject::PositionUpdate values = d.values;
     if (d.delta)
-    {
-        const SpaceObject::PositionUpdate& previous = object.m_previousUpdate;
-        values.x += previous.x;
-        values.y += previous.y;
-        values.motionA += previous.motionA;
-        values.vx += previous.vx;
-        values.vy += previous.vy;
-        values.motionB += previous.motionB;
-    }
+        values += object.m_previousUpdate;
     if (!object.KeepsOwnMotionValues())
     {
         object.m_motionA = values.motionA;
         object.m_motionB = values.motionB;
     }
     if (d.hasEngine && object.IsSpaceship())
-    {
-        auto& ship = static_cast<Spaceship&>(object);
-        ship.m_thrustState = d.thrust;
-        ship.m_turnState = static_cast<uint8_t>(d.turn);
-        if (d.headingFlag)
-            ship.m_markerFlags |= Spaceship::kHeadingGoal;
-        else
-            ship.m_markerFlags &= static_cast<uint8_t>(~Spaceship::kHeadingGoal);
-        ship.m_goalHeading = d.targetHeading;
-    }
+        static_cast<Spaceship&>(object).SetEngineState(d.thrust, d.turn, d.headingFlag, d.targetHeading);
     object.m_previousUpdate = values;
     object.ApplyServerMotion(values.x, values.y, values.vx, values.vy, d.angle);
 }

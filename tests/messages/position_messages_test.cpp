@@ -1,6 +1,7 @@
 // The motion and position messages through the dispatcher: SC_sobposition (full and compact forms, deltas,
 // engine state, stamps), SC_soblocation, SC_nudge, SC_controldata, SC_sobgone and SC_microPosUp.
 #include "game/game_status.h"
+#include "game/universe/universe_changes.h"
 #include "game/universe/universe_info.h"
 #include "messages/objects/position_messages.h"
 #include "model/objects/explosion.h"
@@ -12,12 +13,16 @@
 #include "services/game_values.h"
 #include "support/log_capture.h"
 #include "support/message_harness.h"
+#include "support/scoped_task_manager.h"
 #include "messages/sob_payloads.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -329,4 +334,35 @@ TEST_F(PositionTest, AMicroPositionIsReadByItsObjectAndAnUnknownIdLeavesItUnread
 
     harness_.Dispatch(kMicroPosition, WireBytes().I32(999).I32(250).I32(-120).U16(15000));
     EXPECT_EQ(log.Containing("SC_microPosUp too long - buffer size: 14 (4 bytes used)").size(), 1u);
+}
+
+// While a galaxy map reads the universe on a worker, the messages return at once; their changes land in
+// arrival order once the reader lets go: a base seen and then gone is absent.
+TEST(SobGoneWhileTheUniverseIsRead, ABaseSeenAndGoneIsAbsentOnceTheReaderLetsGo)
+{
+    MessageHarness harness;
+    GenericTaskManager pool(2);
+    ScopedActiveTaskManager active(pool);
+    CurrentGalaxyId = 7;
+    galaxies[7].id = 7;
+    std::promise<void> holding;
+    std::promise<void> release;
+    std::thread reader(
+        [&]
+        {
+            ReadLockedGalaxies held;
+            holding.set_value();
+            release.get_future().wait();
+        });
+    holding.get_future().wait();
+    harness.Dispatch(kNewSob, StationPayload(900, {0, 0, "Haven"}));
+    harness.Dispatch(kSobGone, WireBytes().I32(900));
+    EXPECT_EQ(PendingUniverseChanges(), 2u);
+    release.set_value();
+    reader.join();
+    for (int i = 0; i < 2000 && PendingUniverseChanges() != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(PendingUniverseChanges(), 0u);
+    ReadLockedGalaxies held;
+    EXPECT_FALSE(held.get().at(7).bases.contains(900));
 }

@@ -124,31 +124,14 @@ void SCMsobposition::Action()
         object->ApplyPositionCorrection(x, y, angle);
     SpaceObject::PositionUpdate update{.x = x, .y = y, .motionA = motionA, .vx = vx, .vy = vy, .motionB = motionB};
     if (delta)
-    {
-        const SpaceObject::PositionUpdate& previous = object->m_previousUpdate;
-        update.x += previous.x;
-        update.y += previous.y;
-        update.motionA += previous.motionA;
-        update.vx += previous.vx;
-        update.vy += previous.vy;
-        update.motionB += previous.motionB;
-    }
+        update += object->m_previousUpdate;
     if (!object->KeepsOwnMotionValues())
     {
         object->m_motionA = update.motionA;
         object->m_motionB = update.motionB;
     }
     if (hasEngine && object->IsSpaceship())
-    {
-        auto& ship = static_cast<Spaceship&>(*object);
-        ship.m_thrustState = thrust;
-        ship.m_turnState = static_cast<uint8_t>(turn);
-        if (headingFlag)
-            ship.m_markerFlags |= Spaceship::kHeadingGoal;
-        else
-            ship.m_markerFlags &= static_cast<uint8_t>(~Spaceship::kHeadingGoal);
-        ship.m_goalHeading = targetHeading;
-    }
+        static_cast<Spaceship&>(*object).SetEngineState(thrust, turn, headingFlag, targetHeading);
     object->m_previousUpdate = update;
     object->ApplyServerMotion(update.x, update.y, update.vx, update.vy, angle);
 }

@@ -316,6 +316,17 @@ public:
         double vx = 0.0;
         double vy = 0.0;
         double motionB = 0.0;
+
+        PositionUpdate& operator+=(const PositionUpdate& base)
+        {
+            x += base.x;
+            y += base.y;
+            motionA += base.motionA;
+            vx += base.vx;
+            vy += base.vy;
+            motionB += base.motionB;
+            return *this;
+        }
     };
     PositionUpdate m_previousUpdate;
 
