@@ -334,6 +334,18 @@ TEST_F(PositionTest, AMicroPositionIsReadByItsObjectAndAnUnknownIdLeavesItUnread
 
     harness_.Dispatch(kMicroPosition, WireBytes().I32(999).I32(250).I32(-120).U16(15000));
     EXPECT_EQ(log.Containing("SC_microPosUp too long - buffer size: 14 (4 bytes used)").size(), 1u);
+
+    // A body on its orbit reads only its orbit angle; an absurd one still ends on the circle at once.
+    Solarbody& planet = Place<Planet>(kPlanet);
+    planet.m_orbiting = 1;
+    // Large multiples of 2 pi (as f32) are taken off in steps; an absurd angle first loses those of the
+    // largest step at once.
+    for (const auto& [angle, expected] :
+         {std::pair{1.0, 1.0}, std::pair{6e13, 3.0281009674072266}, std::pair{-3.7e46, 2.7941837310791016}})
+    {
+        harness_.Dispatch(kMicroPosition, WireBytes().I32(kPlanet).F64(angle));
+        EXPECT_NEAR(planet.m_orbitAngle, expected, 1e-9) << angle;
+    }
 }
 
 // While a galaxy map reads the universe on a worker, the messages return at once; their changes land in
