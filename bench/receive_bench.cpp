@@ -10,6 +10,7 @@
 // The benchmarks share the machine with whatever else runs: compare them in one run, interleaved, by
 // CPU time:
 //   --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+#include "compact_position_traffic.h"
 #include "net/dispatcher.h"
 #include "net/network_statistics.h"
 #include "net/ping.h"
@@ -128,44 +129,9 @@ Registry& Objects()
     return registry;
 }
 
-void Put(std::vector<uint8_t>& out, const void* value, size_t size)
-{
-    const auto* bytes = static_cast<const uint8_t*>(value);
-    out.insert(out.end(), bytes, bytes + size);
-}
-
-// Typical traffic: small deltas of x and y in one byte each, both velocities, a 16-bit angle, and now
-// and then an engine state with a target heading. 14 to 17 bytes.
 const std::vector<std::vector<uint8_t>>& Updates()
 {
-    static const std::vector<std::vector<uint8_t>> updates = []
-    {
-        std::vector<std::vector<uint8_t>> all;
-        for (int i = 0; i < kUpdateCount; ++i)
-        {
-            std::vector<uint8_t> payload;
-            const int32_t id = 1 + i % kObjectCount;
-            Put(payload, &id, 4);
-            payload.push_back(0x65); // x and y as 8-bit deltas, velocity x and y
-            const int8_t dx = static_cast<int8_t>(i % 7 - 3), dy = static_cast<int8_t>(i % 5 - 2);
-            Put(payload, &dx, 1);
-            Put(payload, &dy, 1);
-            const int16_t vx = static_cast<int16_t>(i % 300), vy = static_cast<int16_t>(-(i % 200));
-            Put(payload, &vx, 2);
-            Put(payload, &vy, 2);
-            const bool engine = i % 10 == 0;
-            payload.push_back(engine ? 0x56 : 0x02); // 16-bit angle; with thrust 1, turn 0, heading
-            if (engine)
-            {
-                const int16_t target = 1200;
-                Put(payload, &target, 2);
-            }
-            const int16_t angle = static_cast<int16_t>(i % 31416);
-            Put(payload, &angle, 2);
-            all.push_back(std::move(payload));
-        }
-        return all;
-    }();
+    static const std::vector<std::vector<uint8_t>> updates = CompactPositionTraffic(kUpdateCount, kObjectCount);
     return updates;
 }
 

@@ -12,6 +12,7 @@
 #include "core/profiler.h"
 #include "model/items/item.h"
 #include "model/objects/space_base.h"
+#include "net/client_messages/client_message_hooks.h"
 #include "net/ping.h"
 #include "net/server_globals.h"
 
@@ -33,6 +34,7 @@ std::atomic<int32_t> SobLoopProgress{-1};
 int32_t playerShipId = 0;
 std::map<int32_t, std::array<double, 3>> controlledShips;
 int32_t dockedBaseId = 0;
+ServerPositionStamps positionStamps;
 int64_t firstShipTime = 0;
 std::map<int16_t, int16_t> skillLevels;
 std::list<PropertyRecord> propertyList;
@@ -195,6 +197,9 @@ void InstallGameStatusServices()
     services.setTargetData = &SetTargetData;
     // A new cache stamp from the server drops the whole game status, not only the pings.
     GetServerGlobalsHooks().resetGameStatus = &ResetGameStatus;
+    // The client's position report echoes the last stamp SC_sobposition accepted.
+    GetClientMessageHooks().lastPositionStamp = []
+    { return PositionStamp{.stamp = positionStamps.last, .receivedAt = positionStamps.lastArrivedAt}; };
 }
 
 GameStatusHooks& GetGameStatusHooks()
@@ -542,6 +547,7 @@ void ResetGameStatus()
     if (hooks.resetBeforePlayer != nullptr)
         hooks.resetBeforePlayer();
     ResetUniverseInformation();
+    positionStamps = {};
     SetPlayerShipId(0);
     PlayerKillCount = 0;
     PlayerCredits = 0;

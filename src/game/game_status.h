@@ -36,6 +36,15 @@ extern int32_t playerShipId;
 // sends. A controlled ship is never a target candidate.
 extern std::map<int32_t, std::array<double, 3>> controlledShips;
 extern int32_t dockedBaseId;
+// The player's ship's position stamps from SC_sobposition: the highest accepted and the last accepted, with
+// the game-clock time the last one arrived (-1 for none; the client's position report echoes the last).
+struct ServerPositionStamps
+{
+    int64_t highest = -1;
+    int64_t last = -1;
+    int64_t lastArrivedAt = 0;
+};
+extern ServerPositionStamps positionStamps;
 extern int64_t firstShipTime;
 extern std::map<int16_t, int16_t> skillLevels;
 

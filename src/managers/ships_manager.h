@@ -1,4 +1,5 @@
-// The station's ships window as the server messages see it: the skins the player owns.
+// The station's ships window as the server messages see it: the ships in the base and the skins the player
+// owns.
 #pragma once
 
 #include "services/logic_manager.h"
@@ -11,7 +12,11 @@ class ShipsManager : public ILogicHandler
 {
 public:
     static constexpr const char* kName = "ShipsManager";
+    // The registered manager, or null without a logic manager or when another class holds the name.
     static ShipsManager* Get() { return LogicManager::Find<ShipsManager>(kName); }
+
+    // Rebuilds the table of the ships in the base.
+    virtual void MatchBaseShips() = 0;
 
     // Appends a skin the player owns (the manager takes it) and its flag; the skin and flag lists stay
     // parallel.

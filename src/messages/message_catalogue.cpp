@@ -3,6 +3,9 @@
 #include "messages/message_hooks.h"
 #include "messages/objects/control_messages.h"
 #include "messages/objects/new_sob_messages.h"
+#include "messages/objects/position_messages.h"
+#include "messages/objects/ranger_marks.h"
+#include "messages/station/influence_rankings.h"
 #include "messages/visages/visage_messages.h"
 #include "messages/visages/visage_skin_messages.h"
 #include "messages/world/world_context_messages.h"
@@ -18,13 +21,21 @@ void InstallServerMessages()
 {
     InstallServerMessageReader(8, ReadServerMessage<SCMnewsob>);
     InstallServerMessageReader(9, ReadServerMessage<SCMnewcontrol>);
+    InstallServerMessageReader(10, ReadServerMessage<SCMcontroldata>);
+    InstallServerMessageReader(11, ReadServerMessage<SCMsobposition>);
+    InstallServerMessageReader(12, ReadServerMessage<SCMsobgone>);
     InstallServerMessageReader(25, ReadServerMessage<SCMnewdockedsob>);
+    InstallServerMessageReader(53, ReadServerMessage<SCMsoblocation>);
     InstallServerMessageReader(66, ReadServerMessage<SCMnewsobnopos>);
     InstallServerMessageReader(69, ReadServerMessage<SCMevent>);
     InstallServerMessageReader(73, ReadServerMessage<SCMgreetrequest>);
     InstallServerMessageReader(79, ReadServerMessage<SCMcontextsob>);
     InstallServerMessageReader(95, ReadServerMessage<SCMvisage>);
     InstallServerMessageReader(96, ReadServerMessage<SCMmultinewsob>);
+    InstallServerMessageReader(97, ReadServerMessage<SCMnudge>);
     InstallServerMessageReader(154, ReadServerMessage<SCMVisageSkin>);
     InstallServerMessageReader(158, ReadServerMessage<SCMVisageSkinList>);
+    InstallServerMessageReader(187, ReadServerMessage<SCMmicroposupdate>);
+    InstallServerMessageReader(188, ReadServerMessage<SCMInfluenceRankings>);
+    InstallServerMessageReader(190, ReadServerMessage<SCMrangerMarks>);
 }

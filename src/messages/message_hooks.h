@@ -1,5 +1,6 @@
-// Steps of the server messages that belong to subsystems built later (windows, target markers, visage
-// cache and skins, tutorial); an empty entry is skipped.
+// Steps of the server messages that belong to subsystems built later (target markers, visage cache and
+// skins, tutorial); an empty entry is skipped. The window managers are called through their contracts
+// (src/managers).
 #pragma once
 
 #include <cstdint>
@@ -12,12 +13,6 @@ class VisageSkin;
 
 struct ServerMessageHooks
 {
-    // The player's ship arrived or changed: the ship inventory window and every open inventory window refill.
-    void (*refillShipItems)() = nullptr;
-    // The ship information window shows the player's ship again.
-    void (*refreshShipInfo)() = nullptr;
-    // The station's trade tab and ship list follow the ships in the base.
-    void (*refreshStationShips)() = nullptr;
     // The object's target marker, fetched or made, shows the object's state.
     void (*refreshTargetMarker)(SpaceObject& object) = nullptr;
     void (*removeTargetMarker)(int32_t id) = nullptr;

@@ -95,7 +95,6 @@ const std::set<std::string> kOpenSeams = {
     "ServerGlobalsHooks.clearVisageCache",
     "ServerGlobalsHooks.releaseItemPreviews",
 
-    "ClientMessageHooks.lastPositionStamp",
     "ClientMessageHooks.itemSold",
     "ClientMessageHooks.beginSkinSelection",
 
@@ -118,9 +117,6 @@ const std::set<std::string> kOpenSeams = {
     "TargetingHooks.requestTargetOptions",
     "TargetingHooks.restoreOrderRing",
 
-    "ServerMessageHooks.refillShipItems",
-    "ServerMessageHooks.refreshShipInfo",
-    "ServerMessageHooks.refreshStationShips",
     "ServerMessageHooks.refreshTargetMarker",
     "ServerMessageHooks.removeTargetMarker",
     "ServerMessageHooks.registerCachedVisage",
@@ -322,12 +318,10 @@ Seams ReadSeams()
     {
         const ServerMessageHooks& hooks = GetServerMessageHooks();
         seams.Add<ServerMessageHooks>("ServerMessageHooks",
-                                      {QV_HOOK(refillShipItems), QV_HOOK(refreshShipInfo),
-                                       QV_HOOK(refreshStationShips), QV_HOOK(refreshTargetMarker),
-                                       QV_HOOK(removeTargetMarker), QV_HOOK(registerCachedVisage),
-                                       QV_HOOK(createVisageSkin), QV_HOOK(readVisageSkinFields),
-                                       QV_HOOK(releaseVisageSkin), QV_HOOK(setVisageSkin),
-                                       QV_HOOK(recordTutorialEvent)});
+                                      {QV_HOOK(refreshTargetMarker), QV_HOOK(removeTargetMarker),
+                                       QV_HOOK(registerCachedVisage), QV_HOOK(createVisageSkin),
+                                       QV_HOOK(readVisageSkinFields), QV_HOOK(releaseVisageSkin),
+                                       QV_HOOK(setVisageSkin), QV_HOOK(recordTutorialEvent)});
     }
     {
         const UniverseHooks& hooks = GetUniverseHooks();

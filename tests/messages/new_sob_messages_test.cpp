@@ -15,6 +15,7 @@
 #include "support/fake_visages.h"
 #include "support/message_harness.h"
 #include "support/packet_capture.h"
+#include "messages/recording_managers.h"
 #include "messages/sob_payloads.h"
 
 #include <gtest/gtest.h>
@@ -51,16 +52,24 @@ class NewSobTest : public testing::Test
 protected:
     void SetUp() override
     {
+        AddObjectWindowManagers(harness_);
         ServerMessageHooks& hooks = GetServerMessageHooks();
-        hooks.refillShipItems = [] { MessageHarness::RecordCall("refill"); };
-        hooks.refreshShipInfo = [] { MessageHarness::RecordCall("ship info"); };
-        hooks.refreshStationShips = [] { MessageHarness::RecordCall("station ships"); };
         hooks.refreshTargetMarker = [](SpaceObject& object) { MessageHarness::RecordCall(Call("marker", object.m_id)); };
         hooks.removeTargetMarker = [](int32_t id) { MessageHarness::RecordCall(Call("unmark", id)); };
     }
 
     MessageHarness harness_;
 };
+const std::vector<std::string> kRefills = {"InventoryManager::MatchShipItems", "MyPropertyManager::MatchAllInventories"};
+const std::vector<std::string> kStationShips = {"TradePropManager::ScheduleRefresh", "ShipsManager::MatchBaseShips"};
+
+std::vector<std::string> Calls(std::initializer_list<std::vector<std::string>> groups)
+{
+    std::vector<std::string> calls;
+    for (const std::vector<std::string>& group : groups)
+        calls.insert(calls.end(), group.begin(), group.end());
+    return calls;
+}
 } // namespace
 
 TEST_F(NewSobTest, NewControlMakesTheShipTheOnlyControlledShipAndThePlayersShip)
@@ -73,7 +82,7 @@ TEST_F(NewSobTest, NewControlMakesTheShipTheOnlyControlledShipAndThePlayersShip)
     EXPECT_EQ(controlledShips.size(), 1u);
     EXPECT_EQ(controlledShips[500], (std::array<double, 3>{0, 0, 0}));
     EXPECT_FALSE(targetableSobs.contains(500));
-    EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{"marker 500", "refill", "station ships"}));
+    EXPECT_EQ(harness_.Calls(), Calls({{"marker 500"}, kRefills, kStationShips}));
     EXPECT_EQ(GetPlayerShip(), sobs[500]);
     EXPECT_EQ(harness_.CutsNotRefused(kNewControl, WireBytes().I32(500)), std::vector<size_t>{});
 }
@@ -165,6 +174,25 @@ TEST_F(NewSobTest, TheTrailerCarriesTheMissionIndicatorAndAVisageSkinRecord)
     EXPECT_TRUE(visages.skins.at(1).released);
 }
 
+TEST_F(NewSobTest, ThePlayersShipArrivingRefillsItsWindowsAndEachMissingWindowIsSkipped)
+{
+    playerShipId = 500;
+    Dispatch(kNewSob, ShipPayload(500, {}));
+    EXPECT_EQ(harness_.Calls(), Calls({{"marker 500"}, kRefills, {"ShipInfoManager::RefreshShipData"}}));
+}
+
+TEST(NewSobWithoutWindows, TheObjectsArriveAndNoWindowIsCalled)
+{
+    // No windows, or a handler of another class under a window's name.
+    MessageHarness harness;
+    harness.AddManager<RecordingShipsManager>(InventoryManager::kName);
+    playerShipId = 501;
+    Dispatch(kNewSob, ShipPayload(501, {}));
+    Dispatch(kNewControl, std::vector<uint8_t>(WireBytes().I32(501)));
+    EXPECT_TRUE(sobs.contains(501));
+    EXPECT_TRUE(harness.Calls().empty());
+}
+
 TEST_F(NewSobTest, BadPayloadsLeaveNoObjectBehind)
 {
     LogCapture log;
@@ -188,7 +216,8 @@ TEST_F(NewSobTest, BadPayloadsLeaveNoObjectBehind)
     }
     EXPECT_TRUE(sobs.empty());
     EXPECT_EQ(log.Containing("SC_newsob too long").size(), 7u);
-    // A payload longer than the object and its trailer: the new object is dropped with its marker.
+    // One stray byte after the mission-indicator flag (too few for a skin record): the new object is
+    // dropped with its marker.
     harness_.ClearCalls();
     Dispatch(kNewSob, WormholePayload(500, {}) + std::vector<uint8_t>(WireBytes().U8(0).I32(404).I32(0).U8(3)));
     EXPECT_TRUE(sobs.empty());
@@ -231,5 +260,5 @@ TEST_F(NewSobTest, ADockedShipJoinsTheBaseAndLeavesSpace)
     EXPECT_EQ(packets.Packets()[0][2], 19);
     EXPECT_EQ(packets.Payloads()[0], std::vector<uint8_t>(WireBytes().I32(802).I16(0)));
     // The ship was not the player's yet when it arrived: the windows refill once, as it is taken.
-    EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{"marker 802", "refill", "station ships"}));
+    EXPECT_EQ(harness_.Calls(), Calls({{"marker 802"}, kRefills, kStationShips}));
 }

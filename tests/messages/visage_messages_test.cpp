@@ -1,7 +1,7 @@
 // SC_visage, SC_multinewsob and the visage-skin messages through the dispatcher, with fake visages and skins
 // in the visages' seams.
 #include "game/game_status.h"
-#include "managers/ships_manager.h"
+#include "messages/recording_managers.h"
 #include "messages/sob_payloads.h"
 #include "model/objects/multi_sob.h"
 #include "model/objects/projectile.h"
@@ -35,18 +35,6 @@ protected:
 
     MessageHarness harness_;
     FakeVisages visages_;
-};
-
-class RecordingShipsManager : public ShipsManager
-{
-public:
-    void AddOwnedSkin(VisageSkin* skin, uint8_t flag) override
-    {
-        const FakeSkin& owned = FakeVisages::Of(skin);
-        MessageHarness::RecordCall("own " + owned.name + ":" + std::to_string(owned.field) + " " +
-                                   std::to_string(flag));
-    }
-    void RebuildSkinView() override { MessageHarness::RecordCall("rebuild"); }
 };
 
 size_t SkinsHeld(const FakeVisages& visages)

@@ -1,6 +1,6 @@
 #include "messages/objects/control_messages.h"
 
-#include "messages/message_hooks.h"
+#include "messages/objects/window_refresh.h"
 #include "game/game_status.h"
 
 void SCMnewcontrol::Action()
@@ -9,9 +9,11 @@ void SCMnewcontrol::Action()
     controlledShips[shipId] = {0.0, 0.0, 0.0};
     targetableSobs.erase(shipId);
     SetPlayerShipId(shipId);
-    const ServerMessageHooks& hooks = GetServerMessageHooks();
-    if (hooks.refillShipItems != nullptr)
-        hooks.refillShipItems();
-    if (hooks.refreshStationShips != nullptr)
-        hooks.refreshStationShips();
+    RefillInventoryWindows();
+    RefreshStationShipWindows();
+}
+
+void SCMcontroldata::Action()
+{
+    controlledShips[shipId] = values;
 }

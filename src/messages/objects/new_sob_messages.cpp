@@ -1,7 +1,9 @@
 #include "messages/objects/new_sob_messages.h"
 
 #include "messages/message_hooks.h"
+#include "messages/objects/window_refresh.h"
 #include "messages/visages/visage_skin_messages.h"
+#include "managers/ship_info_manager.h"
 #include "game/game_status.h"
 #include "game/universe/universe_changes.h"
 #include "core/process_values.h"
@@ -64,18 +66,6 @@ void DeleteUnregistered(SpaceObject* object)
 {
     object->m_properlyRemoved = true;
     delete object;
-}
-
-void RefillShipItems()
-{
-    if (GetServerMessageHooks().refillShipItems != nullptr)
-        GetServerMessageHooks().refillShipItems();
-}
-
-void RefreshStationShips()
-{
-    if (GetServerMessageHooks().refreshStationShips != nullptr)
-        GetServerMessageHooks().refreshStationShips();
 }
 } // namespace
 
@@ -247,9 +237,9 @@ void SCMnewsob::Action()
     steps.Step("1.1");
     if (object->m_id != playerShipId)
         return;
-    RefillShipItems();
-    if (GetPlayerShip() == object && GetServerMessageHooks().refreshShipInfo != nullptr)
-        GetServerMessageHooks().refreshShipInfo();
+    RefillInventoryWindows();
+    if (ShipInfoManager* shipInfo = ShipInfoManager::Get(); shipInfo != nullptr && GetPlayerShip() == object)
+        shipInfo->RefreshShipData();
 }
 
 void SCMnewdockedsob::Action()
@@ -276,7 +266,7 @@ void SCMnewdockedsob::Action()
         CSMselectship(ship->m_id, ship->m_techLevel).Send();
         SetPlayerShipId(ship->m_id);
     }
-    RefillShipItems();
-    RefreshStationShips();
+    RefillInventoryWindows();
+    RefreshStationShipWindows();
     RemoveSob(ship->m_id, false);
 }

@@ -115,6 +115,8 @@ public:
     uint8_t m_animMode = 0;
     int64_t m_lastControlTime = 0;
     int32_t m_lastPositionSendTime = 0;
+    // The ranger marks the server gives the hull (shown on it and in the target panel).
+    int32_t m_rangerMarks = 0;
 
 protected:
     double FieldDampening() const override { return m_fieldDampening; }

@@ -42,6 +42,10 @@ void Solarbody::NormalizeOrbitAngle(double& angle)
     }
     // Large multiples first, so that a big angle takes a few dozen steps rather than billions.
     static constexpr double kSteps[] = {62831854820.251465, 62831.854820251465, 628.3185482025146, kTwoPiF};
+    // Far beyond the largest step the subtraction would run for ages (a server value could hang the
+    // client): the remainder of the largest step is where those subtractions end.
+    if (std::fabs(angle) > 1000 * kSteps[0])
+        angle = std::fmod(angle, kSteps[0]);
     for (double step : kSteps)
     {
         while (angle > step)
@@ -157,6 +161,18 @@ void Solarbody::UnserializePosition(BufIn& in)
         return;
     const double angle = in.ReadDouble();
     ApplyPositionCorrection(m_x, m_y, angle);
+}
+
+bool Solarbody::ApplyServerMotion(double x, double y, double vx, double vy, double heading)
+{
+    if (m_orbiting == 0)
+        return SpaceObject::ApplyServerMotion(x, y, vx, vy, heading);
+    // A body on its orbit keeps the place its orbit gives it; only the velocity is the server's.
+    m_vx = vx;
+    m_vy = vy;
+    m_speed = std::hypot(vx, vy);
+    MarkMotionBase();
+    return UpdatePresentation();
 }
 
 void Solarbody::ApplyPositionCorrection(const double& x, const double& y, const double& heading)

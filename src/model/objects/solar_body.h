@@ -26,6 +26,7 @@ public:
     void UnserializePosition(BufIn& in) override;
     void ApplyPositionCorrection(const double& x, const double& y, const double& heading) override;
     int32_t SobType() const override { return SOB_INVALID; }
+    bool ApplyServerMotion(double x, double y, double vx, double vy, double heading) override;
     std::string ClassName() const override { return "Solarbody"; }
     void Update() override;
     bool IsSolarbody() const override { return true; }

@@ -160,6 +160,11 @@ public:
     virtual int64_t LastPositionSendTime() const { return 0; }
     virtual void SetLastPositionSendTime(int64_t /*time*/) {}
 
+    // Solar bodies run on their orbits: a server position only corrects them.
+    bool FollowsOrbit() const { return IsSolarbody(); }
+    // Hulls, debris and wormholes keep their own motion values A and B; position updates set the others'.
+    bool KeepsOwnMotionValues() const;
+
     // The text of a type number; "SOB_BAD_TYPE" for numbers without one.
     static const char* SobTypeName(int32_t type);
     // Brings a heading into [0, 2 pi], never exactly 0.
@@ -299,6 +304,31 @@ public:
     std::shared_ptr<DoIsClippedTask> m_clipTask;
     // The pillbox flag word (its bit 0x1 travels in the base block).
     uint32_t m_pillboxFlags = 0;
+    // The server's two motion values, and the absolute values of the last position update, which the
+    // next delta update adds to.
+    double m_motionA = 0.0;
+    double m_motionB = 0.0;
+    struct PositionUpdate
+    {
+        double x = 0.0;
+        double y = 0.0;
+        double motionA = 0.0;
+        double vx = 0.0;
+        double vy = 0.0;
+        double motionB = 0.0;
+
+        PositionUpdate& operator+=(const PositionUpdate& base)
+        {
+            x += base.x;
+            y += base.y;
+            motionA += base.motionA;
+            vx += base.vx;
+            vy += base.vy;
+            motionB += base.motionB;
+            return *this;
+        }
+    };
+    PositionUpdate m_previousUpdate;
 
 protected:
     // The frame number the time override belongs to.

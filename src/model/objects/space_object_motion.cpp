@@ -146,6 +146,21 @@ void SpaceObject::Rotate(double delta)
     m_targetHeading += delta;
 }
 
+bool SpaceObject::KeepsOwnMotionValues() const
+{
+    switch (SobType())
+    {
+    case SOB_WORMHOLE:
+    case SOB_DEBRIS:
+    case SOB_DEBRISCREDITS:
+    case SOB_DEBRISBLACKBOX:
+    case SOB_DEBRISAUGMENTER:
+        return true;
+    default:
+        return IsHusk();
+    }
+}
+
 bool SpaceObject::ApplyServerMotion(double x, double y, double vx, double vy, double heading)
 {
     const int32_t ix = SaturatingCast<int32_t>(x);

@@ -322,6 +322,17 @@ void Spaceship::AddVelocity(double dvx, double dvy)
     MarkMotionBase();
 }
 
+void Spaceship::SetEngineState(uint8_t thrust, int8_t turn, bool headingGoal, double goalHeading)
+{
+    m_thrustState = thrust;
+    m_turnState = static_cast<uint8_t>(turn);
+    if (headingGoal)
+        m_markerFlags |= kHeadingGoal;
+    else
+        m_markerFlags &= static_cast<uint8_t>(~kHeadingGoal);
+    m_goalHeading = goalHeading;
+}
+
 void Spaceship::UpdateRelation(BufIn& in)
 {
     const int32_t value = in.ReadInt32();

@@ -76,6 +76,9 @@ public:
     // -1, 0 or +1; the player's own buffs can force a turn or stop it.
     int8_t TurnDirection() const;
     bool IsPlayerShip() const;
+    // The engine state the server sends: thrust (0 coast, 1 thrust, 2 brake), turn (-1, 0, +1), and the
+    // heading at which turning stops while the goal is set.
+    void SetEngineState(uint8_t thrust, int8_t turn, bool headingGoal, double goalHeading);
 
     std::string m_alias;
     double m_dockingSpeedLimit = 0;

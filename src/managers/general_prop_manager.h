@@ -1,0 +1,31 @@
+// The station's general tab.
+#pragma once
+
+#include "services/logic_manager.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One line of the influence rankings.
+struct InfluenceRanking
+{
+    std::string name;
+    int32_t first = 0;
+    int32_t second = 0;
+};
+
+class GeneralPropManager : public ILogicHandler
+{
+public:
+    static constexpr const char* kName = "GeneralPropManager";
+    // The registered manager, or null without a logic manager or when another class holds the name.
+    static GeneralPropManager* Get() { return LogicManager::Find<GeneralPropManager>(kName); }
+
+    // The imperial palace's influence rankings: title, kind and the entries in the order the server sent
+    // them. By kind shows the kind's image; the other form picks its state from the title and the kind.
+    virtual void ShowInfluenceRankingsByKind(const std::string& title, uint8_t kind,
+                                             const std::vector<InfluenceRanking>& rankings) = 0;
+    virtual void ShowInfluenceRankings(const std::string& title, uint8_t kind,
+                                       const std::vector<InfluenceRanking>& rankings) = 0;
+};

@@ -1,0 +1,20 @@
+// The inventory window of one ship (the player's own is registered as "InventoryManager").
+#pragma once
+
+#include "services/logic_manager.h"
+
+#include <string>
+
+class InventoryManager : public ILogicHandler
+{
+public:
+    static constexpr const char* kName = "InventoryManager";
+    // The registered manager, or null without a logic manager or when another class holds the name.
+    static InventoryManager* Get() { return LogicManager::Find<InventoryManager>(kName); }
+
+    // A window registered under another name (one opened for another ship).
+    static InventoryManager* Find(const std::string& name) { return LogicManager::Find<InventoryManager>(name); }
+
+    // Matches the window's rows with the items of the ship it shows again.
+    virtual void MatchShipItems() = 0;
+};

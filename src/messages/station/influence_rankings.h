@@ -1,0 +1,26 @@
+// "SC_influence": the influence rankings of the imperial palace, shown in the station's general tab.
+// Payload with feature word low bit 0x80000: kind (u8), title (string); without it: title, kind. Then the
+// entry count (u64) and per entry: name (string), first value (i32), second value (i32).
+#pragma once
+
+#include "managers/general_prop_manager.h"
+#include "net/sc_message.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class SCMInfluenceRankings : public SCmessage
+{
+public:
+    static constexpr uint32_t kByKindFeature = 0x80000;
+
+    explicit SCMInfluenceRankings(BufIn& in);
+    // Hands the rankings to the general tab, when it is registered.
+    void Action() override;
+
+    bool byKind = false;
+    uint8_t kind = 0;
+    std::string title;
+    std::vector<InfluenceRanking> rankings;
+};
