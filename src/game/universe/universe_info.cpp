@@ -191,10 +191,9 @@ void ResetUniverseInformation()
     ForgetGalaxyRouteLength();
 }
 
-void EraseIncompleteGalaxies()
+void EraseIncompleteGalaxies(GalaxyMap& held)
 {
-    WriteLockedGalaxies held;
-    std::erase_if(held.get(), [](const auto& entry) { return entry.second.complete == 0; });
+    std::erase_if(held, [](const auto& entry) { return entry.second.complete == 0; });
 }
 
 LockedObject::~LockedObject()

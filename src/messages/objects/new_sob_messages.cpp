@@ -1,6 +1,7 @@
 #include "messages/objects/new_sob_messages.h"
 
 #include "messages/message_hooks.h"
+#include "messages/profiled_steps.h"
 #include "game/game_status.h"
 #include "game/universe/universe_changes.h"
 #include "core/process_values.h"
@@ -21,34 +22,6 @@ namespace
 constexpr int8_t kWormholeType = 8;
 constexpr int8_t kSpaceBaseType = 9;
 constexpr int8_t kUserBaseType = 15;
-
-// One profiled step of the reader or the action: ends the previous step of the same scope.
-class Steps
-{
-public:
-    explicit Steps(const char* scope) : scope_(scope) {}
-    ~Steps()
-    {
-        if (!current_.empty())
-            profiler::Mark(current_, false);
-    }
-    Steps(const Steps&) = delete;
-    Steps& operator=(const Steps&) = delete;
-
-    void Step(const char* step)
-    {
-        if (!profiler::IsEnabled())
-            return;
-        if (!current_.empty())
-            profiler::Mark(current_, false);
-        current_ = std::string(scope_) + step;
-        profiler::Mark(current_, true);
-    }
-
-private:
-    const char* scope_;
-    std::string current_;
-};
 
 int32_t VisageIdOf(const SpaceObject& object)
 {
@@ -80,7 +53,7 @@ void RefreshStationShips()
 
 void SCMnewsob::ProcessInput(BufIn& in, bool keepPosition)
 {
-    Steps steps("SC_NewSob->ProcessInput->");
+    ProfiledSteps steps("SC_NewSob->ProcessInput->");
     steps.Step("1.0");
     claimed_ = false;
     object_ = nullptr;
@@ -137,7 +110,7 @@ void SCMnewsob::ReadKnownObject(BufIn& in, bool keepPosition)
 
 bool SCMnewsob::ReadNewObject(BufIn& in, int8_t type, int32_t id)
 {
-    Steps steps("SC_NewSob->ProcessInput->");
+    ProfiledSteps steps("SC_NewSob->ProcessInput->");
     steps.Step("1.2");
     std::unique_ptr<SpaceObject> created = CreateSobOfType(type);
     if (created == nullptr)
@@ -174,8 +147,8 @@ bool SCMnewsob::ReadNewObject(BufIn& in, int8_t type, int32_t id)
     steps.Step("1.5");
     if (type == kWormholeType && CurrentGalaxyId != 0)
         if (const auto* wormhole = dynamic_cast<const Wormhole*>(object_))
-            RecordWormholeLink((wormhole->m_wormholeFlags & Wormhole::kWireFlagA) != 0, wormhole->m_wormholeValue,
-                               CurrentGalaxyId);
+            RecordWormholeLink(id, (wormhole->m_wormholeFlags & Wormhole::kWireFlagA) != 0,
+                               wormhole->m_wormholeValue, CurrentGalaxyId);
     steps.Step("1.6");
     steps.Step("1.7");
     if (type == kSpaceBaseType || type == kUserBaseType)
@@ -197,7 +170,7 @@ void SCMnewsob::ReadTrailer(BufIn& in)
         {
         }
     }
-    Steps steps("SC_NewSob->ProcessInput->");
+    ProfiledSteps steps("SC_NewSob->ProcessInput->");
     steps.Step("1.9");
     ServerMessageHooks& hooks = GetServerMessageHooks();
     if (!claimed_)
@@ -232,7 +205,7 @@ void SCMnewsob::Action()
 {
     if (object_ == nullptr)
         return;
-    Steps steps("SC_NewSob->Action->");
+    ProfiledSteps steps("SC_NewSob->Action->");
     steps.Step("1.0");
     // From here the game status owns the object.
     SpaceObject* object = object_;

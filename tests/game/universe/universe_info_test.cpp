@@ -140,7 +140,7 @@ TEST_F(UniverseInfoTest, EndOfListDropsOnlyIncompleteRecords)
 {
     AddGalaxy(1);
     AddGalaxy(2).complete = 0;
-    EraseIncompleteGalaxies();
+    EraseIncompleteGalaxies(galaxies);
     EXPECT_EQ(galaxies.size(), 1u);
     EXPECT_EQ(galaxies.count(1), 1u);
 }
