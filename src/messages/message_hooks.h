@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class BufIn;
 class SpaceObject;
@@ -21,5 +22,13 @@ struct ServerMessageHooks
     // Reads one visage-skin record (as "SC_visageskin" carries it) and applies it; to preferred when the
     // record names preferred's id.
     void (*readVisageSkin)(BufIn& in, SpaceObject& preferred) = nullptr;
+    // The galaxy map dialog opens and centres on the galaxy of that name.
+    void (*showGalaxyOnMap)(const std::string& galaxyName) = nullptr;
+    // The star field is made again in the galaxy's colour word.
+    void (*rebuildStarField)(uint32_t colour) = nullptr;
+    // Every floating label over a space object goes.
+    void (*removeAllFloaties)() = nullptr;
+    // The player's ship has no accepted position stamp any more (a new galaxy starts them again).
+    void (*forgetPositionStamps)() = nullptr;
 };
 ServerMessageHooks& GetServerMessageHooks();

@@ -123,6 +123,10 @@ const std::set<std::string> kOpenSeams = {
     "ServerMessageHooks.refreshTargetMarker",
     "ServerMessageHooks.removeTargetMarker",
     "ServerMessageHooks.readVisageSkin",
+    "ServerMessageHooks.showGalaxyOnMap",
+    "ServerMessageHooks.rebuildStarField",
+    "ServerMessageHooks.removeAllFloaties",
+    "ServerMessageHooks.forgetPositionStamps",
 
     "AutopilotHooks.acquireDestinationMarker",
     "AutopilotHooks.releaseDestinationMarker",
@@ -314,7 +318,9 @@ Seams ReadSeams()
         seams.Add<ServerMessageHooks>("ServerMessageHooks",
                                       {QV_HOOK(refillShipItems), QV_HOOK(refreshShipInfo),
                                        QV_HOOK(refreshStationShips), QV_HOOK(refreshTargetMarker),
-                                       QV_HOOK(removeTargetMarker), QV_HOOK(readVisageSkin)});
+                                       QV_HOOK(removeTargetMarker), QV_HOOK(readVisageSkin),
+                                       QV_HOOK(showGalaxyOnMap), QV_HOOK(rebuildStarField),
+                                       QV_HOOK(removeAllFloaties), QV_HOOK(forgetPositionStamps)});
     }
     {
         const UniverseHooks& hooks = GetUniverseHooks();
