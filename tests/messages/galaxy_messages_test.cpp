@@ -12,6 +12,7 @@
 #include "net/server_globals.h"
 #include "services/game_values.h"
 #include "sound/music_and_ambient.h"
+#include "sound/sound_fixture.h"
 #include "support/log_capture.h"
 #include "support/message_harness.h"
 #include "support/scoped_task_manager.h"
@@ -99,7 +100,7 @@ struct GalaxyFields
     int32_t owner = 9;
     uint32_t colour = 0x80102030;
     std::string musicA = "theme";
-    std::string musicB;
+    std::string musicB = {};
     bool pointOfInterest = true;
 };
 
@@ -485,4 +486,26 @@ TEST_F(GalaxyMessagesTest, ABusyUniverseLockHoldsUpNoMessageAndKeepsTheOrder)
     EXPECT_TRUE(galaxy.bases.contains(601));
     EXPECT_EQ(galaxy.missionAvailable, 1);
     EXPECT_EQ(galaxies.count(2), 0u);
+}
+
+// The sounds play at the wormhole's place, each only when its byte asks for it.
+class WormholeSoundTest : public SoundTest
+{
+protected:
+    MessageHarness harness_;
+};
+
+TEST_F(WormholeSoundTest, EachSoundByteThatIsSetPlaysItsSoundAtTheWormhole)
+{
+    harness_.Dispatch(kNewSob, WormholePayload(700, {-300, 40, ""}, 9));
+    harness_.Dispatch(kWormholeUpdate, WormholeUpdate(700, {1, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(engine_->started.empty());
+    harness_.Dispatch(kWormholeUpdate, WormholeUpdate(700, {0, 0, 1, 0, 1, 1}));
+    std::vector<std::string> names;
+    for (const RecordedSound* sound : engine_->started)
+        names.push_back(sound->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"sound/WormholeLock.wav", "sound/prewarp.wav", "sound/postwarp.wav"}));
+    ASSERT_FALSE(engine_->started.empty());
+    EXPECT_EQ(engine_->started[0]->position.X, -300.f);
+    EXPECT_EQ(engine_->started[0]->position.Y, 40.f);
 }
