@@ -488,6 +488,23 @@ TEST_F(GalaxyMessagesTest, ABusyUniverseLockHoldsUpNoMessageAndKeepsTheOrder)
     EXPECT_EQ(galaxies.count(2), 0u);
 }
 
+// Without the map, the star field, the labels and the position stamps (none built yet), the messages do
+// the rest of their work.
+TEST_F(GalaxyMessagesTest, MissingNeighboursSkipOnlyTheirSteps)
+{
+    GetUniverseHooks() = {};
+    GetServerMessageHooks() = {};
+    harness_.Dispatch(kGalmap, GalmapPayload(4, 1));
+    harness_.Dispatch(kGalaxy, GalaxyPayload({.id = 4}));
+    harness_.Dispatch(kGalcontext, ContextPayload(4));
+    harness_.Dispatch(kGalaxyListEnd, {});
+    EXPECT_TRUE(galaxyListComplete);
+    EXPECT_EQ(CurrentGalaxyId, 4);
+    EXPECT_EQ(GetGalaxy(4).name, "Vega");
+    EXPECT_EQ(GetGalaxy(4).missionPointer, 1);
+    EXPECT_TRUE(harness_.Calls().empty());
+}
+
 // The sounds play at the wormhole's place, each only when its byte asks for it.
 class WormholeSoundTest : public SoundTest
 {
