@@ -2,7 +2,8 @@
 // universeLock: a change enters one queue, applied in arrival order whenever the lock can be taken at once.
 // While readers hold it, the queue is retried as a task of the pool (on a worker, or inline in the main
 // loop when the pool has no threads); after 1000 busy tries, or without a pool, it waits for the lock
-// (upgradable, then exclusive). The galaxy maps are refreshed on the main thread after each applied batch.
+// (upgradable, then exclusive). The galaxy maps are refreshed on the main thread after each applied batch
+// that changed a record, behind the follow-ups of the batch's changes.
 #pragma once
 
 #include "game/universe/universe_info.h"
