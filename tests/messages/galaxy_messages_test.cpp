@@ -252,6 +252,19 @@ TEST_F(GalaxyMessagesTest, TheListEndDropsWhatItDidNotRefreshAndEndsTheRequests)
     EXPECT_EQ(GetGalaxy(6).id, 6);
 }
 
+// A name the avoid command gave before the list waits for its galaxy's record, however late in the list.
+TEST_F(GalaxyMessagesTest, AvoidedNamesWaitForTheirGalaxyUntilTheListEnd)
+{
+    pendingAvoidNames = {"bulk21", "Nowhere"};
+    harness_.Dispatch(kGalmap, GalmapPayload(4));
+    EXPECT_EQ(pendingAvoidNames.size(), 2u);
+    harness_.Dispatch(kBulkGalmap, BulkRecord(21, false));
+    EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{"refresh", "avoid 21", "refresh"}));
+    EXPECT_EQ(pendingAvoidNames, std::set<std::string>{"Nowhere"});
+    harness_.Dispatch(kGalaxyListEnd, {});
+    EXPECT_TRUE(pendingAvoidNames.empty());
+}
+
 TEST_F(GalaxyMessagesTest, BulkRecordsAreStoredAndOneRequestFollowsAfterTheDelay)
 {
     GenericTaskManager pool(0);

@@ -125,7 +125,7 @@ std::optional<GalaxyRecord> FindGalaxyByName(const std::string& name);
 // The same for a caller that holds the lock: a record of held, or null.
 const GalaxyRecord* FindGalaxyByNameIn(const GalaxyMap& held, const std::string& name);
 // Avoids every galaxy named in pendingAvoidNames that is known now (AutopilotAvoidGalaxy through the hook,
-// only for galaxies not avoided already), then empties pendingAvoidNames.
+// only for galaxies not avoided already) and takes its name out; names not known yet stay pending.
 void ApplyPendingAvoidNames();
 void InitRegionNames();
 // The region of that id, or null.

@@ -148,8 +148,9 @@ void SCMgalaxylistend::Action()
             followUp.Step("1.0");
             SaveStarmapCache();
             galaxyListComplete = true;
-            // Applies the pending names and empties them.
             ApplyPendingAvoidNames();
+            // Names the whole list did not bring name no galaxy.
+            pendingAvoidNames.clear();
             if (GetUniverseHooks().refreshGalaxyMaps != nullptr)
                 GetUniverseHooks().refreshGalaxyMaps();
             followUp.Step("1.1");
