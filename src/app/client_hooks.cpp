@@ -4,6 +4,7 @@
 #include "app/login_screen.h"
 #include "app/manager_table.h"
 #include "app/ship_actions.h"
+#include "effects/star_field.h"
 #include "game/autopilot.h"
 #include "game/game_status.h"
 #include "game/universe/universe_info.h"
@@ -13,6 +14,7 @@
 #include "gui/widgets/qvgui_window.h"
 #include "logic/login/login_scene.h"
 #include "messages/message_catalogue.h"
+#include "messages/message_hooks.h"
 #include "model/objects/sob_services.h"
 #include "sound/sound_connections.h"
 
@@ -45,6 +47,9 @@ void InstallApplicationServices()
     GetGameStatusHooks().releaseHandlerSceneNodes = &ReleaseHandlerSceneNodes;
     GetUniverseHooks().galaxyChanged = [] { bound::GalaxyChanged.emit(); };
     GetLoginSceneHooks().sceneManager = &GetSceneManager;
+    // A galaxy entered: the field is made again at the next frame, in the galaxy's colour word as sent.
+    GetServerMessageHooks().rebuildStarField = [](uint32_t colour)
+    { effects::RebuildStarField(false, irr::video::SColor(colour)); };
 }
 
 // The autopilot flies with the ship-control actions' requests and shows its status through the bound value.

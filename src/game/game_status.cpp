@@ -60,11 +60,6 @@ constexpr int64_t kShipSettleMs = 2000;
 int64_t playerShipCacheClock = 0;
 SpaceObject* playerShipCache = nullptr;
 
-void ForgetPlayerShip()
-{
-    playerShipCacheClock = -1;
-    playerShipCache = nullptr;
-}
 
 void DeleteSob(SpaceObject* object)
 {
@@ -206,6 +201,12 @@ GameStatusHooks& GetGameStatusHooks()
 {
     static GameStatusHooks hooks;
     return hooks;
+}
+
+void ForgetPlayerShip()
+{
+    playerShipCacheClock = -1;
+    playerShipCache = nullptr;
 }
 
 SpaceObject* GetPlayerShip()
@@ -566,6 +567,7 @@ void ResetGameStatus()
     TargetKindOfTarget = 0;
     lastShipCycleStart = 0;
     CurrentGalaxyId = 0;
+    CurrentGalaxy = {};
     if (hooks.resetAfterTarget != nullptr)
         hooks.resetAfterTarget();
     AutopilotStop();

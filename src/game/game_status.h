@@ -100,6 +100,8 @@ extern TargetDataRecord TargetData;
 
 // The player's ship: a live spaceship registered (or docked) under playerShipId, else null.
 SpaceObject* GetPlayerShip();
+// The next GetPlayerShip looks the ship up again.
+void ForgetPlayerShip();
 // The docked base, or null (a missing registration is logged).
 SpaceBase* GetDockedBase();
 // A ship by id; null when absent or not a ship.

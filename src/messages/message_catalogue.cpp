@@ -1,5 +1,8 @@
 #include "messages/message_catalogue.h"
 
+#include "messages/galaxies/galaxy_list_messages.h"
+#include "messages/galaxies/galaxy_message.h"
+#include "messages/galaxies/wormhole_messages.h"
 #include "messages/message_hooks.h"
 #include "messages/objects/control_messages.h"
 #include "messages/objects/new_sob_messages.h"
@@ -24,17 +27,23 @@ void InstallServerMessages()
     InstallServerMessageReader(10, ReadServerMessage<SCMcontroldata>);
     InstallServerMessageReader(11, ReadServerMessage<SCMsobposition>);
     InstallServerMessageReader(12, ReadServerMessage<SCMsobgone>);
+    InstallServerMessageReader(24, ReadServerMessage<SCMgalaxy>);
     InstallServerMessageReader(25, ReadServerMessage<SCMnewdockedsob>);
+    InstallServerMessageReader(45, ReadServerMessage<SCMgalmap>);
     InstallServerMessageReader(53, ReadServerMessage<SCMsoblocation>);
     InstallServerMessageReader(66, ReadServerMessage<SCMnewsobnopos>);
     InstallServerMessageReader(69, ReadServerMessage<SCMevent>);
     InstallServerMessageReader(73, ReadServerMessage<SCMgreetrequest>);
     InstallServerMessageReader(79, ReadServerMessage<SCMcontextsob>);
+    InstallServerMessageReader(80, ReadServerMessage<SCMgalcontext>);
+    InstallServerMessageReader(87, ReadServerMessage<SCMgalaxylistend>);
     InstallServerMessageReader(95, ReadServerMessage<SCMvisage>);
     InstallServerMessageReader(96, ReadServerMessage<SCMmultinewsob>);
     InstallServerMessageReader(97, ReadServerMessage<SCMnudge>);
+    InstallServerMessageReader(134, ReadServerMessage<SCMBulkgalmap>);
     InstallServerMessageReader(154, ReadServerMessage<SCMVisageSkin>);
     InstallServerMessageReader(158, ReadServerMessage<SCMVisageSkinList>);
+    InstallServerMessageReader(165, ReadServerMessage<SCMwormholeUpdate>);
     InstallServerMessageReader(187, ReadServerMessage<SCMmicroposupdate>);
     InstallServerMessageReader(188, ReadServerMessage<SCMInfluenceRankings>);
     InstallServerMessageReader(190, ReadServerMessage<SCMrangerMarks>);

@@ -31,5 +31,12 @@ struct ServerMessageHooks
     // A tutorial event from the server: kept per id (values, text, time, count), then the tutorial is
     // weighed again.
     void (*recordTutorialEvent)(int16_t eventId, int32_t valueA, int32_t valueB, const std::string& text) = nullptr;
+
+    // The galaxy map dialog opens and centres on the galaxy of that name.
+    void (*showGalaxyOnMap)(const std::string& galaxyName) = nullptr;
+    // The star field is made again in the galaxy's colour word.
+    void (*rebuildStarField)(uint32_t colour) = nullptr;
+    // Every floating label over a space object goes.
+    void (*removeAllFloaties)() = nullptr;
 };
 ServerMessageHooks& GetServerMessageHooks();

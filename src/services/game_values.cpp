@@ -6,6 +6,8 @@ bool WindowInForeground = false;
 int64_t WorldEntryTime = -2;
 int32_t CurrentGalaxyId = 0;
 int64_t GalaxyEnteredTime = 0;
+CurrentGalaxyValues CurrentGalaxy;
+uint32_t AmbientColor = 0xFF7D7D7D;
 std::string PlayerCharacterName;
 std::set<int32_t> ShipActionIdSet;
 std::map<int32_t, QuickKeyRecord> QuickKeyTable;

@@ -27,6 +27,25 @@ inline int64_t& GalaxyChangeTime = WorldEntryTime;
 // The galaxy the player is in, and the game-clock time the player entered it (set by the galaxy message).
 extern int32_t CurrentGalaxyId;
 extern int64_t GalaxyEnteredTime;
+// What the galaxy message tells of the player's galaxy besides its id and name (CurrentGalaxyName).
+struct CurrentGalaxyValues
+{
+    uint8_t protectedFlag = 0;
+    // The galaxy has an owning team.
+    bool owned = false;
+    // Alpha, red, green, blue from the high byte down; all ones: none.
+    uint32_t colour = 0xFFFFFFFF;
+    double valueL = 1.0;
+    double danger = 0.0;
+    uint8_t onMap = 0;
+    uint8_t mapLayer = 0;
+    // The music names the server gave on arrival (empty otherwise).
+    std::string musicTrack;
+    std::string secondMusicTrack;
+};
+extern CurrentGalaxyValues CurrentGalaxy;
+// The colour word the scene lights are scaled from; the galaxy message sets it on arrival.
+extern uint32_t AmbientColor;
 // The character the player chose (narrow), set at character selection and creation.
 extern std::string PlayerCharacterName;
 

@@ -125,6 +125,8 @@ const std::set<std::string> kOpenSeams = {
     "ServerMessageHooks.releaseVisageSkin",
     "ServerMessageHooks.setVisageSkin",
     "ServerMessageHooks.recordTutorialEvent",
+    "ServerMessageHooks.showGalaxyOnMap",
+    "ServerMessageHooks.removeAllFloaties",
 
     "AutopilotHooks.acquireDestinationMarker",
     "AutopilotHooks.releaseDestinationMarker",
@@ -321,7 +323,9 @@ Seams ReadSeams()
                                       {QV_HOOK(refreshTargetMarker), QV_HOOK(removeTargetMarker),
                                        QV_HOOK(registerCachedVisage), QV_HOOK(createVisageSkin),
                                        QV_HOOK(readVisageSkinFields), QV_HOOK(releaseVisageSkin),
-                                       QV_HOOK(setVisageSkin), QV_HOOK(recordTutorialEvent)});
+                                       QV_HOOK(setVisageSkin), QV_HOOK(recordTutorialEvent),
+                                       QV_HOOK(showGalaxyOnMap), QV_HOOK(rebuildStarField),
+                                       QV_HOOK(removeAllFloaties)});
     }
     {
         const UniverseHooks& hooks = GetUniverseHooks();

@@ -2,51 +2,80 @@
 
 #include "core/task_pool.h"
 
+#include <algorithm>
 #include <deque>
+#include <iterator>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace
 {
 
+struct QueuedChange
+{
+    UniverseChange change;
+    std::function<void()> followUp;
+};
+
+// What one hold of the lock applied: the follow-ups in order, and whether the maps need redrawing.
+struct AppliedBatch
+{
+    std::vector<std::function<void()>> followUps;
+    bool changedRecords = false;
+};
+
 std::mutex queueMutex;
 // Guarded by queueMutex.
-std::deque<UniverseChange> queuedChanges;
+std::deque<QueuedChange> queuedChanges;
 // A retry task is on its way: it applies what is queued, so a new change waits for it.
 bool retryScheduled = false;
 
 // Under the exclusive lock: applies the queue to its end. The retry flag is cleared in the same hold of the
 // queue's mutex that finds it empty, so a change queued meanwhile is never left without a drainer.
-void ApplyQueued(GalaxyMap& held)
+AppliedBatch ApplyQueued(GalaxyMap& held)
 {
+    AppliedBatch batch;
     for (;;)
     {
-        UniverseChange change;
+        QueuedChange queued;
         {
             std::lock_guard<std::mutex> guard(queueMutex);
             if (queuedChanges.empty())
             {
                 retryScheduled = false;
-                return;
+                return batch;
             }
-            change = std::move(queuedChanges.front());
+            queued = std::move(queuedChanges.front());
             queuedChanges.pop_front();
         }
-        change(held);
+        if (queued.change(held))
+            batch.changedRecords = true;
+        if (queued.followUp)
+            batch.followUps.push_back(std::move(queued.followUp));
     }
 }
 
-void RefreshGalaxyMaps()
+// After the lock is released: the follow-ups, then the map refresh, on the main thread (the follow-ups touch
+// main-thread state, the maps are windows).
+void FinishBatch(AppliedBatch batch)
 {
-    void (*refresh)() = GetUniverseHooks().refreshGalaxyMaps;
-    if (refresh == nullptr)
+    void (*refresh)() = batch.changedRecords ? GetUniverseHooks().refreshGalaxyMaps : nullptr;
+    if (batch.followUps.empty() && refresh == nullptr)
         return;
-    // The maps are windows: the main thread's.
+    auto finish = [followUps = std::move(batch.followUps), refresh]
+    {
+        for (const std::function<void()>& followUp : followUps)
+            followUp();
+        if (refresh != nullptr)
+            refresh();
+    };
     GenericTaskManager* pool = GetGenericTaskManager();
     if (pool != nullptr && !pool->IsMainThread())
-        pool->AddMainThreadTask([refresh] { refresh(); });
+        pool->AddMainThreadTask(std::move(finish));
     else
-        refresh();
+        finish();
 }
 
 void ApplyQueuedChanges(int32_t attempt)
@@ -55,9 +84,9 @@ void ApplyQueuedChanges(int32_t attempt)
         LockedObject locked;
         if (locked.try_lock())
         {
-            ApplyQueued(locked.get());
+            AppliedBatch batch = ApplyQueued(locked.get());
             locked.unlock();
-            RefreshGalaxyMaps();
+            FinishBatch(std::move(batch));
             return;
         }
     }
@@ -73,11 +102,12 @@ void ApplyQueuedChanges(int32_t attempt)
         pool->AddTask([attempt] { ApplyQueuedChanges(attempt + 1); });
         return;
     }
+    AppliedBatch batch;
     {
         WriteLockedGalaxies held;
-        ApplyQueued(held.get());
+        batch = ApplyQueued(held.get());
     }
-    RefreshGalaxyMaps();
+    FinishBatch(std::move(batch));
 }
 
 // The record of galaxyId, or null: only the galaxy messages create records.
@@ -87,13 +117,48 @@ GalaxyRecord* FindRecord(GalaxyMap& held, int32_t galaxyId)
     return found != held.end() ? &found->second : nullptr;
 }
 
+// The fields "SC_galaxy" carries, from update into record.
+void TakeGalaxyMessageFields(GalaxyRecord& record, const GalaxyRecord& update)
+{
+    record.id = update.id;
+    record.name = update.name;
+    record.protectedFlag = update.protectedFlag;
+    record.owningTeamId = update.owningTeamId;
+    record.valueAfterTeam = update.valueAfterTeam;
+    record.secondText = update.secondText;
+    std::copy(std::begin(update.threeValues), std::end(update.threeValues), std::begin(record.threeValues));
+    record.x = update.x;
+    record.y = update.y;
+    record.danger = update.danger;
+    record.onMap = update.onMap;
+    record.regionId = update.regionId;
+    record.bases.clear();
+    record.hiddenLinkCount = 0;
+    record.countedWormholes.clear();
+    record.missionPointer = update.missionPointer;
+    record.missionComplete = update.missionComplete;
+    record.missionAvailable = update.missionAvailable;
+    record.complete = 1;
+    record.crossLayer = update.crossLayer;
+    record.aiStations = update.aiStations;
+    record.playerStations = update.playerStations;
+    record.ownStations = update.ownStations;
+    record.teamStations = update.teamStations;
+    record.messageValue = update.messageValue;
+    record.pointOfInterest = update.pointOfInterest;
+    record.hasPopulation = update.hasPopulation;
+    record.population = update.population;
+    record.qualityTier = update.qualityTier;
+    record.pvp = update.pvp;
+}
+
 } // namespace
 
-void PostUniverseChange(UniverseChange change)
+void PostUniverseChange(UniverseChange change, std::function<void()> followUp)
 {
     {
         std::lock_guard<std::mutex> guard(queueMutex);
-        queuedChanges.push_back(std::move(change));
+        queuedChanges.push_back({std::move(change), std::move(followUp)});
         if (retryScheduled)
             return;
     }
@@ -106,18 +171,19 @@ size_t PendingUniverseChanges()
     return queuedChanges.size();
 }
 
-void RecordWormholeLink(bool stateFlag0, int32_t linkValue, int32_t galaxyId)
+void RecordWormholeLink(int32_t wormholeId, bool stateFlag0, int32_t linkValue, int32_t galaxyId)
 {
     PostUniverseChange(
         [=](GalaxyMap& held)
         {
             GalaxyRecord* record = FindRecord(held, galaxyId);
             if (record == nullptr)
-                return;
-            if (stateFlag0)
-                ++record->hiddenLinkCount;
-            else
+                return false;
+            if (!stateFlag0)
                 record->links.insert(linkValue);
+            else if (record->countedWormholes.insert(wormholeId).second)
+                ++record->hiddenLinkCount;
+            return true;
         });
 }
 
@@ -126,8 +192,11 @@ void RecordGalaxyBase(const GalaxyRecord::BaseRecord& base, int32_t galaxyId)
     PostUniverseChange(
         [=](GalaxyMap& held)
         {
-            if (GalaxyRecord* record = FindRecord(held, galaxyId))
-                record->bases[base.id] = base;
+            GalaxyRecord* record = FindRecord(held, galaxyId);
+            if (record == nullptr)
+                return false;
+            record->bases[base.id] = base;
+            return true;
         });
 }
 
@@ -136,7 +205,51 @@ void ForgetGalaxyBase(int32_t baseId, int32_t galaxyId)
     PostUniverseChange(
         [=](GalaxyMap& held)
         {
-            if (GalaxyRecord* record = FindRecord(held, galaxyId))
-                record->bases.erase(baseId);
+            GalaxyRecord* record = FindRecord(held, galaxyId);
+            if (record == nullptr)
+                return false;
+            record->bases.erase(baseId);
+            return true;
+        });
+}
+
+void StoreGalaxyMapRecord(std::unique_ptr<GalaxyRecord> record)
+{
+    if (record == nullptr)
+        return;
+    PostUniverseChange(
+        [record = std::shared_ptr<GalaxyRecord>(std::move(record))](GalaxyMap& held)
+        {
+            GalaxyRecord& stored = held[record->id];
+            record->bases = std::move(stored.bases);
+            stored = std::move(*record);
+            return true;
+        },
+        ApplyPendingAvoidNames);
+}
+
+void StoreGalaxyRecord(const GalaxyRecord& update)
+{
+    PostUniverseChange(
+        [update](GalaxyMap& held)
+        {
+            TakeGalaxyMessageFields(held[update.id], update);
+            return true;
+        });
+}
+
+void ApplyGalaxyContext(int32_t galaxyId, uint8_t missionPointer, uint8_t missionComplete,
+                        uint8_t missionAvailable)
+{
+    PostUniverseChange(
+        [=](GalaxyMap& held)
+        {
+            GalaxyRecord* record = FindRecord(held, galaxyId);
+            if (record == nullptr)
+                return false;
+            record->missionPointer = missionPointer;
+            record->missionComplete = missionComplete;
+            record->missionAvailable = missionAvailable;
+            return true;
         });
 }

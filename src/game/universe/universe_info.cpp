@@ -132,21 +132,27 @@ std::optional<GalaxyRecord> FindGalaxyByName(const std::string& name)
 
 void ApplyPendingAvoidNames()
 {
-    for (const std::string& name : pendingAvoidNames)
+    for (auto name = pendingAvoidNames.begin(); name != pendingAvoidNames.end();)
     {
         int32_t galaxyId = 0;
         {
             ReadLockedGalaxies held;
-            if (const GalaxyRecord* found = FindGalaxyByNameIn(held.get(), name))
+            if (const GalaxyRecord* found = FindGalaxyByNameIn(held.get(), *name))
                 galaxyId = found->id;
+        }
+        // Each record of the galaxy list applies the names known so far; the others wait for the later
+        // records (the end of the list drops what is left).
+        if (galaxyId == 0)
+        {
+            ++name;
+            continue;
         }
         // The avoid command's names are applied again after every re-login: avoid, never toggle back. The
         // sets change only on the main thread, which this is, so reading them needs no lock.
-        if (galaxyId != 0 && AvoidedGalaxies.count(galaxyId) == 0 &&
-            GetUniverseHooks().avoidGalaxy != nullptr)
+        if (AvoidedGalaxies.count(galaxyId) == 0 && GetUniverseHooks().avoidGalaxy != nullptr)
             GetUniverseHooks().avoidGalaxy(galaxyId, false);
+        name = pendingAvoidNames.erase(name);
     }
-    pendingAvoidNames.clear();
 }
 
 void InitRegionNames()
@@ -191,10 +197,9 @@ void ResetUniverseInformation()
     ForgetGalaxyRouteLength();
 }
 
-void EraseIncompleteGalaxies()
+void EraseIncompleteGalaxies(GalaxyMap& held)
 {
-    WriteLockedGalaxies held;
-    std::erase_if(held.get(), [](const auto& entry) { return entry.second.complete == 0; });
+    std::erase_if(held, [](const auto& entry) { return entry.second.complete == 0; });
 }
 
 LockedObject::~LockedObject()

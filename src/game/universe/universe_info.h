@@ -45,9 +45,11 @@ struct GalaxyRecord
     double x = 0.0;
     double y = 0.0;
     uint8_t hasPopulation = 0;
+    // The messages' two 32-bit population words, the first one low.
     int64_t population = 0;
     // 0 junk ... 7 legendary; 8: no quality shown.
     uint8_t qualityTier = 8;
+    // The quality word's flag (0x100); the 2D map draws the PvP overlay for it.
     uint8_t pvp = 0;
     int16_t shortValue = 0;
     uint8_t protectedFlag = 0;
@@ -62,6 +64,9 @@ struct GalaxyRecord
     uint8_t byteAfterOnMap = 0;
     // Links whose destination the galaxy-map message gives as -1 (not in `links`).
     int32_t hiddenLinkCount = 0;
+    // The wormholes seen in the galaxy that hiddenLinkCount already counts, so that a wormhole coming back
+    // into view is not counted again; a galaxy message that sets the count sets this too. Not cached.
+    std::set<int32_t> countedWormholes;
     uint8_t crossLayer = 0;
     int8_t regionId = 0;
     uint8_t missionPointer = 0;
@@ -120,7 +125,7 @@ std::optional<GalaxyRecord> FindGalaxyByName(const std::string& name);
 // The same for a caller that holds the lock: a record of held, or null.
 const GalaxyRecord* FindGalaxyByNameIn(const GalaxyMap& held, const std::string& name);
 // Avoids every galaxy named in pendingAvoidNames that is known now (AutopilotAvoidGalaxy through the hook,
-// only for galaxies not avoided already), then empties pendingAvoidNames.
+// only for galaxies not avoided already) and takes its name out; names not known yet stay pending.
 void ApplyPendingAvoidNames();
 void InitRegionNames();
 // The region of that id, or null.
@@ -130,9 +135,9 @@ const Region* GetMapLayer(size_t layerIndex);
 // ResetGameStatus's step: under the exclusive lock, no galaxies, the list incomplete, and every avoided name
 // pending again.
 void ResetUniverseInformation();
-// The end of the server's galaxy list drops the galaxies it did not send again (those read from the cache);
-// under the exclusive lock.
-void EraseIncompleteGalaxies();
+// The end of the server's galaxy list drops the galaxies it did not send again (those read from the cache),
+// for a caller that holds the exclusive lock.
+void EraseIncompleteGalaxies(GalaxyMap& held);
 
 // The non-blocking write accessor of `galaxies`; it checks its own use and logs misuse.
 class LockedObject

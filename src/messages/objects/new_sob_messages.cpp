@@ -2,6 +2,7 @@
 
 #include "messages/message_hooks.h"
 #include "messages/objects/window_refresh.h"
+#include "messages/profiled_steps.h"
 #include "messages/visages/visage_skin_messages.h"
 #include "managers/ship_info_manager.h"
 #include "game/game_status.h"
@@ -25,34 +26,6 @@ constexpr int8_t kWormholeType = 8;
 constexpr int8_t kSpaceBaseType = 9;
 constexpr int8_t kUserBaseType = 15;
 
-// One profiled step of the reader or the action: ends the previous step of the same scope.
-class Steps
-{
-public:
-    explicit Steps(const char* scope) : scope_(scope) {}
-    ~Steps()
-    {
-        if (!current_.empty())
-            profiler::Mark(current_, false);
-    }
-    Steps(const Steps&) = delete;
-    Steps& operator=(const Steps&) = delete;
-
-    void Step(const char* step)
-    {
-        if (!profiler::IsEnabled())
-            return;
-        if (!current_.empty())
-            profiler::Mark(current_, false);
-        current_ = std::string(scope_) + step;
-        profiler::Mark(current_, true);
-    }
-
-private:
-    const char* scope_;
-    std::string current_;
-};
-
 int32_t VisageIdOf(const SpaceObject& object)
 {
     const SobServices& services = GetSobServices();
@@ -71,7 +44,7 @@ void DeleteUnregistered(SpaceObject* object)
 
 void SCMnewsob::ProcessInput(BufIn& in, bool keepPosition)
 {
-    Steps steps("SC_NewSob->ProcessInput->");
+    ProfiledSteps steps("SC_NewSob->ProcessInput->");
     steps.Step("1.0");
     claimed_ = false;
     object_ = nullptr;
@@ -128,7 +101,7 @@ void SCMnewsob::ReadKnownObject(BufIn& in, bool keepPosition)
 
 bool SCMnewsob::ReadNewObject(BufIn& in, int8_t type, int32_t id)
 {
-    Steps steps("SC_NewSob->ProcessInput->");
+    ProfiledSteps steps("SC_NewSob->ProcessInput->");
     steps.Step("1.2");
     std::unique_ptr<SpaceObject> created = CreateSobOfType(type);
     if (created == nullptr)
@@ -165,8 +138,8 @@ bool SCMnewsob::ReadNewObject(BufIn& in, int8_t type, int32_t id)
     steps.Step("1.5");
     if (type == kWormholeType && CurrentGalaxyId != 0)
         if (const auto* wormhole = dynamic_cast<const Wormhole*>(object_))
-            RecordWormholeLink((wormhole->m_wormholeFlags & Wormhole::kWireFlagA) != 0, wormhole->m_wormholeValue,
-                               CurrentGalaxyId);
+            RecordWormholeLink(id, (wormhole->m_wormholeFlags & Wormhole::kWireFlagA) != 0,
+                               wormhole->m_wormholeValue, CurrentGalaxyId);
     steps.Step("1.6");
     steps.Step("1.7");
     if (type == kSpaceBaseType || type == kUserBaseType)
@@ -188,7 +161,7 @@ void SCMnewsob::ReadTrailer(BufIn& in)
         {
         }
     }
-    Steps steps("SC_NewSob->ProcessInput->");
+    ProfiledSteps steps("SC_NewSob->ProcessInput->");
     steps.Step("1.9");
     ServerMessageHooks& hooks = GetServerMessageHooks();
     if (!claimed_)
@@ -228,7 +201,7 @@ void SCMnewsob::Action()
 {
     if (object_ == nullptr)
         return;
-    Steps steps("SC_NewSob->Action->");
+    ProfiledSteps steps("SC_NewSob->Action->");
     steps.Step("1.0");
     // From here the game status owns the object.
     SpaceObject* object = object_;

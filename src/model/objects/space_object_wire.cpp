@@ -4,9 +4,9 @@
 #include "model/objects/space_object.h"
 
 #include "core/config.h"
-#include "core/relative_path.h"
 #include "core/fast_random.h"
 #include "model/objects/feature_words.h"
+#include "model/objects/server_sound_name.h"
 #include "net/bufio.h"
 #include "net/client_messages/flight_messages.h"
 
@@ -336,12 +336,8 @@ void SpaceObject::StartSound()
 {
     SobServices& services = GetSobServices();
     m_sound->emitter.reset();
-    if (!IsPathInsideFolder(m_sound->name))
-    {
-        LOG(WARNING) << "Refused the sound \"" << m_sound->name << "\" of sob " << m_id
-                     << ": it lies outside the sound folder";
+    if (!AcceptServerSoundName(m_sound->name, "sob " + std::to_string(m_id)))
         return;
-    }
     if (!SoundSwitchedOn())
     {
         if (services.stopAllSounds != nullptr)

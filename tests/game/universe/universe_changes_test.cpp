@@ -3,12 +3,12 @@
 #include "universe_fixture.h"
 
 #include "support/scoped_task_manager.h"
+#include "support/worker_reading.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,48 +18,15 @@ namespace
 
 using namespace std::chrono_literals;
 
-// Holds universeLock shared on a thread of its own (as a galaxy map's background task does) until released.
-class WorkerReading
-{
-public:
-    WorkerReading()
-    {
-        thread_ = std::thread(
-            [this]
-            {
-                ReadLockedGalaxies held;
-                std::unique_lock<std::mutex> lock(mutex_);
-                holding_ = true;
-                changed_.notify_all();
-                changed_.wait(lock, [this] { return released_; });
-            });
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return holding_; });
-    }
-    ~WorkerReading()
-    {
-        Release();
-        thread_.join();
-    }
-    void Release()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool holding_ = false;
-    bool released_ = false;
-    std::thread thread_;
-};
-
 // Appends a letter to galaxy 1's name: the order of application shows in the name.
 void PostLetter(char letter)
 {
-    PostUniverseChange([letter](GalaxyMap& held) { held[1].name += letter; });
+    PostUniverseChange(
+        [letter](GalaxyMap& held)
+        {
+            held[1].name += letter;
+            return true;
+        });
 }
 
 bool WaitUntilApplied()
@@ -88,10 +55,12 @@ TEST_F(UniverseChangesTest, AFreeLockAppliesAtOnceAndRefreshesTheMaps)
     GalaxyRecord::BaseRecord base{30, "Outpost", 1, 0, 0};
     RecordGalaxyBase(base, 1);
     RecordGalaxyBase(base, 99);
-    RecordWormholeLink(false, 4, 1);
-    RecordWormholeLink(false, 4, 1);
-    RecordWormholeLink(true, 4, 1);
-    RecordWormholeLink(true, 5, 1);
+    RecordWormholeLink(40, false, 4, 1);
+    RecordWormholeLink(41, false, 4, 1);
+    RecordWormholeLink(42, true, 4, 1);
+    RecordWormholeLink(43, true, 5, 1);
+    // The same wormhole back in view is no further link.
+    RecordWormholeLink(43, true, 5, 1);
     EXPECT_EQ(PendingUniverseChanges(), 0u);
     EXPECT_EQ(galaxies[1].bases.at(30).name, "Outpost");
     EXPECT_EQ(galaxies[1].links, std::set<int32_t>{4});
@@ -100,6 +69,7 @@ TEST_F(UniverseChangesTest, AFreeLockAppliesAtOnceAndRefreshesTheMaps)
     EXPECT_EQ(galaxies.count(99), 0u);
     ForgetGalaxyBase(30, 1);
     EXPECT_TRUE(galaxies[1].bases.empty());
+    // Every change of galaxy 1 redraws the maps; the unknown galaxy changed nothing.
     EXPECT_EQ(refreshes.load(), 7);
 }
 

@@ -121,7 +121,8 @@ TEST_F(UniverseInfoTest, ApplyPendingAvoidNamesAvoidsKnownGalaxiesOnceAndNeverTo
     AvoidedGalaxies.insert(6);
     ApplyPendingAvoidNames();
     EXPECT_THAT(calls, ElementsAre(std::pair<int32_t, bool>{5, false}));
-    EXPECT_TRUE(pendingAvoidNames.empty());
+    // A galaxy the list has not brought yet may still come.
+    EXPECT_EQ(pendingAvoidNames, std::set<std::string>{"Nowhere"});
     EXPECT_EQ(AvoidedGalaxies, (std::set<int32_t>{5, 6}));
 }
 
@@ -140,7 +141,7 @@ TEST_F(UniverseInfoTest, EndOfListDropsOnlyIncompleteRecords)
 {
     AddGalaxy(1);
     AddGalaxy(2).complete = 0;
-    EraseIncompleteGalaxies();
+    EraseIncompleteGalaxies(galaxies);
     EXPECT_EQ(galaxies.size(), 1u);
     EXPECT_EQ(galaxies.count(1), 1u);
 }
