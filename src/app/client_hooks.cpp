@@ -1,6 +1,7 @@
 #include "app/client_hooks.h"
 
 #include "app/irrlicht_manager.h"
+#include "app/login_screen.h"
 #include "app/manager_table.h"
 #include "app/ship_actions.h"
 #include "game/autopilot.h"
@@ -10,6 +11,7 @@
 #include "gui/handler_scene_nodes.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/widgets/qvgui_window.h"
+#include "logic/login/login_scene.h"
 #include "messages/message_catalogue.h"
 #include "model/objects/sob_services.h"
 #include "sound/sound_connections.h"
@@ -42,6 +44,7 @@ void InstallApplicationServices()
     };
     GetGameStatusHooks().releaseHandlerSceneNodes = &ReleaseHandlerSceneNodes;
     GetUniverseHooks().galaxyChanged = [] { bound::GalaxyChanged.emit(); };
+    GetLoginSceneHooks().sceneManager = &GetSceneManager;
 }
 
 // The autopilot flies with the ship-control actions' requests and shows its status through the bound value.
@@ -64,5 +67,6 @@ void InstallClientHooks()
     InstallApplicationServices();
     InstallAutopilotHooks();
     InstallSoundServices();
+    InstallLoginScreenHooks();
     InstallServerMessages();
 }

@@ -15,6 +15,7 @@
 #include "services/client_folders.h"
 #include "services/game_state.h"
 #include "services/game_values.h"
+#include "managers/connect_manager.h"
 #include "services/logic_manager.h"
 #include "services/message_box.h"
 #include "services/steam_services.h"
@@ -27,6 +28,7 @@
 #include "core/process_values.h"
 #include "core/task_pool.h"
 #include "core/utf8.h"
+#include "effects/star_field.h"
 #include "game/game_status.h"
 #include "game/universe/starmap_cache.h"
 #include "gui/handler_scene_nodes.h"
@@ -224,6 +226,7 @@ void ShutDownClient()
     parts.handlers.clear();
     // Before the scene goes with the device.
     ReleaseHandlerSceneNodes();
+    effects::ReleaseStarField();
     GetManagerTable().SetDialogFactory(nullptr);
     parts.dialogFactory.reset();
     parts.dialogManager.reset();
@@ -272,7 +275,18 @@ void ResetToLoginScreen(bool showLogin)
     GameState = kGameStateRunning;
     if (!showLogin)
         return;
-    if (qvgui::QVGUIFactory* factory = GetDialogFactory())
-        if (irr::gui::IGUIElement* dialog = factory->findDialog(L"connectionDialog"))
-            dialog->setVisible(true);
+    if (managers::ConnectManager* login = managers::ConnectManager::Find())
+        login->BuildLoginScene();
+    qvgui::QVGUIFactory* factory = GetDialogFactory();
+    if (factory == nullptr)
+        return;
+    // The character list destroys the login dialog; the way back builds it again.
+    irr::gui::IGUIElement* dialog = factory->findDialog(L"connectionDialog");
+    if (dialog == nullptr)
+    {
+        factory->CreateGuiDialog(L"connectionDialog");
+        dialog = factory->findDialog(L"connectionDialog");
+    }
+    if (dialog != nullptr)
+        dialog->setVisible(true);
 }

@@ -26,7 +26,8 @@ void SendExitReports();
 void ShutDownClient();
 
 // After a logout or a lost connection: saves the window layout when the player was in the game, logs out,
-// returns the game status to its start (ResetGameStatus), hides the windows that hide on logout and, with showLogin, shows "connectionDialog".
+// returns the game status to its start (ResetGameStatus), hides the windows that hide on logout and, with
+// showLogin, rebuilds the login scene and shows "connectionDialog", building it again when it was destroyed.
 void ResetToLoginScreen(bool showLogin);
 
 // The environment variable of the test hook.

@@ -1,13 +1,17 @@
 #include "app/logic_registration.h"
 
+#include "app/login_screen.h"
 #include "game/lag_killer.h"
+#include "managers/connect_manager.h"
 
 namespace
 {
 
-// ConnectManager, DeviceOptionsManager, OptionsManager and KeysManager come first when they land.
+// DeviceOptionsManager, OptionsManager and KeysManager follow ConnectManager when they land.
 const std::vector<LogicRegistration> kRegistrations = {
-    {LagKillerManager::kName, [] { return std::unique_ptr<ILogicHandler>(new LagKillerManager()); }},
+    {managers::ConnectManager::kName, &CreateConnectManager},
+    {LagKillerManager::kName,
+     [](qvgui::BindingRegistry&) { return std::unique_ptr<ILogicHandler>(new LagKillerManager()); }},
 };
 
 } // namespace
@@ -18,12 +22,16 @@ std::span<const LogicRegistration> LogicRegistrations()
 }
 
 std::vector<std::unique_ptr<ILogicHandler>> CreateLogicHandlers(LogicManager& manager,
-                                                                std::span<const LogicRegistration> table)
+                                                                std::span<const LogicRegistration> table,
+                                                                qvgui::BindingRegistry& registry)
 {
     std::vector<std::unique_ptr<ILogicHandler>> created;
     for (const LogicRegistration& registration : table)
     {
-        created.push_back(registration.create());
+        std::unique_ptr<ILogicHandler> handler = registration.create(registry);
+        if (handler == nullptr)
+            continue;
+        created.push_back(std::move(handler));
         manager.RegisterHandler(registration.name, created.back().get());
     }
     return created;

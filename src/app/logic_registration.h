@@ -5,6 +5,11 @@
 
 #include "services/logic_manager.h"
 
+namespace qvgui
+{
+class BindingRegistry;
+}
+
 #include <memory>
 #include <span>
 #include <vector>
@@ -13,7 +18,9 @@ struct LogicRegistration
 {
     // The class name the manager is found by.
     const char* name;
-    std::unique_ptr<ILogicHandler> (*create)();
+    // Makes the manager; it registers its named slots, its holder name and its bound values in the
+    // registry. Null: the manager is left out.
+    std::unique_ptr<ILogicHandler> (*create)(qvgui::BindingRegistry& registry);
 };
 
 std::span<const LogicRegistration> LogicRegistrations();
@@ -21,4 +28,5 @@ std::span<const LogicRegistration> LogicRegistrations();
 // Creates every manager of the table in order and registers it under its name; the returned list owns
 // them (the exit routine destroys them after unregistering).
 std::vector<std::unique_ptr<ILogicHandler>> CreateLogicHandlers(LogicManager& manager,
-                                                                std::span<const LogicRegistration> table);
+                                                                std::span<const LogicRegistration> table,
+                                                                qvgui::BindingRegistry& registry);

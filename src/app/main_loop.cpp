@@ -4,6 +4,7 @@
 #include "app/client_main.h"
 #include "app/deadlock_detector.h"
 #include "app/irrlicht_manager.h"
+#include "app/login_screen.h"
 #include "app/manager_table.h"
 #include "app/modal_boxes.h"
 #include "app/ship_actions.h"
@@ -18,6 +19,7 @@
 #include "core/process_values.h"
 #include "core/profiler.h"
 #include "core/task_pool.h"
+#include "effects/star_field.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "net/http/http_downloader.h"
 #include "net/ping.h"
@@ -148,6 +150,7 @@ void UpdateStatisticsAndPace()
 // 1.8: the scene and the GUI (the rendering manager takes this over when it lands).
 void RenderFrame()
 {
+    effects::RunPendingStarFieldRebuild();
     irr::IrrlichtDevice* device = GetIrrlichtDevice();
     irr::video::IVideoDriver* driver = GetVideoDriver();
     if (device == nullptr || driver == nullptr || device->isWindowMinimized())
@@ -164,13 +167,15 @@ void RenderFrame()
 }
 
 // Later issues add their stages here, at their labels: 1.3 the player's ship and the
-// autopilot, 1.5 the tutorial, the loading texts and the managers' step beside the background loads in 1.6.
+// autopilot, 1.5 the tutorial, the loading texts and the managers' step beside the background loads in 1.6
+// (the login screen's is 1.6.2).
 const MainLoopStage kStages[] = {
     {"MainLoop->1.0", &UpdateHudTexts},
     {"MainLoop->1.1", &PumpMessages},
     {"MainLoop->1.2", &UpdateInputAndSound, true},
     {"MainLoop->1.4", &RunSteamCallbacks},
     {"MainLoop->1.6", &FinishBackgroundLoads},
+    {"MainLoop->1.6.2", &UpdateLoginScreen},
     {"MainLoop->1.7", &UpdateStatisticsAndPace},
     {"MainLoop->1.8", &RenderFrame},
     {"MainLoop->1.9", &CheckNetStuff},

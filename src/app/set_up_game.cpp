@@ -17,6 +17,8 @@
 #include "game/object_loop.h"
 #include "gui/bound_values/bound_values.h"
 #include "core/config.h"
+#include "core/shared_constants.h"
+#include "effects/star_field.h"
 #include "gui/toolkit/binding_registry.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
@@ -64,7 +66,7 @@ std::string SetUpGame()
     InstallDialogLayout(*parts.logic, ConfigFolder() + "dialogs.xml");
     parts.dialogManager = std::make_unique<DialogManagerSlots>(*parts.logic, *registry);
     parts.logic->BroadcastEvent(kLogicEventSetUp);
-    parts.handlers = CreateLogicHandlers(*parts.logic, LogicRegistrations());
+    parts.handlers = CreateLogicHandlers(*parts.logic, LogicRegistrations(), *registry);
 
     DrawLoadingScreen(0.3f);
     // The engine-device manager installed the boxes with the GUI; their nested loop runs our frames.
@@ -91,6 +93,11 @@ std::string SetUpGame()
         if (irr::video::IVideoDriver* driver = parts.irrlicht->GetVideoDriver())
             driver->flushTextures(kLowMemoryTextureMegabytes);
     PlayAmbientSet();
+    // The first field is made once stars are allowed, between the two rebuilds.
+    effects::SetStarFieldSceneManager(parts.irrlicht->GetSceneManager());
+    effects::RebuildStarField(true, irr::video::SColor(kWhite));
+    effects::EnableStarField();
+    effects::RebuildStarField(true, irr::video::SColor(kWhite));
     StartDeadlockDetector();
     StartObjectLoopPrefetch();
     RunStartupCommands();

@@ -15,6 +15,8 @@
 #include "core/xml_attributes.h"
 
 const char* const kDefaultGameHost = deployment::DefaultGameHost;
+const char* const kLoginServerHosts[4] = {deployment::LoginServerHosts[0], deployment::LoginServerHosts[1],
+                                          deployment::LoginServerHosts[2], deployment::LoginServerHosts[3]};
 const char* const kDefaultWebHost = deployment::DefaultWebHost;
 const char* const kRetiredGameHost = deployment::RetiredGameHost;
 

@@ -24,6 +24,8 @@ class TiXmlElement;
 // Deployment settings, fixed when the client is built.
 extern const char* const kDefaultGameHost;
 extern const char* const kDefaultWebHost;
+// The hosts of the login screen's servers 2 to 5 (server 1 is kDefaultGameHost).
+extern const char* const kLoginServerHosts[4];
 // A game host that settings files may still name; Load replaces it with the default.
 extern const char* const kRetiredGameHost;
 

@@ -40,6 +40,7 @@ std::list<PropertyRecord> propertyList;
 int64_t PlayerCredits = 0;
 int32_t PlayerKillCount = 0;
 double PlayerCharacterLevel = 0.0;
+int32_t PlayerCharacterId = 0;
 int32_t PlayerSkillPoints = 0;
 int32_t SelectedWeaponItemId = 0;
 

@@ -73,6 +73,8 @@ void SafeLinkRelease(GuardedLinkPair& record);
 extern int64_t PlayerCredits;
 extern int32_t PlayerKillCount;
 extern double PlayerCharacterLevel;
+// The character selected last since the program started (0 before the first selection).
+extern int32_t PlayerCharacterId;
 extern int32_t PlayerSkillPoints;
 extern int32_t SelectedWeaponItemId;
 

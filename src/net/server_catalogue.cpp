@@ -171,6 +171,7 @@ constexpr ServerMessageEntry kServerMessages[] = {
     {147, "SC_space_points_status"},
     {148, "SC_full_service_status"},
     {154, "SC_visageskin"},
+    {158, nullptr},
     {159, "SC_sendShipStats"},
     {160, "SC_sendBuffs"},
     {161, "SC_sendBuffedStats"},
@@ -205,6 +206,15 @@ constexpr std::array<ServerMessageEntry, 256> kByType = []
         byType[entry.type] = entry;
     return byType;
 }();
+
+// The types the catalogue lists, named or not.
+constexpr std::array<bool, 256> kListed = []
+{
+    std::array<bool, 256> listed{};
+    for (const ServerMessageEntry& entry : kServerMessages)
+        listed[entry.type] = true;
+    return listed;
+}();
 } // namespace
 
 namespace
@@ -225,8 +235,8 @@ ServerMessageReader FindServerMessageReader(uint8_t type)
 
 void InstallServerMessageReader(uint8_t type, ServerMessageReader read)
 {
-    CHECK(kByType[type].name != nullptr && kByType[type].read == nullptr)
-        << "server type " << int{type} << " has no name or already a reader in the catalogue";
+    CHECK(kListed[type] && kByType[type].read == nullptr)
+        << "server type " << int{type} << " is not in the catalogue or has a reader there already";
     InstalledReaders()[type] = read;
 }
 

@@ -100,6 +100,12 @@ bool SteamAuth_Manager::IsWaiting() const
     return waiting_;
 }
 
+void SteamAuth_Manager::ResetRequestCount()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    requestCount_ = 0;
+}
+
 void SteamAuth_Manager::Reset()
 {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -48,6 +48,8 @@ public:
     int32_t RequestCount() const;
     int32_t TimedOutCount() const;
     bool IsWaiting() const;
+    // The login screen's new server: its requests count afresh; the ticket stays.
+    void ResetRequestCount();
     // Back to no requests and no ticket (tests, and a Steam log-off).
     void Reset();
 

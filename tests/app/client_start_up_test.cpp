@@ -4,6 +4,7 @@
 #include "app/game_callbacks.h"
 #include "app/main_loop.h"
 #include "app/manager_table.h"
+#include "gui/toolkit/qvgui_factory.h"
 #include "services/game_state.h"
 #include "services/game_values.h"
 #include "services/logic_manager.h"
@@ -13,6 +14,7 @@
 #include "core/config.h"
 #include "core/decls/declaration_registry.h"
 #include "core/game_terms.h"
+#include "effects/star_field.h"
 #include "game/game_status.h"
 #include "game/universe/starmap_cache.h"
 #include "game/universe/universe_info.h"
@@ -117,6 +119,23 @@ TEST_F(ClientStartUp, BackToTheLoginScreenSavesTheLayoutOfAPlayerWhoWasInTheGame
     DialogLayout saved;
     ASSERT_TRUE(saved.Load(layoutFile));
     EXPECT_EQ(saved.dialogs.at("inventoryDialog"), (DialogRect{10, 10, 200, 300}));
+}
+
+TEST_F(ClientStartUp, TheLoginScreenComesBackWithItsDialogBuiltAgainAndFilled)
+{
+    ASSERT_EQ(StartGameController(NullDriverOptions()), "");
+    ASSERT_EQ(SetUpGame(), "");
+    qvgui::QVGUIFactory* factory = GetDialogFactory();
+    ASSERT_NE(factory, nullptr);
+    ASSERT_NE(factory->findDialog(L"connectionDialog"), nullptr) << "the dialog list builds the login dialog";
+    ASSERT_NE(LogicManager::GetLogicManager()->GetHandler("ConnectManager"), nullptr);
+    // The character list destroys it.
+    factory->DestroyGuiDialog(L"connectionDialog");
+    ASSERT_EQ(factory->findDialog(L"connectionDialog"), nullptr);
+    ResetToLoginScreen(true);
+    irr::gui::IGUIElement* dialog = factory->findDialog(L"connectionDialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
 }
 
 TEST_F(ClientStartUp, TheDialogManagerRecordsWhereADialogWasMoved)
@@ -278,4 +297,25 @@ TEST_F(ClientStartUp, TheEngineAsksTheGameViewToSwitchToItsPerspectiveCamera)
     GetVideoDriver()->endScene();
     SetGameViewPerspectiveSwitch(nullptr);
     EXPECT_EQ(perspectiveSwitches, "[draw]");
+}
+
+TEST_F(ClientStartUp, TheSetUpMakesTheStarFieldAndAFrameRunsAScheduledRebuild)
+{
+    ASSERT_EQ(StartGameController(NullDriverOptions()), "");
+    ASSERT_EQ(SetUpGame(), "");
+    effects::StarFieldSceneNode* first = effects::CurrentStarField();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Colour(), irr::video::SColor(0xFFFFFFFF));
+    // Held, so that the new field cannot take the old one's place in memory.
+    first->grab();
+    effects::RebuildStarField(false, irr::video::SColor(0xFF203040));
+    EXPECT_TRUE(RunLogicFrame(MainLoopStages()));
+    EXPECT_FALSE(effects::StarFieldRebuildPending());
+    ASSERT_NE(effects::CurrentStarField(), nullptr);
+    EXPECT_NE(effects::CurrentStarField(), first);
+    EXPECT_EQ(effects::CurrentStarField()->Colour(), irr::video::SColor(0xFF203040));
+    first->drop();
+
+    ShutDownClient();
+    EXPECT_EQ(effects::CurrentStarField(), nullptr);
 }

@@ -8,10 +8,12 @@
 #include "app/ship_actions.h"
 #include "app/texture_caches.h"
 #include "core/config.h"
+#include "effects/star_field.h"
 #include "game/autopilot.h"
 #include "game/game_status.h"
 #include "game/targeting.h"
 #include "game/universe/universe_info.h"
+#include "logic/login/login_scene.h"
 #include "messages/message_hooks.h"
 #include "model/objects/sob_services.h"
 #include "net/client_messages/client_message_hooks.h"
@@ -92,7 +94,6 @@ const std::set<std::string> kOpenSeams = {
 
     "ServerGlobalsHooks.clearVisageCache",
     "ServerGlobalsHooks.releaseItemPreviews",
-    "ServerGlobalsHooks.buildLoginScene",
 
     "ClientMessageHooks.lastPositionStamp",
     "ClientMessageHooks.itemSold",
@@ -122,7 +123,12 @@ const std::set<std::string> kOpenSeams = {
     "ServerMessageHooks.refreshStationShips",
     "ServerMessageHooks.refreshTargetMarker",
     "ServerMessageHooks.removeTargetMarker",
-    "ServerMessageHooks.readVisageSkin",
+    "ServerMessageHooks.registerCachedVisage",
+    "ServerMessageHooks.createVisageSkin",
+    "ServerMessageHooks.readVisageSkinFields",
+    "ServerMessageHooks.releaseVisageSkin",
+    "ServerMessageHooks.setVisageSkin",
+    "ServerMessageHooks.recordTutorialEvent",
 
     "AutopilotHooks.acquireDestinationMarker",
     "AutopilotHooks.releaseDestinationMarker",
@@ -130,6 +136,10 @@ const std::set<std::string> kOpenSeams = {
     "AutopilotHooks.avoidSetsChanged",
 
     "UniverseHooks.refreshGalaxyMaps",
+
+    "StarFieldHooks.focusPoint",
+
+    "LoginSceneHooks.dressObject",
 };
 
 // Converts to any member type: the longest brace list of these a table takes is its member count.
@@ -314,12 +324,23 @@ Seams ReadSeams()
         seams.Add<ServerMessageHooks>("ServerMessageHooks",
                                       {QV_HOOK(refillShipItems), QV_HOOK(refreshShipInfo),
                                        QV_HOOK(refreshStationShips), QV_HOOK(refreshTargetMarker),
-                                       QV_HOOK(removeTargetMarker), QV_HOOK(readVisageSkin)});
+                                       QV_HOOK(removeTargetMarker), QV_HOOK(registerCachedVisage),
+                                       QV_HOOK(createVisageSkin), QV_HOOK(readVisageSkinFields),
+                                       QV_HOOK(releaseVisageSkin), QV_HOOK(setVisageSkin),
+                                       QV_HOOK(recordTutorialEvent)});
     }
     {
         const UniverseHooks& hooks = GetUniverseHooks();
         seams.Add<UniverseHooks>("UniverseHooks",
                                  {QV_HOOK(refreshGalaxyMaps), QV_HOOK(galaxyChanged), QV_HOOK(avoidGalaxy)});
+    }
+    {
+        const effects::StarFieldHooks& hooks = effects::GetStarFieldHooks();
+        seams.Add<effects::StarFieldHooks>("StarFieldHooks", {QV_HOOK(focusPoint)});
+    }
+    {
+        const LoginSceneHooks& hooks = GetLoginSceneHooks();
+        seams.Add<LoginSceneHooks>("LoginSceneHooks", {QV_HOOK(sceneManager), QV_HOOK(dressObject)});
     }
     // The installed receivers: read by putting back what was there.
     EventLineSink* sink = SetEventLineSink(nullptr);

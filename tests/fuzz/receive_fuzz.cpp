@@ -1,6 +1,7 @@
 // The receive path: bytes as they come off the socket, in reads of varying size, framed and dispatched
-// (fragments, listeners and every registered message reader included) into a small world: the player's ship,
-// a station, a planet and a wormhole in a galaxy, so that the messages about objects find some.
+// (fragments, listeners and every message reader the client installs included) into a small world: the
+// player's ship, a station, a player base, a planet and a wormhole in a galaxy, with fake visages and skins, so
+// that the messages about objects find some. Each input starts from that world with the feature words 0.
 #include "game/game_status.h"
 #include "messages/message_catalogue.h"
 #include "messages/sob_payloads.h"
@@ -9,6 +10,9 @@
 #include "net/framing.h"
 #include "quiet_sending.h"
 #include "services/game_values.h"
+#include "support/fake_visages.h"
+
+#include <glog/logging.h>
 
 #include <algorithm>
 #include <cstring>
@@ -18,37 +22,37 @@ namespace
 const bool quiet = QuietSending();
 const bool installed = []
 {
+    // Fuzzed replies log errors of their own (an unexpected request id); not worth a line each.
+    FLAGS_minloglevel = google::GLOG_FATAL;
     InstallGameStatusServices();
     InstallServerMessages();
     return true;
 }();
 
-void MakeSmallWorld()
+void MakeWorld()
 {
     ServerFeaturesHigh = 0;
     ServerFeaturesLow = 0;
     ServerFeaturesExtra = 0;
-    ResetGameStatus();
     CurrentGalaxyId = 3;
     constexpr uint8_t kNewSob = 8;
     constexpr uint8_t kNewControl = 9;
-    DispatchPacket(kNewSob, ShipPayload(500, {0, 0, "Mine"}));
-    DispatchPacket(kNewSob, StationPayload(600, {300, 0, "Haven"}));
-    DispatchPacket(kNewSob, PlanetPayload(650, {-400, 200, "Rock"}));
-    DispatchPacket(kNewSob, WormholePayload(700, {0, -500, "Rift"}, 4));
+    for (const std::vector<uint8_t>& object :
+         {ShipPayload(500, {}), StationPayload(600, {300, 0, "Haven"}), UserBasePayload(601, {}),
+          PlanetPayload(650, {-400, 200, "Rock"}), WormholePayload(700, {0, -500, "Rift"}, 4)})
+        DispatchPacket(kNewSob, object);
     DispatchPacket(kNewControl, std::vector<uint8_t>(WireBytes().I32(500)));
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    (void)quiet;
-    (void)installed;
-    MakeSmallWorld();
+    static FakeVisages visages([](std::string) {});
     // One framer for the whole run: a new one would zero its 128 KiB buffer for every input.
     static PacketFramer framer;
     framer.Clear();
     GetFragmentList().Clear();
+    MakeWorld();
     size_t at = 0;
     while (at < size)
     {
@@ -64,7 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         while (framer.Next(packet))
             DispatchPacket(packet.type, packet.payload);
     }
-    // Nothing outlives the input: objects left in the registry at the end of the run would read as leaks.
+    // Nothing outlives the input (objects left in the registry at the end of the run would read as leaks).
     ResetGameStatus();
+    visages.visages.clear();
+    visages.skins.clear();
+    visages.cache.clear();
     return 0;
 }

@@ -1,5 +1,5 @@
-// Every layout file the client ships, and its element defaults, must parse, name only element types that a
-// factory builds and bind only to slots that exist, so a malformed or outdated layout never ships.
+// Every layout file the client ships, and its element defaults, must parse and name only element types that
+// a factory builds, so a malformed or outdated layout never ships.
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/toolkit_environment.h"
 
@@ -148,42 +148,7 @@ TEST(DataLayouts, EveryLayoutWritesTheAttributesWhoseAbsenceHidesAWidget)
     }
 }
 
-// The slot names that layouts bind to ("slot" of a "signal" binding, "name" of a "slot" binding) and that
-// the bindings file names.
-void CollectSlotNames(const TiXmlElement* node, std::vector<std::string>& slots)
-{
-    for (const TiXmlElement* child = node->FirstChildElement(); child; child = child->NextSiblingElement())
-    {
-        const bool inBindings = node->ValueStr() == "bindings";
-        if (inBindings && child->ValueStr() == "signal" && child->Attribute("slot"))
-            slots.push_back(child->Attribute("slot"));
-        else if (inBindings && child->ValueStr() == "slot" && child->Attribute("name"))
-            slots.push_back(child->Attribute("name"));
-        else if (inBindings && child->ValueStr() == "binding" && child->Attribute("slot"))
-            slots.push_back(child->Attribute("slot"));
-        CollectSlotNames(child, slots);
-    }
-}
-
-TEST(DataLayouts, EveryBoundSlotNameExists)
-{
-    ToolkitEnvironment gui;
-    qvgui::QVGUIFactory dialogs(*gui.environment, "UI/XML/root.xml"); // registers the factory's slots
-    const qvgui::BindingRegistry& registry = gui.environment->getBindingRegistry();
-    const std::filesystem::path folder = std::filesystem::path(QV_DATA_DIR) / "UI" / "XML";
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-    {
-        if (entry.path().extension() != ".xml")
-            continue;
-        TiXmlDocument document(entry.path().string());
-        ASSERT_TRUE(document.LoadFile()) << entry.path() << ": " << document.ErrorDesc();
-        std::vector<std::string> slots;
-        if (document.RootElement())
-            CollectSlotNames(document.RootElement(), slots);
-        for (const std::string& slot : slots)
-            EXPECT_TRUE(registry.HasSlot(slot))
-                << entry.path() << " binds to the unknown slot \"" << slot << "\"";
-    }
-}
+// That every slot a layout binds exists is checked with the window managers made, in
+// tests/app/manager_layouts_test.cpp.
 
 } // namespace

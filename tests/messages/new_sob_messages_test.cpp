@@ -12,6 +12,7 @@
 #include "net/server_globals.h"
 #include "services/game_values.h"
 #include "support/log_capture.h"
+#include "support/fake_visages.h"
 #include "support/message_harness.h"
 #include "support/packet_capture.h"
 #include "messages/sob_payloads.h"
@@ -130,32 +131,38 @@ TEST_F(NewSobTest, OutsideAGalaxyNoLinkIsRecorded)
 
 TEST_F(NewSobTest, TheTrailerCarriesTheMissionIndicatorAndAVisageSkinRecord)
 {
+    FakeVisages visages;
     // A wormhole: its fields end where they end (a ship or a station reads optional fields of its own).
-    const std::vector<uint8_t> ship = WormholePayload(500, {});
-    Dispatch(kNewSob, ship);
+    const std::vector<uint8_t> wormhole = WormholePayload(500, {});
+    Dispatch(kNewSob, wormhole);
     EXPECT_FALSE(sobs[500]->m_missionIndicator);
     ResetGameStatus();
-    Dispatch(kNewSob, ship + std::vector<uint8_t>{1});
+    Dispatch(kNewSob, wormhole + std::vector<uint8_t>{1});
     EXPECT_TRUE(sobs[500]->m_missionIndicator);
     ResetGameStatus();
 
-    GetServerMessageHooks().readVisageSkin = [](BufIn& in, SpaceObject& preferred)
-    {
-        MessageHarness::RecordCall(Call("skin", preferred.m_id) + " " + std::to_string(in.ReadInt32()));
-    };
+    // The record names the new object itself, then a ship already in view.
+    Dispatch(kNewSob, ShipPayload(600, {}));
     harness_.ClearCalls();
-    Dispatch(kNewSob, ship + std::vector<uint8_t>(WireBytes().U8(0).I32(500)));
-    EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{"marker 500", "skin 500 500"}));
-    // A skin record that fails inside is swallowed; the object keeps what it read.
-    GetServerMessageHooks().readVisageSkin = [](BufIn& in, SpaceObject&)
-    {
-        in.ReadUInt16();
-        in.ReadInt32();
-    };
+    Dispatch(kNewSob, wormhole + std::vector<uint8_t>(WireBytes().U8(0).I32(500).I32(2).Str("Rust").U8(7)));
+    Dispatch(kNewSob, WormholePayload(501, {}) + std::vector<uint8_t>(WireBytes().U8(0).I32(600).I32(0)));
+    EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{"marker 500", "skin 500 Rust:7", "marker 501", "skin 600 none"}));
     ResetGameStatus();
-    Dispatch(kNewSob, ship + std::vector<uint8_t>(WireBytes().U8(1).U8(1).U8(2)));
-    EXPECT_TRUE(sobs.contains(500));
-    EXPECT_TRUE(sobs[500]->m_missionIndicator);
+
+    // A record not read whole is passed over and the object stays: cut inside the skin's fields, a kind the
+    // skins do not know, a skin for a ship not in view.
+    for (const std::vector<uint8_t>& record :
+         {std::vector<uint8_t>(WireBytes().I32(500).I32(2).Str("Rust")),
+          std::vector<uint8_t>(WireBytes().I32(500).I32(9).Str("Odd").U8(7)),
+          std::vector<uint8_t>(WireBytes().I32(404).I32(2).Str("Rust").U8(7)), std::vector<uint8_t>{1, 2}})
+    {
+        Dispatch(kNewSob, wormhole + std::vector<uint8_t>{1} + record);
+        ASSERT_TRUE(sobs.contains(500));
+        EXPECT_TRUE(sobs[500]->m_missionIndicator);
+        ResetGameStatus();
+    }
+    // The skin the cut record made went back.
+    EXPECT_TRUE(visages.skins.at(1).released);
 }
 
 TEST_F(NewSobTest, BadPayloadsLeaveNoObjectBehind)
@@ -183,7 +190,7 @@ TEST_F(NewSobTest, BadPayloadsLeaveNoObjectBehind)
     EXPECT_EQ(log.Containing("SC_newsob too long").size(), 7u);
     // A payload longer than the object and its trailer: the new object is dropped with its marker.
     harness_.ClearCalls();
-    Dispatch(kNewSob, WormholePayload(500, {}) + std::vector<uint8_t>(WireBytes().U8(0).U8(1).U8(2).U8(3)));
+    Dispatch(kNewSob, WormholePayload(500, {}) + std::vector<uint8_t>(WireBytes().U8(0).I32(404).I32(0).U8(3)));
     EXPECT_TRUE(sobs.empty());
     EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{"marker 500", "unmark 500"}));
 }

@@ -336,6 +336,12 @@ IGUIElement* QVGUIFactory::findDialog(const stringw& text)
     return builtElement(narrowed(pieces[0].c_str()), NumberPiece(pieces, 1, 0));
 }
 
+irr::core::stringw QVGUIFactory::GetString(const char* id)
+{
+    StringTable* table = StringTables ? StringTables() : nullptr;
+    return table != nullptr ? table->getString(widen(id)) : widen(id);
+}
+
 void QVGUIFactory::applyStringTable(IGUIElement* element)
 {
     StringTable* table = StringTables ? StringTables() : nullptr;

@@ -72,6 +72,9 @@ public:
     irr::gui::IGUIElement* GetTopLevelElementForGuiDialog(const std::string& name, irr::s32 dialogId = 1);
     // Dialog name and instance number; without a number any built instance (the lowest). Empty: null.
     irr::gui::IGUIElement* findDialog(const irr::core::stringw& text);
+    // The string table's text for the id (the id itself when the table lacks it); without a table the id
+    // widened. Window managers take their captions and messages through it.
+    irr::core::stringw GetString(const char* id);
     // Replaces the string-table ids of the subtree's toolkit elements by their texts.
     void applyStringTable(irr::gui::IGUIElement* element);
 

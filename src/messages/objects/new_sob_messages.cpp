@@ -1,6 +1,7 @@
 #include "messages/objects/new_sob_messages.h"
 
 #include "messages/message_hooks.h"
+#include "messages/visages/visage_skin_messages.h"
 #include "game/game_status.h"
 #include "game/universe/universe_changes.h"
 #include "core/process_values.h"
@@ -206,15 +207,20 @@ void SCMnewsob::ReadTrailer(BufIn& in)
         if (hooks.refreshTargetMarker != nullptr)
             hooks.refreshTargetMarker(*object_);
     }
-    if (in.Remaining() > 1 && hooks.readVisageSkin != nullptr)
+    if (in.Remaining() > 1)
     {
+        // A skin record not read whole (cut short, for no known ship, of a kind the skins do not know) is
+        // passed over: its unread bytes would fail the message and lose the object.
+        bool readWhole = false;
         try
         {
-            hooks.readVisageSkin(in, *object_);
+            readWhole = ReadShipSkinRecord(in, object_);
         }
         catch (const std::string&)
         {
         }
+        if (!readWhole)
+            in.Skip(in.Remaining());
     }
 }
 

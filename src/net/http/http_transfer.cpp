@@ -18,7 +18,8 @@ constexpr long kMaxRedirects = 10;
 
 } // namespace
 
-Transfer::Transfer(std::string url, std::size_t maxBodySize) : url_(std::move(url)), maxBodySize_(maxBodySize)
+Transfer::Transfer(std::string url, std::size_t maxBodySize, std::chrono::milliseconds timeout)
+    : url_(std::move(url)), maxBodySize_(maxBodySize), timeout_(timeout)
 {
     InitializeHttp(); // libcurl before its first handle
     multi_ = curl_multi_init();
@@ -69,6 +70,10 @@ void Transfer::Configure(CURL* easy, char* errorText)
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBodySize_));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, AppendToBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    if (timeout_.count() > 0)
+    {
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout_.count()));
+    }
     if (CURLSH* share = SharedHttpHandle())
     {
         curl_easy_setopt(easy, CURLOPT_SHARE, share);

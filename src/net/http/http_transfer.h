@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,13 +16,15 @@ namespace httpdl
 class Transfer
 {
 public:
-    Transfer(std::string url, std::size_t maxBodySize);
+    // A positive time-out fails a transfer that has not ended by then.
+    Transfer(std::string url, std::size_t maxBodySize, std::chrono::milliseconds timeout = {});
     ~Transfer();
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
 
-    // Fetches the address, following redirects; an HTTP error status, a body over the bound, an address
-    // that is not http or https (also as a redirect's target) and a cancel all fail. Sets Finished last.
+    // Fetches the address, following at most 10 redirects; an HTTP error status, a body over the bound, an
+    // address that is not http or https (also as a redirect's target), the time-out and a cancel all fail.
+    // Sets Finished last.
     void Run();
     // From any thread: makes a running Run end soon as failed.
     void Cancel();
@@ -39,6 +42,7 @@ private:
 
     std::string url_;
     std::size_t maxBodySize_;
+    std::chrono::milliseconds timeout_;
     std::vector<uint8_t> body_;
     bool succeeded_ = false;
     std::atomic<bool> finished_{false};

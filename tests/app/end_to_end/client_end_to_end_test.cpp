@@ -19,6 +19,7 @@
 #include <cstring>
 #include <thread>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -59,7 +60,9 @@ public:
             environment.push_back("DISPLAY=" + display);
         environment.push_back("XDG_CONFIG_HOME=" + home.File("settings"));
         environment.push_back("XDG_CACHE_HOME=" + home.File("cache"));
-        environment.push_back("QUORVANE_TEST_SERVER=127.0.0.1:" + std::to_string(serverPort));
+        // Without a port the client connects only as the player asks it to.
+        if (serverPort > 0)
+            environment.push_back("QUORVANE_TEST_SERVER=127.0.0.1:" + std::to_string(serverPort));
         // After each answered ping the client logs what it holds of the world ("probe ..." lines).
         environment.push_back("QUORVANE_TEST_PROBE=1");
         std::vector<std::string> arguments = {QV_CLIENT, "-data", dataFolder};
@@ -254,7 +257,8 @@ Window WaitForMappedWindowOf(Display* display, pid_t pid, std::chrono::seconds l
 }
 
 // Key strokes in the client's window as the keyboard makes them, each held for a few of the client's
-// frames (its key actions read what is held once a frame); modifiers go down first and up last.
+// frames (its key actions read what is held once a frame); modifiers go down first and up last. Clicks of
+// the left mouse button at a point of the window likewise.
 class Keyboard
 {
 public:
@@ -281,6 +285,33 @@ public:
         Send(key, KeyRelease, state);
         if (shift)
             Send(XK_Shift_L, KeyRelease, ShiftMask);
+    }
+
+    void Type(const std::string& text)
+    {
+        for (const char c : text)
+            Stroke(XStringToKeysym(std::string(1, c).c_str()));
+    }
+    void Click(int x, int y)
+    {
+        for (const int type : {ButtonPress, ButtonRelease})
+        {
+            XEvent event{};
+            event.xbutton.type = type;
+            event.xbutton.display = display_;
+            event.xbutton.window = window_;
+            event.xbutton.root = DefaultRootWindow(display_);
+            event.xbutton.time = ++time_;
+            event.xbutton.x = x;
+            event.xbutton.y = y;
+            event.xbutton.same_screen = True;
+            event.xbutton.button = Button1;
+            event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+            XSendEvent(display_, window_, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
+                       &event);
+            XFlush(display_);
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
     }
 
 private:
@@ -434,6 +465,44 @@ TEST(ClientEndToEnd, TheWorldMessagesBuildGalaxiesObjectsAndTheirMotion)
     EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a world message was refused";
 }
 
+// Without the test hook's connection: the login dialog comes up with the saved server ("Custom", since no
+// listed server has its port), the player clicks into the fields, types name and password and clicks
+// Connect; the server checks the logon carries them. The settings then hold the login, never the password.
+TEST(ClientEndToEnd, ALoginTypedIntoTheDialogReachesTheServer)
+{
+    TempFolder home;
+    TestServerProcess server("logon", {"--login", "pilot", "--password", "pw"});
+    ASSERT_GT(server.Port(), 0);
+    const std::string settings = home.File("settings/quorvane/config/UserConfig.xml");
+    std::filesystem::create_directories(std::filesystem::path(settings).parent_path());
+    std::ofstream(settings) << "<?xml version=\"1.0\" ?>\n<config host=\"127.0.0.1\" port=\"" << server.Port()
+                            << "\" show_startup_options=\"0\" show_server=\"1\" save_password=\"0\" />\n";
+    ClientProcess client(home, 0);
+    ASSERT_TRUE(client.Started());
+    // The window comes with the loading screen; the dialog once the set-up is done.
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    for (int tries = 0; tries < 300 && FindWindowNamed(display, DefaultRootWindow(display), "Quorvane") == 0;
+         ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    XCloseDisplay(display);
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    Keyboard keyboard;
+    ASSERT_TRUE(keyboard.Ready());
+    // The login dialog's fields, at its place in the layout (data/UI/XML/login.xml).
+    keyboard.Click(450, 251);
+    keyboard.Type("pilot");
+    keyboard.Click(450, 281);
+    keyboard.Type("pw");
+    keyboard.Click(659, 253);
+    ExpectLines(server, {"asked-for-globals", "logged-on", "ponged"});
+    CloseAndExpectBothPassed(server, client);
+    const std::string saved = ReadFile(settings);
+    EXPECT_NE(saved.find("login=\"pilot\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("password=\"\""), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("pw\""), std::string::npos) << saved;
+}
+
 // In the same kind of world, keys pressed as a player would: next target (the station), the autopilot key
 // flies there and comes to rest (the server checks the reports), the dock key docks there, and with the
 // wormhole beside the station targeted the jump key jumps.
@@ -518,7 +587,8 @@ TEST(ClientEndToEnd, ATerminationRequestEndsInOrderAndSaves)
     EXPECT_EQ(server.ReadLine(), "passed") << "the client logged out before it ended";
     EXPECT_EQ(client.Wait(), 0);
     EXPECT_TRUE(std::filesystem::exists(settings));
-    EXPECT_NE(ReadFile(home.File("settings/quorvane/quorvane.log")).find("Quorvane ended"), std::string::npos);
+    EXPECT_NE(ReadFile(home.File("settings/quorvane/quorvane.log")).find("Quorvane ended"),
+              std::string::npos);
 }
 
 TEST(ClientEndToEnd, ALostDisplaySavesTheSettingsBeforeTheClientEnds)
@@ -534,8 +604,9 @@ TEST(ClientEndToEnd, ALostDisplaySavesTheSettingsBeforeTheClientEnds)
     display.Stop();
     EXPECT_EQ(client.Wait(), 1);
     EXPECT_TRUE(std::filesystem::exists(settings));
-    EXPECT_NE(ReadFile(home.File("settings/quorvane/quorvane.log")).find("connection to the display was lost"),
-              std::string::npos);
+    EXPECT_NE(
+        ReadFile(home.File("settings/quorvane/quorvane.log")).find("connection to the display was lost"),
+        std::string::npos);
 }
 
 namespace
@@ -548,7 +619,8 @@ void ExpectCompleteWaveFile(const std::string& path)
     ASSERT_GT(bytes.size(), 44u);
     auto le32 = [&bytes](size_t at)
     {
-        return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at]) | (static_cast<uint8_t>(bytes[at + 1]) << 8) |
+        return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at]) |
+                                     (static_cast<uint8_t>(bytes[at + 1]) << 8) |
                                      (static_cast<uint8_t>(bytes[at + 2]) << 16) |
                                      (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24));
     };
@@ -566,7 +638,8 @@ void ExpectCompleteWaveFile(const std::string& path)
 TEST(ClientEndToEnd, WithTheWaveWriterTheClientRunsAndLeavesACompleteWaveFile)
 {
     TempFolder home;
-    WriteFile(home.File("alsoft.conf"), "[general]\ndrivers = wave\n[wave]\nfile = " + home.File("out.wav") + "\n");
+    WriteFile(home.File("alsoft.conf"),
+              "[general]\ndrivers = wave\n[wave]\nfile = " + home.File("out.wav") + "\n");
     {
         TestServerProcess server("silent");
         ClientProcess client(home, server.Port(), QV_DATA_DIR, "",
@@ -598,11 +671,13 @@ TEST(ClientEndToEnd, WithoutAUsableSoundOutputTheClientRunsSilentWithoutAMessage
     for (const std::string& path : {home.File("stderr.txt"), home.File("settings/quorvane/quorvane.log")})
     {
         std::string text = ReadFile(path);
-        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         for (const char* word : {"al lib", "openal", "could not load sound", "sound output", "sound device"})
             EXPECT_EQ(text.find(word), std::string::npos) << word << " in " << path;
     }
-    EXPECT_NE(ReadFile(home.File("settings/quorvane/quorvane.log")).find("Quorvane ended"), std::string::npos);
+    EXPECT_NE(ReadFile(home.File("settings/quorvane/quorvane.log")).find("Quorvane ended"),
+              std::string::npos);
 }
 
 // After an update the updater starts the client with "-postpatch regen": it converts the data folder's
@@ -615,10 +690,13 @@ TEST(ClientEndToEnd, PostPatchRegenConvertsOnlyStaleTexturesAndTheNextStartWrite
     const std::string data = home.File("data");
     fs::copy(QV_DATA_DIR, data, fs::copy_options::recursive);
     fs::create_directories(data + "/Textures/Ships");
-    const auto write = [&](const char* name, uint8_t seed) {
-        WriteFile(data + "/Textures/Ships/" + name, TgaBytes(64, 32, [seed](uint32_t x, uint32_t y) {
-                      return std::array<uint8_t, 4>{uint8_t(x * seed), uint8_t(y * 8), seed, 255};
-                  }));
+    const auto write = [&](const char* name, uint8_t seed)
+    {
+        WriteFile(data + "/Textures/Ships/" + name,
+                  TgaBytes(64, 32,
+                           [seed](uint32_t x, uint32_t y) {
+                               return std::array<uint8_t, 4>{uint8_t(x * seed), uint8_t(y * 8), seed, 255};
+                           }));
     };
     write("hull.tga", 3);
     write("deck.tga", 5);
@@ -632,7 +710,8 @@ TEST(ClientEndToEnd, PostPatchRegenConvertsOnlyStaleTexturesAndTheNextStartWrite
     }
     ASSERT_TRUE(fs::exists(hullDds)) << ReadFile(home.File("settings/quorvane/quorvane.log"));
     ASSERT_TRUE(fs::exists(deckDds));
-    EXPECT_NE(ReadFile(cache + "Textures_Generated.txt").find("dds/Textures/Ships/hull.dds"), std::string::npos);
+    EXPECT_NE(ReadFile(cache + "Textures_Generated.txt").find("dds/Textures/Ships/hull.dds"),
+              std::string::npos);
     const auto hullMade = fs::last_write_time(hullDds);
     const auto deckMade = fs::last_write_time(deckDds);
 

@@ -1,4 +1,5 @@
 #include "net/http/http_downloader.h"
+#include "net/http/http_transfer.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,27 @@ TEST_F(HttpDownloaderTest, StaleDownloadIsAbandonedWhenLookedUpByUserValue)
     // The poll no longer looks at it.
     httpdl::PollDownloads();
     EXPECT_EQ(download.status(), Status::Running);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(HttpTransferTest, ATimeOutFailsATransferThatHangs)
+{
+    LoopbackHttpServer server({{"/hang", CannedResponse::Hanging()}, {"/page", CannedResponse::Page("body")}});
+    httpdl::Transfer page(server.Url("/page"), 100, std::chrono::milliseconds(2000));
+    page.Run();
+    EXPECT_TRUE(page.Succeeded());
+
+    httpdl::Transfer hanging(server.Url("/hang"), 100, std::chrono::milliseconds(200));
+    const auto start = std::chrono::steady_clock::now();
+    hanging.Run();
+    EXPECT_TRUE(hanging.Finished());
+    EXPECT_FALSE(hanging.Succeeded());
+    EXPECT_TRUE(hanging.Body().empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
 
 } // namespace

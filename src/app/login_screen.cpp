@@ -1,0 +1,130 @@
+#include "app/login_screen.h"
+
+#include "app/client_main.h"
+#include "app/manager_table.h"
+#include "core/config.h"
+#include "core/task_pool.h"
+#include "game/universe/starmap_cache.h"
+#include "gui/text/wide_text.h"
+#include "gui/toolkit/qvgui_environment.h"
+#include "gui/toolkit/qvgui_factory.h"
+#include "logic/login/connect_manager.h"
+#include "net/http/open_url.h"
+#include "net/protocol.h"
+#include "net/recorder.h"
+#include "net/server_globals.h"
+#include "services/game_state.h"
+
+#include <IGUIElement.h>
+
+#include <thread>
+
+namespace
+{
+
+class ClientLoginHost final : public LoginHost
+{
+public:
+    std::wstring GetString(const char* id) override
+    {
+        const irr::core::stringw text =
+            GetDialogFactory() != nullptr ? GetDialogFactory()->GetString(id) : qvgui::widen(id);
+        return std::wstring(text.c_str(), text.size());
+    }
+
+    void DestroyDialog(const std::wstring& name) override
+    {
+        if (qvgui::QVGUIFactory* factory = GetDialogFactory())
+            factory->DestroyGuiDialog(irr::core::stringw(name.c_str()));
+    }
+
+    bool HideDialog(const std::string& name, int32_t instance) override
+    {
+        qvgui::QVGUIFactory* factory = GetDialogFactory();
+        irr::gui::IGUIElement* dialog =
+            factory != nullptr ? factory->GetTopLevelElementForGuiDialog(name, instance) : nullptr;
+        if (dialog == nullptr)
+            return false;
+        dialog->setVisible(false);
+        return true;
+    }
+
+    irr::gui::IGUIElement* GuiRoot() override
+    {
+        qvgui::QVGUIEnvironment* environment = GetGUIEnvironment();
+        return environment != nullptr ? environment->getRootGUIElement() : nullptr;
+    }
+
+    Config* GetConfig() override { return ::GetConfig(); }
+    void ResetToLoginScreen(bool showLogin) override { ::ResetToLoginScreen(showLogin); }
+    void ShutdownAndExit() override { ::ShutdownAndExit(); }
+    bool IsExiting() override { return GameState == kGameStateQuit; }
+
+    void StopPacketReplay() override
+    {
+        StopPlayback();
+        StopRecording();
+    }
+
+    void LoadCharacterFiles(const std::string& characterName) override
+    {
+        // The chat ignore list of the character joins here when the chat lands.
+        (void)characterName;
+        LoadStarmapCache();
+    }
+
+    void ReopenConnectionLater() override
+    {
+        const auto reopen = []
+        {
+            QuorvaneProtocol& protocol = QuorvaneProtocol::Instance();
+            const ConnectionValues values = protocol.CurrentConnection();
+            protocol.Logout();
+            protocol.Open(values.host, values.port, true, values.login, values.password);
+        };
+        if (GenericTaskManager* tasks = GetGenericTaskManager())
+            tasks->AddMainThreadTask(reopen);
+        else
+            reopen();
+    }
+
+    void OpenUrl(const std::string& path) override
+    {
+        const Config* config = ::GetConfig();
+        ::OpenUrl("https://" +
+                  (config != nullptr ? config->Settings().webserver : std::string(kDefaultWebHost)) + path);
+    }
+
+    bool Open(const std::string& host, int32_t port, bool wait, const std::string& login,
+              const std::string& password) override
+    {
+        return QuorvaneProtocol::Instance().Open(host, port, wait, login, password);
+    }
+    void Logout() override { QuorvaneProtocol::Instance().Logout(); }
+    ConnectionValues CurrentConnection() override { return QuorvaneProtocol::Instance().CurrentConnection(); }
+    std::time_t WallClock() override { return std::time(nullptr); }
+    void Sleep(std::chrono::milliseconds duration) override { std::this_thread::sleep_for(duration); }
+};
+
+} // namespace
+
+std::unique_ptr<ILogicHandler> CreateConnectManager(qvgui::BindingRegistry& registry)
+{
+    static ClientLoginHost host;
+    return std::make_unique<ConnectManager>(registry, host);
+}
+
+void UpdateLoginScreen()
+{
+    if (auto* manager = LogicManager::Find<ConnectManager>(ConnectManager::kName))
+        manager->AttemptReconnection();
+}
+
+void InstallLoginScreenHooks()
+{
+    GetServerGlobalsHooks().buildLoginScene = []
+    {
+        if (managers::ConnectManager* manager = managers::ConnectManager::Find())
+            manager->BuildLoginScene();
+    };
+}

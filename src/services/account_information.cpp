@@ -1,0 +1,3 @@
+#include "services/account_information.h"
+
+AccountInformation Account;

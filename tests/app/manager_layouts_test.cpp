@@ -1,0 +1,129 @@
+// The shipped layouts against the window managers of the registration table: every slot a layout binds
+// exists once the managers are made, and building every listed dialog leaves no binding of theirs waiting
+// (a misspelt value or handler name, or a widget signal of the wrong kind, would wait for ever).
+#include "app/logic_registration.h"
+#include "gui/toolkit/qvgui_factory.h"
+#include "gui/toolkit_environment.h"
+#include "services/logic_manager.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const std::filesystem::path kLayoutFolder = std::filesystem::path(QV_DATA_DIR) / "UI" / "XML";
+
+// The managers of the registration table in a logic manager of their own, for the length of a test.
+struct RegisteredManagers
+{
+    explicit RegisteredManagers(qvgui::BindingRegistry& registry)
+        : previous(LogicManager::SetLogicManager(&logic)),
+          handlers(CreateLogicHandlers(logic, LogicRegistrations(), registry))
+    {
+    }
+    ~RegisteredManagers()
+    {
+        handlers.clear();
+        LogicManager::SetLogicManager(previous);
+    }
+
+    LogicManager logic;
+    LogicManager* previous;
+    std::vector<std::unique_ptr<ILogicHandler>> handlers;
+};
+
+// The slot names that layouts bind to ("slot" of a "signal" binding, "name" of a "slot" binding) and that
+// the bindings file names.
+void CollectSlotNames(const TiXmlElement* node, std::vector<std::string>& slots)
+{
+    for (const TiXmlElement* child = node->FirstChildElement(); child; child = child->NextSiblingElement())
+    {
+        const bool inBindings = node->ValueStr() == "bindings";
+        if (inBindings && child->ValueStr() == "signal" && child->Attribute("slot"))
+            slots.push_back(child->Attribute("slot"));
+        else if (inBindings && child->ValueStr() == "slot" && child->Attribute("name"))
+            slots.push_back(child->Attribute("name"));
+        else if (inBindings && child->ValueStr() == "binding" && child->Attribute("slot"))
+            slots.push_back(child->Attribute("slot"));
+        CollectSlotNames(child, slots);
+    }
+}
+
+TEST(ManagerLayouts, EveryBoundSlotNameExists)
+{
+    ToolkitEnvironment gui;
+    qvgui::BindingRegistry& registry = gui.environment->getBindingRegistry();
+    RegisteredManagers managers(registry);
+    qvgui::QVGUIFactory dialogs(*gui.environment, "UI/XML/root.xml"); // registers the factory's slots
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(kLayoutFolder))
+    {
+        if (entry.path().extension() != ".xml")
+            continue;
+        TiXmlDocument document(entry.path().string());
+        ASSERT_TRUE(document.LoadFile()) << entry.path() << ": " << document.ErrorDesc();
+        std::vector<std::string> slots;
+        if (document.RootElement())
+            CollectSlotNames(document.RootElement(), slots);
+        for (const std::string& slot : slots)
+            EXPECT_TRUE(registry.HasSlot(slot))
+                << entry.path() << " binds to the unknown slot \"" << slot << "\"";
+    }
+}
+
+// The dialog names of the dialog list: the IdName of each listed layout's first element.
+std::vector<std::string> ListedDialogNames()
+{
+    std::vector<std::string> names;
+    TiXmlDocument list((kLayoutFolder / "root.xml").string());
+    if (!list.LoadFile() || list.RootElement() == nullptr)
+        return names;
+    for (const TiXmlElement* dialog = list.RootElement()->FirstChildElement("dialog"); dialog;
+         dialog = dialog->NextSiblingElement("dialog"))
+    {
+        TiXmlDocument layout((std::filesystem::path(QV_DATA_DIR) / dialog->Attribute("xml")).string());
+        if (!layout.LoadFile())
+            continue;
+        const TiXmlElement* element = layout.RootElement()->FirstChildElement("element");
+        const TiXmlElement* attributes = element ? element->FirstChildElement("attributes") : nullptr;
+        for (const TiXmlElement* a = attributes ? attributes->FirstChildElement() : nullptr; a;
+             a = a->NextSiblingElement())
+            if (a->Attribute("name") && std::string(a->Attribute("name")) == "IdName")
+                names.push_back(a->Attribute("value"));
+    }
+    return names;
+}
+
+TEST(ManagerLayouts, BuildingEveryListedDialogLeavesNoBindingWaiting)
+{
+    ToolkitEnvironment gui;
+    irr::io::IFileSystem* files = gui.device.device->getFileSystem();
+    const irr::io::path before = files->getWorkingDirectory();
+    ASSERT_TRUE(files->changeWorkingDirectoryTo(QV_DATA_DIR));
+    qvgui::BindingRegistry& registry = gui.environment->getBindingRegistry();
+    {
+        RegisteredManagers managers(registry);
+        ASSERT_NE(LogicManager::GetLogicManager()->GetHandler("ConnectManager"), nullptr);
+        qvgui::QVGUIFactory dialogs(*gui.environment, "UI/XML/root.xml");
+        ASSERT_TRUE(dialogs.loadRoot());
+        const std::vector<std::string> names = ListedDialogNames();
+        ASSERT_FALSE(names.empty());
+        for (const std::string& name : names)
+        {
+            if (dialogs.GetTopLevelElementForGuiDialog(name) == nullptr)
+                dialogs.CreateGuiDialog(irr::core::stringw(name.c_str()));
+            EXPECT_NE(dialogs.GetTopLevelElementForGuiDialog(name), nullptr) << name;
+        }
+        for (const qvgui::PendingBinding& binding : registry.Pending())
+            ADD_FAILURE() << "The binding (" << binding.signalOwner << ", " << binding.signalName << ") -> ("
+                          << binding.holderName << ", " << binding.slotName << ") was left waiting";
+    }
+    files->changeWorkingDirectoryTo(before);
+}
+
+} // namespace
