@@ -1,7 +1,7 @@
 // The receive path: bytes as they come off the socket, in reads of varying size, framed and dispatched
-// (fragments, listeners and every message reader the client installs included) into a small world: a ship,
-// a station, a player base and a wormhole, with fake visages and skins. The world is emptied after each
-// input.
+// (fragments, listeners and every message reader the client installs included) into a small world: the
+// player's ship, a station, a player base, a planet and a wormhole in a galaxy, with fake visages and skins, so
+// that the messages about objects find some. Each input starts from that world with the feature words 0.
 #include "game/game_status.h"
 #include "messages/message_catalogue.h"
 #include "messages/sob_payloads.h"
@@ -9,6 +9,7 @@
 #include "net/fragments.h"
 #include "net/framing.h"
 #include "quiet_sending.h"
+#include "services/game_values.h"
 #include "support/fake_visages.h"
 
 #include <glog/logging.h>
@@ -30,10 +31,17 @@ const bool installed = []
 
 void MakeWorld()
 {
+    ServerFeaturesHigh = 0;
+    ServerFeaturesLow = 0;
+    ServerFeaturesExtra = 0;
+    CurrentGalaxyId = 3;
     constexpr uint8_t kNewSob = 8;
+    constexpr uint8_t kNewControl = 9;
     for (const std::vector<uint8_t>& object :
-         {ShipPayload(500, {}), StationPayload(600, {}), UserBasePayload(601, {}), WormholePayload(700, {})})
+         {ShipPayload(500, {}), StationPayload(600, {300, 0, "Haven"}), UserBasePayload(601, {}),
+          PlanetPayload(650, {-400, 200, "Rock"}), WormholePayload(700, {0, -500, "Rift"}, 4)})
         DispatchPacket(kNewSob, object);
+    DispatchPacket(kNewControl, std::vector<uint8_t>(WireBytes().I32(500)));
 }
 } // namespace
 
@@ -60,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         while (framer.Next(packet))
             DispatchPacket(packet.type, packet.payload);
     }
-    ClearAllSobs();
-    SetPlayerShipId(0);
+    // Nothing outlives the input (objects left in the registry at the end of the run would read as leaks).
+    ResetGameStatus();
     visages.visages.clear();
     visages.skins.clear();
     visages.cache.clear();

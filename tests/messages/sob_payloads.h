@@ -56,6 +56,12 @@ inline std::vector<uint8_t> WormholePayload(int32_t id, const SobPlace& place, i
     return BaseBlock(8, id, place).F64(0.0).F64(0.0).I32(link).U8(0).U8(flag ? 1 : 0).U8(0);
 }
 
+// A planet that does not orbit: spin and heading, the orbit byte 0, three values and a flag.
+inline std::vector<uint8_t> PlanetPayload(int32_t id, const SobPlace& place)
+{
+    return BaseBlock(1, id, place).F64(0.0).F64(0.0).U8(0).I32(0).I32(0).I32(0).U8(0);
+}
+
 inline std::vector<uint8_t> UserBasePayload(int32_t id, const SobPlace& place)
 {
     WireBytes bytes = BaseBlock(15, id, place);

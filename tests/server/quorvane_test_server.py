@@ -20,6 +20,7 @@ MAX_PAYLOAD = 0xFFFF
 # Client types (docs/protocol.md).
 CS_PONG = 1
 CS_USEITEM = 22
+CS_GETGALMAP = 40
 CS_TARGET = 23
 CS_RETARGETOPTION = 100
 CS_SOBPOSITION = 245
@@ -33,6 +34,13 @@ CS_LOGOUT = 243
 SC_PING = 1
 SC_NEWSOB = 8
 SC_NEWCONTROL = 9
+SC_SOBPOSITION = 11
+SC_SOBGONE = 12
+SC_GALAXY = 24
+SC_GALMAP = 45
+SC_SOBLOCATION = 53
+SC_GALAXYLISTEND = 87
+SC_NUDGE = 97
 SC_FRAGMENT = 103
 SC_SERVEROPTIONS = 125
 SC_SERVERGLOBALS = 127
@@ -184,6 +192,7 @@ def answer_globals(conn, high=0, low=0):
 
 
 # New objects with feature words 0 (docs/protocol.md, "Space objects"): type, id, base block, own fields.
+KIND_PLANET = 1
 KIND_SHIP = 4
 KIND_WORMHOLE = 8
 KIND_STATION = 9
@@ -220,6 +229,30 @@ def wormhole_state(sob_id, x, y, name, link=0, signature=2.0):
     """Spin and heading, the link, a byte and the two state flags."""
     return base_block(KIND_WORMHOLE, sob_id, x, y, name, signature=signature) + struct.pack(
         "<ddiBBB", 0.0, 0.0, link, 0, 0, 0)
+
+
+def planet_state(sob_id, x, y, name, signature=2.0):
+    """A planet that does not orbit: spin and heading, the orbit byte 0, three values and a flag."""
+    return base_block(KIND_PLANET, sob_id, x, y, name, signature=signature) + struct.pack(
+        "<ddBiiiB", 0.0, 0.0, 0, 0, 0, 0, 0)
+
+
+def galmap_payload(galaxy_id, name, x, y, links):
+    """SC_galmap: one galaxy record of the list, not shown on the map, no point of interest."""
+    return (struct.pack("<i", galaxy_id) + cstring(name) + struct.pack("<ddBii", x, y, 0, 0, -2) + cstring("") +
+            struct.pack("<iiiBBdh", 0, 0, -1, 0, 0, 0.25, len(links)) + struct.pack("<%di" % len(links), *links) +
+            struct.pack("<BBBBBBBBBB", 1, 2, 0, 0, 1, 0, 0, 0, 0, 0))
+
+
+def galaxy_payload(galaxy_id, name, keep_id, arrival=True):
+    """SC_galaxy: the galaxy the player is in; on arrival every object but keep_id leaves, no music."""
+    payload = (struct.pack("<Bii", 1 if arrival else 0, galaxy_id, keep_id) + cstring(name) +
+               struct.pack("<ddBii", 10.0 * galaxy_id, 5.0, 0, 0, -2) + cstring("") +
+               struct.pack("<iiiIdd", 0, 0, -1, 0x80102030, 1.0, 0.5) +
+               struct.pack("<BBBBBBBBBBi", 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0))
+    if arrival:
+        payload += cstring("") + cstring("")
+    return payload + struct.pack("<B", 0)
 
 
 def send_world(conn, objects, ship_id):
@@ -460,7 +493,53 @@ def scenario_autopilot(conn, args):
     conn.expect_skipping(CS_LOGOUT, (CS_SOBPOSITION,))
 
 
+def probe_step(conn, name, skipped=()):
+    """A ping after a step: the client answers once it has read everything before it (and, with its probe
+    switch on, logs what it holds)."""
+    conn.send_packet(SC_PING, struct.pack("<ii", 5, 5))
+    conn.expect_skipping(CS_PONG, skipped)
+    say(name)
+
+
+def scenario_world(conn, args):
+    """A galaxy and its objects through the world messages: galaxy A (3) with its galaxy list, a ship of the
+    player (500), a station (600), a planet (650) and a wormhole (700); full and compact positions, a nudge and
+    a location; the planet gone; galaxy B (4) entered keeping the ship, and a station there (900)."""
+    answer_globals(conn)
+    conn.send_packet(SC_GALAXY, galaxy_payload(3, "Alpha", 0))
+    probe_step(conn, "in-alpha")
+    for galaxy_id, name, links in ((3, "Alpha", [4, -1]), (4, "Beta", [3, 5]), (5, "Gamma", [4])):
+        conn.send_packet(SC_GALMAP, galmap_payload(galaxy_id, name, galaxy_id * 100.0, 0.0, links))
+        conn.expect(CS_GETGALMAP)
+    conn.send_packet(SC_GALAXYLISTEND)
+    # After the list's end a record is stored without asking for the next.
+    conn.send_packet(SC_GALMAP, galmap_payload(6, "Delta", 600.0, 0.0, [5]))
+    probe_step(conn, "galaxy-list")
+    skipped = (CS_SOBPOSITION,)
+    for state in (ship_state(500, 0, 0, "Mine"), station_state(600, 300, 0, "Haven"),
+                  planet_state(650, -400, 200, "Rock"), wormhole_state(700, 0, -500, "Rift", link=4)):
+        conn.send_packet(SC_NEWSOB, state)
+    conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
+    probe_step(conn, "objects", skipped)
+    # Full form for the ship; then compact updates for the station: absolute, then a delta.
+    conn.send_packet(SC_SOBPOSITION, struct.pack("<i7d", 500, 1000.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0))
+    conn.send_packet(SC_SERVERGLOBALS, globals_payload(77, 0x20, 0, 0))
+    conn.send_packet(SC_SOBPOSITION, struct.pack("<iBiihhhhB", 600, 0xFF, 2000, 300, 0, 0, 0, 0, 0))
+    conn.send_packet(SC_SOBPOSITION, struct.pack("<iBbbB", 600, 0x05, 100, -50, 0))
+    conn.send_packet(SC_NUDGE, struct.pack("<idd", 600, 0.0, 0.0))
+    conn.send_packet(SC_SOBLOCATION, struct.pack("<i6d", 700, -700.0, -700.0, 0.0, 0.0, 0.0, 0.0))
+    probe_step(conn, "moved", skipped)
+    conn.send_packet(SC_SOBGONE, struct.pack("<i", 650))
+    probe_step(conn, "planet-gone", skipped)
+    conn.send_packet(SC_GALAXY, galaxy_payload(4, "Beta", 500))
+    probe_step(conn, "in-beta", skipped)
+    conn.send_packet(SC_NEWSOB, station_state(900, 50, 60, "Harbour"))
+    probe_step(conn, "new-station", skipped)
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
 SCENARIOS = {
+    "world": scenario_world,
     "targeting": scenario_targeting,
     "autopilot": scenario_autopilot,
     "ship-actions": scenario_ship_actions,

@@ -434,6 +434,37 @@ TEST(ClientEndToEnd, TargetingKeysInAWorldFromTheServer)
                                     "600:SOB_SPACEBASE:150,0 700:SOB_WORMHOLE:-150,0 800:SOB_SPACESHIP:0,100 detached="});
 }
 
+// The world messages, each step followed by a ping: the client's probe line after each answer shows what it
+// made of them (the scenario checks that each galaxy record of the list is answered until the list's end).
+TEST(ClientEndToEnd, TheWorldMessagesBuildGalaxiesObjectsAndTheirMotion)
+{
+    TempFolder home;
+    TestServerProcess server("world");
+    ASSERT_GT(server.Port(), 0);
+    ClientProcess client(home, server.Port());
+    ASSERT_TRUE(client.Started());
+    ExpectLines(server, {"asked-for-globals", "in-alpha", "galaxy-list", "objects", "moved", "planet-gone",
+                         "in-beta", "new-station"});
+    CloseAndExpectBothPassed(server, client);
+    const std::string alpha = "probe ship=0 docked=0 galaxy=3 objects= detached=";
+    EXPECT_EQ(ProbeLines(home),
+              (std::vector<std::string>{
+                  alpha,
+                  alpha,
+                  "probe ship=500 docked=0 galaxy=3 objects=500:SOB_SPACESHIP:0,0 600:SOB_SPACEBASE:300,0 "
+                  "650:SOB_PLANET:-400,200 700:SOB_WORMHOLE:0,-500 detached=",
+                  "probe ship=500 docked=0 galaxy=3 objects=500:SOB_SPACESHIP:1000,0 600:SOB_SPACEBASE:2100,250 "
+                  "650:SOB_PLANET:-400,200 700:SOB_WORMHOLE:-700,-700 detached=",
+                  "probe ship=500 docked=0 galaxy=3 objects=500:SOB_SPACESHIP:1000,0 600:SOB_SPACEBASE:2100,250 "
+                  "700:SOB_WORMHOLE:-700,-700 detached=",
+                  "probe ship=500 docked=0 galaxy=4 objects=500:SOB_SPACESHIP:1000,0 detached=",
+                  "probe ship=500 docked=0 galaxy=4 objects=500:SOB_SPACESHIP:1000,0 900:SOB_SPACEBASE:50,60 "
+                  "detached=",
+              }));
+    const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
+    EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a world message was refused";
+}
+
 // Without the test hook's connection: the login dialog comes up with the saved server ("Custom", since no
 // listed server has its port), the player clicks into the fields, types name and password and clicks
 // Connect; the server checks the logon carries them. The settings then hold the login, never the password.
