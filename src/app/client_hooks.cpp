@@ -16,6 +16,7 @@
 #include "messages/message_catalogue.h"
 #include "messages/message_hooks.h"
 #include "model/objects/sob_services.h"
+#include "sound/music_and_ambient.h"
 #include "sound/sound_connections.h"
 
 #include <ITimer.h>
@@ -48,8 +49,13 @@ void InstallApplicationServices()
     GetUniverseHooks().galaxyChanged = [] { bound::GalaxyChanged.emit(); };
     GetLoginSceneHooks().sceneManager = &GetSceneManager;
     // A galaxy entered: the field is made again at the next frame, in the galaxy's colour word as sent.
-    GetServerMessageHooks().rebuildStarField = [](uint32_t colour)
+    ServerMessageHooks& messageHooks = GetServerMessageHooks();
+    messageHooks.rebuildStarField = [](uint32_t colour)
     { effects::RebuildStarField(false, irr::video::SColor(colour)); };
+    // The server-side messages (below the sound layer in the fuzz build's libraries) reach the music here.
+    messageHooks.playMusicTrack = &PlayMusicTrack;
+    messageHooks.playRandomMusic = &PlayRandomMusic;
+    messageHooks.selectMusicTrack = &SetMusicSelection;
 }
 
 // The autopilot flies with the ship-control actions' requests and shows its status through the bound value.

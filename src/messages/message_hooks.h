@@ -36,6 +36,11 @@ struct ServerMessageHooks
     void (*showGalaxyOnMap)(const std::string& galaxyName) = nullptr;
     // The star field is made again in the galaxy's colour word.
     void (*rebuildStarField)(uint32_t colour) = nullptr;
+    // The galaxy's music (the sound layer's music operations): one track, a random pick of two, or the
+    // track chosen for later.
+    void (*playMusicTrack)(const std::string& track) = nullptr;
+    void (*playRandomMusic)(const std::string& track, const std::string& selection) = nullptr;
+    void (*selectMusicTrack)(const std::string& selection) = nullptr;
     // Every floating label over a space object goes.
     void (*removeAllFloaties)() = nullptr;
 };

@@ -325,7 +325,8 @@ Seams ReadSeams()
                                        QV_HOOK(readVisageSkinFields), QV_HOOK(releaseVisageSkin),
                                        QV_HOOK(setVisageSkin), QV_HOOK(recordTutorialEvent),
                                        QV_HOOK(showGalaxyOnMap), QV_HOOK(rebuildStarField),
-                                       QV_HOOK(removeAllFloaties)});
+                                       QV_HOOK(playMusicTrack), QV_HOOK(playRandomMusic),
+                                       QV_HOOK(selectMusicTrack), QV_HOOK(removeAllFloaties)});
     }
     {
         const UniverseHooks& hooks = GetUniverseHooks();

@@ -12,6 +12,7 @@
 #include "net/server_globals.h"
 #include "services/game_values.h"
 #include "sound/music_and_ambient.h"
+#include "sound/sound_connections.h"
 #include "sound/sound_fixture.h"
 #include "support/log_capture.h"
 #include "support/message_harness.h"
@@ -148,6 +149,9 @@ protected:
         hooks.showGalaxyOnMap = [](const std::string& name) { MessageHarness::RecordCall("show " + name); };
         hooks.rebuildStarField = [](uint32_t colour) { MessageHarness::RecordCall("stars " + std::to_string(colour)); };
         hooks.removeAllFloaties = [] { MessageHarness::RecordCall("floaties"); };
+        hooks.playMusicTrack = &PlayMusicTrack;
+        hooks.playRandomMusic = &PlayRandomMusic;
+        hooks.selectMusicTrack = &SetMusicSelection;
     }
     void TearDown() override
     {
@@ -525,6 +529,12 @@ TEST_F(GalaxyMessagesTest, MissingNeighboursSkipOnlyTheirSteps)
 class WormholeSoundTest : public SoundTest
 {
 protected:
+    void SetUp() override
+    {
+        SoundTest::SetUp();
+        InstallSoundServices();
+    }
+
     MessageHarness harness_;
 };
 

@@ -6,7 +6,6 @@
 #include "game/game_status.h"
 #include "game/universe/universe_changes.h"
 #include "model/objects/server_sound_name.h"
-#include "sound/music_and_ambient.h"
 #include "services/game_values.h"
 
 #include <ctime>
@@ -144,10 +143,17 @@ void SCMgalaxy::PlayMusic()
 {
     musicA = AcceptedMusic(musicA, record.id);
     musicB = AcceptedMusic(musicB, record.id);
+    const ServerMessageHooks& hooks = GetServerMessageHooks();
     if (!musicA.empty() && !musicB.empty())
-        PlayRandomMusic(musicA, musicB);
+    {
+        if (hooks.playRandomMusic != nullptr)
+            hooks.playRandomMusic(musicA, musicB);
+    }
     else if (!musicA.empty())
-        PlayMusicTrack(musicA);
-    else if (!musicB.empty())
-        SetMusicSelection(musicB);
+    {
+        if (hooks.playMusicTrack != nullptr)
+            hooks.playMusicTrack(musicA);
+    }
+    else if (!musicB.empty() && hooks.selectMusicTrack != nullptr)
+        hooks.selectMusicTrack(musicB);
 }

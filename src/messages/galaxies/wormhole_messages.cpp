@@ -2,15 +2,12 @@
 
 #include "game/game_status.h"
 #include "model/objects/solar_body.h"
-#include "sound/sound_controller.h"
+#include "model/objects/sob_services.h"
 
 #include <utility>
 
 namespace
 {
-constexpr int32_t kWorldSounds = 2;
-constexpr float kFullVolume = 1.0f;
-
 void SetFlag(uint8_t& flags, uint8_t bit, uint8_t wireByte)
 {
     flags = static_cast<uint8_t>((wireByte & 1) != 0 ? (flags | bit) : (flags & ~bit));
@@ -36,14 +33,17 @@ void SCMwormholeUpdate::Action()
         return;
     SetFlag(wormhole->m_wormholeFlags, Wormhole::kHalve, halve);
     SetFlag(wormhole->m_wormholeFlags, Wormhole::kEnlarge, enlarge);
-    // At the wormhole's whole-number map position, height 0.
-    const float position[3] = {static_cast<float>(static_cast<int32_t>(wormhole->m_x)),
-                               static_cast<float>(static_cast<int32_t>(wormhole->m_y)), 0.0f};
+    // In the world sounds at full volume, at the wormhole's whole-number map position, height 0.
+    const SobServices& services = GetSobServices();
+    if (services.playSoundAt == nullptr)
+        return;
+    const int32_t x = static_cast<int32_t>(wormhole->m_x);
+    const int32_t y = static_cast<int32_t>(wormhole->m_y);
     const std::pair<uint8_t, const char*> sounds[] = {{lockSound, "WormholeLock.wav"},
                                                       {unlockSound, "WormholeUnlock.wav"},
                                                       {preWarpSound, "prewarp.wav"},
                                                       {postWarpSound, "postwarp.wav"}};
     for (const auto& [wanted, name] : sounds)
         if (wanted != 0)
-            PlaySoundFile(kWorldSounds, position, kFullVolume, false, name);
+            services.playSoundAt(name, x, y);
 }
