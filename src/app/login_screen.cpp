@@ -88,11 +88,14 @@ public:
             reopen();
     }
 
-    void OpenUrl(const std::string& path) override
+    void OpenUrl(const std::string& path) override { ::OpenUrl("https://" + WebHost() + path); }
+    std::string WebHost() override
     {
+        // An empty setting means the deployment's own, as for the news viewer.
         const Config* config = ::GetConfig();
-        ::OpenUrl("https://" +
-                  (config != nullptr ? config->Settings().webserver : std::string(kDefaultWebHost)) + path);
+        if (config == nullptr || config->Settings().webserver.empty())
+            return kDefaultWebHost;
+        return config->Settings().webserver;
     }
 
     bool Open(const std::string& host, int32_t port, bool wait, const std::string& login,

@@ -57,6 +57,8 @@ public:
     virtual void LeaveLoginScene() = 0;
     // Builds the 3D scene behind the login screen.
     virtual void BuildLoginScene() = 0;
+    // The game set-up, once the star field is enabled: allows the scene and builds it.
+    virtual void PrepareLoginScene() = 0;
 
     // Steam and accounts.
     virtual void PressedSteamLogin() = 0;

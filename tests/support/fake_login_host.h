@@ -1,9 +1,10 @@
 // A LoginHost for the login manager's tests: string-table texts as "<id>", an Open that answers from a
 // script (and records its arguments), a recorded reset, exit and dialog calls, no sleeping, and a settable
-// wall clock.
+// wall clock; the server status is asked of a web host where nothing listens unless a test sets one.
 #pragma once
 
 #include "logic/login/login_host.h"
+#include "support/loopback_http_server.h"
 
 #include <atomic>
 #include <cstring>
@@ -55,6 +56,8 @@ public:
         calls.push_back(L"url " + std::wstring(path.begin(), path.end()));
     }
 
+    std::string WebHost() override { return webHost; }
+
     bool Open(const std::string& host, int32_t port, bool wait, const std::string& login,
               const std::string& password) override
     {
@@ -99,6 +102,8 @@ public:
     irr::gui::IGUIElement* guiRoot = nullptr;
     Config* config = nullptr;
     std::time_t wallClock = 0;
+    // Where the server status is asked; by default a loopback port where nothing listens.
+    std::string webHost = RefusingHost();
     // The string table's texts; without it an id reads "<id>".
     std::function<std::wstring(const char*)> strings;
     // Runs on the attempt's worker at each pause.

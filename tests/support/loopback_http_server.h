@@ -99,10 +99,9 @@ public:
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
 
-    std::string Url(const std::string& path) const
-    {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    // host:port of the server.
+    std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
+    std::string Url(const std::string& path) const { return "http://" + Host() + path; }
 
     // Blocks until `count` requests for hanging paths have arrived.
     void WaitForHangingRequests(int count)
@@ -211,11 +210,16 @@ private:
     std::vector<std::thread> connections_;
 };
 
-// A loopback address where nothing listens: connections to it are refused.
-inline std::string RefusingUrl()
+// A loopback host:port where nothing listens: connections to it are refused.
+inline std::string RefusingHost()
 {
     const int probe = socket(AF_INET, SOCK_STREAM, 0);
     const int port = BindToFreeLoopbackPort(probe);
     close(probe); // bound but never listening, and now free: nothing answers there
-    return "http://127.0.0.1:" + std::to_string(port) + "/";
+    return "127.0.0.1:" + std::to_string(port);
+}
+
+inline std::string RefusingUrl()
+{
+    return "http://" + RefusingHost() + "/";
 }

@@ -260,17 +260,20 @@ void ConnectManager::CharSwitchButton()
     host_.ReopenConnectionLater();
 }
 
+void ConnectManager::PrepareLoginScene()
+{
+    loginScene.PrepareLoginScene();
+}
+
 void ConnectManager::BuildLoginScene()
 {
-    if (parts_.buildScene)
-        parts_.buildScene(*this);
+    loginScene.BuildLoginScene();
 }
 
 void ConnectManager::LeaveLoginScene()
 {
-    ResetGameStatus();
-    if (parts_.clearScene)
-        parts_.clearScene(*this);
+    // Resets the game status for the new login too.
+    loginScene.LeaveLoginScene();
 }
 
 void ConnectManager::SendCharacterCreate(const std::string& name, uint8_t faction, uint8_t ship)

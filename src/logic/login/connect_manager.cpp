@@ -227,7 +227,8 @@ std::span<const qvgui::NamedSlot> ConnectManager::Slots()
 }
 
 ConnectManager::ConnectManager(qvgui::BindingRegistry& registry, LoginHost& host, LoginScreenParts parts)
-    : lastSteamAuthAttempt(GameClock - 2000), host_(host), parts_(std::move(parts)), registry_(registry)
+    : lastSteamAuthAttempt(GameClock - 2000), statusRequests(ServerStatusUrl(host.WebHost())), host_(host),
+      parts_(std::move(parts)), registry_(registry)
 {
     registration_ = qvgui::BindingRegistration(registry, kConnectSlots, kHolderName, this);
     for (const std::string_view name : kTextValues)
@@ -239,6 +240,9 @@ ConnectManager::ConnectManager(qvgui::BindingRegistry& registry, LoginHost& host
     for (auto& [name, signal] : flagValues_)
         registry.AddSignal({kName, name}, &signal);
     registry.AddSignal({kName, std::string(kFocusDefault)}, &focusDefault_);
+    statusOutputs_ = {&textValues_.at("static_server_status_icon"), &textValues_.at("static_server_status_text"),
+                      &flagValues_.at("static_server_status_text_visible"),
+                      &flagValues_.at("static_server_status_text_long_visible")};
     host_.StopPacketReplay();
 
     servers.push_back({"Halcyon (Main Server)", Widen(kDefaultGameHost), L"3030"});
@@ -298,7 +302,7 @@ void ConnectManager::HostChanged(const irr::core::stringw& text)
     fields.host = host;
     if (changed)
         ResetSteamAccounts();
-    statusDirty = true;
+    statusRequests.MarkDirty();
 }
 
 void ConnectManager::PortChanged(const irr::core::stringw& text)
@@ -308,7 +312,7 @@ void ConnectManager::PortChanged(const irr::core::stringw& text)
     fields.port = port;
     if (changed)
         ResetSteamAccounts();
-    statusDirty = true;
+    statusRequests.MarkDirty();
 }
 
 void ConnectManager::LoginChanged(const irr::core::stringw& text)

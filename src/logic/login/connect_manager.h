@@ -9,6 +9,8 @@
 #include "gui/bound_values/bound_values.h"
 #include "gui/toolkit/binding_registry.h"
 #include "logic/login/login_host.h"
+#include "logic/login/login_scene.h"
+#include "logic/login/server_status.h"
 #include "managers/connect_manager.h"
 
 #include <atomic>
@@ -37,18 +39,10 @@ protected:
 
 class ConnectManager;
 
-// What other parts of the login screen plug into the manager: the 3D scene behind it (login_scene.h) and
-// the server status (server_status.h). Each may stay empty; the manager then skips that step.
+// What the visages (above the login screen) do for the character previews. Each may stay empty; the
+// manager then skips that step.
 struct LoginScreenParts
 {
-    // Builds the login scene (BuildLoginScene, which the server globals also reach); it keeps
-    // `loginSceneBuilt` and reads `loginSceneAllowed`.
-    std::function<void(ConnectManager&)> buildScene;
-    // The greeting left the login screen: the scene goes.
-    std::function<void(ConnectManager&)> clearScene;
-    // The 250 ms step of the frame update: take a finished status request and show it, and start one
-    // when `statusDirty` is set (clearing it).
-    std::function<void(ConnectManager&)> serverStatusTick;
     // A visage id adjusted by a skin that replaces the visage.
     std::function<int32_t(const VisageSkin&, int32_t visageId)> skinVisageId;
     // Releases a character entry's skin.
@@ -110,6 +104,7 @@ public:
     static std::span<const qvgui::NamedSlot> Slots();
 
     // Registers its slots, itself as holder and its bound values in the registry, which must outlive it.
+    // The server status is asked of the host's web host.
     ConnectManager(qvgui::BindingRegistry& registry, LoginHost& host, LoginScreenParts parts = {});
     ~ConnectManager() override;
     ConnectManager(const ConnectManager&) = delete;
@@ -136,6 +131,7 @@ public:
     void CheckBetaCompatibility() override;
     void LeaveLoginScene() override;
     void BuildLoginScene() override;
+    void PrepareLoginScene() override;
     void PressedSteamLogin() override;
     bool IsSteamLoginMode() const override { return steamLoginMode; }
     bool SteamAccountsReceived() const override { return steamAccountsReceived; }
@@ -218,7 +214,6 @@ public:
 
     // The members, as the login screen's parts share them.
     int16_t characterSlotLimit = 0;
-    bool statusDirty = true;
     std::future<std::string> connectFuture;
     std::atomic<bool> cancelConnect{false};
     int64_t lastConnectAttempt = 0;
@@ -226,7 +221,6 @@ public:
     int64_t lastSteamAuthAttempt = 0;
     int64_t steamAuthRetryDelay = 1000;
     int64_t lastSlowTick = 0;
-    bool loginSceneBuilt = false;
     std::wstring errorLog;
     bool resetRequested = false;
     bool passwordsMatch = false;
@@ -238,7 +232,6 @@ public:
     std::vector<std::string> newsBodies;
     std::wstring newsText;
     bool optionsLoaded = false;
-    bool loginSceneAllowed = false;
     bool steamLoginMode = false;
     bool steamAccountsReceived = false;
     std::string steamAccountName;
@@ -248,6 +241,10 @@ public:
     LoginFields fields;
     std::vector<ServerEntry> servers;
     std::vector<CharacterEntry> characters;
+    // The scene behind the dialogs, and the status of the chosen server (asked again whenever the host or
+    // port changes, shown by the 250 ms step).
+    LoginScene loginScene;
+    ServerStatusRequests statusRequests;
 
     // Emits a bound value; a name the manager does not register is a programming error (logged).
     void EmitText(std::string_view name, const std::wstring& text);
@@ -279,6 +276,8 @@ private:
     std::map<std::string, bound::TextValue, std::less<>> textValues_;
     std::map<std::string, bound::FlagValue, std::less<>> flagValues_;
     bound::NoneValue focusDefault_;
+    // The four values the status is shown on.
+    ServerStatusOutputs statusOutputs_;
     // After the values, so that its holder entry goes first.
     qvgui::BindingRegistration registration_;
 };

@@ -202,8 +202,8 @@ void ConnectManager::AttemptReconnection()
 
     if (now - lastSlowTick < kSlowTickMs)
         return;
-    if (parts_.serverStatusTick)
-        parts_.serverStatusTick(*this);
+    if (statusRequests.Update(NarrowHost(), PortFromText(NarrowString(fields.port))))
+        ShowServerStatus(statusRequests.Current(), host_.WallClock(), statusOutputs_);
     if (newsPending)
     {
         EmitText("news_text", newsText);

@@ -44,6 +44,8 @@ public:
     // On the main thread later: log out and open the connection again with the stored values.
     virtual void ReopenConnectionLater() = 0;
     virtual void OpenUrl(const std::string& address) = 0;
+    // The game's web site (host, or host:port), which also serves the server status.
+    virtual std::string WebHost() = 0;
 
     // The connection (QuorvaneProtocol); Open may run on a worker while Logout comes from the main thread.
     virtual bool Open(const std::string& host, int32_t port, bool wait, const std::string& login,

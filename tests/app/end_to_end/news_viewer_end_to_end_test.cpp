@@ -11,6 +11,7 @@
 #include "gui/widgets/panes/qvgui_news_viewer.h"
 #include "gui/widgets/pictures/qvgui_hyperlink.h"
 #include "gui/widgets/qvgui_button.h"
+#include "logic/login/server_status.h"
 #include "gui/widgets/qvgui_static_text.h"
 #include "net/http/http_downloader.h"
 
@@ -92,7 +93,9 @@ protected:
         {
             if (line->empty())
                 break;
-            serverLines_.push_back(*line);
+            // The login screen asks the same web host for the server status: not the news viewer's doing.
+            if (line->find(kServerStatusPath) == std::string::npos)
+                serverLines_.push_back(*line);
         }
     }
 

@@ -10,6 +10,7 @@
 #include "services/game_values.h"
 #include "services/steam_services.h"
 #include "support/fake_login_host.h"
+#include "support/loopback_http_server.h"
 #include "support/packet_capture.h"
 #include "support/platform_doubles.h"
 #include "support/scoped_env.h"
@@ -129,9 +130,9 @@ TEST_F(ConnectManagerTest, FormHandlersStoreWhatWasTyped)
     // The same host again marks the status for fetching but keeps the Steam-linked accounts.
     driver.Text("HostChanged", L"example.test");
     manager.SetSteamAccounts({"one"});
-    manager.statusDirty = false;
+    manager.statusRequests.StartServerStatusFetch("example.test", 3030); // clears the mark
     driver.Text("HostChanged", L"example.test");
-    EXPECT_TRUE(manager.statusDirty);
+    EXPECT_TRUE(manager.statusRequests.Dirty());
     EXPECT_TRUE(manager.steamAccountsReceived);
     driver.Text("PortChanged", L"3031");
     EXPECT_FALSE(manager.steamAccountsReceived);
@@ -145,6 +146,70 @@ TEST_F(ConnectManagerTest, FormHandlersStoreWhatWasTyped)
     manager.SetCharacterButtonText(6, L"x");
     manager.SetCharacterButtonVisible(0, true);
     EXPECT_TRUE(values.Log().empty());
+}
+
+TEST_F(ConnectManagerTest, TheStatusIsAskedAtStartAndOnEachAddressChangeAndShownByTheSlowStep)
+{
+    const std::string document = R"({"server_status": {"live": {"address": "game.example:3030", "up": true,
+        "start_time_interval_string": "3 hours", "shutdown_time": 0}}})";
+    LoopbackHttpServer web({{kServerStatusPath, CannedResponse::Page(document)}});
+    host.webHost = web.Host();
+    qvgui::BindingRegistry ownRegistry;
+    ConnectManager login{ownRegistry, host};
+    RecordingHolder shown{ownRegistry, ConnectManager::kName,
+                          {"static_server_status_icon", "static_server_status_text",
+                           "static_server_status_text_visible", "static_server_status_text_long_visible"}};
+    SlotDriver form{ownRegistry, login};
+    // Steps the frame update 250 ms at a time until the status text was shown `count` times (5 s at most).
+    const auto stepUntilShown = [&](std::size_t count)
+    {
+        for (int i = 0; i < 500 && shown.Values("static_server_status_text").size() < count; ++i)
+        {
+            GameClock += 250;
+            login.AttemptReconnection();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return shown.Values("static_server_status_text").size() == count;
+    };
+
+    // At start: asked for the empty address, which the document does not hold.
+    ASSERT_TRUE(stepUntilShown(1));
+    EXPECT_EQ(shown.Last("static_server_status_text"), L"Server status unknown");
+    EXPECT_EQ(shown.Last("static_server_status_icon"), L"UI/Images/Dialogs/bot_status_grey.png");
+
+    form.Text("HostChanged", L"game.example");
+    form.Text("PortChanged", L"3030");
+    EXPECT_TRUE(login.statusRequests.Dirty());
+    ASSERT_TRUE(stepUntilShown(2));
+    EXPECT_EQ(shown.Last("static_server_status_text"), L"Live Server Online\r\nUptime: 3 hours");
+    EXPECT_EQ(shown.Last("static_server_status_icon"), L"UI/Images/Dialogs/bot_status_green.png");
+    EXPECT_EQ(shown.Last("static_server_status_text_visible"), L"true");
+    EXPECT_EQ(shown.Last("static_server_status_text_long_visible"), L"false");
+    // Nothing changed: no further request, the status stays as shown.
+    for (int i = 0; i < 8; ++i)
+    {
+        GameClock += 250;
+        login.AttemptReconnection();
+    }
+    EXPECT_FALSE(login.statusRequests.Busy());
+    EXPECT_EQ(shown.Values("static_server_status_text").size(), 2u);
+}
+
+TEST_F(ConnectManagerTest, TheSceneIsBuiltOnceAllowedAndLeftOnEnteringTheGame)
+{
+    manager.OnLoginDone();
+    EXPECT_FALSE(manager.loginScene.loginSceneBuilt());
+    managers::ConnectManager& login = manager;
+    login.PrepareLoginScene();
+    EXPECT_TRUE(manager.loginScene.loginSceneAllowed());
+    EXPECT_TRUE(manager.loginScene.loginSceneBuilt());
+    login.LeaveLoginScene();
+    EXPECT_FALSE(manager.loginScene.loginSceneBuilt());
+    manager.OnLoginDone();
+    EXPECT_TRUE(manager.loginScene.loginSceneBuilt());
+    login.LeaveLoginScene();
+    login.BuildLoginScene();
+    EXPECT_TRUE(manager.loginScene.loginSceneBuilt());
 }
 
 TEST_F(ConnectManagerTest, PasswordFormRoundTripsAndNeverHoldsThePlainText)
