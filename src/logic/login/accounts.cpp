@@ -73,7 +73,7 @@ void ConnectManager::NewAccount()
 {
     platform::SteamFriends* friends = IsSteamEnabled() ? platform::ActiveSteam().Friends() : nullptr;
     if (fields.newLogin.empty() && friends != nullptr)
-        fields.newLogin = Widen(friends->GetPersonaName());
+        fields.newLogin = WidenBytes(friends->GetPersonaName());
     ShowConnectState();
     lastSteamAuthAttempt = 0;
     EmitText("edit_nlogin_text", fields.newLogin);
@@ -94,10 +94,10 @@ void ConnectManager::ShowSteamId(const std::string& referral)
     {
         EmitFlag("static_steam_linked_visible", true);
         std::wstring text =
-            steam.Friends() != nullptr ? Widen(steam.Friends()->GetPersonaName()) : std::wstring();
+            steam.Friends() != nullptr ? WidenBytes(steam.Friends()->GetPersonaName()) : std::wstring();
         if (!text.empty())
             text += L" - ";
-        text += L"ID: " + Widen(std::to_string(steam.User()->GetSteamID()));
+        text += L"ID: " + WidenBytes(std::to_string(steam.User()->GetSteamID()));
         EmitText("static_steam_linked_text", text);
     }
     else

@@ -26,9 +26,9 @@ std::wstring CharacterDisplayText(const ConnectManager::CharacterEntry& entry)
     if (!entry.info2.empty())
         text += L"\n" + entry.info2;
     if (entry.level != -1)
-        text += L"\nLevel: " + Widen(FormatThousands(entry.level));
+        text += L"\nLevel: " + WidenBytes(FormatThousands(entry.level));
     if (entry.credits != -1)
-        text += L"\nCredits: " + Widen(FormatShortNumber(entry.credits)) + L"\n";
+        text += L"\nCredits: " + WidenBytes(FormatShortNumber(entry.credits)) + L"\n";
     return text;
 }
 

@@ -245,11 +245,11 @@ ConnectManager::ConnectManager(qvgui::BindingRegistry& registry, LoginHost& host
                       &flagValues_.at("static_server_status_text_long_visible")};
     host_.StopPacketReplay();
 
-    servers.push_back({"Halcyon (Main Server)", Widen(kDefaultGameHost), L"3030"});
-    servers.push_back({"Public Test Server", Widen(kLoginServerHosts[0]), L"3030"});
-    servers.push_back({"Test Server 2 (Dev Server)", Widen(kLoginServerHosts[1]), L"3030"});
-    servers.push_back({"Test Server 3 (Dev Server)", Widen(kLoginServerHosts[2]), L"3030"});
-    servers.push_back({"Livetest (Dev Server)", Widen(kLoginServerHosts[3]), L"3030"});
+    servers.push_back({"Halcyon (Main Server)", WidenBytes(kDefaultGameHost), L"3030"});
+    servers.push_back({"Public Test Server", WidenBytes(kLoginServerHosts[0]), L"3030"});
+    servers.push_back({"Test Server 2 (Dev Server)", WidenBytes(kLoginServerHosts[1]), L"3030"});
+    servers.push_back({"Test Server 3 (Dev Server)", WidenBytes(kLoginServerHosts[2]), L"3030"});
+    servers.push_back({"Livetest (Dev Server)", WidenBytes(kLoginServerHosts[3]), L"3030"});
     servers.push_back({"Local Server (Dev Use Only)", L"localhost", L"3030"});
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/wide_text_rules.h"
+#include "gui/text/wide_text.h"
 
 #include <irrString.h>
 
@@ -48,19 +49,10 @@ inline irr::core::stringw ToIrr(const std::wstring& text)
     return irr::core::stringw(text.c_str());
 }
 
-// Each character cast to one byte.
+// Each character cut to its low byte (the toolkit's narrowing).
 inline std::string NarrowString(const std::wstring& text)
 {
-    std::string narrow;
-    narrow.reserve(text.size());
-    for (const wchar_t c : text)
-        narrow.push_back(NarrowToLowByte(c));
-    return narrow;
-}
-
-inline std::wstring Widen(const std::string& text)
-{
-    return WidenBytes(text);
+    return qvgui::narrowed(text.c_str());
 }
 
 // The signed decimal integer a text starts with; none when it starts with no digit or does not fit.
@@ -100,7 +92,7 @@ inline bool EqualsIgnoringCase(const std::wstring& text, std::wstring_view word)
 
 inline std::wstring Decimal(int64_t value)
 {
-    return Widen(std::to_string(value));
+    return WidenBytes(std::to_string(value));
 }
 
 } // namespace login_detail

@@ -189,7 +189,7 @@ void ConnectManager::AttemptReconnection()
         if (result.size() > 1)
         {
             resetRequested = true;
-            OnConnectFailed(L"Connection failed. \"" + Widen(result) + L"\"", true);
+            OnConnectFailed(L"Connection failed. \"" + WidenBytes(result) + L"\"", true);
         }
     }
 

@@ -27,15 +27,15 @@ void ConnectManager::LoadOptions()
     SetLoginMode(IsSteamEnabled() && settings.useSteamLogin);
     if (optionsLoaded && scheduledReconnection > 0)
         reconnectDelay = scheduledReconnection;
-    fields.login = Widen(settings.login);
-    fields.host = Widen(settings.host);
+    fields.login = WidenBytes(settings.login);
+    fields.host = WidenBytes(settings.host);
     fields.port = Decimal(settings.port);
     EmitText("edit_host_text", fields.host);
     EmitText("edit_port_text", fields.port);
     EmitText("edit_login_text", fields.login);
     if (settings.savePassword && config != nullptr)
     {
-        const std::wstring plain = UnscramblePassword(Widen(config->GetPassword()), kSettingsPasswordKey);
+        const std::wstring plain = UnscramblePassword(WidenBytes(config->GetPassword()), kSettingsPasswordKey);
         EmitText("edit_password_text", plain);
         fields.password = ScramblePassword(plain, kInMemoryPasswordKey);
         EmitText("check_save_pw_checked", L"true");
@@ -100,7 +100,7 @@ void ConnectManager::FillServerDropdown()
 {
     std::wstring text;
     for (const ServerEntry& server : servers)
-        text += Widen(server.displayName) + L"|";
+        text += WidenBytes(server.displayName) + L"|";
     text += L"Custom";
     EmitText("combo_serverdropdown_text", text);
     // A saved host and port that no listed server has stay as they are: "Custom".

@@ -21,7 +21,7 @@ std::wstring UtcText(std::time_t time, const char* format)
     gmtime_r(&time, &parts);
     char buffer[128];
     const std::size_t length = std::strftime(buffer, sizeof buffer, format, &parts);
-    return Widen(std::string(buffer, length));
+    return WidenBytes(std::string(buffer, length));
 }
 
 } // namespace
@@ -33,7 +33,7 @@ void ConnectManager::LogError(const std::wstring& text)
     localtime_r(&now, &parts);
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "[%d:%02d:%02d] ", parts.tm_hour, parts.tm_min, parts.tm_sec);
-    errorLog = Widen(stamp) + text + errorLog;
+    errorLog = WidenBytes(stamp) + text + errorLog;
     EmitText("static_log_text", errorLog);
     EmitText("static_mostRecentLog_text", text);
     if (!errorBoxPending)
@@ -92,7 +92,7 @@ void ConnectManager::SetNewsText(const std::vector<std::string>& titles,
         if (i < bodies.size())
             text += bodies[i];
     }
-    newsText = Widen(text);
+    newsText = WidenBytes(text);
     newsPending = true;
 }
 

@@ -72,7 +72,7 @@ void ConnectManager::PressedSteamLogin()
         return;
     if (steamAccountName.empty())
         return;
-    fields.login = Widen(steamAccountName);
+    fields.login = WidenBytes(steamAccountName);
     Connect();
 }
 
@@ -123,7 +123,7 @@ void ConnectManager::SendSteamAuth()
     {
         steamAuthRetryDelay = std::min(steamAuthRetryDelay + kSteamRetryStepMs, kSteamRetryMaxMs);
         lastSteamAuthAttempt = now;
-        LogError(L"Steam authentication failed to connect to server. \"" + Widen(result) + L"\"\r\n");
+        LogError(L"Steam authentication failed to connect to server. \"" + WidenBytes(result) + L"\"\r\n");
         resetRequested = true;
     }
     else if (ServerGlobalsReceived.load() && (ServerFeaturesHigh.load() & kSteamLoginFeature) == 0)
@@ -151,7 +151,7 @@ void ConnectManager::RefreshAccountDropdown()
     }
     std::wstring text;
     for (std::size_t i = 0; i < steamAccounts.size(); ++i)
-        text += (i > 0 ? L"|" : L"") + Widen(steamAccounts[i]);
+        text += (i > 0 ? L"|" : L"") + WidenBytes(steamAccounts[i]);
     EmitText("combo_accountdropdown_text", text);
     if (!steamAccounts.empty())
     {
@@ -185,7 +185,7 @@ void ConnectManager::UpdateSteamStatusText()
     // The waiting dots, shared by every manager of the process.
     static std::wstring dots;
     static std::optional<int64_t> lastDot;
-    std::wstring text = Widen(friends->GetPersonaName());
+    std::wstring text = WidenBytes(friends->GetPersonaName());
     if (steamAccountsReceived)
     {
         text += L" (OK)";
