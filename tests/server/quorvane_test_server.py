@@ -26,12 +26,18 @@ CS_RETARGETOPTION = 100
 CS_SOBPOSITION = 245
 CS_DOCK = 246
 CS_JUMP = 248
+CS_SELECTCHARACTER = 56
+CS_CHARACTERCREATE = 57
+CS_DOINEEDSKILLINFOS = 163
 CS_GET_SERVER_GLOBALS = 240
 CS_SECURE_LOGON = 242
 CS_LOGOUT = 243
 
 # Server types.
 SC_PING = 1
+SC_HELLO = 2
+SC_LOGINFAIL = 58
+SC_CHARACTERLIST = 64
 SC_NEWSOB = 8
 SC_NEWCONTROL = 9
 SC_SOBPOSITION = 11
@@ -49,6 +55,8 @@ SC_RPONG = 131
 HIGH_VERSION_BYTES = 0x800000
 HIGH_BUILD = 0x80000000
 LOW_SCRAMBLE_VERSION = 0x80000000
+# The server accepts this client's characters (without it the character selection refuses to show them).
+LOW_CHARACTERS_ACCEPTED = 0x01000000
 
 
 class ScenarioFailed(Exception):
@@ -262,8 +270,8 @@ def send_world(conn, objects, ship_id):
         conn.send_packet(SC_NEWSOB, state)
 
 
-def scenario_logon(conn, args):
-    answer_globals(conn, HIGH_VERSION_BYTES | HIGH_BUILD, LOW_SCRAMBLE_VERSION)
+def expect_logon(conn, args):
+    """The secure logon with the credentials the test typed and this client's version fields."""
     logon = Reader(conn.expect(CS_SECURE_LOGON))
     login = unscramble(logon.string()).decode("latin-1")
     password = unscramble(logon.string()).decode("latin-1")
@@ -276,13 +284,89 @@ def scenario_logon(conn, args):
     if version != b"\x01\x00\x00" or build != 1 or scramble_version != 1:
         raise ScenarioFailed("wrong version fields")
     say("logged-on")
+
+
+def ping_and_expect_pong(conn):
     conn.send_packet(SC_PING, struct.pack("<ii", 1, 2))
     pong = conn.expect(CS_PONG)
     if pong != bytes.fromhex("010000000200000040000000000000000000"):
         raise ScenarioFailed("wrong pong " + pong.hex())
     say("ponged")
+
+
+def scenario_logon(conn, args):
+    answer_globals(conn, HIGH_VERSION_BYTES | HIGH_BUILD, LOW_SCRAMBLE_VERSION)
+    expect_logon(conn, args)
+    ping_and_expect_pong(conn)
     conn.expect(CS_LOGOUT)
     conn.expect_end()
+
+
+def character_list_payload(characters, slots):
+    """Plain entries (id and name: too few bytes for the extended ones), then the account's slots."""
+    entries = b"".join(struct.pack("<i", character_id) + cstring(name) for name, character_id in characters)
+    return struct.pack("<h", len(characters)) + entries + struct.pack("<h", slots)
+
+
+def parse_characters(text):
+    """"Alpha:11,Beta:12" as [("Alpha", 11), ("Beta", 12)]; empty for no characters."""
+    characters = []
+    for entry in filter(None, text.split(",")):
+        name, character_id = entry.split(":")
+        characters.append((name, int(character_id)))
+    return characters
+
+
+def expect_character_create(conn, name):
+    """The new-character form's message: the typed name, faction 1, ship 1."""
+    create = Reader(conn.expect(CS_CHARACTERCREATE))
+    created = (create.string().decode("latin-1"), create.u8(), create.u8())
+    create.done()
+    if created != (name, 1, 1):
+        raise ScenarioFailed("wrong character creation %r" % (created,))
+    say("created %s" % name)
+
+
+def scenario_characters(conn, args):
+    """The way in from the login screen: the logon with the typed credentials, the account's characters (with
+    --create, none: the player creates that one, which the server then lists alone), the player's choice, the
+    hello and the client's question about its skill list, a ping, and the logout when the window closes."""
+    answer_globals(conn, HIGH_VERSION_BYTES | HIGH_BUILD, LOW_SCRAMBLE_VERSION | LOW_CHARACTERS_ACCEPTED)
+    expect_logon(conn, args)
+    characters = parse_characters(args.characters)
+    conn.send_packet(SC_CHARACTERLIST, character_list_payload(characters, 5))
+    say("listed %d" % len(characters))
+    if args.create:
+        expect_character_create(conn, args.create)
+        characters = [(args.create, args.choose)]
+        conn.send_packet(SC_CHARACTERLIST, character_list_payload(characters, 5))
+        say("listed %d" % len(characters))
+    chosen = Reader(conn.expect(CS_SELECTCHARACTER))
+    character_id = chosen.i32()
+    chosen.done()
+    if character_id != args.choose:
+        raise ScenarioFailed("selected character %d, not %d" % (character_id, args.choose))
+    say("selected %d" % character_id)
+    conn.send_packet(SC_HELLO, struct.pack("<iB", 0, 0))
+    question = Reader(conn.expect(CS_DOINEEDSKILLINFOS))
+    stamp_low, stamp_high = question.i32(), question.i32()
+    question.done()
+    if (stamp_low, stamp_high) != (0, 0):
+        raise ScenarioFailed("a skill set stamp on a fresh client")
+    say("asked-for-skills")
+    ping_and_expect_pong(conn)
+    conn.expect(CS_LOGOUT)
+    conn.expect_end()
+
+
+def scenario_refused_logon(conn, args):
+    """The logon refused: the login screen shows the server's reason; the client closes when it will."""
+    answer_globals(conn, HIGH_VERSION_BYTES | HIGH_BUILD, LOW_SCRAMBLE_VERSION | LOW_CHARACTERS_ACCEPTED)
+    expect_logon(conn, args)
+    conn.send_packet(SC_LOGINFAIL, cstring("Unknown account or wrong password."))
+    say("refused")
+    while conn.read_packet() is not None:
+        pass
 
 
 def scenario_fragments(conn, args):
@@ -544,6 +628,8 @@ SCENARIOS = {
     "autopilot": scenario_autopilot,
     "ship-actions": scenario_ship_actions,
     "logon": scenario_logon,
+    "characters": scenario_characters,
+    "refused-logon": scenario_refused_logon,
     "fragments": scenario_fragments,
     "close-mid-packet": scenario_close_mid_packet,
     "silent": scenario_silent,
@@ -557,6 +643,9 @@ def main():
     parser.add_argument("scenario", choices=sorted(SCENARIOS))
     parser.add_argument("--login", default="")
     parser.add_argument("--password", default="")
+    parser.add_argument("--characters", default="", help='the account\'s characters, e.g. "Alpha:11,Beta:12"')
+    parser.add_argument("--create", default="", help="with no characters: the name the player creates")
+    parser.add_argument("--choose", type=int, default=0, help="the character id the player selects")
     parser.add_argument("--timeout", type=float, default=20.0, help="seconds before giving up")
     args = parser.parse_args()
 

@@ -337,6 +337,54 @@ private:
     Time time_ = 1000;
 };
 
+// The settings a player left at an earlier start: the test server as the custom host (its port is no
+// listed server's), no start-up options screen, the server choice shown, no saved password.
+std::string WriteLoginSettings(const TempFolder& home, int port)
+{
+    const std::string settings = home.File("settings/quorvane/config/UserConfig.xml");
+    std::filesystem::create_directories(std::filesystem::path(settings).parent_path());
+    std::ofstream(settings) << "<?xml version=\"1.0\" ?>\n<config host=\"127.0.0.1\" port=\"" << port
+                            << "\" show_startup_options=\"0\" show_server=\"1\" save_password=\"0\" />\n";
+    return settings;
+}
+
+// The client's window is up and its login dialog built: a keyboard for it.
+Keyboard AtTheLoginDialog()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display != nullptr)
+    {
+        for (int tries = 0; tries < 300 && FindWindowNamed(display, DefaultRootWindow(display), "Quorvane") == 0;
+             ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        XCloseDisplay(display);
+    }
+    // The window comes with the loading screen; the dialog once the set-up is done.
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    return Keyboard();
+}
+
+// Places in the login dialogs' layouts (data/UI/XML/login.xml and character_select.xml), in the window.
+constexpr int kLoginFieldX = 450;
+constexpr int kLoginNameY = 251;
+constexpr int kLoginPasswordY = 281;
+constexpr int kConnectX = 659;
+constexpr int kConnectY = 253;
+constexpr int kCharacterButtonX = 516;
+constexpr int CharacterButtonY(int button) { return 185 + (button - 1) * 64; }
+constexpr int kNewCharacterNameX = 466;
+constexpr int kCreateCharacterX = 610;
+constexpr int kNewCharacterY = 524;
+
+void TypeLoginAndConnect(Keyboard& keyboard, const std::string& login, const std::string& password)
+{
+    keyboard.Click(kLoginFieldX, kLoginNameY);
+    keyboard.Type(login);
+    keyboard.Click(kLoginFieldX, kLoginPasswordY);
+    keyboard.Type(password);
+    keyboard.Click(kConnectX, kConnectY);
+}
+
 void ExpectLines(TestServerProcess& server, const std::vector<std::string>& lines)
 {
     for (const std::string& line : lines)
@@ -473,34 +521,88 @@ TEST(ClientEndToEnd, ALoginTypedIntoTheDialogReachesTheServer)
     TempFolder home;
     TestServerProcess server("logon", {"--login", "pilot", "--password", "pw"});
     ASSERT_GT(server.Port(), 0);
-    const std::string settings = home.File("settings/quorvane/config/UserConfig.xml");
-    std::filesystem::create_directories(std::filesystem::path(settings).parent_path());
-    std::ofstream(settings) << "<?xml version=\"1.0\" ?>\n<config host=\"127.0.0.1\" port=\"" << server.Port()
-                            << "\" show_startup_options=\"0\" show_server=\"1\" save_password=\"0\" />\n";
+    const std::string settings = WriteLoginSettings(home, server.Port());
     ClientProcess client(home, 0);
     ASSERT_TRUE(client.Started());
-    // The window comes with the loading screen; the dialog once the set-up is done.
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    for (int tries = 0; tries < 300 && FindWindowNamed(display, DefaultRootWindow(display), "Quorvane") == 0;
-         ++tries)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    XCloseDisplay(display);
-    std::this_thread::sleep_for(std::chrono::seconds(5));
-    Keyboard keyboard;
+    Keyboard keyboard = AtTheLoginDialog();
     ASSERT_TRUE(keyboard.Ready());
-    // The login dialog's fields, at its place in the layout (data/UI/XML/login.xml).
-    keyboard.Click(450, 251);
-    keyboard.Type("pilot");
-    keyboard.Click(450, 281);
-    keyboard.Type("pw");
-    keyboard.Click(659, 253);
+    TypeLoginAndConnect(keyboard, "pilot", "pw");
     ExpectLines(server, {"asked-for-globals", "logged-on", "ponged"});
     CloseAndExpectBothPassed(server, client);
     const std::string saved = ReadFile(settings);
     EXPECT_NE(saved.find("login=\"pilot\""), std::string::npos) << saved;
     EXPECT_NE(saved.find("password=\"\""), std::string::npos) << saved;
     EXPECT_EQ(saved.find("pw\""), std::string::npos) << saved;
+}
+
+// The way in as a player takes it: the account's two characters, the second chosen with its button, the
+// hello, and the client asking for its skill list. The settings keep the server, the login and the character
+// chosen, never the password.
+TEST(ClientEndToEnd, TheLoginScreenLeadsThroughTheCharacterChoiceIntoTheGame)
+{
+    TempFolder home;
+    TestServerProcess server("characters",
+                             {"--login", "pilot", "--password", "pw", "--characters", "Alpha:11,Beta:12", "--choose", "12"});
+    ASSERT_GT(server.Port(), 0);
+    const std::string settings = WriteLoginSettings(home, server.Port());
+    ClientProcess client(home, 0);
+    ASSERT_TRUE(client.Started());
+    Keyboard keyboard = AtTheLoginDialog();
+    ASSERT_TRUE(keyboard.Ready());
+    TypeLoginAndConnect(keyboard, "pilot", "pw");
+    ExpectLines(server, {"asked-for-globals", "logged-on", "listed 2"});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    keyboard.Click(kCharacterButtonX, CharacterButtonY(2));
+    ExpectLines(server, {"selected 12", "asked-for-skills", "ponged"});
+    CloseAndExpectBothPassed(server, client);
+    const std::string saved = ReadFile(settings);
+    for (const char* kept : {"host=\"127.0.0.1\"", "login=\"pilot\"", "default_char=\"12\"", "password=\"\""})
+        EXPECT_NE(saved.find(kept), std::string::npos) << kept << " in " << saved;
+    EXPECT_EQ(saved.find("pw\""), std::string::npos) << saved;
+}
+
+// An account without characters: the player types a name and creates one, then enters with it.
+TEST(ClientEndToEnd, AnAccountWithoutCharactersCreatesOneAndEntersWithIt)
+{
+    TempFolder home;
+    TestServerProcess server("characters", {"--login", "pilot", "--password", "pw", "--create", "Nova", "--choose", "21"});
+    ASSERT_GT(server.Port(), 0);
+    WriteLoginSettings(home, server.Port());
+    ClientProcess client(home, 0);
+    ASSERT_TRUE(client.Started());
+    Keyboard keyboard = AtTheLoginDialog();
+    ASSERT_TRUE(keyboard.Ready());
+    TypeLoginAndConnect(keyboard, "pilot", "pw");
+    ExpectLines(server, {"asked-for-globals", "logged-on", "listed 0"});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    keyboard.Click(kNewCharacterNameX, kNewCharacterY);
+    keyboard.Type("Nova");
+    keyboard.Click(kCreateCharacterX, kNewCharacterY);
+    ExpectLines(server, {"created Nova", "listed 1"});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    keyboard.Click(kCharacterButtonX, CharacterButtonY(1));
+    ExpectLines(server, {"selected 21", "asked-for-skills", "ponged"});
+    CloseAndExpectBothPassed(server, client);
+}
+
+// A refused logon: the server's reason reaches the player, and the client stays on the login screen until
+// the window is closed.
+TEST(ClientEndToEnd, ARefusedLogonShowsTheServersReasonOnTheLoginScreen)
+{
+    TempFolder home;
+    TestServerProcess server("refused-logon", {"--login", "pilot", "--password", "wrong"});
+    ASSERT_GT(server.Port(), 0);
+    WriteLoginSettings(home, server.Port());
+    ClientProcess client(home, 0);
+    ASSERT_TRUE(client.Started());
+    Keyboard keyboard = AtTheLoginDialog();
+    ASSERT_TRUE(keyboard.Ready());
+    TypeLoginAndConnect(keyboard, "pilot", "wrong");
+    ExpectLines(server, {"asked-for-globals", "logged-on", "refused"});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    CloseAndExpectBothPassed(server, client);
+    EXPECT_NE(ReadFile(home.File("settings/quorvane/quorvane.log")).find("Unknown account or wrong password."),
+              std::string::npos);
 }
 
 // In the same kind of world, keys pressed as a player would: next target (the station), the autopilot key
