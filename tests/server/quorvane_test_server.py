@@ -26,12 +26,16 @@ CS_RETARGETOPTION = 100
 CS_SOBPOSITION = 245
 CS_DOCK = 246
 CS_JUMP = 248
+CS_DOINEEDSKILLINFOS = 163
 CS_GET_SERVER_GLOBALS = 240
 CS_SECURE_LOGON = 242
 CS_LOGOUT = 243
+CS_RPING = 244
 
 # Server types.
 SC_PING = 1
+SC_HELLO = 2
+SC_ALERT = 7
 SC_NEWSOB = 8
 SC_NEWCONTROL = 9
 SC_SOBPOSITION = 11
@@ -39,6 +43,7 @@ SC_SOBGONE = 12
 SC_GALAXY = 24
 SC_GALMAP = 45
 SC_SOBLOCATION = 53
+SC_DISCONNECT = 67
 SC_GALAXYLISTEND = 87
 SC_NUDGE = 97
 SC_FRAGMENT = 103
@@ -538,7 +543,38 @@ def scenario_world(conn, args):
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
+def scenario_login(conn, args):
+    """The messages that frame a stay in the game. The hello (moderator flags) is answered with the stamp of
+    the skill set the client holds (--skill-stamp). Then an alert, a ping and a disconnect in one write: the
+    alert's box holds back every packet but pings, so the ping is answered while the box is up, and the
+    disconnect comes through only once the player has closed it; the client then logs out."""
+    answer_globals(conn)
+    # In the game the client measures its ping on its own clock.
+    skipped = (CS_SOBPOSITION, CS_RPING)
+    conn.send_packet(SC_HELLO, struct.pack("<iB", 0, 0x3))
+    request = Reader(conn.expect_skipping(CS_DOINEEDSKILLINFOS, skipped))
+    # Its low 32 bits, then its high 32 bits: one little-endian 64-bit number.
+    stamp = struct.unpack("<q", request.take(8))[0]
+    request.done()
+    if stamp != args.skill_stamp:
+        raise ScenarioFailed("skill set stamp %d, expected %d" % (stamp, args.skill_stamp))
+    say("hello-answered")
+    burst = b"".join(HEADER.pack(len(payload), msg_type) + payload for msg_type, payload in [
+        (SC_ALERT, cstring("Docking bay closed")),
+        (SC_PING, struct.pack("<ii", 7, 8)),
+        (SC_DISCONNECT, cstring("Maintenance"))])
+    conn.send_raw(burst)
+    pong = conn.expect_skipping(CS_PONG, skipped)
+    if pong[:8] != struct.pack("<ii", 7, 8):
+        raise ScenarioFailed("wrong pong " + pong.hex())
+    say("alert-up")
+    conn.expect_skipping(CS_LOGOUT, skipped)
+    say("logged-out")
+    conn.expect_end()
+
+
 SCENARIOS = {
+    "login": scenario_login,
     "world": scenario_world,
     "targeting": scenario_targeting,
     "autopilot": scenario_autopilot,
@@ -558,6 +594,7 @@ def main():
     parser.add_argument("--login", default="")
     parser.add_argument("--password", default="")
     parser.add_argument("--timeout", type=float, default=20.0, help="seconds before giving up")
+    parser.add_argument("--skill-stamp", type=int, default=0, help="the skill set stamp the client reports")
     args = parser.parse_args()
 
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)

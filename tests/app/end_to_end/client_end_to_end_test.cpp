@@ -1,6 +1,8 @@
 // The client program under the test display against the scripted test server: it starts on a fresh
 // settings folder, connects through the test hook, answers pings, survives the server dropping the
 // connection, connects again, and shuts down in order when its window is closed.
+#include "model/items/skill_sets.h"
+#include "model/items/skill_table.h"
 #include "support/spawn_arguments.h"
 #include "support/temp_folder.h"
 #include "support/test_server_process.h"
@@ -501,6 +503,34 @@ TEST(ClientEndToEnd, ALoginTypedIntoTheDialogReachesTheServer)
     EXPECT_NE(saved.find("login=\"pilot\""), std::string::npos) << saved;
     EXPECT_NE(saved.find("password=\"\""), std::string::npos) << saved;
     EXPECT_EQ(saved.find("pw\""), std::string::npos) << saved;
+}
+
+// The messages that frame a stay in the game: the hello is answered with the stamp of the skill set the
+// client holds (its built-in "Default" one); an alert's box holds back the server's disconnect, pings still
+// answered, until the player presses Return; the disconnect then logs the client out and its reason reaches
+// the event line (the log while there is no chat).
+TEST(ClientEndToEnd, HelloAlertAndDisconnectFromTheServer)
+{
+    BuildSkillTables();
+    const std::string stamp = std::to_string(GetSkillSetChecksum(kDefaultSkillSetName));
+    TempFolder home;
+    TestServerProcess server("login", {"--skill-stamp", stamp});
+    ASSERT_GT(server.Port(), 0);
+    ClientProcess client(home, server.Port());
+    ASSERT_TRUE(client.Started());
+    ExpectLines(server, {"asked-for-globals", "hello-answered", "alert-up"});
+    EXPECT_EQ(server.ReadLineWithin(std::chrono::milliseconds(1500)), std::nullopt)
+        << "the disconnect came through while the box was up";
+    Keyboard keyboard;
+    ASSERT_TRUE(keyboard.Ready());
+    keyboard.Stroke(XK_Return);
+    ExpectLines(server, {"logged-out", "passed"});
+    EXPECT_EQ(server.Wait(), 0);
+    ASSERT_TRUE(CloseClientWindow());
+    EXPECT_EQ(client.Wait(), 0);
+    const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
+    EXPECT_NE(log.find("Event: Maintenance"), std::string::npos) << log;
+    EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a login message was refused";
 }
 
 // In the same kind of world, keys pressed as a player would: next target (the station), the autopilot key
