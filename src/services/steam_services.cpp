@@ -124,42 +124,35 @@ void SteamAuth_Manager::Reset()
 
 int32_t SteamAuth_Manager::FailureCount() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return failureCount_;
+    return Read(failureCount_);
 }
 
 void SteamAuth_Manager::SetFailureCount(int32_t count)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    failureCount_ = count;
+    Write(failureCount_, count);
 }
 
 int64_t SteamAuth_Manager::NextRenewalTime() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return nextRenewalTime_;
+    return Read(nextRenewalTime_);
 }
 
 void SteamAuth_Manager::SetNextRenewalTime(int64_t seconds)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    nextRenewalTime_ = seconds;
+    Write(nextRenewalTime_, seconds);
 }
 
 int64_t SteamAuth_Manager::LastRequestTime() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return lastRequestTime_;
+    return Read(lastRequestTime_);
 }
 
 int64_t SteamAuth_Manager::ScheduledRequestTime() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return scheduledRequestTime_;
+    return Read(scheduledRequestTime_);
 }
 
 void SteamAuth_Manager::ScheduleRequest(int64_t seconds)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    scheduledRequestTime_ = seconds;
+    Write(scheduledRequestTime_, seconds);
 }

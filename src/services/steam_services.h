@@ -67,6 +67,17 @@ public:
 
 private:
     SteamAuth_Manager() = default;
+    // One field under the lock.
+    template <typename T> T Read(const T& field) const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return field;
+    }
+    template <typename T> void Write(T& field, T value)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        field = value;
+    }
 
     mutable std::mutex mutex_;
     std::vector<uint8_t> ticket_;
