@@ -24,7 +24,8 @@ std::vector<uint8_t> operator+(std::vector<uint8_t> bytes, const std::vector<uin
     return bytes;
 }
 
-const std::vector<std::string> kOpening = {"ConnectManager::OnLoginDone", "ConnectManager::OpenCharacterList"};
+const std::vector<std::string> kOpening = {"ConnectManager::OnLoginDone",
+                                           "ConnectManager::OpenCharacterList"};
 
 std::vector<std::string> Calls(std::vector<std::string> middle, std::vector<std::string> end = {})
 {
@@ -51,7 +52,10 @@ std::vector<uint8_t> Extended(int32_t id, const char* name, int32_t level, int64
 class CharacterListTest : public testing::Test
 {
 protected:
-    void SetUp() override { connect_ = &harness_.AddManager<RecordingConnectManager>(managers::ConnectManager::kName); }
+    void SetUp() override
+    {
+        connect_ = &harness_.AddManager<RecordingConnectManager>(managers::ConnectManager::kName);
+    }
 
     // The cuts of the payload that are not dropped (each cut must fail, whatever it reads as).
     std::vector<size_t> CutsNotDropped(const std::vector<uint8_t>& payload)
@@ -60,7 +64,8 @@ protected:
         for (size_t length = 0; length < payload.size(); ++length)
         {
             LogCapture log;
-            harness_.Dispatch(kCharacterList, std::vector<uint8_t>(payload.begin(), payload.begin() + length));
+            harness_.Dispatch(kCharacterList,
+                              std::vector<uint8_t>(payload.begin(), payload.begin() + length));
             if (log.Containing("SC_characterlist dropped").empty())
                 kept.push_back(length);
         }
@@ -89,11 +94,12 @@ TEST_F(CharacterListTest, PlainAndExtendedEntriesReachTheLoginManagerInOrder)
     const Case cases[] = {
         // 39 bytes after the count for two characters: plain.
         {"plain", 0, 0, WireBytes().I16(2).I32(7).Str(ann).I32(8).Str(bob).I16(3),
-         Calls({"ConnectManager::AddCharacter 7 " + ann + plain, "ConnectManager::AddCharacter 8 " + bob + plain},
+         Calls({"ConnectManager::AddCharacter 7 " + ann + plain,
+                "ConnectManager::AddCharacter 8 " + bob + plain},
                Closing(3))},
         {"extended", 0, 0,
-         WireBytes().I16(2) + Extended(7, "Ann", 12, 1500000, "Pilot", 4) + Extended(8, "Bob", -1, -1, "", -3) +
-             WireBytes().I16(6),
+         WireBytes().I16(2) + Extended(7, "Ann", 12, 1500000, "Pilot", 4) +
+             Extended(8, "Bob", -1, -1, "", -3) + WireBytes().I16(6),
          Calls({"ConnectManager::AddCharacter 7 Ann 12 1500000 [Pilot] [] 4",
                 "ConnectManager::AddCharacter 8 Bob -1 -1 [] [] -3"},
                Closing(6))},
@@ -102,8 +108,9 @@ TEST_F(CharacterListTest, PlainAndExtendedEntriesReachTheLoginManagerInOrder)
          Calls({"ConnectManager::AddCharacter 7 Ann 1 2 [Pilot] [Veteran] 4"}, Closing(1))},
         // A skin flag of 0 reads no record: the next entry follows it.
         {"skins", kSkins, 0,
-         WireBytes().I16(2) + Extended(7, "Ann", 1, 2, "x", 4) + WireBytes().U8(1).I32(2).U8(0).Str("Gold").U8(9) +
-             Extended(8, "Bob", 1, 2, "y", 5) + WireBytes().U8(0).I16(2),
+         WireBytes().I16(2) + Extended(7, "Ann", 1, 2, "x", 4) +
+             WireBytes().U8(1).I32(2).U8(0).Str("Gold").U8(9) + Extended(8, "Bob", 1, 2, "y", 5) +
+             WireBytes().U8(0).I16(2),
          Calls({"ConnectManager::AddCharacter 7 Ann 1 2 [x] [] 4 skin Gold:9",
                 "ConnectManager::AddCharacter 8 Bob 1 2 [y] [] 5"},
                Closing(2))},
@@ -135,10 +142,12 @@ TEST_F(CharacterListTest, AnEmptyListAsksForANewCharacterAndKeepsASlotCountThatF
         {WireBytes().I16(0), Calls({hint}), false},
         {WireBytes().I16(-4), Calls({hint}), false},
         {WireBytes().I16(0).I16(4),
-         Calls({hint, "ConnectManager::SetCharacterSlotLimit 5", "ConnectManager::SetCharacterSlotLimit 4"}), false},
+         Calls({hint, "ConnectManager::SetCharacterSlotLimit 5", "ConnectManager::SetCharacterSlotLimit 4"}),
+         false},
         {WireBytes().I16(0).U8(4), Calls({hint}), true},
         {WireBytes().I16(-1).I16(4).U8(0),
-         Calls({hint, "ConnectManager::SetCharacterSlotLimit 5", "ConnectManager::SetCharacterSlotLimit 4"}), true},
+         Calls({hint, "ConnectManager::SetCharacterSlotLimit 5", "ConnectManager::SetCharacterSlotLimit 4"}),
+         true},
     };
     for (const Case& c : cases)
     {

@@ -27,7 +27,10 @@ constexpr uint8_t kSendNews = 122;
 class ConnectionScreenTest : public testing::Test
 {
 protected:
-    void AddLoginManager() { connect_ = &harness_.AddManager<RecordingConnectManager>(managers::ConnectManager::kName); }
+    void AddLoginManager()
+    {
+        connect_ = &harness_.AddManager<RecordingConnectManager>(managers::ConnectManager::kName);
+    }
 
     MessageHarness harness_;
     RecordingConnectManager* connect_ = nullptr;
@@ -39,8 +42,9 @@ TEST_F(ConnectionScreenTest, TextsReachTheLoginLogWidenedAndNeverAsFormats)
     AddLoginManager();
     harness_.Dispatch(kConnectText, WireBytes().Str("Queue position %d %s"));
     harness_.Dispatch(kGuestCreated, WireBytes().Str("guest").Str("secret"));
-    EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{"ConnectManager::LogError Queue position %d %s\r\n",
-                                                          "ConnectManager::LogError Guest support is disabled"}));
+    EXPECT_EQ(harness_.Calls(),
+              (std::vector<std::string>{"ConnectManager::LogError Queue position %d %s\r\n",
+                                        "ConnectManager::LogError Guest support is disabled"}));
     EXPECT_EQ(harness_.CutsNotRefused(kGuestCreated, WireBytes().Str("a").Str("b")), std::vector<size_t>{});
     EXPECT_EQ(harness_.CutsNotRefused(kConnectText, WireBytes().Str("a")), std::vector<size_t>{});
 }
@@ -49,13 +53,13 @@ TEST_F(ConnectionScreenTest, WithoutTheLoginManagerTheMessagesAreReadAndChangeNo
 {
     LogCapture log;
     EventLineCapture events;
-    for (const auto& [type, payload] : std::vector<std::pair<uint8_t, std::vector<uint8_t>>>{
-             {kConnectText, WireBytes().Str("x")},
-             {kDisconnect, WireBytes().Str("Bye")},
-             {kGuestCreated, WireBytes().Str("a").Str("b")},
-             {kAccountCreated, {}},
-             {kRefer, WireBytes().Str("")},
-             {kSendNews, WireBytes().Str("t").Str("b")}})
+    for (const auto& [type, payload] :
+         std::vector<std::pair<uint8_t, std::vector<uint8_t>>>{{kConnectText, WireBytes().Str("x")},
+                                                               {kDisconnect, WireBytes().Str("Bye")},
+                                                               {kGuestCreated, WireBytes().Str("a").Str("b")},
+                                                               {kAccountCreated, {}},
+                                                               {kRefer, WireBytes().Str("")},
+                                                               {kSendNews, WireBytes().Str("t").Str("b")}})
         harness_.Dispatch(type, payload);
     EXPECT_TRUE(harness_.Calls().empty());
     EXPECT_TRUE(log.Containing("dropped").empty());
@@ -71,9 +75,10 @@ TEST_F(ConnectionScreenTest, ADisconnectPostsTheReasonReturnsToTheLoginScreenAnd
     harness_.Dispatch(kDisconnect, WireBytes().Str("Server \xE9 restart %s"));
     EXPECT_EQ(events.lines, std::vector<std::wstring>{L"Server \u00E9 restart %s"});
     EXPECT_EQ(events.kinds, std::vector<EventLineKind>{EventLineKind::Warning});
-    EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{
-                                    "resetToLoginScreen true",
-                                    "ConnectManager::LogError Server disconnected client. Server ? restart %s\r\n"}));
+    EXPECT_EQ(harness_.Calls(),
+              (std::vector<std::string>{
+                  "resetToLoginScreen true",
+                  "ConnectManager::LogError Server disconnected client. Server ? restart %s\r\n"}));
     harness_.ClearCalls();
     EXPECT_EQ(harness_.CutsNotRefused(kDisconnect, WireBytes().Str("Bye")), std::vector<size_t>{});
     EXPECT_TRUE(harness_.Calls().empty());
@@ -89,9 +94,9 @@ TEST_F(ConnectionScreenTest, ACreatedAccountLogsInByPasswordOrThroughSteamWithTh
     // Each character of the new name becomes its low byte.
     connect_->newAccountLogin = std::wstring(L"Ace") + wchar_t(0x141);
     harness_.Dispatch(kAccountCreated, {});
-    EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{"ConnectManager::SetLogin AceA",
-                                                          "ConnectManager::PressedSteamLogin",
-                                                          "ConnectManager::AddLinkedAccount AceA"}));
+    EXPECT_EQ(harness_.Calls(),
+              (std::vector<std::string>{"ConnectManager::SetLogin AceA", "ConnectManager::PressedSteamLogin",
+                                        "ConnectManager::AddLinkedAccount AceA"}));
     LogCapture log;
     harness_.Dispatch(kAccountCreated, {0});
     EXPECT_EQ(log.Containing("SC_accountcreated too long").size(), 1u);
@@ -102,8 +107,8 @@ TEST_F(ConnectionScreenTest, TheReferralOpensTheAccountFormWithNoneForAnEmptyId)
     AddLoginManager();
     harness_.Dispatch(kRefer, WireBytes().Str("R-17"));
     harness_.Dispatch(kRefer, WireBytes().Str(""));
-    EXPECT_EQ(harness_.Calls(),
-              (std::vector<std::string>{"ConnectManager::ShowSteamId R-17", "ConnectManager::ShowSteamId None"}));
+    EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{"ConnectManager::ShowSteamId R-17",
+                                                          "ConnectManager::ShowSteamId None"}));
     harness_.ClearCalls();
     EXPECT_EQ(harness_.CutsNotRefused(kRefer, WireBytes().Str("R")), std::vector<size_t>{});
     EXPECT_TRUE(harness_.Calls().empty());
@@ -114,8 +119,9 @@ TEST_F(ConnectionScreenTest, NewsArePairsUntilThePayloadEndsAndACutPairKeepsTheO
     AddLoginManager();
     harness_.Dispatch(kSendNews, WireBytes().Str("Patch").Str("Notes").Str("Event").Str(""));
     harness_.Dispatch(kSendNews, {});
-    EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{"ConnectManager::SetNewsText [Patch] [Event] / [Notes] []",
-                                                          "ConnectManager::SetNewsText /"}));
+    EXPECT_EQ(harness_.Calls(),
+              (std::vector<std::string>{"ConnectManager::SetNewsText [Patch] [Event] / [Notes] []",
+                                        "ConnectManager::SetNewsText /"}));
     harness_.ClearCalls();
     const std::vector<uint8_t> news = WireBytes().Str("Patch").Str("Notes");
     // Every cut inside the pair fails; only the empty payload is news (none).

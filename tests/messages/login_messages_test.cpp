@@ -40,7 +40,10 @@ struct RecordingBoxes : MessageBoxPresenter
         shown.push_back(request);
         return kMessageBoxAnsweredOk;
     }
-    int32_t ShowTextInput(const TextInputBoxRequest&, std::wstring&) override { return kMessageBoxAnsweredCancel; }
+    int32_t ShowTextInput(const TextInputBoxRequest&, std::wstring&) override
+    {
+        return kMessageBoxAnsweredCancel;
+    }
 
     MessageBoxPresenter* previous;
     std::vector<MessageBoxRequest> shown;
@@ -49,7 +52,10 @@ struct RecordingBoxes : MessageBoxPresenter
 // Records the logic events every registered manager receives.
 struct EventRecorder : ILogicHandler
 {
-    void OnLogicEvent(int32_t event) override { MessageHarness::RecordCall("event " + std::to_string(event)); }
+    void OnLogicEvent(int32_t event) override
+    {
+        MessageHarness::RecordCall("event " + std::to_string(event));
+    }
 };
 
 class LoginMessagesTest : public testing::Test
@@ -61,7 +67,8 @@ protected:
         PublishConfig(&config_);
         LoginState = kLoginStateCharacterList;
         AutoReconnectActive = false;
-        hooks().playMusicTrack = [](const std::string& track) { MessageHarness::RecordCall("music " + track); };
+        hooks().playMusicTrack = [](const std::string& track)
+        { MessageHarness::RecordCall("music " + track); };
         hooks().showChatChannel = [](const std::string& name, bool shown)
         { MessageHarness::RecordCall("chat " + name + (shown ? " shown" : " hidden")); };
     }
@@ -102,9 +109,11 @@ TEST_F(LoginMessagesTest, HelloEntersTheGameAndShowsWhatTheFlagsAllow)
         bool autoReconnect;
         std::vector<std::string> calls;
     };
-    const std::vector<std::string> entering = {"music QuorvaneThemev2", "ConnectManager::SetLoginWidgetsVisible false"};
-    const std::vector<std::string> leaving = {"ConnectManager::SetSpacePanelVisible true", "ConnectManager::LeaveLoginScene",
-                                              "event 3", "CharManager::RefreshAll"};
+    const std::vector<std::string> entering = {"music QuorvaneThemev2",
+                                               "ConnectManager::SetLoginWidgetsVisible false"};
+    const std::vector<std::string> leaving = {"ConnectManager::SetSpacePanelVisible true",
+                                              "ConnectManager::LeaveLoginScene", "event 3",
+                                              "CharManager::RefreshAll"};
     const auto calls = [&](bool charSelect, const char* ban, const char* mod, const char* chat)
     {
         std::vector<std::string> all = entering;
@@ -145,7 +154,8 @@ TEST_F(LoginMessagesTest, HelloWithoutTheLoginManagerStillSetsTheChannelAndAsksF
     harness_.Dispatch(kHello, HelloPayload(0x2));
     EXPECT_EQ(harness_.Calls(), std::vector<std::string>{"chat Moderator shown"});
     EXPECT_EQ(LoginState.load(), kLoginStateCharacterList);
-    EXPECT_EQ(harness_.Sent(), std::vector<std::vector<uint8_t>>{SkillInfosRequest(GetSkillSetChecksum("Default"))});
+    EXPECT_EQ(harness_.Sent(),
+              std::vector<std::vector<uint8_t>>{SkillInfosRequest(GetSkillSetChecksum("Default"))});
 }
 
 TEST_F(LoginMessagesTest, HelloSendsTheStampOfTheSkillSetHeldForTheConfiguredHost)
@@ -202,7 +212,8 @@ TEST_F(LoginMessagesTest, ALoginFailureGoesToTheLoginScreenWithoutARetry)
     EXPECT_TRUE(harness_.Calls().empty()) << "nothing without the login manager";
     harness_.AddManager<RecordingConnectManager>(managers::ConnectManager::kName);
     harness_.Dispatch(kLoginFail, WireBytes().Str("Bad password"));
-    EXPECT_EQ(harness_.Calls(), std::vector<std::string>{"ConnectManager::OnConnectFailed Bad password no-retry"});
+    EXPECT_EQ(harness_.Calls(),
+              std::vector<std::string>{"ConnectManager::OnConnectFailed Bad password no-retry"});
 }
 
 TEST_F(LoginMessagesTest, AFailedActionGoesToTheLoginScreenOrTheEventChannelAfterTheInventoriesReset)
@@ -222,11 +233,15 @@ TEST_F(LoginMessagesTest, AFailedActionGoesToTheLoginScreenOrTheEventChannelAfte
         std::vector<std::string> calls;
         std::vector<std::string> events;
     };
-    const std::vector<std::string> reset = {
-        "inventory1::SetShownShipId 0", "inventory1::MatchShipItems", "inventory1::SetLastRequestTime 1700000000",
-        "inventory1::MatchShipItems",   "inventory2::SetShownShipId 0", "inventory2::MatchShipItems",
-        "inventory2::SetLastRequestTime 1700000000", "inventory2::MatchShipItems",
-        "MyPropertyManager::RefreshAllInventories"};
+    const std::vector<std::string> reset = {"inventory1::SetShownShipId 0",
+                                            "inventory1::MatchShipItems",
+                                            "inventory1::SetLastRequestTime 1700000000",
+                                            "inventory1::MatchShipItems",
+                                            "inventory2::SetShownShipId 0",
+                                            "inventory2::MatchShipItems",
+                                            "inventory2::SetLastRequestTime 1700000000",
+                                            "inventory2::MatchShipItems",
+                                            "MyPropertyManager::RefreshAllInventories"};
     const auto with = [](std::vector<std::string> calls, const std::string& last)
     {
         calls.push_back(last);
@@ -234,11 +249,15 @@ TEST_F(LoginMessagesTest, AFailedActionGoesToTheLoginScreenOrTheEventChannelAfte
     };
     const Case cases[] = {
         {kLoginStateInGame, "Too far %s", {"MyPropertyManager::RefreshWindow"}, {"Too far %s"}},
-        {kLoginStateInGame, "Invalid Ship id (errno:8)", with(reset, "MyPropertyManager::RefreshWindow"),
+        {kLoginStateInGame,
+         "Invalid Ship id (errno:8)",
+         with(reset, "MyPropertyManager::RefreshWindow"),
          {"Invalid Ship id (errno:8)"}},
         {kLoginStateConnected, "Too far", {"ConnectManager::OnConnectFailed Too far no-retry"}, {}},
-        {kLoginStateConnected, "Invalid Ship id (errno:8)",
-         with(reset, "ConnectManager::OnConnectFailed Invalid Ship id (errno:8) no-retry"), {}},
+        {kLoginStateConnected,
+         "Invalid Ship id (errno:8)",
+         with(reset, "ConnectManager::OnConnectFailed Invalid Ship id (errno:8) no-retry"),
+         {}},
         // The character list handled counts as in the game.
         {kLoginStateCharacterList, "Busy", {"MyPropertyManager::RefreshWindow"}, {"Busy"}},
     };

@@ -101,7 +101,8 @@ TEST_F(SteamAccountMessagesTest, TheAccountListReplacesTheLinkedAccountsInWireOr
                                                               "ConnectManager::OnSteamAccountList"}));
     }
     harness_.ClearCalls();
-    EXPECT_EQ(harness_.CutsNotRefused(kAccountList, WireBytes().I16(2).Str("Ace").Str("Bee")), std::vector<size_t>{});
+    EXPECT_EQ(harness_.CutsNotRefused(kAccountList, WireBytes().I16(2).Str("Ace").Str("Bee")),
+              std::vector<size_t>{});
     // A count far beyond the names sent sizes nothing and fails as a short payload.
     LogCapture longCount;
     harness_.Dispatch(kAccountList, WireBytes().I16(32000).Str("Ace"));
@@ -172,9 +173,9 @@ TEST_F(SteamAccountMessagesTest, ARefusedSteamLoginIsTriedAgainAndARefusalInTheG
         connect.steamAccountsReceived = c.accountsReceived;
         harness_.ClearCalls();
         Verdict(100, c.accepted);
-        const std::vector<std::string> retry = {
-            "ConnectManager::LogError Failed to authenticate client, trying again with new authentication ticket...\r\n",
-            "ConnectManager::RequestReset"};
+        const std::vector<std::string> retry = {"ConnectManager::LogError Failed to authenticate client, "
+                                                "trying again with new authentication ticket...\r\n",
+                                                "ConnectManager::RequestReset"};
         EXPECT_EQ(harness_.Calls(), c.retried ? retry : std::vector<std::string>{});
     }
 
@@ -221,5 +222,6 @@ TEST_F(SteamAccountMessagesTest, AccountInformationIsStoredAndAnUnsentExpiryFoll
     harness_.Dispatch(kAccountInfo, WireBytes().I64(0).I64(-1).I32(0).I32(INT32_MAX));
     EXPECT_GT(Account.subscriptionEnd, calendarNow);
 
-    EXPECT_EQ(harness_.CutsNotRefused(kAccountInfo, WireBytes().I64(1).I64(2).I32(3).I32(4)), std::vector<size_t>{});
+    EXPECT_EQ(harness_.CutsNotRefused(kAccountInfo, WireBytes().I64(1).I64(2).I32(3).I32(4)),
+              std::vector<size_t>{});
 }

@@ -69,7 +69,8 @@ void SCMhello::Action()
 
 void SCMalert::Action()
 {
-    ShowMessageBox({.text = WidenBytes(text), .caption = kCaption, .buttons = kMessageBoxOk, .style = kStyle});
+    ShowMessageBox(
+        {.text = WidenBytes(text), .caption = kCaption, .buttons = kMessageBoxOk, .style = kStyle});
 }
 
 void SCMactionfailed::Action()

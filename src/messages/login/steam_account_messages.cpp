@@ -58,7 +58,8 @@ SCMSteamAuthResponse::SCMSteamAuthResponse(BufIn& in)
     if (LoginState.load() != kLoginStateInGame)
     {
         managers::ConnectManager* connect = managers::ConnectManager::Find();
-        if (connect != nullptr && !accepted && connect->IsSteamLoginMode() && !connect->SteamAccountsReceived())
+        if (connect != nullptr && !accepted && connect->IsSteamLoginMode() &&
+            !connect->SteamAccountsReceived())
         {
             connect->LogError(kRetryLine);
             connect->RequestReset();

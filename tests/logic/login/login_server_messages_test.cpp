@@ -53,19 +53,19 @@ protected:
     ScriptedMessageBoxes boxes;
     ConnectManager manager{registry, host};
     RecordingHolder values{registry, ConnectManager::kName,
-                           Names({"button_character1_text", "button_character2_text", "button_character3_visible",
-                                  "entry_newcharacter_visible", "charselect_visible", "space_panel_visible",
-                                  "edit_login_visible"})};
+                           Names({"button_character1_text", "button_character2_text",
+                                  "button_character3_visible", "entry_newcharacter_visible",
+                                  "charselect_visible", "space_panel_visible", "edit_login_visible"})};
 };
 } // namespace
 
 TEST_F(LoginServerMessagesTest, TheCharacterListFillsTheButtonsAndTheGreetingLeavesTheLoginScreen)
 {
-    harness.Dispatch(kCharacterList, WireBytes()
-                                         .I16(2)
-                                         .I32(7).Str("Ann").I32(12).I64(1500).Str("Pilot").I32(-1)
-                                         .I32(8).Str("Bob").I32(-1).I64(-1).Str("Trader").I32(-1)
-                                         .I16(3));
+    std::vector<uint8_t> list = WireBytes().I16(2).I32(7).Str("Ann").I32(12).I64(1500).Str("Pilot").I32(-1);
+    const std::vector<uint8_t> bob =
+        WireBytes().I32(8).Str("Bob").I32(-1).I64(-1).Str("Trader").I32(-1).I16(3);
+    list.insert(list.end(), bob.begin(), bob.end());
+    harness.Dispatch(kCharacterList, list);
     ASSERT_EQ(manager.characters.size(), 2u);
     EXPECT_EQ(manager.characterSlotLimit, 3);
     EXPECT_EQ(LoginState.load(), kLoginStateCharacterList);
@@ -101,7 +101,8 @@ TEST_F(LoginServerMessagesTest, ARefusedSteamTicketBeforeTheAccountListResetsThe
     manager.steamLoginMode = true;
     harness.Dispatch(kSteamAuthResponse, {0});
     EXPECT_TRUE(manager.resetRequested);
-    EXPECT_NE(manager.errorLog.find(L"Failed to authenticate client, trying again with new authentication ticket..."),
+    EXPECT_NE(manager.errorLog.find(
+                  L"Failed to authenticate client, trying again with new authentication ticket..."),
               std::wstring::npos);
     // The next frame returns the form to idle (closing the connection), so the Steam login starts afresh.
     manager.AttemptReconnection();
