@@ -1,5 +1,6 @@
 // SC_hello, SC_alert, SC_loginfail and SC_actionfailed through the dispatcher, against recording managers.
 #include "core/config.h"
+#include "game/lag_killer.h"
 #include "messages/message_hooks.h"
 #include "model/items/skill_sets.h"
 #include "net/protocol.h"
@@ -10,10 +11,12 @@
 #include "support/event_line_capture.h"
 #include "support/log_capture.h"
 #include "support/message_harness.h"
+#include "support/temp_folder.h"
 #include "support/wire_bytes.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -146,6 +149,18 @@ TEST_F(LoginMessagesTest, HelloEntersTheGameAndShowsWhatTheFlagsAllow)
         EXPECT_EQ(LoginState.load(), kLoginStateInGame);
     }
     EXPECT_EQ(harness_.Sent().size(), std::size(cases));
+}
+
+TEST_F(LoginMessagesTest, HelloLoadsTheLagKillersSettings)
+{
+    TempFolder folder;
+    std::ofstream(folder.File("lagkiller.xml")) << R"(<Lagkiller lkgl="7"/>)";
+    const int32_t fpsMin = LagKiller.fpsMin;
+    harness_.AddManager<RecordingConnectManager>(managers::ConnectManager::kName);
+    harness_.AddManager<LagKillerManager>(LagKillerManager::kName, folder.File(""));
+    harness_.Dispatch(kHello, HelloPayload(0));
+    EXPECT_EQ(LagKiller.fpsMin, 7);
+    LagKiller.fpsMin = fpsMin;
 }
 
 TEST_F(LoginMessagesTest, HelloWithoutTheLoginManagerStillSetsTheChannelAndAsksForTheSkillSet)
