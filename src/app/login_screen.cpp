@@ -9,6 +9,7 @@
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "logic/login/connect_manager.h"
+#include "messages/message_hooks.h"
 #include "net/http/open_url.h"
 #include "net/protocol.h"
 #include "net/recorder.h"
@@ -130,4 +131,6 @@ void InstallLoginScreenHooks()
         if (managers::ConnectManager* manager = managers::ConnectManager::Find())
             manager->BuildLoginScene();
     };
+    // The server's disconnect returns to the login screen.
+    GetServerMessageHooks().resetToLoginScreen = &ResetToLoginScreen;
 }

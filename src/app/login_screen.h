@@ -17,5 +17,6 @@ std::unique_ptr<ILogicHandler> CreateConnectManager(qvgui::BindingRegistry& regi
 // The main loop's stage "MainLoop->1.6.2": the login manager's frame update, whenever it exists.
 void UpdateLoginScreen();
 
-// Fills the hooks through which lower layers reach the login screen (the server globals rebuild its scene).
+// Fills the hooks through which lower layers reach the login screen (the server globals rebuild its scene,
+// the server's disconnect returns to it).
 void InstallLoginScreenHooks();

@@ -3,6 +3,7 @@
 
 #include "services/logic_manager.h"
 
+#include <cstdint>
 #include <string>
 
 class InventoryManager : public ILogicHandler
@@ -17,4 +18,8 @@ public:
 
     // Matches the window's rows with the items of the ship it shows again.
     virtual void MatchShipItems() = 0;
+    // The ship the window shows (0: the player's own).
+    virtual void SetShownShipId(int32_t shipId) = 0;
+    // When the window last asked the server for its ship's items, in calendar seconds.
+    virtual void SetLastRequestTime(int64_t seconds) = 0;
 };

@@ -3,6 +3,10 @@
 
 #include "services/logic_manager.h"
 
+#include <vector>
+
+class InventoryManager;
+
 class MyPropertyManager : public ILogicHandler
 {
 public:
@@ -12,4 +16,10 @@ public:
 
     // Refills every open inventory window.
     virtual void MatchAllInventories() = 0;
+    // The inventory windows open now, in the order they were opened.
+    virtual std::vector<InventoryManager*> OpenInventoryWindows() = 0;
+    // Every open inventory window emits its refresh signal.
+    virtual void RefreshAllInventories() = 0;
+    // Asks the server again for the possessions list.
+    virtual void RefreshWindow() = 0;
 };

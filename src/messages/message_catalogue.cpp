@@ -3,6 +3,10 @@
 #include "messages/galaxies/galaxy_list_messages.h"
 #include "messages/galaxies/galaxy_message.h"
 #include "messages/galaxies/wormhole_messages.h"
+#include "messages/login/character_list.h"
+#include "messages/login/connection_screen_messages.h"
+#include "messages/login/login_messages.h"
+#include "messages/login/steam_account_messages.h"
 #include "messages/message_hooks.h"
 #include "messages/objects/control_messages.h"
 #include "messages/objects/new_sob_messages.h"
@@ -22,6 +26,8 @@ ServerMessageHooks& GetServerMessageHooks()
 
 void InstallServerMessages()
 {
+    InstallServerMessageReader(2, ReadServerMessage<SCMhello>);
+    InstallServerMessageReader(7, ReadServerMessage<SCMalert>);
     InstallServerMessageReader(8, ReadServerMessage<SCMnewsob>);
     InstallServerMessageReader(9, ReadServerMessage<SCMnewcontrol>);
     InstallServerMessageReader(10, ReadServerMessage<SCMcontroldata>);
@@ -31,19 +37,33 @@ void InstallServerMessages()
     InstallServerMessageReader(25, ReadServerMessage<SCMnewdockedsob>);
     InstallServerMessageReader(45, ReadServerMessage<SCMgalmap>);
     InstallServerMessageReader(53, ReadServerMessage<SCMsoblocation>);
+    InstallServerMessageReader(58, ReadServerMessage<SCMloginfail>);
+    InstallServerMessageReader(63, ReadServerMessage<SCMopenurl>);
+    InstallServerMessageReader(64, ReadServerMessage<SCMcharacterlist>);
+    InstallServerMessageReader(65, ReadServerMessage<SCMconnecttxtmsg>);
     InstallServerMessageReader(66, ReadServerMessage<SCMnewsobnopos>);
+    InstallServerMessageReader(67, ReadServerMessage<SCMdisconnect>);
     InstallServerMessageReader(69, ReadServerMessage<SCMevent>);
     InstallServerMessageReader(73, ReadServerMessage<SCMgreetrequest>);
+    InstallServerMessageReader(74, ReadServerMessage<SCMopenbrowser>);
     InstallServerMessageReader(79, ReadServerMessage<SCMcontextsob>);
     InstallServerMessageReader(80, ReadServerMessage<SCMgalcontext>);
     InstallServerMessageReader(87, ReadServerMessage<SCMgalaxylistend>);
     InstallServerMessageReader(95, ReadServerMessage<SCMvisage>);
     InstallServerMessageReader(96, ReadServerMessage<SCMmultinewsob>);
     InstallServerMessageReader(97, ReadServerMessage<SCMnudge>);
+    InstallServerMessageReader(98, ReadServerMessage<SCMguestcreated>);
+    InstallServerMessageReader(100, ReadServerMessage<SCMaccountcreated>);
+    InstallServerMessageReader(101, ReadServerMessage<SCMactionfailed>);
+    InstallServerMessageReader(102, ReadServerMessage<SCMrefer>);
+    InstallServerMessageReader(122, ReadServerMessage<SCMsendnews>);
     InstallServerMessageReader(134, ReadServerMessage<SCMBulkgalmap>);
     InstallServerMessageReader(154, ReadServerMessage<SCMVisageSkin>);
     InstallServerMessageReader(158, ReadServerMessage<SCMVisageSkinList>);
     InstallServerMessageReader(165, ReadServerMessage<SCMwormholeUpdate>);
+    InstallServerMessageReader(170, ReadServerMessage<SCMSteamAccountList>);
+    InstallServerMessageReader(184, ReadServerMessage<SCMSteamAuthResponse>);
+    InstallServerMessageReader(186, ReadServerMessage<SCMAccountInfo>);
     InstallServerMessageReader(187, ReadServerMessage<SCMmicroposupdate>);
     InstallServerMessageReader(188, ReadServerMessage<SCMInfluenceRankings>);
     InstallServerMessageReader(190, ReadServerMessage<SCMrangerMarks>);

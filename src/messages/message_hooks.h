@@ -43,5 +43,10 @@ struct ServerMessageHooks
     void (*selectMusicTrack)(const std::string& selection) = nullptr;
     // Every floating label over a space object goes.
     void (*removeAllFloaties)() = nullptr;
+
+    // The chat shows or hides its channel of that name (nothing without the chat or the channel).
+    void (*showChatChannel)(const std::string& name, bool shown) = nullptr;
+    // Back to the login screen after a logout (the client application's ResetToLoginScreen).
+    void (*resetToLoginScreen)(bool showLogin) = nullptr;
 };
 ServerMessageHooks& GetServerMessageHooks();

@@ -183,6 +183,7 @@ constexpr ServerMessageEntry kServerMessages[] = {
     {170, "SC_sendAccountList"},
     {175, nullptr, ReadServerMessage<SCMResponseItemRaritiesBulk>},
     {176, nullptr, ReadServerMessage<SCMResponseStationNamesBulk>},
+    {184, nullptr},
     {186, "SC_accountInfo"},
     {187, "SC_microPosUp"},
     {188, "SC_influence"},

@@ -1,5 +1,7 @@
 #include "services/steam_services.h"
 
+#include "services/calendar_clock.h"
+
 #include <atomic>
 #include <filesystem>
 
@@ -50,6 +52,7 @@ void SteamAuth_Manager::RequestTicket()
         std::lock_guard<std::mutex> lock(mutex_);
         ++requestCount_;
         waiting_ = true;
+        lastRequestTime_ = CalendarSeconds();
     }
     if (!source->RequestTicket())
     {
@@ -113,4 +116,43 @@ void SteamAuth_Manager::Reset()
     requestCount_ = 0;
     timedOutCount_ = 0;
     waiting_ = false;
+    failureCount_ = 0;
+    nextRenewalTime_ = 0;
+    lastRequestTime_ = 0;
+    scheduledRequestTime_ = 0;
+}
+
+int32_t SteamAuth_Manager::FailureCount() const
+{
+    return Read(failureCount_);
+}
+
+void SteamAuth_Manager::SetFailureCount(int32_t count)
+{
+    Write(failureCount_, count);
+}
+
+int64_t SteamAuth_Manager::NextRenewalTime() const
+{
+    return Read(nextRenewalTime_);
+}
+
+void SteamAuth_Manager::SetNextRenewalTime(int64_t seconds)
+{
+    Write(nextRenewalTime_, seconds);
+}
+
+int64_t SteamAuth_Manager::LastRequestTime() const
+{
+    return Read(lastRequestTime_);
+}
+
+int64_t SteamAuth_Manager::ScheduledRequestTime() const
+{
+    return Read(scheduledRequestTime_);
+}
+
+void SteamAuth_Manager::ScheduleRequest(int64_t seconds)
+{
+    Write(scheduledRequestTime_, seconds);
 }

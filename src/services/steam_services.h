@@ -35,7 +35,8 @@ public:
 
     static SteamAuth_Manager& Instance();
 
-    // Asks the source for a new ticket and counts the request.
+    // Asks the source for a new ticket and counts the request; stamps the request time (calendar seconds)
+    // when the request goes out.
     void RequestTicket();
     // From the Steam layer: the ticket that the last request produced (empty when it failed).
     void OnTicket(std::vector<uint8_t> ticket);
@@ -53,12 +54,38 @@ public:
     // Back to no requests and no ticket (tests, and a Steam log-off).
     void Reset();
 
+    // The server's verdicts on the tickets sent, all times in calendar seconds (services/calendar_clock.h):
+    // the refusals counted since the last acceptance, when the accepted ticket wants renewing, when the
+    // last ticket was requested and when the next request is due after a refusal in the game (0: none).
+    int32_t FailureCount() const;
+    void SetFailureCount(int32_t count);
+    int64_t NextRenewalTime() const;
+    void SetNextRenewalTime(int64_t seconds);
+    int64_t LastRequestTime() const;
+    int64_t ScheduledRequestTime() const;
+    void ScheduleRequest(int64_t seconds);
+
 private:
     SteamAuth_Manager() = default;
+    // One field under the lock.
+    template <typename T> T Read(const T& field) const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return field;
+    }
+    template <typename T> void Write(T& field, T value)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        field = value;
+    }
 
     mutable std::mutex mutex_;
     std::vector<uint8_t> ticket_;
     int32_t requestCount_ = 0;
     int32_t timedOutCount_ = 0;
     bool waiting_ = false;
+    int32_t failureCount_ = 0;
+    int64_t nextRenewalTime_ = 0;
+    int64_t lastRequestTime_ = 0;
+    int64_t scheduledRequestTime_ = 0;
 };

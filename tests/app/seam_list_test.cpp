@@ -127,6 +127,7 @@ const std::set<std::string> kOpenSeams = {
     "ServerMessageHooks.recordTutorialEvent",
     "ServerMessageHooks.showGalaxyOnMap",
     "ServerMessageHooks.removeAllFloaties",
+    "ServerMessageHooks.showChatChannel",
 
     "AutopilotHooks.acquireDestinationMarker",
     "AutopilotHooks.releaseDestinationMarker",
@@ -326,7 +327,8 @@ Seams ReadSeams()
                                        QV_HOOK(setVisageSkin), QV_HOOK(recordTutorialEvent),
                                        QV_HOOK(showGalaxyOnMap), QV_HOOK(rebuildStarField),
                                        QV_HOOK(playMusicTrack), QV_HOOK(playRandomMusic),
-                                       QV_HOOK(selectMusicTrack), QV_HOOK(removeAllFloaties)});
+                                       QV_HOOK(selectMusicTrack), QV_HOOK(removeAllFloaties),
+                                       QV_HOOK(showChatChannel), QV_HOOK(resetToLoginScreen)});
     }
     {
         const UniverseHooks& hooks = GetUniverseHooks();

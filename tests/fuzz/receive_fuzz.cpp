@@ -10,7 +10,9 @@
 #include "net/framing.h"
 #include "quiet_sending.h"
 #include "services/game_values.h"
+#include "services/message_box.h"
 #include "support/fake_visages.h"
+#include "support/platform_doubles.h"
 
 #include <glog/logging.h>
 
@@ -19,6 +21,14 @@
 
 namespace
 {
+// Web pages the server asks for are kept, never opened; boxes answer at once without a word on stderr.
+RecordingLauncher launcher;
+struct AnsweringBoxes : MessageBoxPresenter
+{
+    int32_t Show(const MessageBoxRequest&) override { return kMessageBoxAnsweredOk; }
+    int32_t ShowTextInput(const TextInputBoxRequest&, std::wstring&) override { return kMessageBoxAnsweredCancel; }
+} boxes;
+
 const bool quiet = QuietSending();
 const bool installed = []
 {
@@ -26,6 +36,8 @@ const bool installed = []
     FLAGS_minloglevel = google::GLOG_FATAL;
     InstallGameStatusServices();
     InstallServerMessages();
+    platform::SetActiveLauncher(&launcher);
+    SetMessageBoxPresenter(&boxes);
     return true;
 }();
 
@@ -73,5 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     visages.visages.clear();
     visages.skins.clear();
     visages.cache.clear();
+    launcher.opened.clear();
     return 0;
 }

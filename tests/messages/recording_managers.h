@@ -2,8 +2,13 @@
 // the harness's call list ("Class::Operation"; the ships window's skins as "own ..." and "rebuild"). Register them with MessageHarness::AddManager under kName.
 #pragma once
 
+#include "core/wide_text_rules.h"
+#include "managers/bottom_bar_manager.h"
+#include "managers/char_manager.h"
+#include "managers/connect_manager.h"
 #include "managers/general_prop_manager.h"
 #include "managers/inventory_manager.h"
+#include "managers/moderator_manager.h"
 #include "managers/my_property_manager.h"
 #include "managers/ship_info_manager.h"
 #include "managers/ships_manager.h"
@@ -12,16 +17,34 @@
 #include "support/message_harness.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
+// Records under its own name, so that calls on several windows can be told apart ("<name>::Operation").
 struct RecordingInventoryManager : InventoryManager
 {
-    void MatchShipItems() override { MessageHarness::RecordCall("InventoryManager::MatchShipItems"); }
+    explicit RecordingInventoryManager(std::string name = kName) : name(std::move(name)) {}
+    void MatchShipItems() override { MessageHarness::RecordCall(name + "::MatchShipItems"); }
+    void SetShownShipId(int32_t shipId) override
+    {
+        MessageHarness::RecordCall(name + "::SetShownShipId " + std::to_string(shipId));
+    }
+    void SetLastRequestTime(int64_t seconds) override
+    {
+        MessageHarness::RecordCall(name + "::SetLastRequestTime " + std::to_string(seconds));
+    }
+
+    std::string name;
 };
 
 struct RecordingMyPropertyManager : MyPropertyManager
 {
     void MatchAllInventories() override { MessageHarness::RecordCall("MyPropertyManager::MatchAllInventories"); }
+    std::vector<InventoryManager*> OpenInventoryWindows() override { return openWindows; }
+    void RefreshAllInventories() override { MessageHarness::RecordCall("MyPropertyManager::RefreshAllInventories"); }
+    void RefreshWindow() override { MessageHarness::RecordCall("MyPropertyManager::RefreshWindow"); }
+
+    std::vector<InventoryManager*> openWindows;
 };
 
 struct RecordingShipInfoManager : ShipInfoManager
@@ -81,3 +104,103 @@ inline void AddObjectWindowManagers(MessageHarness& harness)
     harness.AddManager<RecordingShipsManager>(ShipsManager::kName);
     harness.AddManager<RecordingTradePropManager>(TradePropManager::kName);
 }
+
+// The login manager: one line per call, "ConnectManager::Operation" and its arguments (wide texts narrowed
+// for the log, so "\r\n" ends show as they are).
+struct RecordingConnectManager : managers::ConnectManager
+{
+    void LogError(const std::wstring& text) override { Record("LogError " + NarrowForLog(text)); }
+    void OnConnectFailed(const std::wstring& text, bool retry) override
+    {
+        Record("OnConnectFailed " + NarrowForLog(text) + (retry ? " retry" : " no-retry"));
+    }
+    void SetNewsText(const std::vector<std::string>& titles, const std::vector<std::string>& bodies) override
+    {
+        std::string call = "SetNewsText";
+        for (const std::string& title : titles)
+            call += " [" + title + "]";
+        call += " /";
+        for (const std::string& body : bodies)
+            call += " [" + body + "]";
+        Record(call);
+    }
+    void SetLastLoginText() override { Record("SetLastLoginText"); }
+    void SetLoginWidgetsVisible(bool visible) override { Record("SetLoginWidgetsVisible " + Flag(visible)); }
+    void SetCharSelectVisible(bool visible) override { Record("SetCharSelectVisible " + Flag(visible)); }
+    void SetSpacePanelVisible(bool visible) override { Record("SetSpacePanelVisible " + Flag(visible)); }
+    void Connect() override { Record("Connect"); }
+    void ShowConnectState() override { Record("ShowConnectState"); }
+    void RequestReset() override { Record("RequestReset"); }
+    void OnLoginDone() override { Record("OnLoginDone"); }
+    void OpenCharacterList() override { Record("OpenCharacterList"); }
+    int32_t AddCharacter(int32_t id, const std::wstring& name, int32_t level, int64_t credits, const std::wstring& info,
+                         const std::wstring& info2, int32_t visageId, VisageSkin* skin) override
+    {
+        std::string call = "AddCharacter " + std::to_string(id) + " " + NarrowForLog(name) + " " +
+                           std::to_string(level) + " " + std::to_string(credits) + " [" + NarrowForLog(info) +
+                           "] [" + NarrowForLog(info2) + "] " + std::to_string(visageId);
+        if (skin != nullptr)
+        {
+            const FakeSkin& held = FakeVisages::Of(skin);
+            call += " skin " + held.name + ":" + std::to_string(held.field);
+            skins.push_back(skin);
+        }
+        Record(call);
+        names.push_back(name);
+        return static_cast<int32_t>(names.size()) - 1;
+    }
+    void SelectDefaultCharacter() override { Record("SelectDefaultCharacter"); }
+    void SetCharacterSlotLimit(int16_t limit) override { Record("SetCharacterSlotLimit " + std::to_string(limit)); }
+    void CheckBetaCompatibility() override { Record("CheckBetaCompatibility"); }
+    void LeaveLoginScene() override { Record("LeaveLoginScene"); }
+    void BuildLoginScene() override { Record("BuildLoginScene"); }
+    void PrepareLoginScene() override { Record("PrepareLoginScene"); }
+    void PressedSteamLogin() override { Record("PressedSteamLogin"); }
+    bool IsSteamLoginMode() const override { return steamLoginMode; }
+    bool SteamAccountsReceived() const override { return steamAccountsReceived; }
+    void SetSteamAccounts(std::vector<std::string> accounts) override
+    {
+        std::string call = "SetSteamAccounts";
+        for (const std::string& account : accounts)
+            call += " [" + account + "]";
+        Record(call);
+    }
+    void OnSteamAccountList() override { Record("OnSteamAccountList"); }
+    void AddLinkedAccount(const std::string& name) override { Record("AddLinkedAccount " + name); }
+    void ShowSteamId(const std::string& referral) override { Record("ShowSteamId " + referral); }
+    std::wstring NewAccountLogin() const override { return newAccountLogin; }
+    void SetLogin(const std::wstring& login) override { Record("SetLogin " + NarrowForLog(login)); }
+
+    bool steamLoginMode = false;
+    bool steamAccountsReceived = false;
+    std::wstring newAccountLogin;
+    // The names of the characters added, and the skins they brought (the fake visages keep them).
+    std::vector<std::wstring> names;
+    std::vector<VisageSkin*> skins;
+
+private:
+    static std::string Flag(bool value) { return value ? "true" : "false"; }
+    static void Record(const std::string& call) { MessageHarness::RecordCall("ConnectManager::" + call); }
+};
+
+struct RecordingCharManager : managers::CharManager
+{
+    void RefreshAll() override { MessageHarness::RecordCall("CharManager::RefreshAll"); }
+};
+
+struct RecordingModeratorManager : managers::ModeratorManager
+{
+    void SetBanButtonVisible(bool visible) override
+    {
+        MessageHarness::RecordCall(std::string("ModeratorManager::button_ban_visible ") + (visible ? "true" : "false"));
+    }
+    void SetModButtonVisible(bool visible) override
+    {
+        MessageHarness::RecordCall(std::string("ModeratorManager::button_mod_visible ") + (visible ? "true" : "false"));
+    }
+};
+
+struct RecordingBottomBarManager : managers::BottomBarManager
+{
+    void OnHello() override { MessageHarness::RecordCall("BottomBarManager::OnHello"); }
+};

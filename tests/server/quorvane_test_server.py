@@ -32,12 +32,12 @@ CS_DOINEEDSKILLINFOS = 163
 CS_GET_SERVER_GLOBALS = 240
 CS_SECURE_LOGON = 242
 CS_LOGOUT = 243
+CS_RPING = 244
 
 # Server types.
 SC_PING = 1
 SC_HELLO = 2
-SC_LOGINFAIL = 58
-SC_CHARACTERLIST = 64
+SC_ALERT = 7
 SC_NEWSOB = 8
 SC_NEWCONTROL = 9
 SC_SOBPOSITION = 11
@@ -45,6 +45,9 @@ SC_SOBGONE = 12
 SC_GALAXY = 24
 SC_GALMAP = 45
 SC_SOBLOCATION = 53
+SC_LOGINFAIL = 58
+SC_CHARACTERLIST = 64
+SC_DISCONNECT = 67
 SC_GALAXYLISTEND = 87
 SC_NUDGE = 97
 SC_FRAGMENT = 103
@@ -347,15 +350,11 @@ def scenario_characters(conn, args):
     if character_id != args.choose:
         raise ScenarioFailed("selected character %d, not %d" % (character_id, args.choose))
     say("selected %d" % character_id)
-    conn.send_packet(SC_HELLO, struct.pack("<iB", 0, 0))
-    question = Reader(conn.expect(CS_DOINEEDSKILLINFOS))
-    stamp_low, stamp_high = question.i32(), question.i32()
-    question.done()
-    if (stamp_low, stamp_high) != (0, 0):
-        raise ScenarioFailed("a skill set stamp on a fresh client")
-    say("asked-for-skills")
-    ping_and_expect_pong(conn)
-    conn.expect(CS_LOGOUT)
+    send_hello(conn, args)
+    conn.send_packet(SC_PING, struct.pack("<ii", 1, 2))
+    conn.expect_skipping(CS_PONG, IN_GAME_UNASKED)
+    say("ponged")
+    conn.expect_skipping(CS_LOGOUT, IN_GAME_UNASKED)
     conn.expect_end()
 
 
@@ -622,7 +621,47 @@ def scenario_world(conn, args):
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
+# What the client sends on its own once in the game: its ship's position, and its ping on its own clock.
+IN_GAME_UNASKED = (CS_SOBPOSITION, CS_RPING)
+
+
+def send_hello(conn, args, flags=0):
+    """The login is done: the client asks whether it needs the skill list, with the stamp of the skill set it
+    holds (--skill-stamp)."""
+    conn.send_packet(SC_HELLO, struct.pack("<iB", 0, flags))
+    request = Reader(conn.expect_skipping(CS_DOINEEDSKILLINFOS, IN_GAME_UNASKED))
+    # Its low 32 bits, then its high 32 bits: one little-endian 64-bit number.
+    stamp = struct.unpack("<q", request.take(8))[0]
+    request.done()
+    if stamp != args.skill_stamp:
+        raise ScenarioFailed("skill set stamp %d, expected %d" % (stamp, args.skill_stamp))
+    say("hello-answered")
+
+
+def scenario_login(conn, args):
+    """The messages that frame a stay in the game. The hello (moderator flags) is answered with the stamp of
+    the skill set the client holds (--skill-stamp). Then an alert, a ping and a disconnect in one write: the
+    alert's box holds back every packet but pings, so the ping is answered while the box is up, and the
+    disconnect comes through only once the player has closed it; the client then logs out."""
+    answer_globals(conn)
+    send_hello(conn, args, 0x3)
+    skipped = IN_GAME_UNASKED
+    burst = b"".join(HEADER.pack(len(payload), msg_type) + payload for msg_type, payload in [
+        (SC_ALERT, cstring("Docking bay closed")),
+        (SC_PING, struct.pack("<ii", 7, 8)),
+        (SC_DISCONNECT, cstring("Maintenance"))])
+    conn.send_raw(burst)
+    pong = conn.expect_skipping(CS_PONG, skipped)
+    if pong[:8] != struct.pack("<ii", 7, 8):
+        raise ScenarioFailed("wrong pong " + pong.hex())
+    say("alert-up")
+    conn.expect_skipping(CS_LOGOUT, skipped)
+    say("logged-out")
+    conn.expect_end()
+
+
 SCENARIOS = {
+    "login": scenario_login,
     "world": scenario_world,
     "targeting": scenario_targeting,
     "autopilot": scenario_autopilot,
@@ -647,6 +686,7 @@ def main():
     parser.add_argument("--create", default="", help="with no characters: the name the player creates")
     parser.add_argument("--choose", type=int, default=0, help="the character id the player selects")
     parser.add_argument("--timeout", type=float, default=20.0, help="seconds before giving up")
+    parser.add_argument("--skill-stamp", type=int, default=0, help="the skill set stamp the client reports")
     args = parser.parse_args()
 
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)

@@ -52,7 +52,7 @@ bool ReadShipSkinRecord(BufIn& in, SpaceObject* preferred)
 
 SCMVisageSkinIndependent::SCMVisageSkinIndependent(BufIn& in)
 {
-    const int32_t kind = in.ReadInt32();
+    kind = in.ReadInt32();
     flag = in.ReadUInt8();
     if (kind != 0)
         skin = ReadSkin(in, kind);

@@ -32,6 +32,7 @@ public:
 
     OwnedVisageSkin skin;
     uint8_t flag = 0;
+    int32_t kind = 0;
 };
 
 // Payload: count (i32), then that many independent records. Every skin read goes, with its flag, to the

@@ -1,6 +1,8 @@
 // The client program under the test display against the scripted test server: it starts on a fresh
 // settings folder, connects through the test hook, answers pings, survives the server dropping the
 // connection, connects again, and shuts down in order when its window is closed.
+#include "model/items/skill_sets.h"
+#include "model/items/skill_table.h"
 #include "support/spawn_arguments.h"
 #include "support/temp_folder.h"
 #include "support/test_server_process.h"
@@ -337,6 +339,13 @@ private:
     Time time_ = 1000;
 };
 
+// The stamp of the skill set a fresh client holds (its built-in "Default" one), which it reports after the hello.
+std::string DefaultSkillStamp()
+{
+    BuildSkillTables();
+    return std::to_string(GetSkillSetChecksum(kDefaultSkillSetName));
+}
+
 // The settings a player left at an earlier start: the test server as the custom host (its port is no
 // listed server's), no start-up options screen, the server choice shown, no saved password.
 std::string WriteLoginSettings(const TempFolder& home, int port)
@@ -541,8 +550,8 @@ TEST(ClientEndToEnd, ALoginTypedIntoTheDialogReachesTheServer)
 TEST(ClientEndToEnd, TheLoginScreenLeadsThroughTheCharacterChoiceIntoTheGame)
 {
     TempFolder home;
-    TestServerProcess server("characters",
-                             {"--login", "pilot", "--password", "pw", "--characters", "Alpha:11,Beta:12", "--choose", "12"});
+    TestServerProcess server("characters", {"--login", "pilot", "--password", "pw", "--characters", "Alpha:11,Beta:12",
+                                            "--choose", "12", "--skill-stamp", DefaultSkillStamp()});
     ASSERT_GT(server.Port(), 0);
     const std::string settings = WriteLoginSettings(home, server.Port());
     ClientProcess client(home, 0);
@@ -553,7 +562,7 @@ TEST(ClientEndToEnd, TheLoginScreenLeadsThroughTheCharacterChoiceIntoTheGame)
     ExpectLines(server, {"asked-for-globals", "logged-on", "listed 2"});
     std::this_thread::sleep_for(std::chrono::seconds(1));
     keyboard.Click(kCharacterButtonX, CharacterButtonY(2));
-    ExpectLines(server, {"selected 12", "asked-for-skills", "ponged"});
+    ExpectLines(server, {"selected 12", "hello-answered", "ponged"});
     CloseAndExpectBothPassed(server, client);
     const std::string saved = ReadFile(settings);
     for (const char* kept : {"host=\"127.0.0.1\"", "login=\"pilot\"", "default_char=\"12\"", "password=\"\""})
@@ -565,7 +574,8 @@ TEST(ClientEndToEnd, TheLoginScreenLeadsThroughTheCharacterChoiceIntoTheGame)
 TEST(ClientEndToEnd, AnAccountWithoutCharactersCreatesOneAndEntersWithIt)
 {
     TempFolder home;
-    TestServerProcess server("characters", {"--login", "pilot", "--password", "pw", "--create", "Nova", "--choose", "21"});
+    TestServerProcess server("characters", {"--login", "pilot", "--password", "pw", "--create", "Nova", "--choose", "21",
+                                            "--skill-stamp", DefaultSkillStamp()});
     ASSERT_GT(server.Port(), 0);
     WriteLoginSettings(home, server.Port());
     ClientProcess client(home, 0);
@@ -581,7 +591,7 @@ TEST(ClientEndToEnd, AnAccountWithoutCharactersCreatesOneAndEntersWithIt)
     ExpectLines(server, {"created Nova", "listed 1"});
     std::this_thread::sleep_for(std::chrono::seconds(1));
     keyboard.Click(kCharacterButtonX, CharacterButtonY(1));
-    ExpectLines(server, {"selected 21", "asked-for-skills", "ponged"});
+    ExpectLines(server, {"selected 21", "hello-answered", "ponged"});
     CloseAndExpectBothPassed(server, client);
 }
 
@@ -603,6 +613,32 @@ TEST(ClientEndToEnd, ARefusedLogonShowsTheServersReasonOnTheLoginScreen)
     CloseAndExpectBothPassed(server, client);
     EXPECT_NE(ReadFile(home.File("settings/quorvane/quorvane.log")).find("Unknown account or wrong password."),
               std::string::npos);
+}
+
+// The messages that frame a stay in the game: the hello is answered with the stamp of the skill set the
+// client holds (its built-in "Default" one); an alert's box holds back the server's disconnect, pings still
+// answered, until the player presses Return; the disconnect then logs the client out and its reason reaches
+// the event line (the log while there is no chat).
+TEST(ClientEndToEnd, HelloAlertAndDisconnectFromTheServer)
+{
+    TempFolder home;
+    TestServerProcess server("login", {"--skill-stamp", DefaultSkillStamp()});
+    ASSERT_GT(server.Port(), 0);
+    ClientProcess client(home, server.Port());
+    ASSERT_TRUE(client.Started());
+    ExpectLines(server, {"asked-for-globals", "hello-answered", "alert-up"});
+    EXPECT_EQ(server.ReadLineWithin(std::chrono::milliseconds(1500)), std::nullopt)
+        << "the disconnect came through while the box was up";
+    Keyboard keyboard;
+    ASSERT_TRUE(keyboard.Ready());
+    keyboard.Stroke(XK_Return);
+    ExpectLines(server, {"logged-out", "passed"});
+    EXPECT_EQ(server.Wait(), 0);
+    ASSERT_TRUE(CloseClientWindow());
+    EXPECT_EQ(client.Wait(), 0);
+    const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
+    EXPECT_NE(log.find("Event: Maintenance"), std::string::npos) << log;
+    EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a login message was refused";
 }
 
 // In the same kind of world, keys pressed as a player would: next target (the station), the autopilot key
