@@ -22,6 +22,7 @@
 #include "gui/toolkit/binding_registry.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
+#include "managers/connect_manager.h"
 #include "sound/music_and_ambient.h"
 #include "sound/sound_connections.h"
 
@@ -98,6 +99,9 @@ std::string SetUpGame()
     effects::RebuildStarField(true, irr::video::SColor(kWhite));
     effects::EnableStarField();
     effects::RebuildStarField(true, irr::video::SColor(kWhite));
+    // The login scene rebuilds the star field, so it comes once stars are on.
+    if (managers::ConnectManager* login = managers::ConnectManager::Find())
+        login->PrepareLoginScene();
     StartDeadlockDetector();
     StartObjectLoopPrefetch();
     RunStartupCommands();

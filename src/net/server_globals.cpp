@@ -120,8 +120,9 @@ SCMserverglobals::SCMserverglobals(BufIn& in)
     ServerFeaturesExtra.store(words[2]);
     SetServerGlobalsReceived();
 
+    // Only outside the game: in it the rebuild would drop the world and put the login scene in its place.
     if (LogicManager* logic = LogicManager::GetLogicManager();
-        logic != nullptr && logic->GetHandler("ConnectManager") != nullptr && LoginState.load() <= 3)
+        logic != nullptr && logic->GetHandler("ConnectManager") != nullptr && LoginState.load() < kLoginStateInGame)
         Call(GetServerGlobalsHooks().buildLoginScene);
 }
 

@@ -43,7 +43,7 @@ struct ServerGlobalsHooks
     void (*resetGameStatus)() = nullptr;
     void (*clearVisageCache)() = nullptr;
     void (*releaseItemPreviews)() = nullptr;
-    // With a login screen ("ConnectManager" registered) and login state 3 or lower.
+    // With a login screen ("ConnectManager" registered), outside the game (login state below 3).
     void (*buildLoginScene)() = nullptr;
 };
 // The process-wide hooks, filled at set-up on the main thread.

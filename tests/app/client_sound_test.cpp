@@ -52,7 +52,12 @@ protected:
         options.commandLine.dataFolder = QV_DATA_DIR;
         options.createDevice = CreateNullDriverDevice;
         ASSERT_EQ(StartGameController(options), "");
+        // The login scene the set-up builds starts no sound at background volume 0, so the file holds only
+        // the test's own sounds.
+        const float background = CategoryVolume(kSoundBackground);
+        SetCategoryVolume(kSoundBackground, 0.f);
         ASSERT_EQ(SetUpGame(), "");
+        SetCategoryVolume(kSoundBackground, background);
         ASSERT_NE(GetSoundEngine(), nullptr) << "the wave writer did not open";
     }
 

@@ -205,7 +205,8 @@ TEST_F(ClientStartUp, TheFullStartFillsTheTeamSkillTable)
 
 TEST_F(ClientStartUp, ALogoutAndANewCacheStampFromTheServerResetTheGameStatus)
 {
-    ASSERT_EQ(StartClient(NullDriverOptions()), "");
+    // Without the set-up there is no login screen, whose scene the globals rebuild (clearing the status).
+    ASSERT_EQ(StartGameController(NullDriverOptions()), "");
     const auto stampPayload = [](uint64_t stamp)
     {
         std::vector<uint8_t> payload;
@@ -303,6 +304,9 @@ TEST_F(ClientStartUp, TheSetUpMakesTheStarFieldAndAFrameRunsAScheduledRebuild)
 {
     ASSERT_EQ(StartGameController(NullDriverOptions()), "");
     ASSERT_EQ(SetUpGame(), "");
+    ASSERT_NE(effects::CurrentStarField(), nullptr);
+    // The first frame returns the login form to idle, which rebuilds the login scene and its field.
+    EXPECT_TRUE(RunLogicFrame(MainLoopStages()));
     effects::StarFieldSceneNode* first = effects::CurrentStarField();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Colour(), irr::video::SColor(0xFFFFFFFF));

@@ -2,6 +2,8 @@
 
 #include "net/dispatcher.h"
 #include "net/listener_registry.h"
+#include "services/game_state.h"
+#include "services/logic_manager.h"
 
 #include "support/log_capture.h"
 
@@ -11,6 +13,7 @@ namespace
 {
 int resets = 0;
 int visageClears = 0;
+int loginSceneBuilds = 0;
 
 class ServerGlobalsTest : public testing::Test
 {
@@ -20,9 +23,9 @@ protected:
         ServerCacheStamp = kNoCacheStamp;
         ServerFeaturesHigh = ServerFeaturesLow = ServerFeaturesExtra = 0xDEAD;
         ServerGlobalsReceived = false;
-        resets = visageClears = 0;
+        resets = visageClears = loginSceneBuilds = 0;
         previous_ = GetServerGlobalsHooks();
-        GetServerGlobalsHooks() = {[] { ++resets; }, [] { ++visageClears; }, nullptr, nullptr};
+        GetServerGlobalsHooks() = {[] { ++resets; }, [] { ++visageClears; }, nullptr, [] { ++loginSceneBuilds; }};
     }
     ~ServerGlobalsTest() override
     {
@@ -78,6 +81,25 @@ TEST_F(ServerGlobalsTest, OnlyAChangedStampDropsTheCachedWorld)
     EXPECT_EQ(resets, 1);
     EXPECT_EQ(visageClears, 1);
     EXPECT_EQ(ServerCacheStamp, 6u);
+}
+
+TEST_F(ServerGlobalsTest, TheLoginSceneIsRebuiltOnlyOutsideTheGame)
+{
+    LogicManager logic;
+    LogicManager* const previousLogic = LogicManager::SetLogicManager(&logic);
+    ILogicHandler loginScreen;
+    logic.RegisterHandler("ConnectManager", &loginScreen);
+    const int previousState = LoginState.load();
+    for (const int state : {kLoginStateDisconnected, kLoginStateConnected, kLoginStateCharacterList, kLoginStateInGame})
+    {
+        LoginState = state;
+        loginSceneBuilds = 0;
+        DispatchPacket(127, Globals(5));
+        EXPECT_EQ(loginSceneBuilds, state == kLoginStateInGame ? 0 : 1) << "login state " << state;
+    }
+    LoginState = previousState;
+    logic.UnregisterHandler("ConnectManager", &loginScreen);
+    LogicManager::SetLogicManager(previousLogic);
 }
 
 TEST_F(ServerGlobalsTest, ShortStampStoresNothing)

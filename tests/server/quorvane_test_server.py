@@ -77,6 +77,7 @@ def cstring(text):
 class Connection:
     def __init__(self, sock):
         self.sock = sock
+        self.in_game = False
         self.pending = b""
 
     def send_packet(self, msg_type, payload=b""):
@@ -103,7 +104,14 @@ class Connection:
         return True
 
     def read_packet(self):
-        """The next client packet as (type, payload), or None when the client closed."""
+        """The next client packet as (type, payload), or None when the client closed. Once in the game the
+        client measures its ping on its own clock: those packets are passed over."""
+        while True:
+            packet = self._read_any_packet()
+            if packet is None or not (self.in_game and packet[0] == CS_RPING):
+                return packet
+
+    def _read_any_packet(self):
         if not self._fill(HEADER.size):
             if self.pending:
                 raise ScenarioFailed("client closed inside a header")
@@ -478,7 +486,7 @@ def scenario_targeting(conn, args):
     """A galaxy to target in: the player's ship 500 at the origin, station 600 ahead, wormhole 700 behind and
     a hostile ship 800 of owner 42 to the side, all within its radar. The test presses next target (600),
     next target with the modifier held (back past the own ship to 800) and the mark-as-enemy key."""
-    answer_globals(conn)
+    enter_game(conn, args)
     send_world(conn, [ship_state(500, 0, 0, "Mine"), station_state(600, 150, 0, "Haven"),
                       wormhole_state(700, -150, 0, "Rift"), ship_state(800, 0, 100, "Raider", owner=42, relation=1)],
                500)
@@ -527,7 +535,7 @@ def scenario_autopilot(conn, args):
     its reports carrying thrust; the dock key then sends a report of the ship at rest by the station and the
     dock request (requests from further off, or while it still moves, are passed over); the wormhole 700 by
     the station targeted, the jump key sends a report and then the jump."""
-    answer_globals(conn)
+    enter_game(conn, args)
     send_world(conn, [ship_state(500, 0, 0, "Mine"), station_state(600, 1500, 0, "Haven", signature=50.0),
                       wormhole_state(700, 1500, 80, "Rift", link=2, signature=50.0)], 500)
     conn.send_packet(SC_PING, struct.pack("<ii", 9, 9))
@@ -588,7 +596,7 @@ def scenario_world(conn, args):
     """A galaxy and its objects through the world messages: galaxy A (3) with its galaxy list, a ship of the
     player (500), a station (600), a planet (650) and a wormhole (700); full and compact positions, a nudge and
     a location; the planet gone; galaxy B (4) entered keeping the ship, and a station there (900)."""
-    answer_globals(conn)
+    enter_game(conn, args)
     conn.send_packet(SC_GALAXY, galaxy_payload(3, "Alpha", 0))
     probe_step(conn, "in-alpha")
     for galaxy_id, name, links in ((3, "Alpha", [4, -1]), (4, "Beta", [3, 5]), (5, "Gamma", [4])):
@@ -621,21 +629,30 @@ def scenario_world(conn, args):
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
-# What the client sends on its own once in the game: its ship's position, and its ping on its own clock.
-IN_GAME_UNASKED = (CS_SOBPOSITION, CS_RPING)
+# What the client sends on its own once in the game besides its ping: its ship's position.
+IN_GAME_UNASKED = (CS_SOBPOSITION,)
 
 
-def send_hello(conn, args, flags=0):
-    """The login is done: the client asks whether it needs the skill list, with the stamp of the skill set it
-    holds (--skill-stamp)."""
+def send_hello(conn, args, flags=0, announce=True):
+    """The login is done and the client in the game: it asks whether it needs the skill list, with the stamp of
+    the skill set it holds (checked against --skill-stamp when given)."""
     conn.send_packet(SC_HELLO, struct.pack("<iB", 0, flags))
+    conn.in_game = True
     request = Reader(conn.expect_skipping(CS_DOINEEDSKILLINFOS, IN_GAME_UNASKED))
     # Its low 32 bits, then its high 32 bits: one little-endian 64-bit number.
     stamp = struct.unpack("<q", request.take(8))[0]
     request.done()
-    if stamp != args.skill_stamp:
+    if args.skill_stamp is not None and stamp != args.skill_stamp:
         raise ScenarioFailed("skill set stamp %d, expected %d" % (stamp, args.skill_stamp))
-    say("hello-answered")
+    if announce:
+        say("hello-answered")
+
+
+def enter_game(conn, args):
+    """What a server does before it sends the world: the globals, then the hello (quietly: the world's tests
+    wait for the world itself)."""
+    answer_globals(conn)
+    send_hello(conn, args, announce=False)
 
 
 def scenario_login(conn, args):
@@ -686,7 +703,7 @@ def main():
     parser.add_argument("--create", default="", help="with no characters: the name the player creates")
     parser.add_argument("--choose", type=int, default=0, help="the character id the player selects")
     parser.add_argument("--timeout", type=float, default=20.0, help="seconds before giving up")
-    parser.add_argument("--skill-stamp", type=int, default=0, help="the skill set stamp the client reports")
+    parser.add_argument("--skill-stamp", type=int, default=None, help="the skill set stamp the client reports")
     args = parser.parse_args()
 
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
