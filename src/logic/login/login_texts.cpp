@@ -9,6 +9,8 @@
 
 #include <ctime>
 
+#include <glog/logging.h>
+
 using namespace login_detail;
 
 namespace
@@ -34,6 +36,11 @@ void ConnectManager::LogError(const std::wstring& text)
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "[%d:%02d:%02d] ", parts.tm_hour, parts.tm_min, parts.tm_sec);
     errorLog = WidenBytes(stamp) + text + errorLog;
+    // The program's log keeps what the player was told, for whoever looks into a failed login later.
+    std::string line = NarrowString(text);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    LOG(INFO) << "Login screen: " << line;
     EmitText("static_log_text", errorLog);
     EmitText("static_mostRecentLog_text", text);
     if (!errorBoxPending)

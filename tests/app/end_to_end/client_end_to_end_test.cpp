@@ -28,8 +28,11 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -346,6 +349,24 @@ std::string DefaultSkillStamp()
     return std::to_string(GetSkillSetChecksum(kDefaultSkillSetName));
 }
 
+// A loopback port nobody listens on (free when asked; the test then starts its server there).
+int FreeLoopbackPort()
+{
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    if (probe < 0)
+        return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    int port = 0;
+    if (bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        port = ntohs(address.sin_port);
+    close(probe);
+    return port;
+}
+
 // The settings a player left at an earlier start: the test server as the custom host (its port is no
 // listed server's), no start-up options screen, the server choice shown, no saved password.
 std::string WriteLoginSettings(const TempFolder& home, int port)
@@ -593,6 +614,34 @@ TEST(ClientEndToEnd, AnAccountWithoutCharactersCreatesOneAndEntersWithIt)
     keyboard.Click(kCharacterButtonX, CharacterButtonY(1));
     ExpectLines(server, {"selected 21", "hello-answered", "ponged"});
     CloseAndExpectBothPassed(server, client);
+}
+
+// No server at first: the Connect fails, the form retries on its own (a failure while a retry is scheduled only
+// adds to the log), and once the server is there the next attempt logs in with what was typed.
+TEST(ClientEndToEnd, WithoutAServerTheLoginScreenRetriesUntilItLogsIn)
+{
+    TempFolder home;
+    const int port = FreeLoopbackPort();
+    ASSERT_GT(port, 0);
+    WriteLoginSettings(home, port);
+    ClientProcess client(home, 0);
+    ASSERT_TRUE(client.Started());
+    Keyboard keyboard = AtTheLoginDialog();
+    ASSERT_TRUE(keyboard.Ready());
+    TypeLoginAndConnect(keyboard, "pilot", "pw");
+    // Attempts after 500 ms, then 1000 ms more: at least two have failed by now.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    TestServerProcess server("logon", {"--login", "pilot", "--password", "pw", "--port", std::to_string(port)});
+    ASSERT_EQ(server.Port(), port);
+    ExpectLines(server, {"asked-for-globals", "logged-on", "ponged"});
+    CloseAndExpectBothPassed(server, client);
+    const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
+    size_t failures = 0;
+    for (size_t at = log.find("Connection failed."); at != std::string::npos; at = log.find("Connection failed.", at + 1))
+        ++failures;
+    EXPECT_GE(failures, 2u) << log;
+    EXPECT_EQ(log.find("Reconnecting..."), log.rfind("Reconnecting...")) << "the retry started once";
+    EXPECT_NE(log.find("Attempting reconnection"), std::string::npos) << log;
 }
 
 // A refused logon: the server's reason reaches the player, and the client stays on the login screen until
