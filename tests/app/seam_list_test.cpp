@@ -127,6 +127,13 @@ const std::set<std::string> kOpenSeams = {
     "ServerMessageHooks.recordTutorialEvent",
     "ServerMessageHooks.showGalaxyOnMap",
     "ServerMessageHooks.removeAllFloaties",
+    "ServerMessageHooks.addChatLine",
+    "ServerMessageHooks.addChannelLine",
+    "ServerMessageHooks.addFocusedChannelLine",
+    "ServerMessageHooks.isChatIgnored",
+    "ServerMessageHooks.showFlatMarker",
+    "ServerMessageHooks.showFloatingText",
+    "ServerMessageHooks.updateOrderFeedback",
 
     "AutopilotHooks.acquireDestinationMarker",
     "AutopilotHooks.releaseDestinationMarker",
@@ -326,7 +333,12 @@ Seams ReadSeams()
                                        QV_HOOK(setVisageSkin), QV_HOOK(recordTutorialEvent),
                                        QV_HOOK(showGalaxyOnMap), QV_HOOK(rebuildStarField),
                                        QV_HOOK(playMusicTrack), QV_HOOK(playRandomMusic),
-                                       QV_HOOK(selectMusicTrack), QV_HOOK(removeAllFloaties)});
+                                       QV_HOOK(selectMusicTrack), QV_HOOK(removeAllFloaties),
+                                       QV_HOOK(addChatLine), QV_HOOK(addChannelLine),
+                                       QV_HOOK(addFocusedChannelLine), QV_HOOK(isChatIgnored),
+                                       QV_HOOK(flashGameWindow), QV_HOOK(playEffectSound),
+                                       QV_HOOK(showFlatMarker), QV_HOOK(showFloatingText),
+                                       QV_HOOK(updateOrderFeedback)});
     }
     {
         const UniverseHooks& hooks = GetUniverseHooks();
