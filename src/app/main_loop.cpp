@@ -99,7 +99,7 @@ void PumpMessages()
         return;
     }
     WindowInForeground = device->isWindowActive();
-    EndWindowAttentionWhenActive(WindowInForeground);
+    EndWindowAttentionWhenActive(device->getVideoDriver(), WindowInForeground);
 }
 
 // 1.2: the frame's input, left out under a modal box; the sound follows the game at 1.2.1.1, the autopilot

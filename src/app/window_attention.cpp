@@ -11,9 +11,8 @@ namespace
 // Whether this client set the request and has not taken it back.
 bool attentionRequested = false;
 
-bool SetGameWindowAttention(bool wanted)
+bool SetWindowAttention(irr::video::IVideoDriver* driver, bool wanted)
 {
-    irr::video::IVideoDriver* driver = GetVideoDriver();
     if (driver == nullptr || driver->getDriverType() != irr::video::EDT_OPENGL)
         return false;
     const irr::video::SExposedVideoData& data = driver->getExposedVideoData();
@@ -21,16 +20,21 @@ bool SetGameWindowAttention(bool wanted)
 }
 } // namespace
 
-void FlashGameWindow()
+void FlashWindow(irr::video::IVideoDriver* driver)
 {
-    if (SetGameWindowAttention(true))
+    if (SetWindowAttention(driver, true))
         attentionRequested = true;
 }
 
-void EndWindowAttentionWhenActive(bool windowActive)
+void FlashGameWindow()
+{
+    FlashWindow(GetVideoDriver());
+}
+
+void EndWindowAttentionWhenActive(irr::video::IVideoDriver* driver, bool windowActive)
 {
     if (!attentionRequested || !windowActive)
         return;
-    SetGameWindowAttention(false);
+    SetWindowAttention(driver, false);
     attentionRequested = false;
 }

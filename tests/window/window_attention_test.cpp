@@ -1,8 +1,14 @@
+// The urgency hint on a plain X11 window, and the game window's request through the OpenGL driver.
 #include "platform/window_attention.h"
 
+#include "app/window_attention.h"
+#include "support/opengl_window.h"
+
+#include <gtest/gtest.h>
+
+// After gtest: the X11 headers define macros (None, Bool) that gtest's own names would meet.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <gtest/gtest.h>
 
 namespace
 {
@@ -52,6 +58,32 @@ TEST_F(WindowAttentionTest, NoDisplayOrWindowIsRefused)
     EXPECT_FALSE(platform::SetWindowAttention(nullptr, window_, true));
     EXPECT_FALSE(platform::SetWindowAttention(display_, 0, true));
     EXPECT_FALSE(platform::WindowWantsAttention(nullptr, window_));
+}
+
+} // namespace
+
+namespace
+{
+
+using GameWindowAttentionTest = OpenGlWindowTest;
+
+bool DriverWindowWantsAttention(irr::video::IVideoDriver* driver)
+{
+    const irr::video::SExposedVideoData& data = driver->getExposedVideoData();
+    return platform::WindowWantsAttention(data.OpenGLLinux.X11Display, data.OpenGLLinux.X11Window);
+}
+
+TEST_F(GameWindowAttentionTest, TheGameWindowAsksUntilItIsActive)
+{
+    FlashWindow(driver);
+    EXPECT_TRUE(DriverWindowWantsAttention(driver));
+    EndWindowAttentionWhenActive(driver, false);
+    EXPECT_TRUE(DriverWindowWantsAttention(driver)) << "still in the background";
+    EndWindowAttentionWhenActive(driver, true);
+    EXPECT_FALSE(DriverWindowWantsAttention(driver));
+    // Without a driver nothing is asked.
+    FlashWindow(nullptr);
+    EXPECT_FALSE(DriverWindowWantsAttention(driver));
 }
 
 } // namespace
