@@ -4,6 +4,7 @@
 #include "app/login_screen.h"
 #include "app/manager_table.h"
 #include "app/ship_actions.h"
+#include "app/window_attention.h"
 #include "effects/star_field.h"
 #include "game/autopilot.h"
 #include "game/game_status.h"
@@ -18,6 +19,7 @@
 #include "model/objects/sob_services.h"
 #include "sound/music_and_ambient.h"
 #include "sound/sound_connections.h"
+#include "sound/sound_controller.h"
 
 #include <ITimer.h>
 #include <IrrlichtDevice.h>
@@ -56,6 +58,10 @@ void InstallApplicationServices()
     messageHooks.playMusicTrack = &PlayMusicTrack;
     messageHooks.playRandomMusic = &PlayRandomMusic;
     messageHooks.selectMusicTrack = &SetMusicSelection;
+    messageHooks.playEffectSound =
+        [](const std::string& name, float volume, std::optional<std::array<float, 3>> position)
+    { PlaySoundFile(kSoundEffects, position ? position->data() : nullptr, volume, false, name); };
+    messageHooks.flashGameWindow = &FlashGameWindow;
 }
 
 // The autopilot flies with the ship-control actions' requests and shows its status through the bound value.

@@ -8,6 +8,7 @@
 #include "app/manager_table.h"
 #include "app/modal_boxes.h"
 #include "app/ship_actions.h"
+#include "app/window_attention.h"
 #include "game/autopilot.h"
 #include "game/lag_killer.h"
 #include "game/object_loop.h"
@@ -98,6 +99,7 @@ void PumpMessages()
         return;
     }
     WindowInForeground = device->isWindowActive();
+    EndWindowAttentionWhenActive(device->getVideoDriver(), WindowInForeground);
 }
 
 // 1.2: the frame's input, left out under a modal box; the sound follows the game at 1.2.1.1, the autopilot

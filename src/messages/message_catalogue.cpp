@@ -1,5 +1,6 @@
 #include "messages/message_catalogue.h"
 
+#include "messages/feedback/feedback_messages.h"
 #include "messages/galaxies/galaxy_list_messages.h"
 #include "messages/galaxies/galaxy_message.h"
 #include "messages/galaxies/wormhole_messages.h"
@@ -12,7 +13,9 @@
 #include "messages/objects/new_sob_messages.h"
 #include "messages/objects/position_messages.h"
 #include "messages/objects/ranger_marks.h"
+#include "messages/player/player_messages.h"
 #include "messages/station/influence_rankings.h"
+#include "messages/text/text_message.h"
 #include "messages/visages/visage_messages.h"
 #include "messages/visages/visage_skin_messages.h"
 #include "messages/world/world_context_messages.h"
@@ -33,9 +36,14 @@ void InstallServerMessages()
     InstallServerMessageReader(10, ReadServerMessage<SCMcontroldata>);
     InstallServerMessageReader(11, ReadServerMessage<SCMsobposition>);
     InstallServerMessageReader(12, ReadServerMessage<SCMsobgone>);
+    InstallServerMessageReader(16, ReadServerMessage<SCMtextmessage>);
+    InstallServerMessageReader(20, ReadServerMessage<SCMdeath>);
     InstallServerMessageReader(24, ReadServerMessage<SCMgalaxy>);
     InstallServerMessageReader(25, ReadServerMessage<SCMnewdockedsob>);
+    InstallServerMessageReader(32, ReadServerMessage<SCMplaysound>);
     InstallServerMessageReader(45, ReadServerMessage<SCMgalmap>);
+    InstallServerMessageReader(48, ReadServerMessage<SCMsoulfood>);
+    InstallServerMessageReader(49, ReadServerMessage<SCMquickkey>);
     InstallServerMessageReader(53, ReadServerMessage<SCMsoblocation>);
     InstallServerMessageReader(58, ReadServerMessage<SCMloginfail>);
     InstallServerMessageReader(63, ReadServerMessage<SCMopenurl>);
@@ -56,7 +64,12 @@ void InstallServerMessages()
     InstallServerMessageReader(100, ReadServerMessage<SCMaccountcreated>);
     InstallServerMessageReader(101, ReadServerMessage<SCMactionfailed>);
     InstallServerMessageReader(102, ReadServerMessage<SCMrefer>);
+    InstallServerMessageReader(110, ReadServerMessage<SCMrtsfeedback>);
+    InstallServerMessageReader(111, ReadServerMessage<SCMfloatingmsg>);
+    InstallServerMessageReader(113, ReadServerMessage<SCMtargetoptions>);
     InstallServerMessageReader(122, ReadServerMessage<SCMsendnews>);
+    InstallServerMessageReader(123, ReadServerMessage<SCMvisualindicatorAttached>);
+    InstallServerMessageReader(124, ReadServerMessage<SCMvisualindicatorPosition>);
     InstallServerMessageReader(134, ReadServerMessage<SCMBulkgalmap>);
     InstallServerMessageReader(154, ReadServerMessage<SCMVisageSkin>);
     InstallServerMessageReader(158, ReadServerMessage<SCMVisageSkinList>);

@@ -3,13 +3,49 @@
 // (src/managers).
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class BufIn;
 class SpaceObject;
 class Visage;
 class VisageSkin;
+
+// How a flat marker from the server is set up (the markers' setup values, in their order), and the object
+// it follows (0: it stays where it is put).
+struct FlatMarkerLook
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    uint32_t colour = 0;
+    // Milliseconds; 0 or less: no limit.
+    int32_t lifetime = 0;
+    int32_t style = 0;
+    float scale = 1.0f;
+    float size = 500.0f;
+    // Clear: the marker lies turned 90 degrees about the X axis; set: 45 degrees.
+    bool tilted = false;
+    std::string texture;
+    std::string secondTexture;
+    int32_t followId = 0;
+};
+
+// How a floating text rises over its object.
+struct FloatingTextLook
+{
+    // One of the skin's ten floating-text colours (0 to 9).
+    int32_t colourIndex = 0;
+    int32_t lifetime = 2000;
+    float scale = 1.0f;
+    // Above the object, in whole units.
+    int32_t heightOffset = 0;
+    // 3: rise and fade.
+    int32_t style = 3;
+    int32_t riseDistance = 200;
+};
 
 struct ServerMessageHooks
 {
@@ -48,5 +84,30 @@ struct ServerMessageHooks
     void (*showChatChannel)(const std::string& name, bool shown) = nullptr;
     // Back to the login screen after a logout (the client application's ResetToLoginScreen).
     void (*resetToLoginScreen)(bool showLogin) = nullptr;
+    // The chat model; each hook does nothing while the chat has no model. A line in a channel in a colour;
+    // a channel line from a speaker (a speaker on the ignore list is dropped, a channel not there yet is
+    // made with its sound; no colour: the chat's standard line colour); a line in the focused channel
+    // (none focused: nothing); whether a player's name is on the ignore list (false without a chat).
+    void (*addChatLine)(const std::wstring& channel, uint32_t colour, const std::wstring& text) = nullptr;
+    void (*addChannelLine)(const std::wstring& channel, const std::wstring& speaker,
+                           std::optional<uint32_t> colour, const std::wstring& text) = nullptr;
+    void (*addFocusedChannelLine)(uint32_t colour, const std::wstring& text) = nullptr;
+    bool (*isChatIgnored)(const std::wstring& name) = nullptr;
+    // The game window asks for the player's attention until it comes to the foreground.
+    void (*flashGameWindow)() = nullptr;
+    // Plays "sound/" + name once in the effects category (2) at the volume (outside 0..1: the category's
+    // own), at the position (x, y, z) when there is one.
+    void (*playEffectSound)(const std::string& name, float volume,
+                            std::optional<std::array<float, 3>> position) = nullptr;
+    // A flat marker from the free list, set up as the look says, active and shown.
+    void (*showFlatMarker)(const FlatMarkerLook& look) = nullptr;
+    // A floating text from the pool (none: nothing) rises over the object.
+    void (*showFloatingText)(SpaceObject& target, const std::wstring& text,
+                             const FloatingTextLook& look) = nullptr;
+    // An order given to a selected object was answered: its target-marker record takes the feedback byte, the
+    // order kind, the destination (x, y and the target object id) and both texts, and shows them.
+    void (*updateOrderFeedback)(int32_t id, int8_t feedback, int8_t orderKind, int32_t x, int32_t y,
+                                int32_t targetId, const std::string& firstText,
+                                const std::string& secondText) = nullptr;
 };
 ServerMessageHooks& GetServerMessageHooks();

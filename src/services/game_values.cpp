@@ -9,6 +9,7 @@ int64_t GalaxyEnteredTime = 0;
 CurrentGalaxyValues CurrentGalaxy;
 uint32_t AmbientColor = 0xFF7D7D7D;
 std::string PlayerCharacterName;
+std::string PendingHelpText;
 std::set<int32_t> ShipActionIdSet;
 std::map<int32_t, QuickKeyRecord> QuickKeyTable;
 

@@ -48,6 +48,9 @@ extern CurrentGalaxyValues CurrentGalaxy;
 extern uint32_t AmbientColor;
 // The character the player chose (narrow), set at character selection and creation.
 extern std::string PlayerCharacterName;
+// The command list the chat command "help" prepared before it asked the server for its own help text; the
+// server's answer shows it first and empties it.
+extern std::string PendingHelpText;
 
 // The object ids the ship-control key actions keep.
 extern std::set<int32_t> ShipActionIdSet;

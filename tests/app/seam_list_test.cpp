@@ -128,6 +128,13 @@ const std::set<std::string> kOpenSeams = {
     "ServerMessageHooks.showGalaxyOnMap",
     "ServerMessageHooks.removeAllFloaties",
     "ServerMessageHooks.showChatChannel",
+    "ServerMessageHooks.addChatLine",
+    "ServerMessageHooks.addChannelLine",
+    "ServerMessageHooks.addFocusedChannelLine",
+    "ServerMessageHooks.isChatIgnored",
+    "ServerMessageHooks.showFlatMarker",
+    "ServerMessageHooks.showFloatingText",
+    "ServerMessageHooks.updateOrderFeedback",
 
     "AutopilotHooks.acquireDestinationMarker",
     "AutopilotHooks.releaseDestinationMarker",
@@ -328,7 +335,12 @@ Seams ReadSeams()
                                        QV_HOOK(showGalaxyOnMap), QV_HOOK(rebuildStarField),
                                        QV_HOOK(playMusicTrack), QV_HOOK(playRandomMusic),
                                        QV_HOOK(selectMusicTrack), QV_HOOK(removeAllFloaties),
-                                       QV_HOOK(showChatChannel), QV_HOOK(resetToLoginScreen)});
+                                       QV_HOOK(showChatChannel), QV_HOOK(resetToLoginScreen),
+                                       QV_HOOK(addChatLine), QV_HOOK(addChannelLine),
+                                       QV_HOOK(addFocusedChannelLine), QV_HOOK(isChatIgnored),
+                                       QV_HOOK(flashGameWindow), QV_HOOK(playEffectSound),
+                                       QV_HOOK(showFlatMarker), QV_HOOK(showFloatingText),
+                                       QV_HOOK(updateOrderFeedback)});
     }
     {
         const UniverseHooks& hooks = GetUniverseHooks();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/wide_text_rules.h"
+#include "managers/black_box_manager.h"
 #include "managers/bottom_bar_manager.h"
 #include "managers/char_manager.h"
 #include "managers/connect_manager.h"
@@ -12,6 +13,7 @@
 #include "managers/my_property_manager.h"
 #include "managers/ship_info_manager.h"
 #include "managers/ships_manager.h"
+#include "managers/target_options_manager.h"
 #include "managers/trade_prop_manager.h"
 #include "support/fake_visages.h"
 #include "support/message_harness.h"
@@ -93,6 +95,21 @@ private:
             call += " " + ranking.name + ":" + std::to_string(ranking.first) + ":" + std::to_string(ranking.second);
         MessageHarness::RecordCall(call);
     }
+};
+
+struct RecordingBlackBoxManager : managers::BlackBoxManager
+{
+    void ShowText(const std::string& text) override { MessageHarness::RecordCall("BlackBoxManager::ShowText " + text); }
+};
+
+// Its floating panel is shown while shown is set.
+struct RecordingTargetOptionsManager : managers::TargetOptions::TargetOptionsManager
+{
+    bool FloatingPanelShown() override { return shown; }
+    void SetOptionsReceived() override { MessageHarness::RecordCall("TargetOptionsManager::SetOptionsReceived"); }
+    void RebuildButtons() override { MessageHarness::RecordCall("TargetOptionsManager::RebuildButtons"); }
+
+    bool shown = true;
 };
 
 // Every manager the object messages call, registered under its name.

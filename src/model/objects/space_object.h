@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class BufIn;
@@ -299,6 +300,9 @@ public:
     SobMap* m_registry = nullptr;
     uint8_t m_relation = 0;
     std::string m_description;
+    // What the object offers as the player's target: (key sent back to the server, button caption) pairs in
+    // the server's order.
+    std::vector<std::pair<std::string, std::string>> m_targetOptions;
     float m_clipHeight = 0.0f;
     int64_t m_clipHeightTime = 0;
     std::shared_ptr<DoIsClippedTask> m_clipTask;
