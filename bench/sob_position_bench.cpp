@@ -9,6 +9,7 @@
 // CPU time:
 //   --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include "compact_position_traffic.h"
+#include "ratio_reporter.h"
 #include "game/game_status.h"
 #include "messages/message_catalogue.h"
 #include "messages/objects/position_messages.h"
@@ -20,8 +21,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
 namespace
@@ -136,57 +135,14 @@ static void BM_CompactPositionsDispatched(benchmark::State& state)
 }
 BENCHMARK(BM_CompactPositionsDispatched)->Unit(benchmark::kMicrosecond);
 
-namespace
-{
-// Prints the usual table, then the dispatched time over the direct one (CPU time; the medians when the
-// run repeats).
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-        {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Iteration || median)
-            {
-                auto& seen = times_[run.run_name.function_name];
-                if (median || !seen.median)
-                    seen = {run.GetAdjustedCPUTime(), median};
-            }
-        }
-    }
-
-    void PrintRatio() const
-    {
-        const auto direct = times_.find("BM_CompactPositionsDirect");
-        const auto dispatched = times_.find("BM_CompactPositionsDispatched");
-        if (direct == times_.end() || dispatched == times_.end() || direct->second.time <= 0)
-            return;
-        std::printf("direct %.1f us, through ReadIncomingPacket %.1f us per %d updates: ratio %.2f (goal 3)\n",
-                    direct->second.time, dispatched->second.time, kUpdateCount,
-                    dispatched->second.time / direct->second.time);
-    }
-
-private:
-    struct Seen
-    {
-        double time = 0;
-        bool median = false;
-    };
-    std::map<std::string, Seen> times_;
-};
-} // namespace
-
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio();
-    benchmark::Shutdown();
-    return 0;
+    return RunWithRatio(argc, argv,
+                        [](const RatioReporter& reporter)
+                        {
+                            const auto times = reporter.Times("BM_CompactPositionsDirect", "BM_CompactPositionsDispatched");
+                            if (times)
+                                std::printf("direct %.1f us, through ReadIncomingPacket %.1f us per %d updates: ratio %.2f (goal 3)\n",
+                                            times->first, times->second, kUpdateCount, times->second / times->first);
+                        });
 }

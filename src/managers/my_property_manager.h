@@ -3,6 +3,10 @@
 
 #include "services/logic_manager.h"
 
+#include <cstdint>
+
+class InventoryManager;
+
 class MyPropertyManager : public ILogicHandler
 {
 public:
@@ -12,4 +16,6 @@ public:
 
     // Refills every open inventory window.
     virtual void MatchAllInventories() = 0;
+    // The inventory window open for that ship, or null.
+    virtual InventoryManager* FindInventoryForShip(int32_t shipId) = 0;
 };

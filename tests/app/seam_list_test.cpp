@@ -326,7 +326,9 @@ Seams ReadSeams()
                                        QV_HOOK(setVisageSkin), QV_HOOK(recordTutorialEvent),
                                        QV_HOOK(showGalaxyOnMap), QV_HOOK(rebuildStarField),
                                        QV_HOOK(playMusicTrack), QV_HOOK(playRandomMusic),
-                                       QV_HOOK(selectMusicTrack), QV_HOOK(removeAllFloaties)});
+                                       QV_HOOK(selectMusicTrack), QV_HOOK(removeAllFloaties),
+                                       QV_HOOK(itemChanged), QV_HOOK(dialogTabCount),
+                                       QV_HOOK(selectDialogTabByCaption), QV_HOOK(selectDialogTab)});
     }
     {
         const UniverseHooks& hooks = GetUniverseHooks();
