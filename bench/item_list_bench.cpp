@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -109,6 +111,9 @@ BENCHMARK(BM_ItemListMergedIntoShip)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    // The list's thousand items, freed together at the heap's top, would go back to the kernel and be
+    // faulted in again every iteration; a client's long-lived heap does not do that, so neither does this.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     return RunWithRatio(argc, argv,
                         [](const RatioReporter& reporter)
                         {

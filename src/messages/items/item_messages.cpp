@@ -19,7 +19,9 @@
 
 #include <glog/logging.h>
 
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -111,25 +113,33 @@ bool IsPlayerShip(const Husk& ship)
 }
 
 // The container's items by id (the first counting one of an id, as FindItem answers), kept in step while
-// a list is applied, so that a list is not a search of the container per item.
+// a list is applied, so that a list is not a search of the container per item: the held items sorted once,
+// the ones the list adds beside them.
 class ItemIndex
 {
 public:
     explicit ItemIndex(Itemcontainer& container) : container_(container)
     {
+        held_.reserve(container.Items().size());
+        uint32_t order = 0;
         for (const std::unique_ptr<Item>& item : container.Items())
             if (item->IsCounting())
-                byId_.emplace(item->m_itemId, item.get());
+                held_.push_back({item->m_itemId, order++, item.get()});
+        // By id, and among one id in container order.
+        std::sort(held_.begin(), held_.end(),
+                  [](const Entry& a, const Entry& b) { return a.id != b.id ? a.id < b.id : a.order < b.order; });
     }
 
     Item* Find(int32_t itemId) const
     {
-        auto found = byId_.find(itemId);
-        return found != byId_.end() ? found->second : nullptr;
+        if (Item* const* held = FindHeld(itemId); held != nullptr && *held != nullptr)
+            return *held;
+        auto found = added_.find(itemId);
+        return found != added_.end() ? found->second : nullptr;
     }
     void Add(std::unique_ptr<Item> item)
     {
-        byId_.emplace(item->m_itemId, item.get());
+        added_.emplace(item->m_itemId, item.get());
         container_.AddItem(std::move(item));
     }
     void TakeWhole(int32_t itemId)
@@ -137,16 +147,36 @@ public:
         Item* stored = Find(itemId);
         if (stored == nullptr)
             return;
-        byId_.erase(itemId);
         TakeWholeItem(container_, stored);
         // Another entry of the id, if the container held two, is found next.
-        if (Item* next = container_.FindItem(itemId))
-            byId_.emplace(itemId, next);
+        Item* next = container_.FindItem(itemId);
+        if (Item** held = FindHeld(itemId); held != nullptr && *held != nullptr)
+            *held = next;
+        else if (next != nullptr)
+            added_[itemId] = next;
+        else
+            added_.erase(itemId);
     }
 
 private:
+    struct Entry
+    {
+        int32_t id;
+        uint32_t order;
+        Item* item;
+    };
+
+    Item** FindHeld(int32_t itemId)
+    {
+        auto found = std::lower_bound(held_.begin(), held_.end(), itemId,
+                                      [](const Entry& entry, int32_t id) { return entry.id < id; });
+        return found != held_.end() && found->id == itemId ? &found->item : nullptr;
+    }
+    Item* const* FindHeld(int32_t itemId) const { return const_cast<ItemIndex*>(this)->FindHeld(itemId); }
+
     Itemcontainer& container_;
-    std::unordered_map<int32_t, Item*> byId_;
+    std::vector<Entry> held_;
+    std::unordered_map<int32_t, Item*> added_;
 };
 
 void ApplyListToShip(Husk& ship, ItemList& items, int32_t containerId)
