@@ -5,22 +5,11 @@
 #include "messages/objects/message_subjects.h"
 #include "model/objects/husk.h"
 
-#include <glog/logging.h>
-
 void SCMrangerMarks::Action()
 {
-    SpaceObject* subject = FindInSpaceOrOwnDockedShip(id);
-    if (subject == nullptr)
-    {
-        LOG(WARNING) << "Subject of SCMrangerMarks " << id << " not found.";
-        return;
-    }
-    auto* husk = dynamic_cast<Husk*>(subject);
+    Husk* husk = FindHullSubject(id, "SCMrangerMarks", "not a husk.");
     if (husk == nullptr)
-    {
-        LOG(WARNING) << "Subject of SCMrangerMarks " << id << " not a husk.";
         return;
-    }
     husk->m_rangerMarks = marks;
     if (const auto& updateFloaty = GetSobServices().updateFloaty)
         updateFloaty(*husk, true);

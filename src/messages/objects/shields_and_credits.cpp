@@ -14,18 +14,9 @@
 
 void SCMshields::Action()
 {
-    SpaceObject* subject = FindInSpaceOrOwnDockedShip(id);
-    if (subject == nullptr)
-    {
-        LOG(WARNING) << "Subject of SCMshields " << id << " not found.";
-        return;
-    }
-    auto* husk = dynamic_cast<Husk*>(subject);
+    Husk* husk = FindHullSubject(id, "SCMshields", "not a ship.");
     if (husk == nullptr)
-    {
-        LOG(WARNING) << "Subject of SCMshields " << id << " not a ship.";
         return;
-    }
     husk->m_shield = shields;
     husk->m_secondShield = secondShields;
     if (id == dockedBaseId && dockedBaseId != 0)
