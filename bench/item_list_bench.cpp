@@ -75,7 +75,8 @@ const Payloads& World()
         list.WriteInt32(kItemCount);
         list.WriteInt32(kShipId);
         list.WriteBytes(records.Bytes());
-        return Payloads{{list.Bytes().begin(), list.Bytes().end()}, {records.Bytes().begin(), records.Bytes().end()}};
+        return Payloads{{list.Bytes().begin(), list.Bytes().end()},
+                        {records.Bytes().begin(), records.Bytes().end()}};
     }();
     return payloads;
 }
@@ -114,13 +115,14 @@ int main(int argc, char** argv)
     // The list's thousand items, freed together at the heap's top, would go back to the kernel and be
     // faulted in again every iteration; a client's long-lived heap does not do that, so neither does this.
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    return RunWithRatio(argc, argv,
-                        [](const RatioReporter& reporter)
-                        {
-                            const auto times = reporter.Times("BM_ItemRecordsRead", "BM_ItemListMergedIntoShip");
-                            if (times)
-                                std::printf("records read alone %.1f us, SC_itemlist into the ship %.1f us per %d items: "
-                                            "ratio %.2f (goal 2)\n",
-                                            times->first, times->second, kItemCount, times->second / times->first);
-                        });
+    return RunWithRatio(
+        argc, argv,
+        [](const RatioReporter& reporter)
+        {
+            const auto times = reporter.Times("BM_ItemRecordsRead", "BM_ItemListMergedIntoShip");
+            if (times)
+                std::printf("records read alone %.1f us, SC_itemlist into the ship %.1f us per %d items: "
+                            "ratio %.2f (goal 2)\n",
+                            times->first, times->second, kItemCount, times->second / times->first);
+        });
 }

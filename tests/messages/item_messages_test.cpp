@@ -78,7 +78,8 @@ TEST_F(ItemMessagesTest, AShipItemFollowsTheWeaponRuleAndTheWindowsFollowIt)
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->m_quantity, 3);
     EXPECT_EQ(SelectedWeaponItemId, 11);
-    EXPECT_EQ(harness_.Calls(), Joined(kPlayerShipWindows, {"TradePropManager::ScheduleRefresh", Changed(11, 500)}));
+    EXPECT_EQ(harness_.Calls(),
+              Joined(kPlayerShipWindows, {"TradePropManager::ScheduleRefresh", Changed(11, 500)}));
 
     // Sent again unequipped: the same stored item loses its equipped bit and stops being the weapon.
     harness_.Dispatch(kItem, ItemMessage(500, ItemWire(weapon).Flags(0).Quantity(2)));
@@ -100,8 +101,9 @@ TEST_F(ItemMessagesTest, AShipItemFollowsTheWeaponRuleAndTheWindowsFollowIt)
     // An equipped engine rebuilds the station's ship list before the tooltips hear of it.
     harness_.ClearCalls();
     harness_.Dispatch(kItem, ItemMessage(500, ItemWire().Id(13).Kind(4).Flags(ItemWire::kEquipped)));
-    EXPECT_EQ(harness_.Calls(), Joined(kPlayerShipWindows, {"TradePropManager::ScheduleRefresh",
-                                                            "ShipsManager::MatchBaseShips", Changed(13, 500)}));
+    EXPECT_EQ(harness_.Calls(),
+              Joined(kPlayerShipWindows, {"TradePropManager::ScheduleRefresh", "ShipsManager::MatchBaseShips",
+                                          Changed(13, 500)}));
     EXPECT_EQ(SelectedWeaponItemId, 0) << "only weapons become the current weapon";
 }
 
@@ -114,7 +116,10 @@ TEST_F(ItemMessagesTest, AStoredItemTakesTheFlagsModsAndRollChoicesOfTheNewOne)
     const std::shared_ptr<ModRollChoices> rolls = stored->m_rollChoices;
     EXPECT_EQ(rolls->m_totalRollCount, 2);
 
-    harness_.Dispatch(kItem, ItemMessage(501, ItemWire().Id(12).Quantity(5).Flags(ItemWire::kCargo | ItemWire::kNeurobound).Mods(0x6)));
+    harness_.Dispatch(
+        kItem,
+        ItemMessage(501,
+                    ItemWire().Id(12).Quantity(5).Flags(ItemWire::kCargo | ItemWire::kNeurobound).Mods(0x6)));
     EXPECT_EQ(stored->m_mods.mods, 0x6u);
     EXPECT_TRUE(stored->IsCargo());
     EXPECT_TRUE(stored->IsNeurobound());
@@ -141,16 +146,19 @@ TEST_F(ItemMessagesTest, TheDockedStationTakesOnlyItsEquippedStateAndOtherIdsAre
     harness_.Dispatch(kItem, ItemMessage(404, ItemWire()));
     harness_.Dispatch(kItem, ItemMessage(600, ItemWire()));
     harness_.Dispatch(kItemQuant, ItemQuantMessage(1, 1, 404));
-    EXPECT_EQ(log.Warnings(), (std::vector<std::string>{"Invalid base ID 404 in SCMitem.", "Invalid base ID 600 in SCMitem.",
-                                                        "Invalid base ID 404 in SCMitemquant."}));
+    EXPECT_EQ(log.Warnings(),
+              (std::vector<std::string>{"Invalid base ID 404 in SCMitem.", "Invalid base ID 600 in SCMitem.",
+                                        "Invalid base ID 404 in SCMitemquant."}));
     EXPECT_TRUE(harness_.Calls().empty());
 
     dockedBaseId = 600;
     SpaceBase& station = dynamic_cast<SpaceBase&>(Held(600));
     harness_.Dispatch(kItem, ItemMessage(600, ItemWire().Id(20).Quantity(5)));
-    const std::vector<std::string> stationRefresh = {"ItemsManager::RefreshItems", "ControlManager::SetRefreshPending"};
+    const std::vector<std::string> stationRefresh = {"ItemsManager::RefreshItems",
+                                                     "ControlManager::SetRefreshPending"};
     EXPECT_EQ(harness_.Calls(), Joined(stationRefresh, {Changed(20, 600)}));
-    harness_.Dispatch(kItem, ItemMessage(600, ItemWire().Id(20).Quantity(9).Flags(ItemWire::kEquipped | ItemWire::kCargo)));
+    harness_.Dispatch(
+        kItem, ItemMessage(600, ItemWire().Id(20).Quantity(9).Flags(ItemWire::kEquipped | ItemWire::kCargo)));
     Item* stored = station.FindItem(20);
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->m_quantity, 5);
@@ -167,19 +175,22 @@ TEST_F(ItemMessagesTest, TheDockedStationTakesOnlyItsEquippedStateAndOtherIdsAre
 
 TEST_F(ItemMessagesTest, QuantitiesOfAShipsItems)
 {
-    harness_.Dispatch(kItem, ItemMessage(500, ItemWire().Id(40).Quantity(2).Kind(1).Flags(ItemWire::kEquipped)));
+    harness_.Dispatch(kItem,
+                      ItemMessage(500, ItemWire().Id(40).Quantity(2).Kind(1).Flags(ItemWire::kEquipped)));
     harness_.Dispatch(kItem, ItemMessage(501, ItemWire().Id(42).Quantity(2)));
     harness_.ClearCalls();
     harness_.Dispatch(kItemQuant, ItemQuantMessage(40, 7, 500));
     EXPECT_EQ(Held(500).FindItem(40)->m_quantity, 7);
-    EXPECT_EQ(harness_.Calls(), Joined(kPlayerShipWindows, {"TradePropManager::ScheduleRefresh", Changed(40, 500)}));
+    EXPECT_EQ(harness_.Calls(),
+              Joined(kPlayerShipWindows, {"TradePropManager::ScheduleRefresh", Changed(40, 500)}));
 
     // Quantity 0 for an item the ship does not hold: nothing at all; -1: the windows and tooltips still hear.
     harness_.ClearCalls();
     harness_.Dispatch(kItemQuant, ItemQuantMessage(41, 0, 500));
     EXPECT_TRUE(harness_.Calls().empty());
     harness_.Dispatch(kItemQuant, ItemQuantMessage(41, -1, 500));
-    EXPECT_EQ(harness_.Calls(), Joined(kPlayerShipWindows, {"TradePropManager::ScheduleRefresh", Changed(41, 500)}));
+    EXPECT_EQ(harness_.Calls(),
+              Joined(kPlayerShipWindows, {"TradePropManager::ScheduleRefresh", Changed(41, 500)}));
 
     // Removing the current weapon clears it; another ship's change reaches only the tooltips.
     ASSERT_EQ(SelectedWeaponItemId, 40);
@@ -206,9 +217,10 @@ TEST_F(ItemMessagesTest, TheStorageLockerKeepsOneEntryPerItem)
     ASSERT_EQ(locker.Items().size(), 2u);
     EXPECT_EQ(locker.Items().front()->m_itemId, 50) << "the newer entry takes the older's place";
     EXPECT_EQ(locker.Items().front()->m_quantity, 6);
-    EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{"TSLManager::RefreshRows", "TSLManager::RefreshTSLItems",
-                                                          "TSLManager::RefreshRows", "TSLManager::RefreshTSLItems",
-                                                          "TSLManager::RefreshRows", "TSLManager::RefreshTSLItems"}));
+    EXPECT_EQ(harness_.Calls(),
+              (std::vector<std::string>{"TSLManager::RefreshRows", "TSLManager::RefreshTSLItems",
+                                        "TSLManager::RefreshRows", "TSLManager::RefreshTSLItems",
+                                        "TSLManager::RefreshRows", "TSLManager::RefreshTSLItems"}));
 
     harness_.ClearCalls();
     harness_.Dispatch(kItem, ItemMessage(900, ItemWire().Id(50).Quantity(0)));
@@ -216,8 +228,9 @@ TEST_F(ItemMessagesTest, TheStorageLockerKeepsOneEntryPerItem)
     EXPECT_EQ(locker.FindItem(51)->m_quantity, 4);
     harness_.Dispatch(kItemQuant, ItemQuantMessage(51, 0, 900));
     EXPECT_TRUE(locker.Items().empty());
-    EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{"TSLManager::RemoveItem 50", "TSLManager::RefreshTSLItems",
-                                                          "TSLManager::RefreshRows", "TSLManager::RemoveItem 51"}));
+    EXPECT_EQ(harness_.Calls(),
+              (std::vector<std::string>{"TSLManager::RemoveItem 50", "TSLManager::RefreshTSLItems",
+                                        "TSLManager::RefreshRows", "TSLManager::RemoveItem 51"}));
 
     // A list replaces the locker's items.
     harness_.Dispatch(kItem, ItemMessage(900, ItemWire().Id(52)));
@@ -234,19 +247,21 @@ TEST_F(ItemMessagesTest, AListMergesIntoAShipAndKeepsStoredQuantities)
     harness_.Dispatch(kItem, ItemMessage(500, ItemWire().Id(60).Quantity(3).Kind(1)));
     harness_.Dispatch(kItem, ItemMessage(500, ItemWire().Id(61)));
     harness_.ClearCalls();
-    const std::vector<uint8_t> list =
-        ItemListMessage(500, {ItemWire().Id(60).Quantity(9).Kind(1).Flags(ItemWire::kEquipped),
-                              ItemWire().Id(61).Quantity(0), ItemWire().Id(62).Quantity(4), ItemWire().Id(62).Quantity(7)});
+    const std::vector<uint8_t> list = ItemListMessage(
+        500, {ItemWire().Id(60).Quantity(9).Kind(1).Flags(ItemWire::kEquipped), ItemWire().Id(61).Quantity(0),
+              ItemWire().Id(62).Quantity(4), ItemWire().Id(62).Quantity(7)});
     harness_.Dispatch(kItemList, list);
     Husk& ship = Held(500);
     EXPECT_EQ(ship.FindItem(60)->m_quantity, 3);
     EXPECT_TRUE(ship.FindItem(60)->IsEquipped());
     EXPECT_EQ(SelectedWeaponItemId, 60);
     EXPECT_EQ(ship.FindItem(61), nullptr);
-    EXPECT_EQ(ship.FindItem(62)->m_quantity, 4) << "an item the list added is stored for the rest of the list";
+    EXPECT_EQ(ship.FindItem(62)->m_quantity, 4)
+        << "an item the list added is stored for the rest of the list";
     EXPECT_EQ(ship.Items().size(), 2u);
-    EXPECT_EQ(harness_.Calls(), Joined({Changed(60, 500), Changed(61, 500), Changed(62, 500), Changed(62, 500)},
-                                       kPlayerShipWindows));
+    EXPECT_EQ(
+        harness_.Calls(),
+        Joined({Changed(60, 500), Changed(61, 500), Changed(62, 500), Changed(62, 500)}, kPlayerShipWindows));
 
     // A list with count 0 changes nothing.
     harness_.ClearCalls();
@@ -261,14 +276,16 @@ TEST_F(ItemMessagesTest, AListForTheDockedStationReplacesItsItemsAndNoOtherConta
     SpaceBase& station = dynamic_cast<SpaceBase&>(Held(600));
     harness_.Dispatch(kItem, ItemMessage(600, ItemWire().Id(70)));
     harness_.ClearCalls();
-    harness_.Dispatch(kItemList, ItemListMessage(600, {ItemWire().Id(71).Quantity(2),
-                                                       ItemWire().Id(71).Quantity(5).Flags(ItemWire::kEquipped),
-                                                       ItemWire().Id(72).Quantity(0)}));
+    harness_.Dispatch(kItemList,
+                      ItemListMessage(600, {ItemWire().Id(71).Quantity(2),
+                                            ItemWire().Id(71).Quantity(5).Flags(ItemWire::kEquipped),
+                                            ItemWire().Id(72).Quantity(0)}));
     ASSERT_EQ(station.Items().size(), 1u);
     EXPECT_EQ(station.FindItem(71)->m_quantity, 2);
     EXPECT_TRUE(station.FindItem(71)->IsEquipped());
-    EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{Changed(71, 600), Changed(71, 600), Changed(72, 600),
-                                                          "ControlManager::SetRefreshPending", "ItemsManager::RefreshItems"}));
+    EXPECT_EQ(harness_.Calls(),
+              (std::vector<std::string>{Changed(71, 600), Changed(71, 600), Changed(72, 600),
+                                        "ControlManager::SetRefreshPending", "ItemsManager::RefreshItems"}));
 
     // Count 0, and a list for another container while docked, leave the station's items alone.
     harness_.ClearCalls();

@@ -25,13 +25,42 @@ struct ItemWire
     uint64_t mods = 0;
     int32_t rolls = 0;
 
-    ItemWire& Id(int32_t value) { id = value; return *this; }
-    ItemWire& Quantity(int32_t value) { quantity = value; return *this; }
-    ItemWire& Kind(int8_t value) { kind = value; return *this; }
-    ItemWire& Flags(uint16_t value) { flags = value; return *this; }
-    ItemWire& Mods(uint64_t value) { mods = value; flags |= kHasMods; return *this; }
-    ItemWire& Rolls(int32_t value) { rolls = value; return *this; }
-    ItemWire& Name(std::string value) { name = std::move(value); return *this; }
+    ItemWire& Id(int32_t value)
+    {
+        id = value;
+        return *this;
+    }
+    ItemWire& Quantity(int32_t value)
+    {
+        quantity = value;
+        return *this;
+    }
+    ItemWire& Kind(int8_t value)
+    {
+        kind = value;
+        return *this;
+    }
+    ItemWire& Flags(uint16_t value)
+    {
+        flags = value;
+        return *this;
+    }
+    ItemWire& Mods(uint64_t value)
+    {
+        mods = value;
+        flags |= kHasMods;
+        return *this;
+    }
+    ItemWire& Rolls(int32_t value)
+    {
+        rolls = value;
+        return *this;
+    }
+    ItemWire& Name(std::string value)
+    {
+        name = std::move(value);
+        return *this;
+    }
 
     void AppendTo(WireBytes& bytes) const
     {

@@ -58,7 +58,10 @@ protected:
         AutopilotState = AP_OFF;
     }
 
-    static Item& HeldItem(int32_t ship, int32_t item) { return *dynamic_cast<Husk&>(*sobs.at(ship)).FindItem(item); }
+    static Item& HeldItem(int32_t ship, int32_t item)
+    {
+        return *dynamic_cast<Husk&>(*sobs.at(ship)).FindItem(item);
+    }
 
     MessageHarness harness_;
 };
@@ -93,8 +96,9 @@ TEST_F(ItemStateTest, DurabilityReachesTheItemsAndTheShipsWindowsAndNeverFails)
     cut.I32(13).I32(4).I32(9);
     harness_.Dispatch(kItemDurability, cut);
     EXPECT_EQ(HeldItem(501, 13).m_durability, 3);
-    EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{"changed 13 501", "MyPropertyManager::FindInventoryForShip 501",
-                                                          "InventoryManager::MatchShipItems"}));
+    EXPECT_EQ(harness_.Calls(),
+              (std::vector<std::string>{"changed 13 501", "MyPropertyManager::FindInventoryForShip 501",
+                                        "InventoryManager::MatchShipItems"}));
 
     // An unknown ship refreshes nothing; a planet refreshes only without entries; a cut id refreshes for 0.
     harness_.ClearCalls();
@@ -157,7 +161,8 @@ TEST_F(ItemStateTest, ABarrelRollWaitsForTheLastOneAndQueueCountsAdd)
     harness_.Dispatch(kQueueCount, WireBytes().I32(700).I32(13).I32(3));
     harness_.Dispatch(kQueueCount, WireBytes().I32(501).I32(13).I32(INT32_MAX));
     EXPECT_EQ(HeldItem(501, 13).m_queueCount, INT32_MAX) << "held at the largest count";
-    EXPECT_EQ(harness_.CutsNotRefused(kQueueCount, WireBytes().I32(501).I32(13).I32(1)), std::vector<size_t>{});
+    EXPECT_EQ(harness_.CutsNotRefused(kQueueCount, WireBytes().I32(501).I32(13).I32(1)),
+              std::vector<size_t>{});
 }
 
 TEST_F(ItemStateTest, DummyItemsKeepOneItemPerIdWhileATooltipHoldsTheOlder)
@@ -189,8 +194,9 @@ TEST_F(ItemStateTest, TheTradeTabOpensOnTheVendorsGoodsTab)
     auto& trade = harness_.AddManager<RecordingTradePropManager>(TradePropManager::kName);
     trade.tabCategories = {0, 3, 5};
     ServerMessageHooks& hooks = GetServerMessageHooks();
-    hooks.dialogTabCount = [](const char* dialog, int32_t element)
-    { return std::string(dialog) == "stationDialog" && element == 21 ? 12 : element == 1010 ? 3 : -1; };
+    hooks.dialogTabCount = [](const char* dialog, int32_t element) {
+        return std::string(dialog) == "stationDialog" && element == 21 ? 12 : element == 1010 ? 3 : -1;
+    };
     hooks.selectDialogTabByCaption = [](const char* dialog, int32_t element, const wchar_t* caption)
     {
         const std::wstring text(caption);
@@ -211,8 +217,9 @@ TEST_F(ItemStateTest, TheTradeTabOpensOnTheVendorsGoodsTab)
     harness_.AddManager<RecordingStationManager>(StationManager::kName);
     harness_.Dispatch(kOpenTradeTab, WireBytes().I32(5));
     harness_.Dispatch(kOpenTradeTab, WireBytes().I32(9));
-    EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{"select stationDialog 21 Trade", "StationManager::SetTradeTab",
-                                                          "select tradeDialog 1010 2",
-                                                          "TradePropManager::OnSelchangeGoodSelTab 2"}));
+    EXPECT_EQ(
+        harness_.Calls(),
+        (std::vector<std::string>{"select stationDialog 21 Trade", "StationManager::SetTradeTab",
+                                  "select tradeDialog 1010 2", "TradePropManager::OnSelchangeGoodSelTab 2"}));
     EXPECT_EQ(harness_.CutsNotRefused(kOpenTradeTab, WireBytes().I32(5)), std::vector<size_t>{});
 }

@@ -106,8 +106,9 @@ TEST_F(ShieldsAndCreditsTest, CreditsOfThePlayerAndOfStations)
     trade_->listComplete = true;
     harness_.Dispatch(kCredits, Credits(11, 0));
     EXPECT_EQ(PlayerCredits, 11);
-    EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{"TradePropManager::UpdateCredits", "TradePropManager::UpdateCredits",
-                                                          "TradePropManager::RebuildTable"}));
+    EXPECT_EQ(harness_.Calls(),
+              (std::vector<std::string>{"TradePropManager::UpdateCredits", "TradePropManager::UpdateCredits",
+                                        "TradePropManager::RebuildTable"}));
 
     EXPECT_EQ(harness_.CutsNotRefused(kCredits, Credits(1, 0)), std::vector<size_t>{});
 }

@@ -61,13 +61,14 @@ TEST(StationGoods, EachGoodWithAnItemReachesTheTradeTab)
     harness.Dispatch(kStationGoodList, GoodList({ItemWire().Id(11), ItemWire().Id(12)}));
     harness.Dispatch(kComplexGood, ComplexGood(ItemWire().Id(13), 2));
     harness.Dispatch(kComplexGood, ComplexGood(ItemWire().Id(14), 0));
-    EXPECT_EQ(harness.Calls(), (std::vector<std::string>{
-                                   "TradePropManager::AddGood 10 7 500 400 2 90 7 30 1",
-                                   "TradePropManager::AddGood 11 7 500 400 2 90 7 30 1",
-                                   "TradePropManager::AddGood 12 7 501 401 2 90 7 31 1",
-                                   "TradePropManager::AddGood 13 7 500 400 2 90 7 30 12 | Ore:7:5 Ore:7:6 | Gas:8:2",
-                                   "TradePropManager::AddGood 14 7 500 400 2 90 7 30 12 | | Gas:8:2",
-                               }));
+    EXPECT_EQ(harness.Calls(),
+              (std::vector<std::string>{
+                  "TradePropManager::AddGood 10 7 500 400 2 90 7 30 1",
+                  "TradePropManager::AddGood 11 7 500 400 2 90 7 30 1",
+                  "TradePropManager::AddGood 12 7 501 401 2 90 7 31 1",
+                  "TradePropManager::AddGood 13 7 500 400 2 90 7 30 12 | Ore:7:5 Ore:7:6 | Gas:8:2",
+                  "TradePropManager::AddGood 14 7 500 400 2 90 7 30 12 | | Gas:8:2",
+              }));
     EXPECT_EQ(trade.goods.size(), 5u) << "the tab owns the items";
 
     // A list with count 0 carries nothing after the count.
@@ -76,7 +77,8 @@ TEST(StationGoods, EachGoodWithAnItemReachesTheTradeTab)
     EXPECT_TRUE(harness.Calls().empty());
 
     EXPECT_EQ(harness.CutsNotRefused(kStationGood, Good(ItemWire())), std::vector<size_t>{});
-    EXPECT_EQ(harness.CutsNotRefused(kStationGoodList, GoodList({ItemWire(), ItemWire()})), std::vector<size_t>{});
+    EXPECT_EQ(harness.CutsNotRefused(kStationGoodList, GoodList({ItemWire(), ItemWire()})),
+              std::vector<size_t>{});
     EXPECT_EQ(harness.CutsNotRefused(kComplexGood, ComplexGood(ItemWire(), 1)), std::vector<size_t>{});
     EXPECT_TRUE(harness.Calls().empty()) << "a cut good reaches nobody";
 }
@@ -88,8 +90,9 @@ TEST(StationGoods, WithoutATradeTabTheSingleGoodsAreWarnedAndTheListIsSilent)
     harness.Dispatch(kStationGood, Good(ItemWire()));
     harness.Dispatch(kComplexGood, ComplexGood(ItemWire(), 1));
     harness.Dispatch(kStationGoodList, GoodList({ItemWire()}));
-    EXPECT_EQ(log.Warnings(), (std::vector<std::string>{"SCMstngood::Action received good but had no station",
-                                                        "SCMstngoodcomplexvendible::Action received good but had no station"}));
+    EXPECT_EQ(log.Warnings(), (std::vector<std::string>{
+                                  "SCMstngood::Action received good but had no station",
+                                  "SCMstngoodcomplexvendible::Action received good but had no station"}));
     // A list that claims more goods than it carries is refused as too short.
     harness.Dispatch(kStationGoodList, WireBytes().I32(1000000));
     EXPECT_EQ(log.Containing(kMessageTooShort).size(), 1u);

@@ -38,7 +38,8 @@ int32_t EquippedQuantity(const Item& item)
 
 void SetFlag(Item& item, uint8_t mask, bool on)
 {
-    item.m_flags = on ? static_cast<uint8_t>(item.m_flags | mask) : static_cast<uint8_t>(item.m_flags & ~mask);
+    item.m_flags =
+        on ? static_cast<uint8_t>(item.m_flags | mask) : static_cast<uint8_t>(item.m_flags & ~mask);
 }
 
 void CopyFlag(Item& stored, const Item& item, uint8_t mask)
@@ -127,7 +128,8 @@ public:
                 held_.push_back({item->m_itemId, order++, item.get()});
         // By id, and among one id in container order.
         std::sort(held_.begin(), held_.end(),
-                  [](const Entry& a, const Entry& b) { return a.id != b.id ? a.id < b.id : a.order < b.order; });
+                  [](const Entry& a, const Entry& b)
+                  { return a.id != b.id ? a.id < b.id : a.order < b.order; });
     }
 
     Item* Find(int32_t itemId) const
@@ -296,7 +298,8 @@ void ApplyItemList(std::shared_ptr<ItemList> items, int32_t containerId, int64_t
     // The ship may not be known yet: try again while the list is fresh.
     GenericTaskManager* pool = GetGenericTaskManager();
     if (pool != nullptr && GameClock - receivedAt < kItemListRetryMs)
-        pool->AddMainThreadTask([items, containerId, receivedAt] { ApplyItemList(items, containerId, receivedAt); });
+        pool->AddMainThreadTask([items, containerId, receivedAt]
+                                { ApplyItemList(items, containerId, receivedAt); });
 }
 
 SCMitem::SCMitem(BufIn& in) : containerId(in.ReadInt32())
@@ -331,8 +334,8 @@ void SCMitem::Action()
     }
     if (Husk* ship = FindShipHusk(containerId))
     {
-        const bool equippedHull =
-            (item->m_kind == kItemKindEngine || item->m_kind == kItemKindShield) && item->IsEquipped() && quantity != 0;
+        const bool equippedHull = (item->m_kind == kItemKindEngine || item->m_kind == kItemKindShield) &&
+                                  item->IsEquipped() && quantity != 0;
         MergeShipItem(*ship, std::move(item));
         RefillInventoryWindows();
         if (TradePropManager* trade = TradePropManager::Get())
@@ -466,7 +469,8 @@ void SCMitemlist::Action()
     ApplyItemList(std::make_shared<ItemList>(std::move(items)), containerId, GameClock);
 }
 
-SCMitemdesc::SCMitemdesc(BufIn& in) : typeId(in.ReadInt16()), name(in.ReadString()), description(in.ReadString())
+SCMitemdesc::SCMitemdesc(BufIn& in)
+    : typeId(in.ReadInt16()), name(in.ReadString()), description(in.ReadString())
 {
     ItemDescription& entry = ItemDescriptionCache::Get(typeId);
     entry.caption = name;

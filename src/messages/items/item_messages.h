@@ -43,7 +43,8 @@ public:
 class SCMitemquant : public SCmessage
 {
 public:
-    explicit SCMitemquant(BufIn& in) : itemId(in.ReadInt32()), quantity(in.ReadInt32()), containerId(in.ReadInt32())
+    explicit SCMitemquant(BufIn& in)
+        : itemId(in.ReadInt32()), quantity(in.ReadInt32()), containerId(in.ReadInt32())
     {
     }
     void Action() override;

@@ -83,7 +83,8 @@ void SCMQueueCount::Action()
         return;
     if (Item* item = ship->FindItem(itemId))
         // Summed in 64 bits and held to the 32-bit range: a change from the wire must not overflow.
-        item->m_queueCount = SaturatingCast<int32_t>(static_cast<double>(int64_t{item->m_queueCount} + change));
+        item->m_queueCount =
+            SaturatingCast<int32_t>(static_cast<double>(int64_t{item->m_queueCount} + change));
 }
 
 SCMDummyItem::SCMDummyItem(BufIn& in)

@@ -21,7 +21,9 @@ public:
 class SCMQueueCount : public SCmessage
 {
 public:
-    explicit SCMQueueCount(BufIn& in) : shipId(in.ReadInt32()), itemId(in.ReadInt32()), change(in.ReadInt32()) {}
+    explicit SCMQueueCount(BufIn& in) : shipId(in.ReadInt32()), itemId(in.ReadInt32()), change(in.ReadInt32())
+    {
+    }
     void Action() override;
 
     int32_t shipId;

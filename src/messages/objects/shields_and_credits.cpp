@@ -26,15 +26,18 @@ void SCMshields::Action()
 
 void SCMcredits::Action()
 {
-    ProfiledSteps whole("MainLoop->CheckNetStuff->ReadIncomingData->ReadIncomingPacket->SC_credits->Action->");
+    ProfiledSteps whole(
+        "MainLoop->CheckNetStuff->ReadIncomingData->ReadIncomingPacket->SC_credits->Action->");
     whole.Step("1");
-    ProfiledSteps steps("MainLoop->CheckNetStuff->ReadIncomingData->ReadIncomingPacket->SC_credits->Action->");
+    ProfiledSteps steps(
+        "MainLoop->CheckNetStuff->ReadIncomingData->ReadIncomingPacket->SC_credits->Action->");
     steps.Step("1.1");
     ControlManager* control = ControlManager::Get();
     if (id != 0)
     {
         steps.Step("1.2");
-        ProfiledSteps object("MainLoop->CheckNetStuff->ReadIncomingData->ReadIncomingPacket->SC_credits->Action->");
+        ProfiledSteps object(
+            "MainLoop->CheckNetStuff->ReadIncomingData->ReadIncomingPacket->SC_credits->Action->");
         object.Step("1.2.1");
         const auto found = sobs.find(id);
         if (found == sobs.end() || found->second == nullptr)
@@ -59,7 +62,8 @@ void SCMcredits::Action()
         return;
     if (TradePropManager* trade = TradePropManager::Get())
     {
-        ProfiledSteps tab("MainLoop->CheckNetStuff->ReadIncomingData->ReadIncomingPacket->SC_credits->Action->");
+        ProfiledSteps tab(
+            "MainLoop->CheckNetStuff->ReadIncomingData->ReadIncomingPacket->SC_credits->Action->");
         tab.Step("1.4.1");
         trade->UpdateCredits();
         tab.Step("1.4.2");

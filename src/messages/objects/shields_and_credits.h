@@ -11,7 +11,8 @@
 class SCMshields : public SCmessage
 {
 public:
-    explicit SCMshields(BufIn& in) : id(in.ReadInt32()), shields(in.ReadDouble()), secondShields(in.ReadDouble())
+    explicit SCMshields(BufIn& in)
+        : id(in.ReadInt32()), shields(in.ReadDouble()), secondShields(in.ReadDouble())
     {
     }
     void Action() override;
