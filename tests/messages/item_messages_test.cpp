@@ -4,6 +4,7 @@
 #include "core/task_pool.h"
 #include "game/game_status.h"
 #include "messages/item_payloads.h"
+#include "messages/item_world.h"
 #include "messages/message_hooks.h"
 #include "messages/recording_managers.h"
 #include "messages/sob_payloads.h"
@@ -22,7 +23,6 @@
 namespace
 {
 constexpr uint8_t kNewSob = 8;
-constexpr uint8_t kNewControl = 9;
 constexpr uint8_t kItem = 21;
 constexpr uint8_t kItemQuant = 22;
 constexpr uint8_t kItemDesc = 31;
@@ -37,21 +37,16 @@ std::vector<std::string> Joined(std::vector<std::string> first, const std::vecto
     return first;
 }
 
-// The player flies ship 500; ship 501 and station 600 are in view, and planet 700.
+// The item world (item_world.h) with the windows the item messages refresh.
 class ItemMessagesTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        for (const std::vector<uint8_t>& object :
-             {ShipPayload(500, {}), ShipPayload(501, {}), StationPayload(600, {}), PlanetPayload(700, {})})
-            harness_.Dispatch(kNewSob, object);
-        harness_.Dispatch(kNewControl, WireBytes().I32(500));
+        EnterItemWorld(harness_);
         AddObjectWindowManagers(harness_);
         harness_.AddManager<RecordingControlManager>(ControlManager::kName);
         harness_.AddManager<RecordingItemsManager>(ItemsManager::kName);
-        GetServerMessageHooks().itemChanged = [](int32_t item, int32_t container)
-        { MessageHarness::RecordCall("changed " + std::to_string(item) + " " + std::to_string(container)); };
         harness_.ClearCalls();
     }
     void TearDown() override { GameClock = 0; }

@@ -3,6 +3,7 @@
 #include "game/autopilot.h"
 #include "game/game_status.h"
 #include "messages/item_payloads.h"
+#include "messages/item_world.h"
 #include "messages/message_hooks.h"
 #include "messages/recording_managers.h"
 #include "messages/sob_payloads.h"
@@ -19,8 +20,6 @@
 
 namespace
 {
-constexpr uint8_t kNewSob = 8;
-constexpr uint8_t kNewControl = 9;
 constexpr uint8_t kItem = 21;
 constexpr uint8_t kItemDurability = 128;
 constexpr uint8_t kUpdateTarget = 129;
@@ -35,21 +34,16 @@ WireBytes& DurabilityEntry(WireBytes& bytes, int32_t item, int32_t durability, i
     return bytes.I32(item).I32(durability).I32(maximum).I64(value);
 }
 
-// The player flies ship 500 with items 11 and 12; ship 501, station 600 and planet 700 are in view.
+// The item world (item_world.h); ship 500 holds items 11 and 12, ship 501 item 13.
 class ItemStateTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        for (const std::vector<uint8_t>& object :
-             {ShipPayload(500, {}), ShipPayload(501, {}), StationPayload(600, {}), PlanetPayload(700, {})})
-            harness_.Dispatch(kNewSob, object);
-        harness_.Dispatch(kNewControl, WireBytes().I32(500));
+        EnterItemWorld(harness_);
         harness_.Dispatch(kItem, ItemMessage(500, ItemWire().Id(11)));
         harness_.Dispatch(kItem, ItemMessage(500, ItemWire().Id(12)));
         harness_.Dispatch(kItem, ItemMessage(501, ItemWire().Id(13)));
-        GetServerMessageHooks().itemChanged = [](int32_t item, int32_t container)
-        { MessageHarness::RecordCall("changed " + std::to_string(item) + " " + std::to_string(container)); };
         harness_.ClearCalls();
     }
     void TearDown() override
