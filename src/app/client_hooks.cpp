@@ -12,6 +12,8 @@
 #include "gui/bound_values/bound_values.h"
 #include "gui/handler_scene_nodes.h"
 #include "gui/toolkit/qvgui_environment.h"
+#include "gui/toolkit/qvgui_factory.h"
+#include "gui/widgets/choices/qvgui_tab_control.h"
 #include "gui/widgets/qvgui_window.h"
 #include "logic/login/login_scene.h"
 #include "messages/message_catalogue.h"
@@ -26,6 +28,41 @@
 
 namespace
 {
+
+// The tab control with the element id inside the built dialog (instance 1), or null.
+qvgui::IQVGUITabControl* DialogTabControl(const char* dialog, int32_t elementId)
+{
+    qvgui::QVGUIFactory* factory = GetDialogFactory();
+    if (factory == nullptr)
+        return nullptr;
+    irr::gui::IGUIElement* top = factory->GetTopLevelElementForGuiDialog(dialog, 1);
+    if (top == nullptr)
+        return nullptr;
+    return dynamic_cast<qvgui::IQVGUITabControl*>(top->getElementFromId(elementId, true));
+}
+
+// The item messages reach the item tooltips and the dialogs' tab controls here (the messages lie below
+// the GUI in the fuzz build's libraries).
+void InstallItemMessageHooks()
+{
+    ServerMessageHooks& hooks = GetServerMessageHooks();
+    hooks.itemChanged = [](int32_t itemId, int32_t containerId) { ItemChangedSignal.emit(itemId, containerId); };
+    hooks.dialogTabCount = [](const char* dialog, int32_t elementId)
+    {
+        qvgui::IQVGUITabControl* tabs = DialogTabControl(dialog, elementId);
+        return tabs != nullptr ? static_cast<int32_t>(tabs->getTabCount()) : int32_t{-1};
+    };
+    hooks.selectDialogTabByCaption = [](const char* dialog, int32_t elementId, const wchar_t* caption)
+    {
+        if (auto* tabs = dynamic_cast<qvgui::QVGUITabControl*>(DialogTabControl(dialog, elementId)))
+            tabs->setActiveTabByCaption(caption);
+    };
+    hooks.selectDialogTab = [](const char* dialog, int32_t elementId, int32_t index)
+    {
+        if (qvgui::IQVGUITabControl* tabs = DialogTabControl(dialog, elementId))
+            tabs->setActiveTab(index);
+    };
+}
 
 // What the client application itself answers to the model.
 void InstallApplicationServices()
@@ -86,4 +123,5 @@ void InstallClientHooks()
     InstallSoundServices();
     InstallLoginScreenHooks();
     InstallServerMessages();
+    InstallItemMessageHooks();
 }

@@ -1,6 +1,7 @@
 #include "game/game_status.h"
 
 #include "game/autopilot.h"
+#include "game/goods_record_store.h"
 #include "game/object_loop.h"
 #include "game/targeting.h"
 #include "game/universe/universe_info.h"
@@ -45,6 +46,9 @@ double PlayerCharacterLevel = 0.0;
 int32_t PlayerCharacterId = 0;
 int32_t PlayerSkillPoints = 0;
 int32_t SelectedWeaponItemId = 0;
+double PlayerDeathDebt = 0.0;
+int32_t PlayerSpacePoints = -1;
+int32_t PlayerSubscriptionDays = -1;
 
 int32_t TargetId = 0;
 int32_t TargetKindOfTarget = 0;
@@ -555,6 +559,7 @@ void ResetGameStatus()
     dockedBaseId = 0;
     SelectedWeaponItemId = 0;
     PlayerCharacterLevel = 0.0;
+    GoodsRecordStore::Instance().Clear();
     skillLevels.clear();
     PlayerSkillPoints = 0;
     if (SpaceObject* target = GetTargetSob())

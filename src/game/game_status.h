@@ -86,6 +86,10 @@ extern double PlayerCharacterLevel;
 extern int32_t PlayerCharacterId;
 extern int32_t PlayerSkillPoints;
 extern int32_t SelectedWeaponItemId;
+// The kills message's further values (the character and store windows show them); -1: not sent yet.
+extern double PlayerDeathDebt;
+extern int32_t PlayerSpacePoints;
+extern int32_t PlayerSubscriptionDays;
 
 // The current target.
 extern int32_t TargetId;

@@ -16,6 +16,8 @@ public:
 
     // Shows every part of the sheet again (after the server's greeting).
     virtual void RefreshAll() = 0;
+    // Shows the player's kills, level, death debt and Space Points (the game status's values).
+    virtual void SetKills() = 0;
 };
 
 } // namespace managers

@@ -3,6 +3,7 @@
 
 #include "services/logic_manager.h"
 
+#include <cstdint>
 #include <vector>
 
 class InventoryManager;
@@ -22,4 +23,6 @@ public:
     virtual void RefreshAllInventories() = 0;
     // Asks the server again for the possessions list.
     virtual void RefreshWindow() = 0;
+    // The inventory window open for that ship, or null.
+    virtual InventoryManager* FindInventoryForShip(int32_t shipId) = 0;
 };

@@ -4,6 +4,8 @@
 #include "messages/galaxies/galaxy_list_messages.h"
 #include "messages/galaxies/galaxy_message.h"
 #include "messages/galaxies/wormhole_messages.h"
+#include "messages/items/item_messages.h"
+#include "messages/items/item_state_messages.h"
 #include "messages/login/character_list.h"
 #include "messages/login/connection_screen_messages.h"
 #include "messages/login/login_messages.h"
@@ -13,8 +15,12 @@
 #include "messages/objects/new_sob_messages.h"
 #include "messages/objects/position_messages.h"
 #include "messages/objects/ranger_marks.h"
+#include "messages/objects/shields_and_credits.h"
+#include "messages/objects/ship_orders.h"
 #include "messages/player/player_messages.h"
 #include "messages/station/influence_rankings.h"
+#include "messages/station/station_goods.h"
+#include "messages/station/trade_tab.h"
 #include "messages/text/text_message.h"
 #include "messages/visages/visage_messages.h"
 #include "messages/visages/visage_skin_messages.h"
@@ -36,10 +42,19 @@ void InstallServerMessages()
     InstallServerMessageReader(10, ReadServerMessage<SCMcontroldata>);
     InstallServerMessageReader(11, ReadServerMessage<SCMsobposition>);
     InstallServerMessageReader(12, ReadServerMessage<SCMsobgone>);
+    InstallServerMessageReader(13, ReadServerMessage<SCMshields>);
+    InstallServerMessageReader(14, ReadServerMessage<SCMcredits>);
+    InstallServerMessageReader(15, ReadServerMessage<SCMkills>);
     InstallServerMessageReader(16, ReadServerMessage<SCMtextmessage>);
+    InstallServerMessageReader(17, ReadServerMessage<SCMstngood>);
     InstallServerMessageReader(20, ReadServerMessage<SCMdeath>);
+    InstallServerMessageReader(21, ReadServerMessage<SCMitem>);
+    InstallServerMessageReader(22, ReadServerMessage<SCMitemquant>);
+    InstallServerMessageReader(24, ReadServerMessage<SCMgalaxy>);
     InstallServerMessageReader(24, ReadServerMessage<SCMgalaxy>);
     InstallServerMessageReader(25, ReadServerMessage<SCMnewdockedsob>);
+    InstallServerMessageReader(25, ReadServerMessage<SCMnewdockedsob>);
+    InstallServerMessageReader(31, ReadServerMessage<SCMitemdesc>);
     InstallServerMessageReader(32, ReadServerMessage<SCMplaysound>);
     InstallServerMessageReader(45, ReadServerMessage<SCMgalmap>);
     InstallServerMessageReader(48, ReadServerMessage<SCMsoulfood>);
@@ -57,6 +72,8 @@ void InstallServerMessages()
     InstallServerMessageReader(79, ReadServerMessage<SCMcontextsob>);
     InstallServerMessageReader(80, ReadServerMessage<SCMgalcontext>);
     InstallServerMessageReader(87, ReadServerMessage<SCMgalaxylistend>);
+    InstallServerMessageReader(90, ReadServerMessage<SCMstngoodlist>);
+    InstallServerMessageReader(91, ReadServerMessage<SCMitemlist>);
     InstallServerMessageReader(95, ReadServerMessage<SCMvisage>);
     InstallServerMessageReader(96, ReadServerMessage<SCMmultinewsob>);
     InstallServerMessageReader(97, ReadServerMessage<SCMnudge>);
@@ -70,11 +87,19 @@ void InstallServerMessages()
     InstallServerMessageReader(122, ReadServerMessage<SCMsendnews>);
     InstallServerMessageReader(123, ReadServerMessage<SCMvisualindicatorAttached>);
     InstallServerMessageReader(124, ReadServerMessage<SCMvisualindicatorPosition>);
+    InstallServerMessageReader(128, ReadServerMessage<SCMitemdurability>);
+    InstallServerMessageReader(129, ReadServerMessage<SCMupdateCurTarget>);
+    InstallServerMessageReader(130, ReadServerMessage<SCMcancelAp>);
     InstallServerMessageReader(134, ReadServerMessage<SCMBulkgalmap>);
+    InstallServerMessageReader(151, ReadServerMessage<SCMBarrelRoll>);
+    InstallServerMessageReader(152, ReadServerMessage<SCMQueueCount>);
     InstallServerMessageReader(154, ReadServerMessage<SCMVisageSkin>);
+    InstallServerMessageReader(156, ReadServerMessage<SCMOpenTradeTab>);
     InstallServerMessageReader(158, ReadServerMessage<SCMVisageSkinList>);
     InstallServerMessageReader(165, ReadServerMessage<SCMwormholeUpdate>);
     InstallServerMessageReader(170, ReadServerMessage<SCMSteamAccountList>);
+    InstallServerMessageReader(172, ReadServerMessage<SCMstngoodcomplexvendible>);
+    InstallServerMessageReader(173, ReadServerMessage<SCMDummyItem>);
     InstallServerMessageReader(184, ReadServerMessage<SCMSteamAuthResponse>);
     InstallServerMessageReader(186, ReadServerMessage<SCMAccountInfo>);
     InstallServerMessageReader(187, ReadServerMessage<SCMmicroposupdate>);

@@ -109,5 +109,14 @@ struct ServerMessageHooks
     void (*updateOrderFeedback)(int32_t id, int8_t feedback, int8_t orderKind, int32_t x, int32_t y,
                                 int32_t targetId, const std::string& firstText,
                                 const std::string& secondText) = nullptr;
+    // An item of a container (a ship, the docked station or the storage locker) changed: the item-changed
+    // signal tells the item tooltips, under the signal's lock.
+    void (*itemChanged)(int32_t itemId, int32_t containerId) = nullptr;
+    // The tab control with the element id inside the built dialog of that name (instance 1): its tab
+    // count, or -1 when the dialog or the control is missing.
+    int32_t (*dialogTabCount)(const char* dialog, int32_t elementId) = nullptr;
+    // Selects the control's tab with that caption, or the one at the index.
+    void (*selectDialogTabByCaption)(const char* dialog, int32_t elementId, const wchar_t* caption) = nullptr;
+    void (*selectDialogTab)(const char* dialog, int32_t elementId, int32_t index) = nullptr;
 };
 ServerMessageHooks& GetServerMessageHooks();

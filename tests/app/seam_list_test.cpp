@@ -340,7 +340,9 @@ Seams ReadSeams()
                                        QV_HOOK(addFocusedChannelLine), QV_HOOK(isChatIgnored),
                                        QV_HOOK(flashGameWindow), QV_HOOK(playEffectSound),
                                        QV_HOOK(showFlatMarker), QV_HOOK(showFloatingText),
-                                       QV_HOOK(updateOrderFeedback)});
+                                       QV_HOOK(updateOrderFeedback), QV_HOOK(itemChanged),
+                                       QV_HOOK(dialogTabCount), QV_HOOK(selectDialogTabByCaption),
+                                       QV_HOOK(selectDialogTab)});
     }
     {
         const UniverseHooks& hooks = GetUniverseHooks();

@@ -1,14 +1,16 @@
 // The receive path: bytes as they come off the socket, in reads of varying size, framed and dispatched
 // (fragments, listeners and every message reader the client installs included) into a small world: the
-// player's ship, a station, a player base, a planet and a wormhole in a galaxy, with fake visages and skins, so
-// that the messages about objects find some. Each input starts from that world with the feature words 0.
+// player's ship, a station, a player base, a planet and a wormhole in a galaxy, with fake visages and skins, and
+// items on the ship and the station, so that the messages about objects and items find some. Each input starts from that world with the feature words 0.
 #include "game/game_status.h"
+#include "messages/item_payloads.h"
 #include "messages/message_catalogue.h"
 #include "messages/sob_payloads.h"
 #include "net/dispatcher.h"
 #include "net/fragments.h"
 #include "net/framing.h"
 #include "quiet_sending.h"
+#include "model/items/dummy_items.h"
 #include "services/game_values.h"
 #include "services/message_box.h"
 #include "support/fake_visages.h"
@@ -54,6 +56,13 @@ void MakeWorld()
           PlanetPayload(650, {-400, 200, "Rock"}), WormholePayload(700, {0, -500, "Rift"}, 4)})
         DispatchPacket(kNewSob, object);
     DispatchPacket(kNewControl, std::vector<uint8_t>(WireBytes().I32(500)));
+    constexpr uint8_t kItemList = 91;
+    DispatchPacket(kItemList, ItemListMessage(500, {ItemWire().Id(1).Kind(1).Quantity(2).Flags(ItemWire::kEquipped),
+                                                    ItemWire().Id(2).Mods(0x4).Rolls(1), ItemWire().Id(3)}));
+    // The station's items while the player is docked there.
+    dockedBaseId = 600;
+    DispatchPacket(kItemList, ItemListMessage(600, {ItemWire().Id(4), ItemWire().Id(5).Quantity(9)}));
+    dockedBaseId = 0;
 }
 } // namespace
 
@@ -82,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // Nothing outlives the input (objects left in the registry at the end of the run would read as leaks).
     ResetGameStatus();
+    DummyItems::Instance().Clear();
     visages.visages.clear();
     visages.skins.clear();
     visages.cache.clear();

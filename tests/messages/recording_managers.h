@@ -7,17 +7,24 @@
 #include "managers/bottom_bar_manager.h"
 #include "managers/char_manager.h"
 #include "managers/connect_manager.h"
+#include "managers/control_manager.h"
 #include "managers/general_prop_manager.h"
 #include "managers/inventory_manager.h"
+#include "managers/items_manager.h"
 #include "managers/moderator_manager.h"
 #include "managers/my_property_manager.h"
 #include "managers/ship_info_manager.h"
 #include "managers/ships_manager.h"
+#include "managers/station_manager.h"
+#include "managers/store_manager.h"
 #include "managers/target_options_manager.h"
 #include "managers/trade_prop_manager.h"
+#include "managers/tsl_manager.h"
 #include "support/fake_visages.h"
 #include "support/message_harness.h"
 
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +54,14 @@ struct RecordingMyPropertyManager : MyPropertyManager
     void RefreshWindow() override { MessageHarness::RecordCall("MyPropertyManager::RefreshWindow"); }
 
     std::vector<InventoryManager*> openWindows;
+    // The windows open for other ships, by ship id (a window records as "InventoryManager::MatchShipItems").
+    InventoryManager* FindInventoryForShip(int32_t shipId) override
+    {
+        MessageHarness::RecordCall("MyPropertyManager::FindInventoryForShip " + std::to_string(shipId));
+        auto found = shipWindows.find(shipId);
+        return found != shipWindows.end() ? found->second.get() : nullptr;
+    }
+    std::map<int32_t, std::unique_ptr<InventoryManager>> shipWindows;
 };
 
 struct RecordingShipInfoManager : ShipInfoManager
@@ -70,6 +85,96 @@ struct RecordingShipsManager : ShipsManager
 struct RecordingTradePropManager : TradePropManager
 {
     void ScheduleRefresh() override { MessageHarness::RecordCall("TradePropManager::ScheduleRefresh"); }
+    // "TradePropManager::AddGood <item id> <type id> <sell> <buy> <min> <max> <make> <stock> <last>", then
+    // for a complex good " | name:type:count ... | ..."; the items stay in goods.
+    void AddGood(std::unique_ptr<Item> item, const StationGoodValues& values, const GoodComponentLists* components,
+                 int32_t lastValue) override
+    {
+        std::string call = "TradePropManager::AddGood " + std::to_string(item->m_itemId) + " " +
+                           std::to_string(item->m_typeId) + " " + std::to_string(values.sellPrice) + " " +
+                           std::to_string(values.buyPrice) + " " + std::to_string(values.minStock) + " " +
+                           std::to_string(values.maxStock) + " " + std::to_string(values.makeMax) + " " +
+                           std::to_string(values.stock) + " " + std::to_string(lastValue);
+        if (components != nullptr)
+            for (const std::vector<GoodComponent>* list : {&components->first, &components->second})
+            {
+                call += " |";
+                for (const GoodComponent& component : *list)
+                    call += " " + component.name + ":" + std::to_string(component.typeId) + ":" +
+                            std::to_string(component.count);
+            }
+        MessageHarness::RecordCall(call);
+        goods.push_back(std::move(item));
+    }
+    void UpdateCredits() override { MessageHarness::RecordCall("TradePropManager::UpdateCredits"); }
+    void RebuildTable() override { MessageHarness::RecordCall("TradePropManager::RebuildTable"); }
+    bool GoodsListComplete() const override { return listComplete; }
+    int32_t TabCategory(int32_t tabIndex) const override
+    {
+        return tabIndex < static_cast<int32_t>(tabCategories.size()) ? tabCategories[tabIndex] : 0;
+    }
+    void OnSelchangeGoodSelTab(const std::wstring& tabIndex) override
+    {
+        MessageHarness::RecordCall("TradePropManager::OnSelchangeGoodSelTab " + std::string(tabIndex.begin(), tabIndex.end()));
+    }
+
+    bool listComplete = false;
+    std::vector<int32_t> tabCategories;
+    std::vector<std::unique_ptr<Item>> goods;
+};
+
+struct RecordingControlManager : ControlManager
+{
+    void SetRefreshPending() override { MessageHarness::RecordCall("ControlManager::SetRefreshPending"); }
+};
+
+struct RecordingItemsManager : ItemsManager
+{
+    void RefreshItems() override { MessageHarness::RecordCall("ItemsManager::RefreshItems"); }
+};
+
+struct RecordingStationManager : StationManager
+{
+    void SetTradeTab() override { MessageHarness::RecordCall("StationManager::SetTradeTab"); }
+};
+
+// Records the player's values it is asked to show: "CharManager::SetKills <kills> <level> <debt> <points>".
+struct RecordingCharManager : managers::CharManager
+{
+    void RefreshAll() override { MessageHarness::RecordCall("CharManager::RefreshAll"); }
+    void SetKills() override
+    {
+        MessageHarness::RecordCall("CharManager::SetKills " + std::to_string(PlayerKillCount) + " " +
+                                   std::to_string(PlayerCharacterLevel) + " " + std::to_string(PlayerDeathDebt) +
+                                   " " + std::to_string(PlayerSpacePoints));
+    }
+};
+
+// "StoreManager::FormatTimeRemaining <points> <days>".
+struct RecordingStoreManager : StoreManager
+{
+    void FormatTimeRemaining() override
+    {
+        MessageHarness::RecordCall("StoreManager::FormatTimeRemaining " + std::to_string(PlayerSpacePoints) + " " +
+                                   std::to_string(PlayerSubscriptionDays));
+    }
+};
+
+// A storage locker with a container id of its own; it removes items as the window does.
+struct RecordingTSLManager : TSLManager
+{
+    explicit RecordingTSLManager(int32_t id) : id(id) {}
+    int32_t ContainerId() const override { return id; }
+    void RemoveItem(int32_t itemId) override
+    {
+        MessageHarness::RecordCall("TSLManager::RemoveItem " + std::to_string(itemId));
+        if (Item* item = FindItem(itemId))
+            TakeItem(item->m_quantity, item);
+    }
+    void RefreshRows() override { MessageHarness::RecordCall("TSLManager::RefreshRows"); }
+    void RefreshTSLItems() override { MessageHarness::RecordCall("TSLManager::RefreshTSLItems"); }
+
+    int32_t id;
 };
 
 struct RecordingGeneralPropManager : GeneralPropManager
@@ -198,11 +303,6 @@ struct RecordingConnectManager : managers::ConnectManager
 private:
     static std::string Flag(bool value) { return value ? "true" : "false"; }
     static void Record(const std::string& call) { MessageHarness::RecordCall("ConnectManager::" + call); }
-};
-
-struct RecordingCharManager : managers::CharManager
-{
-    void RefreshAll() override { MessageHarness::RecordCall("CharManager::RefreshAll"); }
 };
 
 struct RecordingModeratorManager : managers::ModeratorManager

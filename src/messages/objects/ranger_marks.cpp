@@ -2,41 +2,14 @@
 
 #include "game/game_status.h"
 #include "game/targeting.h"
+#include "messages/objects/message_subjects.h"
 #include "model/objects/husk.h"
-#include "model/objects/space_base.h"
-#include "model/objects/spaceship.h"
-
-#include <glog/logging.h>
-
-namespace
-{
-// The object in space, else the player's ship while it is docked (docked ships are not in space).
-SpaceObject* FindSubject(int32_t id)
-{
-    if (const auto found = sobs.find(id); found != sobs.end() && found->second != nullptr)
-        return found->second;
-    const SpaceBase* base = GetDockedBase();
-    if (base == nullptr)
-        return nullptr;
-    Spaceship* ownShip = base->FindDockedShip(playerShipId);
-    return ownShip != nullptr && ownShip->m_id == id ? ownShip : nullptr;
-}
-} // namespace
 
 void SCMrangerMarks::Action()
 {
-    SpaceObject* subject = FindSubject(id);
-    if (subject == nullptr)
-    {
-        LOG(WARNING) << "Subject of SCMrangerMarks " << id << " not found.";
-        return;
-    }
-    auto* husk = dynamic_cast<Husk*>(subject);
+    Husk* husk = FindHullSubject(id, "SCMrangerMarks", "not a husk.");
     if (husk == nullptr)
-    {
-        LOG(WARNING) << "Subject of SCMrangerMarks " << id << " not a husk.";
         return;
-    }
     husk->m_rangerMarks = marks;
     if (const auto& updateFloaty = GetSobServices().updateFloaty)
         updateFloaty(*husk, true);

@@ -141,6 +141,8 @@ public:
     uint32_t m_guard3 = kItemGuardAlive;
     int32_t m_shipClass = 0;
     std::string m_extraText;
+    // How many of the item wait in the ship's queue (changed by the server's queue-count message).
+    int32_t m_queueCount = 0;
 
 private:
     bool TermMatches(const std::string& term) const;

@@ -187,6 +187,17 @@ void Itemcontainer::AddItem(std::unique_ptr<Item> item)
     m_items.push_back(std::move(item));
 }
 
+bool Itemcontainer::ReplaceItem(const Item* stored, std::unique_ptr<Item>& item)
+{
+    for (std::unique_ptr<Item>& entry : m_items)
+        if (entry.get() == stored)
+        {
+            entry = std::move(item);
+            return true;
+        }
+    return false;
+}
+
 int32_t Itemcontainer::TakeItem(int32_t quantity, Item* item)
 {
     if (item->m_quantity < quantity)

@@ -48,6 +48,9 @@ public:
     int32_t TakeItem(int32_t quantity, Item* item);
     Item* SetItemQuantity(int32_t quantity, Item* item);
     void Clear() { m_items.clear(); }
+    // Puts the item in the place of the stored one, which is deleted; false, and the item stays with the
+    // caller, when the stored one is not held here.
+    bool ReplaceItem(const Item* stored, std::unique_ptr<Item>& item);
     const std::list<std::unique_ptr<Item>>& Items() const { return m_items; }
 
     int32_t m_usedSpace = 0;

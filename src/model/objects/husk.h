@@ -96,6 +96,8 @@ public:
     int32_t m_usedSpaceCache = 0;
     std::array<int32_t, kKindSlots> m_kindSlots{};
     double m_shield = 0;
+    // The second shield value the shields message carries with the shields.
+    double m_secondShield = 0;
     double m_energy = 0;
     double m_maxShield = 1.0;
     int32_t m_cargoCapacity = -1;

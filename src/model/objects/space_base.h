@@ -58,6 +58,8 @@ public:
 
     uint8_t m_baseFlags = 0;
     int32_t m_baseValue = 10;
+    // The station's own credits (the credits message with the base's id).
+    int64_t m_credits = 0;
     std::list<int32_t> m_dockedShips;
     // Links between bases.
     LinkSink<SpaceBase, SpaceBase> m_baseSink;

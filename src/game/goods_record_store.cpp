@@ -1,0 +1,7 @@
+#include "game/goods_record_store.h"
+
+GoodsRecordStore& GoodsRecordStore::Instance()
+{
+    static GoodsRecordStore store;
+    return store;
+}

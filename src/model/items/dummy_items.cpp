@@ -1,0 +1,27 @@
+#include "model/items/dummy_items.h"
+
+DummyItems& DummyItems::Instance()
+{
+    static DummyItems items;
+    return items;
+}
+
+void DummyItems::Insert(std::shared_ptr<Item> item)
+{
+    const int32_t id = item->m_itemId;
+    items_[id] = std::move(item);
+}
+
+std::shared_ptr<Item> DummyItems::FindByName(const std::string& name) const
+{
+    for (const auto& [id, item] : items_)
+        if (item->m_name == name)
+            return item;
+    return nullptr;
+}
+
+std::shared_ptr<Item> DummyItems::Find(int32_t itemId) const
+{
+    auto found = items_.find(itemId);
+    return found != items_.end() ? found->second : nullptr;
+}
