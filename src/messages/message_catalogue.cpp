@@ -51,8 +51,6 @@ void InstallServerMessages()
     InstallServerMessageReader(21, ReadServerMessage<SCMitem>);
     InstallServerMessageReader(22, ReadServerMessage<SCMitemquant>);
     InstallServerMessageReader(24, ReadServerMessage<SCMgalaxy>);
-    InstallServerMessageReader(24, ReadServerMessage<SCMgalaxy>);
-    InstallServerMessageReader(25, ReadServerMessage<SCMnewdockedsob>);
     InstallServerMessageReader(25, ReadServerMessage<SCMnewdockedsob>);
     InstallServerMessageReader(31, ReadServerMessage<SCMitemdesc>);
     InstallServerMessageReader(32, ReadServerMessage<SCMplaysound>);
