@@ -18,6 +18,8 @@
 #include "model/objects/sob_services.h"
 #include "sound/music_and_ambient.h"
 #include "sound/sound_connections.h"
+#include "visage/visage.h"
+#include "visage/visage_services.h"
 
 #include <ITimer.h>
 #include <IrrlichtDevice.h>
@@ -58,6 +60,13 @@ void InstallApplicationServices()
     messageHooks.selectMusicTrack = &SetMusicSelection;
 }
 
+// The visages' factory, reader, shares and cache; the visage message registers through the cache too.
+void InstallVisageHooks()
+{
+    InstallVisageServices();
+    GetServerMessageHooks().registerCachedVisage = [](Visage& visage) { visage.RegisterInCache(); };
+}
+
 // The autopilot flies with the ship-control actions' requests and shows its status through the bound value.
 void InstallAutopilotHooks()
 {
@@ -76,6 +85,7 @@ void InstallClientHooks()
 {
     InstallGameStatusServices();
     InstallApplicationServices();
+    InstallVisageHooks();
     InstallAutopilotHooks();
     InstallSoundServices();
     InstallLoginScreenHooks();
