@@ -22,6 +22,8 @@
 #include "sound/music_and_ambient.h"
 #include "sound/sound_connections.h"
 #include "sound/sound_controller.h"
+#include "visage/visage.h"
+#include "visage/visage_services.h"
 
 #include <ITimer.h>
 #include <IrrlichtDevice.h>
@@ -101,6 +103,13 @@ void InstallApplicationServices()
     messageHooks.flashGameWindow = &FlashGameWindow;
 }
 
+// The visages' factory, reader, shares and cache; the visage message registers through the cache too.
+void InstallVisageHooks()
+{
+    InstallVisageServices();
+    GetServerMessageHooks().registerCachedVisage = [](Visage& visage) { visage.RegisterInCache(); };
+}
+
 // The autopilot flies with the ship-control actions' requests and shows its status through the bound value.
 void InstallAutopilotHooks()
 {
@@ -119,6 +128,7 @@ void InstallClientHooks()
 {
     InstallGameStatusServices();
     InstallApplicationServices();
+    InstallVisageHooks();
     InstallAutopilotHooks();
     InstallSoundServices();
     InstallLoginScreenHooks();

@@ -32,14 +32,6 @@ namespace
 
 // Table.member of every hook no subsystem fills yet.
 const std::set<std::string> kOpenSeams = {
-    "SobServices.createVisage",
-    "SobServices.findCachedVisage",
-    "SobServices.unserializeVisage",
-    "SobServices.serializeVisage",
-    "SobServices.visageId",
-    "SobServices.visageTypeId",
-    "SobServices.grabVisage",
-    "SobServices.releaseVisage",
     "SobServices.updateFloaty",
     "SobServices.objectLeaves",
     "SobServices.objectDestroyed",
@@ -55,9 +47,7 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.graphHeight",
     "SobServices.showNameBillboard",
     "SobServices.removeNameBillboard",
-    "SobServices.visageValid",
     "SobServices.placeVisageGraph",
-    "SobServices.visageClips",
     "SobServices.clipView",
     "SobServices.addSmallTarget",
     "SobServices.addSquadSmallTarget",
@@ -75,11 +65,9 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.showMissionMarker",
     "SobServices.scaleGraph",
     "SobServices.screenToWorldPlane",
-    "SobServices.laserVisageKind",
 
     "ProjectileServices.loggedIn",
     "ProjectileServices.makeBareGraph",
-    "ProjectileServices.plasmaVisageKind",
     "ProjectileServices.scaleGraphRoot",
     "ProjectileServices.sizeRootBillboard",
 
@@ -92,7 +80,6 @@ const std::set<std::string> kOpenSeams = {
     "GameStatusHooks.resetAfterObjects",
     "GameStatusHooks.resetAfterSceneNodes",
 
-    "ServerGlobalsHooks.clearVisageCache",
     "ServerGlobalsHooks.releaseItemPreviews",
 
     "ClientMessageHooks.itemSold",
@@ -119,7 +106,6 @@ const std::set<std::string> kOpenSeams = {
 
     "ServerMessageHooks.refreshTargetMarker",
     "ServerMessageHooks.removeTargetMarker",
-    "ServerMessageHooks.registerCachedVisage",
     "ServerMessageHooks.createVisageSkin",
     "ServerMessageHooks.readVisageSkinFields",
     "ServerMessageHooks.releaseVisageSkin",

@@ -38,7 +38,8 @@ VisageShare CachedShare(VisageShare read)
 SCMvisage::SCMvisage(BufIn& in)
 {
     objectId_ = in.ReadInt32();
-    const uint8_t type = in.ReadUInt8();
+    // Read signed, as every visage kind byte: 0xFF is the unknown kind -1.
+    const int8_t type = in.ReadInt8();
     const SobServices& services = GetSobServices();
     if (services.createVisage == nullptr || services.unserializeVisage == nullptr)
         return;

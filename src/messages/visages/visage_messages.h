@@ -11,7 +11,7 @@
 
 class MultiSob;
 
-// Payload: object id (i32; 0: no object), visage type (u8), the visage's own record. The reader makes and
+// Payload: object id (i32; 0: no object), visage type (i8), the visage's own record. The reader makes and
 // reads the visage (its share goes with the message when anything fails); the action puts it in the cache,
 // or takes the cached visage of its id instead, and gives it to the object (in view or departed).
 class SCMvisage : public SCmessage

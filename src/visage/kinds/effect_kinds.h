@@ -1,0 +1,111 @@
+// The small visage kinds of effects and named looks: a short record after the base fields, or none.
+#pragma once
+
+#include "visage/visage.h"
+
+#include <string>
+
+// A look chosen by name through the named builders.
+class NamedVisage : public Visage
+{
+public:
+    void Serialize(BufOut& out) const override;
+    void Unserialize(BufIn& in) override;
+    int32_t VisageType() const override { return 7; }
+
+    std::string name;
+    int32_t namedValue = 0;
+};
+
+// An effect described by the declaration text, placed at a small offset.
+class ParticleVisage : public Visage
+{
+public:
+    void Serialize(BufOut& out) const override;
+    void Unserialize(BufIn& in) override;
+    int32_t VisageType() const override { return 14; }
+
+    int8_t offsetX = 0;
+    int8_t offsetY = 0;
+};
+
+// Only carries data; the client reads and writes it.
+class BannerVisage : public Visage
+{
+public:
+    void Serialize(BufOut& out) const override;
+    void Unserialize(BufIn& in) override;
+    int32_t VisageType() const override { return 16; }
+
+    int32_t bannerValue = 65535;
+    int16_t bannerShort = 18;
+    std::string bannerText;
+    int16_t bannerBox[4] = {0, 0, 80, 200};
+};
+
+class ExplosionVisage : public Visage
+{
+public:
+    int32_t VisageType() const override { return 8; }
+};
+
+class SparklerVisage : public Visage
+{
+public:
+    int32_t VisageType() const override { return 9; }
+};
+
+class RadiationFlowerVisage : public Visage
+{
+public:
+    int32_t VisageType() const override { return 19; }
+};
+
+class LevelUpVisage : public Visage
+{
+public:
+    int32_t VisageType() const override { return 38; }
+};
+
+class WarpTrailVisage : public Visage
+{
+public:
+    int32_t VisageType() const override { return 39; }
+};
+
+class InkBombVisage : public Visage
+{
+public:
+    void Serialize(BufOut& out) const override;
+    // The colour is optional: a record without it reads as colour 0.
+    void Unserialize(BufIn& in) override;
+    int32_t VisageType() const override { return 20; }
+
+    uint32_t inkColour = 0;
+};
+
+class EnvelopmentVisage : public Visage
+{
+public:
+    // What a record that stops before its two colours gets.
+    static constexpr uint32_t kFallbackFirstColour = 0xFFBFECF5;
+    static constexpr uint32_t kFallbackSecondColour = 0xFF000000;
+
+    void Serialize(BufOut& out) const override;
+    void Unserialize(BufIn& in) override;
+    int32_t VisageType() const override { return 21; }
+
+    uint32_t firstColour = 0;
+    uint32_t secondColour = 0;
+};
+
+class WeaponSafetyVisage : public Visage
+{
+public:
+    void Serialize(BufOut& out) const override;
+    void Unserialize(BufIn& in) override;
+    int32_t VisageType() const override { return 40; }
+
+    // 0 draws the halo red, any other value green.
+    uint8_t safetyOn = 0;
+};
