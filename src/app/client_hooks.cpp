@@ -56,6 +56,9 @@ void InstallApplicationServices()
     messageHooks.playMusicTrack = &PlayMusicTrack;
     messageHooks.playRandomMusic = &PlayRandomMusic;
     messageHooks.selectMusicTrack = &SetMusicSelection;
+    // The hyperspace flash needs the engine's scene; its nodes and the post processor come with the effects
+    // and the renderer.
+    messageHooks.hasSceneManager = [] { return GetSceneManager() != nullptr; };
 }
 
 // The autopilot flies with the ship-control actions' requests and shows its status through the bound value.

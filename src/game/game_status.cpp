@@ -1,6 +1,7 @@
 #include "game/game_status.h"
 
 #include "game/autopilot.h"
+#include "game/goods_records.h"
 #include "game/object_loop.h"
 #include "game/targeting.h"
 #include "game/universe/universe_info.h"
@@ -34,6 +35,7 @@ std::atomic<int32_t> SobLoopProgress{-1};
 int32_t playerShipId = 0;
 std::map<int32_t, std::array<double, 3>> controlledShips;
 int32_t dockedBaseId = 0;
+int64_t DockTime = 0;
 ServerPositionStamps positionStamps;
 int64_t firstShipTime = 0;
 std::map<int16_t, int16_t> skillLevels;
@@ -192,6 +194,7 @@ void InstallGameStatusServices()
     services.setTargetData = &SetTargetData;
     // A new cache stamp from the server drops the whole game status, not only the pings.
     GetServerGlobalsHooks().resetGameStatus = &ResetGameStatus;
+    GetServerGlobalsHooks().connectionOpened = [] { WideBuffMasks = false; };
     // The client's position report echoes the last stamp SC_sobposition accepted.
     GetClientMessageHooks().lastPositionStamp = []
     { return PositionStamp{.stamp = positionStamps.last, .receivedAt = positionStamps.lastArrivedAt}; };
@@ -555,6 +558,7 @@ void ResetGameStatus()
     dockedBaseId = 0;
     SelectedWeaponItemId = 0;
     PlayerCharacterLevel = 0.0;
+    GoodsRecordStore.clear();
     skillLevels.clear();
     PlayerSkillPoints = 0;
     if (SpaceObject* target = GetTargetSob())

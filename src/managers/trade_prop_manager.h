@@ -12,4 +12,6 @@ public:
 
     // Posts one deferred refresh of the trade tab.
     virtual void ScheduleRefresh() = 0;
+    // Marks the station goods list complete.
+    virtual void GoodsListEnd() = 0;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class BufIn;
@@ -43,5 +44,15 @@ struct ServerMessageHooks
     void (*selectMusicTrack)(const std::string& selection) = nullptr;
     // Every floating label over a space object goes.
     void (*removeAllFloaties)() = nullptr;
+
+    // The hyperspace flash of a jump answered with success. Whether the engine has a scene manager; the
+    // post processor's paused flag (no value: there is no post processor); the full-detail node under the
+    // scene root (last time, elapsed 0, a box from -1 to 1, never culled), made while a post processor
+    // runs; the low-detail node (run time in seconds, reverse flag), made without one. The scene keeps
+    // each node until it removes itself.
+    bool (*hasSceneManager)() = nullptr;
+    std::optional<bool> (*postProcessorPaused)() = nullptr;
+    void (*addHyperspaceEffect)(int64_t lastTime) = nullptr;
+    void (*addHyperspaceEffectLow)(float runTime, bool reverse) = nullptr;
 };
 ServerMessageHooks& GetServerMessageHooks();

@@ -180,6 +180,7 @@ constexpr ServerMessageEntry kServerMessages[] = {
     {164, "SC_ownershipslots"},
     {165, "SC_wormholeupdate"},
     {168, "SC_pillboxMobilePositionUpdate"},
+    {169, nullptr},
     {170, "SC_sendAccountList"},
     {175, nullptr, ReadServerMessage<SCMResponseItemRaritiesBulk>},
     {176, nullptr, ReadServerMessage<SCMResponseStationNamesBulk>},

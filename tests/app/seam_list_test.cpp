@@ -127,6 +127,9 @@ const std::set<std::string> kOpenSeams = {
     "ServerMessageHooks.recordTutorialEvent",
     "ServerMessageHooks.showGalaxyOnMap",
     "ServerMessageHooks.removeAllFloaties",
+    "ServerMessageHooks.postProcessorPaused",
+    "ServerMessageHooks.addHyperspaceEffect",
+    "ServerMessageHooks.addHyperspaceEffectLow",
 
     "AutopilotHooks.acquireDestinationMarker",
     "AutopilotHooks.releaseDestinationMarker",
@@ -279,7 +282,8 @@ Seams ReadSeams()
         const ServerGlobalsHooks& hooks = GetServerGlobalsHooks();
         seams.Add<ServerGlobalsHooks>("ServerGlobalsHooks",
                                       {QV_HOOK(resetGameStatus), QV_HOOK(clearVisageCache),
-                                       QV_HOOK(releaseItemPreviews), QV_HOOK(buildLoginScene)});
+                                       QV_HOOK(releaseItemPreviews), QV_HOOK(buildLoginScene),
+                                       QV_HOOK(connectionOpened)});
     }
     {
         const ClientMessageHooks& hooks = GetClientMessageHooks();
@@ -326,7 +330,9 @@ Seams ReadSeams()
                                        QV_HOOK(setVisageSkin), QV_HOOK(recordTutorialEvent),
                                        QV_HOOK(showGalaxyOnMap), QV_HOOK(rebuildStarField),
                                        QV_HOOK(playMusicTrack), QV_HOOK(playRandomMusic),
-                                       QV_HOOK(selectMusicTrack), QV_HOOK(removeAllFloaties)});
+                                       QV_HOOK(selectMusicTrack), QV_HOOK(removeAllFloaties),
+                                       QV_HOOK(hasSceneManager), QV_HOOK(postProcessorPaused),
+                                       QV_HOOK(addHyperspaceEffect), QV_HOOK(addHyperspaceEffectLow)});
     }
     {
         const UniverseHooks& hooks = GetUniverseHooks();

@@ -22,7 +22,7 @@ protected:
         ServerGlobalsReceived = false;
         resets = visageClears = 0;
         previous_ = GetServerGlobalsHooks();
-        GetServerGlobalsHooks() = {[] { ++resets; }, [] { ++visageClears; }, nullptr, nullptr};
+        GetServerGlobalsHooks() = {[] { ++resets; }, [] { ++visageClears; }, nullptr, nullptr, nullptr};
     }
     ~ServerGlobalsTest() override
     {

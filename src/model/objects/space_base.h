@@ -58,6 +58,9 @@ public:
 
     uint8_t m_baseFlags = 0;
     int32_t m_baseValue = 10;
+    // The two base values the dock message sends, kept as sent.
+    uint64_t m_baseValueA = 0;
+    uint64_t m_baseValueB = 0;
     std::list<int32_t> m_dockedShips;
     // Links between bases.
     LinkSink<SpaceBase, SpaceBase> m_baseSink;
