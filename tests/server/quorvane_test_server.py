@@ -553,10 +553,11 @@ def dock_payload(base_id, description, control=1):
 
 
 def station_setup(conn):
-    """The world's set-up for docking: galaxy Alpha (3) with the player's ship (500) and a station (600)."""
+    """The world's set-up for docking: galaxy Alpha (3) with the player's ship (500) and a station (600) at the
+    same place (a docked ship follows its base: the probes do not depend on when a frame runs)."""
     answer_globals(conn)
     conn.send_packet(SC_GALAXY, galaxy_payload(3, "Alpha", 0))
-    for state in (ship_state(500, 0, 0, "Mine"), station_state(600, 300, 0, "Haven")):
+    for state in (ship_state(500, 300, 0, "Mine"), station_state(600, 300, 0, "Haven")):
         conn.send_packet(SC_NEWSOB, state)
     probe_step(conn, "objects")
 

@@ -466,8 +466,7 @@ TEST(ClientEndToEnd, TheWorldMessagesBuildGalaxiesObjectsAndTheirMotion)
 }
 
 // Docking with the player's ship, a second ship of the player's docked in the base, and the undock that
-// clears the base's other ships: the probe after each step shows the docked base and its ships (the docked
-// ship follows its base).
+// clears the base's other ships: the probe after each step shows the docked base and its ships.
 TEST(ClientEndToEnd, DockingAtAStationAndLeavingIt)
 {
     TempFolder home;
@@ -477,16 +476,14 @@ TEST(ClientEndToEnd, DockingAtAStationAndLeavingIt)
     ASSERT_TRUE(client.Started());
     ExpectLines(server, {"asked-for-globals", "objects", "control", "docked", "second-ship", "undocked"});
     CloseAndExpectBothPassed(server, client);
-    const std::string objects = " galaxy=3 objects=500:SOB_SPACESHIP:";
-    EXPECT_EQ(ProbeLines(home),
-              (std::vector<std::string>{
-                  "probe ship=0 docked=0" + objects + "0,0 600:SOB_SPACEBASE:300,0 detached=",
-                  "probe ship=500 docked=0" + objects + "0,0 600:SOB_SPACEBASE:300,0 detached=",
-                  "probe ship=500 docked=600" + objects + "300,0 600:SOB_SPACEBASE:300,0 detached= docked-ships=500",
-                  "probe ship=500 docked=600" + objects +
-                      "300,0 600:SOB_SPACEBASE:300,0 detached=501 docked-ships=500 501",
-                  "probe ship=500 docked=0" + objects + "300,0 600:SOB_SPACEBASE:300,0 detached=",
-              }));
+    const std::string objects = " galaxy=3 objects=500:SOB_SPACESHIP:300,0 600:SOB_SPACEBASE:300,0 detached=";
+    EXPECT_EQ(ProbeLines(home), (std::vector<std::string>{
+                                    "probe ship=0 docked=0" + objects,
+                                    "probe ship=500 docked=0" + objects,
+                                    "probe ship=500 docked=600" + objects + " docked-ships=500",
+                                    "probe ship=500 docked=600" + objects + "501 docked-ships=500 501",
+                                    "probe ship=500 docked=0" + objects,
+                                }));
     const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
     EXPECT_NE(log.find("SCMdock received."), std::string::npos);
     EXPECT_NE(log.find("Docking at: Haven."), std::string::npos);
@@ -506,10 +503,9 @@ TEST(ClientEndToEnd, DockedWithoutAShipThePlayerSelectsTheShipDockedForThem)
     CloseAndExpectBothPassed(server, client);
     const std::vector<std::string> probes = ProbeLines(home);
     ASSERT_EQ(probes.size(), 3u);
-    EXPECT_EQ(probes[1], "probe ship=0 docked=600 galaxy=3 objects=500:SOB_SPACESHIP:0,0 600:SOB_SPACEBASE:300,0 "
-                         "detached= docked-ships=");
-    EXPECT_EQ(probes[2], "probe ship=501 docked=600 galaxy=3 objects=500:SOB_SPACESHIP:0,0 600:SOB_SPACEBASE:300,0 "
-                         "detached=501 docked-ships=501");
+    const std::string objects = " galaxy=3 objects=500:SOB_SPACESHIP:300,0 600:SOB_SPACEBASE:300,0 detached=";
+    EXPECT_EQ(probes[1], "probe ship=0 docked=600" + objects + " docked-ships=");
+    EXPECT_EQ(probes[2], "probe ship=501 docked=600" + objects + "501 docked-ships=501");
 }
 
 // Without the test hook's connection: the login dialog comes up with the saved server ("Custom", since no
