@@ -101,6 +101,9 @@ void InstallApplicationServices()
         [](const std::string& name, float volume, std::optional<std::array<float, 3>> position)
     { PlaySoundFile(kSoundEffects, position ? position->data() : nullptr, volume, false, name); };
     messageHooks.flashGameWindow = &FlashGameWindow;
+    // The hyperspace flash needs the engine's scene; its nodes and the post processor come with the effects
+    // and the renderer.
+    messageHooks.hasSceneManager = [] { return GetSceneManager() != nullptr; };
 }
 
 // The visages' factory, reader, shares and cache; the visage message registers through the cache too.

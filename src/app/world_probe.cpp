@@ -1,6 +1,7 @@
 #include "app/world_probe.h"
 
 #include "game/game_status.h"
+#include "model/objects/space_base.h"
 #include "model/objects/space_object.h"
 #include "net/ping.h"
 #include "services/game_values.h"
@@ -36,6 +37,18 @@ std::string WorldProbeLine()
         line += separator + std::to_string(id);
         separator = " ";
     }
+    // While docked: the ships the docked base lists, in docking order.
+    if (auto found = sobs.find(dockedBaseId); dockedBaseId != 0 && found != sobs.end())
+        if (const auto* base = dynamic_cast<const SpaceBase*>(found->second))
+        {
+            line += " docked-ships=";
+            separator = "";
+            for (int32_t id : base->m_dockedShips)
+            {
+                line += separator + std::to_string(id);
+                separator = " ";
+            }
+        }
     return line;
 }
 

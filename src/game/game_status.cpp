@@ -1,7 +1,7 @@
 #include "game/game_status.h"
 
 #include "game/autopilot.h"
-#include "game/goods_record_store.h"
+#include "game/goods_records.h"
 #include "game/object_loop.h"
 #include "game/targeting.h"
 #include "game/universe/universe_info.h"
@@ -35,6 +35,7 @@ std::atomic<int32_t> SobLoopProgress{-1};
 int32_t playerShipId = 0;
 std::map<int32_t, std::array<double, 3>> controlledShips;
 int32_t dockedBaseId = 0;
+int64_t DockTime = 0;
 ServerPositionStamps positionStamps;
 int64_t firstShipTime = 0;
 std::map<int16_t, int16_t> skillLevels;
@@ -196,6 +197,7 @@ void InstallGameStatusServices()
     services.setTargetData = &SetTargetData;
     // A new cache stamp from the server drops the whole game status, not only the pings.
     GetServerGlobalsHooks().resetGameStatus = &ResetGameStatus;
+    GetServerGlobalsHooks().connectionOpened = [] { WideBuffMasks = false; };
     // The client's position report echoes the last stamp SC_sobposition accepted.
     GetClientMessageHooks().lastPositionStamp = []
     { return PositionStamp{.stamp = positionStamps.last, .receivedAt = positionStamps.lastArrivedAt}; };
@@ -559,7 +561,7 @@ void ResetGameStatus()
     dockedBaseId = 0;
     SelectedWeaponItemId = 0;
     PlayerCharacterLevel = 0.0;
-    GoodsRecordStore::Instance().Clear();
+    GoodsRecordStore.clear();
     skillLevels.clear();
     PlayerSkillPoints = 0;
     if (SpaceObject* target = GetTargetSob())

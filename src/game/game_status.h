@@ -36,6 +36,8 @@ extern int32_t playerShipId;
 // sends. A controlled ship is never a target candidate.
 extern std::map<int32_t, std::array<double, 3>> controlledShips;
 extern int32_t dockedBaseId;
+// The game-clock time the player last docked.
+extern int64_t DockTime;
 // The player's ship's position stamps from SC_sobposition: the highest accepted and the last accepted, with
 // the game-clock time the last one arrived (-1 for none; the client's position report echoes the last).
 struct ServerPositionStamps

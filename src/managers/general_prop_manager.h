@@ -28,4 +28,15 @@ public:
                                              const std::vector<InfluenceRanking>& rankings) = 0;
     virtual void ShowInfluenceRankings(const std::string& title, uint8_t kind,
                                        const std::vector<InfluenceRanking>& rankings) = 0;
+
+    // Docking: the bound values "static_descrip_text" and "button_full_service_visible", and the automatic
+    // repair (StartRepair with false repairs as the automatic repair does).
+    virtual void SetDescriptionText(const std::string& text) = 0;
+    virtual void SetFullServiceVisible(bool visible) = 0;
+    virtual bool AutoRepairOn() const = 0;
+    virtual void StartRepair(bool manual) = 0;
+
+    // The universe's dominance state on the general tab: the state's picture and text.
+    virtual void SetDominanceState(int32_t state, const std::string& emperor, const std::string& galaxy,
+                                   const std::string& team, int32_t value) = 0;
 };

@@ -57,4 +57,6 @@ public:
     virtual int32_t TabCategory(int32_t tabIndex) const = 0;
     // The goods tab at the index (decimal text) was selected.
     virtual void OnSelchangeGoodSelTab(const std::wstring& tabIndex) = 0;
+    // Marks the station goods list complete.
+    virtual void GoodsListEnd() = 0;
 };

@@ -1,5 +1,6 @@
 #include "messages/message_catalogue.h"
 
+#include "messages/docking/dock_messages.h"
 #include "messages/feedback/feedback_messages.h"
 #include "messages/galaxies/galaxy_list_messages.h"
 #include "messages/galaxies/galaxy_message.h"
@@ -20,10 +21,14 @@
 #include "messages/player/player_messages.h"
 #include "messages/station/influence_rankings.h"
 #include "messages/station/station_goods.h"
+#include "messages/station/station_messages.h"
 #include "messages/station/trade_tab.h"
+#include "messages/status/readout_messages.h"
+#include "messages/status/status_messages.h"
 #include "messages/text/text_message.h"
 #include "messages/visages/visage_messages.h"
 #include "messages/visages/visage_skin_messages.h"
+#include "messages/world/jump_messages.h"
 #include "messages/world/world_context_messages.h"
 #include "net/dispatcher.h"
 
@@ -47,28 +52,51 @@ void InstallServerMessages()
     InstallServerMessageReader(15, ReadServerMessage<SCMkills>);
     InstallServerMessageReader(16, ReadServerMessage<SCMtextmessage>);
     InstallServerMessageReader(17, ReadServerMessage<SCMstngood>);
+    InstallServerMessageReader(18, ReadServerMessage<SCMdock>);
+    InstallServerMessageReader(19, ReadServerMessage<SCMundock>);
     InstallServerMessageReader(20, ReadServerMessage<SCMdeath>);
     InstallServerMessageReader(21, ReadServerMessage<SCMitem>);
     InstallServerMessageReader(22, ReadServerMessage<SCMitemquant>);
+    InstallServerMessageReader(23, ReadServerMessage<SCMshipdetail>);
     InstallServerMessageReader(24, ReadServerMessage<SCMgalaxy>);
     InstallServerMessageReader(25, ReadServerMessage<SCMnewdockedsob>);
+    InstallServerMessageReader(26, ReadServerMessage<SCMdockedshipgone>);
+    InstallServerMessageReader(27, ReadServerMessage<SCMtargetdata>);
+    InstallServerMessageReader(29, ReadServerMessage<SCMbasestatus>);
+    InstallServerMessageReader(30, ReadServerMessage<SCMbboard>);
     InstallServerMessageReader(31, ReadServerMessage<SCMitemdesc>);
     InstallServerMessageReader(32, ReadServerMessage<SCMplaysound>);
+    InstallServerMessageReader(33, ReadServerMessage<SCMjuice>);
+    InstallServerMessageReader(34, ReadServerMessage<SCMcloak>);
+    InstallServerMessageReader(35, ReadServerMessage<SCMconstruction>);
+    InstallServerMessageReader(36, ReadServerMessage<SCMconstructionstatus>);
+    InstallServerMessageReader(37, ReadServerMessage<SCMblueprint>);
+    InstallServerMessageReader(43, ReadServerMessage<SCMstationstory>);
     InstallServerMessageReader(45, ReadServerMessage<SCMgalmap>);
+    InstallServerMessageReader(46, ReadServerMessage<SCMsendgoodsrecord>);
+    InstallServerMessageReader(47, ReadServerMessage<SCMupdatemass>);
     InstallServerMessageReader(48, ReadServerMessage<SCMsoulfood>);
     InstallServerMessageReader(49, ReadServerMessage<SCMquickkey>);
     InstallServerMessageReader(53, ReadServerMessage<SCMsoblocation>);
+    InstallServerMessageReader(56, ReadServerMessage<SCMstngoodeof>);
     InstallServerMessageReader(58, ReadServerMessage<SCMloginfail>);
+    InstallServerMessageReader(59, ReadServerMessage<SCMcolonystatus>);
     InstallServerMessageReader(63, ReadServerMessage<SCMopenurl>);
     InstallServerMessageReader(64, ReadServerMessage<SCMcharacterlist>);
     InstallServerMessageReader(65, ReadServerMessage<SCMconnecttxtmsg>);
     InstallServerMessageReader(66, ReadServerMessage<SCMnewsobnopos>);
     InstallServerMessageReader(67, ReadServerMessage<SCMdisconnect>);
     InstallServerMessageReader(69, ReadServerMessage<SCMevent>);
+    InstallServerMessageReader(70, ReadServerMessage<SCMjumpresult>);
+    InstallServerMessageReader(71, ReadServerMessage<SCMdomstate>);
+    InstallServerMessageReader(72, ReadServerMessage<SCMshieldreadout>);
     InstallServerMessageReader(73, ReadServerMessage<SCMgreetrequest>);
     InstallServerMessageReader(74, ReadServerMessage<SCMopenbrowser>);
+    InstallServerMessageReader(75, ReadServerMessage<SCMfireilluminate>);
     InstallServerMessageReader(79, ReadServerMessage<SCMcontextsob>);
     InstallServerMessageReader(80, ReadServerMessage<SCMgalcontext>);
+    InstallServerMessageReader(81, ReadServerMessage<SCMPillboxOwner>);
+    InstallServerMessageReader(84, ReadServerMessage<SCMsobBuffs>);
     InstallServerMessageReader(87, ReadServerMessage<SCMgalaxylistend>);
     InstallServerMessageReader(90, ReadServerMessage<SCMstngoodlist>);
     InstallServerMessageReader(91, ReadServerMessage<SCMitemlist>);
@@ -79,22 +107,29 @@ void InstallServerMessages()
     InstallServerMessageReader(100, ReadServerMessage<SCMaccountcreated>);
     InstallServerMessageReader(101, ReadServerMessage<SCMactionfailed>);
     InstallServerMessageReader(102, ReadServerMessage<SCMrefer>);
+    InstallServerMessageReader(107, ReadServerMessage<SCManimmode>);
     InstallServerMessageReader(110, ReadServerMessage<SCMrtsfeedback>);
     InstallServerMessageReader(111, ReadServerMessage<SCMfloatingmsg>);
+    InstallServerMessageReader(112, ReadServerMessage<SCMshieldsdetails>);
     InstallServerMessageReader(113, ReadServerMessage<SCMtargetoptions>);
+    InstallServerMessageReader(117, ReadServerMessage<SCMjuicedetails>);
     InstallServerMessageReader(122, ReadServerMessage<SCMsendnews>);
     InstallServerMessageReader(123, ReadServerMessage<SCMvisualindicatorAttached>);
     InstallServerMessageReader(124, ReadServerMessage<SCMvisualindicatorPosition>);
     InstallServerMessageReader(128, ReadServerMessage<SCMitemdurability>);
     InstallServerMessageReader(129, ReadServerMessage<SCMupdateCurTarget>);
     InstallServerMessageReader(130, ReadServerMessage<SCMcancelAp>);
+    InstallServerMessageReader(133, ReadServerMessage<SCMshipweapons>);
     InstallServerMessageReader(134, ReadServerMessage<SCMBulkgalmap>);
     InstallServerMessageReader(151, ReadServerMessage<SCMBarrelRoll>);
     InstallServerMessageReader(152, ReadServerMessage<SCMQueueCount>);
     InstallServerMessageReader(154, ReadServerMessage<SCMVisageSkin>);
     InstallServerMessageReader(156, ReadServerMessage<SCMOpenTradeTab>);
     InstallServerMessageReader(158, ReadServerMessage<SCMVisageSkinList>);
+    InstallServerMessageReader(162, ReadServerMessage<SCMbonusConstructionSpeed>);
     InstallServerMessageReader(165, ReadServerMessage<SCMwormholeUpdate>);
+    InstallServerMessageReader(168, ReadServerMessage<SCMPillboxMobileFormationUpdate>);
+    InstallServerMessageReader(169, ReadServerMessage<SCMPillboxFormation>);
     InstallServerMessageReader(170, ReadServerMessage<SCMSteamAccountList>);
     InstallServerMessageReader(172, ReadServerMessage<SCMstngoodcomplexvendible>);
     InstallServerMessageReader(173, ReadServerMessage<SCMDummyItem>);

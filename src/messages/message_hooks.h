@@ -118,5 +118,14 @@ struct ServerMessageHooks
     // Selects the control's tab with that caption, or the one at the index.
     void (*selectDialogTabByCaption)(const char* dialog, int32_t elementId, const wchar_t* caption) = nullptr;
     void (*selectDialogTab)(const char* dialog, int32_t elementId, int32_t index) = nullptr;
+    // The hyperspace flash of a jump answered with success. Whether the engine has a scene manager; the
+    // post processor's paused flag (no value: there is no post processor); the full-detail node under the
+    // scene root (last time, elapsed 0, a box from -1 to 1, never culled), made while a post processor
+    // runs; the low-detail node (run time in seconds, reverse flag), made without one. The scene keeps
+    // each node until it removes itself.
+    bool (*hasSceneManager)() = nullptr;
+    std::optional<bool> (*postProcessorPaused)() = nullptr;
+    void (*addHyperspaceEffect)(int64_t lastTime) = nullptr;
+    void (*addHyperspaceEffectLow)(float runTime, bool reverse) = nullptr;
 };
 ServerMessageHooks& GetServerMessageHooks();

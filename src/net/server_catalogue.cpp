@@ -183,6 +183,7 @@ constexpr ServerMessageEntry kServerMessages[] = {
     {164, "SC_ownershipslots"},
     {165, "SC_wormholeupdate"},
     {168, "SC_pillboxMobilePositionUpdate"},
+    {169, nullptr},
     {170, "SC_sendAccountList"},
     {172, nullptr},
     {173, nullptr},

@@ -52,9 +52,13 @@ std::string MissingFeaturesReport(const uint32_t (&words)[3])
 
 void ClearServerGlobalsForConnect()
 {
-    std::lock_guard<std::mutex> lock(globalsMutex);
-    ServerFeaturesHigh.store(0);
-    ServerGlobalsReceived.store(false);
+    {
+        std::lock_guard<std::mutex> lock(globalsMutex);
+        ServerFeaturesHigh.store(0);
+        ServerGlobalsReceived.store(false);
+    }
+    if (GetServerGlobalsHooks().connectionOpened != nullptr)
+        GetServerGlobalsHooks().connectionOpened();
 }
 
 void SetServerGlobalsReceived()

@@ -45,6 +45,8 @@ struct ServerGlobalsHooks
     void (*releaseItemPreviews)() = nullptr;
     // With a login screen ("ConnectManager" registered), outside the game (login state below 3).
     void (*buildLoginScene)() = nullptr;
+    // A connection opens (on the thread that opens it): what the last server said of its wire forms goes.
+    void (*connectionOpened)() = nullptr;
 };
 // The process-wide hooks, filled at set-up on the main thread.
 ServerGlobalsHooks& GetServerGlobalsHooks();

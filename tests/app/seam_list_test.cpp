@@ -121,6 +121,9 @@ const std::set<std::string> kOpenSeams = {
     "ServerMessageHooks.showFlatMarker",
     "ServerMessageHooks.showFloatingText",
     "ServerMessageHooks.updateOrderFeedback",
+    "ServerMessageHooks.postProcessorPaused",
+    "ServerMessageHooks.addHyperspaceEffect",
+    "ServerMessageHooks.addHyperspaceEffectLow",
 
     "AutopilotHooks.acquireDestinationMarker",
     "AutopilotHooks.releaseDestinationMarker",
@@ -273,7 +276,8 @@ Seams ReadSeams()
         const ServerGlobalsHooks& hooks = GetServerGlobalsHooks();
         seams.Add<ServerGlobalsHooks>("ServerGlobalsHooks",
                                       {QV_HOOK(resetGameStatus), QV_HOOK(clearVisageCache),
-                                       QV_HOOK(releaseItemPreviews), QV_HOOK(buildLoginScene)});
+                                       QV_HOOK(releaseItemPreviews), QV_HOOK(buildLoginScene),
+                                       QV_HOOK(connectionOpened)});
     }
     {
         const ClientMessageHooks& hooks = GetClientMessageHooks();
@@ -328,7 +332,9 @@ Seams ReadSeams()
                                        QV_HOOK(showFlatMarker), QV_HOOK(showFloatingText),
                                        QV_HOOK(updateOrderFeedback), QV_HOOK(itemChanged),
                                        QV_HOOK(dialogTabCount), QV_HOOK(selectDialogTabByCaption),
-                                       QV_HOOK(selectDialogTab)});
+                                       QV_HOOK(selectDialogTab),
+                                       QV_HOOK(hasSceneManager), QV_HOOK(postProcessorPaused),
+                                       QV_HOOK(addHyperspaceEffect), QV_HOOK(addHyperspaceEffectLow)});
     }
     {
         const UniverseHooks& hooks = GetUniverseHooks();

@@ -1,7 +1,9 @@
 // The receive path: bytes as they come off the socket, in reads of varying size, framed and dispatched
 // (fragments, listeners and every message reader the client installs included) into a small world: the
-// player's ship, a station, a player base, a planet and a wormhole in a galaxy, with fake visages and skins, and
-// items on the ship and the station, so that the messages about objects and items find some. Each input starts from that world with the feature words 0.
+// player's ship, a station, a player base, a pillbox, a planet and a wormhole in a galaxy, with fake visages and
+// skins, and items on the ship and the station, so that the messages about objects and items find some. The
+// player is docked at the station, where a second ship of the player's is docked too. Each input starts from
+// that world with the feature words 0.
 #include "game/game_status.h"
 #include "messages/item_payloads.h"
 #include "messages/message_catalogue.h"
@@ -51,9 +53,12 @@ void MakeWorld()
     CurrentGalaxyId = 3;
     constexpr uint8_t kNewSob = 8;
     constexpr uint8_t kNewControl = 9;
+    constexpr uint8_t kDock = 18;
+    constexpr uint8_t kNewDockedSob = 25;
     for (const std::vector<uint8_t>& object :
          {ShipPayload(500, {}), StationPayload(600, {300, 0, "Haven"}), UserBasePayload(601, {}),
-          PlanetPayload(650, {-400, 200, "Rock"}), WormholePayload(700, {0, -500, "Rift"}, 4)})
+          PillboxPayload(660, {100, 100, "Guard"}, 601), PlanetPayload(650, {-400, 200, "Rock"}),
+          WormholePayload(700, {0, -500, "Rift"}, 4)})
         DispatchPacket(kNewSob, object);
     DispatchPacket(kNewControl, std::vector<uint8_t>(WireBytes().I32(500)));
     constexpr uint8_t kItemList = 91;
@@ -63,6 +68,9 @@ void MakeWorld()
     dockedBaseId = 600;
     DispatchPacket(kItemList, ItemListMessage(600, {ItemWire().Id(4), ItemWire().Id(5).Quantity(9)}));
     dockedBaseId = 0;
+    DispatchPacket(kDock, std::vector<uint8_t>(
+                              WireBytes().I32(600).I16(1).Str("Haven").U64(0).U64(0).U8(0).U8(0).U8(0)));
+    DispatchPacket(kNewDockedSob, ShipPayload(502, {}));
 }
 } // namespace
 

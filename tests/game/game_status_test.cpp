@@ -1,7 +1,6 @@
 #include "services/game_values.h"
 #include "core/process_values.h"
 #include "game/game_status.h"
-#include "game/goods_record_store.h"
 #include "services/logic_manager.h"
 #include "support/log_capture.h"
 
@@ -222,17 +221,4 @@ TEST_F(RegistryTest, TheResetHidesTheLogoutWindowsWhileTheLogicManagerIsBusy)
     EXPECT_FALSE(logic.IsBusy());
     GetGameStatusHooks() = saved;
     LogicManager::SetLogicManager(previous);
-}
-
-TEST(GoodsRecordStore, EntriesAreMadeOnDemandAndGoWithTheGameStatus)
-{
-    GoodsRecordStore& store = GoodsRecordStore::Instance();
-    GoodsRecordEntry& ore = store.Entry(4);
-    ore.name = "Ore";
-    ore.records[10] = {7, 1, 2, 0};
-    store.Entry(4).records[11] = {8, 1, 2, 0};
-    ASSERT_EQ(store.Entries().size(), 1u);
-    EXPECT_EQ(store.Entries().at(4).records.size(), 2u);
-    ResetGameStatus();
-    EXPECT_TRUE(store.Entries().empty());
 }

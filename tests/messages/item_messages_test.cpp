@@ -45,7 +45,7 @@ protected:
     {
         EnterItemWorld(harness_);
         AddObjectWindowManagers(harness_);
-        harness_.AddManager<RecordingControlManager>(ControlManager::kName);
+        harness_.AddManager<RecordingControlManager>(managers::ControlManager::kName);
         harness_.AddManager<RecordingItemsManager>(ItemsManager::kName);
         harness_.ClearCalls();
     }

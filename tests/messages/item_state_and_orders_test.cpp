@@ -208,7 +208,7 @@ TEST_F(ItemStateTest, TheTradeTabOpensOnTheVendorsGoodsTab)
     harness_.Dispatch(kOpenTradeTab, WireBytes().I32(5));
     EXPECT_TRUE(harness_.Calls().empty());
 
-    harness_.AddManager<RecordingStationManager>(StationManager::kName);
+    harness_.AddManager<RecordingStationManager>(managers::StationManager::kName);
     harness_.Dispatch(kOpenTradeTab, WireBytes().I32(5));
     harness_.Dispatch(kOpenTradeTab, WireBytes().I32(9));
     EXPECT_EQ(

@@ -5,10 +5,14 @@
 #include "core/wide_text_rules.h"
 #include "managers/black_box_manager.h"
 #include "managers/bottom_bar_manager.h"
+#include "managers/bulletin_board_manager.h"
 #include "managers/char_manager.h"
+#include "managers/colony_manager.h"
 #include "managers/connect_manager.h"
+#include "managers/construction_manager.h"
 #include "managers/control_manager.h"
 #include "managers/general_prop_manager.h"
+#include "managers/goods_record_manager.h"
 #include "managers/inventory_manager.h"
 #include "managers/items_manager.h"
 #include "managers/moderator_manager.h"
@@ -20,6 +24,7 @@
 #include "managers/target_options_manager.h"
 #include "managers/trade_prop_manager.h"
 #include "managers/tsl_manager.h"
+#include "net/bufio.h"
 #include "support/fake_visages.h"
 #include "support/message_harness.h"
 
@@ -123,19 +128,9 @@ struct RecordingTradePropManager : TradePropManager
     std::vector<std::unique_ptr<Item>> goods;
 };
 
-struct RecordingControlManager : ControlManager
-{
-    void SetRefreshPending() override { MessageHarness::RecordCall("ControlManager::SetRefreshPending"); }
-};
-
 struct RecordingItemsManager : ItemsManager
 {
     void RefreshItems() override { MessageHarness::RecordCall("ItemsManager::RefreshItems"); }
-};
-
-struct RecordingStationManager : StationManager
-{
-    void SetTradeTab() override { MessageHarness::RecordCall("StationManager::SetTradeTab"); }
 };
 
 // Records the player's values it is asked to show: "CharManager::SetKills <kills> <level> <debt> <points>".
@@ -175,6 +170,7 @@ struct RecordingTSLManager : TSLManager
     void RefreshTSLItems() override { MessageHarness::RecordCall("TSLManager::RefreshTSLItems"); }
 
     int32_t id;
+    void GoodsListEnd() override { MessageHarness::RecordCall("TradePropManager::GoodsListEnd"); }
 };
 
 struct RecordingGeneralPropManager : GeneralPropManager
@@ -189,6 +185,28 @@ struct RecordingGeneralPropManager : GeneralPropManager
     {
         Record("ShowInfluenceRankings", title, kind, rankings);
     }
+    void SetDescriptionText(const std::string& text) override
+    {
+        MessageHarness::RecordCall("GeneralPropManager::SetDescriptionText " + text);
+    }
+    void SetFullServiceVisible(bool visible) override
+    {
+        MessageHarness::RecordCall(std::string("GeneralPropManager::SetFullServiceVisible ") + (visible ? "1" : "0"));
+    }
+    bool AutoRepairOn() const override { return autoRepair; }
+    void StartRepair(bool manual) override
+    {
+        MessageHarness::RecordCall(std::string("GeneralPropManager::StartRepair ") + (manual ? "1" : "0"));
+    }
+    // "GeneralPropManager::SetDominanceState state emperor|galaxy|team value"
+    void SetDominanceState(int32_t state, const std::string& emperor, const std::string& galaxy,
+                           const std::string& team, int32_t value) override
+    {
+        MessageHarness::RecordCall("GeneralPropManager::SetDominanceState " + std::to_string(state) + " " + emperor +
+                                   "|" + galaxy + "|" + team + " " + std::to_string(value));
+    }
+
+    bool autoRepair = false;
 
 private:
     // "GeneralPropManager::Operation title kind name:first:second ..."
@@ -216,6 +234,87 @@ struct RecordingTargetOptionsManager : managers::TargetOptions::TargetOptionsMan
 
     bool shown = true;
 };
+
+struct RecordingStationManager : managers::StationManager
+{
+    // OnDocked records the flag and control level stored before it.
+    void OnDocked() override
+    {
+        MessageHarness::RecordCall("StationManager::OnDocked " + std::to_string(stationFlag) + " " +
+                                   std::to_string(controlLevel));
+    }
+    void SetTitle(const std::string& title) override { MessageHarness::RecordCall("StationManager::SetTitle " + title); }
+    void RequestStationShips() override { MessageHarness::RecordCall("StationManager::RequestStationShips"); }
+    void SetStationVisible(bool visible) override
+    {
+        MessageHarness::RecordCall(std::string("StationManager::SetStationVisible ") + (visible ? "1" : "0"));
+    }
+    void SetTradeTab() override { MessageHarness::RecordCall("StationManager::SetTradeTab"); }
+};
+
+struct RecordingControlManager : managers::ControlManager
+{
+    void SetRefreshPending() override { MessageHarness::RecordCall("ControlManager::SetRefreshPending"); }
+    void RequestVendibles() override { MessageHarness::RecordCall("ControlManager::RequestVendibles"); }
+    void ClearVendorLists() override { MessageHarness::RecordCall("ControlManager::ClearVendorLists"); }
+    void RefreshShields() override { MessageHarness::RecordCall("ControlManager::RefreshShields"); }
+    void RefreshJuice() override { MessageHarness::RecordCall("ControlManager::RefreshJuice"); }
+    void ReadStationStory(const std::string& text, int32_t age) override
+    {
+        MessageHarness::RecordCall("ControlManager::ReadStationStory " + text + " " + std::to_string(age));
+    }
+};
+
+// The station readers take what the tests give them: a leading i16 or i32 that they record.
+struct RecordingConstructionManager : managers::ConstructionManager
+{
+    void ReadBlueprint(BufIn& in) override { Record("ReadBlueprint", in.ReadInt16()); }
+    void ReadConstruction(BufIn& in) override { Record("ReadConstruction", in.ReadInt16()); }
+    void ReadConstructionStatus(BufIn& in) override { Record("ReadConstructionStatus", in.ReadInt16()); }
+    void ReadBonusConstructionSpeed(double factor) override
+    {
+        MessageHarness::RecordCall("ConstructionManager::ReadBonusConstructionSpeed " + std::to_string(factor));
+    }
+    void ResetConstruction() override { MessageHarness::RecordCall("ConstructionManager::ResetConstruction"); }
+
+private:
+    static void Record(const char* operation, int16_t id)
+    {
+        MessageHarness::RecordCall(std::string("ConstructionManager::") + operation + " " + std::to_string(id));
+    }
+};
+
+struct RecordingColonyManager : managers::ColonyManager
+{
+    void ReadColonyStatus(BufIn& in) override
+    {
+        MessageHarness::RecordCall("ColonyManager::ReadColonyStatus " + std::to_string(in.ReadInt32()));
+    }
+};
+
+struct RecordingBulletinBoardManager : managers::BulletinBoardManager
+{
+    void ReadBulletinBoard(BufIn& in) override
+    {
+        MessageHarness::RecordCall("BulletinBoardManager::ReadBulletinBoard " + std::to_string(in.ReadInt32()));
+    }
+};
+
+struct RecordingGoodsRecordManager : managers::GoodsRecordManager
+{
+    void PopulateGoodsTable() override { MessageHarness::RecordCall("GoodsRecordManager::PopulateGoodsTable"); }
+};
+
+// Every manager the station messages call, registered under its name.
+inline void AddStationWindowManagers(MessageHarness& harness)
+{
+    harness.AddManager<RecordingStationManager>(managers::StationManager::kName);
+    harness.AddManager<RecordingControlManager>(managers::ControlManager::kName);
+    harness.AddManager<RecordingConstructionManager>(managers::ConstructionManager::kName);
+    harness.AddManager<RecordingColonyManager>(managers::ColonyManager::kName);
+    harness.AddManager<RecordingBulletinBoardManager>(managers::BulletinBoardManager::kName);
+    harness.AddManager<RecordingGoodsRecordManager>(managers::GoodsRecordManager::kName);
+}
 
 // Every manager the object messages call, registered under its name.
 inline void AddObjectWindowManagers(MessageHarness& harness)

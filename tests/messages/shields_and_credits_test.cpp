@@ -38,7 +38,7 @@ protected:
         for (const std::vector<uint8_t>& object :
              {ShipPayload(501, {}), StationPayload(600, {}), StationPayload(601, {}), PlanetPayload(700, {})})
             harness_.Dispatch(kNewSob, object);
-        harness_.AddManager<RecordingControlManager>(ControlManager::kName);
+        harness_.AddManager<RecordingControlManager>(managers::ControlManager::kName);
         trade_ = &harness_.AddManager<RecordingTradePropManager>(TradePropManager::kName);
     }
 

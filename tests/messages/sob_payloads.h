@@ -68,3 +68,12 @@ inline std::vector<uint8_t> UserBasePayload(int32_t id, const SobPlace& place)
     HullBlock(bytes).U8(1).U8(1).U8(1).U8(0).U8(0).U8(0).I8(0).I16(0).U8(0).U8(1);
     return bytes;
 }
+
+// A pillbox: the user base's fields, then drone speed, master id and two drone flags (no formation or
+// orbit fields with feature words 0).
+inline std::vector<uint8_t> PillboxPayload(int32_t id, const SobPlace& place, int32_t master = 0)
+{
+    WireBytes bytes = BaseBlock(16, id, place);
+    HullBlock(bytes).U8(1).U8(1).U8(1).U8(0).U8(0).U8(0).I8(0).I16(0).U8(0).U8(1);
+    return bytes.F64(0.5).I32(master).U8(0).U8(0);
+}

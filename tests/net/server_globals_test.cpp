@@ -25,7 +25,8 @@ protected:
         ServerGlobalsReceived = false;
         resets = visageClears = loginSceneBuilds = 0;
         previous_ = GetServerGlobalsHooks();
-        GetServerGlobalsHooks() = {[] { ++resets; }, [] { ++visageClears; }, nullptr, [] { ++loginSceneBuilds; }};
+        GetServerGlobalsHooks() = {[] { ++resets; }, [] { ++visageClears; }, nullptr, [] { ++loginSceneBuilds; },
+                                   nullptr};
     }
     ~ServerGlobalsTest() override
     {

@@ -21,6 +21,7 @@ MAX_PAYLOAD = 0xFFFF
 CS_PONG = 1
 CS_USEITEM = 22
 CS_GETGALMAP = 40
+CS_SELECTSHIP = 19
 CS_TARGET = 23
 CS_RETARGETOPTION = 100
 CS_SOBPOSITION = 245
@@ -42,7 +43,10 @@ SC_NEWSOB = 8
 SC_NEWCONTROL = 9
 SC_SOBPOSITION = 11
 SC_SOBGONE = 12
+SC_DOCK = 18
+SC_UNDOCK = 19
 SC_GALAXY = 24
+SC_NEWDOCKEDSOB = 25
 SC_GALMAP = 45
 SC_SOBLOCATION = 53
 SC_LOGINFAIL = 58
@@ -163,6 +167,9 @@ class Reader:
 
     def u8(self):
         return self.take(1)[0]
+
+    def i16(self):
+        return struct.unpack("<h", self.take(2))[0]
 
     def i32(self):
         return struct.unpack("<i", self.take(4))[0]
@@ -675,11 +682,61 @@ def scenario_login(conn, args):
     conn.expect_skipping(CS_LOGOUT, skipped)
     say("logged-out")
     conn.expect_end()
+def dock_payload(base_id, description, control=1):
+    """SC_dock: base id, control level, description, base values A and B, the station flag, base flags 1
+    and 2, then the optional full-service flag, base flag 0 and base flag 4."""
+    return (struct.pack("<ih", base_id, control) + cstring(description) + struct.pack("<QQBBB", 7, 9, 0, 1, 0) +
+            struct.pack("<BBB", 1, 1, 0))
+
+
+def station_setup(conn, args):
+    """The world's set-up for docking: galaxy Alpha (3) with the player's ship (500) and a station (600) at the
+    same place (a docked ship follows its base: the probes do not depend on when a frame runs)."""
+    enter_game(conn, args)
+    conn.send_packet(SC_GALAXY, galaxy_payload(3, "Alpha", 0))
+    for state in (ship_state(500, 300, 0, "Mine"), station_state(600, 300, 0, "Haven")):
+        conn.send_packet(SC_NEWSOB, state)
+    probe_step(conn, "objects")
+
+
+def scenario_station(conn, args):
+    """Docking with a ship: control of the ship, the dock at Haven, a second ship of the player's docked
+    there, and the undock that clears the base's other ships."""
+    station_setup(conn, args)
+    skipped = (CS_SOBPOSITION,)
+    conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
+    probe_step(conn, "control", skipped)
+    conn.send_packet(SC_DOCK, dock_payload(600, "Trade hub"))
+    probe_step(conn, "docked", skipped)
+    conn.send_packet(SC_NEWDOCKEDSOB, ship_state(501, 0, 0, "Spare"))
+    probe_step(conn, "second-ship", skipped)
+    conn.send_packet(SC_UNDOCK, struct.pack("<iB", 500, 1))
+    probe_step(conn, "undocked", skipped)
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
+def scenario_station_select(conn, args):
+    """Docking without a ship: the first ship docked for the player is selected with CSMselectship (its id
+    and its 16-bit value, 0 for a ship without details)."""
+    station_setup(conn, args)
+    skipped = (CS_SOBPOSITION,)
+    conn.send_packet(SC_DOCK, dock_payload(600, "Trade hub", control=0))
+    probe_step(conn, "docked", skipped)
+    conn.send_packet(SC_NEWDOCKEDSOB, ship_state(501, 0, 0, "Spare"))
+    select = Reader(conn.expect_skipping(CS_SELECTSHIP, skipped))
+    if (select.i32(), select.i16()) != (501, 0):
+        raise ScenarioFailed("selected the wrong ship")
+    select.done()
+    say("selected")
+    probe_step(conn, "second-ship", skipped)
+    conn.expect_skipping(CS_LOGOUT, skipped)
 
 
 SCENARIOS = {
     "login": scenario_login,
     "world": scenario_world,
+    "station": scenario_station,
+    "station-select": scenario_station_select,
     "targeting": scenario_targeting,
     "autopilot": scenario_autopilot,
     "ship-actions": scenario_ship_actions,

@@ -24,6 +24,12 @@ public:
         std::memcpy(&bits, &value, sizeof bits);
         return Append(bits, 8);
     }
+    WireBytes& F32(float value)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        return Append(bits, 4);
+    }
     // The text and its terminating zero.
     WireBytes& Str(std::string_view text)
     {

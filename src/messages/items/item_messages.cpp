@@ -103,7 +103,7 @@ void StationItemsChanged()
 {
     if (ItemsManager* items = ItemsManager::Get())
         items->RefreshItems();
-    if (ControlManager* control = ControlManager::Get())
+    if (managers::ControlManager* control = managers::ControlManager::Find())
         control->SetRefreshPending();
 }
 
@@ -226,7 +226,7 @@ void ApplyListToStation(SpaceBase& station, ItemList& items, int32_t containerId
         }
         NotifyItemChanged(itemId, containerId);
     }
-    if (ControlManager* control = ControlManager::Get())
+    if (managers::ControlManager* control = managers::ControlManager::Find())
         control->SetRefreshPending();
     if (ItemsManager* stationItems = ItemsManager::Get())
         stationItems->RefreshItems();
@@ -442,7 +442,7 @@ void SCMitemquant::Action()
         if (ItemsManager* items = ItemsManager::Get())
             items->RefreshItems();
         stationSteps.Step("1.2.4");
-        if (ControlManager* control = ControlManager::Get())
+        if (managers::ControlManager* control = managers::ControlManager::Find())
             control->SetRefreshPending();
         stationSteps.Step("1.2.5");
         NotifyItemChanged(itemId, containerId);

@@ -20,7 +20,7 @@ void SCMshields::Action()
     husk->m_shield = shields;
     husk->m_secondShield = secondShields;
     if (id == dockedBaseId && dockedBaseId != 0)
-        if (ControlManager* control = ControlManager::Get())
+        if (managers::ControlManager* control = managers::ControlManager::Find())
             control->SetRefreshPending();
 }
 
@@ -32,7 +32,7 @@ void SCMcredits::Action()
     ProfiledSteps steps(
         "MainLoop->CheckNetStuff->ReadIncomingData->ReadIncomingPacket->SC_credits->Action->");
     steps.Step("1.1");
-    ControlManager* control = ControlManager::Get();
+    managers::ControlManager* control = managers::ControlManager::Find();
     if (id != 0)
     {
         steps.Step("1.2");

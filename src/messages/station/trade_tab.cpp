@@ -23,7 +23,7 @@ void SCMOpenTradeTab::Action()
     if (hooks.dialogTabCount == nullptr || hooks.selectDialogTabByCaption == nullptr ||
         hooks.selectDialogTab == nullptr)
         return;
-    StationManager* station = StationManager::Get();
+    managers::StationManager* station = managers::StationManager::Find();
     if (station == nullptr || hooks.dialogTabCount(kStationDialog, kStationTabs) < 0)
         return;
     TradePropManager* trade = TradePropManager::Get();

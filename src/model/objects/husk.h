@@ -12,6 +12,15 @@
 #include <string>
 #include <vector>
 
+// One entry of a husk's juice list as SC_juice sends it; SC_juicedetails fills the two texts later.
+struct JuiceEntry
+{
+    int64_t receivedAt = 0;
+    uint64_t value = 0;
+    std::string text1;
+    std::string text2;
+};
+
 class Husk : public SpaceObject, public Itemcontainer
 {
 public:
@@ -106,6 +115,9 @@ public:
     double m_targetingRange = 0.0;
     double m_fieldDampening = 0.0;
     double m_cloak = 0.0;
+    // Stored as the server sends it.
+    uint64_t m_cloakValue2 = 0;
+    std::map<int32_t, JuiceEntry> m_juiceEntries;
     int32_t m_cloakColor = 0x5289FF;
     uint8_t m_cloakPattern = 0;
     int32_t m_exemptItemCount = 0;

@@ -60,6 +60,9 @@ public:
     int32_t m_baseValue = 10;
     // The station's own credits (the credits message with the base's id).
     int64_t m_credits = 0;
+    // The two base values the dock message sends, kept as sent.
+    uint64_t m_baseValueA = 0;
+    uint64_t m_baseValueB = 0;
     std::list<int32_t> m_dockedShips;
     // Links between bases.
     LinkSink<SpaceBase, SpaceBase> m_baseSink;

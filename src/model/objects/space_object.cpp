@@ -14,7 +14,7 @@
 #include <cmath>
 #include <iostream>
 
-bool WideBuffMasks = false;
+std::atomic<bool> WideBuffMasks = false;
 
 SobServices& GetSobServices()
 {

@@ -9,6 +9,7 @@
 #include "model/math/vec2d.h"
 #include "core/geometry.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -360,5 +361,6 @@ private:
 double SobDistanceSq(const SpaceObject& a, const SpaceObject* b);
 Vec2d SobVelocity(const SpaceObject& object);
 
-// Process-wide: set when the server sends 64-bit buff masks.
-extern bool WideBuffMasks;
+// Process-wide: set when the server sends 64-bit buff masks; cleared when a connection opens (the next
+// server may send 32-bit ones). The connection may open on a worker, hence atomic.
+extern std::atomic<bool> WideBuffMasks;

@@ -543,6 +543,49 @@ TEST(ClientEndToEnd, TheWorldMessagesBuildGalaxiesObjectsAndTheirMotion)
     EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a world message was refused";
 }
 
+// Docking with the player's ship, a second ship of the player's docked in the base, and the undock that
+// clears the base's other ships: the probe after each step shows the docked base and its ships.
+TEST(ClientEndToEnd, DockingAtAStationAndLeavingIt)
+{
+    TempFolder home;
+    TestServerProcess server("station");
+    ASSERT_GT(server.Port(), 0);
+    ClientProcess client(home, server.Port());
+    ASSERT_TRUE(client.Started());
+    ExpectLines(server, {"asked-for-globals", "objects", "control", "docked", "second-ship", "undocked"});
+    CloseAndExpectBothPassed(server, client);
+    const std::string objects = " galaxy=3 objects=500:SOB_SPACESHIP:300,0 600:SOB_SPACEBASE:300,0 detached=";
+    EXPECT_EQ(ProbeLines(home), (std::vector<std::string>{
+                                    "probe ship=0 docked=0" + objects,
+                                    "probe ship=500 docked=0" + objects,
+                                    "probe ship=500 docked=600" + objects + " docked-ships=500",
+                                    "probe ship=500 docked=600" + objects + "501 docked-ships=500 501",
+                                    "probe ship=500 docked=0" + objects,
+                                }));
+    const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
+    EXPECT_NE(log.find("SCMdock received."), std::string::npos);
+    EXPECT_NE(log.find("Docking at: Haven."), std::string::npos);
+    EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a station message was refused";
+}
+
+// Docked without a ship of their own, the player takes the first ship docked for them: the server checks the
+// ship's selection.
+TEST(ClientEndToEnd, DockedWithoutAShipThePlayerSelectsTheShipDockedForThem)
+{
+    TempFolder home;
+    TestServerProcess server("station-select");
+    ASSERT_GT(server.Port(), 0);
+    ClientProcess client(home, server.Port());
+    ASSERT_TRUE(client.Started());
+    ExpectLines(server, {"asked-for-globals", "objects", "docked", "selected", "second-ship"});
+    CloseAndExpectBothPassed(server, client);
+    const std::vector<std::string> probes = ProbeLines(home);
+    ASSERT_EQ(probes.size(), 3u);
+    const std::string objects = " galaxy=3 objects=500:SOB_SPACESHIP:300,0 600:SOB_SPACEBASE:300,0 detached=";
+    EXPECT_EQ(probes[1], "probe ship=0 docked=600" + objects + " docked-ships=");
+    EXPECT_EQ(probes[2], "probe ship=501 docked=600" + objects + "501 docked-ships=501");
+}
+
 // Without the test hook's connection: the login dialog comes up with the saved server ("Custom", since no
 // listed server has its port), the player clicks into the fields, types name and password and clicks
 // Connect; the server checks the logon carries them. The settings then hold the login, never the password.
