@@ -44,6 +44,9 @@ int32_t PlayerKillCount = 0;
 double PlayerCharacterLevel = 0.0;
 int32_t PlayerCharacterId = 0;
 int32_t PlayerSkillPoints = 0;
+int32_t ClassSkillPoints = 0;
+int32_t NextClassSkillLevel = 0;
+int64_t LastMissionAcceptTime = 0;
 int32_t SelectedWeaponItemId = 0;
 
 int32_t TargetId = 0;

@@ -3,6 +3,8 @@
 
 #include "services/logic_manager.h"
 
+class BufIn;
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,4 +30,7 @@ public:
                                              const std::vector<InfluenceRanking>& rankings) = 0;
     virtual void ShowInfluenceRankings(const std::string& title, uint8_t kind,
                                        const std::vector<InfluenceRanking>& rankings) = 0;
+    // The station's mission list: the tab reads count entries from the rest of the payload itself and
+    // refreshes.
+    virtual void ReadMissionList(int16_t count, BufIn& in) = 0;
 };

@@ -11,6 +11,13 @@ class SpaceObject;
 class Visage;
 class VisageSkin;
 
+// Tutorial hints that wait for the player's first accepted or first completed mission.
+enum class MissionTutorialHint
+{
+    FirstAccepted,
+    FirstCompleted,
+};
+
 struct ServerMessageHooks
 {
     // The object's target marker, fetched or made, shows the object's state.
@@ -43,5 +50,13 @@ struct ServerMessageHooks
     void (*selectMusicTrack)(const std::string& selection) = nullptr;
     // Every floating label over a space object goes.
     void (*removeAllFloaties)() = nullptr;
+
+    // The character sheet's level texts: experience still needed, progress to the next level (a fraction)
+    // and the level.
+    void (*updateLevelDisplay)(int32_t experienceToGo, double progress, double level) = nullptr;
+    // When the tutorial hint shown now is of that kind, it counts as answered (closing it is not "unseen").
+    void (*answerMissionHint)(MissionTutorialHint hint) = nullptr;
+    // The client leaves in order (window layout saved, logout) and the process ends with code 0.
+    void (*shutdownAndExit)() = nullptr;
 };
 ServerMessageHooks& GetServerMessageHooks();

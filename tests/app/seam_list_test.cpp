@@ -127,6 +127,8 @@ const std::set<std::string> kOpenSeams = {
     "ServerMessageHooks.recordTutorialEvent",
     "ServerMessageHooks.showGalaxyOnMap",
     "ServerMessageHooks.removeAllFloaties",
+    "ServerMessageHooks.updateLevelDisplay",
+    "ServerMessageHooks.answerMissionHint",
 
     "AutopilotHooks.acquireDestinationMarker",
     "AutopilotHooks.releaseDestinationMarker",
@@ -326,7 +328,9 @@ Seams ReadSeams()
                                        QV_HOOK(setVisageSkin), QV_HOOK(recordTutorialEvent),
                                        QV_HOOK(showGalaxyOnMap), QV_HOOK(rebuildStarField),
                                        QV_HOOK(playMusicTrack), QV_HOOK(playRandomMusic),
-                                       QV_HOOK(selectMusicTrack), QV_HOOK(removeAllFloaties)});
+                                       QV_HOOK(selectMusicTrack), QV_HOOK(removeAllFloaties),
+                                       QV_HOOK(updateLevelDisplay), QV_HOOK(answerMissionHint),
+                                       QV_HOOK(shutdownAndExit)});
     }
     {
         const UniverseHooks& hooks = GetUniverseHooks();
