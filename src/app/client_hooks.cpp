@@ -1,6 +1,5 @@
 #include "app/client_hooks.h"
 
-#include "app/client_main.h"
 #include "app/irrlicht_manager.h"
 #include "app/login_screen.h"
 #include "app/manager_table.h"
@@ -57,8 +56,6 @@ void InstallApplicationServices()
     messageHooks.playMusicTrack = &PlayMusicTrack;
     messageHooks.playRandomMusic = &PlayRandomMusic;
     messageHooks.selectMusicTrack = &SetMusicSelection;
-    // A demanded update leaves the client in order once the updater runs.
-    messageHooks.shutdownAndExit = &ShutdownAndExit;
 }
 
 // The autopilot flies with the ship-control actions' requests and shows its status through the bound value.

@@ -56,7 +56,5 @@ struct ServerMessageHooks
     void (*updateLevelDisplay)(int32_t experienceToGo, double progress, double level) = nullptr;
     // When the tutorial hint shown now is of that kind, it counts as answered (closing it is not "unseen").
     void (*answerMissionHint)(MissionTutorialHint hint) = nullptr;
-    // The client leaves in order (window layout saved, logout) and the process ends with code 0.
-    void (*shutdownAndExit)() = nullptr;
 };
 ServerMessageHooks& GetServerMessageHooks();

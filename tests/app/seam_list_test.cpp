@@ -329,8 +329,7 @@ Seams ReadSeams()
                                        QV_HOOK(showGalaxyOnMap), QV_HOOK(rebuildStarField),
                                        QV_HOOK(playMusicTrack), QV_HOOK(playRandomMusic),
                                        QV_HOOK(selectMusicTrack), QV_HOOK(removeAllFloaties),
-                                       QV_HOOK(updateLevelDisplay), QV_HOOK(answerMissionHint),
-                                       QV_HOOK(shutdownAndExit)});
+                                       QV_HOOK(updateLevelDisplay), QV_HOOK(answerMissionHint)});
     }
     {
         const UniverseHooks& hooks = GetUniverseHooks();

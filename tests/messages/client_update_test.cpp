@@ -1,18 +1,18 @@
-// SC_updateclient through the dispatcher with a recording program starter and exit: the updater names tried
-// in order from the program's folder, the client leaving after a start or after the Steam box, and the
-// texts when no updater starts.
+// SC_updateclient through the dispatcher with a recording program starter: the updater names tried in order
+// from the program's folder, the client leaving (its main loop ends) after a start or after the Steam box,
+// and the texts when no updater starts.
 #include "core/config.h"
 #include "managers/connect_manager.h"
 #include "messages/login/client_update.h"
-#include "messages/message_hooks.h"
 #include "platform/process_start.h"
 #include "services/client_folders.h"
-#include "services/message_box.h"
+#include "services/game_state.h"
 #include "services/steam_services.h"
 #include "support/event_line_capture.h"
 #include "support/log_capture.h"
 #include "support/message_harness.h"
 #include "support/scoped_active.h"
+#include "support/window_manager_harness.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,8 @@ namespace
 {
 constexpr uint8_t kUpdateClient = 68;
 
-// Starts nothing: records "start <path> <arguments...> in <folder>" and answers true for the file names
-// it is told exist.
+// Starts nothing: records "start <path> <arguments...> in <folder>", with "(leaving)" when the client was
+// already leaving, and answers true for the file names it is told exist.
 class RecordingStarter final : public platform::ProgramStarter
 {
 public:
@@ -35,37 +35,13 @@ public:
         std::string call = "start " + path;
         for (const std::string& argument : arguments)
             call += " " + argument;
-        MessageHarness::RecordCall(call + " in " + workingFolder);
+        MessageHarness::RecordCall(call + " in " + workingFolder +
+                                   (GameState == kGameStateQuit ? " (leaving)" : ""));
         return startable.count(path.substr(path.rfind('/') + 1)) != 0;
     }
     std::set<std::string> startable;
 };
 using ScopedStarter = ScopedActive<platform::ProgramStarter, platform::SetActiveProgramStarter>;
-
-class RecordingBoxes final : public MessageBoxPresenter
-{
-public:
-    RecordingBoxes() : previous_(SetMessageBoxPresenter(this)) {}
-    ~RecordingBoxes() override { SetMessageBoxPresenter(previous_); }
-    RecordingBoxes(const RecordingBoxes&) = delete;
-    RecordingBoxes& operator=(const RecordingBoxes&) = delete;
-
-    int32_t Show(const MessageBoxRequest& request) override
-    {
-        MessageHarness::RecordCall("box");
-        shown.push_back(request);
-        return kMessageBoxAnsweredOk;
-    }
-    int32_t ShowTextInput(const TextInputBoxRequest&, std::wstring&) override
-    {
-        return kMessageBoxAnsweredCancel;
-    }
-
-    std::vector<MessageBoxRequest> shown;
-
-private:
-    MessageBoxPresenter* previous_;
-};
 
 // The login screen's log; nothing else of the login manager is used here.
 struct LogOnlyConnectManager : managers::ConnectManager
@@ -109,11 +85,12 @@ struct LogOnlyConnectManager : managers::ConnectManager
 class ClientUpdateTest : public testing::Test
 {
 protected:
-    ClientUpdateTest()
+    ClientUpdateTest() { GameState = kGameStateRunning; }
+    ~ClientUpdateTest() override
     {
-        GetServerMessageHooks().shutdownAndExit = [] { MessageHarness::RecordCall("exit"); };
+        SteamStartFlag = false;
+        GameState = kGameStateStartup;
     }
-    ~ClientUpdateTest() override { SteamStartFlag = false; }
 
     // "start <program folder>/<name> -autostart in <program folder>"
     static std::string StartOf(const std::string& name)
@@ -124,7 +101,7 @@ protected:
     MessageHarness harness_;
     RecordingStarter starter_;
     ScopedStarter installed_{starter_};
-    RecordingBoxes boxes_;
+    ScriptedMessageBoxes shownBoxes_;
     EventLineCapture events_;
     LogCapture log_;
     static inline const std::string folder_ = ProgramFolder();
@@ -138,13 +115,15 @@ TEST_F(ClientUpdateTest, TheFirstUpdaterThatStartsEndsTheClientInOrder)
     harness_.Dispatch(kUpdateClient, {});
     EXPECT_EQ(harness_.Calls(),
               (std::vector<std::string>{StartOf("refitter.exe"), StartOf("refitter_dev_edition.exe"),
-                                        StartOf("tidemarch.exe"), "exit"}));
+                                        StartOf("tidemarch.exe")}));
+    EXPECT_EQ(GameState, kGameStateQuit) << "the main loop ends and the client leaves in order";
+    GameState = kGameStateRunning;
     harness_.ClearCalls();
     starter_.startable = {"refitter.exe", "tidemarch.exe"};
     harness_.Dispatch(kUpdateClient, {});
-    EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{StartOf("refitter.exe"), "exit"}));
+    EXPECT_EQ(harness_.Calls(), std::vector<std::string>{StartOf("refitter.exe")});
+    EXPECT_EQ(GameState, kGameStateQuit);
     EXPECT_TRUE(events_.lines.empty());
-    EXPECT_TRUE(boxes_.shown.empty());
 }
 
 TEST_F(ClientUpdateTest, StartedThroughSteamTheClientAsksForSteamsUpdateAndLeavesAfterTheBox)
@@ -152,15 +131,15 @@ TEST_F(ClientUpdateTest, StartedThroughSteamTheClientAsksForSteamsUpdateAndLeave
     SteamStartFlag = true;
     starter_.startable = {"refitter.exe"};
     harness_.Dispatch(kUpdateClient, {});
-    EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{"box", "exit"})) << "no updater is tried";
-    ASSERT_EQ(boxes_.shown.size(), 1u);
-    EXPECT_EQ(boxes_.shown[0].caption, L"New client version required.");
+    EXPECT_TRUE(harness_.Calls().empty()) << "no updater is tried";
+    EXPECT_EQ(GameState, kGameStateQuit);
+    ASSERT_EQ(shownBoxes_.shown.size(), 1u);
+    EXPECT_EQ(shownBoxes_.shown[0].first, L"New client version required.");
     EXPECT_EQ(
-        boxes_.shown[0].text,
+        shownBoxes_.shown[0].second,
         L"This server require a newer client version to connect. \r\n\r\nPlease allow steam to download "
         L"update or use the \"run refitter\" option at launch if there is no update.\r\n\r\nThe client "
         L"will now exit");
-    EXPECT_EQ(boxes_.shown[0].buttons, kMessageBoxOk);
 }
 
 TEST_F(ClientUpdateTest, WithoutAnUpdaterThePlayerIsToldWhereToGetAnInstallerAndTheClientStays)
@@ -179,6 +158,7 @@ TEST_F(ClientUpdateTest, WithoutAnUpdaterThePlayerIsToldWhereToGetAnInstallerAnd
               (std::vector<std::string>{StartOf("refitter.exe"), StartOf("refitter_dev_edition.exe"),
                                         StartOf("tidemarch.exe")}))
         << "the client does not leave";
+    EXPECT_EQ(GameState, kGameStateRunning);
     EXPECT_EQ(login.logged, std::vector<std::wstring>(1, std::wstring(text.begin(), text.end())));
 
     // Bytes after the type are not read: a client that stayed reports the message as too long.

@@ -58,12 +58,6 @@ protected:
         harness_.AddManager<RecordingAgentManager>(managers::AgentManager::kName);
         harness_.AddManager<RecordingMissionTrackerManager>(managers::MissionTrackerManager::kName);
     }
-    Calls TakeCalls()
-    {
-        Calls calls = harness_.Calls();
-        harness_.ClearCalls();
-        return calls;
-    }
 
     MessageHarness harness_;
     LogCapture log_;
@@ -90,17 +84,17 @@ TEST_F(MissionMessagesTest, ThePlayersListGoesToTheMissionsWindowAndTheStationsT
     harness_.Dispatch(kMissionList, station);
     // Count 0 empties the player's list.
     harness_.Dispatch(kMissionList, WireBytes().I16(0));
-    EXPECT_EQ(TakeCalls(), (Calls{"MissionsManager::SetMissionList 2; 11 2 4 7 0/0 0 0 [1:Escort]; "
-                                  "12 2 4 7 0/0 0 0 [1:Salvage]",
-                                  "GeneralPropManager::ReadMissionList count 3 bytes 3",
-                                  "MissionsManager::SetMissionList 0"}));
+    EXPECT_EQ(harness_.TakeCalls(), (Calls{"MissionsManager::SetMissionList 2; 11 2 4 7 0/0 0 0 [1:Escort]; "
+                                           "12 2 4 7 0/0 0 0 [1:Salvage]",
+                                           "GeneralPropManager::ReadMissionList count 3 bytes 3",
+                                           "MissionsManager::SetMissionList 0"}));
 
     // With the feature bit each entry ends with its last byte.
     ServerFeaturesHigh = 0x1000000;
     WireBytes withLast;
     MissionEntry(withLast.I16(-1), 13, "Patrol", 9);
     harness_.Dispatch(kMissionList, withLast);
-    EXPECT_EQ(TakeCalls(), Calls{"MissionsManager::SetMissionList 1; 13 2 4 7 0/0 0 9 [1:Patrol]"});
+    EXPECT_EQ(harness_.TakeCalls(), Calls{"MissionsManager::SetMissionList 1; 13 2 4 7 0/0 0 9 [1:Patrol]"});
     EXPECT_EQ(harness_.CutsNotRefused(kMissionList, withLast), (Cuts{2}))
         << "only the cut before the first entry is a list that ended early";
 }
@@ -112,13 +106,13 @@ TEST_F(MissionMessagesTest, AListThatEndsEarlyHandsOverWhatItHolds)
     MissionEntry(MissionEntry(three.I16(-3), 1, "One"), 2, "Two");
     harness_.Dispatch(kMissionList, three);
     EXPECT_EQ(log_.Containing("SCMmissionlist corrupt.").size(), 1u);
-    EXPECT_EQ(TakeCalls(), Calls{"MissionsManager::SetMissionList 2; 1 2 4 7 0/0 0 0 [1:One]; "
-                                 "2 2 4 7 0/0 0 0 [1:Two]"});
+    EXPECT_EQ(harness_.TakeCalls(), Calls{"MissionsManager::SetMissionList 2; 1 2 4 7 0/0 0 0 [1:One]; "
+                                          "2 2 4 7 0/0 0 0 [1:Two]"});
     // An entry cut inside fails the whole message: nothing is handed over.
     std::vector<uint8_t> inside = three;
     inside.pop_back();
     harness_.Dispatch(kMissionList, inside);
-    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_TRUE(harness_.TakeCalls().empty());
 }
 
 TEST_F(MissionMessagesTest, DetailsReadTheMaskedTextsPlayTheirSoundAndPickTheWindow)
@@ -137,12 +131,12 @@ TEST_F(MissionMessagesTest, DetailsReadTheMaskedTextsPlayTheirSoundAndPickTheWin
     };
     // Without both windows the details are read (and the sound played) but shown nowhere.
     harness_.Dispatch(kMissionDetails, details(2, 0x15, "voice/brief.wav", true));
-    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_TRUE(harness_.TakeCalls().empty());
     AddWindows();
     harness_.Dispatch(kMissionDetails, details(2, 0x15, "voice/brief.wav", true));
     harness_.Dispatch(kMissionDetails, details(5, 0x15, "voice/offer.wav", false));
     harness_.Dispatch(kMissionDetails, details(1, 0x95, "../../secret", true));
-    EXPECT_EQ(TakeCalls(),
+    EXPECT_EQ(harness_.TakeCalls(),
               (Calls{"MissionsManager::SetMissionDetails 21 2 4 0 3/4 -6 0 "
                      "[1:Brief 4:Goal 16:voice/brief.wav]",
                      "AgentManager::ShowMission 21 5 0 0 3/4 0 0 [1:Brief 4:Goal 16:voice/offer.wav]",
@@ -157,7 +151,7 @@ TEST_F(MissionMessagesTest, DetailsReadTheMaskedTextsPlayTheirSoundAndPickTheWin
               (Cuts{textsEnd, textsEnd + 2}));
     const std::vector<uint8_t> bare = WireBytes().I16(1).U8(0).I16(0x40).I16(0).I16(0);
     harness_.Dispatch(kMissionDetails, bare);
-    EXPECT_EQ(TakeCalls().back(), "MissionsManager::SetMissionDetails 1 0 0 0 0/0 0 0 []")
+    EXPECT_EQ(harness_.TakeCalls().back(), "MissionsManager::SetMissionDetails 1 0 0 0 0/0 0 0 []")
         << "the other mask bits read nothing";
 }
 
@@ -181,13 +175,13 @@ TEST_F(MissionMessagesTest, ActionsAnswerTheTutorialAskForTheListAndCompleteInTh
     EXPECT_EQ(harness_.Sent(), std::vector<std::vector<uint8_t>>{kMyMissions});
     // Completed while in space: no completion dialog, but the tutorial and the tracker hear of it.
     harness_.Dispatch(kMissionAction, WireBytes().I16(5).U8(3).Str("Well done"));
-    EXPECT_EQ(TakeCalls(), Calls{"MissionTrackerManager::ApplyMissionUpdate 5 0 0 0 0/0 0 0 []"});
+    EXPECT_EQ(harness_.TakeCalls(), Calls{"MissionTrackerManager::ApplyMissionUpdate 5 0 0 0 0/0 0 0 []"});
     // Docked: the dialog shows the text first.
     harness_.Dispatch(kNewSob, StationPayload(600, {}));
     dockedBaseId = 600;
     harness_.Dispatch(kMissionAction, WireBytes().I16(6).U8(3).Str("Well done"));
-    EXPECT_EQ(TakeCalls(), (Calls{"AgentManager::ShowMissionComplete Well done",
-                                  "MissionTrackerManager::ApplyMissionUpdate 6 0 0 0 0/0 0 0 []"}));
+    EXPECT_EQ(harness_.TakeCalls(), (Calls{"AgentManager::ShowMissionComplete Well done",
+                                           "MissionTrackerManager::ApplyMissionUpdate 6 0 0 0 0/0 0 0 []"}));
     EXPECT_EQ(answered, (std::vector<MissionTutorialHint>{MissionTutorialHint::FirstAccepted,
                                                           MissionTutorialHint::FirstCompleted,
                                                           MissionTutorialHint::FirstCompleted}));
@@ -211,7 +205,7 @@ TEST_F(MissionMessagesTest, GuidesNeedTheirWindowAndKeepSixteenBitLevels)
 
     auto& window = harness_.AddManager<RecordingContentGuideManager>(managers::ContentGuideManager::kName);
     harness_.Dispatch(kGuideList, two);
-    EXPECT_EQ(TakeCalls(), Calls{"ContentGuideManager::SetGuides 2"});
+    EXPECT_EQ(harness_.TakeCalls(), Calls{"ContentGuideManager::SetGuides 2"});
     ASSERT_EQ(window.guides.size(), 2u);
     const ContentGuide& raids = window.guides.at(1);
     EXPECT_EQ(raids.firstText, "Raids");
@@ -222,9 +216,9 @@ TEST_F(MissionMessagesTest, GuidesNeedTheirWindowAndKeepSixteenBitLevels)
     EXPECT_EQ(window.guides.at(0).firstText, "Mining");
     // An empty list leaves the guides shown before.
     harness_.Dispatch(kGuideList, WireBytes().I16(0));
-    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_TRUE(harness_.TakeCalls().empty());
     EXPECT_EQ(harness_.CutsNotRefused(kGuideList, two), Cuts{});
-    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_TRUE(harness_.TakeCalls().empty());
 }
 
 TEST_F(MissionMessagesTest, LockoutsReplaceTheListAndARepeatedNameKeepsOneEntry)
@@ -249,7 +243,7 @@ TEST_F(MissionMessagesTest, LockoutsReplaceTheListAndARepeatedNameKeepsOneEntry)
     const int64_t before = std::time(nullptr);
     harness_.Dispatch(kLockoutList, list);
     const int64_t after = std::time(nullptr);
-    EXPECT_EQ(TakeCalls(), Calls{"LockoutManager::RefreshAll"});
+    EXPECT_EQ(harness_.TakeCalls(), Calls{"LockoutManager::RefreshAll"});
     ASSERT_EQ(window.lockouts.size(), 2u);
     EXPECT_EQ(window.lockouts[0].name, "Nexus");
     EXPECT_EQ(window.lockouts[0].remaining, 90);
@@ -272,12 +266,12 @@ TEST_F(MissionMessagesTest, LockoutsReplaceTheListAndARepeatedNameKeepsOneEntry)
     cut.pop_back();
     harness_.Dispatch(kLockoutList, cut);
     EXPECT_EQ(window.lockouts.size(), 2u);
-    EXPECT_EQ(TakeCalls(), Calls{"LockoutManager::RefreshAll"});
+    EXPECT_EQ(harness_.TakeCalls(), Calls{"LockoutManager::RefreshAll"});
     // Half the countdowns store neither.
     harness_.Dispatch(kLockoutList, WireBytes().I64(1));
     EXPECT_EQ(window.dailyReset.seconds, 3600);
     EXPECT_TRUE(window.lockouts.empty());
-    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_TRUE(harness_.TakeCalls().empty());
 }
 
 TEST_F(MissionMessagesTest, IndicatorsTurnOnThenOffForObjectsInView)
@@ -317,7 +311,7 @@ TEST_F(MissionMessagesTest, TheSpecialIndicatorShowsItsImageByTheSideOfXOrHides)
     const std::vector<uint8_t> withText = WireBytes().U8(1).I32(30).I32(40).Str("Here");
     harness_.Dispatch(kSpecialIndicator, withText);
     harness_.Dispatch(kSpecialIndicator, WireBytes().U8(0).Str(""));
-    EXPECT_EQ(TakeCalls(),
+    EXPECT_EQ(harness_.TakeCalls(),
               (Calls{"SpecialIndicatorManager::ShowIndicator -1 2 UI/Images/Misc/missionindicator.png ",
                      "SpecialIndicatorManager::ShowIndicator 0 2 UI/Images/Misc/missionindicator_up.png ",
                      "SpecialIndicatorManager::HideIndicator",
@@ -325,5 +319,5 @@ TEST_F(MissionMessagesTest, TheSpecialIndicatorShowsItsImageByTheSideOfXOrHides)
                      "UI/Images/Misc/missionindicator_up.png Here",
                      "SpecialIndicatorManager::HideIndicator"}));
     EXPECT_EQ(harness_.CutsNotRefused(kSpecialIndicator, withText), Cuts{});
-    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_TRUE(harness_.TakeCalls().empty());
 }

@@ -51,13 +51,6 @@ protected:
         skillz_ = &harness_.AddManager<RecordingSkillzManager>(managers::SkillzManager::kName);
         team_ = &harness_.AddManager<RecordingTeamManager>(managers::TeamManager::kName);
     }
-    // The calls since the last look, and the list emptied.
-    Calls TakeCalls()
-    {
-        Calls calls = harness_.Calls();
-        harness_.ClearCalls();
-        return calls;
-    }
 
     MessageHarness harness_;
     LogCapture log_;
@@ -75,20 +68,20 @@ TEST_F(SkillMessagesTest, SkillEntriesSetAndRemoveLevelsAndOnlyASingleEntryAnima
     single.insert(single.end(), sheet.begin(), sheet.end());
 
     harness_.Dispatch(kSkill, SkillEntries({{7, 3}}));
-    EXPECT_EQ(TakeCalls(), single);
+    EXPECT_EQ(harness_.TakeCalls(), single);
     EXPECT_EQ(GetSkillLevel(7), 3);
     // The same entry in a list of two: no animation. Level 0 removes a skill.
     harness_.Dispatch(kSkill, SkillEntries({{7, 0}, {9, 2}}));
-    EXPECT_EQ(TakeCalls(), sheet);
+    EXPECT_EQ(harness_.TakeCalls(), sheet);
     EXPECT_EQ(skillLevels, (std::map<int16_t, int16_t>{{9, 2}}));
     // Removing a skill the player does not have only warns; the rest goes on.
     harness_.Dispatch(kSkill, SkillEntries({{12, -1}}));
-    EXPECT_EQ(TakeCalls(), single);
+    EXPECT_EQ(harness_.TakeCalls(), single);
     EXPECT_EQ(log_.Containing("Invalid skill 12 in SCMskill").size(), 1u);
     // No entries (0 or a negative count) still rebuilds the sheet.
     harness_.Dispatch(kSkill, WireBytes().I16(0));
     harness_.Dispatch(kSkill, WireBytes().I16(-4));
-    EXPECT_EQ(TakeCalls(), (Calls{sheet[0], sheet[1], sheet[0], sheet[1]}));
+    EXPECT_EQ(harness_.TakeCalls(), (Calls{sheet[0], sheet[1], sheet[0], sheet[1]}));
     EXPECT_EQ(skillLevels.size(), 1u);
 
     // A cut entry keeps the entries before it and rebuilds nothing.
@@ -97,7 +90,7 @@ TEST_F(SkillMessagesTest, SkillEntriesSetAndRemoveLevelsAndOnlyASingleEntryAnima
     harness_.Dispatch(kSkill, cut);
     EXPECT_EQ(GetSkillLevel(20), 1);
     EXPECT_EQ(GetSkillLevel(21), 0);
-    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_TRUE(harness_.TakeCalls().empty());
     EXPECT_EQ(harness_.CutsNotRefused(kSkill, SkillEntries({{1, 1}, {2, 2}})), Cuts{});
     std::vector<uint8_t> longer = SkillEntries({{1, 1}});
     longer.push_back(0);
@@ -113,7 +106,7 @@ TEST_F(SkillMessagesTest, TeamSkillsNeedTheTeamWindowAndKeepToItsFifteenLevels)
     EXPECT_EQ(log_.Containing("Unknown:150 too long").size(), 1u);
     AddWindows();
     harness_.Dispatch(kTeamSkill, payload);
-    EXPECT_EQ(TakeCalls(), Calls{"TeamManager::RefreshTeamPage"});
+    EXPECT_EQ(harness_.TakeCalls(), Calls{"TeamManager::RefreshTeamPage"});
     EXPECT_EQ(team_->teamSkillLevels[0], 5);
     EXPECT_EQ(team_->teamSkillLevels[14], 2);
     EXPECT_EQ(log_.Containing("Team skill index 15 out of range in SCMteamskill").size(), 1u);
@@ -121,7 +114,7 @@ TEST_F(SkillMessagesTest, TeamSkillsNeedTheTeamWindowAndKeepToItsFifteenLevels)
     EXPECT_EQ(log_.Containing("Team skill index -1 out of range in SCMteamskill").size(), 1u);
     // An empty list still rebuilds the page.
     harness_.Dispatch(kTeamSkill, WireBytes().I16(0));
-    EXPECT_EQ(TakeCalls(), (Calls{"TeamManager::RefreshTeamPage", "TeamManager::RefreshTeamPage"}));
+    EXPECT_EQ(harness_.TakeCalls(), (Calls{"TeamManager::RefreshTeamPage", "TeamManager::RefreshTeamPage"}));
     EXPECT_EQ(harness_.CutsNotRefused(kTeamSkill, payload), Cuts{});
 }
 
@@ -136,8 +129,9 @@ TEST_F(SkillMessagesTest, AStationsOfferFillsTheTrainingTableAndTheShownSkillsDe
     skillz_->shownSkillId = 4;
     harness_.Dispatch(kStationSkill, offer(4, 2, 1500));
     harness_.Dispatch(kStationSkill, offer(5, 3, 0));
-    EXPECT_EQ(TakeCalls(), (Calls{"SkillzManager::UpdateSkillzTable", "SkillzManager::SetStationSkills 4",
-                                  "SkillzManager::UpdateSkillzTable"}));
+    EXPECT_EQ(harness_.TakeCalls(),
+              (Calls{"SkillzManager::UpdateSkillzTable", "SkillzManager::SetStationSkills 4",
+                     "SkillzManager::UpdateSkillzTable"}));
     const managers::StationSkillEntry& entry = skillz_->stationSkills.at(4);
     EXPECT_EQ(entry.offeredLevel, 2);
     EXPECT_EQ(entry.highestLevel, 6);
@@ -157,13 +151,14 @@ TEST_F(SkillMessagesTest, SkillPointsClassSkillsAndDebtReachTheSheetAndTheTraini
     AddWindows();
     harness_.Dispatch(kSkillPoints, WireBytes().I32(42));
     EXPECT_EQ(PlayerSkillPoints, 42);
-    EXPECT_EQ(TakeCalls(), (Calls{"CharManager::SetSkillPoints", "SkillzManager::UpdateSkillzTable",
-                                  "SkillzManager::SetSkillPointText"}));
+    EXPECT_EQ(harness_.TakeCalls(), (Calls{"CharManager::SetSkillPoints", "SkillzManager::UpdateSkillzTable",
+                                           "SkillzManager::SetSkillPointText"}));
     harness_.Dispatch(kClassSkillPoints, WireBytes().I32(3).I32(40));
     EXPECT_EQ(ClassSkillPoints, 3);
     EXPECT_EQ(NextClassSkillLevel, 40);
     harness_.Dispatch(kSkillPointDebt, WireBytes().I32(-4));
-    EXPECT_EQ(TakeCalls(), (Calls{"CharManager::RefreshClassSkills", "CharManager::SetSkillPointDebt -4"}));
+    EXPECT_EQ(harness_.TakeCalls(),
+              (Calls{"CharManager::RefreshClassSkills", "CharManager::SetSkillPointDebt -4"}));
 
     for (const auto& [type, payload] :
          std::vector<std::pair<uint8_t, std::vector<uint8_t>>>{{kSkillPoints, WireBytes().I32(1)},
@@ -185,16 +180,19 @@ TEST_F(SkillMessagesTest, OwnershipSlotsCarryTheShipSlotsOnlyWithTheirFeatureBit
     ASSERT_EQ(withoutShips.size(), 48u);
 
     harness_.Dispatch(kOwnershipSlots, withoutShips);
-    EXPECT_EQ(TakeCalls(), Calls{"CharManager::SetOwnershipSlots 1/10 2/20 3/30 4/40 5/50 6/60 0/0"});
+    EXPECT_EQ(harness_.TakeCalls(),
+              Calls{"CharManager::SetOwnershipSlots 1/10 2/20 3/30 4/40 5/50 6/60 0/0"});
     // Without the bit the ship slots are not read: the six pairs apply and the message is too long.
     harness_.Dispatch(kOwnershipSlots, withShips);
     EXPECT_EQ(log_.Containing("SC_ownershipslots too long").size(), 1u);
-    EXPECT_EQ(TakeCalls(), Calls{"CharManager::SetOwnershipSlots 1/10 2/20 3/30 4/40 5/50 6/60 0/0"});
+    EXPECT_EQ(harness_.TakeCalls(),
+              Calls{"CharManager::SetOwnershipSlots 1/10 2/20 3/30 4/40 5/50 6/60 0/0"});
     ServerFeaturesLow = 0x8000;
     harness_.Dispatch(kOwnershipSlots, withShips);
-    EXPECT_EQ(TakeCalls(), Calls{"CharManager::SetOwnershipSlots 1/10 2/20 3/30 4/40 5/50 6/60 7/70"});
+    EXPECT_EQ(harness_.TakeCalls(),
+              Calls{"CharManager::SetOwnershipSlots 1/10 2/20 3/30 4/40 5/50 6/60 7/70"});
     EXPECT_EQ(harness_.CutsNotRefused(kOwnershipSlots, withShips), Cuts{});
-    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_TRUE(harness_.TakeCalls().empty());
 }
 
 TEST_F(SkillMessagesTest, ExperienceUpdatesTheLevelTextsBeforeTheLevelIsStored)
@@ -210,11 +208,11 @@ TEST_F(SkillMessagesTest, ExperienceUpdatesTheLevelTextsBeforeTheLevelIsStored)
     };
     const std::vector<uint8_t> payload = WireBytes().F64(0.25).F64(7.0).I32(1200);
     harness_.Dispatch(kXpUpdate, payload);
-    EXPECT_EQ(TakeCalls(), Calls{"level display 1200 0.25 7.0"});
+    EXPECT_EQ(harness_.TakeCalls(), Calls{"level display 1200 0.25 7.0"});
     EXPECT_EQ(levelDuringDisplay, 6.0);
     EXPECT_EQ(PlayerCharacterLevel, 7.0);
     EXPECT_EQ(harness_.CutsNotRefused(kXpUpdate, payload), Cuts{});
-    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_TRUE(harness_.TakeCalls().empty());
 }
 
 namespace

@@ -3,10 +3,10 @@
 #include "core/config.h"
 #include "core/wide_text_rules.h"
 #include "managers/connect_manager.h"
-#include "messages/message_hooks.h"
 #include "platform/process_start.h"
 #include "services/client_folders.h"
 #include "services/event_lines.h"
+#include "services/game_state.h"
 #include "services/message_box.h"
 #include "services/steam_services.h"
 
@@ -22,10 +22,11 @@ constexpr const wchar_t* kSteamText =
     L"or "
     L"use the \"run refitter\" option at launch if there is no update.\r\n\r\nThe client will now exit";
 
+// The main loop ends after this turn and the client leaves in order (window layout saved, logout, exit
+// code 0): nothing is torn down under the dispatch of this message.
 void LeaveClient()
 {
-    if (const auto leave = GetServerMessageHooks().shutdownAndExit)
-        leave();
+    GameState = kGameStateQuit;
 }
 } // namespace
 
