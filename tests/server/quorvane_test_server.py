@@ -39,6 +39,7 @@ SC_SOBGONE = 12
 SC_GALAXY = 24
 SC_GALMAP = 45
 SC_SOBLOCATION = 53
+SC_UPDATECLIENT = 68
 SC_GALAXYLISTEND = 87
 SC_NUDGE = 97
 SC_FRAGMENT = 103
@@ -538,6 +539,15 @@ def scenario_world(conn, args):
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
+def scenario_update(conn, args):
+    """Demands a newer client: the client starts its updater and leaves in order (it logs out)."""
+    answer_globals(conn)
+    conn.send_packet(SC_UPDATECLIENT)
+    say("update-demanded")
+    conn.expect(CS_LOGOUT)
+    conn.expect_end()
+
+
 SCENARIOS = {
     "world": scenario_world,
     "targeting": scenario_targeting,
@@ -549,6 +559,7 @@ SCENARIOS = {
     "silent": scenario_silent,
     "ping-during-box": scenario_ping_during_box,
     "reconnect": scenario_reconnect,
+    "update": scenario_update,
 }
 
 
