@@ -19,6 +19,7 @@ const char* const kLoginServerHosts[4] = {deployment::LoginServerHosts[0], deplo
                                           deployment::LoginServerHosts[2], deployment::LoginServerHosts[3]};
 const char* const kDefaultWebHost = deployment::DefaultWebHost;
 const char* const kRetiredGameHost = deployment::RetiredGameHost;
+const char* const kProductWebsite = deployment::ProductWebsite;
 
 namespace
 {

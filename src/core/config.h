@@ -28,6 +28,8 @@ extern const char* const kDefaultWebHost;
 extern const char* const kLoginServerHosts[4];
 // A game host that settings files may still name; Load replaces it with the default.
 extern const char* const kRetiredGameHost;
+// Where players get a new installer when the updater cannot be started.
+extern const char* const kProductWebsite;
 
 // The settings as fields, with the defaults of a new settings file.
 struct ClientSettings

@@ -87,6 +87,11 @@ extern double PlayerCharacterLevel;
 // The character selected last since the program started (0 before the first selection).
 extern int32_t PlayerCharacterId;
 extern int32_t PlayerSkillPoints;
+// The class-skill points, and the level at which the next class skill can be trained (0: all trained).
+extern int32_t ClassSkillPoints;
+extern int32_t NextClassSkillLevel;
+// The game clock when the server last reported an accepted mission (0: none since the start).
+extern int64_t LastMissionAcceptTime;
 extern int32_t SelectedWeaponItemId;
 // The kills message's further values (the character and store windows show them); -1: not sent yet.
 extern double PlayerDeathDebt;

@@ -3,6 +3,8 @@
 
 #include "services/logic_manager.h"
 
+class BufIn;
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,4 +41,7 @@ public:
     // The universe's dominance state on the general tab: the state's picture and text.
     virtual void SetDominanceState(int32_t state, const std::string& emperor, const std::string& galaxy,
                                    const std::string& team, int32_t value) = 0;
+    // The station's mission list: the tab reads count entries from the rest of the payload itself and
+    // refreshes.
+    virtual void ReadMissionList(int16_t count, BufIn& in) = 0;
 };

@@ -8,10 +8,14 @@
 #include "messages/items/item_messages.h"
 #include "messages/items/item_state_messages.h"
 #include "messages/login/character_list.h"
+#include "messages/login/client_update.h"
 #include "messages/login/connection_screen_messages.h"
 #include "messages/login/login_messages.h"
 #include "messages/login/steam_account_messages.h"
 #include "messages/message_hooks.h"
+#include "messages/missions/guide_and_lockout_messages.h"
+#include "messages/missions/mission_indicator_messages.h"
+#include "messages/missions/mission_messages.h"
 #include "messages/objects/control_messages.h"
 #include "messages/objects/new_sob_messages.h"
 #include "messages/objects/position_messages.h"
@@ -19,6 +23,8 @@
 #include "messages/objects/shields_and_credits.h"
 #include "messages/objects/ship_orders.h"
 #include "messages/player/player_messages.h"
+#include "messages/skills/skill_messages.h"
+#include "messages/skills/skill_set_messages.h"
 #include "messages/station/influence_rankings.h"
 #include "messages/station/station_goods.h"
 #include "messages/station/station_messages.h"
@@ -81,11 +87,15 @@ void InstallServerMessages()
     InstallServerMessageReader(56, ReadServerMessage<SCMstngoodeof>);
     InstallServerMessageReader(58, ReadServerMessage<SCMloginfail>);
     InstallServerMessageReader(59, ReadServerMessage<SCMcolonystatus>);
+    InstallServerMessageReader(60, ReadServerMessage<SCMskill>);
+    InstallServerMessageReader(61, ReadServerMessage<SCMstationskill>);
+    InstallServerMessageReader(62, ReadServerMessage<SCMskillpoints>);
     InstallServerMessageReader(63, ReadServerMessage<SCMopenurl>);
     InstallServerMessageReader(64, ReadServerMessage<SCMcharacterlist>);
     InstallServerMessageReader(65, ReadServerMessage<SCMconnecttxtmsg>);
     InstallServerMessageReader(66, ReadServerMessage<SCMnewsobnopos>);
     InstallServerMessageReader(67, ReadServerMessage<SCMdisconnect>);
+    InstallServerMessageReader(68, ReadServerMessage<SCMupdateclient>);
     InstallServerMessageReader(69, ReadServerMessage<SCMevent>);
     InstallServerMessageReader(70, ReadServerMessage<SCMjumpresult>);
     InstallServerMessageReader(71, ReadServerMessage<SCMdomstate>);
@@ -93,6 +103,9 @@ void InstallServerMessages()
     InstallServerMessageReader(73, ReadServerMessage<SCMgreetrequest>);
     InstallServerMessageReader(74, ReadServerMessage<SCMopenbrowser>);
     InstallServerMessageReader(75, ReadServerMessage<SCMfireilluminate>);
+    InstallServerMessageReader(76, ReadServerMessage<SCMmissionlist>);
+    InstallServerMessageReader(77, ReadServerMessage<SCMmissiondetails>);
+    InstallServerMessageReader(78, ReadServerMessage<SCMmissionaction>);
     InstallServerMessageReader(79, ReadServerMessage<SCMcontextsob>);
     InstallServerMessageReader(80, ReadServerMessage<SCMgalcontext>);
     InstallServerMessageReader(81, ReadServerMessage<SCMPillboxOwner>);
@@ -113,26 +126,36 @@ void InstallServerMessages()
     InstallServerMessageReader(112, ReadServerMessage<SCMshieldsdetails>);
     InstallServerMessageReader(113, ReadServerMessage<SCMtargetoptions>);
     InstallServerMessageReader(117, ReadServerMessage<SCMjuicedetails>);
+    InstallServerMessageReader(121, ReadServerMessage<SCMxpupdate>);
     InstallServerMessageReader(122, ReadServerMessage<SCMsendnews>);
     InstallServerMessageReader(123, ReadServerMessage<SCMvisualindicatorAttached>);
     InstallServerMessageReader(124, ReadServerMessage<SCMvisualindicatorPosition>);
+    InstallServerMessageReader(126, ReadServerMessage<SCMupdatemissionindicators>);
     InstallServerMessageReader(128, ReadServerMessage<SCMitemdurability>);
     InstallServerMessageReader(129, ReadServerMessage<SCMupdateCurTarget>);
     InstallServerMessageReader(130, ReadServerMessage<SCMcancelAp>);
     InstallServerMessageReader(133, ReadServerMessage<SCMshipweapons>);
     InstallServerMessageReader(134, ReadServerMessage<SCMBulkgalmap>);
+    InstallServerMessageReader(150, ReadServerMessage<SCMteamskill>);
     InstallServerMessageReader(151, ReadServerMessage<SCMBarrelRoll>);
     InstallServerMessageReader(152, ReadServerMessage<SCMQueueCount>);
     InstallServerMessageReader(154, ReadServerMessage<SCMVisageSkin>);
+    InstallServerMessageReader(155, ReadServerMessage<SCMspecialmissionindicator>);
     InstallServerMessageReader(156, ReadServerMessage<SCMOpenTradeTab>);
     InstallServerMessageReader(158, ReadServerMessage<SCMVisageSkinList>);
     InstallServerMessageReader(162, ReadServerMessage<SCMbonusConstructionSpeed>);
+    InstallServerMessageReader(163, ReadServerMessage<SCMSkillPointDebt>);
+    InstallServerMessageReader(164, ReadServerMessage<SCMownershipslots>);
     InstallServerMessageReader(165, ReadServerMessage<SCMwormholeUpdate>);
+    InstallServerMessageReader(166, ReadServerMessage<SCMadvskillpoints>);
+    InstallServerMessageReader(167, ReadServerMessage<SCMlockoutlist>);
     InstallServerMessageReader(168, ReadServerMessage<SCMPillboxMobileFormationUpdate>);
     InstallServerMessageReader(169, ReadServerMessage<SCMPillboxFormation>);
     InstallServerMessageReader(170, ReadServerMessage<SCMSteamAccountList>);
     InstallServerMessageReader(172, ReadServerMessage<SCMstngoodcomplexvendible>);
     InstallServerMessageReader(173, ReadServerMessage<SCMDummyItem>);
+    InstallServerMessageReader(181, ReadServerMessage<SCMSendSkills>);
+    InstallServerMessageReader(182, ReadServerMessage<SCMguideList>);
     InstallServerMessageReader(184, ReadServerMessage<SCMSteamAuthResponse>);
     InstallServerMessageReader(186, ReadServerMessage<SCMAccountInfo>);
     InstallServerMessageReader(187, ReadServerMessage<SCMmicroposupdate>);

@@ -47,6 +47,13 @@ struct FloatingTextLook
     int32_t riseDistance = 200;
 };
 
+// Tutorial hints that wait for the player's first accepted or first completed mission.
+enum class MissionTutorialHint
+{
+    FirstAccepted,
+    FirstCompleted,
+};
+
 struct ServerMessageHooks
 {
     // The object's target marker, fetched or made, shows the object's state.
@@ -127,5 +134,10 @@ struct ServerMessageHooks
     std::optional<bool> (*postProcessorPaused)() = nullptr;
     void (*addHyperspaceEffect)(int64_t lastTime) = nullptr;
     void (*addHyperspaceEffectLow)(float runTime, bool reverse) = nullptr;
+    // The character sheet's level texts: experience still needed, progress to the next level (a fraction)
+    // and the level.
+    void (*updateLevelDisplay)(int32_t experienceToGo, double progress, double level) = nullptr;
+    // When the tutorial hint shown now is of that kind, it counts as answered (closing it is not "unseen").
+    void (*answerMissionHint)(MissionTutorialHint hint) = nullptr;
 };
 ServerMessageHooks& GetServerMessageHooks();

@@ -1,8 +1,12 @@
 #include "platform/process_start.h"
 
+#include <glog/logging.h>
+
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -28,6 +32,8 @@ pid_t StartProcess(const std::string& program, const std::vector<std::string>& a
     }
     if (options.newSession)
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    if (!options.workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder.c_str());
 
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
@@ -57,6 +63,64 @@ void ReapWhenDone(pid_t child)
             }
         })
         .detach();
+}
+
+namespace
+{
+
+std::atomic<ProgramStarter*> installedStarter{nullptr};
+
+// Nothing found through PATH or the working folder, and nothing that is not a program file.
+bool IsExecutableFile(const std::string& path)
+{
+    struct stat status
+    {
+    };
+    return !path.empty() && path.front() == '/' && stat(path.c_str(), &status) == 0 &&
+           S_ISREG(status.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+class FileProgramStarter final : public ProgramStarter
+{
+public:
+    bool Start(const std::string& path, const std::vector<std::string>& arguments,
+               const std::string& workingFolder) override
+    {
+        if (!IsExecutableFile(path))
+            return false;
+        std::vector<std::string> argv{path};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        ProcessOptions options;
+        options.workingFolder = workingFolder;
+        std::string error;
+        const pid_t child = StartProcess(path, argv, options, error);
+        if (child < 0)
+        {
+            LOG(ERROR) << "Could not start " << path << ": " << error;
+            return false;
+        }
+        ReapWhenDone(child);
+        return true;
+    }
+};
+
+} // namespace
+
+ProgramStarter& SystemProgramStarter()
+{
+    static FileProgramStarter starter;
+    return starter;
+}
+
+ProgramStarter& ActiveProgramStarter()
+{
+    ProgramStarter* installed = installedStarter.load();
+    return installed != nullptr ? *installed : SystemProgramStarter();
+}
+
+void SetActiveProgramStarter(ProgramStarter* starter)
+{
+    installedStarter.store(starter);
 }
 
 } // namespace platform

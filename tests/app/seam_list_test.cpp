@@ -124,6 +124,8 @@ const std::set<std::string> kOpenSeams = {
     "ServerMessageHooks.postProcessorPaused",
     "ServerMessageHooks.addHyperspaceEffect",
     "ServerMessageHooks.addHyperspaceEffectLow",
+    "ServerMessageHooks.updateLevelDisplay",
+    "ServerMessageHooks.answerMissionHint",
 
     "AutopilotHooks.acquireDestinationMarker",
     "AutopilotHooks.releaseDestinationMarker",
@@ -334,7 +336,8 @@ Seams ReadSeams()
                                        QV_HOOK(dialogTabCount), QV_HOOK(selectDialogTabByCaption),
                                        QV_HOOK(selectDialogTab),
                                        QV_HOOK(hasSceneManager), QV_HOOK(postProcessorPaused),
-                                       QV_HOOK(addHyperspaceEffect), QV_HOOK(addHyperspaceEffectLow)});
+                                       QV_HOOK(addHyperspaceEffect), QV_HOOK(addHyperspaceEffectLow),
+                                       QV_HOOK(updateLevelDisplay), QV_HOOK(answerMissionHint)});
     }
     {
         const UniverseHooks& hooks = GetUniverseHooks();

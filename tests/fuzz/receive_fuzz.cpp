@@ -1,18 +1,31 @@
 // The receive path: bytes as they come off the socket, in reads of varying size, framed and dispatched
 // (fragments, listeners and every message reader the client installs included) into a small world: the
 // player's ship, a station, a player base, a pillbox, a planet and a wormhole in a galaxy, with fake visages and
-// skins, and items on the ship and the station, so that the messages about objects and items find some. The
-// player is docked at the station, where a second ship of the player's is docked too. Each input starts from
-// that world with the feature words 0.
+// skins, and items on the ship and the station, so that the messages about objects and items find some; the
+// player docked at the station, where a second ship of the player's is docked too; the built-in and a server's
+// skill set, the player's skills, and the mission, skill-training, guide, lockout and indicator windows (keeping
+// what they are given, the player's missions among it). Each input starts from that world with the feature
+// words 0.
+#include "core/config.h"
 #include "game/game_status.h"
+#include "managers/agent_manager.h"
+#include "managers/content_guide_manager.h"
+#include "managers/lockout_manager.h"
+#include "managers/mission_tracker_manager.h"
+#include "managers/missions_manager.h"
+#include "managers/skillz_manager.h"
+#include "managers/special_indicator_manager.h"
 #include "messages/item_payloads.h"
 #include "messages/message_catalogue.h"
 #include "messages/sob_payloads.h"
+#include "model/items/dummy_items.h"
+#include "model/items/skill_sets.h"
+#include "model/items/skill_table.h"
 #include "net/dispatcher.h"
 #include "net/fragments.h"
 #include "net/framing.h"
+#include "platform/process_start.h"
 #include "quiet_sending.h"
-#include "model/items/dummy_items.h"
 #include "services/game_values.h"
 #include "services/message_box.h"
 #include "support/fake_visages.h"
@@ -22,6 +35,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -32,6 +48,74 @@ struct AnsweringBoxes : MessageBoxPresenter
     int32_t Show(const MessageBoxRequest&) override { return kMessageBoxAnsweredOk; }
     int32_t ShowTextInput(const TextInputBoxRequest&, std::wstring&) override { return kMessageBoxAnsweredCancel; }
 } boxes;
+
+// The windows keep what the messages hand them, so that the next message of an input meets it.
+struct MissionsWindow final : managers::MissionsManager
+{
+    void SetMissionList(std::map<int16_t, MissionInfo> list) override { missions = std::move(list); }
+    void SetMissionDetails(const MissionInfo& mission) override { missions[mission.id] = mission; }
+    std::map<int16_t, MissionInfo> missions;
+};
+struct AgentWindow final : managers::AgentManager
+{
+    void ShowMission(const MissionInfo& mission) override { shown = mission; }
+    void ShowMissionComplete(const std::string& text) override { completion = text; }
+    MissionInfo shown;
+    std::string completion;
+};
+struct TrackerWindow final : managers::MissionTrackerManager
+{
+    void ApplyMissionUpdate(const MissionInfo& mission) override { tracked[mission.id] = mission; }
+    std::map<int16_t, MissionInfo> tracked;
+};
+struct SkillzWindow final : managers::SkillzManager
+{
+    void Start2Writhe() override {}
+    void UpdateSkillzTable() override {}
+    void SetSkillPointText() override {}
+    void SetStationSkills(int16_t) override {}
+};
+struct GuideWindow final : managers::ContentGuideManager
+{
+    void SetGuides(std::map<int32_t, ContentGuide> taken) override { guides = std::move(taken); }
+    std::map<int32_t, ContentGuide> guides;
+};
+struct LockoutWindow final : managers::LockoutManager
+{
+    void RefreshAll() override {}
+};
+struct IndicatorWindow final : managers::SpecialIndicatorManager
+{
+    void ShowIndicator(int32_t, int32_t, const std::wstring&, const std::string&) override {}
+    void HideIndicator() override {}
+};
+// Nothing is ever started from a fuzzed update demand.
+struct RefusingStarter final : platform::ProgramStarter
+{
+    bool Start(const std::string&, const std::vector<std::string>&, const std::string&) override
+    {
+        return false;
+    }
+};
+
+struct Windows
+{
+    LogicManager logic;
+    MissionsWindow missions;
+    AgentWindow agent;
+    TrackerWindow tracker;
+    SkillzWindow skillz;
+    GuideWindow guides;
+    LockoutWindow lockouts;
+    IndicatorWindow indicator;
+    RefusingStarter starter;
+};
+
+Windows& GetWindows()
+{
+    static Windows windows;
+    return windows;
+}
 
 const bool quiet = QuietSending();
 const bool installed = []
@@ -44,6 +128,56 @@ const bool installed = []
     SetMessageBoxPresenter(&boxes);
     return true;
 }();
+
+// At the first input, once every global of the libraries is constructed (the skill table is one).
+void InstallWindowsOnce()
+{
+    static const bool done = []
+    {
+        BuildSkillTables();
+        Windows& windows = GetWindows();
+        LogicManager::SetLogicManager(&windows.logic);
+        windows.logic.RegisterHandler(managers::MissionsManager::kName, &windows.missions);
+        windows.logic.RegisterHandler(managers::AgentManager::kName, &windows.agent);
+        windows.logic.RegisterHandler(managers::MissionTrackerManager::kName, &windows.tracker);
+        windows.logic.RegisterHandler(managers::SkillzManager::kName, &windows.skillz);
+        windows.logic.RegisterHandler(managers::ContentGuideManager::kName, &windows.guides);
+        windows.logic.RegisterHandler(managers::LockoutManager::kName, &windows.lockouts);
+        windows.logic.RegisterHandler(managers::SpecialIndicatorManager::kName, &windows.indicator);
+        platform::SetActiveProgramStarter(&windows.starter);
+        return true;
+    }();
+    (void)done;
+}
+
+// A small server set under the game host (no settings: the default host), the player's skills, a station's
+// offer on display and two missions of the player.
+void MakeSkillsAndMissions()
+{
+    SkillSet& set = SkillSets[kDefaultGameHost];
+    set = SkillSet();
+    set.count = 2;
+    set.names = {"Thrust", "Salvage"};
+    set.descriptions = {"Faster", "More parts"};
+    set.maxLevels = {5, 3};
+    set.requiredSkills = {-1, 0};
+    set.checksum = 42;
+    skillLevels = {{0, 2}, {1, 1}};
+    Windows& windows = GetWindows();
+    windows.skillz.stationSkills = {{1, {1, 2, "Tome", 100, 3}}};
+    windows.skillz.shownSkillId = 1;
+    windows.missions.missions.clear();
+    for (int16_t id : {11, 12})
+    {
+        MissionInfo& mission = windows.missions.missions[id];
+        mission.id = id;
+        mission.status = 2;
+        mission.texts[1] = "Mission " + std::to_string(id);
+    }
+    windows.tracker.tracked = windows.missions.missions;
+    windows.guides.guides.clear();
+    windows.lockouts.lockouts = {{"Nexus", 60, 0, true}};
+}
 
 void MakeWorld()
 {
@@ -71,6 +205,8 @@ void MakeWorld()
     DispatchPacket(kDock, std::vector<uint8_t>(
                               WireBytes().I32(600).I16(1).Str("Haven").U64(0).U64(0).U8(0).U8(0).U8(0)));
     DispatchPacket(kNewDockedSob, ShipPayload(502, {}));
+    InstallWindowsOnce();
+    MakeSkillsAndMissions();
 }
 } // namespace
 

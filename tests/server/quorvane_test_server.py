@@ -52,6 +52,7 @@ SC_SOBLOCATION = 53
 SC_LOGINFAIL = 58
 SC_CHARACTERLIST = 64
 SC_DISCONNECT = 67
+SC_UPDATECLIENT = 68
 SC_GALAXYLISTEND = 87
 SC_NUDGE = 97
 SC_FRAGMENT = 103
@@ -732,6 +733,15 @@ def scenario_station_select(conn, args):
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
+def scenario_update(conn, args):
+    """Demands a newer client: the client starts its updater and leaves in order (it logs out)."""
+    answer_globals(conn)
+    conn.send_packet(SC_UPDATECLIENT)
+    say("update-demanded")
+    conn.expect(CS_LOGOUT)
+    conn.expect_end()
+
+
 SCENARIOS = {
     "login": scenario_login,
     "world": scenario_world,
@@ -748,6 +758,7 @@ SCENARIOS = {
     "silent": scenario_silent,
     "ping-during-box": scenario_ping_during_box,
     "reconnect": scenario_reconnect,
+    "update": scenario_update,
 }
 
 

@@ -70,6 +70,8 @@ public:
     static void RecordCall(std::string call) { Current().Record(std::move(call)); }
     const std::vector<std::string>& Calls() const { return calls_; }
     void ClearCalls() { calls_.clear(); }
+    // The calls since the last take (or clear), and the list emptied.
+    std::vector<std::string> TakeCalls() { return std::exchange(calls_, {}); }
 
     // The client messages sent so far: type byte first, then the payload.
     std::vector<std::vector<uint8_t>> Sent() const

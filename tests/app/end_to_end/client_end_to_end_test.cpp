@@ -48,11 +48,12 @@ class ClientProcess
 public:
     // With dataFolder empty, the project's data folder; standard error goes to the home's "stderr.txt".
     // With display empty, the test's own display; with kNoDisplay, none. The sound's settings (ALSOFT_*)
-    // are the given ones; the options follow the data folder on the command line.
+    // are the given ones; the options follow the data folder on the command line. program is the client's
+    // executable (a copy of it elsewhere, for one).
     ClientProcess(const TempFolder& home, int serverPort, const std::string& dataFolder = QV_DATA_DIR,
                   const std::string& display = "",
                   const std::vector<std::string>& soundEnvironment = {"ALSOFT_DRIVERS=null"},
-                  const std::vector<std::string>& options = {})
+                  const std::vector<std::string>& options = {}, const std::string& program = QV_CLIENT)
     {
         std::vector<std::string> environment = soundEnvironment;
         for (char** variable = environ; *variable != nullptr; ++variable)
@@ -70,7 +71,7 @@ public:
             environment.push_back("QUORVANE_TEST_SERVER=127.0.0.1:" + std::to_string(serverPort));
         // After each answered ping the client logs what it holds of the world ("probe ..." lines).
         environment.push_back("QUORVANE_TEST_PROBE=1");
-        std::vector<std::string> arguments = {QV_CLIENT, "-data", dataFolder};
+        std::vector<std::string> arguments = {program, "-data", dataFolder};
         arguments.insert(arguments.end(), options.begin(), options.end());
         std::vector<char*> argv = SpawnArguments(arguments);
         std::vector<char*> envp = SpawnArguments(environment);
@@ -78,7 +79,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, home.File("stderr.txt").c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&pid_, QV_CLIENT, &actions, nullptr, argv.data(), envp.data()) != 0)
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -584,6 +585,39 @@ TEST(ClientEndToEnd, DockedWithoutAShipThePlayerSelectsTheShipDockedForThem)
     const std::string objects = " galaxy=3 objects=500:SOB_SPACESHIP:300,0 600:SOB_SPACEBASE:300,0 detached=";
     EXPECT_EQ(probes[1], "probe ship=0 docked=600" + objects + " docked-ships=");
     EXPECT_EQ(probes[2], "probe ship=501 docked=600" + objects + "501 docked-ships=501");
+}
+
+// A server that finds the client too old: the client, copied into an installation folder of its own with a
+// recording "refitter.exe" beside it, starts that updater there with "-autostart", logs out and ends with 0.
+TEST(ClientEndToEnd, ADemandedUpdateStartsTheUpdaterBesideTheClientAndTheClientEnds)
+{
+    namespace fs = std::filesystem;
+    TempFolder home;
+    const fs::path install = home.File("install");
+    fs::create_directories(install);
+    const std::string client = (install / "Quorvane.exe").string();
+    std::error_code linked;
+    fs::create_hard_link(QV_CLIENT, client, linked);
+    if (linked)
+        fs::copy_file(QV_CLIENT, client);
+    const std::string record = home.File("updater-started");
+    const std::string updater = (install / "refitter.exe").string();
+    WriteFile(updater, "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" \"$(pwd -P)\" > '" + record + ".part' && mv '" +
+                           record + ".part' '" + record + "'\n");
+    fs::permissions(updater, fs::perms::owner_all);
+
+    TestServerProcess server("update");
+    ASSERT_GT(server.Port(), 0);
+    ClientProcess process(home, server.Port(), QV_DATA_DIR, "", {"ALSOFT_DRIVERS=null"}, {}, client);
+    ASSERT_TRUE(process.Started());
+    ExpectLines(server, {"asked-for-globals", "update-demanded", "passed"});
+    EXPECT_EQ(server.Wait(), 0);
+    EXPECT_EQ(process.Wait(), 0);
+    for (int tries = 0; tries < 200 && !fs::exists(record); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string folder = fs::canonical(install).string();
+    EXPECT_EQ(ReadFile(record), folder + "/refitter.exe\n-autostart\n" + folder + "\n");
+    EXPECT_NE(ReadFile(home.File("settings/quorvane/quorvane.log")).find("Quorvane ended"), std::string::npos);
 }
 
 // Without the test hook's connection: the login dialog comes up with the saved server ("Custom", since no

@@ -1,0 +1,93 @@
+#include "platform/process_start.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_folder.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// Waits for a file that another process writes and renames into place when done.
+bool WaitForFile(const std::string& path)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(path))
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// A program that writes its arguments and its working folder, one per line, into "started" beside it.
+void WriteRecordingProgram(const std::string& path, const std::string& result)
+{
+    WriteFile(path, "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" \"$(pwd -P)\" > '" + result + ".part' && mv '" +
+                        result + ".part' '" + result + "'\n");
+    fs::permissions(path, fs::perms::owner_all);
+}
+
+} // namespace
+
+TEST(ProgramStarterTest, StartsTheFileWithItsArgumentsInTheWorkingFolder)
+{
+    TempFolder install;
+    TempFolder elsewhere;
+    const std::string program = install.File("refitter.exe");
+    const std::string result = elsewhere.File("started");
+    WriteRecordingProgram(program, result);
+
+    ASSERT_TRUE(platform::SystemProgramStarter().Start(program, {"-autostart"},
+                                                       fs::canonical(install.File("")).string()));
+    ASSERT_TRUE(WaitForFile(result));
+    EXPECT_EQ(ReadFile(result), program + "\n-autostart\n" + fs::canonical(install.File("")).string() + "\n");
+}
+
+TEST(ProgramStarterTest, OnlyAnExistingExecutableFileNamedByAnAbsolutePathIsStarted)
+{
+    TempFolder install;
+    const std::string result = install.File("started");
+    const std::string program = install.File("refitter.exe");
+    WriteRecordingProgram(program, result);
+    const std::string plain = install.File("plain.exe");
+    WriteFile(plain, "#!/bin/sh\ntouch '" + result + "'\n");
+    fs::permissions(plain, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_directory(install.File("folder.exe"));
+
+    platform::ProgramStarter& starter = platform::SystemProgramStarter();
+    const fs::path before = fs::current_path();
+    fs::current_path(install.File(""));
+    // Relative names would be looked for in the working folder (or through PATH): never.
+    EXPECT_FALSE(starter.Start("refitter.exe", {}, install.File("")));
+    EXPECT_FALSE(starter.Start("./refitter.exe", {}, install.File("")));
+    fs::current_path(before);
+    EXPECT_FALSE(starter.Start("", {}, install.File("")));
+    EXPECT_FALSE(starter.Start(install.File("missing.exe"), {}, install.File("")));
+    EXPECT_FALSE(starter.Start(plain, {}, install.File("")));
+    EXPECT_FALSE(starter.Start(install.File("folder.exe"), {}, install.File("")));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(fs::exists(result));
+}
+
+TEST(ProgramStarterTest, TheActiveStarterIsTheSystemsUnlessOneIsInstalled)
+{
+    struct Refusing final : platform::ProgramStarter
+    {
+        bool Start(const std::string&, const std::vector<std::string>&, const std::string&) override
+        {
+            return false;
+        }
+    } refusing;
+    EXPECT_EQ(&platform::ActiveProgramStarter(), &platform::SystemProgramStarter());
+    platform::SetActiveProgramStarter(&refusing);
+    EXPECT_EQ(&platform::ActiveProgramStarter(), &refusing);
+    platform::SetActiveProgramStarter(nullptr);
+    EXPECT_EQ(&platform::ActiveProgramStarter(), &platform::SystemProgramStarter());
+}
