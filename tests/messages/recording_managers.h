@@ -98,6 +98,7 @@ struct RecordingShipsManager : ShipsManager
 struct RecordingTradePropManager : TradePropManager
 {
     void ScheduleRefresh() override { MessageHarness::RecordCall("TradePropManager::ScheduleRefresh"); }
+    void GoodsListEnd() override { MessageHarness::RecordCall("TradePropManager::GoodsListEnd"); }
     // "TradePropManager::AddGood <item id> <type id> <sell> <buy> <min> <max> <make> <stock> <last>", then
     // for a complex good " | name:type:count ... | ..."; the items stay in goods.
     void AddGood(std::unique_ptr<Item> item, const StationGoodValues& values, const GoodComponentLists* components,
@@ -193,7 +194,6 @@ struct RecordingTSLManager : TSLManager
     void RefreshTSLItems() override { MessageHarness::RecordCall("TSLManager::RefreshTSLItems"); }
 
     int32_t id;
-    void GoodsListEnd() override { MessageHarness::RecordCall("TradePropManager::GoodsListEnd"); }
 };
 
 struct RecordingGeneralPropManager : GeneralPropManager
@@ -450,6 +450,8 @@ struct RecordingModeratorManager : managers::ModeratorManager
 struct RecordingBottomBarManager : managers::BottomBarManager
 {
     void OnHello() override { MessageHarness::RecordCall("BottomBarManager::OnHello"); }
+};
+
 // The character, skill and mission windows: each call becomes "Class::Operation" with its arguments; the
 // records they take are written field by field (MissionText).
 struct RecordingSkillzManager : managers::SkillzManager

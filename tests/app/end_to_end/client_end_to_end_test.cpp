@@ -672,7 +672,7 @@ TEST(ClientEndToEnd, TheLoginScreenLeadsThroughTheCharacterChoiceIntoTheGame)
 TEST(ClientEndToEnd, AnAccountWithoutCharactersCreatesOneAndEntersWithIt)
 {
     TempFolder home;
-    TestServerProcess server("characters", {"--login", "pilot", "--password", "pw", "--create", "Nova", "--choose", "21",
+    TestServerProcess server("characters", {"--login", "pilot", "--password", "pw", "--create", "nova", "--choose", "21",
                                             "--skill-stamp", DefaultSkillStamp()});
     ASSERT_GT(server.Port(), 0);
     WriteLoginSettings(home, server.Port());
@@ -684,17 +684,18 @@ TEST(ClientEndToEnd, AnAccountWithoutCharactersCreatesOneAndEntersWithIt)
     ExpectLines(server, {"asked-for-globals", "logged-on", "listed 0"});
     std::this_thread::sleep_for(std::chrono::seconds(1));
     keyboard.Click(kNewCharacterNameX, kNewCharacterY);
-    keyboard.Type("Nova");
+    keyboard.Type("nova");
     keyboard.Click(kCreateCharacterX, kNewCharacterY);
-    ExpectLines(server, {"created Nova", "listed 1"});
+    ExpectLines(server, {"created nova", "listed 1"});
     std::this_thread::sleep_for(std::chrono::seconds(1));
     keyboard.Click(kCharacterButtonX, CharacterButtonY(1));
     ExpectLines(server, {"selected 21", "hello-answered", "ponged"});
     CloseAndExpectBothPassed(server, client);
 }
 
-// No server at first: the Connect fails, the form retries on its own (a failure while a retry is scheduled only
-// adds to the log), and once the server is there the next attempt logs in with what was typed.
+// No server at first: a Connect fails and only says so; a second one fails too and the form retries on its
+// own (a failure while a retry is scheduled only adds to the log); once the server is there the next attempt
+// logs in with what was typed.
 TEST(ClientEndToEnd, WithoutAServerTheLoginScreenRetriesUntilItLogsIn)
 {
     TempFolder home;
@@ -706,7 +707,10 @@ TEST(ClientEndToEnd, WithoutAServerTheLoginScreenRetriesUntilItLogsIn)
     Keyboard keyboard = AtTheLoginDialog();
     ASSERT_TRUE(keyboard.Ready());
     TypeLoginAndConnect(keyboard, "pilot", "pw");
-    // Attempts after 500 ms, then 1000 ms more: at least two have failed by now.
+    // The first failure only reaches the log; the second Connect's failure starts the retries: after 500 ms,
+    // then 1000 ms more, so at least one retry has failed too by the time the server is up.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    keyboard.Click(kConnectX, kConnectY);
     std::this_thread::sleep_for(std::chrono::seconds(3));
     TestServerProcess server("logon", {"--login", "pilot", "--password", "pw", "--port", std::to_string(port)});
     ASSERT_EQ(server.Port(), port);
@@ -716,7 +720,7 @@ TEST(ClientEndToEnd, WithoutAServerTheLoginScreenRetriesUntilItLogsIn)
     size_t failures = 0;
     for (size_t at = log.find("Connection failed."); at != std::string::npos; at = log.find("Connection failed.", at + 1))
         ++failures;
-    EXPECT_GE(failures, 2u) << log;
+    EXPECT_GE(failures, 3u) << log;
     EXPECT_EQ(log.find("Reconnecting..."), log.rfind("Reconnecting...")) << "the retry started once";
     EXPECT_NE(log.find("Attempting reconnection"), std::string::npos) << log;
 }
