@@ -1,6 +1,8 @@
 #include "app/world_probe.h"
 
 #include "game/game_status.h"
+#include "model/items/item.h"
+#include "model/objects/husk.h"
 #include "model/objects/space_base.h"
 #include "model/objects/space_object.h"
 #include "net/ping.h"
@@ -10,9 +12,27 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace
 {
+// "<container id>:<item id>x<quantity>,..." in the container's order; "<id>:" when it holds none.
+std::string ItemsOf(int32_t id)
+{
+    std::string text = std::to_string(id) + ":";
+    const auto found = sobs.find(id);
+    const auto* holder = found != sobs.end() ? dynamic_cast<const Husk*>(found->second) : nullptr;
+    if (holder == nullptr)
+        return text;
+    const char* separator = "";
+    for (const std::unique_ptr<Item>& item : holder->Items())
+    {
+        text += separator + std::to_string(item->m_itemId) + "x" + std::to_string(item->m_quantity);
+        separator = ",";
+    }
+    return text;
+}
+
 void LogWorldProbe()
 {
     LOG(INFO) << WorldProbeLine();
@@ -48,6 +68,9 @@ std::string WorldProbeLine()
                 line += separator + std::to_string(id);
                 separator = " ";
             }
+            // The player's credits, and what the player's ship and the station hold.
+            line += " credits=" + std::to_string(PlayerCredits) + " items=" + ItemsOf(playerShipId) + " " +
+                    ItemsOf(dockedBaseId);
         }
     return line;
 }

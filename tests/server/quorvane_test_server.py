@@ -43,8 +43,12 @@ SC_NEWSOB = 8
 SC_NEWCONTROL = 9
 SC_SOBPOSITION = 11
 SC_SOBGONE = 12
+SC_SHIELDS = 13
+SC_CREDITS = 14
 SC_DOCK = 18
 SC_UNDOCK = 19
+SC_ITEM = 21
+SC_ITEMQUANT = 22
 SC_GALAXY = 24
 SC_NEWDOCKEDSOB = 25
 SC_GALMAP = 45
@@ -54,10 +58,12 @@ SC_CHARACTERLIST = 64
 SC_DISCONNECT = 67
 SC_UPDATECLIENT = 68
 SC_GALAXYLISTEND = 87
+SC_ITEMLIST = 91
 SC_NUDGE = 97
 SC_FRAGMENT = 103
 SC_SERVEROPTIONS = 125
 SC_SERVERGLOBALS = 127
+SC_UPDATETARGET = 129
 SC_RPONG = 131
 
 HIGH_VERSION_BYTES = 0x800000
@@ -683,6 +689,13 @@ def scenario_login(conn, args):
     conn.expect_skipping(CS_LOGOUT, skipped)
     say("logged-out")
     conn.expect_end()
+def item_record(item_id, quantity, name="Ore"):
+    """An item record under feature words 0 and no flags (docs/protocol.md, "Items"): kind, type id, id,
+    quantity, flags, name, size, weight, tech level, item type, no roll choices."""
+    return (struct.pack("<bhiiH", 5, 7, item_id, quantity, 0) + cstring(name) +
+            struct.pack("<iihbi", 1, 2, 3, 4, 0))
+
+
 def dock_payload(base_id, description, control=1):
     """SC_dock: base id, control level, description, base values A and B, the station flag, base flags 1
     and 2, then the optional full-service flag, base flag 0 and base flag 4."""
@@ -711,6 +724,23 @@ def scenario_station(conn, args):
     probe_step(conn, "docked", skipped)
     conn.send_packet(SC_NEWDOCKEDSOB, ship_state(501, 0, 0, "Spare"))
     probe_step(conn, "second-ship", skipped)
+    # The ship's cargo and the station's goods, a quantity changed, the player's credits and shields.
+    conn.send_packet(SC_ITEM, struct.pack("<i", 500) + item_record(900, 3))
+    conn.send_packet(SC_ITEMLIST, struct.pack("<ii", 2, 600) + item_record(4, 1) + item_record(5, 9))
+    conn.send_packet(SC_ITEMQUANT, struct.pack("<iii", 900, 7, 500))
+    conn.send_packet(SC_CREDITS, struct.pack("<qi", 12345, 0))
+    conn.send_packet(SC_SHIELDS, struct.pack("<idd", 500, 80.0, 100.0))
+    probe_step(conn, "items", skipped)
+    # The server moves the player's target: a known object is targeted (and the client says so), an unknown
+    # id sends nothing.
+    conn.send_packet(SC_UPDATETARGET, struct.pack("<i", 600))
+    target = Reader(conn.expect_skipping(CS_TARGET, skipped))
+    if target.i32() != 600:
+        raise ScenarioFailed("targeted another object than 600")
+    target.done()
+    say("targeted 600")
+    conn.send_packet(SC_UPDATETARGET, struct.pack("<i", 999))
+    probe_step(conn, "unknown-target", skipped)
     conn.send_packet(SC_UNDOCK, struct.pack("<iB", 500, 1))
     probe_step(conn, "undocked", skipped)
     conn.expect_skipping(CS_LOGOUT, skipped)

@@ -544,8 +544,10 @@ TEST(ClientEndToEnd, TheWorldMessagesBuildGalaxiesObjectsAndTheirMotion)
     EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a world message was refused";
 }
 
-// Docking with the player's ship, a second ship of the player's docked in the base, and the undock that
-// clears the base's other ships: the probe after each step shows the docked base and its ships.
+// Docking with the player's ship, a second ship of the player's docked in the base, the ship's cargo and the
+// station's goods, a quantity, the credits and the shields, the target the server sets (a known object is
+// targeted and the server told, an unknown id sends nothing), and the undock that clears the base's other
+// ships: the probe after each step shows the docked base, its ships, the credits and both containers' items.
 TEST(ClientEndToEnd, DockingAtAStationAndLeavingIt)
 {
     TempFolder home;
@@ -553,14 +555,18 @@ TEST(ClientEndToEnd, DockingAtAStationAndLeavingIt)
     ASSERT_GT(server.Port(), 0);
     ClientProcess client(home, server.Port());
     ASSERT_TRUE(client.Started());
-    ExpectLines(server, {"asked-for-globals", "objects", "control", "docked", "second-ship", "undocked"});
+    ExpectLines(server, {"asked-for-globals", "objects", "control", "docked", "second-ship", "items", "targeted 600",
+                         "unknown-target", "undocked"});
     CloseAndExpectBothPassed(server, client);
     const std::string objects = " galaxy=3 objects=500:SOB_SPACESHIP:300,0 600:SOB_SPACEBASE:300,0 detached=";
+    const std::string bothShips = objects + "501 docked-ships=500 501";
     EXPECT_EQ(ProbeLines(home), (std::vector<std::string>{
                                     "probe ship=0 docked=0" + objects,
                                     "probe ship=500 docked=0" + objects,
-                                    "probe ship=500 docked=600" + objects + " docked-ships=500",
-                                    "probe ship=500 docked=600" + objects + "501 docked-ships=500 501",
+                                    "probe ship=500 docked=600" + objects + " docked-ships=500 credits=0 items=500: 600:",
+                                    "probe ship=500 docked=600" + bothShips + " credits=0 items=500: 600:",
+                                    "probe ship=500 docked=600" + bothShips + " credits=12345 items=500:900x7 600:4x1,5x9",
+                                    "probe ship=500 docked=600" + bothShips + " credits=12345 items=500:900x7 600:4x1,5x9",
                                     "probe ship=500 docked=0" + objects,
                                 }));
     const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
@@ -583,8 +589,8 @@ TEST(ClientEndToEnd, DockedWithoutAShipThePlayerSelectsTheShipDockedForThem)
     const std::vector<std::string> probes = ProbeLines(home);
     ASSERT_EQ(probes.size(), 3u);
     const std::string objects = " galaxy=3 objects=500:SOB_SPACESHIP:300,0 600:SOB_SPACEBASE:300,0 detached=";
-    EXPECT_EQ(probes[1], "probe ship=0 docked=600" + objects + " docked-ships=");
-    EXPECT_EQ(probes[2], "probe ship=501 docked=600" + objects + "501 docked-ships=501");
+    EXPECT_EQ(probes[1], "probe ship=0 docked=600" + objects + " docked-ships= credits=0 items=0: 600:");
+    EXPECT_EQ(probes[2], "probe ship=501 docked=600" + objects + "501 docked-ships=501 credits=0 items=501: 600:");
 }
 
 // A server that finds the client too old: the client, copied into an installation folder of its own with a
