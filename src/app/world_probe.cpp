@@ -57,6 +57,14 @@ std::string WorldProbeLine()
         line += separator + std::to_string(id);
         separator = " ";
     }
+    // The hotkeys that hold an item, as "<hotkey>:<item id>".
+    separator = " hotkeys=";
+    for (const auto& [hotkey, slot] : QuickKeyTable)
+        if (slot.itemId != 0)
+        {
+            line += separator + std::to_string(hotkey) + ":" + std::to_string(slot.itemId);
+            separator = ",";
+        }
     // While docked: the ships the docked base lists, in docking order.
     if (auto found = sobs.find(dockedBaseId); dockedBaseId != 0 && found != sobs.end())
         if (const auto* base = dynamic_cast<const SpaceBase*>(found->second))

@@ -45,15 +45,19 @@ SC_SOBPOSITION = 11
 SC_SOBGONE = 12
 SC_SHIELDS = 13
 SC_CREDITS = 14
+SC_TEXTMESSAGE = 16
 SC_DOCK = 18
 SC_UNDOCK = 19
+SC_DEATH = 20
 SC_ITEM = 21
 SC_ITEMQUANT = 22
 SC_GALAXY = 24
 SC_NEWDOCKEDSOB = 25
 SC_GALMAP = 45
+SC_QUICKKEY = 49
 SC_SOBLOCATION = 53
 SC_LOGINFAIL = 58
+SC_OPENURL = 63
 SC_CHARACTERLIST = 64
 SC_DISCONNECT = 67
 SC_UPDATECLIENT = 68
@@ -65,6 +69,7 @@ SC_SERVEROPTIONS = 125
 SC_SERVERGLOBALS = 127
 SC_UPDATETARGET = 129
 SC_RPONG = 131
+SC_SENDSKILLS = 181
 
 HIGH_VERSION_BYTES = 0x800000
 HIGH_BUILD = 0x80000000
@@ -669,14 +674,34 @@ def enter_game(conn, args):
     send_hello(conn, args, announce=False)
 
 
+def skill_set_payload(stamp):
+    """SCMSendSkills: one skill (name, description, four level texts, maximum level, required skill) under the
+    stamp."""
+    skill = b"".join(cstring(text) for text in ("Piloting", "Flying", "I", "II", "III", "IV"))
+    return struct.pack("<iq", 1, stamp) + skill + struct.pack("<ii", 4, -1)
+
+
 def scenario_login(conn, args):
-    """The messages that frame a stay in the game. The hello (moderator flags) is answered with the stamp of
-    the skill set the client holds (--skill-stamp). Then an alert, a ping and a disconnect in one write: the
-    alert's box holds back every packet but pings, so the ping is answered while the box is up, and the
-    disconnect comes through only once the player has closed it; the client then logs out."""
+    """The messages of a stay in the game. The server's skill set (stamp --skill-stamp) comes first, and the
+    hello (moderator flags) is answered with its stamp. In the world: a system notice, a hotkey the server
+    puts an item on, two web pages to open (an https one and a "file:" one, which is refused), the player's
+    death with a new start. Then an alert, a ping and a disconnect in one write: the alert's box holds back
+    every packet but pings, so the ping is answered while the box is up, and the disconnect comes through only
+    once the player has closed it; the client then logs out."""
     answer_globals(conn)
+    conn.send_packet(SC_SENDSKILLS, skill_set_payload(args.skill_stamp))
     send_hello(conn, args, 0x3)
     skipped = IN_GAME_UNASKED
+    conn.send_packet(SC_NEWSOB, ship_state(500, 0, 0, "Mine"))
+    conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
+    conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 1) + cstring("Server restart in 5 minutes") + cstring(""))
+    conn.send_packet(SC_QUICKKEY, struct.pack("<hiiii", 2, 900, 7, 5, 0) + cstring("Ore"))
+    probe_step(conn, "hotkey", skipped)
+    conn.send_packet(SC_OPENURL, cstring("https://news.example.test/today"))
+    conn.send_packet(SC_OPENURL, cstring("file:///etc/passwd"))
+    probe_step(conn, "pages", skipped)
+    conn.send_packet(SC_DEATH, struct.pack("<B", 1))
+    probe_step(conn, "dead", skipped)
     burst = b"".join(HEADER.pack(len(payload), msg_type) + payload for msg_type, payload in [
         (SC_ALERT, cstring("Docking bay closed")),
         (SC_PING, struct.pack("<ii", 7, 8)),
@@ -689,6 +714,8 @@ def scenario_login(conn, args):
     conn.expect_skipping(CS_LOGOUT, skipped)
     say("logged-out")
     conn.expect_end()
+
+
 def item_record(item_id, quantity, name="Ore"):
     """An item record under feature words 0 and no flags (docs/protocol.md, "Items"): kind, type id, id,
     quantity, flags, name, size, weight, tech level, item type, no roll choices."""

@@ -751,18 +751,27 @@ TEST(ClientEndToEnd, ARefusedLogonShowsTheServersReasonOnTheLoginScreen)
               std::string::npos);
 }
 
-// The messages that frame a stay in the game: the hello is answered with the stamp of the skill set the
-// client holds (its built-in "Default" one); an alert's box holds back the server's disconnect, pings still
-// answered, until the player presses Return; the disconnect then logs the client out and its reason reaches
-// the event line (the log while there is no chat).
-TEST(ClientEndToEnd, HelloAlertAndDisconnectFromTheServer)
+// The messages of a stay in the game. The server's skill set comes first, and the hello is answered with its
+// stamp. A system notice reaches the event line (the log while there is no chat); the hotkey the server fills
+// and the player's death with a new start show in the probe; of two web pages the https one is opened and the
+// "file:" one refused (a recording opener on PATH sees only the first). An alert's box holds back the
+// server's disconnect, pings still answered, until the player presses Return; the disconnect then logs the
+// client out and its reason reaches the event line.
+TEST(ClientEndToEnd, ALoggedInPlayerGetsTheServersSkillsNoticesHotkeysPagesDeathAlertAndDisconnect)
 {
     TempFolder home;
-    TestServerProcess server("login", {"--skill-stamp", DefaultSkillStamp()});
+    const std::string bin = home.File("bin");
+    std::filesystem::create_directories(bin);
+    const std::string opened = home.File("opened.txt");
+    WriteFile(bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + opened + "'\n");
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    TestServerProcess server("login", {"--skill-stamp", "72623859790382856"});
     ASSERT_GT(server.Port(), 0);
-    ClientProcess client(home, server.Port());
+    ClientProcess client(home, server.Port(), QV_DATA_DIR, "",
+                         {"ALSOFT_DRIVERS=null", "PATH=" + bin + ":" + (path != nullptr ? path : "/usr/bin:/bin")});
     ASSERT_TRUE(client.Started());
-    ExpectLines(server, {"asked-for-globals", "hello-answered", "alert-up"});
+    ExpectLines(server, {"asked-for-globals", "hello-answered", "hotkey", "pages", "dead", "alert-up"});
     EXPECT_EQ(server.ReadLineWithin(std::chrono::milliseconds(1500)), std::nullopt)
         << "the disconnect came through while the box was up";
     Keyboard keyboard;
@@ -772,7 +781,14 @@ TEST(ClientEndToEnd, HelloAlertAndDisconnectFromTheServer)
     EXPECT_EQ(server.Wait(), 0);
     ASSERT_TRUE(CloseClientWindow());
     EXPECT_EQ(client.Wait(), 0);
+    const std::vector<std::string> probes = ProbeLines(home);
+    // After the hotkey, the pages, the death and the ping under the alert.
+    ASSERT_EQ(probes.size(), 4u);
+    EXPECT_EQ(probes[0], "probe ship=500 docked=0 galaxy=0 objects=500:SOB_SPACESHIP:0,0 detached= hotkeys=2:900");
+    EXPECT_EQ(probes[2].substr(0, probes[2].find(" hotkeys")), "probe ship=0 docked=0 galaxy=0 objects= detached=");
+    EXPECT_EQ(ReadFile(opened), "https://news.example.test/today\n");
     const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
+    EXPECT_NE(log.find("Server restart in 5 minutes"), std::string::npos) << log;
     EXPECT_NE(log.find("Event: Maintenance"), std::string::npos) << log;
     EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a login message was refused";
 }
