@@ -37,7 +37,8 @@ void ReadDroneModelSet(const TiXmlElement* from, DroneModelSet& set)
 }
 
 // "mount0", "mount1" ... in order up to the first number that is missing.
-std::vector<irr::core::vector3df> ReadEngineMounts(const TiXmlElement& mounts, decltext::VectorReader& vectors)
+std::vector<irr::core::vector3df> ReadEngineMounts(const TiXmlElement& mounts,
+                                                   decltext::VectorReader& vectors)
 {
     std::vector<irr::core::vector3df> list;
     for (int number = 0;; ++number)

@@ -33,7 +33,8 @@ std::string SystemName(const TiXmlElement& system)
     return name != nullptr ? ElementText(name) : std::string("UNKNOWN");
 }
 
-const TiXmlElement* ValueElement(const TiXmlElement& system, const std::string& key, const std::string& holder)
+const TiXmlElement* ValueElement(const TiXmlElement& system, const std::string& key,
+                                 const std::string& holder)
 {
     const TiXmlElement* within = holder.empty() ? &system : system.FirstChildElement(holder.c_str());
     return within != nullptr ? within->FirstChildElement(key.c_str()) : nullptr;
@@ -41,15 +42,15 @@ const TiXmlElement* ValueElement(const TiXmlElement& system, const std::string& 
 
 std::string MissingTagText(const TiXmlElement& system, const std::string& key, const std::string& holder)
 {
-    std::string text = "Particle System " + Quoted(SystemName(system)) + " is invalid: missing expected tag " +
-                       Quoted(key);
+    std::string text =
+        "Particle System " + Quoted(SystemName(system)) + " is invalid: missing expected tag " + Quoted(key);
     if (!holder.empty())
         text += " in category " + Quoted(holder);
     return text;
 }
 
-std::string Resolve(const TiXmlElement& system, const ParticleSystemRegistry& registry, const std::string& key,
-                    const std::string& holder, int depth)
+std::string Resolve(const TiXmlElement& system, const ParticleSystemRegistry& registry,
+                    const std::string& key, const std::string& holder, int depth)
 {
     const std::string inherit = ElementText(system.FirstChildElement("inherit"));
     if (const TiXmlElement* value = ValueElement(system, key, holder))
@@ -60,13 +61,15 @@ std::string Resolve(const TiXmlElement& system, const ParticleSystemRegistry& re
         const ParticleSystemDefinition* parent = registry.find(inherit);
         if (parent == nullptr || parent->source == nullptr)
         {
-            registry.showBox(kLoaderCaption, MissingTagText(system, key, holder) + (holder.empty() ? " " : "") +
-                                                 "and inherited system " + Quoted(inherit) + " not found!");
+            registry.showBox(kLoaderCaption, MissingTagText(system, key, holder) +
+                                                 (holder.empty() ? " " : "") + "and inherited system " +
+                                                 Quoted(inherit) + " not found!");
             return {};
         }
         if (depth >= kMaxInheritanceDepth)
         {
-            LOG(ERROR) << "Particle System " << Quoted(SystemName(system)) << ": the systems it inherits from "
+            LOG(ERROR) << "Particle System " << Quoted(SystemName(system))
+                       << ": the systems it inherits from "
                        << "loop back to it; tag " << Quoted(key) << " is left empty";
             return {};
         }
@@ -147,8 +150,9 @@ bool ReadHexColour(const std::string& text, uint32_t& colour)
 
 } // namespace
 
-std::string ResolveParticleSystemInheritance(const TiXmlElement& system, const ParticleSystemRegistry& registry,
-                                             const std::string& key, const std::string& holder)
+std::string ResolveParticleSystemInheritance(const TiXmlElement& system,
+                                             const ParticleSystemRegistry& registry, const std::string& key,
+                                             const std::string& holder)
 {
     return Resolve(system, registry, key, holder, 0);
 }
@@ -239,14 +243,15 @@ ParticleSystemDefinition ParseParticleSystemDefinition(const TiXmlElement& syste
             if (ReadHexColour(text, colour))
                 definition.colors.push_back(colour);
             else
-                LOG(ERROR) << "Error while parsing color for particle system " << Quoted(definition.name) << ": "
-                           << text << " is not a valid hex code";
+                LOG(ERROR) << "Error while parsing color for particle system " << Quoted(definition.name)
+                           << ": " << text << " is not a valid hex code";
         }
     }
     if (definition.colors.empty())
     {
         const TiXmlElement* inherit = system.FirstChildElement("inherit");
-        const std::string parentName = inherit != nullptr ? ElementText(inherit) : std::string(kDefaultSystem);
+        const std::string parentName =
+            inherit != nullptr ? ElementText(inherit) : std::string(kDefaultSystem);
         if (const ParticleSystemDefinition* parent = registry.find(parentName))
             definition.colors = parent->colors;
         else

@@ -73,8 +73,9 @@ struct ParticleSystemRegistry
 // The value text of a setting: the system's own child key (or child key of its child holder), else the
 // parent's value followed up the chain, else DEFAULT's own child. A setting nobody supplies shows the
 // "Particle System loader" box and gives an empty text.
-std::string ResolveParticleSystemInheritance(const TiXmlElement& system, const ParticleSystemRegistry& registry,
-                                             const std::string& key, const std::string& holder);
+std::string ResolveParticleSystemInheritance(const TiXmlElement& system,
+                                             const ParticleSystemRegistry& registry, const std::string& key,
+                                             const std::string& holder);
 
 // Reads one system. A number that does not convert throws std::invalid_argument ("invalid stoi argument",
 // "invalid stof argument") or std::out_of_range ("stoi argument out of range", "stof argument out of

@@ -179,9 +179,10 @@ void VisageFactory::LoadDeclarations(const std::string& folder)
     ReadEntries("wormholes.xml", OpenRoot("wormholes.xml", "wormholes"), IndexAndFilledDefault,
                 [this](const TiXmlElement& e) { Put(wormholes_, IndexOf(e), WormholeDeclaration(e)); });
     LOG(INFO) << "Visage declarations: " << ships_.size() << " ships, " << planets_.size() << " planets, "
-              << aiBases_.size() << " AI stations, " << userBases_.size() << " player bases, " << drones_.size()
-              << " drones, " << namedDrones_.size() << " named drones, " << suns_.size() << " suns, "
-              << wormholes_.size() << " wormholes, " << particleIds_.size() << " particle systems";
+              << aiBases_.size() << " AI stations, " << userBases_.size() << " player bases, "
+              << drones_.size() << " drones, " << namedDrones_.size() << " named drones, " << suns_.size()
+              << " suns, " << wormholes_.size() << " wormholes, " << particleIds_.size()
+              << " particle systems";
 }
 
 bool VisageFactory::LoadParticles()
@@ -205,9 +206,9 @@ bool VisageFactory::LoadParticles()
         return false;
     }
 
-    const ParticleSystemRegistry registry{
-        [this](const std::string& name) { return FindDeclaration(name); },
-        [this](const std::string& caption, const std::string& text) { showBox_(caption, text); }};
+    const ParticleSystemRegistry registry{[this](const std::string& name) { return FindDeclaration(name); },
+                                          [this](const std::string& caption, const std::string& text)
+                                          { showBox_(caption, text); }};
     for (const TiXmlNode* node = root->FirstChild(); node != nullptr; node = node->NextSibling())
     {
         if (node->Type() == TiXmlNode::TINYXML_COMMENT)

@@ -44,6 +44,7 @@ public:
 private:
     TempFolder folder_;
     std::vector<ShownBox> boxes_;
-    VisageFactory factory_{[this](const std::string& caption, const std::string& text)
-                           { boxes_.push_back({caption, text}); }};
+    VisageFactory factory_{[this](const std::string& caption, const std::string& text) {
+        boxes_.push_back({caption, text});
+    }};
 };

@@ -266,8 +266,12 @@ TEST_F(VisageDeclarations, TheTextureListWalksTheTablesInKeyOrderOnce)
   <planet index="1"><default><texture>p.png</texture><bump>p_b.png</bump><atmosphere>air.png</atmosphere></default></planet>
   <planet index="2"><default><texture>q.png</texture></default></planet>
 </planets>)");
-    data.Write("aibases.xml", R"(<aibases><b index="1"><default><model>m</model><texture>ai.png</texture></default></b></aibases>)");
-    data.Write("dronesNamed.xml", R"(<drones><d name="N"><default><model>m</model><texture>n.png</texture></default></d></drones>)");
+    data.Write(
+        "aibases.xml",
+        R"(<aibases><b index="1"><default><model>m</model><texture>ai.png</texture></default></b></aibases>)");
+    data.Write(
+        "dronesNamed.xml",
+        R"(<drones><d name="N"><default><model>m</model><texture>n.png</texture></default></d></drones>)");
     data.Write("suns.xml", R"(<suns><s index="1"><default><texture>sun.png</texture></default></s></suns>)");
     VisageFactory& factory = data.Load();
     SetVisageFactory(&factory);

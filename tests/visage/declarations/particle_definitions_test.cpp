@@ -17,14 +17,39 @@ namespace
 {
 
 const std::vector<std::pair<std::string, std::string>> kCompleteSettings = {
-    {"behavior", "BURST"}, {"local", "0"}, {"scaleSize", "0"}, {"scaleEmission", "0"}, {"blending_add", "0"},
-    {"origin_spread_min", "0"}, {"origin_spread_max", "1"}, {"atlas/texture", "spark.png"},
-    {"atlas/width", "1"}, {"atlas/height", "1"}, {"atlas/index", "0"}, {"max_quantity", "10"}, {"tank", "5"},
-    {"tank_reset", "1"}, {"emission_rate", "1"}, {"emission_distance", "1"}, {"lifespan_min", "1"},
-    {"lifespan_max", "1"}, {"rotationspeed_min", "1"}, {"rotationspeed_max", "1"}, {"inheritvelocity_min", "1"},
-    {"inheritvelocity_max", "1"}, {"random_angle", "1"}, {"random_angle_range", "1"}, {"random_speed_min", "1"},
-    {"random_speed_max", "1"}, {"initial_angle_min", "1"}, {"initial_angle_max", "1"}, {"sob_speed_min", "1"},
-    {"sob_speed_max", "1"}, {"start_size_min", "1"}, {"start_size_max", "1"}, {"end_size_min", "1"},
+    {"behavior", "BURST"},
+    {"local", "0"},
+    {"scaleSize", "0"},
+    {"scaleEmission", "0"},
+    {"blending_add", "0"},
+    {"origin_spread_min", "0"},
+    {"origin_spread_max", "1"},
+    {"atlas/texture", "spark.png"},
+    {"atlas/width", "1"},
+    {"atlas/height", "1"},
+    {"atlas/index", "0"},
+    {"max_quantity", "10"},
+    {"tank", "5"},
+    {"tank_reset", "1"},
+    {"emission_rate", "1"},
+    {"emission_distance", "1"},
+    {"lifespan_min", "1"},
+    {"lifespan_max", "1"},
+    {"rotationspeed_min", "1"},
+    {"rotationspeed_max", "1"},
+    {"inheritvelocity_min", "1"},
+    {"inheritvelocity_max", "1"},
+    {"random_angle", "1"},
+    {"random_angle_range", "1"},
+    {"random_speed_min", "1"},
+    {"random_speed_max", "1"},
+    {"initial_angle_min", "1"},
+    {"initial_angle_max", "1"},
+    {"sob_speed_min", "1"},
+    {"sob_speed_max", "1"},
+    {"start_size_min", "1"},
+    {"start_size_max", "1"},
+    {"end_size_min", "1"},
     {"end_size_max", "1"},
 };
 
@@ -80,11 +105,12 @@ protected:
 
 TEST_F(ParticleDefinitions, ASettingComesFromTheInheritanceChainOrElseFromDefaultAlone)
 {
-    VisageFactory& factory = Load(System("DEFAULT", {{"emission_rate", "2"}, {"lifespan_max", "7"}}) +
-                                  System("C", {{"emission_rate", "30"}}) +
-                                  System("B", Without({"emission_rate"}), "<inherit>C</inherit>") +
-                                  System("A", Without({"emission_rate", "lifespan_max"}), "<inherit>B</inherit>") +
-                                  System("Plain", Without({"lifespan_max", "emission_rate"})));
+    VisageFactory& factory =
+        Load(System("DEFAULT", {{"emission_rate", "2"}, {"lifespan_max", "7"}}) +
+             System("C", {{"emission_rate", "30"}}) +
+             System("B", Without({"emission_rate"}), "<inherit>C</inherit>") +
+             System("A", Without({"emission_rate", "lifespan_max"}), "<inherit>B</inherit>") +
+             System("Plain", Without({"lifespan_max", "emission_rate"})));
 
     EXPECT_EQ(factory.FindDeclaration("A")->emission_rate, 30.0f);
     // B has a lifespan_max of its own.
@@ -116,15 +142,16 @@ TEST_F(ParticleDefinitions, ASettingNobodySuppliesShowsTheLoaderBoxAndReadsAsEmp
         Load(System("Lone", Without({"local", "atlas/texture"})) +
              System("Orphan", Without({"scaleSize", "atlas/texture"}), "<inherit>Nobody</inherit>"));
 
-    EXPECT_THAT(BoxTexts(),
-                ElementsAre("Particle System \"Lone\" is invalid: missing expected tag \"local\" and no DEFAULT "
-                            "system found!",
-                            "Particle System \"Lone\" is invalid: missing expected tag \"texture\" in category "
-                            "\"atlas\"and no DEFAULT system found!",
-                            "Particle System \"Orphan\" is invalid: missing expected tag \"scaleSize\" and "
-                            "inherited system \"Nobody\" not found!",
-                            "Particle System \"Orphan\" is invalid: missing expected tag \"texture\" in category "
-                            "\"atlas\"and inherited system \"Nobody\" not found!"));
+    EXPECT_THAT(
+        BoxTexts(),
+        ElementsAre("Particle System \"Lone\" is invalid: missing expected tag \"local\" and no DEFAULT "
+                    "system found!",
+                    "Particle System \"Lone\" is invalid: missing expected tag \"texture\" in category "
+                    "\"atlas\"and no DEFAULT system found!",
+                    "Particle System \"Orphan\" is invalid: missing expected tag \"scaleSize\" and "
+                    "inherited system \"Nobody\" not found!",
+                    "Particle System \"Orphan\" is invalid: missing expected tag \"texture\" in category "
+                    "\"atlas\"and inherited system \"Nobody\" not found!"));
     EXPECT_FALSE(factory.FindDeclaration("Lone")->local);
     EXPECT_EQ(factory.FindDeclaration("Orphan")->atlasTexture, "");
 }
@@ -140,8 +167,9 @@ TEST_F(ParticleDefinitions, BehaviourSettingsAndTheirErrors)
 
     EXPECT_EQ(factory.FindDeclaration("Quiet")->behavior, ParticleSystemDefinition::BURST);
     EXPECT_THAT(factory.FindDeclaration("Quiet")->behaviourSettings, ElementsAre(3, 4, 0, 0));
-    EXPECT_THAT(log.Errors(), ElementsAre("Unrecognized particle behavior for system \"Quiet\": No such behavior "
-                                          "\"burst\", defaulting to BURST"));
+    EXPECT_THAT(log.Errors(),
+                ElementsAre("Unrecognized particle behavior for system \"Quiet\": No such behavior "
+                            "\"burst\", defaulting to BURST"));
     EXPECT_EQ(factory.FindDeclaration("Swirl")->behavior, ParticleSystemDefinition::SPIRAL);
     EXPECT_THAT(factory.FindDeclaration("Swirl")->behaviourSettings, ElementsAre(5, 6, 7, 8));
     // The BURST settings are not asked for.
@@ -151,27 +179,32 @@ TEST_F(ParticleDefinitions, BehaviourSettingsAndTheirErrors)
 TEST_F(ParticleDefinitions, ColoursAreHexadecimalAndOtherwiseComeFromTheParentOrDefault)
 {
     LogCapture log;
-    VisageFactory& factory =
-        Load(System("DEFAULT", {}, "<colors><c>FF000010</c></colors>") +
-             System("Lit", {}, "<colors><c>0x80FF0000</c><!-- skipped --><c>#FF0000</c><c>ff00ff00</c></colors>") +
-             System("Child", {}, "<inherit>Lit</inherit>") + System("Bare") +
-             System("Broken", {}, "<colors><c>xyz</c></colors>"));
+    VisageFactory& factory = Load(
+        System("DEFAULT", {}, "<colors><c>FF000010</c></colors>") +
+        System("Lit", {}, "<colors><c>0x80FF0000</c><!-- skipped --><c>#FF0000</c><c>ff00ff00</c></colors>") +
+        System("Child", {}, "<inherit>Lit</inherit>") + System("Bare") +
+        System("Broken", {}, "<colors><c>xyz</c></colors>"));
 
     EXPECT_THAT(factory.FindDeclaration("Lit")->colors, ElementsAre(0x80FF0000u, 0xFF00FF00u));
     EXPECT_THAT(factory.FindDeclaration("Child")->colors, ElementsAre(0x80FF0000u, 0xFF00FF00u));
     EXPECT_THAT(factory.FindDeclaration("Bare")->colors, ElementsAre(0xFF000010u));
     EXPECT_THAT(factory.FindDeclaration("Broken")->colors, ElementsAre(0xFF000010u));
-    EXPECT_THAT(log.Errors(),
-                ElementsAre("Error while parsing color for particle system \"Lit\": #FF0000 is not a valid hex code",
-                            "Error while parsing color for particle system \"Broken\": xyz is not a valid hex code"));
+    EXPECT_THAT(
+        log.Errors(),
+        ElementsAre("Error while parsing color for particle system \"Lit\": #FF0000 is not a valid hex code",
+                    "Error while parsing color for particle system \"Broken\": xyz is not a valid hex code"));
 }
 
 TEST_F(ParticleDefinitions, TheLaterOfTwoSystemsWithOneNameIsFoundAndNumbersConvert)
 {
-    VisageFactory& factory = Load(System("Twin", {{"tank", "3"}}) +
-                                  System("Twin", {{"tank", "4"}, {"max_quantity", "-2"}, {"atlas/width", "8"},
-                                                  {"local", "yes"}, {"blending_add", "TRUE"}, {"scaleSize", "2"},
-                                                  {"start_size_max", "2.5"}}));
+    VisageFactory& factory =
+        Load(System("Twin", {{"tank", "3"}}) + System("Twin", {{"tank", "4"},
+                                                               {"max_quantity", "-2"},
+                                                               {"atlas/width", "8"},
+                                                               {"local", "yes"},
+                                                               {"blending_add", "TRUE"},
+                                                               {"scaleSize", "2"},
+                                                               {"start_size_max", "2.5"}}));
 
     const ParticleSystemDefinition& twin = *factory.FindDeclaration("Twin");
     EXPECT_EQ(twin.tank, 4.0f);
@@ -200,9 +233,8 @@ TEST_F(ParticleDefinitions, AValueThatDoesNotConvertEndsTheReadingAndKeepsWhatWa
     {
         SCOPED_TRACE(c.key);
         GameDataFolder folder;
-        folder.Write("particles.xml",
-                     "<particles>" + System("Good") + System("Bad", {{c.key, c.value}}) + System("Later") +
-                         "</particles>");
+        folder.Write("particles.xml", "<particles>" + System("Good") + System("Bad", {{c.key, c.value}}) +
+                                          System("Later") + "</particles>");
         LogCapture log;
         VisageFactory& factory = folder.Load();
         EXPECT_FALSE(factory.LoadParticles());
@@ -221,10 +253,12 @@ TEST_F(ParticleDefinitions, AMissingOrMalformedFileShowsTheFactoryBoxAndTheDecla
         GameDataFolder folder;
         if (*particles != '\0')
             folder.Write("particles.xml", particles);
-        folder.Write("ships.xml", R"(<ships><s index="1"><default><model>m.obj</model></default></s></ships>)");
+        folder.Write("ships.xml",
+                     R"(<ships><s index="1"><default><model>m.obj</model></default></s></ships>)");
         VisageFactory& factory = folder.Load();
 
-        EXPECT_THAT(folder.Boxes(), ElementsAre(ShownBox{"Visage Factory", "Failed to parse particles.xml: XML error?!"}));
+        EXPECT_THAT(folder.Boxes(),
+                    ElementsAre(ShownBox{"Visage Factory", "Failed to parse particles.xml: XML error?!"}));
         EXPECT_TRUE(factory.ParticleSystemIds().empty());
         EXPECT_NE(factory.FindShipDeclaration(1), nullptr);
     }
