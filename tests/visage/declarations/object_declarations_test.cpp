@@ -126,13 +126,14 @@ TEST_F(VisageDeclarations, APlanetWithoutTextureTakesItsOwnFileWhenTheDataFolder
   <planet index="10"><default><texture>lava.jpg</texture><rimcolor>1, 0, 0</rimcolor>
     <model>Models/Misc/ball.obj</model><atmosphere>haze.png</atmosphere><bump>lava_b.png</bump></default></planet>
   <planet index="11"/>
+  <planet index="12"><default><rimcolor>2, -1, 0.5</rimcolor></default></planet>
 </planets>)");
     data.Touch("Textures/Planets/planet7.png");
     data.Touch("Textures/Planets/planet7.jpg");
     data.Touch("Textures/Planets/planet8.jpg");
     VisageFactory& factory = data.Load();
 
-    EXPECT_THAT(Keys(factory.Planets()), ElementsAre(7, 8, 9, 10));
+    EXPECT_THAT(Keys(factory.Planets()), ElementsAre(7, 8, 9, 10, 12));
     EXPECT_EQ(factory.FindPlanetDeclaration(7)->texture, "planet7.png");
     EXPECT_EQ(factory.FindPlanetDeclaration(8)->texture, "planet8.jpg");
     EXPECT_EQ(factory.FindPlanetDeclaration(9)->texture, "planet0.png");
@@ -145,6 +146,8 @@ TEST_F(VisageDeclarations, APlanetWithoutTextureTakesItsOwnFileWhenTheDataFolder
     EXPECT_EQ(lava.model, "Models/Misc/ball.obj");
     EXPECT_EQ(lava.atmosphere, "haze.png");
     EXPECT_EQ(lava.bump, "lava_b.png");
+    // Components outside 0 to 1 are kept within the colour's range instead of wrapping round.
+    EXPECT_EQ(factory.FindPlanetDeclaration(12)->rimcolor.color, 0xFFFF0080u);
 }
 
 TEST_F(VisageDeclarations, StationsAndDronesGoToTheirOwnTablesAndAnAnimReplacesTheModel)
