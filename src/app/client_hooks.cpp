@@ -4,6 +4,7 @@
 #include "app/login_screen.h"
 #include "app/manager_table.h"
 #include "app/ship_actions.h"
+#include "app/texture_caches.h"
 #include "app/window_attention.h"
 #include "effects/star_field.h"
 #include "game/autopilot.h"
@@ -22,6 +23,7 @@
 #include "sound/music_and_ambient.h"
 #include "sound/sound_connections.h"
 #include "sound/sound_controller.h"
+#include "visage/declarations/visage_factory.h"
 #include "visage/visage.h"
 #include "visage/visage_services.h"
 
@@ -111,6 +113,7 @@ void InstallVisageHooks()
 {
     InstallVisageServices();
     GetServerMessageHooks().registerCachedVisage = [](Visage& visage) { visage.RegisterInCache(); };
+    GetTextureCacheHooks().listVisageTextures = &ListDeclarationTextures;
 }
 
 // The autopilot flies with the ship-control actions' requests and shows its status through the bound value.

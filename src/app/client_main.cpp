@@ -43,6 +43,7 @@
 #include "platform/desktop_dialog.h"
 #include "platform/end_requests.h"
 #include "sound/sound_controller.h"
+#include "visage/declarations/visage_factory.h"
 
 #include <IGUIElement.h>
 
@@ -236,6 +237,9 @@ void ShutDownClient()
     if (parts.declarations)
         SetDeclarationRegistry(nullptr);
     parts.declarations.reset();
+    if (parts.visageFactory)
+        SetVisageFactory(nullptr);
+    parts.visageFactory.reset();
     if (parts.irrlicht)
         parts.irrlicht->SetStringTable(nullptr);
     GetManagerTable().SetStringTable(nullptr);

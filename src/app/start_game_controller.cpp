@@ -24,6 +24,7 @@
 #include "platform/processors.h"
 #include "platform/steam.h"
 #include "sound/sound_controller.h"
+#include "visage/declarations/visage_factory.h"
 
 #include <IFileSystem.h>
 #include <ILogger.h>
@@ -320,6 +321,10 @@ std::string StartGameController(const StartOptions& options)
     parts.declarations = std::make_unique<DeclarationRegistry>();
     SetDeclarationRegistry(parts.declarations.get());
     LoadDeclarations(*parts.declarations, *parts.irrlicht->GetIrrlichtDevice()->getFileSystem());
+    // The game data's visage declarations and particle systems, read from the data folder.
+    parts.visageFactory = std::make_unique<VisageFactory>();
+    SetVisageFactory(parts.visageFactory.get());
+    parts.visageFactory->LoadDeclarations(GetDataRoot());
 
     if (std::string failure = InitSound(SoundSetUpFor(*parts.irrlicht)); !failure.empty())
         return failure;

@@ -19,6 +19,7 @@ class ILogicHandler;
 class LogicManager;
 class SteamTicketSource;
 class TextureCaches;
+class VisageFactory;
 namespace qvgui
 {
 class QVGUIFactory;
@@ -62,6 +63,7 @@ struct ClientParts
     std::unique_ptr<IrrlichtManager> irrlicht;
     std::unique_ptr<TextureCaches> textureCaches;
     std::unique_ptr<DeclarationRegistry> declarations;
+    std::unique_ptr<VisageFactory> visageFactory;
     qvgui::EngineRef<qvgui::StringTable> strings;
     std::unique_ptr<LogicManager> logic;
     std::unique_ptr<DialogManagerSlots> dialogManager;

@@ -97,7 +97,6 @@ const std::set<std::string> kOpenSeams = {
     "KeyActionHooks.weaponSelected",
     "KeyActionHooks.playInterfaceSound",
 
-    "TextureCacheHooks.listVisageTextures",
 
     "TargetingHooks.dropHiddenFloatingLabel",
     "TargetingHooks.releaseTargetMarkers",
