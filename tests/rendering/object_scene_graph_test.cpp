@@ -28,6 +28,8 @@ public:
     ~CountedNode() override { ++*deletions_; }
     void render() override {}
     const aabbox3df& getBoundingBox() const override { return box_; }
+    // Breaks and mends one of the node's guard words.
+    void SetGuard(bool live) { irr::writeGuardWord(GuardB, live ? irr::EGW_LIVE : 0u); }
     // A type with geometry: the fit counts its box.
     irr::scene::ESCENE_NODE_TYPE getType() const override { return irr::scene::ESNT_CUBE; }
 
@@ -491,6 +493,21 @@ TEST_F(ObjectSceneGraphTest, TheFlushDropsOnlyWhatItOwnsAndLeavesANodeOthersHold
     EXPECT_EQ(deletions, 3);  // the last replaced model
     EXPECT_EQ(kept->getReferenceCount(), 1);
     kept->drop();
+}
+
+TEST_F(ObjectSceneGraphTest, ANodeWithABrokenGuardWordCountsAsAbsent)
+{
+    const uint32_t handle = NewGraph(kGraphTypeObject);
+    CountedNode* model = Counted();
+    ASSERT_TRUE(SetGraphRole5Node(handle, model));
+    model->SetGuard(false);
+    EXPECT_EQ(GetGraphMainNode(handle), nullptr);
+    const int queued = DeletionQueueLength();
+    QueueNodeForDeletion(model);
+    EXPECT_EQ(DeletionQueueLength(), queued);
+    EXPECT_TRUE(model->isVisible());
+    model->SetGuard(true);
+    EXPECT_EQ(GetGraphMainNode(handle), model);
 }
 
 TEST_F(ObjectSceneGraphTest, TheFlagWordAndTheScaleFactor)
