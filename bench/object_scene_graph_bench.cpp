@@ -46,7 +46,8 @@ void BM_ObjectGraphs(benchmark::State& state)
     for (auto _ : state)
     {
         for (uint32_t& graph : graphs)
-            graph = CreateObjectSceneGraph(scene, scene->getRootSceneNode(), kGraphTypeObject, kVisageGraphFlags);
+            graph =
+                CreateObjectSceneGraph(scene, scene->getRootSceneNode(), kGraphTypeObject, kVisageGraphFlags);
         for (uint32_t graph : graphs)
             ReleaseObjectSceneGraph(graph);
         while (DeletionQueueLength() > 0)

@@ -59,7 +59,8 @@ int32_t MakeBareGraph(SpaceObject&)
     ISceneManager* scene = SceneManager();
     if (scene == nullptr)
         return -1;
-    return static_cast<int32_t>(CreateObjectSceneGraph(scene, ObjectSceneRoot(), kGraphTypeBasic, kVisageGraphFlags));
+    return static_cast<int32_t>(
+        CreateObjectSceneGraph(scene, ObjectSceneRoot(), kGraphTypeBasic, kVisageGraphFlags));
 }
 
 bool ScaleGraphRoot(int32_t graph, float x, float y, float z)
@@ -73,7 +74,8 @@ bool ScaleGraphRoot(int32_t graph, float x, float y, float z)
 
 bool SizeRootBillboard(int32_t graph, float width, float height)
 {
-    auto* billboard = dynamic_cast<irr::scene::IBillboardSceneNode*>(GetGraphRootNode(static_cast<uint32_t>(graph)));
+    auto* billboard =
+        dynamic_cast<irr::scene::IBillboardSceneNode*>(GetGraphRootNode(static_cast<uint32_t>(graph)));
     if (billboard == nullptr)
         return false;
     billboard->setSize(irr::core::dimension2df(width, height));

@@ -18,9 +18,12 @@ using irr::scene::ISceneManager;
 using irr::scene::ISceneNode;
 
 const char* const kGraphRoleNames[21] = {
-    "root",   "orientation", "animated_scale", "model_orientation", "unit_box", "model",  "indicators",
-    "buffs",  "icon",        "child_container", "effect_clone",     "thruster", "lamp",   "user_0",
-    "user_1", "user_2",      "user_3",         "user_4",            "user_5",   "user_6", "user_7",
+    "root",     "orientation",     "animated_scale", "model_orientation",
+    "unit_box", "model",           "indicators",     "buffs",
+    "icon",     "child_container", "effect_clone",   "thruster",
+    "lamp",     "user_0",          "user_1",         "user_2",
+    "user_3",   "user_4",          "user_5",         "user_6",
+    "user_7",
 };
 
 namespace
@@ -230,21 +233,21 @@ void InitSceneGraphTypes()
     };
     // Parent role of each role per type (-1 none) and whether the type has the role.
     static constexpr RoleRow kRoles[kGraphRoleCount] = {
-        {{-1, -1, -1}, {true, true, true}},    // root
-        {{-1, 0, 0}, {false, true, true}},     // orientation
-        {{-1, 1, 1}, {false, true, true}},     // animated_scale
-        {{-1, 2, 2}, {false, true, false}},    // model_orientation
-        {{-1, 2, 2}, {false, true, true}},     // unit_box
-        {{-1, 3, 3}, {false, true, true}},     // model
-        {{-1, 0, 0}, {false, true, true}},     // indicators
-        {{-1, 0, 0}, {false, true, true}},     // buffs
-        {{0, 0, 0}, {true, true, true}},       // icon
-        {{-1, -1, 2}, {false, false, true}},   // child_container
-        {{-1, 3, 3}, {false, true, false}},    // effect_clone
-        {{-1, 3, 3}, {false, true, false}},    // thruster
-        {{-1, 3, 3}, {false, true, false}},    // lamp
-        {{-1, 3, 3}, {false, true, false}},    // user_0
-        {{-1, 0, 0}, {false, true, false}},    // user_1
+        {{-1, -1, -1}, {true, true, true}},  // root
+        {{-1, 0, 0}, {false, true, true}},   // orientation
+        {{-1, 1, 1}, {false, true, true}},   // animated_scale
+        {{-1, 2, 2}, {false, true, false}},  // model_orientation
+        {{-1, 2, 2}, {false, true, true}},   // unit_box
+        {{-1, 3, 3}, {false, true, true}},   // model
+        {{-1, 0, 0}, {false, true, true}},   // indicators
+        {{-1, 0, 0}, {false, true, true}},   // buffs
+        {{0, 0, 0}, {true, true, true}},     // icon
+        {{-1, -1, 2}, {false, false, true}}, // child_container
+        {{-1, 3, 3}, {false, true, false}},  // effect_clone
+        {{-1, 3, 3}, {false, true, false}},  // thruster
+        {{-1, 3, 3}, {false, true, false}},  // lamp
+        {{-1, 3, 3}, {false, true, false}},  // user_0
+        {{-1, 0, 0}, {false, true, false}},  // user_1
     };
     static constexpr int8_t kColumnA[kGraphTypeCount][kColumnASize] = {
         {0, 0, 0, 0, 0, 0}, {0, 1, 2, 4, 3, 5}, {0, 1, 2, 4, 9, 5}};
@@ -678,10 +681,10 @@ bool ComputeSubtreeBoundingBox(aabbox3df& box, ISceneNode* node)
 {
     // Node types whose own box is no geometry: empty, unknown, prototype, billboards, texts, lights, volume
     // lights.
-    static constexpr irr::u32 kBoxless[] = {
-        MAKE_IRR_ID('e', 'm', 't', 'y'), MAKE_IRR_ID('u', 'n', 'k', 'n'), MAKE_IRR_ID('p', 'r', 'o', 't'),
-        MAKE_IRR_ID('b', 'i', 'l', 'l'), MAKE_IRR_ID('x', 'b', 'l', 'b'), MAKE_IRR_ID('x', 't', 'x', 't'),
-        MAKE_IRR_ID('l', 'g', 'h', 't'), MAKE_IRR_ID('v', 'o', 'l', 'l')};
+    static constexpr irr::u32 kBoxless[] = {MAKE_IRR_ID('e', 'm', 't', 'y'), MAKE_IRR_ID('u', 'n', 'k', 'n'),
+                                            MAKE_IRR_ID('p', 'r', 'o', 't'), MAKE_IRR_ID('b', 'i', 'l', 'l'),
+                                            MAKE_IRR_ID('x', 'b', 'l', 'b'), MAKE_IRR_ID('x', 't', 'x', 't'),
+                                            MAKE_IRR_ID('l', 'g', 'h', 't'), MAKE_IRR_ID('v', 'o', 'l', 'l')};
     bool found = false;
     const irr::u32 type = node->getType();
     if (std::find(std::begin(kBoxless), std::end(kBoxless), type) == std::end(kBoxless))

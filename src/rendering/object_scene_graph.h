@@ -138,8 +138,8 @@ int GraphRecordsInUse(int type);
 GraphRecord* FindGraphRecord(uint32_t handle);
 
 GraphRecord* AllocateGraphRecord(int type);
-uint32_t CreateObjectSceneGraph(irr::scene::ISceneManager* sceneManager, irr::scene::ISceneNode* parentNode, int type,
-                                uint16_t flags);
+uint32_t CreateObjectSceneGraph(irr::scene::ISceneManager* sceneManager, irr::scene::ISceneNode* parentNode,
+                                int type, uint16_t flags);
 void InitObjectSceneGraph(irr::scene::ISceneManager* sceneManager, irr::scene::ISceneNode* parentNode,
                           GraphRecord* record, int type, uint16_t flags);
 void ReleaseObjectSceneGraph(uint32_t handle);
@@ -165,8 +165,8 @@ float GetGraphScaleFactor(uint32_t handle);
 bool SetGraphScaleFactor(uint32_t handle, float value);
 bool SetGraphModelOffset(uint32_t handle, const irr::core::vector3df& offset);
 void ApplyGraphLayout(GraphRecord* graph, const GraphLayout& layout);
-void FitNodeToGraphSize(GraphRecord* graph, irr::scene::ISceneNode* node, const irr::core::matrix4& frameMatrix,
-                        bool perAxis);
+void FitNodeToGraphSize(GraphRecord* graph, irr::scene::ISceneNode* node,
+                        const irr::core::matrix4& frameMatrix, bool perAxis);
 void PlaceNodeAtScaledOffset(irr::scene::ISceneNode* node, const irr::core::vector3df& offset);
 bool ComputeSubtreeBoundingBox(irr::core::aabbox3df& box, irr::scene::ISceneNode* node);
 

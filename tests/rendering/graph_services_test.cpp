@@ -89,7 +89,8 @@ TEST_F(GraphServicesTest, HeightScaleAndBillboardRootsOfVisageGraphs)
     EXPECT_EQ(services.graphHeight(-1), 0.0f);
 
     services.scaleGraph(graph, 0.5f);
-    EXPECT_EQ(GetGraphNodeByRoleColumnA(static_cast<uint32_t>(graph), 2)->getScale(), vector3df(0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(GetGraphNodeByRoleColumnA(static_cast<uint32_t>(graph), 2)->getScale(),
+              vector3df(0.5f, 0.5f, 0.5f));
     EXPECT_EQ(GetGraphRootNode(static_cast<uint32_t>(graph))->getScale(), vector3df(1, 1, 1));
 
     // A billboard in the root role is sized.

@@ -60,7 +60,8 @@ protected:
 
     uint32_t NewGraph(int type, uint16_t flags = kVisageGraphFlags, ISceneNode* parent = nullptr)
     {
-        graphs.push_back(CreateObjectSceneGraph(scene(), parent != nullptr ? parent : sceneRoot(), type, flags));
+        graphs.push_back(
+            CreateObjectSceneGraph(scene(), parent != nullptr ? parent : sceneRoot(), type, flags));
         return graphs.back();
     }
 
@@ -85,19 +86,34 @@ struct TypeRow
     int type;
     int nodeSlots;
     int totalSlots;
-    int8_t slots[kGraphRoleCount + 2];  // roles, then data kinds 0 and 1
+    int8_t slots[kGraphRoleCount + 2]; // roles, then data kinds 0 and 1
     int8_t parents[kGraphRoleCount];
     int8_t columnA[kColumnASize];
     int8_t columnB[kColumnBSize];
 };
 
 const TypeRow kTypeRows[] = {
-    {0, 2, 2, {0, N, N, N, N, N, N, N, 1, N, N, N, N, N, N, N, N},
-     {N, N, N, N, N, N, N, N, 0, N, N, N, N, N, N}, {0, 0, 0, 0, 0, 0}, {N, N, 8, N, N, N, N, N}},
-    {1, 14, 16, {0, 1, 2, 3, 4, 5, 6, 7, 8, N, 9, 10, 11, 12, 13, 14, 15},
-     {N, 0, 1, 2, 2, 3, 0, 0, 0, N, 3, 3, 3, 3, 0}, {0, 1, 2, 4, 3, 5}, {6, 7, 8, 10, 11, 12, 13, 14}},
-    {2, 9, 11, {0, 1, 2, N, 3, 4, 5, 6, 7, 8, N, N, N, N, N, 9, 10},
-     {N, 0, 1, N, 2, 3, 0, 0, 0, 2, N, N, N, N, N}, {0, 1, 2, 4, 9, 5}, {6, 7, 8, N, N, N, N, N}},
+    {0,
+     2,
+     2,
+     {0, N, N, N, N, N, N, N, 1, N, N, N, N, N, N, N, N},
+     {N, N, N, N, N, N, N, N, 0, N, N, N, N, N, N},
+     {0, 0, 0, 0, 0, 0},
+     {N, N, 8, N, N, N, N, N}},
+    {1,
+     14,
+     16,
+     {0, 1, 2, 3, 4, 5, 6, 7, 8, N, 9, 10, 11, 12, 13, 14, 15},
+     {N, 0, 1, 2, 2, 3, 0, 0, 0, N, 3, 3, 3, 3, 0},
+     {0, 1, 2, 4, 3, 5},
+     {6, 7, 8, 10, 11, 12, 13, 14}},
+    {2,
+     9,
+     11,
+     {0, 1, 2, N, 3, 4, 5, 6, 7, 8, N, N, N, N, N, 9, 10},
+     {N, 0, 1, N, 2, 3, 0, 0, 0, 2, N, N, N, N, N},
+     {0, 1, 2, 4, 9, 5},
+     {6, 7, 8, N, N, N, N, N}},
 };
 
 } // namespace
@@ -204,7 +220,8 @@ TEST_F(ObjectSceneGraphTest, ANewGraphChainsItsStructuralNodesUnderTheParent)
         EXPECT_EQ(GetRoleNode(graph, role), nullptr) << role;
 
     GraphRecord* composite = FindGraphRecord(NewGraph(kGraphTypeComposite));
-    EXPECT_EQ(GetRoleNode(composite, kRoleChildContainer)->getParent(), GetRoleNode(composite, kRoleAnimatedScale));
+    EXPECT_EQ(GetRoleNode(composite, kRoleChildContainer)->getParent(),
+              GetRoleNode(composite, kRoleAnimatedScale));
     EXPECT_EQ(GetGraphRole9Node(composite->handle), GetRoleNode(composite, kRoleChildContainer));
     EXPECT_EQ(GetGraphRole9Node(handle), nullptr);
 
@@ -254,7 +271,8 @@ TEST_F(ObjectSceneGraphTest, ReplaceKeepsTheSameNodeRefusesMissingRolesAndQueues
 
 TEST_F(ObjectSceneGraphTest, ReplaceCheckedAndCopyRoleNodeWorkOnTheAttachmentColumn)
 {
-    const uint32_t handles[] = {NewGraph(kGraphTypeBasic), NewGraph(kGraphTypeObject), NewGraph(kGraphTypeComposite)};
+    const uint32_t handles[] = {NewGraph(kGraphTypeBasic), NewGraph(kGraphTypeObject),
+                                NewGraph(kGraphTypeComposite)};
     for (uint32_t handle : handles)
     {
         ISceneNode* icon = scene()->addEmptySceneNode(nullptr);
@@ -291,7 +309,8 @@ TEST_F(ObjectSceneGraphTest, IndicatorsAreMadeUnderTheRootOnFirstUseAndOtherRole
     EXPECT_EQ(GetGraphNodeByRoleColumnB(handle, 0), indicators);
     EXPECT_EQ(GetGraphNodeByRoleColumnB(handle, 1), nullptr);
     EXPECT_EQ(GetOrCreateRoleNode(FindGraphRecord(handle), kRoleModel), nullptr);
-    EXPECT_EQ(GetGraphNodeByRoleColumnA(handle, 4), GetRoleNode(FindGraphRecord(handle), kRoleModelOrientation));
+    EXPECT_EQ(GetGraphNodeByRoleColumnA(handle, 4),
+              GetRoleNode(FindGraphRecord(handle), kRoleModelOrientation));
     const uint32_t basic = NewGraph(kGraphTypeBasic);
     EXPECT_EQ(GetGraphNodeByRoleColumnA(basic, 5), GetGraphRootNode(basic));
     EXPECT_EQ(GetGraphNodeByRoleColumnB(basic, 0), nullptr);
@@ -304,11 +323,11 @@ TEST_F(ObjectSceneGraphTest, TheModelIsFittedToTheGraphSize)
         const char* name;
         uint16_t flags;
         vector3df size;
-        aabbox3df box;  // the model's own box; empty: an empty node
+        aabbox3df box; // the model's own box; empty: an empty node
         bool emptyModel;
         vector3df scale;
     };
-    const aabbox3df hull(-2, -1, -0.5f, 2, 1, 0.5f);  // extents 4, 2, 1
+    const aabbox3df hull(-2, -1, -0.5f, 2, 1, 0.5f); // extents 4, 2, 1
     const Case cases[] = {
         {"uniform, x tighter", 0, {20, 40, 20}, hull, false, {5, 5, 5}},
         {"uniform, y tighter", 0, {40, 4, 4}, hull, false, {2, 2, 2}},
@@ -316,7 +335,11 @@ TEST_F(ObjectSceneGraphTest, TheModelIsFittedToTheGraphSize)
         {"per axis", kGraphFitPerAxis, {20, 40, 20}, hull, false, {5, 20, 1}},
         {"multiplier", kGraphFitMultiplierSet, {20, 40, 20}, hull, false, {10, 10, 10}},
         {"only empty nodes: the default box", 0, {20, 40, 20}, {}, true, {10, 10, 10}},
-        {"flat on one axis, per axis", kGraphFitPerAxis, {20, 40, 20}, {-2, 0, -0.5f, 2, 0, 0.5f}, false,
+        {"flat on one axis, per axis",
+         kGraphFitPerAxis,
+         {20, 40, 20},
+         {-2, 0, -0.5f, 2, 0, 0.5f},
+         false,
          {5, 20, 1}},
         {"flat everywhere, uniform", 0, {20, 40, 20}, {0, 0, 0, 0, 0, 0}, false, {10, 10, 10}},
     };
@@ -332,8 +355,8 @@ TEST_F(ObjectSceneGraphTest, TheModelIsFittedToTheGraphSize)
         graph->Layout()->size = c.size;
         graph->Layout()->fitMultiplier = 2.0f;
         ApplyGraphLayout(graph, *graph->Layout());
-        EXPECT_TRUE(model->getScale().equals(c.scale)) << model->getScale().X << " " << model->getScale().Y << " "
-                                                       << model->getScale().Z;
+        EXPECT_TRUE(model->getScale().equals(c.scale))
+            << model->getScale().X << " " << model->getScale().Y << " " << model->getScale().Z;
         EXPECT_EQ(GetRoleNode(graph, kRoleUnitBox)->getScale(), c.size * 0.5f);
     }
 
@@ -387,7 +410,8 @@ TEST_F(ObjectSceneGraphTest, CollectGraphNodesWalksNestedCompositesDepthFirst)
     GetGraphRootNode(composite)->setParent(outerContainer);
     scene()->addEmptySceneNode(outerContainer, 3872);
     ASSERT_EQ(CollectGraphNodes(outer, out), 4);
-    EXPECT_EQ(std::vector<uint32_t>(out, out + 4), (std::vector<uint32_t>{parts[2], parts[1], parts[0], before}));
+    EXPECT_EQ(std::vector<uint32_t>(out, out + 4),
+              (std::vector<uint32_t>{parts[2], parts[1], parts[0], before}));
     EXPECT_EQ(CollectGraphNodes(kNoGraph, out), 0);
 }
 
@@ -435,7 +459,8 @@ TEST_F(ObjectSceneGraphTest, TheFlushReleasesARateLimitedShare)
         int carry;
     };
     // One or two nodes go one per flush (a third of them would be none).
-    const Row rows[] = {{1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {9, 3, 0}, {100, 2, 0}, {1000, 20, 10}, {980, 28, 19}};
+    const Row rows[] = {{1, 1, 0},   {2, 1, 0},      {3, 1, 0},    {9, 3, 0},
+                        {100, 2, 0}, {1000, 20, 10}, {980, 28, 19}};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.queued);
@@ -490,7 +515,7 @@ TEST_F(ObjectSceneGraphTest, TheFlushDropsOnlyWhatItOwnsAndLeavesANodeOthersHold
     EXPECT_EQ(kept->getParent(), frame);
     EXPECT_EQ(kept->getReferenceCount(), 2);
     Drain();
-    EXPECT_EQ(deletions, 3);  // the last replaced model
+    EXPECT_EQ(deletions, 3); // the last replaced model
     EXPECT_EQ(kept->getReferenceCount(), 1);
     kept->drop();
 }
