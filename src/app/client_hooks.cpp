@@ -20,6 +20,7 @@
 #include "messages/message_catalogue.h"
 #include "messages/message_hooks.h"
 #include "model/objects/sob_services.h"
+#include "rendering/graph_services.h"
 #include "sound/music_and_ambient.h"
 #include "sound/sound_connections.h"
 #include "sound/sound_controller.h"
@@ -133,6 +134,8 @@ void InstallAutopilotHooks()
 void InstallClientHooks()
 {
     InstallGameStatusServices();
+    SetGraphSceneManager(&GetSceneManager);
+    InstallGraphServices();
     InstallApplicationServices();
     InstallVisageHooks();
     InstallAutopilotHooks();

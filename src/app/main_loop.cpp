@@ -27,6 +27,7 @@
 #include "net/protocol.h"
 #include "platform/end_requests.h"
 #include "platform/steam.h"
+#include "rendering/graph_services.h"
 #include "sound/sound_controller.h"
 #include "game/game_status.h"
 
@@ -103,7 +104,7 @@ void PumpMessages()
 }
 
 // 1.2: the frame's input, left out under a modal box; the sound follows the game at 1.2.1.1, the autopilot
-// steers at 1.2.4.
+// steers at 1.2.4, released scene nodes go at 1.2.6.
 void UpdateInputAndSound()
 {
     ProcessKeyActions();
@@ -114,6 +115,9 @@ void UpdateInputAndSound()
     profiler::Mark("MainLoop->1.2.4", true);
     AutopilotUpdate();
     profiler::Mark("MainLoop->1.2.4", false);
+    profiler::Mark("MainLoop->1.2.6", true);
+    FlushDeletedNodesEvery100Ms(GameClock);
+    profiler::Mark("MainLoop->1.2.6", false);
 }
 
 // 1.4

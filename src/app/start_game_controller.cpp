@@ -23,6 +23,7 @@
 #include "gui/text/string_table.h"
 #include "platform/processors.h"
 #include "platform/steam.h"
+#include "rendering/object_scene_graph.h"
 #include "sound/sound_controller.h"
 #include "visage/declarations/visage_factory.h"
 
@@ -282,6 +283,7 @@ std::string StartGameController(const StartOptions& options)
     // The timer resolution is already fine on Linux; the engine's hooks and the client's go in before anything
     // else.
     InstallEngineHooks();
+    SetUpSceneGraphs();
     InstallClientHooks();
     ClientParts& parts = GetClientParts();
     GameState = kGameStateStartup;

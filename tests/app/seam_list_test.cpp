@@ -42,9 +42,6 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.isTeamMember",
     "SobServices.visageBudget",
     "SobServices.attachVisageGraph",
-    "SobServices.releaseGraph",
-    "SobServices.setGraphInScene",
-    "SobServices.graphHeight",
     "SobServices.showNameBillboard",
     "SobServices.removeNameBillboard",
     "SobServices.placeVisageGraph",
@@ -63,13 +60,9 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.makeMissionMarker",
     "SobServices.releaseMissionMarker",
     "SobServices.showMissionMarker",
-    "SobServices.scaleGraph",
     "SobServices.screenToWorldPlane",
 
     "ProjectileServices.loggedIn",
-    "ProjectileServices.makeBareGraph",
-    "ProjectileServices.scaleGraphRoot",
-    "ProjectileServices.sizeRootBillboard",
 
     "GameStatusHooks.keepsThroughRemoveAll",
     "GameStatusHooks.dockedStationSeesByRadarOnly",

@@ -1,4 +1,5 @@
-// Reference counting: atomic counts, one deletion, and the optional record of grab and drop sites.
+// Reference counting: atomic counts, one deletion, the owners' marks and the optional record of grab and drop
+// sites.
 
 #include <irrlicht.h>
 
@@ -63,6 +64,29 @@ TEST(ReferenceCount, CopyIsANewObjectWithItsOwnCount)
     original->drop();
     original->drop();
     EXPECT_TRUE(original->drop());
+}
+
+TEST(ReferenceCount, ReleasedAndKeepMarksStartReleasedAndUnkeptAndAreNotCopied)
+{
+    Counted* original = new Counted;
+    EXPECT_EQ(original->getReleasedMark(), 1);
+    EXPECT_FALSE(original->getKeepMark());
+    original->setReleasedMark(0);
+    original->setKeepMark(true);
+    EXPECT_EQ(original->getReleasedMark(), 0);
+    EXPECT_TRUE(original->getKeepMark());
+
+    // A copy is a new object that nobody has taken yet; an assignment keeps the target's owners' marks.
+    Counted* copy = new Counted(*original);
+    EXPECT_EQ(copy->getReleasedMark(), 1);
+    EXPECT_FALSE(copy->getKeepMark());
+    Counted* assigned = new Counted;
+    *assigned = *original;
+    EXPECT_EQ(assigned->getReleasedMark(), 1);
+    EXPECT_FALSE(assigned->getKeepMark());
+    copy->drop();
+    assigned->drop();
+    original->drop();
 }
 
 TEST(ReferenceCount, GrabsAndDropsFromManyThreadsBalance)
