@@ -223,6 +223,8 @@ void ShutDownClient()
     StopPresentThread();
     StopBackgroundLoader();
     SetModalFrameHook(nullptr);
+    // The world's objects (the login scene's among them) go while the managers and the scene they use are here.
+    ResetGameStatus();
     // The managers unregister themselves as they go, so the logic manager outlives them.
     parts.handlers.clear();
     // Before the scene goes with the device.

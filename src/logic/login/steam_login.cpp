@@ -130,6 +130,8 @@ void ConnectManager::SendSteamAuth()
     {
         LogError(L"This game server does not support steam logins.\r\n");
         steamAuthRetryDelay = kSteamRetryMaxMs;
+        // The delay counts from this step: the next one comes a minute later at the earliest.
+        lastSteamAuthAttempt = now;
         host_.ResetToLoginScreen(true);
     }
     else

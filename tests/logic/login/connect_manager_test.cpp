@@ -872,6 +872,7 @@ TEST_F(SteamLoginTest, AServerWithoutSteamLoginsWaitsAMinute)
     SteamAuth_Manager::Instance().OnTicket({0x0A, 0xFF});
     ServerGlobalsReceived = true;
     ServerFeaturesHigh = 0;
+    // The attempt's result is taken by the step that finds it ready: the first or the next.
     manager.SendSteamAuth();
     WaitForAttempt();
     manager.SendSteamAuth();
@@ -879,7 +880,10 @@ TEST_F(SteamLoginTest, AServerWithoutSteamLoginsWaitsAMinute)
     EXPECT_EQ(manager.steamAuthRetryDelay, 60000);
     EXPECT_THAT(host.calls, testing::Contains(L"reset+login"));
     EXPECT_TRUE(packets.Payloads().empty());
-    // The opening carried no credentials.
+    // No further step within the minute.
+    GameClock += 59999;
+    manager.SendSteamAuth();
+    // One opening, and it carried no credentials.
     ASSERT_EQ(host.Opens().size(), 1u);
     EXPECT_EQ(host.Opens()[0].login, "");
 }
