@@ -17,12 +17,15 @@ struct InfluenceRanking
     int32_t second = 0;
 };
 
+namespace managers
+{
+
 class GeneralPropManager : public ILogicHandler
 {
 public:
     static constexpr const char* kName = "GeneralPropManager";
     // The registered manager, or null without a logic manager or when another class holds the name.
-    static GeneralPropManager* Get() { return LogicManager::Find<GeneralPropManager>(kName); }
+    static GeneralPropManager* Find() { return LogicManager::Find<GeneralPropManager>(kName); }
 
     // The imperial palace's influence rankings: title, kind and the entries in the order the server sent
     // them. By kind shows the kind's image; the other form picks its state from the title and the kind.
@@ -45,3 +48,5 @@ public:
     // refreshes.
     virtual void ReadMissionList(int16_t count, BufIn& in) = 0;
 };
+
+} // namespace managers

@@ -6,12 +6,15 @@
 #include <cstdint>
 #include <string>
 
+namespace managers
+{
+
 class InventoryManager : public ILogicHandler
 {
 public:
     static constexpr const char* kName = "InventoryManager";
     // The registered manager, or null without a logic manager or when another class holds the name.
-    static InventoryManager* Get() { return LogicManager::Find<InventoryManager>(kName); }
+    static InventoryManager* Find() { return LogicManager::Find<InventoryManager>(kName); }
 
     // A window registered under another name (one opened for another ship).
     static InventoryManager* Find(const std::string& name) { return LogicManager::Find<InventoryManager>(name); }
@@ -23,3 +26,5 @@ public:
     // When the window last asked the server for its ship's items, in calendar seconds.
     virtual void SetLastRequestTime(int64_t seconds) = 0;
 };
+
+} // namespace managers

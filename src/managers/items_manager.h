@@ -3,13 +3,18 @@
 
 #include "services/logic_manager.h"
 
+namespace managers
+{
+
 class ItemsManager : public ILogicHandler
 {
 public:
     static constexpr const char* kName = "ItemsManager";
     // The registered manager, or null without a logic manager or when another class holds the name.
-    static ItemsManager* Get() { return LogicManager::Find<ItemsManager>(kName); }
+    static ItemsManager* Find() { return LogicManager::Find<ItemsManager>(kName); }
 
     // The station's items changed: the tab rebuilds its table.
     virtual void RefreshItems() = 0;
 };
+
+} // namespace managers

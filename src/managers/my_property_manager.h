@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace managers
+{
+
 class InventoryManager;
 
 class MyPropertyManager : public ILogicHandler
@@ -13,7 +16,7 @@ class MyPropertyManager : public ILogicHandler
 public:
     static constexpr const char* kName = "MyPropertyManager";
     // The registered manager, or null without a logic manager or when another class holds the name.
-    static MyPropertyManager* Get() { return LogicManager::Find<MyPropertyManager>(kName); }
+    static MyPropertyManager* Find() { return LogicManager::Find<MyPropertyManager>(kName); }
 
     // Refills every open inventory window.
     virtual void MatchAllInventories() = 0;
@@ -26,3 +29,5 @@ public:
     // The inventory window open for that ship, or null.
     virtual InventoryManager* FindInventoryForShip(int32_t shipId) = 0;
 };
+
+} // namespace managers

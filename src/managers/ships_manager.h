@@ -8,12 +8,15 @@
 
 class VisageSkin;
 
+namespace managers
+{
+
 class ShipsManager : public ILogicHandler
 {
 public:
     static constexpr const char* kName = "ShipsManager";
     // The registered manager, or null without a logic manager or when another class holds the name.
-    static ShipsManager* Get() { return LogicManager::Find<ShipsManager>(kName); }
+    static ShipsManager* Find() { return LogicManager::Find<ShipsManager>(kName); }
 
     // Rebuilds the table of the ships in the base.
     virtual void MatchBaseShips() = 0;
@@ -24,3 +27,5 @@ public:
     // Shows the skin lists again.
     virtual void RebuildSkinView() = 0;
 };
+
+} // namespace managers

@@ -34,12 +34,15 @@ struct GoodComponentLists
     std::vector<GoodComponent> second;
 };
 
+namespace managers
+{
+
 class TradePropManager : public ILogicHandler
 {
 public:
     static constexpr const char* kName = "TradePropManager";
     // The registered manager, or null without a logic manager or when another class holds the name.
-    static TradePropManager* Get() { return LogicManager::Find<TradePropManager>(kName); }
+    static TradePropManager* Find() { return LogicManager::Find<TradePropManager>(kName); }
 
     // Posts one deferred refresh of the trade tab.
     virtual void ScheduleRefresh() = 0;
@@ -60,3 +63,5 @@ public:
     // Marks the station goods list complete.
     virtual void GoodsListEnd() = 0;
 };
+
+} // namespace managers

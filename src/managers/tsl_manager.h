@@ -6,12 +6,15 @@
 
 #include <cstdint>
 
+namespace managers
+{
+
 class TSLManager : public ILogicHandler, public Itemcontainer
 {
 public:
     static constexpr const char* kName = "TSLManager";
     // The registered manager, or null without a logic manager or when another class holds the name.
-    static TSLManager* Get() { return LogicManager::Find<TSLManager>(kName); }
+    static TSLManager* Find() { return LogicManager::Find<TSLManager>(kName); }
 
     // The id the server names the locker's container by.
     virtual int32_t ContainerId() const = 0;
@@ -22,3 +25,5 @@ public:
     // Refreshes the whole window.
     virtual void RefreshTSLItems() = 0;
 };
+
+} // namespace managers

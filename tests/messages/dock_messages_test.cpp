@@ -64,7 +64,7 @@ protected:
         ASSERT_NE(ship_, nullptr);
         AddObjectWindowManagers(harness_);
         AddStationWindowManagers(harness_);
-        general_ = &harness_.AddManager<RecordingGeneralPropManager>(GeneralPropManager::kName);
+        general_ = &harness_.AddManager<RecordingGeneralPropManager>(managers::GeneralPropManager::kName);
         GetSobServices().playSoundFile = [](const std::string& file) { MessageHarness::RecordCall("sound " + file); };
         GetServerMessageHooks().playRandomMusic = [](const std::string& a, const std::string& b)
         { MessageHarness::RecordCall("music " + a + " " + b); };

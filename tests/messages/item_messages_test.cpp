@@ -46,7 +46,7 @@ protected:
         EnterItemWorld(harness_);
         AddObjectWindowManagers(harness_);
         harness_.AddManager<RecordingControlManager>(managers::ControlManager::kName);
-        harness_.AddManager<RecordingItemsManager>(ItemsManager::kName);
+        harness_.AddManager<RecordingItemsManager>(managers::ItemsManager::kName);
         harness_.ClearCalls();
     }
     void TearDown() override { GameClock = 0; }
@@ -205,7 +205,7 @@ TEST_F(ItemMessagesTest, QuantitiesOfAShipsItems)
 
 TEST_F(ItemMessagesTest, TheStorageLockerKeepsOneEntryPerItem)
 {
-    auto& locker = harness_.AddManager<RecordingTSLManager>(TSLManager::kName, 900);
+    auto& locker = harness_.AddManager<RecordingTSLManager>(managers::TSLManager::kName, 900);
     harness_.Dispatch(kItem, ItemMessage(900, ItemWire().Id(50).Quantity(2)));
     harness_.Dispatch(kItem, ItemMessage(900, ItemWire().Id(51).Quantity(1)));
     harness_.Dispatch(kItem, ItemMessage(900, ItemWire().Id(50).Quantity(6)));

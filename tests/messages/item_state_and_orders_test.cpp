@@ -63,8 +63,8 @@ protected:
 
 TEST_F(ItemStateTest, DurabilityReachesTheItemsAndTheShipsWindowsAndNeverFails)
 {
-    harness_.AddManager<RecordingInventoryManager>(InventoryManager::kName);
-    auto& property = harness_.AddManager<RecordingMyPropertyManager>(MyPropertyManager::kName);
+    harness_.AddManager<RecordingInventoryManager>(managers::InventoryManager::kName);
+    auto& property = harness_.AddManager<RecordingMyPropertyManager>(managers::MyPropertyManager::kName);
     property.shipWindows[501] = std::make_unique<RecordingInventoryManager>();
     WireBytes payload;
     payload.I32(500);
@@ -113,7 +113,7 @@ TEST_F(ItemStateTest, DurabilityReachesTheItemsAndTheShipsWindowsAndNeverFails)
 
 TEST_F(ItemStateTest, DurabilityWithoutThePossessionsWindowStillRefreshesTheInventory)
 {
-    harness_.AddManager<RecordingInventoryManager>(InventoryManager::kName);
+    harness_.AddManager<RecordingInventoryManager>(managers::InventoryManager::kName);
     harness_.Dispatch(kItemDurability, WireBytes().I32(500));
     EXPECT_EQ(harness_.Calls(), std::vector<std::string>{"InventoryManager::MatchShipItems"});
 }
@@ -185,7 +185,7 @@ TEST_F(ItemStateTest, DummyItemsKeepOneItemPerIdWhileATooltipHoldsTheOlder)
 
 TEST_F(ItemStateTest, TheTradeTabOpensOnTheVendorsGoodsTab)
 {
-    auto& trade = harness_.AddManager<RecordingTradePropManager>(TradePropManager::kName);
+    auto& trade = harness_.AddManager<RecordingTradePropManager>(managers::TradePropManager::kName);
     trade.tabCategories = {0, 3, 5};
     ServerMessageHooks& hooks = GetServerMessageHooks();
     hooks.dialogTabCount = [](const char* dialog, int32_t element) {

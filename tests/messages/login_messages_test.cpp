@@ -234,7 +234,7 @@ TEST_F(LoginMessagesTest, ALoginFailureGoesToTheLoginScreenWithoutARetry)
 TEST_F(LoginMessagesTest, AFailedActionGoesToTheLoginScreenOrTheEventChannelAfterTheInventoriesReset)
 {
     harness_.AddManager<RecordingConnectManager>(managers::ConnectManager::kName);
-    auto& property = harness_.AddManager<RecordingMyPropertyManager>(MyPropertyManager::kName);
+    auto& property = harness_.AddManager<RecordingMyPropertyManager>(managers::MyPropertyManager::kName);
     auto& first = harness_.AddManager<RecordingInventoryManager>("inventory1", "inventory1");
     auto& second = harness_.AddManager<RecordingInventoryManager>("inventory2", "inventory2");
     property.openWindows = {&first, &second};

@@ -99,7 +99,7 @@ TEST(RangerMarks, ThePlayersShipDockedInTheBaseTakesItsMarks)
 TEST(InfluenceRankings, BothLayoutsReachTheGeneralTab)
 {
     MessageHarness harness;
-    harness.AddManager<RecordingGeneralPropManager>(GeneralPropManager::kName);
+    harness.AddManager<RecordingGeneralPropManager>(managers::GeneralPropManager::kName);
     const std::vector<uint8_t> titled =
         WireBytes().Str("Palace").U8(2).U64(2).Str("Vega").I32(10).I32(-1).Str("").I32(0).I32(5);
     harness.Dispatch(kInfluence, titled);

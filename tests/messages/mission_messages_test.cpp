@@ -79,7 +79,7 @@ TEST_F(MissionMessagesTest, ThePlayersListGoesToTheMissionsWindowAndTheStationsT
     EXPECT_EQ(log_.Containing("SC_missionlist too long").size(), 2u);
 
     AddWindows();
-    harness_.AddManager<RecordingGeneralPropManager>(GeneralPropManager::kName);
+    harness_.AddManager<RecordingGeneralPropManager>(managers::GeneralPropManager::kName);
     harness_.Dispatch(kMissionList, two);
     harness_.Dispatch(kMissionList, station);
     // Count 0 empties the player's list.

@@ -185,7 +185,7 @@ TEST(NewSobWithoutWindows, TheObjectsArriveAndNoWindowIsCalled)
 {
     // No windows, or a handler of another class under a window's name.
     MessageHarness harness;
-    harness.AddManager<RecordingShipsManager>(InventoryManager::kName);
+    harness.AddManager<RecordingShipsManager>(managers::InventoryManager::kName);
     playerShipId = 501;
     Dispatch(kNewSob, ShipPayload(501, {}));
     Dispatch(kNewControl, std::vector<uint8_t>(WireBytes().I32(501)));

@@ -43,7 +43,7 @@
 #include <vector>
 
 // Records under its own name, so that calls on several windows can be told apart ("<name>::Operation").
-struct RecordingInventoryManager : InventoryManager
+struct RecordingInventoryManager : managers::InventoryManager
 {
     explicit RecordingInventoryManager(std::string name = kName) : name(std::move(name)) {}
     void MatchShipItems() override { MessageHarness::RecordCall(name + "::MatchShipItems"); }
@@ -59,30 +59,30 @@ struct RecordingInventoryManager : InventoryManager
     std::string name;
 };
 
-struct RecordingMyPropertyManager : MyPropertyManager
+struct RecordingMyPropertyManager : managers::MyPropertyManager
 {
     void MatchAllInventories() override { MessageHarness::RecordCall("MyPropertyManager::MatchAllInventories"); }
-    std::vector<InventoryManager*> OpenInventoryWindows() override { return openWindows; }
+    std::vector<managers::InventoryManager*> OpenInventoryWindows() override { return openWindows; }
     void RefreshAllInventories() override { MessageHarness::RecordCall("MyPropertyManager::RefreshAllInventories"); }
     void RefreshWindow() override { MessageHarness::RecordCall("MyPropertyManager::RefreshWindow"); }
 
-    std::vector<InventoryManager*> openWindows;
+    std::vector<managers::InventoryManager*> openWindows;
     // The windows open for other ships, by ship id (a window records as "InventoryManager::MatchShipItems").
-    InventoryManager* FindInventoryForShip(int32_t shipId) override
+    managers::InventoryManager* FindInventoryForShip(int32_t shipId) override
     {
         MessageHarness::RecordCall("MyPropertyManager::FindInventoryForShip " + std::to_string(shipId));
         auto found = shipWindows.find(shipId);
         return found != shipWindows.end() ? found->second.get() : nullptr;
     }
-    std::map<int32_t, std::unique_ptr<InventoryManager>> shipWindows;
+    std::map<int32_t, std::unique_ptr<managers::InventoryManager>> shipWindows;
 };
 
-struct RecordingShipInfoManager : ShipInfoManager
+struct RecordingShipInfoManager : managers::ShipInfoManager
 {
     void RefreshShipData() override { MessageHarness::RecordCall("ShipInfoManager::RefreshShipData"); }
 };
 
-struct RecordingShipsManager : ShipsManager
+struct RecordingShipsManager : managers::ShipsManager
 {
     void MatchBaseShips() override { MessageHarness::RecordCall("ShipsManager::MatchBaseShips"); }
     // A skin the player owns, as "own <name>:<field> <flag>".
@@ -95,7 +95,7 @@ struct RecordingShipsManager : ShipsManager
     void RebuildSkinView() override { MessageHarness::RecordCall("rebuild"); }
 };
 
-struct RecordingTradePropManager : TradePropManager
+struct RecordingTradePropManager : managers::TradePropManager
 {
     void ScheduleRefresh() override { MessageHarness::RecordCall("TradePropManager::ScheduleRefresh"); }
     void GoodsListEnd() override { MessageHarness::RecordCall("TradePropManager::GoodsListEnd"); }
@@ -137,7 +137,7 @@ struct RecordingTradePropManager : TradePropManager
     std::vector<std::unique_ptr<Item>> goods;
 };
 
-struct RecordingItemsManager : ItemsManager
+struct RecordingItemsManager : managers::ItemsManager
 {
     void RefreshItems() override { MessageHarness::RecordCall("ItemsManager::RefreshItems"); }
 };
@@ -170,7 +170,7 @@ struct RecordingCharManager : managers::CharManager
 };
 
 // "StoreManager::FormatTimeRemaining <points> <days>".
-struct RecordingStoreManager : StoreManager
+struct RecordingStoreManager : managers::StoreManager
 {
     void FormatTimeRemaining() override
     {
@@ -180,7 +180,7 @@ struct RecordingStoreManager : StoreManager
 };
 
 // A storage locker with a container id of its own; it removes items as the window does.
-struct RecordingTSLManager : TSLManager
+struct RecordingTSLManager : managers::TSLManager
 {
     explicit RecordingTSLManager(int32_t id) : id(id) {}
     int32_t ContainerId() const override { return id; }
@@ -196,7 +196,7 @@ struct RecordingTSLManager : TSLManager
     int32_t id;
 };
 
-struct RecordingGeneralPropManager : GeneralPropManager
+struct RecordingGeneralPropManager : managers::GeneralPropManager
 {
     void ShowInfluenceRankingsByKind(const std::string& title, uint8_t kind,
                                      const std::vector<InfluenceRanking>& rankings) override
@@ -350,11 +350,11 @@ inline void AddStationWindowManagers(MessageHarness& harness)
 // Every manager the object messages call, registered under its name.
 inline void AddObjectWindowManagers(MessageHarness& harness)
 {
-    harness.AddManager<RecordingInventoryManager>(InventoryManager::kName);
-    harness.AddManager<RecordingMyPropertyManager>(MyPropertyManager::kName);
-    harness.AddManager<RecordingShipInfoManager>(ShipInfoManager::kName);
-    harness.AddManager<RecordingShipsManager>(ShipsManager::kName);
-    harness.AddManager<RecordingTradePropManager>(TradePropManager::kName);
+    harness.AddManager<RecordingInventoryManager>(managers::InventoryManager::kName);
+    harness.AddManager<RecordingMyPropertyManager>(managers::MyPropertyManager::kName);
+    harness.AddManager<RecordingShipInfoManager>(managers::ShipInfoManager::kName);
+    harness.AddManager<RecordingShipsManager>(managers::ShipsManager::kName);
+    harness.AddManager<RecordingTradePropManager>(managers::TradePropManager::kName);
 }
 
 // The login manager: one line per call, "ConnectManager::Operation" and its arguments (wide texts narrowed

@@ -39,7 +39,7 @@ protected:
              {ShipPayload(501, {}), StationPayload(600, {}), StationPayload(601, {}), PlanetPayload(700, {})})
             harness_.Dispatch(kNewSob, object);
         harness_.AddManager<RecordingControlManager>(managers::ControlManager::kName);
-        trade_ = &harness_.AddManager<RecordingTradePropManager>(TradePropManager::kName);
+        trade_ = &harness_.AddManager<RecordingTradePropManager>(managers::TradePropManager::kName);
     }
 
     static Husk& Hull(int32_t id)
@@ -116,7 +116,7 @@ TEST_F(ShieldsAndCreditsTest, CreditsOfThePlayerAndOfStations)
 TEST_F(ShieldsAndCreditsTest, KillsNeedAllFiveValues)
 {
     harness_.AddManager<RecordingCharManager>(managers::CharManager::kName);
-    harness_.AddManager<RecordingStoreManager>(StoreManager::kName);
+    harness_.AddManager<RecordingStoreManager>(managers::StoreManager::kName);
     EXPECT_EQ(PlayerSpacePoints, -1);
     const std::vector<uint8_t> kills = WireBytes().I32(42).F64(7.5).F64(1.25).I32(300).I32(30);
     harness_.Dispatch(kKills, kills);

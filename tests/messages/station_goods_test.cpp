@@ -56,7 +56,7 @@ std::vector<uint8_t> ComplexGood(const ItemWire& item, int32_t firstCount)
 TEST(StationGoods, EachGoodWithAnItemReachesTheTradeTab)
 {
     MessageHarness harness;
-    auto& trade = harness.AddManager<RecordingTradePropManager>(TradePropManager::kName);
+    auto& trade = harness.AddManager<RecordingTradePropManager>(managers::TradePropManager::kName);
     harness.Dispatch(kStationGood, Good(ItemWire().Id(10)));
     harness.Dispatch(kStationGoodList, GoodList({ItemWire().Id(11), ItemWire().Id(12)}));
     harness.Dispatch(kComplexGood, ComplexGood(ItemWire().Id(13), 2));

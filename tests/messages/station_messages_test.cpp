@@ -58,15 +58,15 @@ protected:
         harness_.Dispatch(kNewControl, WireBytes().I32(500));
         base_ = dynamic_cast<SpaceBase*>(sobs.at(600));
         ASSERT_NE(base_, nullptr);
-        harness_.AddManager<RecordingShipsManager>(ShipsManager::kName);
-        harness_.AddManager<RecordingTradePropManager>(TradePropManager::kName);
+        harness_.AddManager<RecordingShipsManager>(managers::ShipsManager::kName);
+        harness_.AddManager<RecordingTradePropManager>(managers::TradePropManager::kName);
     }
 
     // The station windows, registered for the rest of the test.
     void AddStationWindows()
     {
         AddStationWindowManagers(harness_);
-        harness_.AddManager<RecordingGeneralPropManager>(GeneralPropManager::kName);
+        harness_.AddManager<RecordingGeneralPropManager>(managers::GeneralPropManager::kName);
     }
 
     MessageHarness harness_;

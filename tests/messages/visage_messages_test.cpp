@@ -205,7 +205,7 @@ TEST_F(VisageMessagesTest, TheOwnedSkinsGoToTheShipsWindowOnceAllAreRead)
     EXPECT_EQ(visages_.skins.size(), 1u);
     EXPECT_EQ(SkinsHeld(visages_), 0u);
 
-    harness_.AddManager<RecordingShipsManager>(ShipsManager::kName);
+    harness_.AddManager<RecordingShipsManager>(managers::ShipsManager::kName);
     EXPECT_EQ(harness_.CutsNotRefused(kVisageSkinList, list), std::vector<size_t>{});
     EXPECT_TRUE(harness_.Calls().empty()) << "a cut list hands over nothing";
     EXPECT_EQ(SkinsHeld(visages_), 0u);

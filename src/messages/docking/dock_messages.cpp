@@ -88,7 +88,7 @@ void SCMdock::Action()
     if (managers::ControlManager* control = managers::ControlManager::Find();
         control != nullptr && station != nullptr && controlLevel > 0)
         control->RequestVendibles();
-    if (GeneralPropManager* general = GeneralPropManager::Get())
+    if (managers::GeneralPropManager* general = managers::GeneralPropManager::Find())
     {
         general->SetDescriptionText(description);
         if (general->AutoRepairOn())

@@ -93,15 +93,15 @@ SpaceBase* DockedStationWithId(int32_t containerId)
     return station != nullptr && station->m_id == containerId ? station : nullptr;
 }
 
-TSLManager* LockerWithId(int32_t containerId)
+managers::TSLManager* LockerWithId(int32_t containerId)
 {
-    TSLManager* locker = TSLManager::Get();
+    managers::TSLManager* locker = managers::TSLManager::Find();
     return locker != nullptr && locker->ContainerId() == containerId ? locker : nullptr;
 }
 
 void StationItemsChanged()
 {
-    if (ItemsManager* items = ItemsManager::Get())
+    if (managers::ItemsManager* items = managers::ItemsManager::Find())
         items->RefreshItems();
     if (managers::ControlManager* control = managers::ControlManager::Find())
         control->SetRefreshPending();
@@ -228,7 +228,7 @@ void ApplyListToStation(SpaceBase& station, ItemList& items, int32_t containerId
     }
     if (managers::ControlManager* control = managers::ControlManager::Find())
         control->SetRefreshPending();
-    if (ItemsManager* stationItems = ItemsManager::Get())
+    if (managers::ItemsManager* stationItems = managers::ItemsManager::Find())
         stationItems->RefreshItems();
 }
 } // namespace
@@ -277,7 +277,7 @@ void MergeShipItem(Itemcontainer& ship, std::unique_ptr<Item> item)
 
 void ApplyItemList(std::shared_ptr<ItemList> items, int32_t containerId, int64_t receivedAt)
 {
-    if (TSLManager* locker = LockerWithId(containerId))
+    if (managers::TSLManager* locker = LockerWithId(containerId))
     {
         locker->Clear();
         for (std::unique_ptr<Item>& item : *items)
@@ -316,7 +316,7 @@ void SCMitem::Action()
         return;
     const int32_t itemId = item->m_itemId;
     const int32_t quantity = item->m_quantity;
-    if (TSLManager* locker = LockerWithId(containerId))
+    if (managers::TSLManager* locker = LockerWithId(containerId))
     {
         if (quantity >= 1)
         {
@@ -338,10 +338,10 @@ void SCMitem::Action()
                                   item->IsEquipped() && quantity != 0;
         MergeShipItem(*ship, std::move(item));
         RefillInventoryWindows();
-        if (TradePropManager* trade = TradePropManager::Get())
+        if (managers::TradePropManager* trade = managers::TradePropManager::Find())
             trade->ScheduleRefresh();
         if (equippedHull)
-            if (ShipsManager* ships = ShipsManager::Get())
+            if (managers::ShipsManager* ships = managers::ShipsManager::Find())
                 ships->MatchBaseShips();
         NotifyItemChanged(itemId, containerId);
         return;
@@ -377,7 +377,7 @@ void SCMitemquant::Action()
     whole.Step("1");
     ProfiledSteps steps(kItemQuantSteps);
     steps.Step("1.1");
-    if (TSLManager* locker = LockerWithId(containerId))
+    if (managers::TSLManager* locker = LockerWithId(containerId))
     {
         if (quantity < 1)
         {
@@ -413,13 +413,13 @@ void SCMitemquant::Action()
             if (IsPlayerShip(*ship))
             {
                 windows.Step("1.4.2");
-                if (InventoryManager* inventory = InventoryManager::Get())
+                if (managers::InventoryManager* inventory = managers::InventoryManager::Find())
                     inventory->MatchShipItems();
                 windows.Step("1.4.3");
-                if (MyPropertyManager* property = MyPropertyManager::Get())
+                if (managers::MyPropertyManager* property = managers::MyPropertyManager::Find())
                     property->MatchAllInventories();
                 windows.Step("1.4.4");
-                if (TradePropManager* trade = TradePropManager::Get())
+                if (managers::TradePropManager* trade = managers::TradePropManager::Find())
                     trade->ScheduleRefresh();
             }
         }
@@ -439,7 +439,7 @@ void SCMitemquant::Action()
         else if (stored != nullptr)
             SetQuantity(*station, *stored, quantity);
         stationSteps.Step("1.2.3");
-        if (ItemsManager* items = ItemsManager::Get())
+        if (managers::ItemsManager* items = managers::ItemsManager::Find())
             items->RefreshItems();
         stationSteps.Step("1.2.4");
         if (managers::ControlManager* control = managers::ControlManager::Find())

@@ -23,12 +23,12 @@ SpaceObject* FindKnown(int32_t id)
 // The inventory windows of the ship match its items again.
 void RefreshShipInventories(int32_t shipId)
 {
-    if (MyPropertyManager* property = MyPropertyManager::Get())
-        if (InventoryManager* window = property->FindInventoryForShip(shipId))
+    if (managers::MyPropertyManager* property = managers::MyPropertyManager::Find())
+        if (managers::InventoryManager* window = property->FindInventoryForShip(shipId))
             window->MatchShipItems();
     const SpaceObject* player = GetPlayerShip();
     if (player != nullptr && player->m_id == shipId)
-        if (InventoryManager* inventory = InventoryManager::Get())
+        if (managers::InventoryManager* inventory = managers::InventoryManager::Find())
             inventory->MatchShipItems();
 }
 } // namespace

@@ -75,10 +75,10 @@ void SCMalert::Action()
 
 void SCMactionfailed::Action()
 {
-    MyPropertyManager* property = MyPropertyManager::Get();
+    managers::MyPropertyManager* property = managers::MyPropertyManager::Find();
     if (text == kInvalidShip && property != nullptr)
     {
-        for (InventoryManager* window : property->OpenInventoryWindows())
+        for (managers::InventoryManager* window : property->OpenInventoryWindows())
         {
             window->SetShownShipId(0);
             window->MatchShipItems();

@@ -43,7 +43,7 @@ SCMmissionlist::SCMmissionlist(BufIn& in)
     const int16_t count = in.ReadInt16();
     if (count > 0)
     {
-        if (GeneralPropManager* station = GeneralPropManager::Get())
+        if (managers::GeneralPropManager* station = managers::GeneralPropManager::Find())
             station->ReadMissionList(count, in);
         return;
     }

@@ -211,7 +211,7 @@ void SCMnewsob::Action()
     if (object->m_id != playerShipId)
         return;
     RefillInventoryWindows();
-    if (ShipInfoManager* shipInfo = ShipInfoManager::Get(); shipInfo != nullptr && GetPlayerShip() == object)
+    if (managers::ShipInfoManager* shipInfo = managers::ShipInfoManager::Find(); shipInfo != nullptr && GetPlayerShip() == object)
         shipInfo->RefreshShipData();
 }
 

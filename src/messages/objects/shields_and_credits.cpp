@@ -60,7 +60,7 @@ void SCMcredits::Action()
     steps.Step("1.4");
     if (GetDockedBase() == nullptr)
         return;
-    if (TradePropManager* trade = TradePropManager::Get())
+    if (managers::TradePropManager* trade = managers::TradePropManager::Find())
     {
         ProfiledSteps tab(
             "MainLoop->CheckNetStuff->ReadIncomingData->ReadIncomingPacket->SC_credits->Action->");
@@ -87,6 +87,6 @@ SCMkills::SCMkills(BufIn& in)
     PlayerSubscriptionDays = subscriptionDays;
     if (managers::CharManager* character = managers::CharManager::Find())
         character->SetKills();
-    if (StoreManager* store = StoreManager::Get())
+    if (managers::StoreManager* store = managers::StoreManager::Find())
         store->FormatTimeRemaining();
 }

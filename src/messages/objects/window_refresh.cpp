@@ -7,16 +7,16 @@
 
 void RefillInventoryWindows()
 {
-    if (InventoryManager* inventory = InventoryManager::Get())
+    if (managers::InventoryManager* inventory = managers::InventoryManager::Find())
         inventory->MatchShipItems();
-    if (MyPropertyManager* property = MyPropertyManager::Get())
+    if (managers::MyPropertyManager* property = managers::MyPropertyManager::Find())
         property->MatchAllInventories();
 }
 
 void RefreshStationShipWindows()
 {
-    if (TradePropManager* trade = TradePropManager::Get())
+    if (managers::TradePropManager* trade = managers::TradePropManager::Find())
         trade->ScheduleRefresh();
-    if (ShipsManager* ships = ShipsManager::Get())
+    if (managers::ShipsManager* ships = managers::ShipsManager::Find())
         ships->MatchBaseShips();
 }

@@ -42,7 +42,7 @@ SCMInfluenceRankings::SCMInfluenceRankings(BufIn& in)
 
 void SCMInfluenceRankings::Action()
 {
-    GeneralPropManager* general = GeneralPropManager::Get();
+    managers::GeneralPropManager* general = managers::GeneralPropManager::Find();
     if (general == nullptr)
         return;
     if (byKind)

@@ -40,7 +40,7 @@ std::vector<GoodComponent> ReadComponents(BufIn& in)
     return components;
 }
 
-void HandOver(TradePropManager& trade, StationGood& good)
+void HandOver(managers::TradePropManager& trade, StationGood& good)
 {
     trade.AddGood(std::move(good.item), good.values, nullptr, 1);
 }
@@ -56,7 +56,7 @@ void SCMstngood::Action()
 {
     if (!good.item)
         return;
-    if (TradePropManager* trade = TradePropManager::Get())
+    if (managers::TradePropManager* trade = managers::TradePropManager::Find())
         HandOver(*trade, good);
     else
         LOG(WARNING) << "SCMstngood::Action received good but had no station";
@@ -77,7 +77,7 @@ void SCMstngoodlist::Action()
 {
     if (count < 1)
         return;
-    TradePropManager* trade = TradePropManager::Get();
+    managers::TradePropManager* trade = managers::TradePropManager::Find();
     if (trade == nullptr)
         return;
     for (StationGood& good : goods)
@@ -98,7 +98,7 @@ void SCMstngoodcomplexvendible::Action()
 {
     if (!good.item)
         return;
-    TradePropManager* trade = TradePropManager::Get();
+    managers::TradePropManager* trade = managers::TradePropManager::Find();
     if (trade == nullptr)
     {
         LOG(WARNING) << "SCMstngoodcomplexvendible::Action received good but had no station";

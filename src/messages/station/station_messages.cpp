@@ -42,7 +42,7 @@ void SCMdockedshipgone::Action()
     base->RemoveDockedShip(shipId);
     if (shipId == playerShipId)
         SetPlayerShipId(0);
-    if (ShipsManager* ships = ShipsManager::Get())
+    if (managers::ShipsManager* ships = managers::ShipsManager::Find())
         ships->MatchBaseShips();
 }
 
@@ -99,7 +99,7 @@ SCMsendgoodsrecord::SCMsendgoodsrecord(BufIn& in)
 
 SCMstngoodeof::SCMstngoodeof(BufIn&)
 {
-    if (TradePropManager* trade = TradePropManager::Get())
+    if (managers::TradePropManager* trade = managers::TradePropManager::Find())
         trade->GoodsListEnd();
     if (managers::GoodsRecordManager* records = managers::GoodsRecordManager::Find())
         records->PopulateGoodsTable();
@@ -134,6 +134,6 @@ SCMdomstate::SCMdomstate(BufIn& in)
     const std::string galaxy = in.ReadString();
     const std::string team = in.ReadString();
     const int32_t value = in.ReadInt32();
-    if (GeneralPropManager* general = GeneralPropManager::Get())
+    if (managers::GeneralPropManager* general = managers::GeneralPropManager::Find())
         general->SetDominanceState(state, emperor, galaxy, team, value);
 }

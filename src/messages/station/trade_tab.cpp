@@ -26,7 +26,7 @@ void SCMOpenTradeTab::Action()
     managers::StationManager* station = managers::StationManager::Find();
     if (station == nullptr || hooks.dialogTabCount(kStationDialog, kStationTabs) < 0)
         return;
-    TradePropManager* trade = TradePropManager::Get();
+    managers::TradePropManager* trade = managers::TradePropManager::Find();
     if (trade == nullptr)
         return;
     const int32_t goodsTabs = hooks.dialogTabCount(kTradeDialog, kGoodsTabs);

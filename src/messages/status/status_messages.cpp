@@ -52,7 +52,7 @@ SCMshipdetail::SCMshipdetail(BufIn& in)
     }
     ship->ReadDetail(in);
     RefillInventoryWindows();
-    if (ShipInfoManager* shipInfo = ShipInfoManager::Get(); shipInfo != nullptr && GetPlayerShip() == ship)
+    if (managers::ShipInfoManager* shipInfo = managers::ShipInfoManager::Find(); shipInfo != nullptr && GetPlayerShip() == ship)
         shipInfo->RefreshShipData();
 }
 

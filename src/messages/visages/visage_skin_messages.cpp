@@ -65,7 +65,7 @@ SCMVisageSkinList::SCMVisageSkinList(BufIn& in)
     std::vector<std::unique_ptr<SCMVisageSkinIndependent>> records;
     for (int32_t i = 0; i < count; ++i)
         records.push_back(std::make_unique<SCMVisageSkinIndependent>(in));
-    ShipsManager* manager = ShipsManager::Get();
+    managers::ShipsManager* manager = managers::ShipsManager::Find();
     if (manager == nullptr)
         return;
     for (const std::unique_ptr<SCMVisageSkinIndependent>& record : records)
