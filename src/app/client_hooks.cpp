@@ -24,8 +24,11 @@
 #include "sound/music_and_ambient.h"
 #include "sound/sound_connections.h"
 #include "sound/sound_controller.h"
+#include "model/objects/space_object.h"
 #include "visage/declarations/visage_factory.h"
+#include "visage/kinds/node_kinds.h"
 #include "visage/visage.h"
+#include "visage/visage_scene_services.h"
 #include "visage/visage_services.h"
 
 #include <ITimer.h>
@@ -109,10 +112,34 @@ void InstallApplicationServices()
     messageHooks.hasSceneManager = [] { return GetSceneManager() != nullptr; };
 }
 
-// The visages' factory, reader, shares and cache; the visage message registers through the cache too.
+// A login scene object's visage: its look with its one track, kept by the cache under the id and attached at
+// once.
+void DressLoginSceneObject(SpaceObject& object, int32_t visageId, const LoginSceneLook& look)
+{
+    Visage* visage = look.kind == LoginSceneLook::Kind::Indexed
+                         ? static_cast<Visage*>(new IndexedVisage(static_cast<int16_t>(look.index)))
+                         : new MeshNodeVisage(look.mesh, look.texture, "", "");
+    visage->visageId = visageId;
+    Visage::Animatrix track;
+    track.flags = look.trackFlags;
+    track.rotationSpeed.z = look.spinZ;
+    track.rotationOffset.z = look.startRotationZ;
+    track.colourFrom = look.colourFrom;
+    track.colourTo = look.colourTo;
+    visage->animatrices.push_back(track);
+    visage->RegisterInCache();
+    // The object takes the creator's share; the cache holds its own.
+    object.SetVisage(visage);
+    object.VisageChanged(true, true);
+}
+
+// The visages' factory, reader, shares and cache; the visage message registers through the cache too. The
+// objects attach and place their visages' graphs, the login scene's objects among them.
 void InstallVisageHooks()
 {
     InstallVisageServices();
+    InstallVisageSceneServices();
+    GetLoginSceneHooks().dressObject = &DressLoginSceneObject;
     GetServerMessageHooks().registerCachedVisage = [](Visage& visage) { visage.RegisterInCache(); };
     GetTextureCacheHooks().listVisageTextures = &ListDeclarationTextures;
 }

@@ -7,6 +7,7 @@
 #include "model/objects/space_object.h"
 #include "net/ping.h"
 #include "services/game_values.h"
+#include "visage/visage.h"
 
 #include <glog/logging.h>
 
@@ -64,6 +65,15 @@ std::string WorldProbeLine()
         {
             line += separator + std::to_string(hotkey) + ":" + std::to_string(slot.itemId);
             separator = ",";
+        }
+    // The objects that show a visage with an id, as "<object id>:<visage id>:<visage kind>".
+    separator = " visages=";
+    for (const auto& [id, object] : sobs)
+        if (const Visage* visage = object->GetVisage(); visage != nullptr && visage->visageId != 0)
+        {
+            line += separator + std::to_string(id) + ":" + std::to_string(visage->visageId) + ":" +
+                    std::to_string(visage->VisageType());
+            separator = " ";
         }
     // While docked: the ships the docked base lists, in docking order.
     if (auto found = sobs.find(dockedBaseId); dockedBaseId != 0 && found != sobs.end())

@@ -19,6 +19,32 @@
 
 class BufIn;
 class BufOut;
+class SpaceObject;
+
+// The handle of no object scene graph: what every visage operation answers when it builds nothing.
+inline constexpr uint32_t kNoVisageGraph = 0xFFFFFFFFu;
+
+// A position or a rotation (degrees) of a visage's graph.
+struct Vector3f
+{
+    float x = 0.f;
+    float y = 0.f;
+    float z = 0.f;
+    bool operator==(const Vector3f&) const = default;
+};
+
+// The animation state a visage keeps in its graph (the graph's data record of kind 0).
+struct AnimatrixState
+{
+    uint8_t done = 0;
+    int64_t lastTime = 0;
+    Vector3f basePosition;
+    Vector3f baseRotation;
+    Vector3f baseScale;
+    uint8_t visible = 0;
+    uint8_t missionGated = 0;
+    uint8_t missionMatch = 0;
+};
 
 // Bits of the first (high) protocol feature word that change visage records.
 inline constexpr uint32_t kVisageFeatureSkins = 0x2;
@@ -41,6 +67,11 @@ public:
         void Unserialize(BufIn& in);
         // The presence bits the writer derives when flags is 0.
         uint32_t DerivedFlags() const;
+        // Prepares the graph at attach time: the perspective flag, grid repetition, a water surface, a
+        // fixed rotation.
+        void SetUp(uint32_t handle, SpaceObject* sob, Visage* parentVisage) const;
+        // One animation step at the game clock.
+        void Animate(uint32_t handle, AnimatrixState& state, SpaceObject* sob, Visage* visage);
 
         uint32_t flags = 0;
         uint16_t mode = 0;
@@ -81,6 +112,24 @@ public:
     virtual void UnserializeExtras(BufIn& in);
     virtual int32_t VisageType() const { return 0; }
     virtual void SetIndex(int16_t) {}
+
+    // The scene side. The fuzz build has no engine: there a visage builds nothing and updates nothing.
+    // Builds the graph through CreateSceneNode, lets every track prepare it and answers its handle.
+    uint32_t Attach(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle, int32_t minimumLevel);
+    // Per frame: the root follows the object's position, the orientation its heading; then Animate.
+    void UpdateTransform(uint32_t handle, SpaceObject* sob);
+    // The kind's builder; a plain visage builds nothing.
+    virtual uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                                     int32_t minimumLevel);
+    // Applies the node parameter record and the animator records to the graph's model node.
+    virtual void ApplySkin(uint32_t handle, SpaceObject* sob);
+    virtual Vector3f SobRotation(uint32_t handle, SpaceObject* sob);
+    virtual Vector3f SobPosition(uint32_t handle, SpaceObject* sob);
+    // Runs the tracks of this visage and of the graphs nested in a composite.
+    virtual void Animate(uint32_t handle, SpaceObject* sob);
+    // What every builder calls on its new graph: owner, flags, layout, graph state, shield, skin.
+    void SetupNode(uint32_t handle, SpaceObject* sob, Visage* parentVisage, uint32_t options);
+
     const ByteBuffer& ExtraData() const { return extraData; }
 
     // Enters the visage in the cache (which takes a share of its own) and answers its id: an id already

@@ -19,6 +19,7 @@
 #include "net/client_messages/client_message_hooks.h"
 #include "net/server_globals.h"
 #include "services/event_lines.h"
+#include "visage/visage_scene_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -41,10 +42,8 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.isSquadMember",
     "SobServices.isTeamMember",
     "SobServices.visageBudget",
-    "SobServices.attachVisageGraph",
     "SobServices.showNameBillboard",
     "SobServices.removeNameBillboard",
-    "SobServices.placeVisageGraph",
     "SobServices.clipView",
     "SobServices.addSmallTarget",
     "SobServices.addSquadSmallTarget",
@@ -128,7 +127,13 @@ const std::set<std::string> kOpenSeams = {
 
     "StarFieldHooks.focusPoint",
 
-    "LoginSceneHooks.dressObject",
+
+    "VisageEffectHooks.makeShieldNode",
+    "VisageEffectHooks.updateGraphStateRecord",
+    "MissionStateHooks.missionState",
+    "GridRepeatHooks.makeGridRepeatNode",
+    "GridRepeatHooks.makeGridRepeat2Node",
+    "PostProcessorHooks.shipMaterialType",
 };
 
 // Converts to any member type: the longest brace list of these a table takes is its member count.
@@ -343,6 +348,23 @@ Seams ReadSeams()
     {
         const LoginSceneHooks& hooks = GetLoginSceneHooks();
         seams.Add<LoginSceneHooks>("LoginSceneHooks", {QV_HOOK(sceneManager), QV_HOOK(dressObject)});
+    }
+    {
+        const VisageEffectHooks& hooks = GetVisageEffectHooks();
+        seams.Add<VisageEffectHooks>("VisageEffectHooks",
+                                     {QV_HOOK(makeShieldNode), QV_HOOK(updateGraphStateRecord)});
+    }
+    {
+        const MissionStateHooks& hooks = GetMissionStateHooks();
+        seams.Add<MissionStateHooks>("MissionStateHooks", {QV_HOOK(missionState)});
+    }
+    {
+        const GridRepeatHooks& hooks = GetGridRepeatHooks();
+        seams.Add<GridRepeatHooks>("GridRepeatHooks", {QV_HOOK(makeGridRepeatNode), QV_HOOK(makeGridRepeat2Node)});
+    }
+    {
+        const PostProcessorHooks& hooks = GetPostProcessorHooks();
+        seams.Add<PostProcessorHooks>("PostProcessorHooks", {QV_HOOK(shipMaterialType)});
     }
     // The installed receivers: read by putting back what was there.
     EventLineSink* sink = SetEventLineSink(nullptr);

@@ -34,6 +34,7 @@ CS_GET_SERVER_GLOBALS = 240
 CS_SECURE_LOGON = 242
 CS_LOGOUT = 243
 CS_RPING = 244
+CS_REQUESTVISAGE = 81
 
 # Server types.
 SC_PING = 1
@@ -70,6 +71,7 @@ SC_SERVERGLOBALS = 127
 SC_UPDATETARGET = 129
 SC_RPONG = 131
 SC_SENDSKILLS = 181
+SC_VISAGE = 95
 
 HIGH_VERSION_BYTES = 0x800000
 HIGH_BUILD = 0x80000000
@@ -236,11 +238,14 @@ KIND_WORMHOLE = 8
 KIND_STATION = 9
 
 
-def base_block(kind, sob_id, x, y, name, owner=-1, signature=2.0):
-    """Position (full form), then the flags byte: the name, and the owner in the extended flags."""
+def base_block(kind, sob_id, x, y, name, owner=-1, signature=2.0, visage_id=0):
+    """Position (full form), then the flags byte: the name, the visage id when one is named, and the owner in
+    the extended flags."""
     block = struct.pack("<BiiihdI", kind, sob_id, x, y, 20, signature, 100)
-    flags = 0x2 | (0x80 if owner != -1 else 0)
+    flags = 0x2 | (0x10 if visage_id != 0 else 0) | (0x80 if owner != -1 else 0)
     block += struct.pack("<B", flags) + cstring(name)
+    if visage_id != 0:
+        block += struct.pack("<i", visage_id)
     if owner != -1:
         block += struct.pack("<Bi", 0x4, owner)
     return block
@@ -269,9 +274,9 @@ def wormhole_state(sob_id, x, y, name, link=0, signature=2.0):
         "<ddiBBB", 0.0, 0.0, link, 0, 0, 0)
 
 
-def planet_state(sob_id, x, y, name, signature=2.0):
+def planet_state(sob_id, x, y, name, signature=2.0, visage_id=0):
     """A planet that does not orbit: spin and heading, the orbit byte 0, three values and a flag."""
-    return base_block(KIND_PLANET, sob_id, x, y, name, signature=signature) + struct.pack(
+    return base_block(KIND_PLANET, sob_id, x, y, name, signature=signature, visage_id=visage_id) + struct.pack(
         "<ddBiiiB", 0.0, 0.0, 0, 0, 0, 0, 0)
 
 
@@ -790,6 +795,43 @@ def scenario_station_select(conn, args):
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
+def indexed_visage(visage_id, index):
+    """A visage record of kind 1 under feature words 0 (docs/protocol.md, "Visage records"): its id, no tracks,
+    no declaration text, the declaration index and no type override."""
+    return struct.pack("<ibihh", visage_id, 0, 0, index, 0)
+
+
+def expect_visage_request(conn, visage_id, sob_id, skipped):
+    request = Reader(conn.expect_skipping(CS_REQUESTVISAGE, skipped))
+    asked = (request.i32(), request.i32())
+    request.done()
+    if asked != (visage_id, sob_id):
+        raise ScenarioFailed("asked for visage %d of object %d" % asked)
+    say("asked-for %d of %d" % asked)
+
+
+def scenario_visages(conn, args):
+    """Planets naming visage 77, which the client does not hold: the first is asked for once (any further
+    request fails the scenario at its next step) and shows a plain placeholder; the SC_visage for it replaces
+    the placeholder; a second planet naming 77 takes the cached visage without asking; new server globals
+    (another cache stamp) empty the cache, so a third planet naming 77 is asked for again."""
+    enter_game(conn, args)
+    skipped = IN_GAME_UNASKED
+    conn.send_packet(SC_NEWSOB, planet_state(650, -400, 200, "Rock", visage_id=77))
+    expect_visage_request(conn, 77, 650, skipped)
+    probe_step(conn, "placeholder", skipped)
+    conn.send_packet(SC_VISAGE, struct.pack("<ib", 650, 1) + indexed_visage(77, 3))
+    probe_step(conn, "replaced", skipped)
+    conn.send_packet(SC_NEWSOB, planet_state(651, 100, 100, "Stone", visage_id=77))
+    probe_step(conn, "shared", skipped)
+    conn.send_packet(SC_SERVERGLOBALS, globals_payload(78, 0, 0, 0))
+    probe_step(conn, "new-globals", skipped)
+    conn.send_packet(SC_NEWSOB, planet_state(652, 0, 300, "Pebble", visage_id=77))
+    expect_visage_request(conn, 77, 652, skipped)
+    probe_step(conn, "asked-again", skipped)
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
 def scenario_update(conn, args):
     """Demands a newer client: the client starts its updater and leaves in order (it logs out)."""
     answer_globals(conn)
@@ -804,6 +846,7 @@ SCENARIOS = {
     "world": scenario_world,
     "station": scenario_station,
     "station-select": scenario_station_select,
+    "visages": scenario_visages,
     "targeting": scenario_targeting,
     "autopilot": scenario_autopilot,
     "ship-actions": scenario_ship_actions,

@@ -1,0 +1,25 @@
+#include "visage/visage_scene_hooks.h"
+
+VisageEffectHooks& GetVisageEffectHooks()
+{
+    static VisageEffectHooks hooks;
+    return hooks;
+}
+
+MissionStateHooks& GetMissionStateHooks()
+{
+    static MissionStateHooks hooks;
+    return hooks;
+}
+
+GridRepeatHooks& GetGridRepeatHooks()
+{
+    static GridRepeatHooks hooks;
+    return hooks;
+}
+
+PostProcessorHooks& GetPostProcessorHooks()
+{
+    static PostProcessorHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,62 @@
+// What a visage's attachment asks of subsystems that come later: the effects' shield node and per-frame
+// graph state step, the missions' states, the grid-repeat nodes and the post processor's ship material.
+// Each table starts empty ("none"); every step that needs an empty hook takes the path of a missing node.
+#pragma once
+
+#include <cstdint>
+
+class SpaceObject;
+
+namespace irr::scene
+{
+class ISceneNode;
+}
+
+// Options of Visage::SetupNode.
+inline constexpr uint32_t kSetupFitModel = 0x1;
+inline constexpr uint32_t kSetupEffectsFlag = 0x2;
+inline constexpr uint32_t kSetupAddRecordTransform = 0x4;
+inline constexpr uint32_t kSetupFitPerAxis = 0x8;
+
+// Bits of the graph state record's first byte.
+inline constexpr uint8_t kGraphStateEffects = 0x01;
+inline constexpr uint8_t kGraphStateHull = 0x02 | 0x04;
+
+struct VisageEffectHooks
+{
+    // The shield node of a hull's graph, made under the parent (its attachment point 0) for the object with
+    // id -1, position (0, 0, 10), no rotation, scale 1, the box (-1, -1, -1)-(1, 1, 1) and the name "shield".
+    // The parent holds it; null when none was made.
+    irr::scene::ISceneNode* (*makeShieldNode)(irr::scene::ISceneNode* parent, SpaceObject& object) = nullptr;
+    // The object's per-frame step over its graph's state record (hull animation and effect steps).
+    void (*updateGraphStateRecord)(SpaceObject& object, uint32_t graph) = nullptr;
+};
+VisageEffectHooks& GetVisageEffectHooks();
+
+struct MissionStateHooks
+{
+    // The state byte of the player's mission of the id; -1 when there is no such mission (or no missions).
+    int32_t (*missionState)(int16_t missionId) = nullptr;
+};
+MissionStateHooks& GetMissionStateHooks();
+
+struct GridRepeatHooks
+{
+    // A node that repeats its children on a grid of the spacing, drawn in the pass, under the parent (which
+    // holds it); null when none was made.
+    irr::scene::ISceneNode* (*makeGridRepeatNode)(irr::scene::ISceneNode* parent, float spacingX, float spacingY,
+                                                  int32_t pass) = nullptr;
+    // A node that repeats the held node over an area of the size, under the parent (which holds it); the
+    // held node is taken out of its own parent by the caller once the node exists.
+    irr::scene::ISceneNode* (*makeGridRepeat2Node)(irr::scene::ISceneNode* parent, irr::scene::ISceneNode* held,
+                                                   float sizeX, float sizeY, float spacingX, float spacingY,
+                                                   int32_t pass) = nullptr;
+};
+GridRepeatHooks& GetGridRepeatHooks();
+
+struct PostProcessorHooks
+{
+    // The engine material type of the post processor's ship material; -1 when there is no post processor.
+    int32_t (*shipMaterialType)() = nullptr;
+};
+PostProcessorHooks& GetPostProcessorHooks();

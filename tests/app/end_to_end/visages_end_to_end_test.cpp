@@ -1,0 +1,35 @@
+// The visage cache end to end: the client against the scripted test server's "visages" scenario, which checks
+// the visage requests the client sends; the client's probe after each step shows the visages the objects hold.
+#include <gtest/gtest.h>
+
+#include "app/end_to_end/client_process.h"
+
+#include <string>
+#include <vector>
+
+// An object naming an uncached visage is asked for exactly once and shows a plain placeholder (no visage id
+// in the probe); the visage message replaces the placeholder; a second object naming the same id takes the
+// cached visage without asking; new server globals empty the cache, so the id is asked for again.
+TEST(ClientEndToEnd, AnUncachedVisageIsAskedForOnceAndReplacesThePlaceholderUntilNewGlobalsEmptyTheCache)
+{
+    TempFolder home;
+    TestServerProcess server("visages");
+    ASSERT_GT(server.Port(), 0);
+    ClientProcess client(home, server.Port());
+    ASSERT_TRUE(client.Started());
+    ExpectLines(server, {"asked-for-globals", "asked-for 77 of 650", "placeholder", "replaced", "shared",
+                         "new-globals", "asked-for 77 of 652", "asked-again"});
+    CloseAndExpectBothPassed(server, client);
+    const std::string rock = "650:SOB_PLANET:-400,200";
+    EXPECT_EQ(ProbeLines(home),
+              (std::vector<std::string>{
+                  "probe ship=0 docked=0 galaxy=0 objects=" + rock + " detached=",
+                  "probe ship=0 docked=0 galaxy=0 objects=" + rock + " detached= visages=650:77:1",
+                  "probe ship=0 docked=0 galaxy=0 objects=" + rock +
+                      " 651:SOB_PLANET:100,100 detached= visages=650:77:1 651:77:1",
+                  "probe ship=0 docked=0 galaxy=0 objects= detached=",
+                  "probe ship=0 docked=0 galaxy=0 objects=652:SOB_PLANET:0,300 detached=",
+              }));
+    const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
+    EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a visage message was refused";
+}
