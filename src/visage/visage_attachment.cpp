@@ -225,6 +225,30 @@ template <typename Change> void ChangeTextureMatrices(ISceneNode* model, Change 
     }
 }
 
+// The nodes a track animates, looked up once per graph and frame.
+struct TrackNodes
+{
+    ISceneNode* root = nullptr;
+    ISceneNode* orientation = nullptr;
+    ISceneNode* scaled = nullptr;
+    ISceneNode* model = nullptr;
+};
+
+// The node of a frame of the graph's transform chain (none is made on demand here).
+ISceneNode* FrameNode(GraphRecord* graph, int frame)
+{
+    return GetRoleNode(graph, GetGraphTypeInfo(graph->type).columnA[frame]);
+}
+
+void AnimateTrack(Visage::Animatrix& track, const TrackNodes& nodes, AnimatrixState& state, SpaceObject* sob,
+                  const Visage* visage);
+
+TrackNodes ResolveTrackNodes(GraphRecord* graph)
+{
+    return {FrameNode(graph, kFramePosition), FrameNode(graph, kFrameOrientation), FrameNode(graph, kFrameScale),
+            GetRoleNode(graph, kRoleModel)};
+}
+
 irr::scene::ISceneNodeAnimator* CreateEngineAnimator(const IrrAnimator& record, irr::scene::ISceneManager& scene)
 {
     if (const auto* circle = dynamic_cast<const IrrFlyCircleAnimator*>(&record))
@@ -408,13 +432,13 @@ void Visage::UpdateTransform(uint32_t handle, SpaceObject* sob)
 {
     if (handle == kNoVisageGraph)
         return;
-    if (sob != nullptr)
+    if (GraphRecord* graph = FindGraphRecord(handle); graph != nullptr && sob != nullptr)
     {
-        if (TestGraphFlags(handle, kGraphFollowsPosition))
-            if (ISceneNode* root = GetGraphNodeByRoleColumnA(handle, kFramePosition))
+        if ((graph->flags & kGraphFollowsPosition) != 0)
+            if (ISceneNode* root = FrameNode(graph, kFramePosition))
                 root->setPosition(ToEngine(SobPosition(handle, sob)));
-        if (TestGraphFlags(handle, kGraphFollowsOrientation))
-            if (ISceneNode* orientation = GetGraphNodeByRoleColumnA(handle, kFrameOrientation))
+        if ((graph->flags & kGraphFollowsOrientation) != 0)
+            if (ISceneNode* orientation = FrameNode(graph, kFrameOrientation))
                 orientation->setRotation(ToEngine(SobRotation(handle, sob)));
     }
     Animate(handle, sob);
@@ -436,7 +460,8 @@ Vector3f Visage::SobRotation(uint32_t handle, SpaceObject* sob)
         // The heading and the roll are radians: the heading from the wire, the roll in quarter turns.
         irr::core::matrix4 rotation;
         rotation.setRotationRadians(vector3df(0.0f, 0.0f, static_cast<float>(-sob->m_heading)));
-        if (const auto* ship = dynamic_cast<const Spaceship*>(sob); ship != nullptr && sob->SobType() == SOB_SPACESHIP)
+        const auto* ship = sob->SobType() == SOB_SPACESHIP ? dynamic_cast<const Spaceship*>(sob) : nullptr;
+        if (ship != nullptr)
         {
             irr::core::matrix4 roll;
             roll.setRotationRadians(vector3df(static_cast<float>(ship->m_bankAngle * 1.5707964), 0.0f, 0.0f));
@@ -475,8 +500,13 @@ void Visage::Animate(uint32_t handle, SpaceObject* sob)
             state.visible = 1;
             state.missionGated = 0;
             state.missionMatch = 0;
-            for (Animatrix& track : animatrices)
-                track.Animate(handle, state, sob, this);
+            GraphRecord* graph = FindGraphRecord(handle);
+            if ((graph->flags & kGraphAnimated) != 0)
+            {
+                const TrackNodes nodes = ResolveTrackNodes(graph);
+                for (Animatrix& track : animatrices)
+                    AnimateTrack(track, nodes, state, sob, this);
+            }
             std::memcpy(record, &state, sizeof state);
         }
     }
@@ -494,24 +524,27 @@ void Visage::Animate(uint32_t handle, SpaceObject* sob)
         });
 }
 
-void Visage::Animatrix::Animate(uint32_t handle, AnimatrixState& state, SpaceObject* sob, Visage* visage)
+namespace
 {
-    if (handle == kNoVisageGraph || visage == nullptr || !TestGraphFlags(handle, kGraphAnimated))
-        return;
-    ISceneNode* root = GetGraphRootNode(handle);
-    ISceneNode* position = GetGraphNodeByRoleColumnA(handle, kFramePosition);
-    ISceneNode* orientation = GetGraphNodeByRoleColumnA(handle, kFrameOrientation);
-    ISceneNode* scaled = GetGraphNodeByRoleColumnA(handle, kFrameScale);
-    ISceneNode* model = GetGraphMainNode(handle);
+
+// One step of a track over its graph's nodes (the root is the position frame).
+void AnimateTrack(Visage::Animatrix& track, const TrackNodes& nodes, AnimatrixState& state, SpaceObject* sob,
+                  const Visage* visage)
+{
+    ISceneNode* root = nodes.root;
+    ISceneNode* position = nodes.root;
+    ISceneNode* orientation = nodes.orientation;
+    ISceneNode* scaled = nodes.scaled;
+    ISceneNode* model = nodes.model;
 
     const int64_t clock = GameClock;
     int64_t t = clock - (sob != nullptr ? sob->m_spawnTime : 0);
-    if (period > 0)
-        t %= period;
-    t -= delay;
+    if (track.period > 0)
+        t %= track.period;
+    t -= track.delay;
     if (t < 0)
         return;
-    if (duration > 0 && t >= duration)
+    if (track.duration > 0 && t >= track.duration)
     {
         if (state.done != 0)
             return;
@@ -522,17 +555,17 @@ void Visage::Animatrix::Animate(uint32_t handle, AnimatrixState& state, SpaceObj
         state.done = 0;
     }
 
-    if ((mode & (kModeKeepVisibility | kModeHide | kModeMissionGated)) != 0 && root != nullptr)
+    if ((track.mode & (kModeKeepVisibility | kModeHide | kModeMissionGated)) != 0 && root != nullptr)
     {
-        if ((mode & kModeKeepVisibility) == 0 && (mode & kModeHide) != 0)
+        if ((track.mode & kModeKeepVisibility) == 0 && (track.mode & kModeHide) != 0)
             state.visible = 0;
-        if ((mode & kModeMissionGated) != 0)
+        if ((track.mode & kModeMissionGated) != 0)
         {
             state.missionGated = 1;
             const auto lookUp = GetMissionStateHooks().missionState;
-            const int32_t missionNow = missionId != -1 && lookUp != nullptr ? lookUp(missionId) : -1;
+            const int32_t missionNow = track.missionId != -1 && lookUp != nullptr ? lookUp(track.missionId) : -1;
             if (missionNow >= 0 && missionNow != kMissionIgnoredState)
-                state.missionMatch |= missionState == kAnyMissionState ? 1 : (missionNow == missionState ? 1 : 0);
+                state.missionMatch |= track.missionState == kAnyMissionState ? 1 : (missionNow == track.missionState ? 1 : 0);
         }
     }
     if (sob != nullptr)
@@ -547,26 +580,26 @@ void Visage::Animatrix::Animate(uint32_t handle, AnimatrixState& state, SpaceObj
     float f = 0.0f;
     if (state.done != 0)
         f = 1.0f;
-    else if (duration > 0)
-        f = static_cast<float>(t) / static_cast<float>(duration);
+    else if (track.duration > 0)
+        f = static_cast<float>(t) / static_cast<float>(track.duration);
 
     if (orientation != nullptr)
     {
-        if (std::fabs(rotationOffset.x) > 1e-6 || std::fabs(rotationOffset.y) > 1e-6 ||
-            std::fabs(rotationOffset.z) > 1e-6)
-            flags |= kTrackRotationOffset;
-        const vector3df offset = Narrowed(rotationOffset);
+        if (std::fabs(track.rotationOffset.x) > 1e-6 || std::fabs(track.rotationOffset.y) > 1e-6 ||
+            std::fabs(track.rotationOffset.z) > 1e-6)
+            track.flags |= kTrackRotationOffset;
+        const vector3df offset = Narrowed(track.rotationOffset);
         vector3df base = ToEngine(state.baseRotation);
-        if ((flags & kTrackRotationOffset) != 0 && state.lastTime == 0)
+        if ((track.flags & kTrackRotationOffset) != 0 && state.lastTime == 0)
         {
             base += offset;
             orientation->setRotation(base);
         }
-        else if ((flags & kTrackSpin) != 0)
+        else if ((track.flags & kTrackSpin) != 0)
         {
-            if ((flags & kTrackRotationOffset) != 0)
+            if ((track.flags & kTrackRotationOffset) != 0)
                 base = offset;
-            orientation->setRotation(base + Narrowed(rotationSpeed) * (static_cast<float>(t) * 0.001f));
+            orientation->setRotation(base + Narrowed(track.rotationSpeed) * (static_cast<float>(t) * 0.001f));
         }
         else if (sob != nullptr && sob->GetVisage() != visage)
         {
@@ -575,41 +608,51 @@ void Visage::Animatrix::Animate(uint32_t handle, AnimatrixState& state, SpaceObj
         state.baseRotation = FromEngine(base);
     }
 
-    if ((flags & kTrackScale) != 0 && !(scaleFrom == 1.0 && scaleTo == 1.0))
+    if ((track.flags & kTrackScale) != 0 && !(track.scaleFrom == 1.0 && track.scaleTo == 1.0))
     {
         double s = 1.0;
-        if (duration == 0)
-            s = scaleFrom;
-        else if (t < duration)
-            s = scaleFrom + (scaleTo - scaleFrom) * f;
+        if (track.duration == 0)
+            s = track.scaleFrom;
+        else if (t < track.duration)
+            s = track.scaleFrom + (track.scaleTo - track.scaleFrom) * f;
         if (scaled != nullptr)
             scaled->setScale(ToEngine(state.baseScale) * static_cast<float>(s));
         if (sob != nullptr && s > sob->m_visualScale)
             sob->m_visualScale = s;
     }
 
-    if ((flags & kTrackColour) != 0 && model != nullptr)
+    if ((track.flags & kTrackColour) != 0 && model != nullptr)
     {
-        const uint32_t colour = Channel(colourFrom, colourTo, 0, f) | Channel(colourFrom, colourTo, 8, f) |
-                                Channel(colourFrom, colourTo, 16, f) | Channel(colourFrom, colourTo, 24, f);
+        const uint32_t colour = Channel(track.colourFrom, track.colourTo, 0, f) | Channel(track.colourFrom, track.colourTo, 8, f) |
+                                Channel(track.colourFrom, track.colourTo, 16, f) | Channel(track.colourFrom, track.colourTo, 24, f);
         ColourModel(model, colour);
     }
 
-    if ((flags & (kTrackPositionFrom | kTrackPositionTo)) != 0 && position != nullptr)
-        position->setPosition(ToEngine(state.basePosition) + Narrowed(positionFrom) +
-                              (Narrowed(positionTo) - Narrowed(positionFrom)) * f);
+    if ((track.flags & (kTrackPositionFrom | kTrackPositionTo)) != 0 && position != nullptr)
+        position->setPosition(ToEngine(state.basePosition) + Narrowed(track.positionFrom) +
+                              (Narrowed(track.positionTo) - Narrowed(track.positionFrom)) * f);
 
-    if ((flags & kTrackTextureScroll) != 0 && model != nullptr)
+    if ((track.flags & kTrackTextureScroll) != 0 && model != nullptr)
     {
         const float seconds = static_cast<float>(clock) * 0.001f;
-        const float u = std::fmod(static_cast<float>(textureScroll.x) * seconds, 1.0f);
-        const float v = std::fmod(static_cast<float>(textureScroll.y) * seconds, 1.0f);
+        const float u = std::fmod(static_cast<float>(track.textureScroll.x) * seconds, 1.0f);
+        const float v = std::fmod(static_cast<float>(track.textureScroll.y) * seconds, 1.0f);
         ChangeTextureMatrices(model, [u, v](irr::core::matrix4& matrix) { matrix.setTextureTranslate(u, v); });
     }
-    if ((flags & kTrackTextureScale) != 0 && model != nullptr)
+    if ((track.flags & kTrackTextureScale) != 0 && model != nullptr)
     {
-        const auto s = static_cast<float>(textureScale);
+        const auto s = static_cast<float>(track.textureScale);
         ChangeTextureMatrices(model, [s](irr::core::matrix4& matrix) { matrix.setTextureScale(s, s); });
     }
     state.lastTime = clock;
+}
+
+} // namespace
+
+void Visage::Animatrix::Animate(uint32_t handle, AnimatrixState& state, SpaceObject* sob, Visage* visage)
+{
+    GraphRecord* graph = FindGraphRecord(handle);
+    if (graph == nullptr || visage == nullptr || (graph->flags & kGraphAnimated) == 0)
+        return;
+    AnimateTrack(*this, ResolveTrackNodes(graph), state, sob, visage);
 }
