@@ -200,6 +200,93 @@ TEST_F(VisageAttachmentTest, AColourTrackLightsTheShipMaterialByDiffuseAndOthers
     EXPECT_EQ(model->getMaterial(0).DiffuseColor.color, 0x12345678u);
 }
 
+TEST_F(VisageAttachmentTest, TheOrientationFollowsTheHeadingInRadiansAndAShipsRollInQuarterTurns)
+{
+    // Where the orientation turns a vector, by the rotation the visage gave it.
+    const auto turned = [](uint32_t handle, vector3df vector)
+    {
+        irr::core::matrix4 rotation;
+        rotation.setRotationDegrees(GetGraphNodeByRoleColumnA(handle, 1)->getRotation());
+        rotation.rotateVect(vector);
+        return vector;
+    };
+    TestPlanet planet;
+    planet.m_heading = irr::core::PI64 / 2.0;
+    const uint32_t heading = visage.Attach(&planet, nullptr, kNoVisageGraph, -1);
+    visage.UpdateTransform(heading, &planet);
+    EXPECT_TRUE(turned(heading, {1.f, 0.f, 0.f}).equals({0.f, -1.f, 0.f}, 1e-3f));
+
+    TestShip ship;
+    ship.m_bankAngle = 1.0;
+    const uint32_t rolled = visage.Attach(&ship, nullptr, kNoVisageGraph, -1);
+    visage.UpdateTransform(rolled, &ship);
+    EXPECT_TRUE(turned(rolled, {0.f, 1.f, 0.f}).equals({0.f, 0.f, 1.f}, 1e-3f));
+    // A planet's roll value does not count.
+    planet.m_heading = 0.0;
+    visage.UpdateTransform(heading, &planet);
+    EXPECT_TRUE(turned(heading, {0.f, 1.f, 0.f}).equals({0.f, 1.f, 0.f}, 1e-3f));
+}
+
+TEST_F(VisageAttachmentTest, TextureTracksScrollAndScaleTheTexturedLayersAtTheClock)
+{
+    TestPlanet planet;
+    Visage::Animatrix track;
+    track.flags = 0x0300;
+    track.textureScroll = {0.25, 0.5};
+    track.textureScale = 2.0;
+    const uint32_t handle = AttachWith(track, &planet);
+    irr::video::SMaterial& material = GetGraphMainNode(handle)->getMaterial(0);
+    material.setTexture(1, device.driver()->addTexture({4, 4}, "layer"));
+
+    StepAt(3000, handle, &planet);
+    // 0.75 and 1.5 cycles: the fractions 0.75 and 0.5; the scale 2 on the same matrix.
+    const irr::core::matrix4& textured = material.getTextureMatrix(1);
+    EXPECT_FLOAT_EQ(textured[8], 0.75f);
+    EXPECT_FLOAT_EQ(textured[9], 0.5f);
+    EXPECT_FLOAT_EQ(textured[0], 2.0f);
+    EXPECT_FLOAT_EQ(textured[5], 2.0f);
+    // A layer without a texture keeps no matrix.
+    EXPECT_TRUE(material.getTextureMatrix(0).isIdentity());
+}
+
+TEST_F(VisageAttachmentTest, AWaterTrackReplacesAMeshModelByAWaterSurfaceInItsPlace)
+{
+    class MeshVisage : public Visage
+    {
+    public:
+        uint32_t CreateSceneNode(SpaceObject* sob, Visage*, uint32_t, int32_t) override
+        {
+            handle = CreateObjectSceneGraph(testScene, nullptr, kGraphTypeObject, kVisageGraphFlags);
+            irr::scene::IMesh* cube = testScene->getGeometryCreator()->createCubeMesh();
+            irr::scene::ISceneNode* model = testScene->addMeshSceneNode(cube, nullptr, -1, {1.f, 2.f, 3.f});
+            cube->drop();
+            model->getMaterial(0).Shininess = 7.f;
+            SetGraphRole5Node(handle, model);
+            SetupNode(handle, sob, nullptr, 0);
+            return handle;
+        }
+        uint32_t handle = kNoVisageGraph;
+    };
+    MeshVisage water;
+    Visage::Animatrix track;
+    track.flags = 0x0400;
+    track.meshMode = 1;
+    water.animatrices.push_back(track);
+    TestPlanet planet;
+    water.Attach(&planet, nullptr, kNoVisageGraph, -1);
+    visage.built.push_back(water.handle);
+    ISceneNode* model = GetGraphMainNode(water.handle);
+    EXPECT_EQ(model->getType(), irr::scene::ESNT_WATER_SURFACE);
+    EXPECT_EQ(model->getPosition(), vector3df(1.f, 2.f, 3.f));
+    EXPECT_EQ(model->getMaterial(0).Shininess, 7.f);
+    EXPECT_EQ(model->getParent(), GetGraphNodeByRoleColumnA(water.handle, 4));
+
+    // Another model than a mesh stays.
+    visage.animatrices.push_back(track);
+    const uint32_t cube = visage.Attach(&planet, nullptr, kNoVisageGraph, -1);
+    EXPECT_EQ(GetGraphMainNode(cube)->getType(), irr::scene::ESNT_CUBE);
+}
+
 TEST_F(VisageAttachmentTest, AnObjectOffThePlaneFlagsTheWholeGraphForThePerspectiveCamera)
 {
     const struct
