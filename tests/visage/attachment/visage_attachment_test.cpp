@@ -171,6 +171,26 @@ TEST_F(VisageAttachmentTest, RotationTracksSpinTheOrientationAndTurnTheModelByTh
     EXPECT_FLOAT_EQ(GetGraphNodeByRoleColumnA(handle, 1)->getRotation().Z, 45.f);
 }
 
+TEST_F(VisageAttachmentTest, ACompositeAnimatesThePartsHungInItsChildContainer)
+{
+    TestPlanet planet;
+    Visage::Animatrix spin;
+    spin.flags = 0x0002;
+    spin.rotationSpeed.z = 90.0;
+    const uint32_t part = AttachWith(spin, &planet);
+    const uint32_t composite =
+        CreateObjectSceneGraph(testScene, nullptr, kGraphTypeComposite, kVisageGraphFlags);
+    visage.built.push_back(composite);
+    GetGraphRole9Node(composite)->addChild(GetGraphRootNode(part));
+    // An empty node among the parts is passed over.
+    testScene->addEmptySceneNode(GetGraphRole9Node(composite));
+
+    Visage whole;
+    GameClock = 1000;
+    whole.Animate(composite, &planet);
+    EXPECT_NEAR(GetGraphNodeByRoleColumnA(part, 1)->getRotation().Z, 90.f, 1e-3);
+}
+
 TEST_F(VisageAttachmentTest, AColourTrackLightsTheShipMaterialByDiffuseAndOthersByEmissive)
 {
     TestPlanet planet;
