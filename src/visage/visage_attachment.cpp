@@ -243,10 +243,16 @@ ISceneNode* FrameNode(GraphRecord* graph, int frame)
 void AnimateTrack(Visage::Animatrix& track, const TrackNodes& nodes, AnimatrixState& state, SpaceObject* sob,
                   const Visage* visage);
 
-TrackNodes ResolveTrackNodes(GraphRecord* graph)
+// The nodes of the steps the tracks' flags ask for: looking a node up reads its guard words, which costs a
+// cache miss per node in a frame over many objects.
+TrackNodes ResolveTrackNodes(GraphRecord* graph, uint32_t flags)
 {
-    return {FrameNode(graph, kFramePosition), FrameNode(graph, kFrameOrientation), FrameNode(graph, kFrameScale),
-            GetRoleNode(graph, kRoleModel)};
+    TrackNodes nodes{FrameNode(graph, kFramePosition), FrameNode(graph, kFrameOrientation), nullptr, nullptr};
+    if ((flags & kTrackScale) != 0)
+        nodes.scaled = FrameNode(graph, kFrameScale);
+    if ((flags & (kTrackColour | kTrackTextureScroll | kTrackTextureScale)) != 0)
+        nodes.model = GetRoleNode(graph, kRoleModel);
+    return nodes;
 }
 
 irr::scene::ISceneNodeAnimator* CreateEngineAnimator(const IrrAnimator& record, irr::scene::ISceneManager& scene)
@@ -503,7 +509,10 @@ void Visage::Animate(uint32_t handle, SpaceObject* sob)
             GraphRecord* graph = FindGraphRecord(handle);
             if ((graph->flags & kGraphAnimated) != 0)
             {
-                const TrackNodes nodes = ResolveTrackNodes(graph);
+                uint32_t flags = 0;
+                for (const Animatrix& track : animatrices)
+                    flags |= track.flags;
+                const TrackNodes nodes = ResolveTrackNodes(graph, flags);
                 for (Animatrix& track : animatrices)
                     AnimateTrack(track, nodes, state, sob, this);
             }
@@ -654,5 +663,5 @@ void Visage::Animatrix::Animate(uint32_t handle, AnimatrixState& state, SpaceObj
     GraphRecord* graph = FindGraphRecord(handle);
     if (graph == nullptr || visage == nullptr || (graph->flags & kGraphAnimated) == 0)
         return;
-    AnimateTrack(*this, ResolveTrackNodes(graph), state, sob, visage);
+    AnimateTrack(*this, ResolveTrackNodes(graph, flags), state, sob, visage);
 }
