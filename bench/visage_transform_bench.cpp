@@ -28,8 +28,8 @@ class BuiltVisage : public Visage
 public:
     uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t, int32_t) override
     {
-        const uint32_t handle =
-            CreateObjectSceneGraph(benchScene, benchScene->getRootSceneNode(), kGraphTypeObject, kVisageGraphFlags);
+        const uint32_t handle = CreateObjectSceneGraph(benchScene, benchScene->getRootSceneNode(),
+                                                       kGraphTypeObject, kVisageGraphFlags);
         SetGraphRole5Node(handle, benchScene->addCubeSceneNode(2.0f, nullptr));
         SetupNode(handle, sob, parentVisage, 0);
         return handle;
@@ -101,8 +101,8 @@ void BM_NodesDirect(benchmark::State& state)
             roots[i]->setPosition(irr::core::vector3df(static_cast<float>(planet.m_x),
                                                        static_cast<float>(planet.m_y),
                                                        static_cast<float>(planet.m_z)));
-            orientations[i]->setRotation(
-                irr::core::vector3df(0.f, 0.f, static_cast<float>(-planet.m_heading * irr::core::RADTODEG64)));
+            orientations[i]->setRotation(irr::core::vector3df(
+                0.f, 0.f, static_cast<float>(-planet.m_heading * irr::core::RADTODEG64)));
         }
         benchmark::ClobberMemory();
     }

@@ -60,9 +60,9 @@ constexpr int kFrameModel = 4;
 constexpr int32_t kMissionIgnoredState = 4;
 constexpr uint8_t kAnyMissionState = 255;
 
-constexpr const char* kAttachLabel =
-    "MainLoop->CheckNetStuff->ReadIncomingData->ReadIncomingPacket->SC_NewSob->addSob->SobOnAdd->AttachVisage->"
-    "1.3->_";
+constexpr const char* kAttachLabel = "MainLoop->CheckNetStuff->ReadIncomingData->ReadIncomingPacket->SC_"
+                                     "NewSob->addSob->SobOnAdd->AttachVisage->"
+                                     "1.3->_";
 
 // The record lives at a 4-byte boundary in its block: it is copied in and out, never read in place.
 static_assert(sizeof(AnimatrixState) == 56);
@@ -170,7 +170,7 @@ void ShowAsWater(uint32_t handle, ISceneNode* model, irr::u32 pass)
     if (meshNode == nullptr || model->getType() != irr::scene::ESNT_MESH || meshNode->getMesh() == nullptr)
         return;
     ISceneNode* water = model->getSceneManager()->addWaterSurfaceSceneNode(meshNode->getMesh(), 2.0f, 500.0f,
-                                                                          0.1f, nullptr, -1);
+                                                                           0.1f, nullptr, -1);
     if (water == nullptr)
         return;
     water->setRenderPass(pass);
@@ -255,16 +255,17 @@ TrackNodes ResolveTrackNodes(GraphRecord* graph, uint32_t flags)
     return nodes;
 }
 
-irr::scene::ISceneNodeAnimator* CreateEngineAnimator(const IrrAnimator& record, irr::scene::ISceneManager& scene)
+irr::scene::ISceneNodeAnimator* CreateEngineAnimator(const IrrAnimator& record,
+                                                     irr::scene::ISceneManager& scene)
 {
     if (const auto* circle = dynamic_cast<const IrrFlyCircleAnimator*>(&record))
         return scene.createFlyCircleAnimator(Narrowed(circle->center), static_cast<float>(circle->radius),
-                                             static_cast<float>(circle->speed), Narrowed(circle->direction), 0.0f,
-                                             0.0f);
+                                             static_cast<float>(circle->speed), Narrowed(circle->direction),
+                                             0.0f, 0.0f);
     if (const auto* straight = dynamic_cast<const IrrFlyStraightAnimator*>(&record))
         return scene.createFlyStraightAnimator(Narrowed(straight->start), Narrowed(straight->end),
-                                               static_cast<irr::u32>(straight->timeForWay), straight->loop != 0,
-                                               false);
+                                               static_cast<irr::u32>(straight->timeForWay),
+                                               straight->loop != 0, false);
     if (const auto* spline = dynamic_cast<const IrrFollowSplineAnimator*>(&record))
     {
         irr::core::array<vector3df> points;
@@ -280,8 +281,8 @@ irr::scene::ISceneNodeAnimator* CreateEngineAnimator(const IrrAnimator& record, 
         irr::core::array<irr::video::ITexture*> textures;
         irr::video::IVideoDriver* driver = scene.getVideoDriver();
         for (const std::string& name : texture->textures)
-            if (irr::video::ITexture* loaded = driver != nullptr ? driver->getTexture(("Textures/" + name).c_str())
-                                                                 : nullptr)
+            if (irr::video::ITexture* loaded =
+                    driver != nullptr ? driver->getTexture(("Textures/" + name).c_str()) : nullptr)
                 textures.push_back(loaded);
         return scene.createTextureAnimator(textures, texture->timePerFrame, texture->loop != 0);
     }
@@ -520,15 +521,16 @@ void Visage::Animate(uint32_t handle, SpaceObject* sob)
         }
     }
     const GraphRecord* graph = FindGraphRecord(handle);
-    ISceneNode* container = graph != nullptr && graph->type == kGraphTypeComposite ? GetGraphRole9Node(handle)
-                                                                                    : nullptr;
+    ISceneNode* container =
+        graph != nullptr && graph->type == kGraphTypeComposite ? GetGraphRole9Node(handle) : nullptr;
     if (container == nullptr)
         return;
     container->getChildren().forEach(
         [sob](ISceneNode* child)
         {
             const auto childHandle = static_cast<uint32_t>(child->getID());
-            if (const GraphRecord* part = FindGraphRecord(childHandle); part != nullptr && part->owner != nullptr)
+            if (const GraphRecord* part = FindGraphRecord(childHandle);
+                part != nullptr && part->owner != nullptr)
                 part->owner->Animate(childHandle, sob);
         });
 }
@@ -572,15 +574,17 @@ void AnimateTrack(Visage::Animatrix& track, const TrackNodes& nodes, AnimatrixSt
         {
             state.missionGated = 1;
             const auto lookUp = GetMissionStateHooks().missionState;
-            const int32_t missionNow = track.missionId != -1 && lookUp != nullptr ? lookUp(track.missionId) : -1;
+            const int32_t missionNow =
+                track.missionId != -1 && lookUp != nullptr ? lookUp(track.missionId) : -1;
             if (missionNow >= 0 && missionNow != kMissionIgnoredState)
-                state.missionMatch |= track.missionState == kAnyMissionState ? 1 : (missionNow == track.missionState ? 1 : 0);
+                state.missionMatch |=
+                    track.missionState == kAnyMissionState ? 1 : (missionNow == track.missionState ? 1 : 0);
         }
     }
     if (sob != nullptr)
     {
-        const bool shown = state.missionGated != 0 ? (state.visible != 0 && state.missionMatch != 0)
-                                                   : state.visible != 0;
+        const bool shown =
+            state.missionGated != 0 ? (state.visible != 0 && state.missionMatch != 0) : state.visible != 0;
         sob->m_shown = shown;
         if (root != nullptr)
             root->setVisible(shown);
@@ -632,8 +636,10 @@ void AnimateTrack(Visage::Animatrix& track, const TrackNodes& nodes, AnimatrixSt
 
     if ((track.flags & kTrackColour) != 0 && model != nullptr)
     {
-        const uint32_t colour = Channel(track.colourFrom, track.colourTo, 0, f) | Channel(track.colourFrom, track.colourTo, 8, f) |
-                                Channel(track.colourFrom, track.colourTo, 16, f) | Channel(track.colourFrom, track.colourTo, 24, f);
+        const uint32_t colour = Channel(track.colourFrom, track.colourTo, 0, f) |
+                                Channel(track.colourFrom, track.colourTo, 8, f) |
+                                Channel(track.colourFrom, track.colourTo, 16, f) |
+                                Channel(track.colourFrom, track.colourTo, 24, f);
         ColourModel(model, colour);
     }
 
@@ -646,7 +652,8 @@ void AnimateTrack(Visage::Animatrix& track, const TrackNodes& nodes, AnimatrixSt
         const float seconds = static_cast<float>(clock) * 0.001f;
         const float u = std::fmod(static_cast<float>(track.textureScroll.x) * seconds, 1.0f);
         const float v = std::fmod(static_cast<float>(track.textureScroll.y) * seconds, 1.0f);
-        ChangeTextureMatrices(model, [u, v](irr::core::matrix4& matrix) { matrix.setTextureTranslate(u, v); });
+        ChangeTextureMatrices(model,
+                              [u, v](irr::core::matrix4& matrix) { matrix.setTextureTranslate(u, v); });
     }
     if ((track.flags & kTrackTextureScale) != 0 && model != nullptr)
     {

@@ -44,13 +44,13 @@ struct GridRepeatHooks
 {
     // A node that repeats its children on a grid of the spacing, drawn in the pass, under the parent (which
     // holds it); null when none was made.
-    irr::scene::ISceneNode* (*makeGridRepeatNode)(irr::scene::ISceneNode* parent, float spacingX, float spacingY,
-                                                  int32_t pass) = nullptr;
+    irr::scene::ISceneNode* (*makeGridRepeatNode)(irr::scene::ISceneNode* parent, float spacingX,
+                                                  float spacingY, int32_t pass) = nullptr;
     // A node that repeats the held node over an area of the size, under the parent (which holds it); the
     // held node is taken out of its own parent by the caller once the node exists.
-    irr::scene::ISceneNode* (*makeGridRepeat2Node)(irr::scene::ISceneNode* parent, irr::scene::ISceneNode* held,
-                                                   float sizeX, float sizeY, float spacingX, float spacingY,
-                                                   int32_t pass) = nullptr;
+    irr::scene::ISceneNode* (*makeGridRepeat2Node)(irr::scene::ISceneNode* parent,
+                                                   irr::scene::ISceneNode* held, float sizeX, float sizeY,
+                                                   float spacingX, float spacingY, int32_t pass) = nullptr;
 };
 GridRepeatHooks& GetGridRepeatHooks();
 

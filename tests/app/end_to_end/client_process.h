@@ -95,7 +95,6 @@ private:
     pid_t pid_ = -1;
 };
 
-
 inline Window FindWindowNamed(Display* display, Window window, const char* name)
 {
     if (WindowName(display, window) == name)
@@ -141,7 +140,6 @@ inline bool CloseClientWindow()
     return window != 0;
 }
 
-
 inline void ExpectLines(TestServerProcess& server, const std::vector<std::string>& lines)
 {
     for (const std::string& line : lines)
@@ -158,7 +156,6 @@ inline std::vector<std::string> ProbeLines(const TempFolder& home)
             lines.push_back(line.substr(at + 2));
     return lines;
 }
-
 
 // The client's window is closed as the desktop closes it; the scenario and the client end content.
 inline void CloseAndExpectBothPassed(TestServerProcess& server, ClientProcess& client)

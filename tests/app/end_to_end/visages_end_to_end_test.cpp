@@ -1,5 +1,6 @@
 // The visage cache end to end: the client against the scripted test server's "visages" scenario, which checks
-// the visage requests the client sends; the client's probe after each step shows the visages the objects hold.
+// the visage requests the client sends; the client's probe after each step shows the visages the objects
+// hold.
 #include <gtest/gtest.h>
 
 #include "app/end_to_end/client_process.h"

@@ -42,7 +42,8 @@ class BuiltVisage : public Visage
 public:
     uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t, int32_t) override
     {
-        const uint32_t handle = CreateObjectSceneGraph(testScene, nullptr, kGraphTypeObject, kVisageGraphFlags);
+        const uint32_t handle =
+            CreateObjectSceneGraph(testScene, nullptr, kGraphTypeObject, kVisageGraphFlags);
         SetGraphRole5Node(handle, testScene->addCubeSceneNode(2.0f, nullptr));
         SetupNode(handle, sob, parentVisage, options);
         built.push_back(handle);
@@ -404,15 +405,16 @@ TEST_F(VisageAttachmentTest, AMissionGatedTrackShowsTheObjectOnlyForAMatchingMis
 TEST_F(VisageAttachmentTest, GridRepetitionPutsTheModelInARepeatNodeOrLeavesItWhereItIs)
 {
     static ISceneNode* made = nullptr;
-    GetGridRepeatHooks().makeGridRepeatNode = [](ISceneNode* parent, float x, float y, int32_t pass) -> ISceneNode*
+    GetGridRepeatHooks().makeGridRepeatNode = [](ISceneNode* parent, float x, float y,
+                                                 int32_t pass) -> ISceneNode*
     {
         calls.push_back("grid " + std::to_string(int(x)) + "," + std::to_string(int(y)) + " pass " +
                         std::to_string(pass));
         made = parent->getSceneManager()->addEmptySceneNode(parent);
         return made;
     };
-    GetGridRepeatHooks().makeGridRepeat2Node = [](ISceneNode* parent, ISceneNode* held, float sizeX, float, float,
-                                                  float, int32_t) -> ISceneNode*
+    GetGridRepeatHooks().makeGridRepeat2Node = [](ISceneNode* parent, ISceneNode* held, float sizeX, float,
+                                                  float, float, int32_t) -> ISceneNode*
     {
         calls.push_back("area " + std::to_string(int(sizeX)) + (held != nullptr ? " holding" : ""));
         made = parent->getSceneManager()->addEmptySceneNode(parent);
