@@ -307,7 +307,6 @@ void WaitForTheWorld(TestServerProcess& server)
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
 }
 
-
 } // namespace
 
 TEST(ClientEndToEnd, ConnectsReconnectsAndShutsDownInOrderThenStartsAgainFromItsSettings)
