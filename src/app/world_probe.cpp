@@ -80,6 +80,26 @@ std::string WorldProbeLine()
             line += " credits=" + std::to_string(PlayerCredits) + " items=" + ItemsOf(playerShipId) + " " +
                     ItemsOf(dockedBaseId);
         }
+    // The possessions the server reported, once it has reported any: "<id>:<kind>:<name>{key=value,...}"
+    // in arrival order, and whether the list is complete.
+    if (!propertyList.empty() || PropertyListComplete)
+    {
+        line += " properties=";
+        separator = "";
+        for (const PropertyRecord& record : propertyList)
+        {
+            line += separator + std::to_string(record.id) + ":" + std::to_string(record.kind) + ":" + record.name + "{";
+            const char* comma = "";
+            for (const auto& [key, entry] : record.entries)
+            {
+                line += comma + key + "=" + entry.value;
+                comma = ",";
+            }
+            line += "}";
+            separator = " ";
+        }
+        line += PropertyListComplete ? " property-list=complete" : " property-list=open";
+    }
     return line;
 }
 

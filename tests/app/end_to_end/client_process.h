@@ -1,0 +1,169 @@
+// Running the client program against the scripted test server in the end-to-end tests: the client's
+// process with a settings folder of its own, its window closed as a desktop closes it, and what the
+// server and the client's probe report.
+#pragma once
+
+#include "support/spawn_arguments.h"
+#include "support/temp_folder.h"
+#include "support/test_server_process.h"
+#include "support/x11_window_name.h"
+
+#include <X11/Xlib.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// A display argument of ClientProcess: no display at all, as in a start from a text console.
+inline const std::string kNoDisplay = "none";
+
+// The client's process with its own settings folder.
+class ClientProcess
+{
+public:
+    // With dataFolder empty, the project's data folder; standard error goes to the home's "stderr.txt".
+    // With display empty, the test's own display; with kNoDisplay, none. The sound's settings (ALSOFT_*)
+    // are the given ones; the options follow the data folder on the command line. program is the client's
+    // executable (a copy of it elsewhere, for one).
+    ClientProcess(const TempFolder& home, int serverPort, const std::string& dataFolder = QV_DATA_DIR,
+                  const std::string& display = "",
+                  const std::vector<std::string>& soundEnvironment = {"ALSOFT_DRIVERS=null"},
+                  const std::vector<std::string>& options = {}, const std::string& program = QV_CLIENT)
+    {
+        std::vector<std::string> environment = soundEnvironment;
+        for (char** variable = environ; *variable != nullptr; ++variable)
+            if (std::strncmp(*variable, "XDG_", 4) != 0 && std::strncmp(*variable, "QUORVANE_", 9) != 0 &&
+                std::strncmp(*variable, "ALSOFT_", 7) != 0 &&
+                (display.empty() || (std::strncmp(*variable, "DISPLAY=", 8) != 0 &&
+                                     std::strncmp(*variable, "WAYLAND_DISPLAY=", 16) != 0)))
+                environment.push_back(*variable);
+        if (!display.empty() && display != kNoDisplay)
+            environment.push_back("DISPLAY=" + display);
+        environment.push_back("XDG_CONFIG_HOME=" + home.File("settings"));
+        environment.push_back("XDG_CACHE_HOME=" + home.File("cache"));
+        // Without a port the client connects only as the player asks it to.
+        if (serverPort > 0)
+            environment.push_back("QUORVANE_TEST_SERVER=127.0.0.1:" + std::to_string(serverPort));
+        // After each answered ping the client logs what it holds of the world ("probe ..." lines).
+        environment.push_back("QUORVANE_TEST_PROBE=1");
+        std::vector<std::string> arguments = {program, "-data", dataFolder};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        std::vector<char*> argv = SpawnArguments(arguments);
+        std::vector<char*> envp = SpawnArguments(environment);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, home.File("stderr.txt").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~ClientProcess()
+    {
+        if (pid_ > 0)
+        {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    ClientProcess(const ClientProcess&) = delete;
+    ClientProcess& operator=(const ClientProcess&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
+    void Signal(int signalNumber) const { kill(pid_, signalNumber); }
+
+    // The exit code, -1 when it died of a signal.
+    int Wait()
+    {
+        int status = 0;
+        const pid_t waited = waitpid(pid_, &status, 0);
+        pid_ = -1;
+        if (waited <= 0 || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+inline Window FindWindowNamed(Display* display, Window window, const char* name)
+{
+    if (WindowName(display, window) == name)
+        return window;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0)
+    {
+        for (unsigned int i = 0; i < count && found == 0; ++i)
+            found = FindWindowNamed(display, children[i], name);
+        if (children != nullptr)
+            XFree(children);
+    }
+    return found;
+}
+
+// What a desktop's close button sends: WM_DELETE_WINDOW through WM_PROTOCOLS.
+inline void SendCloseRequest(Display* display, Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+inline bool CloseClientWindow()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    const Window window = FindWindowNamed(display, DefaultRootWindow(display), "Quorvane");
+    if (window != 0)
+        SendCloseRequest(display, window);
+    XCloseDisplay(display);
+    return window != 0;
+}
+
+inline void ExpectLines(TestServerProcess& server, const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines)
+        ASSERT_EQ(server.ReadLine(), line);
+}
+
+// The probe lines of the client's log, each from "probe" on, in order.
+inline std::vector<std::string> ProbeLines(const TempFolder& home)
+{
+    std::vector<std::string> lines;
+    std::istringstream log(ReadFile(home.File("settings/quorvane/quorvane.log")));
+    for (std::string line; std::getline(log, line);)
+        if (const size_t at = line.find("] probe "); at != std::string::npos)
+            lines.push_back(line.substr(at + 2));
+    return lines;
+}
+
+// The client's window is closed as the desktop closes it; the scenario and the client end content.
+inline void CloseAndExpectBothPassed(TestServerProcess& server, ClientProcess& client)
+{
+    ASSERT_TRUE(CloseClientWindow());
+    EXPECT_EQ(server.ReadLine(), "passed");
+    EXPECT_EQ(server.Wait(), 0);
+    EXPECT_EQ(client.Wait(), 0);
+}
