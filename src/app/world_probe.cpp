@@ -5,6 +5,7 @@
 #include "model/objects/husk.h"
 #include "model/objects/space_base.h"
 #include "model/objects/space_object.h"
+#include "model/objects/spaceship.h"
 #include "net/ping.h"
 #include "services/game_values.h"
 
@@ -88,7 +89,8 @@ std::string WorldProbeLine()
         separator = "";
         for (const PropertyRecord& record : propertyList)
         {
-            line += separator + std::to_string(record.id) + ":" + std::to_string(record.kind) + ":" + record.name + "{";
+            line += separator + std::to_string(record.id) + ":" + std::to_string(record.kind) + ":" +
+                    record.name + "{";
             const char* comma = "";
             for (const auto& [key, entry] : record.entries)
             {
@@ -99,6 +101,17 @@ std::string WorldProbeLine()
             separator = " ";
         }
         line += PropertyListComplete ? " property-list=complete" : " property-list=open";
+    }
+    // The items the server selected on the player's ship, in id order.
+    if (const auto* ship = dynamic_cast<const Spaceship*>(GetPlayerShip());
+        ship != nullptr && !ship->m_selectedItemIds.empty())
+    {
+        separator = " selected=";
+        for (int32_t id : ship->m_selectedItemIds)
+        {
+            line += separator + std::to_string(id);
+            separator = ",";
+        }
     }
     return line;
 }

@@ -41,7 +41,8 @@ protected:
         std::vector<std::string> records;
         for (const PropertyRecord& record : propertyList)
         {
-            std::string text = std::to_string(record.kind) + " " + std::to_string(record.id) + " " + record.name + " [";
+            std::string text =
+                std::to_string(record.kind) + " " + std::to_string(record.id) + " " + record.name + " [";
             for (const auto& [key, entry] : record.entries)
                 text += (text.back() == '[' ? "" : " ") + key + "=" + entry.value;
             records.push_back(text + "]");
@@ -79,7 +80,8 @@ TEST_F(PossessionTest, ReportsAppendRecordsInArrivalOrderAndTheEndRebuildsThePos
 
     PropertyListComplete = false;
     const std::vector<uint8_t> outpost =
-        WireBytes().U8(2).I32(77).Str("Outpost").Str("crew").Str("12").Str("hull").Str("90").Str("crew").Str("13");
+        WireBytes().U8(2).I32(77).Str("Outpost").Str("crew").Str("12").Str("hull").Str("90").Str("crew").Str(
+            "13");
     harness_.Dispatch(kPropertyReport, outpost);
     harness_.Dispatch(kPropertyReport, WireBytes().U8(200).I32(77).Str("Outpost II"));
     harness_.Dispatch(kPropertyReport, WireBytes().U8(1).I32(-5).Str(""));
@@ -96,7 +98,8 @@ TEST_F(PossessionTest, ReportsAppendRecordsInArrivalOrderAndTheEndRebuildsThePos
 TEST_F(PossessionTest, ACutReportFailsButKeepsTheRecordWithItsWholePairs)
 {
     LogCapture log;
-    const std::vector<uint8_t> report = WireBytes().U8(3).I32(9).Str("Drone").Str("ammo").Str("4").Str("mode");
+    const std::vector<uint8_t> report =
+        WireBytes().U8(3).I32(9).Str("Drone").Str("ammo").Str("4").Str("mode");
     harness_.Dispatch(kPropertyReport, report);
     EXPECT_EQ(log.Containing("SC_propertyreport dropped at byte").size(), 1u);
     EXPECT_EQ(Records(), std::vector<std::string>{"3 9 Drone [ammo=4]"});
@@ -135,18 +138,22 @@ TEST_F(PossessionTest, OrdersAreReadOnlyForTheSlaveOrderWindow)
     {
         LogCapture log;
         harness_.Dispatch(kOrders, orders);
-        EXPECT_EQ(log.Containing("SC_orders too long - buffer size: " + std::to_string(orders.size()) + " (0 bytes used)").size(), 1u)
+        EXPECT_EQ(log.Containing("SC_orders too long - buffer size: " + std::to_string(orders.size()) +
+                                 " (0 bytes used)")
+                      .size(),
+                  1u)
             << "without the window the payload stays unread";
     }
     harness_.AddManager<RecordingSlaveOrderManager>(managers::SlaveOrderManager::kName);
     harness_.Dispatch(kOrders, orders);
-    EXPECT_EQ(harness_.TakeCalls(), (std::vector<std::string>{"SlaveOrderManager::SetOrderWindowVisible 1",
-                                                               "SlaveOrderManager::ShowOrders 501 -2 [4:Home -1:] "
-                                                               "[1:600:0 255:-1:-7]"}));
+    EXPECT_EQ(harness_.TakeCalls(),
+              (std::vector<std::string>{"SlaveOrderManager::SetOrderWindowVisible 1",
+                                        "SlaveOrderManager::ShowOrders 501 -2 [4:Home -1:] "
+                                        "[1:600:0 255:-1:-7]"}));
     // Negative counts list nothing.
     harness_.Dispatch(kOrders, WireBytes().I32(1).I16(0).I16(-1).I16(-32768));
     EXPECT_EQ(harness_.TakeCalls(), (std::vector<std::string>{"SlaveOrderManager::SetOrderWindowVisible 1",
-                                                               "SlaveOrderManager::ShowOrders 1 0 [] []"}));
+                                                              "SlaveOrderManager::ShowOrders 1 0 [] []"}));
     EXPECT_EQ(harness_.CutsNotRefused(kOrders, orders), std::vector<size_t>{});
     EXPECT_TRUE(harness_.Calls().empty()) << "a cut list does not open the window";
 }

@@ -66,7 +66,8 @@ struct RecordingInventoryManager : managers::InventoryManager
     {
         MessageHarness::RecordCall(name + "::SetFurtherValue " + std::to_string(value));
     }
-    void SetSecondaryInfo(int32_t valueA, int32_t valueB, const std::string& textA, const std::string& textB) override
+    void SetSecondaryInfo(int32_t valueA, int32_t valueB, const std::string& textA,
+                          const std::string& textB) override
     {
         MessageHarness::RecordCall(name + "::SetSecondaryInfo " + std::to_string(valueA) + " " +
                                    std::to_string(valueB) + " " + textA + "|" + textB);

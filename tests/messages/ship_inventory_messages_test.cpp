@@ -42,7 +42,8 @@ protected:
     {
         EnterItemWorld(harness_);
         previousSound_ = GetSobServices().playSoundFile;
-        GetSobServices().playSoundFile = [](const std::string& file) { MessageHarness::RecordCall("sound " + file); };
+        GetSobServices().playSoundFile = [](const std::string& file)
+        { MessageHarness::RecordCall("sound " + file); };
         harness_.ClearCalls();
     }
     ~ShipInventoryTest() override
@@ -71,7 +72,8 @@ TEST_F(ShipInventoryTest, OpeningAnotherShipsInventoryMakesOneWindowAndAsksForIt
     const std::vector<std::string> stamped = {"ship77::SetShownShipId 77", "ship77::MatchShipItems",
                                               "ship77::SetLastRequestTime 1700000000"};
     harness_.Dispatch(kOpenInventory, WireBytes().I32(77));
-    std::vector<std::string> first = {"MyPropertyManager::FindInventoryForShip 77", "create shipInventoryDialogEx*|77",
+    std::vector<std::string> first = {"MyPropertyManager::FindInventoryForShip 77",
+                                      "create shipInventoryDialogEx*|77",
                                       "MyPropertyManager::AddInventoryWindow ship77"};
     first.insert(first.end(), stamped.begin(), stamped.end());
     EXPECT_EQ(harness_.TakeCalls(), first);
@@ -100,9 +102,9 @@ TEST_F(ShipInventoryTest, OpeningThePlayersOwnInventoryShowsItsWindowWithoutAReq
     harness_.Dispatch(kOpenInventory, WireBytes().I32(0));
     own.shown = true;
     harness_.Dispatch(kOpenInventory, WireBytes().I32(0));
-    EXPECT_EQ(harness_.TakeCalls(), (std::vector<std::string>{"InventoryManager::MarkToOpen",
-                                                               "InventoryManager::RefreshAndShow",
-                                                               "InventoryManager::RefreshAndShow"}));
+    EXPECT_EQ(harness_.TakeCalls(),
+              (std::vector<std::string>{"InventoryManager::MarkToOpen", "InventoryManager::RefreshAndShow",
+                                        "InventoryManager::RefreshAndShow"}));
     EXPECT_TRUE(harness_.Sent().empty());
 }
 
@@ -118,10 +120,10 @@ TEST_F(ShipInventoryTest, AnotherShipsItemListReplacesItsWindowsItems)
     payload.insert(payload.end(), list.begin() + 8, list.end());
     harness_.Dispatch(kItemListIndependent, payload);
     EXPECT_EQ(harness_.TakeCalls(),
-              (std::vector<std::string>{"MyPropertyManager::FindInventoryForShip 77", "ship77::SetFurtherValue -9",
-                                        "ship77::ClearItems", "ship77::AddItem 1x3", "changed 1 77",
-                                        "ship77::AddItem 2x1", "changed 2 77", "ship77::MatchShipItems",
-                                        "ship77::SetLastRequestTime 1700000000"}));
+              (std::vector<std::string>{
+                  "MyPropertyManager::FindInventoryForShip 77", "ship77::SetFurtherValue -9",
+                  "ship77::ClearItems", "ship77::AddItem 1x3", "changed 1 77", "ship77::AddItem 2x1",
+                  "changed 2 77", "ship77::MatchShipItems", "ship77::SetLastRequestTime 1700000000"}));
     EXPECT_EQ(dynamic_cast<RecordingInventoryManager&>(*property.shipWindows[77]).items.size(), 2u);
 
     // A ship without a window: nothing changes.
@@ -150,10 +152,10 @@ TEST_F(ShipInventoryTest, SecondaryInfosGoToTheShipAndItsWindowOnlyWithThePosses
     EXPECT_EQ(ship.m_energy, 60.5);
     EXPECT_EQ(ship.m_maxShield, 300.0);
     EXPECT_EQ(ship.m_shield, 120.25);
-    EXPECT_EQ(harness_.TakeCalls(),
-              (std::vector<std::string>{"MyPropertyManager::FindInventoryForShip 501",
-                                        "ship501::SetSecondaryInfo 3 -4 Hauler|Idle", "ship501::MatchShipItems",
-                                        "ship501::SetLastRequestTime 1700000000"}));
+    EXPECT_EQ(harness_.TakeCalls(), (std::vector<std::string>{"MyPropertyManager::FindInventoryForShip 501",
+                                                              "ship501::SetSecondaryInfo 3 -4 Hauler|Idle",
+                                                              "ship501::MatchShipItems",
+                                                              "ship501::SetLastRequestTime 1700000000"}));
     // A ship not in view still reaches its window.
     property.shipWindows[999] = std::make_unique<RecordingInventoryManager>("ship999");
     std::vector<uint8_t> away = infos;
@@ -190,7 +192,8 @@ TEST_F(ShipInventoryTest, SelectedItemsBelongToThePlayersShipUnlessTheDockedBase
     harness_.Dispatch(kSelectItems, WireBytes().I32(500).I32(0));
     EXPECT_TRUE(Ship(500).m_selectedItemIds.empty());
     Ship(500).m_selectedItemIds = {1};
-    EXPECT_EQ(harness_.CutsNotRefused(kSelectItems, WireBytes().I32(500).I32(2).I32(7).I32(8)), std::vector<size_t>{});
+    EXPECT_EQ(harness_.CutsNotRefused(kSelectItems, WireBytes().I32(500).I32(2).I32(7).I32(8)),
+              std::vector<size_t>{});
     EXPECT_EQ(Ship(500).m_selectedItemIds, std::set<int32_t>{1}) << "a cut list selects nothing";
 }
 
@@ -228,9 +231,10 @@ TEST_F(ShipInventoryTest, ChargeDataChimesOnlyWhenANonWeaponHasJustBecomeFull)
     };
     for (const Case& c : cases)
     {
-        harness_.Dispatch(kCapacitance, WireBytes().I32(501).I32(c.itemId).F64(c.charge).F64(c.maximum).F64(2.5));
-        EXPECT_EQ(harness_.TakeCalls(), c.chimes ? std::vector<std::string>{"sound ItemCharged.wav"}
-                                                 : std::vector<std::string>{})
+        harness_.Dispatch(kCapacitance,
+                          WireBytes().I32(501).I32(c.itemId).F64(c.charge).F64(c.maximum).F64(2.5));
+        EXPECT_EQ(harness_.TakeCalls(),
+                  c.chimes ? std::vector<std::string>{"sound ItemCharged.wav"} : std::vector<std::string>{})
             << c.name;
         const Item& item = *dynamic_cast<Husk&>(*sobs.at(501)).FindItem(c.itemId);
         EXPECT_EQ(item.m_capacitance, c.charge) << c.name;

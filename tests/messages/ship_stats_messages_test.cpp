@@ -55,8 +55,8 @@ TEST_F(ShipStatsTest, StatisticsKeepTheFirstValueOfARepeatedId)
     harness_.Dispatch(kShipStats, WireBytes().F64(0).F64(0).I32(-1));
     harness_.Dispatch(kBuffedStats, WireBytes().I32(0).I32(-5));
     EXPECT_EQ(harness_.TakeCalls(), (std::vector<std::string>{"ShipInfoManager::SetShipStats 0 0",
-                                                               "ShipInfoManager::SetBuffedStats",
-                                                               "ShipInfoManager::SetBuffedStatLists"}));
+                                                              "ShipInfoManager::SetBuffedStats",
+                                                              "ShipInfoManager::SetBuffedStatLists"}));
     EXPECT_EQ(harness_.CutsNotRefused(kShipStats, stats), std::vector<size_t>{});
     EXPECT_EQ(harness_.CutsNotRefused(kBuffedStats, buffed), std::vector<size_t>{});
     EXPECT_TRUE(harness_.Calls().empty()) << "a cut message reaches no window";
@@ -88,9 +88,9 @@ TEST_F(ShipStatsTest, BuffsExpireByTheClockAtReadingInSignedIdOrderAndTheLaterEn
     harness_.Dispatch(kBuffs, buffs);
     // 200 is -56 as a signed byte: first. Id 5's second entry, read at 100000, expires 2 s later.
     const std::string listed = " 200:2:0:-1 5:4:3:102000 127:3:2:-1";
-    EXPECT_EQ(harness_.TakeCalls(), (std::vector<std::string>{"ShipInfoManager::SetBuffs" + listed,
-                                                               "TweakManager::SetTweaks" + listed,
-                                                               "TweakManager::RefreshTweaks"}));
+    EXPECT_EQ(harness_.TakeCalls(),
+              (std::vector<std::string>{"ShipInfoManager::SetBuffs" + listed,
+                                        "TweakManager::SetTweaks" + listed, "TweakManager::RefreshTweaks"}));
     // Each window alone still gets its part.
     harness_.Dispatch(kBuffs, WireBytes().I32(1).U8(9).F32(1.0f).U8(0).I32(5000));
     EXPECT_EQ(harness_.TakeCalls().front(), "ShipInfoManager::SetBuffs 9:1:0:105000");
@@ -104,7 +104,7 @@ TEST_F(ShipStatsTest, WithoutTheWindowsNothingIsCalled)
     harness_.Dispatch(kShipStats, WireBytes().F64(0).F64(0).I32(0));
     harness_.Dispatch(kBuffedStats, WireBytes().I32(0).I32(0));
     harness_.Dispatch(kBuffs, WireBytes().I32(1).U8(9).F32(1.0f).U8(0).I32(0));
-    EXPECT_EQ(harness_.TakeCalls(), (std::vector<std::string>{"TweakManager::SetTweaks 9:1:0:-1",
-                                                               "TweakManager::RefreshTweaks"}))
+    EXPECT_EQ(harness_.TakeCalls(),
+              (std::vector<std::string>{"TweakManager::SetTweaks 9:1:0:-1", "TweakManager::RefreshTweaks"}))
         << "the tweaks window does not need the statistics window";
 }

@@ -33,11 +33,13 @@ protected:
     TradeTest()
     {
         trade_ = &harness_.AddManager<RecordingPvpTradeManager>(managers::PvpTradeManager::kName);
-        GetServerMessageHooks().addChatLine = [](const std::wstring& channel, uint32_t colour, const std::wstring& text)
+        GetServerMessageHooks().addChatLine =
+            [](const std::wstring& channel, uint32_t colour, const std::wstring& text)
         {
             char shown[16];
             std::snprintf(shown, sizeof shown, "%08X", colour);
-            MessageHarness::RecordCall("chat " + NarrowForLog(channel) + " " + shown + " " + NarrowForLog(text));
+            MessageHarness::RecordCall("chat " + NarrowForLog(channel) + " " + shown + " " +
+                                       NarrowForLog(text));
         };
     }
     ~TradeTest() override { GameClock = 0; }
@@ -56,15 +58,18 @@ TEST_F(TradeTest, AnOfferShowsTheWindowThePartnerTheSidesCreditsAndItsItems)
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {"own side (any non-zero side)", Trade("Vex", 3, 1234567, 2, {ItemWire().Id(9).Quantity(4), ItemWire().Id(2)}),
+        {"own side (any non-zero side)",
+         Trade("Vex", 3, 1234567, 2, {ItemWire().Id(9).Quantity(4), ItemWire().Id(2)}),
          {"PvpTradeManager::SetTradeVisible 1", "PvpTradeManager::SetPartnerText Trading with Vex",
           "PvpTradeManager::SetOwnCreditsText 1,234,567", "PvpTradeManager::SetOfferItems own 2x1 9x4",
           "PvpTradeManager::ScheduleRefresh"}},
-        {"partner's side, no items", Trade("%s%n", 0, -20, 0, {}),
+        {"partner's side, no items",
+         Trade("%s%n", 0, -20, 0, {}),
          {"PvpTradeManager::SetTradeVisible 1", "PvpTradeManager::SetPartnerText Trading with %s%n",
           "PvpTradeManager::SetPartnerCreditsText -20", "PvpTradeManager::SetOfferItems partner",
           "PvpTradeManager::ScheduleRefresh"}},
-        {"a negative count leaves the side's items", Trade("Vex", 0, 5, -1, {}),
+        {"a negative count leaves the side's items",
+         Trade("Vex", 0, 5, -1, {}),
          {"PvpTradeManager::SetTradeVisible 1", "PvpTradeManager::SetPartnerText Trading with Vex",
           "PvpTradeManager::SetPartnerCreditsText 5", "PvpTradeManager::ScheduleRefresh"}},
     };
@@ -84,8 +89,8 @@ TEST_F(TradeTest, ConfirmationsHighlightTheirSideAndTheCloseResetsAndTellsTheCha
     for (const std::vector<uint8_t>& confirmation : confirmations)
         harness_.Dispatch(kConfirmTrade, confirmation);
     EXPECT_EQ(harness_.TakeCalls(), (std::vector<std::string>{"PvpTradeManager::ShowConfirmState 0 1",
-                                                               "PvpTradeManager::ShowConfirmState 1 1",
-                                                               "PvpTradeManager::ShowConfirmState 1 0"}));
+                                                              "PvpTradeManager::ShowConfirmState 1 1",
+                                                              "PvpTradeManager::ShowConfirmState 1 0"}));
     EXPECT_EQ(harness_.CutsNotRefused(kConfirmTrade, {1, 1}), std::vector<size_t>{});
 
     GameClock = 4242;
@@ -95,8 +100,9 @@ TEST_F(TradeTest, ConfirmationsHighlightTheirSideAndTheCloseResetsAndTellsTheCha
     EXPECT_EQ(trade_->closedAt, 4242);
     // The server's text is shown as it is, never read as a format.
     harness_.Dispatch(kCloseTrade, WireBytes().Str("Cancelled %s%n by Vex"));
-    EXPECT_EQ(harness_.TakeCalls(), (std::vector<std::string>{"PvpTradeManager::ResetTrade",
-                                                               "chat Event FFCBFF70 Trade message: Cancelled %s%n by Vex"}));
+    EXPECT_EQ(harness_.TakeCalls(),
+              (std::vector<std::string>{"PvpTradeManager::ResetTrade",
+                                        "chat Event FFCBFF70 Trade message: Cancelled %s%n by Vex"}));
 }
 
 TEST_F(TradeTest, WithoutTheTradeWindowOnlyTheChatLineRemains)

@@ -19,7 +19,8 @@ constexpr uint8_t kStatus = 137;
 constexpr uint8_t kCredits = 138;
 constexpr uint8_t kStorage = 139;
 
-std::vector<uint8_t> Status(int32_t galaxyId, const std::string& galaxy, int32_t baseId, const std::string& base)
+std::vector<uint8_t> Status(int32_t galaxyId, const std::string& galaxy, int32_t baseId,
+                            const std::string& base)
 {
     return WireBytes().I32(44).I32(galaxyId).Str(galaxy).I32(baseId).Str(base).I64(1234567);
 }
@@ -70,7 +71,8 @@ TEST_F(TSLTest, StatusShowsWhereTheLockerIsAndWhichControlsTheDockedPlayerGets)
         ASSERT_EQ(calls.size(), 5u) << c.name;
         EXPECT_EQ(calls[0], "TSLManager::SetContainerId 44") << c.name;
         const bool atLocker = c.docked == 600;
-        EXPECT_EQ(calls[1], std::string("TSLManager tsl_transfer_visible ") + (atLocker ? "0" : "1")) << c.name;
+        EXPECT_EQ(calls[1], std::string("TSLManager tsl_transfer_visible ") + (atLocker ? "0" : "1"))
+            << c.name;
         EXPECT_EQ(calls[2], std::string("TSLManager tsl_manage_visible ") + (atLocker ? "1" : "0")) << c.name;
         if (!c.infoText.empty())
         {

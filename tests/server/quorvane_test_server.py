@@ -66,6 +66,7 @@ SC_UPDATECLIENT = 68
 SC_GALAXYLISTEND = 87
 SC_ITEMLIST = 91
 SC_NUDGE = 97
+SC_SELECTITEMS = 104
 SC_FRAGMENT = 103
 SC_SERVEROPTIONS = 125
 SC_SERVERGLOBALS = 127
@@ -798,13 +799,18 @@ def property_report(kind, sob_id, name, pairs):
 
 
 def scenario_possessions(conn, args):
-    """The player's possessions: two reports (the second without pairs), then the end of the list."""
+    """The player's possessions: two reports (the second without pairs), then the end of the list; then the
+    player's ship (500) and the items the server selects on it (one id twice)."""
     enter_game(conn, args)
     conn.send_packet(SC_PROPERTYREPORT, property_report(2, 77, "Outpost", [("crew", "12"), ("hull", "90")]))
     conn.send_packet(SC_PROPERTYREPORT, property_report(3, 78, "Drone", []))
     probe_step(conn, "reports", IN_GAME_UNASKED)
     conn.send_packet(SC_PROPERTYREPORTFINI)
     probe_step(conn, "complete", IN_GAME_UNASKED)
+    conn.send_packet(SC_NEWSOB, ship_state(500, 0, 0, "Mine"))
+    conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
+    conn.send_packet(SC_SELECTITEMS, struct.pack("<iiiii", 500, 3, 7, 3, 7))
+    probe_step(conn, "selected", IN_GAME_UNASKED)
     conn.expect_skipping(CS_LOGOUT, IN_GAME_UNASKED)
 
 

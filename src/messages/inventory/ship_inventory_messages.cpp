@@ -60,7 +60,8 @@ SCMitemlist_independent::SCMitemlist_independent(BufIn& in)
 void SCMitemlist_independent::Action()
 {
     managers::MyPropertyManager* property = managers::MyPropertyManager::Find();
-    managers::InventoryManager* window = property != nullptr ? property->FindInventoryForShip(shipId) : nullptr;
+    managers::InventoryManager* window =
+        property != nullptr ? property->FindInventoryForShip(shipId) : nullptr;
     if (window == nullptr)
         return;
     window->SetFurtherValue(furtherValue);

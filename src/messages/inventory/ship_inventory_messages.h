@@ -57,8 +57,8 @@ class SCMcapacitancedata : public SCmessage
 {
 public:
     explicit SCMcapacitancedata(BufIn& in)
-        : ownerId(in.ReadInt32()), itemId(in.ReadInt32()), charge(in.ReadDouble()), maxCharge(in.ReadDouble()),
-          chargeRate(in.ReadDouble())
+        : ownerId(in.ReadInt32()), itemId(in.ReadInt32()), charge(in.ReadDouble()),
+          maxCharge(in.ReadDouble()), chargeRate(in.ReadDouble())
     {
     }
     void Action() override;

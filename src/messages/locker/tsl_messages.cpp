@@ -72,6 +72,7 @@ void SCMTSLstorage::Action()
     locker->locker.capacity = capacity;
     locker->locker.upgradeCost = upgradeCost;
     locker->SetStorageText(L"Storage: " + std::to_wstring(locker->Items().size()) + L"/" +
-                           std::to_wstring(static_cast<int32_t>(capacity)) + L" Upgrade Cost: " + Money(upgradeCost));
+                           std::to_wstring(static_cast<int32_t>(capacity)) + L" Upgrade Cost: " +
+                           Money(upgradeCost));
     RebuildInfoText(*locker);
 }
