@@ -5,6 +5,7 @@
 #include "model/objects/husk.h"
 #include "model/objects/space_base.h"
 #include "model/objects/space_object.h"
+#include "model/objects/spaceship.h"
 #include "net/ping.h"
 #include "services/game_values.h"
 #include "visage/visage.h"
@@ -90,6 +91,38 @@ std::string WorldProbeLine()
             line += " credits=" + std::to_string(PlayerCredits) + " items=" + ItemsOf(playerShipId) + " " +
                     ItemsOf(dockedBaseId);
         }
+    // The possessions the server reported, once it has reported any: "<id>:<kind>:<name>{key=value,...}"
+    // in arrival order, and whether the list is complete.
+    if (!propertyList.empty() || PropertyListComplete)
+    {
+        line += " properties=";
+        separator = "";
+        for (const PropertyRecord& record : propertyList)
+        {
+            line += separator + std::to_string(record.id) + ":" + std::to_string(record.kind) + ":" +
+                    record.name + "{";
+            const char* comma = "";
+            for (const auto& [key, entry] : record.entries)
+            {
+                line += comma + key + "=" + entry.value;
+                comma = ",";
+            }
+            line += "}";
+            separator = " ";
+        }
+        line += PropertyListComplete ? " property-list=complete" : " property-list=open";
+    }
+    // The items the server selected on the player's ship, in id order.
+    if (const auto* ship = dynamic_cast<const Spaceship*>(GetPlayerShip());
+        ship != nullptr && !ship->m_selectedItemIds.empty())
+    {
+        separator = " selected=";
+        for (int32_t id : ship->m_selectedItemIds)
+        {
+            line += separator + std::to_string(id);
+            separator = ",";
+        }
+    }
     return line;
 }
 

@@ -10,7 +10,9 @@ inline constexpr const char* kWorldProbeVariable = "QUORVANE_TEST_PROBE";
 // "probe ship=<id> docked=<id> galaxy=<id> objects=<id>:<kind>:<x>,<y> ... detached=<id> ...", positions
 // rounded to whole units, objects and detached ids in id order; while docked, then " docked-ships=<id> ...",
 // the docked base's ships in docking order. Objects whose visage has an id add
-// " visages=<id>:<visage id>:<visage kind> ...".
+// " visages=<id>:<visage id>:<visage kind> ..."; once the server has reported possessions, then
+// " properties=<id>:<kind>:<name>{<key>=<value>,...} ... property-list=<complete|open>"; then
+// " selected=<id>,..." while the server has selected items on the player's ship.
 std::string WorldProbeLine();
 
 // Installs the probe when the environment asks for it.

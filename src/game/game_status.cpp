@@ -40,6 +40,7 @@ ServerPositionStamps positionStamps;
 int64_t firstShipTime = 0;
 std::map<int16_t, int16_t> skillLevels;
 std::list<PropertyRecord> propertyList;
+bool PropertyListComplete = false;
 
 int64_t PlayerCredits = 0;
 int32_t PlayerKillCount = 0;

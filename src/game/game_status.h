@@ -65,6 +65,8 @@ struct PropertyRecord
     uint8_t flag = 0;
 };
 extern std::list<PropertyRecord> propertyList;
+// Set when the server has sent the whole property list (the possessions window clears it when it asks again).
+extern bool PropertyListComplete;
 PropertyRecord& AppendPropertyRecord(int32_t kind, int32_t id, const std::string& name);
 void AddPropertyEntry(PropertyRecord& record, const std::string& key, const std::string& value);
 void ClearPropertyList();

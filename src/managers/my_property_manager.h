@@ -4,6 +4,7 @@
 #include "services/logic_manager.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace managers
@@ -28,6 +29,10 @@ public:
     virtual void RefreshWindow() = 0;
     // The inventory window open for that ship, or null.
     virtual InventoryManager* FindInventoryForShip(int32_t shipId) = 0;
+    // Rebuilds the possessions table from the property list when the window is ready.
+    virtual void RebuildPossessions() = 0;
+    // Keeps a window opened for another ship at the end of the list of open windows.
+    virtual void AddInventoryWindow(std::unique_ptr<InventoryManager> window) = 0;
 };
 
 } // namespace managers

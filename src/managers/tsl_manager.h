@@ -5,9 +5,24 @@
 #include "services/logic_manager.h"
 
 #include <cstdint>
+#include <string>
 
 namespace managers
 {
+
+// What the server says of the locker; the window keeps every value it is given.
+struct LockerValues
+{
+    bool statusReceived = false;
+    int32_t galaxyId = 0;
+    std::wstring galaxyName;
+    int32_t baseId = 0;
+    std::wstring baseName;
+    int64_t transferCost = 0;
+    int64_t credits = 0;
+    int64_t capacity = 0;
+    int64_t upgradeCost = 0;
+};
 
 class TSLManager : public ILogicHandler, public Itemcontainer
 {
@@ -24,6 +39,19 @@ public:
     virtual void RefreshRows() = 0;
     // Refreshes the whole window.
     virtual void RefreshTSLItems() = 0;
+
+    // The id the server names the locker's container by, as the locker's status gives it.
+    virtual void SetContainerId(int32_t id) = 0;
+    // "tsl_transfer_visible" and "tsl_manage_visible".
+    virtual void SetTransferVisible(bool visible) = 0;
+    virtual void SetManageVisible(bool visible) = 0;
+    // "static_transfercost_text", "static_creds_text", "static_storage_text" and "static_info_text".
+    virtual void SetTransferCostText(const std::wstring& text) = 0;
+    virtual void SetCreditsText(const std::wstring& text) = 0;
+    virtual void SetStorageText(const std::wstring& text) = 0;
+    virtual void SetInfoText(const std::wstring& text) = 0;
+
+    LockerValues locker;
 };
 
 } // namespace managers

@@ -1,3 +1,5 @@
+#include "messages/inventory/ship_inventory_messages.h"
+#include "messages/locker/tsl_messages.h"
 #include "messages/message_catalogue.h"
 
 #include "messages/docking/dock_messages.h"
@@ -23,6 +25,8 @@
 #include "messages/objects/shields_and_credits.h"
 #include "messages/objects/ship_orders.h"
 #include "messages/player/player_messages.h"
+#include "messages/possessions/possession_messages.h"
+#include "messages/ship/ship_stats_messages.h"
 #include "messages/skills/skill_messages.h"
 #include "messages/skills/skill_set_messages.h"
 #include "messages/station/influence_rankings.h"
@@ -32,6 +36,7 @@
 #include "messages/status/readout_messages.h"
 #include "messages/status/status_messages.h"
 #include "messages/text/text_message.h"
+#include "messages/trade/trade_messages.h"
 #include "messages/visages/visage_messages.h"
 #include "messages/visages/visage_skin_messages.h"
 #include "messages/world/jump_messages.h"
@@ -83,7 +88,11 @@ void InstallServerMessages()
     InstallServerMessageReader(47, ReadServerMessage<SCMupdatemass>);
     InstallServerMessageReader(48, ReadServerMessage<SCMsoulfood>);
     InstallServerMessageReader(49, ReadServerMessage<SCMquickkey>);
+    InstallServerMessageReader(51, ReadServerMessage<SCMaddchatuser>);
+    InstallServerMessageReader(52, ReadServerMessage<SCMorders>);
     InstallServerMessageReader(53, ReadServerMessage<SCMsoblocation>);
+    InstallServerMessageReader(54, ReadServerMessage<SCMpropertyreport>);
+    InstallServerMessageReader(55, ReadServerMessage<SCMpropertyreportfini>);
     InstallServerMessageReader(56, ReadServerMessage<SCMstngoodeof>);
     InstallServerMessageReader(58, ReadServerMessage<SCMloginfail>);
     InstallServerMessageReader(59, ReadServerMessage<SCMcolonystatus>);
@@ -113,6 +122,7 @@ void InstallServerMessages()
     InstallServerMessageReader(87, ReadServerMessage<SCMgalaxylistend>);
     InstallServerMessageReader(90, ReadServerMessage<SCMstngoodlist>);
     InstallServerMessageReader(91, ReadServerMessage<SCMitemlist>);
+    InstallServerMessageReader(92, ReadServerMessage<SCMvenditem>);
     InstallServerMessageReader(95, ReadServerMessage<SCMvisage>);
     InstallServerMessageReader(96, ReadServerMessage<SCMmultinewsob>);
     InstallServerMessageReader(97, ReadServerMessage<SCMnudge>);
@@ -120,12 +130,20 @@ void InstallServerMessages()
     InstallServerMessageReader(100, ReadServerMessage<SCMaccountcreated>);
     InstallServerMessageReader(101, ReadServerMessage<SCMactionfailed>);
     InstallServerMessageReader(102, ReadServerMessage<SCMrefer>);
+    InstallServerMessageReader(104, ReadServerMessage<SCMselectitems>);
     InstallServerMessageReader(107, ReadServerMessage<SCManimmode>);
+    InstallServerMessageReader(108, ReadServerMessage<SCMitemlist_independent>);
+    InstallServerMessageReader(109, ReadServerMessage<SCMsendashipsecondaryinfo>);
     InstallServerMessageReader(110, ReadServerMessage<SCMrtsfeedback>);
     InstallServerMessageReader(111, ReadServerMessage<SCMfloatingmsg>);
     InstallServerMessageReader(112, ReadServerMessage<SCMshieldsdetails>);
     InstallServerMessageReader(113, ReadServerMessage<SCMtargetoptions>);
+    InstallServerMessageReader(114, ReadServerMessage<SCMcapacitancedata>);
+    InstallServerMessageReader(116, ReadServerMessage<SCMopeninventory>);
     InstallServerMessageReader(117, ReadServerMessage<SCMjuicedetails>);
+    InstallServerMessageReader(118, ReadServerMessage<SCMtrade>);
+    InstallServerMessageReader(119, ReadServerMessage<SCMclosetrade>);
+    InstallServerMessageReader(120, ReadServerMessage<SCMconfirmtrade>);
     InstallServerMessageReader(121, ReadServerMessage<SCMxpupdate>);
     InstallServerMessageReader(122, ReadServerMessage<SCMsendnews>);
     InstallServerMessageReader(123, ReadServerMessage<SCMvisualindicatorAttached>);
@@ -136,6 +154,9 @@ void InstallServerMessages()
     InstallServerMessageReader(130, ReadServerMessage<SCMcancelAp>);
     InstallServerMessageReader(133, ReadServerMessage<SCMshipweapons>);
     InstallServerMessageReader(134, ReadServerMessage<SCMBulkgalmap>);
+    InstallServerMessageReader(137, ReadServerMessage<SCMTSLstatus>);
+    InstallServerMessageReader(138, ReadServerMessage<SCMTSLcredits>);
+    InstallServerMessageReader(139, ReadServerMessage<SCMTSLstorage>);
     InstallServerMessageReader(150, ReadServerMessage<SCMteamskill>);
     InstallServerMessageReader(151, ReadServerMessage<SCMBarrelRoll>);
     InstallServerMessageReader(152, ReadServerMessage<SCMQueueCount>);
@@ -143,6 +164,9 @@ void InstallServerMessages()
     InstallServerMessageReader(155, ReadServerMessage<SCMspecialmissionindicator>);
     InstallServerMessageReader(156, ReadServerMessage<SCMOpenTradeTab>);
     InstallServerMessageReader(158, ReadServerMessage<SCMVisageSkinList>);
+    InstallServerMessageReader(159, ReadServerMessage<SCMSendShipStats>);
+    InstallServerMessageReader(160, ReadServerMessage<SCMSendBuffs>);
+    InstallServerMessageReader(161, ReadServerMessage<SCMSendBuffedStats>);
     InstallServerMessageReader(162, ReadServerMessage<SCMbonusConstructionSpeed>);
     InstallServerMessageReader(163, ReadServerMessage<SCMSkillPointDebt>);
     InstallServerMessageReader(164, ReadServerMessage<SCMownershipslots>);
@@ -154,6 +178,7 @@ void InstallServerMessages()
     InstallServerMessageReader(170, ReadServerMessage<SCMSteamAccountList>);
     InstallServerMessageReader(172, ReadServerMessage<SCMstngoodcomplexvendible>);
     InstallServerMessageReader(173, ReadServerMessage<SCMDummyItem>);
+    InstallServerMessageReader(177, ReadServerMessage<SCMtopdgsquads>);
     InstallServerMessageReader(181, ReadServerMessage<SCMSendSkills>);
     InstallServerMessageReader(182, ReadServerMessage<SCMguideList>);
     InstallServerMessageReader(184, ReadServerMessage<SCMSteamAuthResponse>);

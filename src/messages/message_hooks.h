@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,10 @@ class BufIn;
 class SpaceObject;
 class Visage;
 class VisageSkin;
+namespace managers
+{
+class InventoryManager;
+}
 
 // How a flat marker from the server is set up (the markers' setup values, in their order), and the object
 // it follows (0: it stays where it is put).
@@ -139,5 +144,9 @@ struct ServerMessageHooks
     void (*updateLevelDisplay)(int32_t experienceToGo, double progress, double level) = nullptr;
     // When the tutorial hint shown now is of that kind, it counts as answered (closing it is not "unseen").
     void (*answerMissionHint)(MissionTutorialHint hint) = nullptr;
+    // The inventory window of another ship: its dialog built under the instance text and a manager for it
+    // showing the ship (null while there are no inventory windows).
+    std::unique_ptr<managers::InventoryManager> (*createShipInventoryWindow)(const std::string& instance,
+                                                                             int32_t shipId) = nullptr;
 };
 ServerMessageHooks& GetServerMessageHooks();

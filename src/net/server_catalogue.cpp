@@ -193,6 +193,7 @@ constexpr ServerMessageEntry kServerMessages[] = {
     {173, nullptr},
     {175, nullptr, ReadServerMessage<SCMResponseItemRaritiesBulk>},
     {176, nullptr, ReadServerMessage<SCMResponseStationNamesBulk>},
+    {177, nullptr},
     {181, nullptr},
     {182, nullptr},
     {184, nullptr},

@@ -117,6 +117,7 @@ const std::set<std::string> kOpenSeams = {
     "ServerMessageHooks.addHyperspaceEffectLow",
     "ServerMessageHooks.updateLevelDisplay",
     "ServerMessageHooks.answerMissionHint",
+    "ServerMessageHooks.createShipInventoryWindow",
 
     "AutopilotHooks.acquireDestinationMarker",
     "AutopilotHooks.releaseDestinationMarker",
@@ -334,7 +335,8 @@ Seams ReadSeams()
                                        QV_HOOK(selectDialogTab),
                                        QV_HOOK(hasSceneManager), QV_HOOK(postProcessorPaused),
                                        QV_HOOK(addHyperspaceEffect), QV_HOOK(addHyperspaceEffectLow),
-                                       QV_HOOK(updateLevelDisplay), QV_HOOK(answerMissionHint)});
+                                       QV_HOOK(updateLevelDisplay), QV_HOOK(answerMissionHint),
+                                       QV_HOOK(createShipInventoryWindow)});
     }
     {
         const UniverseHooks& hooks = GetUniverseHooks();

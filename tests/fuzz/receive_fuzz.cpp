@@ -4,19 +4,28 @@
 // skins, and items on the ship and the station, so that the messages about objects and items find some; the
 // player docked at the station, where a second ship of the player's is docked too; the built-in and a server's
 // skill set, the player's skills, and the mission, skill-training, guide, lockout and indicator windows (keeping
-// what they are given, the player's missions among it). Each input starts from that world with the feature
-// words 0.
+// what they are given, the player's missions among it); a trade under way with an item on each side, the
+// possessions window with another ship's inventory window, the storage locker with an item, and the slave
+// order, ship statistics and tweak windows. Each input starts from that world with the feature words 0.
 #include "core/config.h"
 #include "game/game_status.h"
 #include "managers/agent_manager.h"
 #include "managers/content_guide_manager.h"
+#include "managers/inventory_manager.h"
 #include "managers/lockout_manager.h"
 #include "managers/mission_tracker_manager.h"
 #include "managers/missions_manager.h"
+#include "managers/my_property_manager.h"
+#include "managers/pvp_trade_manager.h"
+#include "managers/ship_info_manager.h"
+#include "managers/slave_order_manager.h"
 #include "managers/skillz_manager.h"
 #include "managers/special_indicator_manager.h"
+#include "managers/tsl_manager.h"
+#include "managers/tweak_manager.h"
 #include "messages/item_payloads.h"
 #include "messages/message_catalogue.h"
+#include "messages/message_hooks.h"
 #include "messages/sob_payloads.h"
 #include "model/items/dummy_items.h"
 #include "model/items/skill_sets.h"
@@ -36,6 +45,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,6 +99,103 @@ struct IndicatorWindow final : managers::SpecialIndicatorManager
     void ShowIndicator(int32_t, int32_t, const std::wstring&, const std::string&) override {}
     void HideIndicator() override {}
 };
+// The trade window keeps each side's offer as the merge leaves it (a held id takes the new quantity, a new
+// one is copied in, one no longer offered goes).
+struct TradeWindow final : managers::PvpTradeManager
+{
+    void SetTradeVisible(bool) override {}
+    void SetPartnerText(const std::wstring&) override {}
+    void SetOwnCreditsText(const std::wstring&) override {}
+    void SetPartnerCreditsText(const std::wstring&) override {}
+    void SetOfferItems(const std::map<int32_t, std::unique_ptr<Item>>& items, bool ownSide) override
+    {
+        std::map<int32_t, Item>& offer = offers[ownSide ? 1 : 0];
+        std::erase_if(offer, [&](const auto& held) { return items.count(held.first) == 0; });
+        for (const auto& [id, item] : items)
+            offer.insert_or_assign(id, *item);
+    }
+    void ScheduleRefresh() override {}
+    void ResetTrade() override
+    {
+        offers[0].clear();
+        offers[1].clear();
+    }
+    void ShowConfirmState() override {}
+    std::map<int32_t, Item> offers[2];
+};
+// Another ship's inventory window keeps the items it is given.
+struct ShipWindow final : managers::InventoryManager
+{
+    void MatchShipItems() override {}
+    void SetShownShipId(int32_t) override {}
+    void SetLastRequestTime(int64_t) override {}
+    bool WindowShown() override { return true; }
+    void MarkToOpen() override {}
+    void RefreshAndShow() override {}
+    void SetFurtherValue(int32_t) override {}
+    void SetSecondaryInfo(int32_t, int32_t, const std::string&, const std::string&) override {}
+    void ClearItems() override { items.clear(); }
+    void AddItem(std::unique_ptr<Item> item) override { items.push_back(std::move(item)); }
+    std::vector<std::unique_ptr<Item>> items;
+};
+// The possessions window with the ship windows it has opened, by ship id.
+struct PossessionsWindow final : managers::MyPropertyManager
+{
+    void MatchAllInventories() override {}
+    std::vector<managers::InventoryManager*> OpenInventoryWindows() override { return {}; }
+    void RefreshAllInventories() override {}
+    void RefreshWindow() override {}
+    managers::InventoryManager* FindInventoryForShip(int32_t shipId) override
+    {
+        auto found = shipWindows.find(shipId);
+        return found != shipWindows.end() ? found->second.get() : nullptr;
+    }
+    void RebuildPossessions() override {}
+    void AddInventoryWindow(std::unique_ptr<managers::InventoryManager> window) override
+    {
+        shipWindows[nextShipId] = std::move(window);
+    }
+    int32_t nextShipId = 0;
+    std::map<int32_t, std::unique_ptr<managers::InventoryManager>> shipWindows;
+};
+struct SlaveOrderWindow final : managers::SlaveOrderManager
+{
+    void SetOrderWindowVisible(bool) override {}
+    void ShowOrders(const managers::SlaveOrderList&) override {}
+};
+struct ShipInfoWindow final : managers::ShipInfoManager
+{
+    void RefreshShipData() override {}
+    void SetShipStats(managers::ShipStatMap, double, double) override {}
+    void SetBuffs(managers::BuffMap) override {}
+    void SetBuffedStats(managers::ShipStatMap) override {}
+    void SetBuffedStatLists(managers::BuffedStatLists) override {}
+};
+struct TweakWindow final : managers::TweakManager
+{
+    void SetTweaks(std::vector<std::pair<uint8_t, managers::BuffEntry>>) override {}
+    void RefreshTweaks() override {}
+};
+struct LockerWindow final : managers::TSLManager
+{
+    int32_t ContainerId() const override { return id; }
+    void RemoveItem(int32_t itemId) override
+    {
+        if (Item* item = FindItem(itemId))
+            TakeItem(item->m_quantity, item);
+    }
+    void RefreshRows() override {}
+    void RefreshTSLItems() override {}
+    void SetContainerId(int32_t containerId) override { id = containerId; }
+    void SetTransferVisible(bool) override {}
+    void SetManageVisible(bool) override {}
+    void SetTransferCostText(const std::wstring&) override {}
+    void SetCreditsText(const std::wstring&) override {}
+    void SetStorageText(const std::wstring&) override {}
+    void SetInfoText(const std::wstring&) override {}
+    int32_t id = 0;
+};
+
 // Nothing is ever started from a fuzzed update demand.
 struct RefusingStarter final : platform::ProgramStarter
 {
@@ -108,6 +215,12 @@ struct Windows
     GuideWindow guides;
     LockoutWindow lockouts;
     IndicatorWindow indicator;
+    TradeWindow trade;
+    PossessionsWindow possessions;
+    SlaveOrderWindow slaveOrders;
+    ShipInfoWindow shipInfo;
+    TweakWindow tweaks;
+    LockerWindow locker;
     RefusingStarter starter;
 };
 
@@ -144,6 +257,18 @@ void InstallWindowsOnce()
         windows.logic.RegisterHandler(managers::ContentGuideManager::kName, &windows.guides);
         windows.logic.RegisterHandler(managers::LockoutManager::kName, &windows.lockouts);
         windows.logic.RegisterHandler(managers::SpecialIndicatorManager::kName, &windows.indicator);
+        windows.logic.RegisterHandler(managers::PvpTradeManager::kName, &windows.trade);
+        windows.logic.RegisterHandler(managers::MyPropertyManager::kName, &windows.possessions);
+        windows.logic.RegisterHandler(managers::SlaveOrderManager::kName, &windows.slaveOrders);
+        windows.logic.RegisterHandler(managers::ShipInfoManager::kName, &windows.shipInfo);
+        windows.logic.RegisterHandler(managers::TweakManager::kName, &windows.tweaks);
+        windows.logic.RegisterHandler(managers::TSLManager::kName, &windows.locker);
+        // Windows for other ships, noted under the ship id the open message names.
+        GetServerMessageHooks().createShipInventoryWindow = [](const std::string&, int32_t shipId)
+        {
+            GetWindows().possessions.nextShipId = shipId;
+            return std::unique_ptr<managers::InventoryManager>(std::make_unique<ShipWindow>());
+        };
         platform::SetActiveProgramStarter(&windows.starter);
         return true;
     }();
@@ -179,6 +304,30 @@ void MakeSkillsAndMissions()
     windows.lockouts.lockouts = {{"Nexus", 60, 0, true}};
 }
 
+// A trade under way (an item offered on each side), another ship's window open, and a locker item.
+void MakeTradeAndInventories()
+{
+    Windows& windows = GetWindows();
+    windows.trade.ResetTrade();
+    for (int side : {0, 1})
+    {
+        Item offered;
+        offered.m_itemId = 20 + side;
+        offered.m_quantity = 2;
+        windows.trade.offers[side].emplace(offered.m_itemId, offered);
+    }
+    windows.possessions.shipWindows.clear();
+    windows.possessions.shipWindows[502] = std::make_unique<ShipWindow>();
+    windows.locker.Clear();
+    auto stored = std::make_unique<Item>();
+    stored->m_itemId = 30;
+    stored->m_quantity = 5;
+    windows.locker.AddItem(std::move(stored));
+    windows.locker.locker = {};
+    ClearPropertyList();
+    PropertyListComplete = false;
+}
+
 void MakeWorld()
 {
     ServerFeaturesHigh = 0;
@@ -207,6 +356,7 @@ void MakeWorld()
     DispatchPacket(kNewDockedSob, ShipPayload(502, {}));
     InstallWindowsOnce();
     MakeSkillsAndMissions();
+    MakeTradeAndInventories();
 }
 } // namespace
 
@@ -235,6 +385,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // Nothing outlives the input (objects left in the registry at the end of the run would read as leaks).
     ResetGameStatus();
+    ClearPropertyList();
     DummyItems::Instance().Clear();
     visages.visages.clear();
     visages.skins.clear();

@@ -22,9 +22,11 @@
 #include "managers/missions_manager.h"
 #include "managers/moderator_manager.h"
 #include "managers/my_property_manager.h"
+#include "managers/pvp_trade_manager.h"
 #include "managers/ship_info_manager.h"
 #include "managers/ships_manager.h"
 #include "managers/skillz_manager.h"
+#include "managers/slave_order_manager.h"
 #include "managers/special_indicator_manager.h"
 #include "managers/station_manager.h"
 #include "managers/store_manager.h"
@@ -32,12 +34,14 @@
 #include "managers/team_manager.h"
 #include "managers/trade_prop_manager.h"
 #include "managers/tsl_manager.h"
+#include "managers/tweak_manager.h"
 #include "net/bufio.h"
 #include "support/fake_visages.h"
 #include "support/message_harness.h"
 
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,8 +59,35 @@ struct RecordingInventoryManager : managers::InventoryManager
     {
         MessageHarness::RecordCall(name + "::SetLastRequestTime " + std::to_string(seconds));
     }
+    bool WindowShown() override { return shown; }
+    void MarkToOpen() override { MessageHarness::RecordCall(name + "::MarkToOpen"); }
+    void RefreshAndShow() override { MessageHarness::RecordCall(name + "::RefreshAndShow"); }
+    void SetFurtherValue(int32_t value) override
+    {
+        MessageHarness::RecordCall(name + "::SetFurtherValue " + std::to_string(value));
+    }
+    void SetSecondaryInfo(int32_t valueA, int32_t valueB, const std::string& textA,
+                          const std::string& textB) override
+    {
+        MessageHarness::RecordCall(name + "::SetSecondaryInfo " + std::to_string(valueA) + " " +
+                                   std::to_string(valueB) + " " + textA + "|" + textB);
+    }
+    void ClearItems() override
+    {
+        MessageHarness::RecordCall(name + "::ClearItems");
+        items.clear();
+    }
+    // "<name>::AddItem <item id>x<quantity>"; the window keeps the item.
+    void AddItem(std::unique_ptr<Item> item) override
+    {
+        MessageHarness::RecordCall(name + "::AddItem " + std::to_string(item->m_itemId) + "x" +
+                                   std::to_string(item->m_quantity));
+        items.push_back(std::move(item));
+    }
 
     std::string name;
+    bool shown = true;
+    std::vector<std::unique_ptr<Item>> items;
 };
 
 struct RecordingMyPropertyManager : managers::MyPropertyManager
@@ -75,11 +106,131 @@ struct RecordingMyPropertyManager : managers::MyPropertyManager
         return found != shipWindows.end() ? found->second.get() : nullptr;
     }
     std::map<int32_t, std::unique_ptr<managers::InventoryManager>> shipWindows;
+
+    void RebuildPossessions() override { MessageHarness::RecordCall("MyPropertyManager::RebuildPossessions"); }
+    // Kept under the ship id given to the window (a RecordingInventoryManager named "ship<id>").
+    void AddInventoryWindow(std::unique_ptr<managers::InventoryManager> window) override
+    {
+        auto* recording = dynamic_cast<RecordingInventoryManager*>(window.get());
+        MessageHarness::RecordCall("MyPropertyManager::AddInventoryWindow " + recording->name);
+        shipWindows[std::stoi(recording->name.substr(4))] = std::move(window);
+    }
 };
 
+// A number as the general format writes it ("0.5", "1e+06").
+inline std::string GeneralNumber(double value)
+{
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+// The statistics as "id:value" pairs, the buffs as "id:value:flag:expiry", the lists as "name:v,v".
 struct RecordingShipInfoManager : managers::ShipInfoManager
 {
     void RefreshShipData() override { MessageHarness::RecordCall("ShipInfoManager::RefreshShipData"); }
+    void SetShipStats(managers::ShipStatMap stats, double augmenter, double neuro) override
+    {
+        MessageHarness::RecordCall("ShipInfoManager::SetShipStats " + GeneralNumber(augmenter) + " " +
+                                   GeneralNumber(neuro) + Stats(stats));
+    }
+    void SetBuffs(managers::BuffMap buffs) override
+    {
+        MessageHarness::RecordCall("ShipInfoManager::SetBuffs" + Buffs({buffs.begin(), buffs.end()}));
+    }
+    void SetBuffedStats(managers::ShipStatMap stats) override
+    {
+        MessageHarness::RecordCall("ShipInfoManager::SetBuffedStats" + Stats(stats));
+    }
+    void SetBuffedStatLists(managers::BuffedStatLists lists) override
+    {
+        std::string call = "ShipInfoManager::SetBuffedStatLists";
+        for (const auto& [name, values] : lists)
+        {
+            call += " " + name + ":";
+            for (size_t i = 0; i < values.size(); ++i)
+                call += (i == 0 ? "" : ",") + GeneralNumber(values[i]);
+        }
+        MessageHarness::RecordCall(call);
+    }
+
+    static std::string Stats(const managers::ShipStatMap& stats)
+    {
+        std::string text;
+        for (const auto& [id, value] : stats)
+            text += " " + std::to_string(id) + ":" + GeneralNumber(value);
+        return text;
+    }
+    static std::string Buffs(const std::vector<std::pair<uint8_t, managers::BuffEntry>>& buffs)
+    {
+        std::string text;
+        for (const auto& [id, buff] : buffs)
+            text += " " + std::to_string(id) + ":" + GeneralNumber(buff.value) + ":" +
+                    std::to_string(buff.flag) + ":" + std::to_string(buff.expiry);
+        return text;
+    }
+};
+
+struct RecordingTweakManager : managers::TweakManager
+{
+    void SetTweaks(std::vector<std::pair<uint8_t, managers::BuffEntry>> tweaks) override
+    {
+        MessageHarness::RecordCall("TweakManager::SetTweaks" + RecordingShipInfoManager::Buffs(tweaks));
+    }
+    void RefreshTweaks() override { MessageHarness::RecordCall("TweakManager::RefreshTweaks"); }
+};
+
+// "SlaveOrderManager::ShowOrders <A> <B> [key:text ...] [kind:target:extra ...]".
+struct RecordingSlaveOrderManager : managers::SlaveOrderManager
+{
+    void SetOrderWindowVisible(bool visible) override
+    {
+        MessageHarness::RecordCall(std::string("SlaveOrderManager::SetOrderWindowVisible ") + (visible ? "1" : "0"));
+    }
+    void ShowOrders(const managers::SlaveOrderList& list) override
+    {
+        std::string call = "SlaveOrderManager::ShowOrders " + std::to_string(list.valueA) + " " +
+                           std::to_string(list.valueB) + " [";
+        for (const auto& [key, text] : list.namedEntries)
+            call += (call.back() == '[' ? "" : " ") + std::to_string(key) + ":" + text;
+        call += "] [";
+        for (const managers::SlaveOrder& order : list.orders)
+            call += (call.back() == '[' ? "" : " ") + std::to_string(order.kind) + ":" +
+                    std::to_string(order.target) + ":" + std::to_string(order.extra);
+        MessageHarness::RecordCall(call + "]");
+    }
+};
+
+// Texts narrowed for the log; offers as "<side> <item id>x<quantity> ...".
+struct RecordingPvpTradeManager : managers::PvpTradeManager
+{
+    void SetTradeVisible(bool visible) override
+    {
+        MessageHarness::RecordCall(std::string("PvpTradeManager::SetTradeVisible ") + (visible ? "1" : "0"));
+    }
+    void SetPartnerText(const std::wstring& text) override { Record("SetPartnerText " + NarrowForLog(text)); }
+    void SetOwnCreditsText(const std::wstring& text) override { Record("SetOwnCreditsText " + NarrowForLog(text)); }
+    void SetPartnerCreditsText(const std::wstring& text) override
+    {
+        Record("SetPartnerCreditsText " + NarrowForLog(text));
+    }
+    void SetOfferItems(const std::map<int32_t, std::unique_ptr<Item>>& items, bool ownSide) override
+    {
+        std::string call = std::string("SetOfferItems ") + (ownSide ? "own" : "partner");
+        for (const auto& [id, item] : items)
+            call += " " + std::to_string(id) + "x" + std::to_string(item->m_quantity);
+        Record(call);
+    }
+    void ScheduleRefresh() override { Record("ScheduleRefresh"); }
+    void ResetTrade() override { Record("ResetTrade"); }
+    // "ShowConfirmState <own flag> <partner flag>".
+    void ShowConfirmState() override
+    {
+        Record(std::string("ShowConfirmState ") + (ownConfirmed ? "1" : "0") + " " + (partnerConfirmed ? "1" : "0"));
+    }
+
+private:
+    static void Record(const std::string& call) { MessageHarness::RecordCall("PvpTradeManager::" + call); }
 };
 
 struct RecordingShipsManager : managers::ShipsManager
@@ -192,8 +343,29 @@ struct RecordingTSLManager : managers::TSLManager
     }
     void RefreshRows() override { MessageHarness::RecordCall("TSLManager::RefreshRows"); }
     void RefreshTSLItems() override { MessageHarness::RecordCall("TSLManager::RefreshTSLItems"); }
+    void SetContainerId(int32_t containerId) override
+    {
+        id = containerId;
+        MessageHarness::RecordCall("TSLManager::SetContainerId " + std::to_string(containerId));
+    }
+    void SetTransferVisible(bool visible) override { Record("tsl_transfer_visible", visible ? L"1" : L"0"); }
+    void SetManageVisible(bool visible) override { Record("tsl_manage_visible", visible ? L"1" : L"0"); }
+    void SetTransferCostText(const std::wstring& text) override { Record("static_transfercost_text", text); }
+    void SetCreditsText(const std::wstring& text) override { Record("static_creds_text", text); }
+    void SetStorageText(const std::wstring& text) override { Record("static_storage_text", text); }
+    void SetInfoText(const std::wstring& text) override { Record("static_info_text", text); }
 
     int32_t id;
+
+private:
+    // "TSLManager <bound value> <text>", line ends shown as "\\n".
+    static void Record(const char* value, const std::wstring& text)
+    {
+        std::string shown;
+        for (const char c : NarrowForLog(text))
+            shown += c == '\n' ? std::string("\\n") : std::string(1, c);
+        MessageHarness::RecordCall(std::string("TSLManager ") + value + " " + shown);
+    }
 };
 
 struct RecordingGeneralPropManager : managers::GeneralPropManager

@@ -57,6 +57,8 @@ SC_NEWDOCKEDSOB = 25
 SC_GALMAP = 45
 SC_QUICKKEY = 49
 SC_SOBLOCATION = 53
+SC_PROPERTYREPORT = 54
+SC_PROPERTYREPORTFINI = 55
 SC_LOGINFAIL = 58
 SC_OPENURL = 63
 SC_CHARACTERLIST = 64
@@ -65,6 +67,7 @@ SC_UPDATECLIENT = 68
 SC_GALAXYLISTEND = 87
 SC_ITEMLIST = 91
 SC_NUDGE = 97
+SC_SELECTITEMS = 104
 SC_FRAGMENT = 103
 SC_SERVEROPTIONS = 125
 SC_SERVERGLOBALS = 127
@@ -832,6 +835,27 @@ def scenario_visages(conn, args):
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
+def property_report(kind, sob_id, name, pairs):
+    """SC_propertyreport: kind, id, name, then key and value strings until the payload ends."""
+    return struct.pack("<Bi", kind, sob_id) + cstring(name) + b"".join(cstring(k) + cstring(v) for k, v in pairs)
+
+
+def scenario_possessions(conn, args):
+    """The player's possessions: two reports (the second without pairs), then the end of the list; then the
+    player's ship (500) and the items the server selects on it (one id twice)."""
+    enter_game(conn, args)
+    conn.send_packet(SC_PROPERTYREPORT, property_report(2, 77, "Outpost", [("crew", "12"), ("hull", "90")]))
+    conn.send_packet(SC_PROPERTYREPORT, property_report(3, 78, "Drone", []))
+    probe_step(conn, "reports", IN_GAME_UNASKED)
+    conn.send_packet(SC_PROPERTYREPORTFINI)
+    probe_step(conn, "complete", IN_GAME_UNASKED)
+    conn.send_packet(SC_NEWSOB, ship_state(500, 0, 0, "Mine"))
+    conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
+    conn.send_packet(SC_SELECTITEMS, struct.pack("<iiiii", 500, 3, 7, 3, 7))
+    probe_step(conn, "selected", IN_GAME_UNASKED)
+    conn.expect_skipping(CS_LOGOUT, IN_GAME_UNASKED)
+
+
 def scenario_update(conn, args):
     """Demands a newer client: the client starts its updater and leaves in order (it logs out)."""
     answer_globals(conn)
@@ -859,6 +883,7 @@ SCENARIOS = {
     "ping-during-box": scenario_ping_during_box,
     "reconnect": scenario_reconnect,
     "update": scenario_update,
+    "possessions": scenario_possessions,
 }
 
 

@@ -5,6 +5,7 @@
 #include "model/objects/husk.h"
 
 #include <map>
+#include <set>
 #include <string>
 
 // An object that carries the server's context block (ships and bases).
@@ -115,6 +116,13 @@ public:
     int64_t m_lastMotionChange = 0;
     int64_t m_lastPresentationTime = 0;
     std::map<int32_t, float> m_weaponRanges;
+    // What the server sends of a ship beyond its record (SC_sendashipsecondaryinfos).
+    int32_t m_secondaryValueA = 0;
+    int32_t m_secondaryValueB = 0;
+    std::string m_secondaryTextA;
+    std::string m_secondaryTextB;
+    // The player's ship: the items the server marks selected.
+    std::set<int32_t> m_selectedItemIds;
 
 private:
     // The player's ship: following the docked base, the dock and wormhole state, the mission indicator.

@@ -1,6 +1,7 @@
 // The client program under the test display against the scripted test server: it starts on a fresh
 // settings folder, connects through the test hook, answers pings, survives the server dropping the
 // connection, connects again, and shuts down in order when its window is closed.
+#include "app/end_to_end/client_process.h"
 #include "model/items/skill_sets.h"
 #include "model/items/skill_table.h"
 #include "support/spawn_arguments.h"
