@@ -208,6 +208,12 @@ void VisageSkinReplaceVisage::OnRemove(SpaceObject& object)
         object.SetVisage(replaced);
 }
 
+int32_t SkinnedVisageId(const VisageSkin& skin, int32_t visageId)
+{
+    const auto* replace = dynamic_cast<const VisageSkinReplaceVisage*>(&skin);
+    return replace != nullptr && replace->visageId != 0 && visageId != 0 ? replace->visageId : visageId;
+}
+
 void InstallVisageSkinServices()
 {
     SobServices& services = GetSobServices();

@@ -148,5 +148,9 @@ public:
 // it is "-1" or "inherit".
 void RewriteSkinName(std::string& name, const std::vector<std::string>& matches, const std::string& replacement);
 
+// The visage id a preview shows for a visage id under the skin: a replace-visage skin's own id in place
+// of a non-zero one; other skins (and a replace-visage skin with id 0) leave the id.
+int32_t SkinnedVisageId(const VisageSkin& skin, int32_t visageId);
+
 // Fills the model's skin services (deleting skins, what they do as objects take, lose and re-visage them).
 void InstallVisageSkinServices();

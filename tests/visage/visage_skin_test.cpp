@@ -195,6 +195,23 @@ TEST(VisageSkinKinds, ATintSkinGivesItsThreeTexturesAndColoursAndItsReplacementF
     EXPECT_EQ(glow, "T/glow.png");
 }
 
+TEST(VisageSkinKinds, OnlyAReplaceVisageSkinWithAnIdPutsItInPlaceOfANonZeroVisageId)
+{
+    VisageSkinReplaceVisage replace("other");
+    replace.visageId = 40;
+    VisageSkinReplaceVisage none("none");
+    VisageSkinTintTexture tint("tint");
+    struct Case
+    {
+        const VisageSkin* skin;
+        int32_t visageId;
+        int32_t expected;
+    };
+    const Case cases[] = {{&replace, 7, 40}, {&replace, 0, 0}, {&replace, -2, 40}, {&none, 7, 7}, {&tint, 7, 7}};
+    for (const Case& c : cases)
+        EXPECT_EQ(SkinnedVisageId(*c.skin, c.visageId), c.expected) << c.skin->SkinName() << " " << c.visageId;
+}
+
 TEST(VisageSkinWire, EveryKindReadsItsRecordWholeAndWritesTheSameBytes)
 {
     const std::pair<int32_t, Bytes> records[] = {
