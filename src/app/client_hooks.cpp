@@ -20,6 +20,7 @@
 #include "messages/message_catalogue.h"
 #include "messages/message_hooks.h"
 #include "model/objects/sob_services.h"
+#include "model/objects/space_object.h"
 #include "rendering/graph_services.h"
 #include "sound/music_and_ambient.h"
 #include "sound/sound_connections.h"
@@ -30,6 +31,7 @@
 #include "visage/visage.h"
 #include "visage/visage_scene_services.h"
 #include "visage/visage_services.h"
+#include "visage/visage_skin.h"
 
 #include <ITimer.h>
 #include <IrrlichtDevice.h>
@@ -144,6 +146,17 @@ void InstallVisageHooks()
     GetTextureCacheHooks().listVisageTextures = &ListDeclarationTextures;
 }
 
+// Skins from the server messages: made by type, read, given to their objects or dropped.
+void InstallVisageSkinHooks()
+{
+    InstallVisageSkinServices();
+    ServerMessageHooks& hooks = GetServerMessageHooks();
+    hooks.createVisageSkin = &VisageSkin::Create;
+    hooks.readVisageSkinFields = [](VisageSkin& skin, BufIn& in) { skin.Unserialize(in); };
+    hooks.releaseVisageSkin = [](VisageSkin* skin) { delete skin; };
+    hooks.setVisageSkin = [](SpaceObject& object, VisageSkin* skin) { object.SetVisageSkin(skin); };
+}
+
 // The autopilot flies with the ship-control actions' requests and shows its status through the bound value.
 void InstallAutopilotHooks()
 {
@@ -165,6 +178,7 @@ void InstallClientHooks()
     InstallGraphServices();
     InstallApplicationServices();
     InstallVisageHooks();
+    InstallVisageSkinHooks();
     InstallAutopilotHooks();
     InstallSoundServices();
     InstallLoginScreenHooks();

@@ -15,10 +15,12 @@
 #include "net/recorder.h"
 #include "net/server_globals.h"
 #include "services/game_state.h"
+#include "visage/visage_skin.h"
 
 #include <IGUIElement.h>
 
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -115,7 +117,9 @@ public:
 std::unique_ptr<ILogicHandler> CreateConnectManager(qvgui::BindingRegistry& registry)
 {
     static ClientLoginHost host;
-    return std::make_unique<ConnectManager>(registry, host);
+    // The character previews show what the characters' skins make of their visages; the entries own the skins.
+    LoginScreenParts parts{.skinVisageId = &SkinnedVisageId, .releaseSkin = [](VisageSkin* skin) { delete skin; }};
+    return std::make_unique<ConnectManager>(registry, host, std::move(parts));
 }
 
 void UpdateLoginScreen()

@@ -3,10 +3,19 @@
 
 #include "game/game_status.h"
 #include "gui/handler_scene_nodes.h"
+#include "messages/message_hooks.h"
+#include "model/objects/sob_services.h"
+#include "model/objects/spaceship.h"
+#include "net/dispatcher.h"
 #include "services/logic_manager.h"
 #include "support/null_device.h"
+#include "support/wire_bytes.h"
+#include "visage/visage_skin.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -27,6 +36,52 @@ TEST(ClientHooksTest, TheGameStatusResetTakesTheManagersSceneNodesOutOfTheScene)
     EXPECT_EQ(GetHandlerSceneNode(manager), nullptr);
     node->drop();
     GetGameStatusHooks() = saved;
+}
+
+TEST(ClientHooksTest, TheSkinMessagePutsTheServersSkinOnTheShipAndKindZeroTakesItOff)
+{
+    const SobServices savedServices = GetSobServices();
+    const ServerMessageHooks savedHooks = GetServerMessageHooks();
+    InstallClientHooks();
+    struct Ship : Spaceship
+    {
+        Ship() { m_properlyRemoved = true; }
+        ~Ship() override { m_properlyRemoved = true; }
+    } ship;
+    ship.m_id = 12;
+    sobs[12] = &ship;
+
+    const std::vector<uint8_t> tint = WireBytes()
+                                          .I32(12)
+                                          .I32(VisageSkin::kTintTexture)
+                                          .Str("gold")
+                                          .Str("Gold")
+                                          .I64(250)
+                                          .I8(0)
+                                          .I8(0)
+                                          .Str("Skins/gold.png")
+                                          .Str("-1")
+                                          .Str("Skins/a.png")
+                                          .Str("Skins/b.png")
+                                          .Str("Skins/c.png")
+                                          .U32(0xFFAA0000)
+                                          .U32(0)
+                                          .U32(0);
+    DispatchPacket(154, tint);
+    const VisageSkin* skin = ship.GetVisageSkin();
+    ASSERT_NE(skin, nullptr);
+    EXPECT_TRUE(skin->IsTint());
+    EXPECT_EQ(skin->SkinName(), "gold");
+    EXPECT_EQ(skin->Price(), 250);
+    EXPECT_EQ(skin->TintTexture(2), "Skins/b.png");
+    EXPECT_EQ(skin->TintColour(1), 0xFFAA0000u);
+
+    DispatchPacket(154, std::vector<uint8_t>(WireBytes().I32(12).I32(0)));
+    EXPECT_EQ(ship.GetVisageSkin(), nullptr);
+
+    sobs.erase(12);
+    GetServerMessageHooks() = savedHooks;
+    GetSobServices() = savedServices;
 }
 
 } // namespace

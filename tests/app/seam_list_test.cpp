@@ -60,6 +60,7 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.releaseMissionMarker",
     "SobServices.showMissionMarker",
     "SobServices.screenToWorldPlane",
+    "SobServices.visageSkinChanged",
 
     "ProjectileServices.loggedIn",
 
@@ -97,10 +98,6 @@ const std::set<std::string> kOpenSeams = {
 
     "ServerMessageHooks.refreshTargetMarker",
     "ServerMessageHooks.removeTargetMarker",
-    "ServerMessageHooks.createVisageSkin",
-    "ServerMessageHooks.readVisageSkinFields",
-    "ServerMessageHooks.releaseVisageSkin",
-    "ServerMessageHooks.setVisageSkin",
     "ServerMessageHooks.recordTutorialEvent",
     "ServerMessageHooks.showGalaxyOnMap",
     "ServerMessageHooks.removeAllFloaties",
@@ -255,7 +252,12 @@ Seams ReadSeams()
                                                QV_HOOK(screenToWorldPlane),
                                                QV_HOOK(laserVisageKind),
                                                QV_HOOK(playSoundFileAtVolume),
-                                               QV_HOOK(stopAllSounds)});
+                                               QV_HOOK(stopAllSounds),
+                                               QV_HOOK(deleteVisageSkin),
+                                               QV_HOOK(removeVisageSkin),
+                                               QV_HOOK(applyVisageSkin),
+                                               QV_HOOK(substituteVisage),
+                                               QV_HOOK(visageSkinChanged)});
     }
     {
         const ProjectileServices& hooks = GetProjectileServices();

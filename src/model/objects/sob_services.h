@@ -14,6 +14,7 @@ class BufIn;
 class BufOut;
 class SpaceObject;
 class Visage;
+class VisageSkin;
 
 // The per-object looping sound source.
 class SoundEmitter
@@ -211,6 +212,16 @@ struct SobServices
     void (*playSoundFileAtVolume)(const std::string& file, float volume) = nullptr;
     // Silences every sound that plays (an object's sound arrives while sound is off in the settings).
     void (*stopAllSounds)() = nullptr;
+
+    // The object's visage skin, which the object owns: deleted with the object or when another replaces it;
+    // told when the object loses it or takes it; asked when the object is about to store a visage (it may
+    // put another in its place, giving the caller a share of that one).
+    void (*deleteVisageSkin)(VisageSkin* skin) = nullptr;
+    void (*removeVisageSkin)(VisageSkin& skin, SpaceObject& object) = nullptr;
+    void (*applyVisageSkin)(VisageSkin& skin, SpaceObject& object) = nullptr;
+    void (*substituteVisage)(const VisageSkin& skin, Visage*& visage, SpaceObject& object) = nullptr;
+    // The object's skin changed: the ships window shows the ship again.
+    void (*visageSkinChanged)(SpaceObject& object) = nullptr;
 };
 
 SobServices& GetSobServices();

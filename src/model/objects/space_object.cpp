@@ -122,6 +122,11 @@ SpaceObject::~SpaceObject()
         GetSobServices().objectDestroyed(*this);
     m_removed = true;
     SetVisage(nullptr);
+    // A dying object's skin is not told: there is nothing left to restore.
+    if (m_visageSkin != nullptr && GetSobServices().deleteVisageSkin != nullptr)
+        GetSobServices().deleteVisageSkin(m_visageSkin);
+    m_visageSkin = nullptr;
+    RememberReplacedVisage(nullptr);
     if (m_sound != nullptr && m_soundOwned != 1)
         std::cerr << "Invalid soundinfo in deletion found in sob name:" << GetName() << " id:" << m_id
                   << std::endl;

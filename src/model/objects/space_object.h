@@ -22,6 +22,7 @@ class BufOut;
 class DoIsClippedTask;
 class TractorBeam;
 class Visage;
+class VisageSkin;
 
 // The attachment of an object to another: it follows the target at an angle offset and distance.
 struct SobLink
@@ -178,6 +179,15 @@ public:
     // Replaces the visage; the old one goes back to the visage service (the cache keeps its own).
     void SetVisage(Visage* visage);
     Visage* GetVisage() const { return m_visage; }
+    // Takes the skin (null: none): the old one is told it goes and is deleted, the new one is told it comes,
+    // then the visage is attached again. Nothing when it is the current one.
+    void SetVisageSkin(VisageSkin* skin);
+    VisageSkin* GetVisageSkin() const { return m_visageSkin; }
+    // The visage a skin shows another in place of. The object holds a share of it (given with it) until the
+    // skin takes it back; remembering another gives the earlier share back.
+    void RememberReplacedVisage(Visage* share);
+    Visage* TakeReplacedVisage();
+    Visage* GetReplacedVisage() const { return m_replacedVisage; }
     // The sound record; with create, made when missing. A record not made here is reported and dropped.
     SobSound* SoundRecord(bool create);
     // The player's ship's position report.
@@ -348,6 +358,9 @@ protected:
     virtual double FieldDampening() const { return 0.0; }
 
 private:
+    VisageSkin* m_visageSkin = nullptr;
+    Visage* m_replacedVisage = nullptr;
+
     void ReadPositionBlock(BufIn& in, uint8_t& compactFlags);
     void ReadVisage(BufIn& in, uint8_t mainFlags);
     void ReadExtendedFlags(BufIn& in, uint8_t compactFlags, bool& soundRead);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -69,11 +70,60 @@ void SpaceObject::SetVisage(Visage* visage)
 {
     if (visage == m_visage)
         return;
+    SobServices& services = GetSobServices();
+    if (m_visageSkin != nullptr && visage != nullptr && services.substituteVisage != nullptr)
+    {
+        Visage* given = visage;
+        services.substituteVisage(*m_visageSkin, visage, *this);
+        // The skin remembered the given visage with a share of its own and gave us one of its substitute.
+        if (visage != given && services.releaseVisage != nullptr)
+            services.releaseVisage(given);
+        if (visage == m_visage)
+        {
+            if (services.releaseVisage != nullptr)
+                services.releaseVisage(visage);
+            return;
+        }
+    }
     DetachVisageGraph();
     Visage* previous = m_visage;
     m_visage = visage;
     if (previous != nullptr && GetSobServices().releaseVisage != nullptr)
         GetSobServices().releaseVisage(previous);
+}
+
+void SpaceObject::SetVisageSkin(VisageSkin* skin)
+{
+    if (skin == m_visageSkin)
+        return;
+    SobServices& services = GetSobServices();
+    // The old skin is told after it stopped being the object's, so what it restores is not substituted.
+    VisageSkin* previous = std::exchange(m_visageSkin, nullptr);
+    if (previous != nullptr)
+    {
+        if (services.removeVisageSkin != nullptr)
+            services.removeVisageSkin(*previous, *this);
+        if (services.deleteVisageSkin != nullptr)
+            services.deleteVisageSkin(previous);
+    }
+    m_visageSkin = skin;
+    if (skin != nullptr && services.applyVisageSkin != nullptr)
+        services.applyVisageSkin(*skin, *this);
+    if (services.visageSkinChanged != nullptr)
+        services.visageSkinChanged(*this);
+    VisageChanged(true, false);
+}
+
+void SpaceObject::RememberReplacedVisage(Visage* share)
+{
+    Visage* previous = std::exchange(m_replacedVisage, share);
+    if (previous != nullptr && GetSobServices().releaseVisage != nullptr)
+        GetSobServices().releaseVisage(previous);
+}
+
+Visage* SpaceObject::TakeReplacedVisage()
+{
+    return std::exchange(m_replacedVisage, nullptr);
 }
 
 void SpaceObject::VisageChanged(bool visageReplaced, bool force)

@@ -1,6 +1,8 @@
 #include "visage/declarations/object_declarations.h"
 
+#include "model/objects/space_object.h"
 #include "visage/declarations/declaration_text.h"
+#include "visage/visage_skin.h"
 
 #include <tinyxml.h>
 
@@ -58,6 +60,36 @@ bool FileExists(const std::string& path)
 }
 
 } // namespace
+
+namespace
+{
+const VisageSkin* SkinOf(const SpaceObject* sob)
+{
+    return sob != nullptr ? sob->GetVisageSkin() : nullptr;
+}
+} // namespace
+
+std::string ShipDeclaration::TextureFor(const SpaceObject* sob) const
+{
+    std::string name = hull.texture;
+    if (const VisageSkin* skin = SkinOf(sob))
+        skin->RewriteTexture(name);
+    return name;
+}
+
+std::string ShipDeclaration::GlowMapFor(const SpaceObject* sob) const
+{
+    std::string name = glowmap;
+    if (const VisageSkin* skin = SkinOf(sob))
+        skin->RewriteGlowTexture(name);
+    return name;
+}
+
+std::string ShipDeclaration::TintTextureFor(const SpaceObject* sob, int32_t number) const
+{
+    const VisageSkin* skin = SkinOf(sob);
+    return skin != nullptr ? skin->TintTexture(number) : hull.texture;
+}
 
 ShipDeclaration::ShipDeclaration(const TiXmlElement& entry)
 {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class SpaceObject;
 class TiXmlElement;
 
 // One hull of a ship: the default set, or the combat or travel variant.
@@ -26,6 +27,13 @@ class ShipDeclaration
 {
 public:
     explicit ShipDeclaration(const TiXmlElement& entry);
+
+    // The hull's texture and glow map as the object's skin rewrites them, and the skin's tint texture of
+    // a number (empty for a skin without tints). No object, or one without a skin: the declaration's own
+    // (the texture for a tint).
+    std::string TextureFor(const SpaceObject* sob) const;
+    std::string GlowMapFor(const SpaceObject* sob) const;
+    std::string TintTextureFor(const SpaceObject* sob, int32_t number) const;
 
     ShipModelSet hull;
     std::string glowmap;

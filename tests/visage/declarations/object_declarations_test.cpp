@@ -1,7 +1,10 @@
 #include "visage/declarations/visage_factory.h"
 
+#include "model/objects/sob_services.h"
+#include "model/sob_fixture.h"
 #include "support/log_capture.h"
 #include "visage/declarations/game_data_folder.h"
+#include "visage/visage_skin.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -285,6 +288,59 @@ TEST_F(VisageDeclarations, TheTextureListWalksTheTablesInKeyOrderOnce)
     EXPECT_THAT(names, ElementsAre("Textures/Ships/a.png", "Textures/Ships/b.png", "Textures/Planets/p_b.png",
                                    "Textures/Planets/Clouds/air.png", "Textures/Planets/q.png",
                                    "Textures/AiBases/ai.png", "Textures/Drones/n.png"));
+}
+
+TEST_F(VisageDeclarations, AShipsTexturesFollowTheSkinOfTheObjectAndTheDeclarationWithoutOne)
+{
+    data.Write("ships.xml", R"(<ships>
+  <ship index="1"><default><model>m.obj</model><texture>Ships/hull.png</texture>
+    <glowmap>Ships/hull_glow.png</glowmap></default></ship>
+</ships>)");
+    const ShipDeclaration& ship = *data.Load().FindShipDeclaration(1);
+    const SobServices saved = GetSobServices();
+    InstallVisageSkinServices();
+    struct Case
+    {
+        int32_t skinType;
+        std::string texture, glow, tint1, tint0;
+    };
+    const Case cases[] = {
+        // No skin: the declaration's own texture serves for tints too.
+        {0, "Ships/hull.png", "Ships/hull_glow.png", "Ships/hull.png", "Ships/hull.png"},
+        // A texture skin rewrites by the file part; it has no tints.
+        {VisageSkin::kReplaceTexture, "Ships/Skins/red.png", "Ships/hull_glow.png", "", ""},
+        // A tint skin: its tint textures, and its replacement for other numbers.
+        {VisageSkin::kTintTexture, "Ships/Skins/red.png", "Ships/hull_glow.png", "Skins/t1.png",
+         "Skins/red.png"},
+        // A model skin leaves the names alone.
+        {VisageSkin::kReplaceModel, "Ships/hull.png", "Ships/hull_glow.png", "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.skinType);
+        TestSob sob;
+        if (VisageSkin* skin = VisageSkin::Create("paint", c.skinType))
+        {
+            if (auto* texture = dynamic_cast<VisageSkinReplaceTexture*>(skin))
+            {
+                texture->textureMatches = {"hull.png"};
+                texture->textureReplacement = "Skins/red.png";
+            }
+            if (auto* tint = dynamic_cast<VisageSkinTintTexture*>(skin))
+                tint->tintTextures[0] = "Skins/t1.png";
+            sob.SetVisageSkin(skin);
+        }
+        EXPECT_EQ(ship.TextureFor(&sob), c.texture);
+        EXPECT_EQ(ship.GlowMapFor(&sob), c.glow);
+        EXPECT_EQ(ship.TintTextureFor(&sob, 1), c.tint1);
+        EXPECT_EQ(ship.TintTextureFor(&sob, 0), c.tint0);
+    }
+    // No object counts as one without a skin; the declaration itself is never changed.
+    EXPECT_EQ(ship.TextureFor(nullptr), "Ships/hull.png");
+    EXPECT_EQ(ship.GlowMapFor(nullptr), "Ships/hull_glow.png");
+    EXPECT_EQ(ship.TintTextureFor(nullptr, 2), "Ships/hull.png");
+    EXPECT_EQ(ship.hull.texture, "Ships/hull.png");
+    GetSobServices() = saved;
 }
 
 } // namespace
