@@ -118,6 +118,8 @@ const std::set<std::string> kOpenSeams = {
     "ServerMessageHooks.addHyperspaceEffectLow",
     "ServerMessageHooks.updateLevelDisplay",
     "ServerMessageHooks.answerMissionHint",
+    "ServerMessageHooks.openQuantityEntry",
+    "ServerMessageHooks.addTextEntrySlot",
 
     "AutopilotHooks.acquireDestinationMarker",
     "AutopilotHooks.releaseDestinationMarker",
@@ -329,7 +331,8 @@ Seams ReadSeams()
                                        QV_HOOK(selectDialogTab),
                                        QV_HOOK(hasSceneManager), QV_HOOK(postProcessorPaused),
                                        QV_HOOK(addHyperspaceEffect), QV_HOOK(addHyperspaceEffectLow),
-                                       QV_HOOK(updateLevelDisplay), QV_HOOK(answerMissionHint)});
+                                       QV_HOOK(updateLevelDisplay), QV_HOOK(answerMissionHint),
+                                       QV_HOOK(openQuantityEntry), QV_HOOK(addTextEntrySlot)});
     }
     {
         const UniverseHooks& hooks = GetUniverseHooks();
