@@ -12,6 +12,8 @@
 
 #include "null_driver_setup.h"
 
+#include <irrlicht.h>
+
 #include <gtest/gtest.h>
 
 #include <cwctype>
@@ -52,10 +54,13 @@ protected:
     std::wstring FrontCaption()
     {
         const auto& screens = manager.GetGUIEnvironment()->getRootGUIElement()->getChildren();
-        for (auto screen = screens.getLast(); screen != screens.end(); --screen)
-            for (irr::gui::IGUIElement* child : (*screen)->getChildren())
-                if (dynamic_cast<qvgui::QVGUIWindow*>(child) != nullptr)
-                    return child->getText();
+        for (irr::u32 index = screens.size(); index-- > 0;)
+        {
+            const auto& children = screens[index]->getChildren();
+            for (irr::u32 child = 0; child < children.size(); ++child)
+                if (dynamic_cast<qvgui::QVGUIWindow*>(children[child]) != nullptr)
+                    return children[child]->getText();
+        }
         return L"<none>";
     }
 
