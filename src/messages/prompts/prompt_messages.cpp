@@ -14,15 +14,6 @@
 
 namespace
 {
-std::string NarrowText(const std::wstring& text)
-{
-    std::string narrow;
-    narrow.reserve(text.size());
-    for (const wchar_t c : text)
-        narrow.push_back(NarrowToLowByte(c));
-    return narrow;
-}
-
 // The name of the first object, in id order, that the player with that id owns; empty without one.
 std::string OwnerName(int32_t ownerId)
 {
@@ -41,7 +32,7 @@ public:
     {
         if (targetId == 0)
             return;
-        CSMsetsobxml(targetId, NarrowText(text)).Send();
+        CSMsetsobxml(targetId, NarrowToLowBytes(text)).Send();
         targetId = 0;
     }
 
@@ -78,7 +69,7 @@ void SCMtextentry::AskForText() const
     const int32_t answer = ShowTextInputBox(
         {.caption = WidenBytes(title), .message = std::wstring(), .initialText = WidenBytes(text)}, entered);
     if (answer == kMessageBoxAnsweredOk)
-        CSMmadetextentry(kind, value, NarrowText(entered)).Send();
+        CSMmadetextentry(kind, value, NarrowToLowBytes(entered)).Send();
 }
 
 void SCMtextentry::AskForCredits() const
