@@ -119,7 +119,6 @@ const std::set<std::string> kOpenSeams = {
     "ServerMessageHooks.updateLevelDisplay",
     "ServerMessageHooks.answerMissionHint",
     "ServerMessageHooks.openQuantityEntry",
-    "ServerMessageHooks.addTextEntrySlot",
 
     "AutopilotHooks.acquireDestinationMarker",
     "AutopilotHooks.releaseDestinationMarker",
