@@ -41,3 +41,13 @@ constexpr char NarrowToLowByte(wchar_t c)
 {
     return static_cast<char>(c & 0xff);
 }
+
+// A whole text, character by character as NarrowToLowByte.
+inline std::string NarrowToLowBytes(const std::wstring& text)
+{
+    std::string narrow;
+    narrow.reserve(text.size());
+    for (const wchar_t c : text)
+        narrow.push_back(NarrowToLowByte(c));
+    return narrow;
+}

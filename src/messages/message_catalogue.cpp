@@ -27,8 +27,12 @@
 #include "messages/player/player_messages.h"
 #include "messages/possessions/possession_messages.h"
 #include "messages/ship/ship_stats_messages.h"
+#include "messages/prompts/prompt_messages.h"
+#include "messages/prompts/story_box_messages.h"
 #include "messages/skills/skill_messages.h"
 #include "messages/skills/skill_set_messages.h"
+#include "messages/social/social_lists.h"
+#include "messages/social/team_messages.h"
 #include "messages/station/influence_rankings.h"
 #include "messages/station/station_goods.h"
 #include "messages/station/station_messages.h"
@@ -82,6 +86,11 @@ void InstallServerMessages()
     InstallServerMessageReader(35, ReadServerMessage<SCMconstruction>);
     InstallServerMessageReader(36, ReadServerMessage<SCMconstructionstatus>);
     InstallServerMessageReader(37, ReadServerMessage<SCMblueprint>);
+    InstallServerMessageReader(38, ReadServerMessage<SCMteam>);
+    InstallServerMessageReader(39, ReadServerMessage<SCMteamdata>);
+    InstallServerMessageReader(40, ReadServerMessage<SCMteammember>);
+    InstallServerMessageReader(41, ReadServerMessage<SCMlistselection>);
+    InstallServerMessageReader(42, ReadServerMessage<SCMtextentry>);
     InstallServerMessageReader(43, ReadServerMessage<SCMstationstory>);
     InstallServerMessageReader(45, ReadServerMessage<SCMgalmap>);
     InstallServerMessageReader(46, ReadServerMessage<SCMsendgoodsrecord>);
@@ -94,6 +103,7 @@ void InstallServerMessages()
     InstallServerMessageReader(54, ReadServerMessage<SCMpropertyreport>);
     InstallServerMessageReader(55, ReadServerMessage<SCMpropertyreportfini>);
     InstallServerMessageReader(56, ReadServerMessage<SCMstngoodeof>);
+    InstallServerMessageReader(57, ReadServerMessage<SCMsobxml>);
     InstallServerMessageReader(58, ReadServerMessage<SCMloginfail>);
     InstallServerMessageReader(59, ReadServerMessage<SCMcolonystatus>);
     InstallServerMessageReader(60, ReadServerMessage<SCMskill>);
@@ -118,11 +128,17 @@ void InstallServerMessages()
     InstallServerMessageReader(79, ReadServerMessage<SCMcontextsob>);
     InstallServerMessageReader(80, ReadServerMessage<SCMgalcontext>);
     InstallServerMessageReader(81, ReadServerMessage<SCMPillboxOwner>);
+    InstallServerMessageReader(82, ReadServerMessage<SCMgroup>);
+    InstallServerMessageReader(83, ReadServerMessage<SCMgroupmember>);
     InstallServerMessageReader(84, ReadServerMessage<SCMsobBuffs>);
+    InstallServerMessageReader(86, ReadServerMessage<SCMannouncementmsg>);
     InstallServerMessageReader(87, ReadServerMessage<SCMgalaxylistend>);
+    InstallServerMessageReader(88, ReadServerMessage<SCMtowableships>);
+    InstallServerMessageReader(89, ReadServerMessage<SCMmoderatorplayerlist>);
     InstallServerMessageReader(90, ReadServerMessage<SCMstngoodlist>);
     InstallServerMessageReader(91, ReadServerMessage<SCMitemlist>);
     InstallServerMessageReader(92, ReadServerMessage<SCMvenditem>);
+    InstallServerMessageReader(93, ReadServerMessage<SCMundostatus>);
     InstallServerMessageReader(95, ReadServerMessage<SCMvisage>);
     InstallServerMessageReader(96, ReadServerMessage<SCMmultinewsob>);
     InstallServerMessageReader(97, ReadServerMessage<SCMnudge>);
@@ -131,6 +147,8 @@ void InstallServerMessages()
     InstallServerMessageReader(101, ReadServerMessage<SCMactionfailed>);
     InstallServerMessageReader(102, ReadServerMessage<SCMrefer>);
     InstallServerMessageReader(104, ReadServerMessage<SCMselectitems>);
+    InstallServerMessageReader(105, ReadServerMessage<SCMfriends>);
+    InstallServerMessageReader(106, ReadServerMessage<SCMwars>);
     InstallServerMessageReader(107, ReadServerMessage<SCManimmode>);
     InstallServerMessageReader(108, ReadServerMessage<SCMitemlist_independent>);
     InstallServerMessageReader(109, ReadServerMessage<SCMsendashipsecondaryinfo>);
@@ -157,9 +175,17 @@ void InstallServerMessages()
     InstallServerMessageReader(137, ReadServerMessage<SCMTSLstatus>);
     InstallServerMessageReader(138, ReadServerMessage<SCMTSLcredits>);
     InstallServerMessageReader(139, ReadServerMessage<SCMTSLstorage>);
+    InstallServerMessageReader(140, ReadServerMessage<SCMTeamRecruitmentTeamList>);
+    InstallServerMessageReader(141, ReadServerMessage<SCMTeamRecruitmentTeamUpdate>);
+    InstallServerMessageReader(142, ReadServerMessage<SCMTeamRecruitmentTeamRemove>);
+    InstallServerMessageReader(143, ReadServerMessage<SCMTeamRecruitmentRecruitState>);
+    InstallServerMessageReader(144, ReadServerMessage<SCMTeamRecruitmentMembersList>);
+    InstallServerMessageReader(145, ReadServerMessage<SCMTeamRecruitmentMembersUpdate>);
+    InstallServerMessageReader(146, ReadServerMessage<SCMTeamRecruitmentMembersRemove>);
     InstallServerMessageReader(150, ReadServerMessage<SCMteamskill>);
     InstallServerMessageReader(151, ReadServerMessage<SCMBarrelRoll>);
     InstallServerMessageReader(152, ReadServerMessage<SCMQueueCount>);
+    InstallServerMessageReader(153, ReadServerMessage<SCMStoryBox>);
     InstallServerMessageReader(154, ReadServerMessage<SCMVisageSkin>);
     InstallServerMessageReader(155, ReadServerMessage<SCMspecialmissionindicator>);
     InstallServerMessageReader(156, ReadServerMessage<SCMOpenTradeTab>);
@@ -185,5 +211,6 @@ void InstallServerMessages()
     InstallServerMessageReader(186, ReadServerMessage<SCMAccountInfo>);
     InstallServerMessageReader(187, ReadServerMessage<SCMmicroposupdate>);
     InstallServerMessageReader(188, ReadServerMessage<SCMInfluenceRankings>);
+    InstallServerMessageReader(189, ReadServerMessage<SCMModalMsg>);
     InstallServerMessageReader(190, ReadServerMessage<SCMrangerMarks>);
 }

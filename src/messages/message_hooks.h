@@ -6,10 +6,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 
 class BufIn;
+class ILogicHandler;
 class SpaceObject;
 class Visage;
 class VisageSkin;
@@ -50,6 +52,16 @@ struct FloatingTextLook
     // 3: rise and fade.
     int32_t style = 3;
     int32_t riseDistance = 200;
+};
+
+// A quantity prompt: the amount entered up to the limit (all ones: none), with its unit, its question and
+// the text of its confirm button.
+struct QuantityPrompt
+{
+    uint64_t limit = ~uint64_t{0};
+    std::wstring unit;
+    std::wstring prompt;
+    std::wstring confirm;
 };
 
 // Tutorial hints that wait for the player's first accepted or first completed mission.
@@ -148,5 +160,15 @@ struct ServerMessageHooks
     // showing the ship (null while there are no inventory windows).
     std::unique_ptr<managers::InventoryManager> (*createShipInventoryWindow)(const std::string& instance,
                                                                              int32_t shipId) = nullptr;
+    // The HUD's quantity prompt under the GUI's root, centred, shown and in front. When one of its buttons
+    // closes it, done is called once (whether the confirm button did, and the amount) and then dropped with
+    // the prompt. Empty while there is no GUI: nothing opens.
+    void (*openQuantityEntry)(const QuantityPrompt& prompt,
+                              std::function<void(bool accepted, uint64_t amount)> done) = nullptr;
+    // Makes sure the binding registry holds the named slot that an entry dialog's OK signal (the edited
+    // text) connects to, for the holder: handler is called with the holder and the text. Later calls for a
+    // slot that is there change nothing.
+    void (*addTextEntrySlot)(const char* slotName, ILogicHandler& holder,
+                             void (*handler)(ILogicHandler& holder, const std::wstring& text)) = nullptr;
 };
 ServerMessageHooks& GetServerMessageHooks();

@@ -173,6 +173,7 @@ constexpr ServerMessageEntry kServerMessages[] = {
     {150, nullptr},
     {151, nullptr},
     {152, nullptr},
+    {153, nullptr},
     {154, "SC_visageskin"},
     {155, nullptr},
     {156, nullptr},
@@ -200,6 +201,7 @@ constexpr ServerMessageEntry kServerMessages[] = {
     {186, "SC_accountInfo"},
     {187, "SC_microPosUp"},
     {188, "SC_influence"},
+    {189, nullptr},
     {190, "SC_rangerMarks"},
     {255, "SC_ERROR"},
 };

@@ -115,6 +115,7 @@ const std::set<std::string> kOpenSeams = {
     "ServerMessageHooks.updateLevelDisplay",
     "ServerMessageHooks.answerMissionHint",
     "ServerMessageHooks.createShipInventoryWindow",
+    "ServerMessageHooks.openQuantityEntry",
 
     "AutopilotHooks.acquireDestinationMarker",
     "AutopilotHooks.releaseDestinationMarker",
@@ -338,7 +339,8 @@ Seams ReadSeams()
                                        QV_HOOK(hasSceneManager), QV_HOOK(postProcessorPaused),
                                        QV_HOOK(addHyperspaceEffect), QV_HOOK(addHyperspaceEffectLow),
                                        QV_HOOK(updateLevelDisplay), QV_HOOK(answerMissionHint),
-                                       QV_HOOK(createShipInventoryWindow)});
+                                       QV_HOOK(createShipInventoryWindow),
+                                       QV_HOOK(openQuantityEntry), QV_HOOK(addTextEntrySlot)});
     }
     {
         const UniverseHooks& hooks = GetUniverseHooks();

@@ -14,6 +14,8 @@
 #include "managers/content_guide_manager.h"
 #include "managers/control_manager.h"
 #include "managers/general_prop_manager.h"
+#include "managers/generic_entry_manager.h"
+#include "managers/generic_list_selection_manager.h"
 #include "managers/goods_record_manager.h"
 #include "managers/inventory_manager.h"
 #include "managers/items_manager.h"
@@ -30,6 +32,7 @@
 #include "managers/special_indicator_manager.h"
 #include "managers/station_manager.h"
 #include "managers/store_manager.h"
+#include "managers/story_box_manager.h"
 #include "managers/target_options_manager.h"
 #include "managers/team_manager.h"
 #include "managers/trade_prop_manager.h"
@@ -640,6 +643,50 @@ struct RecordingSkillzManager : managers::SkillzManager
 struct RecordingTeamManager : managers::TeamManager
 {
     void RefreshTeamPage() override { MessageHarness::RecordCall("TeamManager::RefreshTeamPage"); }
+    void ClearMembers() override { MessageHarness::RecordCall("TeamManager::ClearMembers"); }
+    // "TeamManager::OnMemberStatus id name level age valueE online class".
+    void OnMemberStatus(int32_t memberId, const std::string& name, int16_t level, int32_t age, int16_t valueE,
+                        uint8_t online, const std::string& className) override
+    {
+        MessageHarness::RecordCall("TeamManager::OnMemberStatus " + std::to_string(memberId) + " " + name + " " +
+                                   std::to_string(level) + " " + std::to_string(age) + " " +
+                                   std::to_string(valueE) + " " + std::to_string(online) + " " + className);
+    }
+    void SetRecruitMinLevelText(const std::wstring& text) override
+    {
+        MessageHarness::RecordCall("TeamManager::team_recruitment_min_lvl " + NarrowForLog(text));
+    }
+    void SetRecruitMaxLevelText(const std::wstring& text) override
+    {
+        MessageHarness::RecordCall("TeamManager::team_recruitment_max_lvl " + NarrowForLog(text));
+    }
+    void SetRecruitmentTeams() override { MessageHarness::RecordCall("TeamManager::SetRecruitmentTeams"); }
+    void SetRecruitMembers() override { MessageHarness::RecordCall("TeamManager::SetRecruitMembers"); }
+    // "TeamManager::UpdateRecruitmentTeam pending id name first second [ids]".
+    void UpdateRecruitmentTeam(const RecruitTeamRecord& record) override
+    {
+        MessageHarness::RecordCall("TeamManager::UpdateRecruitmentTeam " + std::to_string(record.pendingRequest) +
+                                   " " + std::to_string(record.teamId) + " " + record.name + " " +
+                                   std::to_string(record.firstNumber) + " " + std::to_string(record.secondNumber) +
+                                   " " + IdList(record.classIds));
+    }
+    // "TeamManager::UpdateRecruitMember id name number [ids]".
+    void UpdateRecruitMember(const RecruitMemberRecord& record) override
+    {
+        MessageHarness::RecordCall("TeamManager::UpdateRecruitMember " + std::to_string(record.memberId) + " " +
+                                   record.name + " " + std::to_string(record.number) + " " +
+                                   IdList(record.classIds));
+    }
+    void FillRecruitClasses() override { MessageHarness::RecordCall("TeamManager::FillRecruitClasses"); }
+    void SetRecruitState() override { MessageHarness::RecordCall("TeamManager::SetRecruitState"); }
+
+    static std::string IdList(const std::vector<int32_t>& ids)
+    {
+        std::string list = "[";
+        for (const int32_t id : ids)
+            list += (list.size() > 1 ? " " : "") + std::to_string(id);
+        return list + "]";
+    }
 };
 
 // "id status flags type portraits giver/completion extra lastByte [key:text ...]".
@@ -715,4 +762,49 @@ struct RecordingSpecialIndicatorManager : managers::SpecialIndicatorManager
                                    std::to_string(y) + " " + NarrowForLog(image) + " " + text);
     }
     void HideIndicator() override { MessageHarness::RecordCall("SpecialIndicatorManager::HideIndicator"); }
+};
+
+// "GenericEntryManager::OpenEntry caption|text|slot lines width"; keeps the target to answer through.
+struct RecordingGenericEntryManager : managers::GenericEntryManager
+{
+    void OpenEntry(const std::wstring& caption, const std::wstring& text, ILogicHandler* openedFor,
+                   const std::string& slotName, int32_t lines, int32_t width) override
+    {
+        target = openedFor;
+        MessageHarness::RecordCall("GenericEntryManager::OpenEntry " + NarrowForLog(caption) + "|" +
+                                   NarrowForLog(text) + "|" + slotName + " " + std::to_string(lines) + " " +
+                                   std::to_string(width));
+    }
+    ILogicHandler* target = nullptr;
+};
+
+// Reads the title and the list kind of the list it is given ("OnListSelection title kind", then the bytes
+// it left unread); show answers it.
+struct RecordingGenericListSelectionManager : managers::GenericListSelectionManager
+{
+    bool OnListSelection(BufIn& in) override
+    {
+        const std::string title = in.ReadString();
+        const std::string kind = in.ReadString();
+        MessageHarness::RecordCall("GenericListSelectionManager::OnListSelection " + title + " " + kind + " +" +
+                                   std::to_string(in.Remaining()));
+        return show;
+    }
+    void ShowList() override { MessageHarness::RecordCall("GenericListSelectionManager::ShowList"); }
+    bool show = true;
+};
+
+struct RecordingStoryBoxManager : managers::StoryBoxManager
+{
+    void ShowText(const std::string& text) override { MessageHarness::RecordCall("StoryBoxManager::ShowText " + text); }
+    void SetPrevButtonVisible(bool visible) override
+    {
+        MessageHarness::RecordCall(std::string("StoryBoxManager::dialog_storybox_prevbutton_visible ") +
+                                   (visible ? "true" : "false"));
+    }
+    void SetNextButtonVisible(bool visible) override
+    {
+        MessageHarness::RecordCall(std::string("StoryBoxManager::dialog_storybox_nextbutton_visible ") +
+                                   (visible ? "true" : "false"));
+    }
 };

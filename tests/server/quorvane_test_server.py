@@ -35,6 +35,7 @@ CS_SECURE_LOGON = 242
 CS_LOGOUT = 243
 CS_RPING = 244
 CS_REQUESTVISAGE = 81
+CS_MADETEXTENTRY = 38
 
 # Server types.
 SC_PING = 1
@@ -75,6 +76,8 @@ SC_UPDATETARGET = 129
 SC_RPONG = 131
 SC_SENDSKILLS = 181
 SC_VISAGE = 95
+SC_TEXTENTRY = 42
+SC_MODALMSG = 189
 
 HIGH_VERSION_BYTES = 0x800000
 HIGH_BUILD = 0x80000000
@@ -856,6 +859,55 @@ def scenario_possessions(conn, args):
     conn.expect_skipping(CS_LOGOUT, IN_GAME_UNASKED)
 
 
+def send_with_ping(conn, msg_type, payload, name, skipped):
+    """A message that opens a modal box and a ping in one write: the box's frames answer the ping while it is
+    up, and hold back every other packet until it closes."""
+    conn.send_raw(HEADER.pack(len(payload), msg_type) + payload +
+                  HEADER.pack(8, SC_PING) + struct.pack("<ii", 5, 5))
+    conn.expect_skipping(CS_PONG, skipped)
+    say(name)
+
+
+def expect_targeted(conn, target, skipped):
+    """The server moves the target to a known object: the client says so once it reads the message, which
+    is only after any box in front has closed."""
+    conn.send_packet(SC_UPDATETARGET, struct.pack("<i", target))
+    reply = Reader(conn.expect_skipping(CS_TARGET, skipped))
+    if reply.i32() != target:
+        raise ScenarioFailed("targeted another object than %d" % target)
+    reply.done()
+
+
+def scenario_prompts(conn, args):
+    """Prompts the server opens, in the world: a "rename" text prompt with an empty text (the player types
+    "Nova" and presses Return: CSMmadetextentry "rename", the value, "Nova"); a second one the player cancels
+    with Escape (nothing is sent: the target the server moves next is the first answer); then a modal message
+    whose box holds back the next target until the player closes it, and a ping answered after it."""
+    enter_game(conn, args)
+    skipped = IN_GAME_UNASKED
+    conn.send_packet(SC_GALAXY, galaxy_payload(3, "Alpha", 0))
+    for state in (ship_state(500, 0, 0, "Mine"), station_state(600, 300, 0, "Haven"),
+                  wormhole_state(700, 0, -500, "Rift", link=4)):
+        conn.send_packet(SC_NEWSOB, state)
+    conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
+    probe_step(conn, "world", skipped)
+    rename = cstring("rename") + cstring("Name your ship") + cstring("") + struct.pack("<i", 500)
+    send_with_ping(conn, SC_TEXTENTRY, rename, "rename-up", skipped)
+    answer = Reader(conn.expect_skipping(CS_MADETEXTENTRY, skipped))
+    if (answer.string(), answer.i32(), answer.string()) != (b"rename", 500, b"Nova"):
+        raise ScenarioFailed("wrong text entry answer " + answer.payload.hex())
+    answer.done()
+    say("renamed")
+    send_with_ping(conn, SC_TEXTENTRY, rename, "second-up", skipped)
+    expect_targeted(conn, 600, skipped)
+    say("cancelled")
+    send_with_ping(conn, SC_MODALMSG, cstring("Sector sealed"), "box-up", skipped)
+    expect_targeted(conn, 700, skipped)
+    say("box-closed")
+    probe_step(conn, "pinged", skipped)
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
 def scenario_update(conn, args):
     """Demands a newer client: the client starts its updater and leaves in order (it logs out)."""
     answer_globals(conn)
@@ -871,6 +923,7 @@ SCENARIOS = {
     "station": scenario_station,
     "station-select": scenario_station_select,
     "visages": scenario_visages,
+    "prompts": scenario_prompts,
     "targeting": scenario_targeting,
     "autopilot": scenario_autopilot,
     "ship-actions": scenario_ship_actions,

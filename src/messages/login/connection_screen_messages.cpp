@@ -58,9 +58,7 @@ void SCMaccountcreated::Action()
         connect->Connect();
         return;
     }
-    std::string name;
-    for (wchar_t c : connect->NewAccountLogin())
-        name.push_back(NarrowToLowByte(c));
+    const std::string name = NarrowToLowBytes(connect->NewAccountLogin());
     connect->SetLogin(WidenBytes(name));
     connect->PressedSteamLogin();
     connect->AddLinkedAccount(name);

@@ -433,6 +433,36 @@ TEST(ClientEndToEnd, DockingAtAStationAndLeavingIt)
     EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a station message was refused";
 }
 
+// Prompts the server opens, answered as a player answers them: a rename prompt with an empty text takes
+// "Nova" and Return (the server checks the answer), a second one is cancelled with Escape and sends nothing
+// (the next thing the server hears is the target it moved after it), and the server's modal message holds
+// back the next target until Return closes its box; a ping after it is answered.
+TEST(ClientEndToEnd, PromptsFromTheServerAreAnsweredCancelledAndClosed)
+{
+    TempFolder home;
+    TestServerProcess server("prompts");
+    ASSERT_GT(server.Port(), 0);
+    ClientProcess client(home, server.Port());
+    ASSERT_TRUE(client.Started());
+    ExpectLines(server, {"asked-for-globals", "world", "rename-up"});
+    Keyboard keyboard;
+    ASSERT_TRUE(keyboard.Ready());
+    keyboard.Stroke(XK_n, true);
+    keyboard.Type("ova");
+    keyboard.Stroke(XK_Return);
+    ExpectLines(server, {"renamed", "second-up"});
+    keyboard.Type("x");
+    keyboard.Stroke(XK_Escape);
+    ExpectLines(server, {"cancelled", "box-up"});
+    EXPECT_EQ(server.ReadLineWithin(std::chrono::milliseconds(1500)), std::nullopt)
+        << "the target came through while the box was up";
+    keyboard.Stroke(XK_Return);
+    ExpectLines(server, {"box-closed", "pinged"});
+    CloseAndExpectBothPassed(server, client);
+    const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
+    EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a prompt was refused";
+}
+
 // Docked without a ship of their own, the player takes the first ship docked for them: the server checks the
 // ship's selection.
 TEST(ClientEndToEnd, DockedWithoutAShipThePlayerSelectsTheShipDockedForThem)
