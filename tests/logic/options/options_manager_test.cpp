@@ -6,6 +6,7 @@
 #include "sound/music_and_ambient.h"
 #include "sound/recording_sound_engine.h"
 #include "sound/sound_controller.h"
+#include "support/fake_options_host.h"
 #include "support/packet_capture.h"
 #include "support/platform_doubles.h"
 #include "support/temp_folder.h"
@@ -25,24 +26,6 @@ using testing::ElementsAre;
 
 namespace
 {
-
-// The application's side, recorded in one ordered list.
-class FakeOptionsHost final : public OptionsHost
-{
-public:
-    Config* GetConfig() override { return config; }
-    irr::gui::IGUIElement* FindDialog(const std::string& name, int32_t instance) override
-    {
-        return name == OptionsManager::kChatDialog && instance == 1 ? chat : nullptr;
-    }
-    void LoadFonts(int32_t size) override { calls.push_back("fonts " + std::to_string(size)); }
-    irr::video::ITexture* QuestionMarkIcon() override { return icon; }
-
-    Config* config = nullptr;
-    irr::gui::IGUIElement* chat = nullptr;
-    irr::video::ITexture* icon = nullptr;
-    std::vector<std::string> calls;
-};
 
 // The chat window as the options see it.
 class ChatDialog final : public irr::gui::IGUIElement, public IChatFrameShade
