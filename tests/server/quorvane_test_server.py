@@ -28,6 +28,7 @@ CS_SOBPOSITION = 245
 CS_DOCK = 246
 CS_JUMP = 248
 CS_SELECTCHARACTER = 56
+CS_OPTIONS = 108
 CS_CHARACTERCREATE = 57
 CS_DOINEEDSKILLINFOS = 163
 CS_GET_SERVER_GLOBALS = 240
@@ -790,6 +791,42 @@ def scenario_station_select(conn, args):
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
+# The pop-up flags the server keeps for the account, by their keys in ascending order.
+POPUP_KEYS = ["showbasedamage", "showcredits", "showcrit", "showdamage", "showdronedamage", "showpain",
+              "showscoop", "showslvcredits", "showslvdamage", "showtrade"]
+
+
+def expect_options(conn):
+    """The client's pop-up flags: every key once, in ascending order, each "true" or "false"."""
+    options = Reader(conn.expect(CS_OPTIONS))
+    pairs = []
+    while options.at < len(options.payload):
+        pairs.append((options.string().decode("latin-1"), options.string().decode("latin-1")))
+    keys = [key for key, _ in pairs]
+    if keys != POPUP_KEYS:
+        raise ScenarioFailed("wrong option keys %r" % (keys,))
+    if any(value not in ("true", "false") for _, value in pairs):
+        raise ScenarioFailed("wrong option values %r" % (pairs,))
+    return dict(pairs)
+
+
+def scenario_options(conn, args):
+    """The account's options: after the logon the server says only critical-hit pop-ups are wanted; the
+    player's Defaults send every flag off, and a later Save sends the flags again; then the logout."""
+    answer_globals(conn, HIGH_VERSION_BYTES | HIGH_BUILD, LOW_SCRAMBLE_VERSION)
+    expect_logon(conn, args)
+    conn.send_packet(SC_SERVEROPTIONS, options_payload([("showcrit", "true")]))
+    say("options-sent")
+    defaults = expect_options(conn)
+    if set(defaults.values()) != {"false"}:
+        raise ScenarioFailed("defaults sent %r" % (defaults,))
+    say("defaults-received")
+    expect_options(conn)
+    say("saved-options-received")
+    conn.expect(CS_LOGOUT)
+    conn.expect_end()
+
+
 def scenario_update(conn, args):
     """Demands a newer client: the client starts its updater and leaves in order (it logs out)."""
     answer_globals(conn)
@@ -816,6 +853,7 @@ SCENARIOS = {
     "ping-during-box": scenario_ping_during_box,
     "reconnect": scenario_reconnect,
     "update": scenario_update,
+    "options": scenario_options,
 }
 
 

@@ -397,6 +397,8 @@ void OptionsManager::ApplyOptions()
     if (GetOptionsHooks().setDragSelectionMode)
         GetOptionsHooks().setDragSelectionMode(settings.mouseSelectionMode);
     host_.LoadFonts(settings.fontBaseSize);
+    LOG(INFO) << "Game options applied (chat shade " << settings.chatShade << ", selection mode "
+              << settings.mouseSelectionMode << ", font size " << settings.fontBaseSize << ")";
 }
 
 void OptionsManager::ApplyChatShade(int32_t shade)
