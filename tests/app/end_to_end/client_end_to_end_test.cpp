@@ -1041,7 +1041,10 @@ constexpr int kOptionsDefaultsX = 223;
 constexpr int kOptionsSaveX = 553;
 constexpr int kOptionsButtonsY = 610;
 constexpr int kPopupBoxX = 692;
-constexpr int PopupRowY(int row) { return 144 + row * 22; }
+constexpr int PopupRowY(int row)
+{
+    return 144 + row * 22;
+}
 
 // The client window's pixels in a square of the given side at (x, y), as the X server holds them.
 std::vector<unsigned long> WindowPixels(int x, int y, int side)
@@ -1052,7 +1055,7 @@ std::vector<unsigned long> WindowPixels(int x, int y, int side)
         return pixels;
     const Window window = FindWindowNamed(display, DefaultRootWindow(display), "Quorvane");
     if (XImage* image = window != 0 ? XGetImage(display, window, x, y, static_cast<unsigned>(side),
-                                                 static_cast<unsigned>(side), AllPlanes, ZPixmap)
+                                                static_cast<unsigned>(side), AllPlanes, ZPixmap)
                                     : nullptr)
     {
         for (int row = 0; row < side; ++row)
@@ -1067,9 +1070,12 @@ std::vector<unsigned long> WindowPixels(int x, int y, int side)
 // The pixels of a check mark: near white, where an unchecked box shows only its grey face.
 size_t WhitePixels(const std::vector<unsigned long>& pixels)
 {
-    return static_cast<size_t>(std::count_if(pixels.begin(), pixels.end(), [](unsigned long pixel) {
-        return ((pixel >> 16) & 0xFF) >= 0xF0 && ((pixel >> 8) & 0xFF) >= 0xF0 && (pixel & 0xFF) >= 0xF0;
-    }));
+    return static_cast<size_t>(std::count_if(pixels.begin(), pixels.end(),
+                                             [](unsigned long pixel) {
+                                                 return ((pixel >> 16) & 0xFF) >= 0xF0 &&
+                                                        ((pixel >> 8) & 0xFF) >= 0xF0 &&
+                                                        (pixel & 0xFF) >= 0xF0;
+                                             }));
 }
 
 size_t CountOf(const std::string& text, const std::string& part)
@@ -1122,7 +1128,8 @@ TEST(ClientEndToEnd, TheGameOptionsWindowShowsTheServersFlagsSendsDefaultsAndSur
     ExpectLines(server, {"saved-options-received"});
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_NE(ReadFile(log).find("The game options could not be saved"), std::string::npos);
-    EXPECT_EQ(CountOf(ReadFile(log), "Game options applied"), appliedBefore) << "the box waits for the player";
+    EXPECT_EQ(CountOf(ReadFile(log), "Game options applied"), appliedBefore)
+        << "the box waits for the player";
     keyboard.Stroke(XK_Return);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_EQ(CountOf(ReadFile(log), "Game options applied"), appliedBefore + 1);
