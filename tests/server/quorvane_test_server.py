@@ -827,6 +827,23 @@ def scenario_options(conn, args):
     conn.expect_end()
 
 
+def scenario_rebound_keys(conn, args):
+    """A station within docking reach of the player's ship: the test presses the key it bound to docking,
+    and the server sees the dock request."""
+    enter_game(conn, args)
+    send_world(conn, [ship_state(500, 0, 0, "Mine"), station_state(600, 150, 0, "Haven")], 500)
+    conn.send_packet(SC_PING, struct.pack("<ii", 9, 9))
+    skipped = (CS_SOBPOSITION,)
+    conn.expect_skipping(CS_PONG, skipped)
+    say("world-taken")
+    dock = Reader(conn.expect_skipping(CS_DOCK, skipped))
+    if dock.i32() != 600:
+        raise ScenarioFailed("dock request for another base")
+    dock.done()
+    say("dock-asked")
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
 def scenario_update(conn, args):
     """Demands a newer client: the client starts its updater and leaves in order (it logs out)."""
     answer_globals(conn)
@@ -854,6 +871,7 @@ SCENARIOS = {
     "reconnect": scenario_reconnect,
     "update": scenario_update,
     "options": scenario_options,
+    "rebound-keys": scenario_rebound_keys,
 }
 
 

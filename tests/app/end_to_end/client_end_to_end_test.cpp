@@ -1041,6 +1041,13 @@ constexpr int kOptionsDefaultsX = 223;
 constexpr int kOptionsSaveX = 553;
 constexpr int kOptionsButtonsY = 610;
 constexpr int kPopupBoxX = 692;
+constexpr int kKeyBindingsButtonX = 378;
+constexpr int kKeyBindingsButtonY = 433;
+// In the key-binding window: the action column, the row of "DOCK" (the sixth by name) and Apply.
+constexpr int kActionColumnX = 320;
+constexpr int kDockRowY = 272;
+constexpr int kApplyX = 352;
+constexpr int kApplyY = 578;
 constexpr int PopupRowY(int row)
 {
     return 144 + row * 22;
@@ -1133,5 +1140,44 @@ TEST(ClientEndToEnd, TheGameOptionsWindowShowsTheServersFlagsSendsDefaultsAndSur
     keyboard.Stroke(XK_Return);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_EQ(CountOf(ReadFile(log), "Game options applied"), appliedBefore + 1);
+    CloseAndExpectBothPassed(server, client);
+}
+
+// The key-binding window, opened from the game options of the login screen: the docking key is rebound to
+// Q by choosing its row and pressing Q in the window's modal capture; Q stays on the radar as well. Apply
+// saves both in the settings' "controller" element, and in the next start, in the game, Q asks to dock.
+TEST(ClientEndToEnd, AKeyReboundInTheKeyBindingWindowIsSavedAndDispatchesItsActionInTheGame)
+{
+    TempFolder home;
+    const std::string settings = WriteLoginSettings(home, FreeLoopbackPort());
+    {
+        ClientProcess client(home, 0);
+        ASSERT_TRUE(client.Started());
+        Keyboard keyboard = AtTheLoginDialog();
+        ASSERT_TRUE(keyboard.Ready());
+        keyboard.Click(kOptionsButtonX, kOptionsButtonY);
+        keyboard.Click(kKeyBindingsButtonX, kKeyBindingsButtonY);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        keyboard.Click(kActionColumnX, kDockRowY);
+        keyboard.Stroke(XK_q);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        keyboard.Click(kApplyX, kApplyY);
+        ASSERT_TRUE(CloseClientWindow());
+        EXPECT_EQ(client.Wait(), 0);
+    }
+    const std::string saved = ReadFile(settings);
+    for (const char* bound : {"<button action=\"mDOCK\" device=\"keyboard\" code=\"81\"",
+                              "<button action=\"mRADAR\" device=\"keyboard\" code=\"81\""})
+        EXPECT_NE(saved.find(bound), std::string::npos) << bound << " in " << saved;
+
+    TestServerProcess server("rebound-keys");
+    ASSERT_GT(server.Port(), 0);
+    ClientProcess client(home, server.Port());
+    ASSERT_TRUE(client.Started());
+    WaitForTheWorld(server);
+    Keyboard keyboard;
+    ASSERT_TRUE(keyboard.Ready());
+    keyboard.Stroke(XK_q);
+    ASSERT_EQ(server.ReadLine(), "dock-asked");
     CloseAndExpectBothPassed(server, client);
 }
