@@ -29,15 +29,9 @@ TEST(GameOptionsPicture, TheWindowOpenedFromTheLoginDialogShowsTheServersFlagsAn
     ASSERT_NE(device, nullptr);
     {
         PictureGui gui(device);
-        // The skin's icons (check marks, arrows) come from the built-in font, as in the client.
-        auto* builtIn = static_cast<irr::gui::IGUIFontBitmap*>(device->getGUIEnvironment()->getBuiltInFont());
-        gui.environment->getSkin()->setSpriteBank(builtIn->getSpriteBank());
-        auto* strings = new qvgui::StringTable();
-        irr::io::IReadFile* file =
-            device->getFileSystem()->createAndOpenFile("UI/XML/StringTables/strings_us.xml");
-        ASSERT_NE(file, nullptr);
-        ASSERT_TRUE(strings->load(file));
-        file->drop();
+        UseBuiltInIcons(gui, device);
+        qvgui::StringTable* strings = LoadDataStringTable(device);
+        ASSERT_NE(strings, nullptr);
 
         TempFolder folder;
         FixedDesktop desktop{platform::ScreenRect{0, 0, 1920, 1040}};

@@ -65,14 +65,9 @@ TEST(KeyBindingsPicture, TheWindowListsTheActionsByNameWithTheReboundKey)
     ASSERT_NE(device, nullptr);
     {
         PictureGui gui(device);
-        auto* builtIn = static_cast<irr::gui::IGUIFontBitmap*>(device->getGUIEnvironment()->getBuiltInFont());
-        gui.environment->getSkin()->setSpriteBank(builtIn->getSpriteBank());
-        auto* strings = new qvgui::StringTable();
-        irr::io::IReadFile* file =
-            device->getFileSystem()->createAndOpenFile("UI/XML/StringTables/strings_us.xml");
-        ASSERT_NE(file, nullptr);
-        ASSERT_TRUE(strings->load(file));
-        file->drop();
+        UseBuiltInIcons(gui, device);
+        qvgui::StringTable* strings = LoadDataStringTable(device);
+        ASSERT_NE(strings, nullptr);
 
         qvgui::QVGUIFactory dialogs(*gui.environment, "UI/XML/root.xml");
         dialogs.setStringTableSource([strings] { return strings; });

@@ -138,6 +138,9 @@ std::span<const char* const> OptionsManager::PopupKeys()
 OptionsManager::OptionsManager(qvgui::BindingRegistry& registry, OptionsHost& host)
     : host_(host), registry_(registry)
 {
+    CopySettings(ClientSettings{});
+    for (const auto& [name, member] : kPopupBoxes)
+        this->*member = false;
     registration_ = qvgui::BindingRegistration(registry, Slots(), kName, this);
     for (const std::string_view name : kValueNames)
         values_.try_emplace(std::string(name));
@@ -205,10 +208,12 @@ void OptionsManager::EmitNumber(std::string_view name, int64_t value)
 
 void OptionsManager::TakeConfigSnapshot()
 {
-    const Config* config = host_.GetConfig();
-    if (config == nullptr)
-        return;
-    const ClientSettings& settings = config->Settings();
+    if (const Config* config = host_.GetConfig())
+        CopySettings(config->Settings());
+}
+
+void OptionsManager::CopySettings(const ClientSettings& settings)
+{
     useSound = settings.useSound;
     background = settings.bkrndAuto;
     oralSoap = settings.oralSoap;

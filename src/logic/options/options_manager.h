@@ -18,6 +18,7 @@
 #include <vector>
 
 class Config;
+struct ClientSettings;
 
 namespace irr
 {
@@ -154,45 +155,45 @@ public:
     void SetFontBaseSize(Text value);
     void SetMouseZoomToggle(Text value);
 
-    // The working copies, as the Part's members.
-    bool useSound = true;
-    bool background = false;
-    bool oralSoap = true;
-    bool framerate = false;
-    bool ignoreInvites = false;
-    bool teamMemberStatus = false;
-    bool gfxPolite = true;
-    bool targetFloaty = true;
-    bool aiBaseFloaty = true;
-    bool teamBaseFloaty = true;
-    bool sunFloaty = false;
-    bool wormholeFloaty = true;
-    bool slaveFloaty = false;
-    bool droneFloaty = false;
-    bool damagePopup = false;
-    bool critPopup = false;
-    bool scoopPopup = false;
-    bool creditsPopup = false;
-    bool slaveCreditsPopup = false;
-    bool slaveDamagePopup = false;
-    bool baseDamagePopup = false;
-    bool droneDamagePopup = false;
-    bool painPopup = false;
-    bool tradePopup = false;
-    bool panRadar = true;
-    bool missionTracker = true;
-    bool timestamps = false;
-    bool mouseZoomToggle = true;
-    int32_t volume = 50;
-    int32_t bgVolume = 50;
-    int32_t fxVolume = 50;
-    int32_t uiVolume = 50;
-    int32_t tutVolume = 50;
-    int32_t speed = 50;
-    int32_t chatShade = 50;
-    int32_t tutorial = 2;
-    int32_t mouseSelectionMode = 0;
-    int32_t fontBaseSize = 0;
+    // The working copies: the settings' defaults until the snapshot, the pop-up flags off.
+    bool useSound;
+    bool background;
+    bool oralSoap;
+    bool framerate;
+    bool ignoreInvites;
+    bool teamMemberStatus;
+    bool gfxPolite;
+    bool targetFloaty;
+    bool aiBaseFloaty;
+    bool teamBaseFloaty;
+    bool sunFloaty;
+    bool wormholeFloaty;
+    bool slaveFloaty;
+    bool droneFloaty;
+    bool damagePopup;
+    bool critPopup;
+    bool scoopPopup;
+    bool creditsPopup;
+    bool slaveCreditsPopup;
+    bool slaveDamagePopup;
+    bool baseDamagePopup;
+    bool droneDamagePopup;
+    bool painPopup;
+    bool tradePopup;
+    bool panRadar;
+    bool missionTracker;
+    bool timestamps;
+    bool mouseZoomToggle;
+    int32_t volume;
+    int32_t bgVolume;
+    int32_t fxVolume;
+    int32_t uiVolume;
+    int32_t tutVolume;
+    int32_t speed;
+    int32_t chatShade;
+    int32_t tutorial;
+    int32_t mouseSelectionMode;
+    int32_t fontBaseSize;
 
 private:
     void Emit(std::string_view name, const std::wstring& text);
@@ -201,6 +202,7 @@ private:
     // A category volume: the member and the setting take the number, the sound its level.
     void SetCategoryLevel(int32_t category, int32_t& member, void (Config::*setter)(int32_t), Text value);
     void SetFloaty(bool& member, int32_t kind, Text value);
+    void CopySettings(const ClientSettings& settings);
 
     OptionsHost& host_;
     qvgui::BindingRegistry& registry_;
