@@ -2,6 +2,7 @@
 
 #include "core/config.h"
 #include "gui/input/input_device_manager.h"
+#include "support/fake_keys_host.h"
 #include "support/log_capture.h"
 #include "support/platform_doubles.h"
 #include "support/temp_folder.h"
@@ -12,51 +13,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <deque>
-
 using testing::ElementsAre;
 
 namespace
 {
-
-irr::SEvent Key(int32_t code, bool down)
-{
-    irr::SEvent event{};
-    event.EventType = irr::EET_KEY_INPUT_EVENT;
-    event.KeyInput.Key = static_cast<irr::EKEY_CODE>(code);
-    event.KeyInput.PressedDown = down;
-    return event;
-}
-
-// Strings as "<id>", the settings of a temporary file, and a device loop that hands the input devices one
-// scripted event per turn (and stops when the script ends).
-class FakeKeysHost final : public KeysHost
-{
-public:
-    std::wstring GetString(const char* id) override
-    {
-        return L"<" + std::wstring(id, id + strlen(id)) + L">";
-    }
-    Config* GetConfig() override { return config; }
-    input::InputDeviceManager* InputDevices() override { return devices; }
-    std::function<bool()> CaptureLoop() override
-    {
-        return [this]
-        {
-            ++turns;
-            if (events.empty())
-                return false;
-            devices->OnEvent(events.front());
-            events.pop_front();
-            return true;
-        };
-    }
-
-    Config* config = nullptr;
-    input::InputDeviceManager* devices = nullptr;
-    std::deque<irr::SEvent> events;
-    int turns = 0;
-};
 
 class KeysManagerTest : public testing::Test
 {
@@ -76,7 +36,6 @@ protected:
         config.OpenDocument(path);
         config.Load();
         host.config = &config;
-        host.devices = &devices;
         return true;
     }
 
@@ -87,11 +46,7 @@ protected:
             names.emplace_back(name);
         return names;
     }
-    void Press(int32_t code)
-    {
-        host.events.push_back(Key(code, true));
-        host.events.push_back(Key(code, false));
-    }
+    void Press(int32_t code) { host.Press(code); }
 
     input::ControllerBindingTable saved;
     TempFolder folder;
@@ -99,7 +54,6 @@ protected:
     FixedDesktop desktop{platform::ScreenRect{0, 0, 1920, 1040}};
     MemoryCredentialStore credentials;
     Config config{ConfigPlatform{&desktop, &credentials, std::chrono::milliseconds(0)}};
-    input::InputDeviceManager devices{nullptr, {}};
     FakeKeysHost host;
     bool prepared = Prepare();
     qvgui::BindingRegistry registry;
