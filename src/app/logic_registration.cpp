@@ -1,7 +1,10 @@
 #include "app/logic_registration.h"
 
 #include "app/login_screen.h"
+#include "app/options_windows.h"
 #include "game/lag_killer.h"
+#include "logic/keys/keys_manager.h"
+#include "logic/options/options_manager.h"
 #include "managers/connect_manager.h"
 
 namespace
@@ -12,6 +15,8 @@ const std::vector<LogicRegistration> kRegistrations = {
     {managers::ConnectManager::kName, &CreateConnectManager},
     {LagKillerManager::kName,
      [](qvgui::BindingRegistry&) { return std::unique_ptr<ILogicHandler>(new LagKillerManager()); }},
+    {OptionsManager::kName, &CreateOptionsManager},
+    {KeysManager::kName, &CreateKeysManager},
 };
 
 } // namespace

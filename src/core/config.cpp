@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iterator>
 #include <limits>
+#include <string_view>
 #include <variant>
 
 #include <glog/logging.h>
@@ -767,6 +768,27 @@ void Config::SetInt(const char* key, int32_t value)
 
 void Config::SetLong(const char* key, int32_t value)
 {
+    WriteAttribute(key, value);
+}
+
+void Config::StoreInt(const char* key, int32_t value)
+{
+    for (const Setting& setting : kSettings)
+    {
+        if (std::string_view(setting.key) != key)
+        {
+            continue;
+        }
+        if (const auto* flag = std::get_if<bool ClientSettings::*>(&setting.field))
+        {
+            settings_.**flag = value != 0;
+        }
+        else if (const auto* number = std::get_if<int32_t ClientSettings::*>(&setting.field))
+        {
+            settings_.**number = value;
+        }
+        break;
+    }
     WriteAttribute(key, value);
 }
 

@@ -262,6 +262,9 @@ public:
     // For windows that keep their own copy of a value: set the attribute only, no field.
     void SetInt(const char* key, int32_t value);
     void SetLong(const char* key, int32_t value);
+    // For windows that submit a value without a setter of its own: the field of a bool or integer setting
+    // named by the key (none for another key) and its attribute.
+    void StoreInt(const char* key, int32_t value);
 
     // Fits a window rectangle: at least 200 x 200 and not above or left of the desktop; an empty one (and any
     // one when centring) becomes 1024 x 720 centred in the desktop's work area.

@@ -14,6 +14,7 @@
 #include "game/targeting.h"
 #include "game/universe/universe_info.h"
 #include "logic/login/login_scene.h"
+#include "logic/options/options_manager.h"
 #include "messages/message_hooks.h"
 #include "model/objects/sob_services.h"
 #include "net/client_messages/client_message_hooks.h"
@@ -126,13 +127,15 @@ const std::set<std::string> kOpenSeams = {
 
     "StarFieldHooks.focusPoint",
 
-
     "VisageEffectHooks.makeShieldNode",
     "VisageEffectHooks.updateGraphStateRecord",
     "MissionStateHooks.missionState",
     "GridRepeatHooks.makeGridRepeatNode",
     "GridRepeatHooks.makeGridRepeat2Node",
     "PostProcessorHooks.shipMaterialType",
+
+    "OptionsHooks.resetTutorial",
+    "OptionsHooks.setDragSelectionMode",
 };
 
 // Converts to any member type: the longest brace list of these a table takes is its member count.
@@ -371,6 +374,10 @@ Seams ReadSeams()
     {
         const PostProcessorHooks& hooks = GetPostProcessorHooks();
         seams.Add<PostProcessorHooks>("PostProcessorHooks", {QV_HOOK(shipMaterialType)});
+    }
+    {
+        const OptionsHooks& hooks = GetOptionsHooks();
+        seams.Add<OptionsHooks>("OptionsHooks", {QV_HOOK(resetTutorial), QV_HOOK(setDragSelectionMode)});
     }
     // The installed receivers: read by putting back what was there.
     EventLineSink* sink = SetEventLineSink(nullptr);

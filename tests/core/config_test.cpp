@@ -302,6 +302,21 @@ TEST_F(ConfigTest, SettersWriteTheDocumentButNotTheFile)
     EXPECT_EQ(reread.Settings().speed, 10);
 }
 
+TEST_F(ConfigTest, StoreIntSetsTheFieldOfItsKeyAndTheAttribute)
+{
+    Make().OpenDocument(path_);
+    config_->Load();
+    config_->StoreInt("timestamps", 1);
+    config_->StoreInt("font_base_size", 2);
+    config_->StoreInt("no_such_setting", 7);
+    EXPECT_TRUE(config_->Settings().timestamps);
+    EXPECT_EQ(config_->Settings().fontBaseSize, 2);
+    const TiXmlElement& inMemory = *config_->GetDocument()->FirstChildElement("config");
+    EXPECT_STREQ(inMemory.Attribute("timestamps"), "1");
+    EXPECT_STREQ(inMemory.Attribute("font_base_size"), "2");
+    EXPECT_STREQ(inMemory.Attribute("no_such_setting"), "7");
+}
+
 TEST_F(ConfigTest, AClientKilledWhileSavingLeavesTheOldFileOrTheNewOneWhole)
 {
     Make().OpenDocument(path_);

@@ -28,6 +28,7 @@ CS_SOBPOSITION = 245
 CS_DOCK = 246
 CS_JUMP = 248
 CS_SELECTCHARACTER = 56
+CS_OPTIONS = 108
 CS_CHARACTERCREATE = 57
 CS_DOINEEDSKILLINFOS = 163
 CS_GET_SERVER_GLOBALS = 240
@@ -905,6 +906,56 @@ def scenario_prompts(conn, args):
     expect_targeted(conn, 700, skipped)
     say("box-closed")
     probe_step(conn, "pinged", skipped)
+# The pop-up flags the server keeps for the account, by their keys in ascending order.
+POPUP_KEYS = ["showbasedamage", "showcredits", "showcrit", "showdamage", "showdronedamage", "showpain",
+              "showscoop", "showslvcredits", "showslvdamage", "showtrade"]
+
+
+def expect_options(conn):
+    """The client's pop-up flags: every key once, in ascending order, each "true" or "false"."""
+    options = Reader(conn.expect(CS_OPTIONS))
+    pairs = []
+    while options.at < len(options.payload):
+        pairs.append((options.string().decode("latin-1"), options.string().decode("latin-1")))
+    keys = [key for key, _ in pairs]
+    if keys != POPUP_KEYS:
+        raise ScenarioFailed("wrong option keys %r" % (keys,))
+    if any(value not in ("true", "false") for _, value in pairs):
+        raise ScenarioFailed("wrong option values %r" % (pairs,))
+    return dict(pairs)
+
+
+def scenario_options(conn, args):
+    """The account's options: after the logon the server says only critical-hit pop-ups are wanted; the
+    player's Defaults send every flag off, and a later Save sends the flags again; then the logout."""
+    answer_globals(conn, HIGH_VERSION_BYTES | HIGH_BUILD, LOW_SCRAMBLE_VERSION)
+    expect_logon(conn, args)
+    conn.send_packet(SC_SERVEROPTIONS, options_payload([("showcrit", "true")]))
+    say("options-sent")
+    defaults = expect_options(conn)
+    if set(defaults.values()) != {"false"}:
+        raise ScenarioFailed("defaults sent %r" % (defaults,))
+    say("defaults-received")
+    expect_options(conn)
+    say("saved-options-received")
+    conn.expect(CS_LOGOUT)
+    conn.expect_end()
+
+
+def scenario_rebound_keys(conn, args):
+    """A station within docking reach of the player's ship: the test presses the key it bound to docking,
+    and the server sees the dock request."""
+    enter_game(conn, args)
+    send_world(conn, [ship_state(500, 0, 0, "Mine"), station_state(600, 150, 0, "Haven")], 500)
+    conn.send_packet(SC_PING, struct.pack("<ii", 9, 9))
+    skipped = (CS_SOBPOSITION,)
+    conn.expect_skipping(CS_PONG, skipped)
+    say("world-taken")
+    dock = Reader(conn.expect_skipping(CS_DOCK, skipped))
+    if dock.i32() != 600:
+        raise ScenarioFailed("dock request for another base")
+    dock.done()
+    say("dock-asked")
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
@@ -937,6 +988,8 @@ SCENARIOS = {
     "reconnect": scenario_reconnect,
     "update": scenario_update,
     "possessions": scenario_possessions,
+    "options": scenario_options,
+    "rebound-keys": scenario_rebound_keys,
 }
 
 

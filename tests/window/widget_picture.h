@@ -2,6 +2,7 @@
 #pragma once
 
 #include "gui/skin/qvgui_quorvane_skin.h"
+#include "gui/text/string_table.h"
 #include "gui/toolkit/qvgui_element_factory.h"
 #include "gui/toolkit/qvgui_environment.h"
 
@@ -45,3 +46,27 @@ struct PictureGui
     qvgui::QVGUIElementFactory* factory;
     irr::gui::IGUIFont* font = nullptr;
 };
+
+// The skin's icons (check marks, arrows) from the engine's built-in font, as in the client.
+inline void UseBuiltInIcons(PictureGui& gui, irr::IrrlichtDevice* device)
+{
+    auto* builtIn = static_cast<irr::gui::IGUIFontBitmap*>(device->getGUIEnvironment()->getBuiltInFont());
+    gui.environment->getSkin()->setSpriteBank(builtIn->getSpriteBank());
+}
+
+// The data folder's string table, which the caller drops; null when it does not load.
+inline qvgui::StringTable* LoadDataStringTable(irr::IrrlichtDevice* device)
+{
+    irr::io::IReadFile* file = device->getFileSystem()->createAndOpenFile("UI/XML/StringTables/strings_us.xml");
+    if (file == nullptr)
+        return nullptr;
+    auto* strings = new qvgui::StringTable();
+    const bool loaded = strings->load(file);
+    file->drop();
+    if (!loaded)
+    {
+        strings->drop();
+        return nullptr;
+    }
+    return strings;
+}

@@ -12,6 +12,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <gtest/gtest.h>
@@ -915,4 +916,156 @@ TEST(ClientEndToEnd, PostPatchRegenConvertsOnlyStaleTexturesAndTheNextStartWrite
     }
     EXPECT_NE(fs::last_write_time(hullDds), hullMade) << "the changed texture is converted again";
     EXPECT_EQ(fs::last_write_time(deckDds), deckMade);
+}
+
+namespace
+{
+
+// Places in the game options window (data/UI/XML/game_options.xml, at its layout's place) and the login
+// dialog's button that opens it, in the window.
+constexpr int kOptionsButtonX = 659;
+constexpr int kOptionsButtonY = 309;
+constexpr int kOptionsDefaultsX = 223;
+constexpr int kOptionsSaveX = 553;
+constexpr int kOptionsButtonsY = 610;
+constexpr int kPopupBoxX = 692;
+constexpr int kKeyBindingsButtonX = 378;
+constexpr int kKeyBindingsButtonY = 433;
+// In the key-binding window: the action column, the row of "DOCK" (the sixth by name) and Apply.
+constexpr int kActionColumnX = 320;
+constexpr int kDockRowY = 272;
+constexpr int kApplyX = 352;
+constexpr int kApplyY = 578;
+constexpr int PopupRowY(int row)
+{
+    return 144 + row * 22;
+}
+
+// The client window's pixels in a square of the given side at (x, y), as the X server holds them.
+std::vector<unsigned long> WindowPixels(int x, int y, int side)
+{
+    std::vector<unsigned long> pixels;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return pixels;
+    const Window window = FindWindowNamed(display, DefaultRootWindow(display), "Quorvane");
+    if (XImage* image = window != 0 ? XGetImage(display, window, x, y, static_cast<unsigned>(side),
+                                                static_cast<unsigned>(side), AllPlanes, ZPixmap)
+                                    : nullptr)
+    {
+        for (int row = 0; row < side; ++row)
+            for (int column = 0; column < side; ++column)
+                pixels.push_back(XGetPixel(image, column, row));
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return pixels;
+}
+
+// The pixels of a check mark: near white, where an unchecked box shows only its grey face.
+size_t WhitePixels(const std::vector<unsigned long>& pixels)
+{
+    return static_cast<size_t>(std::count_if(pixels.begin(), pixels.end(),
+                                             [](unsigned long pixel) {
+                                                 return ((pixel >> 16) & 0xFF) >= 0xF0 &&
+                                                        ((pixel >> 8) & 0xFF) >= 0xF0 &&
+                                                        (pixel & 0xFF) >= 0xF0;
+                                             }));
+}
+
+size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+// The account's options: after the logon the server wants only critical-hit pop-ups, and the game options
+// window opened from the login dialog shows that box alone checked; Defaults send every flag off; with the
+// settings file's place taken by a folder, Save still sends the flags, says that the settings could not be
+// written, and applies the options once the player has read it.
+TEST(ClientEndToEnd, TheGameOptionsWindowShowsTheServersFlagsSendsDefaultsAndSurvivesAnUnwritableSettingsFile)
+{
+    TempFolder home;
+    TestServerProcess server("options", {"--login", "pilot", "--password", "pw"});
+    ASSERT_GT(server.Port(), 0);
+    const std::string settings = WriteLoginSettings(home, server.Port());
+    ClientProcess client(home, 0);
+    ASSERT_TRUE(client.Started());
+    Keyboard keyboard = AtTheLoginDialog();
+    ASSERT_TRUE(keyboard.Ready());
+    TypeLoginAndConnect(keyboard, "pilot", "pw");
+    ExpectLines(server, {"asked-for-globals", "logged-on", "options-sent"});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    keyboard.Click(kOptionsButtonX, kOptionsButtonY);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    // The pop-up column: damage (row 0), critical hits (row 1), scooping (row 2).
+    const std::vector<unsigned long> damage = WindowPixels(kPopupBoxX, PopupRowY(0), 20);
+    const std::vector<unsigned long> crit = WindowPixels(kPopupBoxX, PopupRowY(1), 20);
+    const std::vector<unsigned long> scoop = WindowPixels(kPopupBoxX, PopupRowY(2), 20);
+    ASSERT_EQ(crit.size(), 400u);
+    EXPECT_GT(WhitePixels(crit), 5u) << "the critical-hit box carries a check mark";
+    EXPECT_EQ(WhitePixels(damage), 0u);
+    EXPECT_EQ(WhitePixels(scoop), 0u);
+
+    keyboard.Click(kOptionsDefaultsX, kOptionsButtonsY);
+    ExpectLines(server, {"defaults-received"});
+
+    std::filesystem::remove(settings);
+    std::filesystem::create_directory(settings);
+    const std::string log = home.File("settings/quorvane/quorvane.log");
+    const size_t appliedBefore = CountOf(ReadFile(log), "Game options applied");
+    keyboard.Click(kOptionsSaveX, kOptionsButtonsY);
+    ExpectLines(server, {"saved-options-received"});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_NE(ReadFile(log).find("The game options could not be saved"), std::string::npos);
+    EXPECT_EQ(CountOf(ReadFile(log), "Game options applied"), appliedBefore)
+        << "the box waits for the player";
+    keyboard.Stroke(XK_Return);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(CountOf(ReadFile(log), "Game options applied"), appliedBefore + 1);
+    CloseAndExpectBothPassed(server, client);
+}
+
+// The key-binding window, opened from the game options of the login screen: the docking key is rebound to
+// Q by choosing its row and pressing Q in the window's modal capture; Q stays on the radar as well. Apply
+// saves both in the settings' "controller" element, and in the next start, in the game, Q asks to dock.
+TEST(ClientEndToEnd, AKeyReboundInTheKeyBindingWindowIsSavedAndDispatchesItsActionInTheGame)
+{
+    TempFolder home;
+    const std::string settings = WriteLoginSettings(home, FreeLoopbackPort());
+    {
+        ClientProcess client(home, 0);
+        ASSERT_TRUE(client.Started());
+        Keyboard keyboard = AtTheLoginDialog();
+        ASSERT_TRUE(keyboard.Ready());
+        keyboard.Click(kOptionsButtonX, kOptionsButtonY);
+        keyboard.Click(kKeyBindingsButtonX, kKeyBindingsButtonY);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        keyboard.Click(kActionColumnX, kDockRowY);
+        keyboard.Stroke(XK_q);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        keyboard.Click(kApplyX, kApplyY);
+        ASSERT_TRUE(CloseClientWindow());
+        EXPECT_EQ(client.Wait(), 0);
+    }
+    const std::string saved = ReadFile(settings);
+    for (const char* bound : {"<button action=\"mDOCK\" device=\"keyboard\" code=\"81\"",
+                              "<button action=\"mRADAR\" device=\"keyboard\" code=\"81\""})
+        EXPECT_NE(saved.find(bound), std::string::npos) << bound << " in " << saved;
+
+    TestServerProcess server("rebound-keys");
+    ASSERT_GT(server.Port(), 0);
+    ClientProcess client(home, server.Port());
+    ASSERT_TRUE(client.Started());
+    WaitForTheWorld(server);
+    Keyboard keyboard;
+    ASSERT_TRUE(keyboard.Ready());
+    keyboard.Stroke(XK_q);
+    ASSERT_EQ(server.ReadLine(), "dock-asked");
+    CloseAndExpectBothPassed(server, client);
 }
