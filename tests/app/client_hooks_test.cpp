@@ -88,6 +88,8 @@ TEST(ClientHooksTest, TheSkinMessagePutsTheServersSkinOnTheShipAndKindZeroTakesI
     sobs.erase(12);
     GetServerMessageHooks() = savedHooks;
     GetSobServices() = savedServices;
+}
+
 struct EntryHolder : ILogicHandler
 {
     std::wstring text;
