@@ -1,6 +1,8 @@
 #include "app/logic_registration.h"
 
+#include "app/device_options.h"
 #include "app/login_screen.h"
+#include "logic/graphics/device_options_manager.h"
 #include "game/lag_killer.h"
 #include "managers/connect_manager.h"
 
@@ -10,6 +12,7 @@ namespace
 // DeviceOptionsManager, OptionsManager and KeysManager follow ConnectManager when they land.
 const std::vector<LogicRegistration> kRegistrations = {
     {managers::ConnectManager::kName, &CreateConnectManager},
+    {DeviceOptionsManager::kName, &CreateDeviceOptionsManager},
     {LagKillerManager::kName,
      [](qvgui::BindingRegistry&) { return std::unique_ptr<ILogicHandler>(new LagKillerManager()); }},
 };
