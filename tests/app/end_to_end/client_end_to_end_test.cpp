@@ -6,17 +6,21 @@
 #include "support/spawn_arguments.h"
 #include "support/temp_folder.h"
 #include "support/test_server_process.h"
+#include "support/scoped_env.h"
 #include "support/tga_image.h"
 #include "support/x11_window_name.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -50,11 +54,21 @@ public:
     // With display empty, the test's own display; with kNoDisplay, none. The sound's settings (ALSOFT_*)
     // are the given ones; the options follow the data folder on the command line. program is the client's
     // executable (a copy of it elsewhere, for one).
+    // A home without settings gets those of a player who has been past the start-up options screen, unless
+    // firstStart asks for the start of a new player.
     ClientProcess(const TempFolder& home, int serverPort, const std::string& dataFolder = QV_DATA_DIR,
                   const std::string& display = "",
                   const std::vector<std::string>& soundEnvironment = {"ALSOFT_DRIVERS=null"},
-                  const std::vector<std::string>& options = {}, const std::string& program = QV_CLIENT)
+                  const std::vector<std::string>& options = {}, const std::string& program = QV_CLIENT,
+                  bool firstStart = false)
     {
+        const std::string settings = home.File("settings/quorvane/config/UserConfig.xml");
+        if (!firstStart && !std::filesystem::exists(settings))
+        {
+            std::filesystem::create_directories(std::filesystem::path(settings).parent_path());
+            std::ofstream(settings) << "<?xml version=\"1.0\" ?>\n<config show_startup_options=\"0\"><device/>"
+                                       "<device/></config>\n";
+        }
         std::vector<std::string> environment = soundEnvironment;
         for (char** variable = environ; *variable != nullptr; ++variable)
             if (std::strncmp(*variable, "XDG_", 4) != 0 && std::strncmp(*variable, "QUORVANE_", 9) != 0 &&
@@ -407,6 +421,113 @@ constexpr int kNewCharacterNameX = 466;
 constexpr int kCreateCharacterX = 610;
 constexpr int kNewCharacterY = 524;
 
+// Places in the start-up options screen's layout (data/UI/XML/startup_options.xml), in the window: the
+// dialog, the level list and its first entry, the start-up box, the start button, and the row of the
+// full-quality box, which the available memory decides.
+constexpr int kStartupLeft = 312;
+constexpr int kStartupTop = 200;
+constexpr int kStartupWidth = 400;
+constexpr int kStartupHeight = 230;
+constexpr int kStartupLevelX = 584;
+constexpr int kStartupLevelY = 251;
+constexpr int kStartupFirstEntryY = 271;
+constexpr int kStartupShowBoxX = 340;
+constexpr int kStartupShowBoxY = 366;
+constexpr int kStartupStartX = 629;
+constexpr int kStartupStartY = 403;
+constexpr int kStartupMemoryRowTop = 130;
+constexpr int kStartupMemoryRowBottom = 152;
+
+// The client's window is up and the start-up options screen drawn: a keyboard (and mouse) for it.
+Keyboard AtTheStartupScreen()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display != nullptr)
+    {
+        for (int tries = 0; tries < 300 && FindWindowNamed(display, DefaultRootWindow(display), "Quorvane") == 0;
+             ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        XCloseDisplay(display);
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    return Keyboard();
+}
+
+// As a new player: with untick, the start-up box is unticked; then Start.
+void PressStartOnTheStartupScreen(Keyboard& keyboard, bool untick)
+{
+    if (untick)
+        keyboard.Click(kStartupShowBoxX, kStartupShowBoxY);
+    keyboard.Click(kStartupStartX, kStartupStartY);
+}
+
+// A rectangle of the client's window as RGB bytes, rows from the top; empty when it cannot be read.
+std::vector<uint8_t> WindowPixels(int left, int top, int width, int height)
+{
+    std::vector<uint8_t> rgb;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return rgb;
+    const Window window = FindWindowNamed(display, DefaultRootWindow(display), "Quorvane");
+    XImage* image = window != 0 ? XGetImage(display, window, left, top, static_cast<unsigned>(width),
+                                            static_cast<unsigned>(height), AllPlanes, ZPixmap)
+                                : nullptr;
+    if (image != nullptr)
+    {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                rgb.push_back(static_cast<uint8_t>((pixel & image->red_mask) >> 16));
+                rgb.push_back(static_cast<uint8_t>((pixel & image->green_mask) >> 8));
+                rgb.push_back(static_cast<uint8_t>(pixel & image->blue_mask));
+            }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return rgb;
+}
+
+// Compares RGB pixels with a stored binary PPM of the references folder beside this file, rows between
+// maskTop and maskBottom left out; within a small tolerance. QV_UPDATE_REFERENCES=1 rewrites the reference.
+void ExpectPixelsMatchReference(const std::vector<uint8_t>& rgb, int width, int height, const std::string& name,
+                                int maskTop, int maskBottom)
+{
+    ASSERT_EQ(rgb.size(), static_cast<std::size_t>(width * height * 3)) << "the window could not be read";
+    const std::string path = (std::filesystem::path(__FILE__).parent_path() / "references" / (name + ".ppm")).string();
+    const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    if (const char* update = std::getenv("QV_UPDATE_REFERENCES"); update != nullptr && std::string(update) == "1")
+    {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << header << std::string(rgb.begin(), rgb.end());
+    }
+    const std::string stored = ReadFile(path);
+    ASSERT_EQ(stored.size(), header.size() + rgb.size()) << path << " is missing or of another size";
+    ASSERT_EQ(stored.substr(0, header.size()), header);
+    int differing = 0;
+    for (int y = 0; y < height; ++y)
+    {
+        if (y >= maskTop && y < maskBottom)
+            continue;
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c)
+            {
+                const std::size_t at = static_cast<std::size_t>((y * width + x) * 3 + c);
+                if (std::abs(int(rgb[at]) - int(uint8_t(stored[header.size() + at]))) > 12)
+                {
+                    ++differing;
+                    break;
+                }
+            }
+    }
+    if (differing > width * height / 200)
+    {
+        std::ofstream(path + ".actual.ppm", std::ios::binary) << header << std::string(rgb.begin(), rgb.end());
+        ADD_FAILURE() << differing << " pixels differ from " << path << "; the window's are in " << path
+                      << ".actual.ppm";
+    }
+}
+
 void TypeLoginAndConnect(Keyboard& keyboard, const std::string& login, const std::string& password)
 {
     keyboard.Click(kLoginFieldX, kLoginNameY);
@@ -458,8 +579,11 @@ TEST(ClientEndToEnd, ConnectsReconnectsAndShutsDownInOrderThenStartsAgainFromIts
     {
         TestServerProcess server("reconnect");
         ASSERT_GT(server.Port(), 0);
-        ClientProcess client(home, server.Port());
+        ClientProcess client(home, server.Port(), QV_DATA_DIR, "", {"ALSOFT_DRIVERS=null"}, {}, QV_CLIENT, true);
         ASSERT_TRUE(client.Started());
+        Keyboard keyboard = AtTheStartupScreen();
+        ASSERT_TRUE(keyboard.Ready());
+        PressStartOnTheStartupScreen(keyboard, true);
         ExpectLines(server, {"asked-for-globals", "ponged", "closed", "asked-for-globals", "reconnected",
                              "ponged-again"});
         ASSERT_TRUE(CloseClientWindow());
@@ -486,6 +610,60 @@ TEST(ClientEndToEnd, ConnectsReconnectsAndShutsDownInOrderThenStartsAgainFromIts
     const std::string appended = ReadFile(log);
     EXPECT_NE(appended.find("Settings read from " + settings), std::string::npos);
     EXPECT_NE(appended.find("Settings created in"), std::string::npos) << "the first start's lines stay";
+}
+
+// A new player's first start shows the start-up options screen; "Low" chosen, the start-up box unticked and
+// Start pressed, the client goes on to its login screen with the choice saved, and the next start goes
+// there at once.
+TEST(ClientEndToEnd, AFirstStartAsksForTheGraphicsSettingsAndTheNextGoesStraightOn)
+{
+    PrivateDisplay display;
+    ASSERT_FALSE(display.Name().empty());
+    const ScopedEnv displayVariable("DISPLAY", display.Name());
+    TempFolder home;
+    {
+        TestServerProcess server("silent");
+        ASSERT_GT(server.Port(), 0);
+        ClientProcess client(home, server.Port(), QV_DATA_DIR, display.Name(), {"ALSOFT_DRIVERS=null"}, {},
+                             QV_CLIENT, true);
+        ASSERT_TRUE(client.Started());
+        Keyboard keyboard = AtTheStartupScreen();
+        ASSERT_TRUE(keyboard.Ready());
+        keyboard.Click(kStartupLevelX, kStartupLevelY);
+        keyboard.Click(kStartupLevelX, kStartupFirstEntryY);
+        keyboard.Click(kStartupShowBoxX, kStartupShowBoxY);
+        ExpectPixelsMatchReference(WindowPixels(kStartupLeft, kStartupTop, kStartupWidth, kStartupHeight),
+                                   kStartupWidth, kStartupHeight, "startup_screen_low", kStartupMemoryRowTop,
+                                   kStartupMemoryRowBottom);
+        keyboard.Click(kStartupStartX, kStartupStartY);
+        // Connected after the set-up, from the main loop: the screen has ended and the login screen is up.
+        ASSERT_EQ(server.ReadLine(), "asked-for-globals");
+        ASSERT_TRUE(CloseClientWindow());
+        EXPECT_EQ(server.ReadLine(), "passed");
+        EXPECT_EQ(client.Wait(), 0);
+    }
+    TiXmlDocument settings(home.File("settings/quorvane/config/UserConfig.xml").c_str());
+    ASSERT_TRUE(settings.LoadFile());
+    const TiXmlElement* config = settings.FirstChildElement("config");
+    ASSERT_NE(config, nullptr);
+    EXPECT_STREQ(config->Attribute("show_startup_options"), "0");
+    const TiXmlElement* device = config->FirstChildElement("device")->NextSiblingElement("device");
+    ASSERT_NE(device, nullptr);
+    EXPECT_STREQ(device->Attribute("graphics_level"), "LOW");
+    EXPECT_STREQ(device->Attribute("aa"), "1");
+
+    {
+        TestServerProcess server("silent");
+        ClientProcess client(home, server.Port(), QV_DATA_DIR, display.Name());
+        ASSERT_EQ(server.ReadLine(), "asked-for-globals");
+        ASSERT_TRUE(CloseClientWindow());
+        EXPECT_EQ(server.ReadLine(), "passed");
+        EXPECT_EQ(client.Wait(), 0);
+    }
+    const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
+    const std::string shown = "The start-up options screen is shown";
+    ASSERT_NE(log.find(shown), std::string::npos);
+    EXPECT_EQ(log.find(shown, log.find(shown) + 1), std::string::npos) << "shown again at the second start";
 }
 
 // The world arrives (SC_newcontrol, then the player's ship, a station, a wormhole and another ship) and the
