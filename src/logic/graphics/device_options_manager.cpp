@@ -152,17 +152,10 @@ std::span<const qvgui::NamedSlot> DeviceOptionsManager::Slots()
 }
 
 DeviceOptionsManager::DeviceOptionsManager(qvgui::BindingRegistry& registry, DeviceOptionsHost& host)
-    : host_(host), registry_(registry)
+    : host_(host), registry_(registry), values_(kName, kTextValues, kFlagValues)
 {
     registration_ = qvgui::BindingRegistration(registry, kDeviceOptionsSlots, kName, this);
-    for (const std::string_view name : kTextValues)
-        textValues_.try_emplace(std::string(name));
-    for (const std::string_view name : kFlagValues)
-        flagValues_.try_emplace(std::string(name));
-    for (auto& [name, signal] : textValues_)
-        registry.AddSignal({kName, name}, &signal);
-    for (auto& [name, signal] : flagValues_)
-        registry.AddSignal({kName, name}, &signal);
+    values_.Register(registry);
 }
 
 DeviceOptionsManager::~DeviceOptionsManager()
@@ -170,32 +163,17 @@ DeviceOptionsManager::~DeviceOptionsManager()
     if (LogicManager* logic = LogicManager::GetLogicManager())
         logic->UnregisterHandler(kName, this);
     registration_.clear();
-    for (auto& [name, signal] : textValues_)
-        registry_.RemoveSignal({kName, name}, &signal);
-    for (auto& [name, signal] : flagValues_)
-        registry_.RemoveSignal({kName, name}, &signal);
+    values_.Unregister(registry_);
 }
 
 void DeviceOptionsManager::EmitText(std::string_view name, const std::wstring& text)
 {
-    const auto found = textValues_.find(name);
-    if (found == textValues_.end())
-    {
-        LOG(ERROR) << kName << " has no text value " << name;
-        return;
-    }
-    found->second.emit(ToIrr(text));
+    values_.EmitText(name, ToIrr(text));
 }
 
 void DeviceOptionsManager::EmitFlag(std::string_view name, bool value)
 {
-    const auto found = flagValues_.find(name);
-    if (found == flagValues_.end())
-    {
-        LOG(ERROR) << kName << " has no flag value " << name;
-        return;
-    }
-    found->second.emit(value);
+    values_.EmitFlag(name, value);
 }
 
 void DeviceOptionsManager::EmitCheck(std::string_view name, bool value)

@@ -8,12 +8,12 @@
 #include "core/graphics_settings.h"
 #include "gui/bound_values/bound_values.h"
 #include "gui/toolkit/binding_registry.h"
+#include "logic/bound_value_table.h"
 #include "logic/graphics/device_options_host.h"
 #include "services/logic_manager.h"
 
 #include <irrString.h>
 
-#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -92,8 +92,7 @@ private:
     GraphicsSettings settings_;
     bool loaded_ = false;
     bool restartPending_ = false;
-    std::map<std::string, bound::TextValue, std::less<>> textValues_;
-    std::map<std::string, bound::FlagValue, std::less<>> flagValues_;
+    BoundValueTable values_;
     // After the values, so that its holder entry goes first.
     qvgui::BindingRegistration registration_;
 };

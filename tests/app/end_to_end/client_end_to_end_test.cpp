@@ -393,8 +393,8 @@ std::string WriteLoginSettings(const TempFolder& home, int port)
     return settings;
 }
 
-// The client's window is up and its login dialog built: a keyboard for it.
-Keyboard AtTheLoginDialog()
+// Waits (up to half a minute) until the client's window is there.
+void WaitForTheClientWindow()
 {
     Display* display = XOpenDisplay(nullptr);
     if (display != nullptr)
@@ -404,6 +404,12 @@ Keyboard AtTheLoginDialog()
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         XCloseDisplay(display);
     }
+}
+
+// The client's window is up and its login dialog built: a keyboard for it.
+Keyboard AtTheLoginDialog()
+{
+    WaitForTheClientWindow();
     // The window comes with the loading screen; the dialog once the set-up is done.
     std::this_thread::sleep_for(std::chrono::seconds(5));
     return Keyboard();
@@ -441,14 +447,7 @@ constexpr int kStartupMemoryRowBottom = 152;
 // The client's window is up and the start-up options screen drawn: a keyboard (and mouse) for it.
 Keyboard AtTheStartupScreen()
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (display != nullptr)
-    {
-        for (int tries = 0; tries < 300 && FindWindowNamed(display, DefaultRootWindow(display), "Quorvane") == 0;
-             ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        XCloseDisplay(display);
-    }
+    WaitForTheClientWindow();
     std::this_thread::sleep_for(std::chrono::seconds(3));
     return Keyboard();
 }
