@@ -11,6 +11,7 @@
 
 #include "app/device/null_driver_setup.h"
 #include "support/platform_doubles.h"
+#include "support/settings_on_disk.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -37,17 +38,7 @@ protected:
         GetDeviceOptionsHooks() = {};
     }
 
-    std::string OnDisk(const char* key, bool device = false)
-    {
-        TiXmlDocument file(path.c_str());
-        if (!file.LoadFile())
-            return "<no file>";
-        const TiXmlElement* element = file.FirstChildElement("config");
-        if (device)
-            element = element->FirstChildElement("device")->NextSiblingElement("device");
-        const char* value = element->Attribute(key);
-        return value != nullptr ? value : "<none>";
-    }
+    std::string OnDisk(const char* key, bool device = false) { return SettingOnDisk(path, key, device); }
 
     TempFolder folder;
     std::string path = folder.File("UserConfig.xml");

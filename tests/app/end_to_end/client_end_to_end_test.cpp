@@ -7,6 +7,7 @@
 #include "support/temp_folder.h"
 #include "support/test_server_process.h"
 #include "support/scoped_env.h"
+#include "support/settings_on_disk.h"
 #include "support/tga_image.h"
 #include "support/x11_window_name.h"
 
@@ -16,7 +17,6 @@
 #include <X11/keysym.h>
 
 #include <gtest/gtest.h>
-#include <tinyxml.h>
 
 #include <algorithm>
 #include <cctype>
@@ -641,15 +641,10 @@ TEST(ClientEndToEnd, AFirstStartAsksForTheGraphicsSettingsAndTheNextGoesStraight
         EXPECT_EQ(server.ReadLine(), "passed");
         EXPECT_EQ(client.Wait(), 0);
     }
-    TiXmlDocument settings(home.File("settings/quorvane/config/UserConfig.xml").c_str());
-    ASSERT_TRUE(settings.LoadFile());
-    const TiXmlElement* config = settings.FirstChildElement("config");
-    ASSERT_NE(config, nullptr);
-    EXPECT_STREQ(config->Attribute("show_startup_options"), "0");
-    const TiXmlElement* device = config->FirstChildElement("device")->NextSiblingElement("device");
-    ASSERT_NE(device, nullptr);
-    EXPECT_STREQ(device->Attribute("graphics_level"), "LOW");
-    EXPECT_STREQ(device->Attribute("aa"), "1");
+    const std::string settings = home.File("settings/quorvane/config/UserConfig.xml");
+    EXPECT_EQ(SettingOnDisk(settings, "show_startup_options"), "0");
+    EXPECT_EQ(SettingOnDisk(settings, "graphics_level", true), "LOW");
+    EXPECT_EQ(SettingOnDisk(settings, "aa", true), "1");
 
     {
         TestServerProcess server("silent");

@@ -6,6 +6,7 @@
 #include "services/settings_file.h"
 #include "support/fake_device_options_host.h"
 #include "support/platform_doubles.h"
+#include "support/settings_on_disk.h"
 #include "support/temp_folder.h"
 #include "support/window_manager_harness.h"
 
@@ -43,18 +44,7 @@ protected:
     }
     ~DeviceOptionsManagerTest() override { GameState = kGameStateStartup; }
 
-    // An attribute of the settings file as it is on disk.
-    std::string OnDisk(const char* key, bool device = false)
-    {
-        TiXmlDocument file(path.c_str());
-        if (!file.LoadFile())
-            return "<no file>";
-        const TiXmlElement* element = file.FirstChildElement("config");
-        if (device)
-            element = element->FirstChildElement("device")->NextSiblingElement("device");
-        const char* value = element->Attribute(key);
-        return value != nullptr ? value : "<none>";
-    }
+    std::string OnDisk(const char* key, bool device = false) { return SettingOnDisk(path, key, device); }
     std::string InMemory(const char* key)
     {
         const char* value = config.GetDocument()->FirstChildElement("config")->Attribute(key);
