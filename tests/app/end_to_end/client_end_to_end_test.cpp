@@ -6,7 +6,6 @@
 #include "support/spawn_arguments.h"
 #include "support/temp_folder.h"
 #include "support/test_server_process.h"
-#include "support/scoped_env.h"
 #include "support/settings_on_disk.h"
 #include "support/tga_image.h"
 #include "support/x11_window_name.h"
@@ -428,8 +427,8 @@ constexpr int kCreateCharacterX = 610;
 constexpr int kNewCharacterY = 524;
 
 // Places in the start-up options screen's layout (data/UI/XML/startup_options.xml), in the window: the
-// dialog, the level list and its first entry, the start-up box, the start button, and the row of the
-// full-quality box, which the available memory decides.
+// dialog, the level list and its first entry, the start-up box, the start button, and the rows that the
+// display's size (the resolution) and the available memory (the full-quality box) decide.
 constexpr int kStartupLeft = 312;
 constexpr int kStartupTop = 200;
 constexpr int kStartupWidth = 400;
@@ -441,15 +440,33 @@ constexpr int kStartupShowBoxX = 340;
 constexpr int kStartupShowBoxY = 366;
 constexpr int kStartupStartX = 629;
 constexpr int kStartupStartY = 403;
+constexpr int kStartupResolutionRowTop = 70;
+constexpr int kStartupResolutionRowBottom = 92;
 constexpr int kStartupMemoryRowTop = 130;
 constexpr int kStartupMemoryRowBottom = 152;
 
-// The client's window is up and the start-up options screen drawn: a keyboard (and mouse) for it.
-Keyboard AtTheStartupScreen()
+std::vector<uint8_t> WindowPixels(int left, int top, int width, int height);
+
+// The client's window is up (within half a minute) and the start-up options screen drawn: a keyboard (and
+// mouse) for it, asked again until it finds the window.
+void AtTheStartupScreen(std::optional<Keyboard>& keyboard)
 {
-    WaitForTheClientWindow();
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    return Keyboard();
+    for (int tries = 0; tries < 300; ++tries)
+    {
+        keyboard.emplace();
+        if (keyboard->Ready())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // Drawn: the dialog's title bar is no longer black.
+    for (int tries = 0; tries < 300; ++tries)
+    {
+        const std::vector<uint8_t> title = WindowPixels(kStartupLeft, kStartupTop, kStartupWidth, 4);
+        if (std::any_of(title.begin(), title.end(), [](uint8_t v) { return v > 0; }))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
 }
 
 // As a new player: with untick, the start-up box is unticked; then Start.
@@ -487,43 +504,73 @@ std::vector<uint8_t> WindowPixels(int left, int top, int width, int height)
     return rgb;
 }
 
-// Compares RGB pixels with a stored binary PPM of the references folder beside this file, rows between
-// maskTop and maskBottom left out; within a small tolerance. QV_UPDATE_REFERENCES=1 rewrites the reference.
-void ExpectPixelsMatchReference(const std::vector<uint8_t>& rgb, int width, int height, const std::string& name,
-                                int maskTop, int maskBottom)
+// How many pixels of two RGB pictures of one size differ by more than a rounding, the masked rows (from, to)
+// left out.
+int DifferingPixels(const std::vector<uint8_t>& a, const std::string& b, int width, int height,
+                    const std::vector<std::pair<int, int>>& masked)
 {
-    ASSERT_EQ(rgb.size(), static_cast<std::size_t>(width * height * 3)) << "the window could not be read";
-    const std::string path = (std::filesystem::path(__FILE__).parent_path() / "references" / (name + ".ppm")).string();
-    const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-    if (const char* update = std::getenv("QV_UPDATE_REFERENCES"); update != nullptr && std::string(update) == "1")
-    {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << header << std::string(rgb.begin(), rgb.end());
-    }
-    const std::string stored = ReadFile(path);
-    ASSERT_EQ(stored.size(), header.size() + rgb.size()) << path << " is missing or of another size";
-    ASSERT_EQ(stored.substr(0, header.size()), header);
     int differing = 0;
     for (int y = 0; y < height; ++y)
     {
-        if (y >= maskTop && y < maskBottom)
+        if (std::any_of(masked.begin(), masked.end(),
+                        [y](const std::pair<int, int>& rows) { return y >= rows.first && y < rows.second; }))
             continue;
         for (int x = 0; x < width; ++x)
             for (int c = 0; c < 3; ++c)
             {
                 const std::size_t at = static_cast<std::size_t>((y * width + x) * 3 + c);
-                if (std::abs(int(rgb[at]) - int(uint8_t(stored[header.size() + at]))) > 12)
+                if (std::abs(int(a[at]) - int(uint8_t(b[at]))) > 12)
                 {
                     ++differing;
                     break;
                 }
             }
     }
+    return differing;
+}
+
+// The window's rectangle comes to match a stored binary PPM of the end-to-end references within half a
+// minute (the client draws at its own pace), the masked rows (from, to) left out, a few pixels allowed to
+// differ slightly. QV_UPDATE_REFERENCES=1 stores the rectangle once the client has drawn it.
+void ExpectWindowMatchesReference(int left, int top, int width, int height, const std::string& name,
+                                  const std::vector<std::pair<int, int>>& masked)
+{
+    const std::string path = std::string(QV_E2E_REFERENCE_DIR "/") + name + ".ppm";
+    const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    const std::size_t size = static_cast<std::size_t>(width * height * 3);
+    if (const char* update = std::getenv("QV_UPDATE_REFERENCES"); update != nullptr && std::string(update) == "1")
+    {
+        // Drawn: its pixels have stopped changing.
+        std::vector<uint8_t> last;
+        for (int tries = 0; tries < 60; ++tries)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            std::vector<uint8_t> now = WindowPixels(left, top, width, height);
+            if (now.size() == size && now == last && std::any_of(now.begin(), now.end(), [](uint8_t v) { return v > 0; }))
+                break;
+            last = std::move(now);
+        }
+        std::ofstream(path, std::ios::binary) << header << std::string(last.begin(), last.end());
+    }
+    const std::string stored = ReadFile(path);
+    ASSERT_EQ(stored.size(), header.size() + size) << path << " is missing or of another size";
+    ASSERT_EQ(stored.substr(0, header.size()), header);
+    const std::string reference = stored.substr(header.size());
+    std::vector<uint8_t> rgb;
+    int differing = width * height;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (differing > width * height / 200 && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        rgb = WindowPixels(left, top, width, height);
+        if (rgb.size() == size)
+            differing = DifferingPixels(rgb, reference, width, height, masked);
+    }
     if (differing > width * height / 200)
     {
-        std::ofstream(path + ".actual.ppm", std::ios::binary) << header << std::string(rgb.begin(), rgb.end());
-        ADD_FAILURE() << differing << " pixels differ from " << path << "; the window's are in " << path
-                      << ".actual.ppm";
+        const std::string actual = std::string(QV_TEST_OUTPUT_DIR "/") + name + ".actual.ppm";
+        std::ofstream(actual, std::ios::binary) << header << std::string(rgb.begin(), rgb.end());
+        ADD_FAILURE() << differing << " pixels differ from " << path << "; the window's are in " << actual;
     }
 }
 
@@ -580,9 +627,10 @@ TEST(ClientEndToEnd, ConnectsReconnectsAndShutsDownInOrderThenStartsAgainFromIts
         ASSERT_GT(server.Port(), 0);
         ClientProcess client(home, server.Port(), QV_DATA_DIR, "", {"ALSOFT_DRIVERS=null"}, {}, QV_CLIENT, true);
         ASSERT_TRUE(client.Started());
-        Keyboard keyboard = AtTheStartupScreen();
-        ASSERT_TRUE(keyboard.Ready());
-        PressStartOnTheStartupScreen(keyboard, true);
+        std::optional<Keyboard> keyboard;
+        AtTheStartupScreen(keyboard);
+        ASSERT_TRUE(keyboard->Ready());
+        PressStartOnTheStartupScreen(*keyboard, true);
         ExpectLines(server, {"asked-for-globals", "ponged", "closed", "asked-for-globals", "reconnected",
                              "ponged-again"});
         ASSERT_TRUE(CloseClientWindow());
@@ -616,25 +664,22 @@ TEST(ClientEndToEnd, ConnectsReconnectsAndShutsDownInOrderThenStartsAgainFromIts
 // there at once.
 TEST(ClientEndToEnd, AFirstStartAsksForTheGraphicsSettingsAndTheNextGoesStraightOn)
 {
-    PrivateDisplay display;
-    ASSERT_FALSE(display.Name().empty());
-    const ScopedEnv displayVariable("DISPLAY", display.Name());
     TempFolder home;
     {
         TestServerProcess server("silent");
         ASSERT_GT(server.Port(), 0);
-        ClientProcess client(home, server.Port(), QV_DATA_DIR, display.Name(), {"ALSOFT_DRIVERS=null"}, {},
-                             QV_CLIENT, true);
+        ClientProcess client(home, server.Port(), QV_DATA_DIR, "", {"ALSOFT_DRIVERS=null"}, {}, QV_CLIENT, true);
         ASSERT_TRUE(client.Started());
-        Keyboard keyboard = AtTheStartupScreen();
-        ASSERT_TRUE(keyboard.Ready());
-        keyboard.Click(kStartupLevelX, kStartupLevelY);
-        keyboard.Click(kStartupLevelX, kStartupFirstEntryY);
-        keyboard.Click(kStartupShowBoxX, kStartupShowBoxY);
-        ExpectPixelsMatchReference(WindowPixels(kStartupLeft, kStartupTop, kStartupWidth, kStartupHeight),
-                                   kStartupWidth, kStartupHeight, "startup_screen_low", kStartupMemoryRowTop,
-                                   kStartupMemoryRowBottom);
-        keyboard.Click(kStartupStartX, kStartupStartY);
+        std::optional<Keyboard> keyboard;
+        AtTheStartupScreen(keyboard);
+        ASSERT_TRUE(keyboard->Ready());
+        keyboard->Click(kStartupLevelX, kStartupLevelY);
+        keyboard->Click(kStartupLevelX, kStartupFirstEntryY);
+        keyboard->Click(kStartupShowBoxX, kStartupShowBoxY);
+        ExpectWindowMatchesReference(kStartupLeft, kStartupTop, kStartupWidth, kStartupHeight, "startup_screen_low",
+                                     {{kStartupResolutionRowTop, kStartupResolutionRowBottom},
+                                      {kStartupMemoryRowTop, kStartupMemoryRowBottom}});
+        keyboard->Click(kStartupStartX, kStartupStartY);
         // Connected after the set-up, from the main loop: the screen has ended and the login screen is up.
         ASSERT_EQ(server.ReadLine(), "asked-for-globals");
         ASSERT_TRUE(CloseClientWindow());
@@ -648,7 +693,7 @@ TEST(ClientEndToEnd, AFirstStartAsksForTheGraphicsSettingsAndTheNextGoesStraight
 
     {
         TestServerProcess server("silent");
-        ClientProcess client(home, server.Port(), QV_DATA_DIR, display.Name());
+        ClientProcess client(home, server.Port());
         ASSERT_EQ(server.ReadLine(), "asked-for-globals");
         ASSERT_TRUE(CloseClientWindow());
         EXPECT_EQ(server.ReadLine(), "passed");
