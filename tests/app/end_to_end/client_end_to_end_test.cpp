@@ -705,6 +705,21 @@ TEST(ClientEndToEnd, AFirstStartAsksForTheGraphicsSettingsAndTheNextGoesStraight
     EXPECT_EQ(log.find(shown, log.find(shown) + 1), std::string::npos) << "shown again at the second start";
 }
 
+// Closing the window on the start-up options screen ends the client in order.
+TEST(ClientEndToEnd, ClosingTheWindowOnTheStartupScreenEndsInOrder)
+{
+    TempFolder home;
+    ClientProcess client(home, 0, QV_DATA_DIR, "", {"ALSOFT_DRIVERS=null"}, {}, QV_CLIENT, true);
+    ASSERT_TRUE(client.Started());
+    std::optional<Keyboard> keyboard;
+    AtTheStartupScreen(keyboard);
+    ASSERT_TRUE(CloseClientWindow());
+    EXPECT_EQ(client.Wait(), 0);
+    const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
+    EXPECT_NE(log.find("The window was closed on the start-up options screen"), std::string::npos);
+    EXPECT_NE(log.find("Quorvane ended"), std::string::npos);
+}
+
 // The world arrives (SC_newcontrol, then the player's ship, a station, a wormhole and another ship) and the
 // targeting keys, pressed as a player would, reach the server: next target, next target with the modifier
 // held, and the mark-as-enemy key.
