@@ -48,12 +48,8 @@ void ExpectDialogMatches(const Picture& picture)
         // The skin's icons (check marks, arrows) come from the built-in font, as in the client.
         auto* builtIn = static_cast<irr::gui::IGUIFontBitmap*>(device->getGUIEnvironment()->getBuiltInFont());
         gui.environment->getSkin()->setSpriteBank(builtIn->getSpriteBank());
-        auto* strings = new qvgui::StringTable();
-        irr::io::IReadFile* file =
-            device->getFileSystem()->createAndOpenFile("UI/XML/StringTables/strings_us.xml");
-        ASSERT_NE(file, nullptr);
-        ASSERT_TRUE(strings->load(file));
-        file->drop();
+        qvgui::StringTable* strings = LoadDataStringTable(device);
+        ASSERT_NE(strings, nullptr);
         DeviceOptionsManager manager(gui.environment->getBindingRegistry(), host);
         {
             std::string list = picture.list != nullptr ? picture.list : "";

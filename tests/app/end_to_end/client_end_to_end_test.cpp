@@ -682,9 +682,7 @@ TEST(ClientEndToEnd, AFirstStartAsksForTheGraphicsSettingsAndTheNextGoesStraight
         keyboard->Click(kStartupStartX, kStartupStartY);
         // Connected after the set-up, from the main loop: the screen has ended and the login screen is up.
         ASSERT_EQ(server.ReadLine(), "asked-for-globals");
-        ASSERT_TRUE(CloseClientWindow());
-        EXPECT_EQ(server.ReadLine(), "passed");
-        EXPECT_EQ(client.Wait(), 0);
+        CloseAndExpectBothPassed(server, client);
     }
     const std::string settings = home.File("settings/quorvane/config/UserConfig.xml");
     EXPECT_EQ(SettingOnDisk(settings, "show_startup_options"), "0");
@@ -695,9 +693,7 @@ TEST(ClientEndToEnd, AFirstStartAsksForTheGraphicsSettingsAndTheNextGoesStraight
         TestServerProcess server("silent");
         ClientProcess client(home, server.Port());
         ASSERT_EQ(server.ReadLine(), "asked-for-globals");
-        ASSERT_TRUE(CloseClientWindow());
-        EXPECT_EQ(server.ReadLine(), "passed");
-        EXPECT_EQ(client.Wait(), 0);
+        CloseAndExpectBothPassed(server, client);
     }
     const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
     const std::string shown = "The start-up options screen is shown";

@@ -397,6 +397,7 @@ TEST_F(DeviceOptionsManagerTest, EveryConnectorChangesItsValueWhereItBelongs)
     const GraphicsSettings& s = manager.Settings();
     const Case cases[] = {
         {"SetBitDepth", L"16", [&] { return s.bitDepth == 16; }, false},
+        {"SetBitDepth", L"deep", [&] { return s.bitDepth == 16; }, false},
         {"SetFiltering", L"3", [&] { return s.anisotropic; }, true},
         {"SetAA", L"5", [&] { return s.antiAlias == 36; }, true},
         {"SetFullScreen", L"TRUE", [&] { return s.fullscreen; }, true},
