@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace
@@ -39,6 +40,10 @@ struct BenchFolders
         setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
         // Sound mixes for nobody.
         setenv("ALSOFT_DRIVERS", "null", 1);
+        // A player past the start-up options screen: the start goes straight on.
+        std::filesystem::create_directories(root / "settings/quorvane/config");
+        std::ofstream(root / "settings/quorvane/config/UserConfig.xml")
+            << "<?xml version=\"1.0\"?><config show_startup_options=\"0\"><device/><device/></config>\n";
         FLAGS_minloglevel = google::GLOG_WARNING;
         BuildSkillTables();
     }

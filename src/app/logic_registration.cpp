@@ -1,8 +1,10 @@
 #include "app/logic_registration.h"
 
+#include "app/device_options.h"
 #include "app/login_screen.h"
 #include "app/options_windows.h"
 #include "game/lag_killer.h"
+#include "logic/graphics/device_options_manager.h"
 #include "logic/keys/keys_manager.h"
 #include "logic/options/options_manager.h"
 #include "managers/connect_manager.h"
@@ -10,13 +12,14 @@
 namespace
 {
 
-// DeviceOptionsManager, OptionsManager and KeysManager follow ConnectManager when they land.
+// The settings windows' managers follow ConnectManager.
 const std::vector<LogicRegistration> kRegistrations = {
     {managers::ConnectManager::kName, &CreateConnectManager},
-    {LagKillerManager::kName,
-     [](qvgui::BindingRegistry&) { return std::unique_ptr<ILogicHandler>(new LagKillerManager()); }},
+    {DeviceOptionsManager::kName, &CreateDeviceOptionsManager},
     {OptionsManager::kName, &CreateOptionsManager},
     {KeysManager::kName, &CreateKeysManager},
+    {LagKillerManager::kName,
+     [](qvgui::BindingRegistry&) { return std::unique_ptr<ILogicHandler>(new LagKillerManager()); }},
 };
 
 } // namespace

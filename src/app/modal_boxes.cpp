@@ -1,5 +1,7 @@
 #include "app/modal_boxes.h"
 
+#include "app/device_options.h"
+
 #include "core/utf8.h"
 #include "gui/toolkit/held_reference.h"
 #include "gui/widgets/qvgui_button.h"
@@ -171,18 +173,25 @@ void GameManagerSlots::MessageBoxNo()
     Answer(kMessageBoxAnsweredNo);
 }
 
+void GameManagerSlots::OnDeviceOptionsSet()
+{
+    ::OnDeviceOptionsSet();
+}
+
 namespace
 {
 QVGUI_SLOT_CONNECTOR(MessageBoxOk, GameManagerSlots, &GameManagerSlots::MessageBoxOk)
 QVGUI_SLOT_CONNECTOR(MessageBoxCancel, GameManagerSlots, &GameManagerSlots::MessageBoxCancel)
 QVGUI_SLOT_CONNECTOR(MessageBoxYes, GameManagerSlots, &GameManagerSlots::MessageBoxYes)
 QVGUI_SLOT_CONNECTOR(MessageBoxNo, GameManagerSlots, &GameManagerSlots::MessageBoxNo)
+QVGUI_SLOT_CONNECTOR(OnDeviceOptionsSet, GameManagerSlots, &GameManagerSlots::OnDeviceOptionsSet)
 
 constexpr qvgui::NamedSlot kAnswerSlots[] = {
     qvgui::slotOf<MessageBoxOkC>(),
     qvgui::slotOf<MessageBoxCancelC>(),
     qvgui::slotOf<MessageBoxYesC>(),
     qvgui::slotOf<MessageBoxNoC>(),
+    qvgui::slotOf<OnDeviceOptionsSetC>(),
 };
 } // namespace
 

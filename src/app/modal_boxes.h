@@ -33,6 +33,8 @@ public:
     void MessageBoxCancel();
     void MessageBoxYes();
     void MessageBoxNo();
+    // The start-up options screen's start button, after its save.
+    void OnDeviceOptionsSet();
 };
 
 // Presents message boxes through the GUI environment. Install registers bound::kGameManager with its four

@@ -1,6 +1,8 @@
 #include "app/start_game_controller.h"
 
 #include "app/client_hooks.h"
+#include "app/client_main.h"
+#include "app/device_options.h"
 #include "app/dialog_placement.h"
 #include "app/game_callbacks.h"
 #include "app/load_declarations.h"
@@ -334,9 +336,9 @@ std::string StartGameController(const StartOptions& options)
     InitRegionNames();
     LoadStringTable(parts);
 
-    const bool wantsOptionsScreen = parts.config->Settings().showStartupOptions || parts.config->IsFirstRun();
-    if (wantsOptionsScreen && commandLine.postPatch != PostPatchMode::Patch)
-        LOG(INFO) << "The start-up options screen is skipped: its window has not been built yet";
+    if (StartupOptionsScreenDue(*parts.config, commandLine.postPatch == PostPatchMode::Patch) &&
+        RunStartupOptionsScreen(*parts.irrlicht) == StartupScreenEnd::WindowClosed)
+        ShutdownAndExit();
     StartTextureCaches(parts, commandLine.postPatch == PostPatchMode::Regen);
     GameState = kGameStateRunning;
     return {};

@@ -745,6 +745,16 @@ void Config::SetShowServer(bool show)
     Store(&ClientSettings::showServer, "show_server", show);
 }
 
+void Config::SetShowStartupOptions(bool show)
+{
+    Store(&ClientSettings::showStartupOptions, "show_startup_options", show);
+}
+
+void Config::SetShowTaskbar(bool show)
+{
+    Store(&ClientSettings::showTaskbar, "show_taskbar", show);
+}
+
 void Config::SetGraphicsSettings(const GraphicsSettings& settings)
 {
     ApplyEngineMaterialDefaults(MaterialDefaultsFor(settings, false));

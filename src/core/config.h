@@ -255,6 +255,9 @@ public:
     void SetLogin(const std::string& login);
     void SetSavePassword(bool on);
     void SetShowServer(bool show);
+    // The graphics settings window's switches.
+    void SetShowStartupOptions(bool show);
+    void SetShowTaskbar(bool show);
     // Applies the game window's graphics: the engine's material defaults, the record, its `device` element,
     // and then everything is read back from the document.
     void SetGraphicsSettings(const GraphicsSettings& settings);

@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <vector>
+
 namespace platform
 {
 namespace
@@ -39,6 +41,34 @@ std::optional<ScreenRect> WindowManagerWorkArea(Display* display, Window root)
     return area;
 }
 
+// A 32-bit property of a window as longs; empty when it is missing or not of that type and size.
+std::vector<long> CardinalProperty(Display* display, Window window, const char* name, Atom type, long count)
+{
+    const Atom property = XInternAtom(display, name, True);
+    std::vector<long> values;
+    if (property == None)
+    {
+        return values;
+    }
+    Atom actualType = None;
+    int format = 0;
+    unsigned long got = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, count, False, type, &actualType, &format, &got,
+                           &remaining, &data) == Success &&
+        actualType == type && format == 32 && data != nullptr && got == static_cast<unsigned long>(count))
+    {
+        const long* items = reinterpret_cast<const long*>(data);
+        values.assign(items, items + count);
+    }
+    if (data != nullptr)
+    {
+        XFree(data);
+    }
+    return values;
+}
+
 class X11Desktop final : public Desktop
 {
 public:
@@ -58,6 +88,43 @@ public:
         }
         XCloseDisplay(display);
         return area;
+    }
+
+    std::optional<std::pair<int32_t, int32_t>> PrimaryScreenSize() const override
+    {
+        Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr)
+        {
+            return std::nullopt;
+        }
+        const int screen = DefaultScreen(display);
+        const std::pair<int32_t, int32_t> size{DisplayWidth(display, screen), DisplayHeight(display, screen)};
+        XCloseDisplay(display);
+        return size;
+    }
+
+    // The top extent of the frame the window manager puts round its active window.
+    int32_t CaptionHeight() const override
+    {
+        Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr)
+        {
+            return 0;
+        }
+        const Window root = DefaultRootWindow(display);
+        int32_t height = 0;
+        std::vector<long> active = CardinalProperty(display, root, "_NET_ACTIVE_WINDOW", XA_WINDOW, 1);
+        if (!active.empty() && active[0] != 0)
+        {
+            const std::vector<long> extents =
+                CardinalProperty(display, static_cast<Window>(active[0]), "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
+            if (extents.size() == 4 && extents[2] > 0 && extents[2] < 1000)
+            {
+                height = static_cast<int32_t>(extents[2]);
+            }
+        }
+        XCloseDisplay(display);
+        return height;
     }
 };
 

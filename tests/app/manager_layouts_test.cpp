@@ -2,6 +2,7 @@
 // exists once the managers are made, and building every listed dialog leaves no binding of theirs waiting
 // (a misspelt value or handler name, or a widget signal of the wrong kind, would wait for ever).
 #include "app/logic_registration.h"
+#include "app/modal_boxes.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/toolkit_environment.h"
 #include "services/logic_manager.h"
@@ -61,6 +62,8 @@ TEST(ManagerLayouts, EveryBoundSlotNameExists)
     qvgui::BindingRegistry& registry = gui.environment->getBindingRegistry();
     RegisteredManagers managers(registry);
     qvgui::QVGUIFactory dialogs(*gui.environment, "UI/XML/root.xml"); // registers the factory's slots
+    ModalBoxes boxes; // the game manager's slots
+    boxes.Install(*gui.environment);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(kLayoutFolder))
     {
         if (entry.path().extension() != ".xml")

@@ -4,6 +4,7 @@
 // out; when a hook that was filled goes empty, this test fails.
 #include "app/client_start_up_fixture.h"
 
+#include "app/device_options.h"
 #include "app/set_up_game.h"
 #include "app/ship_actions.h"
 #include "app/texture_caches.h"
@@ -136,6 +137,11 @@ const std::set<std::string> kOpenSeams = {
 
     "OptionsHooks.resetTutorial",
     "OptionsHooks.setDragSelectionMode",
+
+    "DeviceOptionsHooks.reloadPostProcessing",
+    "DeviceOptionsHooks.useOrthographicCamera",
+    "DeviceOptionsHooks.hardwareCursorMode",
+    "DeviceOptionsHooks.setHardwareCursorMode",
 };
 
 // Converts to any member type: the longest brace list of these a table takes is its member count.
@@ -378,6 +384,12 @@ Seams ReadSeams()
     {
         const OptionsHooks& hooks = GetOptionsHooks();
         seams.Add<OptionsHooks>("OptionsHooks", {QV_HOOK(resetTutorial), QV_HOOK(setDragSelectionMode)});
+    }
+    {
+        const DeviceOptionsHooks& hooks = GetDeviceOptionsHooks();
+        seams.Add<DeviceOptionsHooks>("DeviceOptionsHooks",
+                                      {QV_HOOK(reloadPostProcessing), QV_HOOK(useOrthographicCamera),
+                                       QV_HOOK(hardwareCursorMode), QV_HOOK(setHardwareCursorMode)});
     }
     // The installed receivers: read by putting back what was there.
     EventLineSink* sink = SetEventLineSink(nullptr);

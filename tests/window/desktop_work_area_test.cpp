@@ -16,4 +16,16 @@ TEST(DesktopWorkAreaTest, TheScreenIsTheWorkAreaWithoutAWindowManager)
     EXPECT_GT(area->bottom, 0);
 }
 
+// The primary screen is the X screen; without a window manager no frame has a title bar.
+TEST(DesktopWorkAreaTest, TheScreenSizeIsTheXScreensAndNoCaptionWithoutAWindowManager)
+{
+    const auto area = platform::SystemDesktop().WorkArea();
+    const auto screen = platform::SystemDesktop().PrimaryScreenSize();
+    ASSERT_TRUE(area.has_value());
+    ASSERT_TRUE(screen.has_value());
+    EXPECT_EQ(screen->first, area->right);
+    EXPECT_EQ(screen->second, area->bottom);
+    EXPECT_EQ(platform::SystemDesktop().CaptionHeight(), 0);
+}
+
 } // namespace

@@ -26,12 +26,8 @@ TEST(LoginDialogPicture, TheDialogFilledFromTheSettingsMatchesTheReference)
     ASSERT_NE(device, nullptr);
     {
         PictureGui gui(device);
-        auto* strings = new qvgui::StringTable();
-        irr::io::IReadFile* file =
-            device->getFileSystem()->createAndOpenFile("UI/XML/StringTables/strings_us.xml");
-        ASSERT_NE(file, nullptr);
-        ASSERT_TRUE(strings->load(file));
-        file->drop();
+        qvgui::StringTable* strings = LoadDataStringTable(device);
+        ASSERT_NE(strings, nullptr);
 
         FakeLoginHost host;
         qvgui::QVGUIFactory dialogs(*gui.environment, "UI/XML/root.xml");

@@ -228,21 +228,14 @@ std::span<const qvgui::NamedSlot> ConnectManager::Slots()
 
 ConnectManager::ConnectManager(qvgui::BindingRegistry& registry, LoginHost& host, LoginScreenParts parts)
     : lastSteamAuthAttempt(GameClock - 2000), statusRequests(ServerStatusUrl(host.WebHost())), host_(host),
-      parts_(std::move(parts)), registry_(registry)
+      parts_(std::move(parts)), registry_(registry), values_(kName, kTextValues, kFlagValues)
 {
     registration_ = qvgui::BindingRegistration(registry, kConnectSlots, kHolderName, this);
-    for (const std::string_view name : kTextValues)
-        textValues_.try_emplace(std::string(name));
-    for (const std::string_view name : kFlagValues)
-        flagValues_.try_emplace(std::string(name));
-    for (auto& [name, signal] : textValues_)
-        registry.AddSignal({kName, name}, &signal);
-    for (auto& [name, signal] : flagValues_)
-        registry.AddSignal({kName, name}, &signal);
+    values_.Register(registry);
     registry.AddSignal({kName, std::string(kFocusDefault)}, &focusDefault_);
-    statusOutputs_ = {&textValues_.at("static_server_status_icon"), &textValues_.at("static_server_status_text"),
-                      &flagValues_.at("static_server_status_text_visible"),
-                      &flagValues_.at("static_server_status_text_long_visible")};
+    statusOutputs_ = {values_.Text("static_server_status_icon"), values_.Text("static_server_status_text"),
+                      values_.Flag("static_server_status_text_visible"),
+                      values_.Flag("static_server_status_text_long_visible")};
     host_.StopPacketReplay();
 
     servers.push_back({"Halcyon (Main Server)", WidenBytes(kDefaultGameHost), L"3030"});
@@ -266,33 +259,18 @@ ConnectManager::~ConnectManager()
     }
     ClearCharacters();
     registration_.clear();
-    for (auto& [name, signal] : textValues_)
-        registry_.RemoveSignal({kName, name}, &signal);
-    for (auto& [name, signal] : flagValues_)
-        registry_.RemoveSignal({kName, name}, &signal);
+    values_.Unregister(registry_);
     registry_.RemoveSignal({kName, std::string(kFocusDefault)}, &focusDefault_);
 }
 
 void ConnectManager::EmitText(std::string_view name, const std::wstring& text)
 {
-    const auto found = textValues_.find(name);
-    if (found == textValues_.end())
-    {
-        LOG(ERROR) << "ConnectManager has no text value " << name;
-        return;
-    }
-    found->second.emit(ToIrr(text));
+    values_.EmitText(name, ToIrr(text));
 }
 
 void ConnectManager::EmitFlag(std::string_view name, bool value)
 {
-    const auto found = flagValues_.find(name);
-    if (found == flagValues_.end())
-    {
-        LOG(ERROR) << "ConnectManager has no flag value " << name;
-        return;
-    }
-    found->second.emit(value);
+    values_.EmitFlag(name, value);
 }
 
 void ConnectManager::HostChanged(const irr::core::stringw& text)

@@ -8,6 +8,7 @@
 #include "core/sigslot.h"
 #include "gui/bound_values/bound_values.h"
 #include "gui/toolkit/binding_registry.h"
+#include "logic/bound_value_table.h"
 #include "logic/login/login_host.h"
 #include "logic/login/login_scene.h"
 #include "logic/login/server_status.h"
@@ -273,8 +274,7 @@ private:
     LoginHost& host_;
     LoginScreenParts parts_;
     qvgui::BindingRegistry& registry_;
-    std::map<std::string, bound::TextValue, std::less<>> textValues_;
-    std::map<std::string, bound::FlagValue, std::less<>> flagValues_;
+    BoundValueTable values_;
     bound::NoneValue focusDefault_;
     // The four values the status is shown on.
     ServerStatusOutputs statusOutputs_;

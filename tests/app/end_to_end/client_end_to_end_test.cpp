@@ -7,6 +7,7 @@
 #include "support/spawn_arguments.h"
 #include "support/temp_folder.h"
 #include "support/test_server_process.h"
+#include "support/settings_on_disk.h"
 #include "support/tga_image.h"
 #include "support/x11_window_name.h"
 
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -264,8 +266,8 @@ std::string WriteLoginSettings(const TempFolder& home, int port)
     return settings;
 }
 
-// The client's window is up and its login dialog built: a keyboard for it.
-Keyboard AtTheLoginDialog()
+// Waits (up to half a minute) until the client's window is there.
+void WaitForTheClientWindow()
 {
     Display* display = XOpenDisplay(nullptr);
     if (display != nullptr)
@@ -275,6 +277,12 @@ Keyboard AtTheLoginDialog()
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         XCloseDisplay(display);
     }
+}
+
+// The client's window is up and its login dialog built: a keyboard for it.
+Keyboard AtTheLoginDialog()
+{
+    WaitForTheClientWindow();
     // The window comes with the loading screen; the dialog once the set-up is done.
     std::this_thread::sleep_for(std::chrono::seconds(5));
     return Keyboard();
@@ -291,6 +299,154 @@ constexpr int CharacterButtonY(int button) { return 185 + (button - 1) * 64; }
 constexpr int kNewCharacterNameX = 466;
 constexpr int kCreateCharacterX = 610;
 constexpr int kNewCharacterY = 524;
+
+// Places in the start-up options screen's layout (data/UI/XML/startup_options.xml), in the window: the
+// dialog, the level list and its first entry, the start-up box, the start button, and the rows that the
+// display's size (the resolution) and the available memory (the full-quality box) decide.
+constexpr int kStartupLeft = 312;
+constexpr int kStartupTop = 200;
+constexpr int kStartupWidth = 400;
+constexpr int kStartupHeight = 230;
+constexpr int kStartupLevelX = 584;
+constexpr int kStartupLevelY = 251;
+constexpr int kStartupFirstEntryY = 271;
+constexpr int kStartupShowBoxX = 340;
+constexpr int kStartupShowBoxY = 366;
+constexpr int kStartupStartX = 629;
+constexpr int kStartupStartY = 403;
+constexpr int kStartupResolutionRowTop = 70;
+constexpr int kStartupResolutionRowBottom = 92;
+constexpr int kStartupMemoryRowTop = 130;
+constexpr int kStartupMemoryRowBottom = 152;
+
+std::vector<uint8_t> WindowPixels(int left, int top, int width, int height);
+
+// The client's window is up (within half a minute) and the start-up options screen drawn: a keyboard (and
+// mouse) for it, asked again until it finds the window.
+void AtTheStartupScreen(std::optional<Keyboard>& keyboard)
+{
+    for (int tries = 0; tries < 300; ++tries)
+    {
+        keyboard.emplace();
+        if (keyboard->Ready())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // Drawn: the dialog's title bar is no longer black.
+    for (int tries = 0; tries < 300; ++tries)
+    {
+        const std::vector<uint8_t> title = WindowPixels(kStartupLeft, kStartupTop, kStartupWidth, 4);
+        if (std::any_of(title.begin(), title.end(), [](uint8_t v) { return v > 0; }))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+// As a new player: with untick, the start-up box is unticked; then Start.
+void PressStartOnTheStartupScreen(Keyboard& keyboard, bool untick)
+{
+    if (untick)
+        keyboard.Click(kStartupShowBoxX, kStartupShowBoxY);
+    keyboard.Click(kStartupStartX, kStartupStartY);
+}
+
+// A rectangle of the client's window as RGB bytes, rows from the top; empty when it cannot be read.
+std::vector<uint8_t> WindowPixels(int left, int top, int width, int height)
+{
+    std::vector<uint8_t> rgb;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return rgb;
+    const Window window = FindWindowNamed(display, DefaultRootWindow(display), "Quorvane");
+    XImage* image = window != 0 ? XGetImage(display, window, left, top, static_cast<unsigned>(width),
+                                            static_cast<unsigned>(height), AllPlanes, ZPixmap)
+                                : nullptr;
+    if (image != nullptr)
+    {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                rgb.push_back(static_cast<uint8_t>((pixel & image->red_mask) >> 16));
+                rgb.push_back(static_cast<uint8_t>((pixel & image->green_mask) >> 8));
+                rgb.push_back(static_cast<uint8_t>(pixel & image->blue_mask));
+            }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return rgb;
+}
+
+// How many pixels of two RGB pictures of one size differ by more than a rounding, the masked rows (from, to)
+// left out.
+int DifferingPixels(const std::vector<uint8_t>& a, const std::string& b, int width, int height,
+                    const std::vector<std::pair<int, int>>& masked)
+{
+    int differing = 0;
+    for (int y = 0; y < height; ++y)
+    {
+        if (std::any_of(masked.begin(), masked.end(),
+                        [y](const std::pair<int, int>& rows) { return y >= rows.first && y < rows.second; }))
+            continue;
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c)
+            {
+                const std::size_t at = static_cast<std::size_t>((y * width + x) * 3 + c);
+                if (std::abs(int(a[at]) - int(uint8_t(b[at]))) > 12)
+                {
+                    ++differing;
+                    break;
+                }
+            }
+    }
+    return differing;
+}
+
+// The window's rectangle comes to match a stored binary PPM of the end-to-end references within half a
+// minute (the client draws at its own pace), the masked rows (from, to) left out, a few pixels allowed to
+// differ slightly. QV_UPDATE_REFERENCES=1 stores the rectangle once the client has drawn it.
+void ExpectWindowMatchesReference(int left, int top, int width, int height, const std::string& name,
+                                  const std::vector<std::pair<int, int>>& masked)
+{
+    const std::string path = std::string(QV_E2E_REFERENCE_DIR "/") + name + ".ppm";
+    const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    const std::size_t size = static_cast<std::size_t>(width * height * 3);
+    if (const char* update = std::getenv("QV_UPDATE_REFERENCES"); update != nullptr && std::string(update) == "1")
+    {
+        // Drawn: its pixels have stopped changing.
+        std::vector<uint8_t> last;
+        for (int tries = 0; tries < 60; ++tries)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            std::vector<uint8_t> now = WindowPixels(left, top, width, height);
+            if (now.size() == size && now == last && std::any_of(now.begin(), now.end(), [](uint8_t v) { return v > 0; }))
+                break;
+            last = std::move(now);
+        }
+        std::ofstream(path, std::ios::binary) << header << std::string(last.begin(), last.end());
+    }
+    const std::string stored = ReadFile(path);
+    ASSERT_EQ(stored.size(), header.size() + size) << path << " is missing or of another size";
+    ASSERT_EQ(stored.substr(0, header.size()), header);
+    const std::string reference = stored.substr(header.size());
+    std::vector<uint8_t> rgb;
+    int differing = width * height;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (differing > width * height / 200 && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        rgb = WindowPixels(left, top, width, height);
+        if (rgb.size() == size)
+            differing = DifferingPixels(rgb, reference, width, height, masked);
+    }
+    if (differing > width * height / 200)
+    {
+        const std::string actual = std::string(QV_TEST_OUTPUT_DIR "/") + name + ".actual.ppm";
+        std::ofstream(actual, std::ios::binary) << header << std::string(rgb.begin(), rgb.end());
+        ADD_FAILURE() << differing << " pixels differ from " << path << "; the window's are in " << actual;
+    }
+}
 
 void TypeLoginAndConnect(Keyboard& keyboard, const std::string& login, const std::string& password)
 {
@@ -317,8 +473,12 @@ TEST(ClientEndToEnd, ConnectsReconnectsAndShutsDownInOrderThenStartsAgainFromIts
     {
         TestServerProcess server("reconnect");
         ASSERT_GT(server.Port(), 0);
-        ClientProcess client(home, server.Port());
+        ClientProcess client(home, server.Port(), QV_DATA_DIR, "", {"ALSOFT_DRIVERS=null"}, {}, QV_CLIENT, true);
         ASSERT_TRUE(client.Started());
+        std::optional<Keyboard> keyboard;
+        AtTheStartupScreen(keyboard);
+        ASSERT_TRUE(keyboard->Ready());
+        PressStartOnTheStartupScreen(*keyboard, true);
         ExpectLines(server, {"asked-for-globals", "ponged", "closed", "asked-for-globals", "reconnected",
                              "ponged-again"});
         ASSERT_TRUE(CloseClientWindow());
@@ -345,6 +505,63 @@ TEST(ClientEndToEnd, ConnectsReconnectsAndShutsDownInOrderThenStartsAgainFromIts
     const std::string appended = ReadFile(log);
     EXPECT_NE(appended.find("Settings read from " + settings), std::string::npos);
     EXPECT_NE(appended.find("Settings created in"), std::string::npos) << "the first start's lines stay";
+}
+
+// A new player's first start shows the start-up options screen; "Low" chosen, the start-up box unticked and
+// Start pressed, the client goes on to its login screen with the choice saved, and the next start goes
+// there at once.
+TEST(ClientEndToEnd, AFirstStartAsksForTheGraphicsSettingsAndTheNextGoesStraightOn)
+{
+    TempFolder home;
+    {
+        TestServerProcess server("silent");
+        ASSERT_GT(server.Port(), 0);
+        ClientProcess client(home, server.Port(), QV_DATA_DIR, "", {"ALSOFT_DRIVERS=null"}, {}, QV_CLIENT, true);
+        ASSERT_TRUE(client.Started());
+        std::optional<Keyboard> keyboard;
+        AtTheStartupScreen(keyboard);
+        ASSERT_TRUE(keyboard->Ready());
+        keyboard->Click(kStartupLevelX, kStartupLevelY);
+        keyboard->Click(kStartupLevelX, kStartupFirstEntryY);
+        keyboard->Click(kStartupShowBoxX, kStartupShowBoxY);
+        ExpectWindowMatchesReference(kStartupLeft, kStartupTop, kStartupWidth, kStartupHeight, "startup_screen_low",
+                                     {{kStartupResolutionRowTop, kStartupResolutionRowBottom},
+                                      {kStartupMemoryRowTop, kStartupMemoryRowBottom}});
+        keyboard->Click(kStartupStartX, kStartupStartY);
+        // Connected after the set-up, from the main loop: the screen has ended and the login screen is up.
+        ASSERT_EQ(server.ReadLine(), "asked-for-globals");
+        CloseAndExpectBothPassed(server, client);
+    }
+    const std::string settings = home.File("settings/quorvane/config/UserConfig.xml");
+    EXPECT_EQ(SettingOnDisk(settings, "show_startup_options"), "0");
+    EXPECT_EQ(SettingOnDisk(settings, "graphics_level", true), "LOW");
+    EXPECT_EQ(SettingOnDisk(settings, "aa", true), "1");
+
+    {
+        TestServerProcess server("silent");
+        ClientProcess client(home, server.Port());
+        ASSERT_EQ(server.ReadLine(), "asked-for-globals");
+        CloseAndExpectBothPassed(server, client);
+    }
+    const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
+    const std::string shown = "The start-up options screen is shown";
+    ASSERT_NE(log.find(shown), std::string::npos);
+    EXPECT_EQ(log.find(shown, log.find(shown) + 1), std::string::npos) << "shown again at the second start";
+}
+
+// Closing the window on the start-up options screen ends the client in order.
+TEST(ClientEndToEnd, ClosingTheWindowOnTheStartupScreenEndsInOrder)
+{
+    TempFolder home;
+    ClientProcess client(home, 0, QV_DATA_DIR, "", {"ALSOFT_DRIVERS=null"}, {}, QV_CLIENT, true);
+    ASSERT_TRUE(client.Started());
+    std::optional<Keyboard> keyboard;
+    AtTheStartupScreen(keyboard);
+    ASSERT_TRUE(CloseClientWindow());
+    EXPECT_EQ(client.Wait(), 0);
+    const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
+    EXPECT_NE(log.find("The window was closed on the start-up options screen"), std::string::npos);
+    EXPECT_NE(log.find("Quorvane ended"), std::string::npos);
 }
 
 // The world arrives (SC_newcontrol, then the player's ship, a station, a wormhole and another ship) and the

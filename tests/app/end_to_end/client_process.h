@@ -11,6 +11,8 @@
 #include <X11/Xlib.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,11 +34,21 @@ public:
     // With display empty, the test's own display; with kNoDisplay, none. The sound's settings (ALSOFT_*)
     // are the given ones; the options follow the data folder on the command line. program is the client's
     // executable (a copy of it elsewhere, for one).
+    // A home without settings gets those of a player who has been past the start-up options screen, unless
+    // firstStart asks for the start of a new player.
     ClientProcess(const TempFolder& home, int serverPort, const std::string& dataFolder = QV_DATA_DIR,
                   const std::string& display = "",
                   const std::vector<std::string>& soundEnvironment = {"ALSOFT_DRIVERS=null"},
-                  const std::vector<std::string>& options = {}, const std::string& program = QV_CLIENT)
+                  const std::vector<std::string>& options = {}, const std::string& program = QV_CLIENT,
+                  bool firstStart = false)
     {
+        const std::string settings = home.File("settings/quorvane/config/UserConfig.xml");
+        if (!firstStart && !std::filesystem::exists(settings))
+        {
+            std::filesystem::create_directories(std::filesystem::path(settings).parent_path());
+            std::ofstream(settings) << "<?xml version=\"1.0\" ?>\n<config show_startup_options=\"0\"><device/>"
+                                       "<device/></config>\n";
+        }
         std::vector<std::string> environment = soundEnvironment;
         for (char** variable = environ; *variable != nullptr; ++variable)
             if (std::strncmp(*variable, "XDG_", 4) != 0 && std::strncmp(*variable, "QUORVANE_", 9) != 0 &&

@@ -71,7 +71,7 @@ protected:
         WriteFile(data + "/UI/XML/root.xml",
                   R"(<?xml version="1.0" encoding="utf-8"?><root><dialog xml="UI/XML/news_test.xml"/></root>)");
         fs::create_directories(home_.File("settings/quorvane/config"));
-        WriteFile(SettingsFile(), R"(<?xml version="1.0"?><config webserver="127.0.0.1:)" +
+        WriteFile(SettingsFile(), R"(<?xml version="1.0"?><config show_startup_options="0" webserver="127.0.0.1:)" +
                                       std::to_string(server_->Port()) + R"("/>)");
 
         StartOptions options;
