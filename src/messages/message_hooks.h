@@ -10,6 +10,10 @@
 
 class BufIn;
 class SpaceObject;
+namespace irr::video
+{
+class ITexture;
+}
 class Visage;
 class VisageSkin;
 
@@ -139,5 +143,9 @@ struct ServerMessageHooks
     void (*updateLevelDisplay)(int32_t experienceToGo, double progress, double level) = nullptr;
     // When the tutorial hint shown now is of that kind, it counts as answered (closing it is not "unseen").
     void (*answerMissionHint)(MissionTutorialHint hint) = nullptr;
+    // The built dialog of that name (any instance) is made visible; false when there is no such dialog.
+    bool (*showDialog)(const char* dialog) = nullptr;
+    // A texture loaded through the GUI environment's video driver; null without one or when loading fails.
+    irr::video::ITexture* (*loadGuiTexture)(const char* path) = nullptr;
 };
 ServerMessageHooks& GetServerMessageHooks();
