@@ -329,7 +329,8 @@ Seams ReadSeams()
                                        QV_HOOK(selectDialogTab),
                                        QV_HOOK(hasSceneManager), QV_HOOK(postProcessorPaused),
                                        QV_HOOK(addHyperspaceEffect), QV_HOOK(addHyperspaceEffectLow),
-                                       QV_HOOK(updateLevelDisplay), QV_HOOK(answerMissionHint)});
+                                       QV_HOOK(updateLevelDisplay), QV_HOOK(answerMissionHint),
+                                       QV_HOOK(showDialog), QV_HOOK(loadGuiTexture)});
     }
     {
         const UniverseHooks& hooks = GetUniverseHooks();
