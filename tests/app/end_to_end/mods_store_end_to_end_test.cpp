@@ -1,0 +1,31 @@
+// The store's purchase result and the mod table in the client program against the scripted test server.
+#include "app/end_to_end/end_to_end_client.h"
+
+// A successful space-point purchase puts up the "Purchase Success" box: under it the client answers pings
+// (the probe shows the box) while the mod table and a target from the server wait; Return closes it, the
+// waiting messages come through (the station is targeted, the server checks it) and the probe counts the mods.
+TEST(ClientEndToEnd, APurchaseBoxHoldsTheModTableUntilThePlayerClosesIt)
+{
+    TempFolder home;
+    TestServerProcess server("mods-store");
+    ASSERT_GT(server.Port(), 0);
+    ClientProcess client(home, server.Port());
+    ASSERT_TRUE(client.Started());
+    ExpectLines(server, {"asked-for-globals", "objects", "control", "box-up"});
+    EXPECT_EQ(server.ReadLineWithin(std::chrono::milliseconds(1500)), std::nullopt)
+        << "the target came through while the box was up";
+    Keyboard keyboard;
+    ASSERT_TRUE(keyboard.Ready());
+    keyboard.Stroke(XK_Return);
+    ExpectLines(server, {"box-closed", "mods"});
+    CloseAndExpectBothPassed(server, client);
+    const std::string objects = " galaxy=3 objects=500:SOB_SPACESHIP:300,0 600:SOB_SPACEBASE:300,0 detached=";
+    EXPECT_EQ(ProbeLines(home), (std::vector<std::string>{
+                                    "probe ship=0 docked=0" + objects,
+                                    "probe ship=500 docked=0" + objects,
+                                    "probe ship=500 docked=0" + objects + " box=Purchase Success",
+                                    "probe ship=500 docked=0" + objects + " mods=3",
+                                }));
+    const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
+    EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a store or mod message was refused";
+}
