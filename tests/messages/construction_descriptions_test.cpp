@@ -33,7 +33,8 @@ struct Material
     std::string name;
 };
 
-WireBytes CostFields(const std::vector<Material>& materials, const std::vector<Material>& periodic, int64_t cost)
+WireBytes CostFields(const std::vector<Material>& materials, const std::vector<Material>& periodic,
+                     int64_t cost)
 {
     WireBytes bytes;
     bytes.I16(static_cast<int16_t>(materials.size()));
@@ -50,7 +51,17 @@ WireBytes CostFields(const std::vector<Material>& materials, const std::vector<M
 WireBytes ItemRecord(int32_t id, uint16_t flags, int32_t size, int32_t weight, int16_t tech)
 {
     WireBytes bytes;
-    bytes.I8(5).I16(7).I32(id).I32(1).U16(flags).Str("Hull plate").I32(size).I32(weight).I16(tech).I8(4).I32(0);
+    bytes.I8(5)
+        .I16(7)
+        .I32(id)
+        .I32(1)
+        .U16(flags)
+        .Str("Hull plate")
+        .I32(size)
+        .I32(weight)
+        .I16(tech)
+        .I8(4)
+        .I32(0);
     return bytes;
 }
 } // namespace
@@ -122,11 +133,12 @@ TEST(BlueprintDescription, GoesToTheTabWithItsLeadingTextAndId)
     harness.Dispatch(kBlueprintDesc, withLead);
     // Exactly two bytes after the costs: they are the id, the leading text is empty.
     harness.Dispatch(kBlueprintDesc, idOnly);
-    EXPECT_EQ(harness.TakeCalls(), (std::vector<std::string>{
-                                       "ConstructionManager::ShowBlueprintDescription 42 A station kit|Steel: "
-                                       "1500\n\nMisc. Details:\n",
-                                       "ConstructionManager::ShowBlueprintDescription 9 |Steel: 1500\n\nMisc. "
-                                       "Details:\n"}));
+    EXPECT_EQ(
+        harness.TakeCalls(),
+        (std::vector<std::string>{"ConstructionManager::ShowBlueprintDescription 42 A station kit|Steel: "
+                                  "1500\n\nMisc. Details:\n",
+                                  "ConstructionManager::ShowBlueprintDescription 9 |Steel: 1500\n\nMisc. "
+                                  "Details:\n"}));
     // Every cut is refused but one: two bytes of the leading text read as an id, as the layout says.
     EXPECT_EQ(harness.CutsNotRefused(kBlueprintDesc, withLead), std::vector<size_t>{cost.size() + 2});
 }
@@ -142,8 +154,9 @@ TEST(BlueprintDescription, AnUnknownLocaleLeavesNumbersUngroupedAndTheTabWithout
     EXPECT_TRUE(log.Errors().empty());
     harness.AddManager<RecordingConstructionManager>(managers::ConstructionManager::kName);
     harness.Dispatch(kBlueprintDesc, payload);
-    EXPECT_EQ(harness.Calls(), (std::vector<std::string>{
-                                   "ConstructionManager::ShowBlueprintDescription 3 |Steel: 1500\n\nMisc. Details:\n"}));
+    EXPECT_EQ(harness.Calls(),
+              (std::vector<std::string>{
+                  "ConstructionManager::ShowBlueprintDescription 3 |Steel: 1500\n\nMisc. Details:\n"}));
 }
 
 TEST(ConstructionDescription, TheTabsItemTakesTheRecordAndItsDescription)
@@ -162,10 +175,12 @@ TEST(ConstructionDescription, TheTabsItemTakesTheRecordAndItsDescription)
     bytes.insert(bytes.end(), texts.begin(), texts.end());
 
     harness.Dispatch(kConstructionDesc, bytes);
-    EXPECT_EQ(harness.TakeCalls(), (std::vector<std::string>{"ConstructionManager::SetConstructionItemDescription 77",
-                                                             "ConstructionManager::ShowConstructionDescription"}));
-    EXPECT_EQ(tab.descriptions[77], "Tech: 3\nArmour for stations\nHull +5%\n[Neurobound]\nWeight: 2,500\nSize: "
-                                    "1,234,567");
+    EXPECT_EQ(harness.TakeCalls(),
+              (std::vector<std::string>{"ConstructionManager::SetConstructionItemDescription 77",
+                                        "ConstructionManager::ShowConstructionDescription"}));
+    EXPECT_EQ(tab.descriptions[77],
+              "Tech: 3\nArmour for stations\nHull +5%\n[Neurobound]\nWeight: 2,500\nSize: "
+              "1,234,567");
     EXPECT_EQ(tab.items[77]->m_itemId, 77);
     EXPECT_EQ(tab.items[77]->m_name, "Hull plate");
 

@@ -24,7 +24,8 @@ struct Parameter
 };
 
 // One mod of the table: id, name, texts, tech range 2..9, kept byte 1, forced upgrade 64, its parameters.
-void AppendMod(WireBytes& bytes, int32_t id, const std::string& name, const std::vector<Parameter>& parameters)
+void AppendMod(WireBytes& bytes, int32_t id, const std::string& name,
+               const std::vector<Parameter>& parameters)
 {
     bytes.I32(id).Str(name).Str("Adds $DAMAGE$").Str("").I16(2).I16(9).U8(1).I64(64);
     bytes.I32(static_cast<int32_t>(parameters.size()));

@@ -29,7 +29,8 @@ TEST(ExportVendibles, OpensATextEntryThatSendsNothingBack)
     harness.Dispatch(kExportVendibles, WireBytes().Str(""));
     EXPECT_EQ(harness.TakeCalls(),
               (std::vector<std::string>{
-                  "GenericEntryManager::OpenEntry Copy me to use in import and safekeeping.|17:Ore:120;18:Gold:9000 "
+                  "GenericEntryManager::OpenEntry Copy me to use in import and "
+                  "safekeeping.|17:Ore:120;18:Gold:9000 "
                   "-| 15 700",
                   "GenericEntryManager::OpenEntry Copy me to use in import and safekeeping.| -| 15 700"}));
     EXPECT_EQ(harness.CutsNotRefused(kExportVendibles, WireBytes().Str("abc")), std::vector<size_t>{});

@@ -29,13 +29,17 @@ struct BoxCalls : MessageBoxPresenter
     ~BoxCalls() override { SetMessageBoxPresenter(previous); }
     int32_t Show(const MessageBoxRequest& request) override
     {
-        const std::string icon = request.image != nullptr ? request.image->getName().getPath().c_str() : "none";
-        MessageHarness::RecordCall("box " + NarrowForLog(request.caption) + "|" + NarrowForLog(request.text) + " " +
-                                   std::to_string(request.buttons) + " " + std::to_string(request.style) + " " +
-                                   icon);
+        const std::string icon =
+            request.image != nullptr ? request.image->getName().getPath().c_str() : "none";
+        MessageHarness::RecordCall("box " + NarrowForLog(request.caption) + "|" + NarrowForLog(request.text) +
+                                   " " + std::to_string(request.buttons) + " " +
+                                   std::to_string(request.style) + " " + icon);
         return kMessageBoxAnsweredOk;
     }
-    int32_t ShowTextInput(const TextInputBoxRequest&, std::wstring&) override { return kMessageBoxAnsweredCancel; }
+    int32_t ShowTextInput(const TextInputBoxRequest&, std::wstring&) override
+    {
+        return kMessageBoxAnsweredCancel;
+    }
 
     MessageBoxPresenter* previous;
 };
@@ -90,25 +94,33 @@ TEST_F(StoreFixture, APurchaseResultIsKeptByItsKindAndShownWithItsTitleAndIcon)
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {1, 0,
+        {1,
+         0,
          {"StoreManager::SetLastSubscriptionResult " + now + " Success!",
-          "box Purchase Success|Subscription time added successfully, you are now receiving full subscription "
+          "box Purchase Success|Subscription time added successfully, you are now receiving full "
+          "subscription "
           "benefits! 1 0 ui/dialogs/icon_info.png"}},
-        {1, 1,
+        {1,
+         1,
          {"StoreManager::SetLastPurchaseResult " + now + " Success!",
-          "box Purchase Success|Space Point purchase processed successfully, your space points are available to use "
+          "box Purchase Success|Space Point purchase processed successfully, your space points are available "
+          "to use "
           "immediately! 1 0 ui/dialogs/icon_info.png"}},
-        {1, 2,
+        {1,
+         2,
          {"StoreManager::SetLastPurchaseResult " + now + " Success!",
-          "box Purchase Success|SPEX purchase processed successfully, your SPEX item can be found inside your "
+          "box Purchase Success|SPEX purchase processed successfully, your SPEX item can be found inside "
+          "your "
           "storage. Sell it to other players to recieve credits! 1 0 ui/dialogs/icon_info.png"}},
         // A kind the store does not know: nothing kept, nothing shown.
         {1, 3, {}},
         // A failure shows the server's own text.
-        {0, 1,
+        {0,
+         1,
          {"StoreManager::SetLastPurchaseResult " + now + " Card declined",
           "box Purchase Error|Card declined 1 2 ui/dialogs/icon_stop.png"}},
-        {0, 0,
+        {0,
+         0,
          {"StoreManager::SetLastSubscriptionResult " + now + " Card declined",
           "box Purchase Error|Card declined 1 2 ui/dialogs/icon_stop.png"}},
     };
@@ -157,7 +169,8 @@ TEST_F(StoreFixture, SpexAvailabilityIsKeptWhenTheStoreIsThere)
     EXPECT_TRUE(log.Errors().empty());
     harness.AddManager<RecordingStoreManager>(managers::StoreManager::kName);
     harness.Dispatch(kStoreInfo, payload);
-    EXPECT_EQ(harness.TakeCalls(), std::vector<std::string>{"StoreManager::SetSpexAvailability 0 Region locked"});
+    EXPECT_EQ(harness.TakeCalls(),
+              std::vector<std::string>{"StoreManager::SetSpexAvailability 0 Region locked"});
     EXPECT_EQ(harness.CutsNotRefused(kStoreInfo, payload), std::vector<size_t>{});
     EXPECT_TRUE(harness.Calls().empty());
 }

@@ -50,10 +50,11 @@ TEST(Transwarp, OpensTheWindowWithItsListJumpAndReach)
     empty.insert(empty.end(), tail.begin(), tail.end());
     harness.Dispatch(kTranswarp, empty);
     EXPECT_EQ(harness.TakeCalls(),
-              (std::vector<std::string>{"TranswarpManager::SetDestinations 12 -3 40", "TranswarpManager::SetJump 7 2500",
-                                        "TranswarpManager::UpdateDestinationTable", "show TranswarpManager",
-                                        "TranswarpManager::SetDestinations", "TranswarpManager::SetJump 7 2500",
-                                        "TranswarpManager::UpdateDestinationTable", "show TranswarpManager"}));
+              (std::vector<std::string>{
+                  "TranswarpManager::SetDestinations 12 -3 40", "TranswarpManager::SetJump 7 2500",
+                  "TranswarpManager::UpdateDestinationTable", "show TranswarpManager",
+                  "TranswarpManager::SetDestinations", "TranswarpManager::SetJump 7 2500",
+                  "TranswarpManager::UpdateDestinationTable", "show TranswarpManager"}));
     EXPECT_EQ(harness.CutsNotRefused(kTranswarp, payload), std::vector<size_t>{});
     EXPECT_TRUE(harness.Calls().empty());
     EXPECT_TRUE(window.destinations.empty());
@@ -83,9 +84,9 @@ TEST(Transwarp, WithoutItsDialogTheWindowIsStillFilled)
     harness.AddManager<RecordingTranswarpManager>(managers::TranswarpManager::kName);
     GetServerMessageHooks().showDialog = [](const char*) { return false; };
     harness.Dispatch(kTranswarp, WireBytes().I32(0).I32(1).I32(2));
-    EXPECT_EQ(harness.Calls(), (std::vector<std::string>{"TranswarpManager::SetDestinations",
-                                                         "TranswarpManager::SetJump 1 2",
-                                                         "TranswarpManager::UpdateDestinationTable"}));
+    EXPECT_EQ(harness.Calls(),
+              (std::vector<std::string>{"TranswarpManager::SetDestinations", "TranswarpManager::SetJump 1 2",
+                                        "TranswarpManager::UpdateDestinationTable"}));
 }
 
 TEST(FullService, SpacePointsRefreshTheBuyOfferOnlyWithoutCharges)
@@ -96,9 +97,9 @@ TEST(FullService, SpacePointsRefreshTheBuyOfferOnlyWithoutCharges)
     harness.Dispatch(kSpacePoints, WireBytes().I64(12));
     general.fullServiceCharges = 4;
     harness.Dispatch(kSpacePoints, WireBytes().I64(-1));
-    EXPECT_EQ(harness.TakeCalls(),
-              (std::vector<std::string>{"GeneralPropManager::SetSpacePoints 12", "GeneralPropManager::UpdateBuyService",
-                                        "GeneralPropManager::SetSpacePoints -1"}));
+    EXPECT_EQ(harness.TakeCalls(), (std::vector<std::string>{"GeneralPropManager::SetSpacePoints 12",
+                                                             "GeneralPropManager::UpdateBuyService",
+                                                             "GeneralPropManager::SetSpacePoints -1"}));
     EXPECT_EQ(harness.CutsNotRefused(kSpacePoints, WireBytes().I64(12)), std::vector<size_t>{});
 }
 

@@ -817,11 +817,7 @@ def scenario_mods_store(conn, args):
     probe_step(conn, "box-up", skipped)
     conn.send_packet(SC_MODSYSTEMSTATE, mod_table_payload([(1, "Keen"), (2, "Light"), (-4, "Odd")]))
     conn.send_packet(SC_UPDATETARGET, struct.pack("<i", 600))
-    target = Reader(conn.expect_skipping(CS_TARGET, skipped))
-    if target.i32() != 600:
-        raise ScenarioFailed("targeted another object than 600")
-    target.done()
-    say("box-closed")
+    expect_target(conn, 600, skipped)
     probe_step(conn, "mods", skipped)
     conn.expect_skipping(CS_LOGOUT, skipped)
 

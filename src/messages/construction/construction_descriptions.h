@@ -54,4 +54,5 @@ public:
 };
 
 // The description of a construction item from the server's two texts ("..." when the second is empty).
-std::string ConstructionItemDescription(const Item& item, const std::string& first, const std::string& second);
+std::string ConstructionItemDescription(const Item& item, const std::string& first,
+                                        const std::string& second);

@@ -3,7 +3,8 @@
 
 // A successful space-point purchase puts up the "Purchase Success" box: under it the client answers pings
 // (the probe shows the box) while the mod table and a target from the server wait; Return closes it, the
-// waiting messages come through (the station is targeted, the server checks it) and the probe counts the mods.
+// waiting messages come through (the station is targeted, the server checks it) and the probe counts the
+// mods.
 TEST(ClientEndToEnd, APurchaseBoxHoldsTheModTableUntilThePlayerClosesIt)
 {
     TempFolder home;
@@ -17,7 +18,7 @@ TEST(ClientEndToEnd, APurchaseBoxHoldsTheModTableUntilThePlayerClosesIt)
     Keyboard keyboard;
     ASSERT_TRUE(keyboard.Ready());
     keyboard.Stroke(XK_Return);
-    ExpectLines(server, {"box-closed", "mods"});
+    ExpectLines(server, {"targeted 600", "mods"});
     CloseAndExpectBothPassed(server, client);
     const std::string objects = " galaxy=3 objects=500:SOB_SPACESHIP:300,0 600:SOB_SPACEBASE:300,0 detached=";
     EXPECT_EQ(ProbeLines(home), (std::vector<std::string>{
