@@ -9,6 +9,7 @@
 #include "model/objects/husk.h"
 #include "model/objects/space_base.h"
 #include "model/objects/space_object.h"
+#include "model/objects/spaceship.h"
 #include "net/ping.h"
 #include "services/game_values.h"
 
@@ -108,7 +109,17 @@ std::string WorldProbeLine()
             line += " credits=" + std::to_string(PlayerCredits) + " items=" + ItemsOf(playerShipId) + " " +
                     ItemsOf(dockedBaseId);
         }
-    // The mod table, once the server has sent one, and the message box that is up.
+    // The items of the player's ship that the server selected, the mod table once the server has sent one,
+    // and the message box that is up.
+    if (const auto* ship = dynamic_cast<const Spaceship*>(GetPlayerShip()); ship && !ship->m_selectedItems.empty())
+    {
+        separator = " selected=";
+        for (int32_t id : ship->m_selectedItems)
+        {
+            line += separator + std::to_string(id);
+            separator = ",";
+        }
+    }
     if (const size_t mods = ModContainer::Instance().Mods().size(); mods != 0)
         line += " mods=" + std::to_string(mods);
     if (const irr::gui::IGUIElement* box = OpenMessageBox())

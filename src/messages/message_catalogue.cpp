@@ -8,6 +8,7 @@
 #include "messages/galaxies/wormhole_messages.h"
 #include "messages/items/item_messages.h"
 #include "messages/items/item_state_messages.h"
+#include "messages/items/select_items.h"
 #include "messages/login/character_list.h"
 #include "messages/login/client_update.h"
 #include "messages/login/connection_screen_messages.h"
@@ -128,6 +129,7 @@ void InstallServerMessages()
     InstallServerMessageReader(100, ReadServerMessage<SCMaccountcreated>);
     InstallServerMessageReader(101, ReadServerMessage<SCMactionfailed>);
     InstallServerMessageReader(102, ReadServerMessage<SCMrefer>);
+    InstallServerMessageReader(104, ReadServerMessage<SCMselectitems>);
     InstallServerMessageReader(107, ReadServerMessage<SCManimmode>);
     InstallServerMessageReader(110, ReadServerMessage<SCMrtsfeedback>);
     InstallServerMessageReader(111, ReadServerMessage<SCMfloatingmsg>);

@@ -82,7 +82,9 @@ struct ModTableFixture : testing::Test
 TEST_F(ModTableFixture, TheTableIsReplacedWholeAndACutOneChangesNothing)
 {
     const ModContainer& table = ModContainer::Instance();
-    ModContainer::Instance().Replace({{1, ModRecord{.name = "Old"}}});
+    ModRecord old;
+    old.name = "Old";
+    ModContainer::Instance().Replace({{1, old}});
     harness.Dispatch(kModSystemState, ModTable());
     ASSERT_EQ(table.Mods().size(), 2u);
     const ModRecord* sharp = table.Find(4);

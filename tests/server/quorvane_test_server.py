@@ -65,6 +65,7 @@ SC_GALAXYLISTEND = 87
 SC_ITEMLIST = 91
 SC_NUDGE = 97
 SC_FRAGMENT = 103
+SC_SELECTITEMS = 104
 SC_SERVEROPTIONS = 125
 SC_SERVERGLOBALS = 127
 SC_UPDATETARGET = 129
@@ -807,8 +808,8 @@ def mod_table_payload(mods):
 def scenario_mods_store(conn, args):
     """A store purchase and the mod table: a successful space-point purchase (type 178) puts up its "Purchase
     Success" box, under which only pings are answered; the mod table (type 191) and a target the server sets
-    wait behind it, so the client targets the station (and says so) only once the player has closed the box;
-    the probe then counts the mods."""
+    wait behind it with the player's selected items, so the client targets the station (and says so) only
+    once the player has closed the box; the probe then shows the selected items and counts the mods."""
     station_setup(conn, args)
     skipped = (CS_SOBPOSITION,)
     conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
@@ -816,6 +817,7 @@ def scenario_mods_store(conn, args):
     conn.send_packet(SC_MTXRESULT, struct.pack("<BB", 1, 1) + cstring("ignored on success"))
     probe_step(conn, "box-up", skipped)
     conn.send_packet(SC_MODSYSTEMSTATE, mod_table_payload([(1, "Keen"), (2, "Light"), (-4, "Odd")]))
+    conn.send_packet(SC_SELECTITEMS, struct.pack("<iiiii", 500, 3, 902, 900, 902))
     conn.send_packet(SC_UPDATETARGET, struct.pack("<i", 600))
     expect_target(conn, 600, skipped)
     probe_step(conn, "mods", skipped)

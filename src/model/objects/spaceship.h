@@ -5,6 +5,7 @@
 #include "model/objects/husk.h"
 
 #include <map>
+#include <set>
 #include <string>
 
 // An object that carries the server's context block (ships and bases).
@@ -115,6 +116,8 @@ public:
     int64_t m_lastMotionChange = 0;
     int64_t m_lastPresentationTime = 0;
     std::map<int32_t, float> m_weaponRanges;
+    // The player's ship: the ids of the items the server has selected (SC_selectitems).
+    std::set<int32_t> m_selectedItems;
 
 private:
     // The player's ship: following the docked base, the dock and wormhole state, the mission indicator.

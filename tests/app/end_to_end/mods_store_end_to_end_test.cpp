@@ -1,10 +1,11 @@
-// The store's purchase result and the mod table in the client program against the scripted test server.
+// The store's purchase result, the mod table and the selected items in the client program against the scripted
+// test server.
 #include "app/end_to_end/end_to_end_client.h"
 
 // A successful space-point purchase puts up the "Purchase Success" box: under it the client answers pings
-// (the probe shows the box) while the mod table and a target from the server wait; Return closes it, the
-// waiting messages come through (the station is targeted, the server checks it) and the probe counts the
-// mods.
+// (the probe shows the box) while the mod table, the selected items and a target from the server wait; Return
+// closes it, the waiting messages come through (the station is targeted, the server checks it) and the probe
+// shows the selected items and counts the mods.
 TEST(ClientEndToEnd, APurchaseBoxHoldsTheModTableUntilThePlayerClosesIt)
 {
     TempFolder home;
@@ -25,7 +26,7 @@ TEST(ClientEndToEnd, APurchaseBoxHoldsTheModTableUntilThePlayerClosesIt)
                                     "probe ship=0 docked=0" + objects,
                                     "probe ship=500 docked=0" + objects,
                                     "probe ship=500 docked=0" + objects + " box=Purchase Success",
-                                    "probe ship=500 docked=0" + objects + " mods=3",
+                                    "probe ship=500 docked=0" + objects + " selected=900,902 mods=3",
                                 }));
     const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
     EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a store or mod message was refused";
