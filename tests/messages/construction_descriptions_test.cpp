@@ -143,7 +143,7 @@ TEST(BlueprintDescription, GoesToTheTabWithItsLeadingTextAndId)
     EXPECT_EQ(harness.CutsNotRefused(kBlueprintDesc, withLead), std::vector<size_t>{cost.size() + 2});
 }
 
-TEST(BlueprintDescription, AnUnknownLocaleLeavesNumbersUngroupedAndTheTabWithoutTheTab)
+TEST(BlueprintDescription, AnUnknownLocaleGroupsNothingAndWithoutTheTabTheTextIsDropped)
 {
     ScopedEnv locale("LC_ALL", "xx_NOWHERE.UTF-8");
     MessageHarness harness;
