@@ -34,6 +34,7 @@
 #include "visage/visage_skin.h"
 
 #include <ITimer.h>
+#include <IVideoDriver.h>
 #include <IrrlichtDevice.h>
 
 #include <map>
@@ -76,6 +77,20 @@ void InstallItemMessageHooks()
     {
         if (qvgui::IQVGUITabControl* tabs = DialogTabControl(dialog, elementId))
             tabs->setActiveTab(index);
+    };
+    hooks.showDialog = [](const char* dialog)
+    {
+        qvgui::QVGUIFactory* factory = GetDialogFactory();
+        irr::gui::IGUIElement* found = factory != nullptr ? factory->findDialog(irr::core::stringw(dialog)) : nullptr;
+        if (found != nullptr)
+            found->setVisible(true);
+        return found != nullptr;
+    };
+    hooks.loadGuiTexture = [](const char* path) -> irr::video::ITexture*
+    {
+        qvgui::QVGUIEnvironment* environment = GetGUIEnvironment();
+        irr::video::IVideoDriver* driver = environment != nullptr ? environment->getVideoDriver() : nullptr;
+        return driver != nullptr ? driver->getTexture(path) : nullptr;
     };
 }
 

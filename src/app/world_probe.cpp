@@ -1,6 +1,10 @@
 #include "app/world_probe.h"
 
+#include "app/manager_table.h"
+#include "core/wide_text_rules.h"
 #include "game/game_status.h"
+#include "gui/toolkit/qvgui_environment.h"
+#include "gui/widgets/qvgui_message_box.h"
 #include "model/items/item.h"
 #include "model/objects/husk.h"
 #include "model/objects/space_base.h"
@@ -33,6 +37,30 @@ std::string ItemsOf(int32_t id)
         separator = ",";
     }
     return text;
+}
+
+// The message box up on the screen (the innermost: the last one in the tree; a modal box sits inside its
+// modal screen), or none.
+const irr::gui::IGUIElement* FindMessageBox(const irr::gui::IGUIElement& parent)
+{
+    const irr::gui::IGUIElement* found = nullptr;
+    const auto& children = parent.getChildren();
+    for (irr::u32 i = 0; i < children.size(); ++i)
+    {
+        if (!children[i]->isVisible())
+            continue;
+        if (dynamic_cast<const qvgui::QVGUIMessageBox*>(children[i]) != nullptr)
+            found = children[i];
+        else if (const irr::gui::IGUIElement* inner = FindMessageBox(*children[i]))
+            found = inner;
+    }
+    return found;
+}
+
+const irr::gui::IGUIElement* OpenMessageBox()
+{
+    qvgui::QVGUIEnvironment* environment = GetGUIEnvironment();
+    return environment != nullptr ? FindMessageBox(*environment->getRootGUIElement()) : nullptr;
 }
 
 void LogWorldProbe()
@@ -123,6 +151,10 @@ std::string WorldProbeLine()
             separator = ",";
         }
     }
+    if (const size_t mods = ModContainer::Instance().Mods().size(); mods != 0)
+        line += " mods=" + std::to_string(mods);
+    if (const irr::gui::IGUIElement* box = OpenMessageBox())
+        line += " box=" + NarrowForLog(box->getText());
     return line;
 }
 

@@ -12,7 +12,8 @@ inline constexpr const char* kWorldProbeVariable = "QUORVANE_TEST_PROBE";
 // the docked base's ships in docking order. Objects whose visage has an id add
 // " visages=<id>:<visage id>:<visage kind> ..."; once the server has reported possessions, then
 // " properties=<id>:<kind>:<name>{<key>=<value>,...} ... property-list=<complete|open>"; then
-// " selected=<id>,..." while the server has selected items on the player's ship.
+// " selected=<id>,..." while the server has selected items on the player's ship, " mods=<count>" once there
+// is a mod table, and " box=<caption>" while a message box is up.
 std::string WorldProbeLine();
 
 // Installs the probe when the environment asks for it.

@@ -47,6 +47,13 @@ public:
     // The station's mission list: the tab reads count entries from the rest of the payload itself and
     // refreshes.
     virtual void ReadMissionList(int16_t count, BufIn& in) = 0;
+
+    // Full service: the player's space points, the charges left, the buy offer (shown when the points are
+    // positive) and the full-service state (the charges' button, or the buy offer when none are left).
+    virtual void SetSpacePoints(int64_t points) = 0;
+    virtual int32_t FullServiceCharges() const = 0;
+    virtual void UpdateBuyService() = 0;
+    virtual void UpdateFullService(uint8_t state) = 0;
 };
 
 } // namespace managers

@@ -1,14 +1,15 @@
-#include "messages/inventory/ship_inventory_messages.h"
-#include "messages/locker/tsl_messages.h"
 #include "messages/message_catalogue.h"
 
+#include "messages/construction/construction_descriptions.h"
 #include "messages/docking/dock_messages.h"
 #include "messages/feedback/feedback_messages.h"
 #include "messages/galaxies/galaxy_list_messages.h"
 #include "messages/galaxies/galaxy_message.h"
 #include "messages/galaxies/wormhole_messages.h"
+#include "messages/inventory/ship_inventory_messages.h"
 #include "messages/items/item_messages.h"
 #include "messages/items/item_state_messages.h"
+#include "messages/locker/tsl_messages.h"
 #include "messages/login/character_list.h"
 #include "messages/login/client_update.h"
 #include "messages/login/connection_screen_messages.h"
@@ -18,6 +19,8 @@
 #include "messages/missions/guide_and_lockout_messages.h"
 #include "messages/missions/mission_indicator_messages.h"
 #include "messages/missions/mission_messages.h"
+#include "messages/mods/mod_messages.h"
+#include "messages/notifications/notification_messages.h"
 #include "messages/objects/control_messages.h"
 #include "messages/objects/new_sob_messages.h"
 #include "messages/objects/position_messages.h"
@@ -26,25 +29,29 @@
 #include "messages/objects/ship_orders.h"
 #include "messages/player/player_messages.h"
 #include "messages/possessions/possession_messages.h"
-#include "messages/ship/ship_stats_messages.h"
 #include "messages/prompts/prompt_messages.h"
 #include "messages/prompts/story_box_messages.h"
+#include "messages/ship/ship_stats_messages.h"
 #include "messages/skills/skill_messages.h"
 #include "messages/skills/skill_set_messages.h"
 #include "messages/social/social_lists.h"
 #include "messages/social/team_messages.h"
+#include "messages/station/full_service.h"
 #include "messages/station/influence_rankings.h"
 #include "messages/station/station_goods.h"
 #include "messages/station/station_messages.h"
 #include "messages/station/trade_tab.h"
 #include "messages/status/readout_messages.h"
 #include "messages/status/status_messages.h"
+#include "messages/store/store_messages.h"
 #include "messages/text/text_message.h"
 #include "messages/trade/trade_messages.h"
+#include "messages/transwarp/transwarp_messages.h"
 #include "messages/visages/visage_messages.h"
 #include "messages/visages/visage_skin_messages.h"
 #include "messages/world/jump_messages.h"
 #include "messages/world/world_context_messages.h"
+
 #include "net/dispatcher.h"
 
 ServerMessageHooks& GetServerMessageHooks()
@@ -131,6 +138,7 @@ void InstallServerMessages()
     InstallServerMessageReader(82, ReadServerMessage<SCMgroup>);
     InstallServerMessageReader(83, ReadServerMessage<SCMgroupmember>);
     InstallServerMessageReader(84, ReadServerMessage<SCMsobBuffs>);
+    InstallServerMessageReader(85, ReadServerMessage<SCMblueprintdesc>);
     InstallServerMessageReader(86, ReadServerMessage<SCMannouncementmsg>);
     InstallServerMessageReader(87, ReadServerMessage<SCMgalaxylistend>);
     InstallServerMessageReader(88, ReadServerMessage<SCMtowableships>);
@@ -139,6 +147,7 @@ void InstallServerMessages()
     InstallServerMessageReader(91, ReadServerMessage<SCMitemlist>);
     InstallServerMessageReader(92, ReadServerMessage<SCMvenditem>);
     InstallServerMessageReader(93, ReadServerMessage<SCMundostatus>);
+    InstallServerMessageReader(94, ReadServerMessage<SCMclearblueprints>);
     InstallServerMessageReader(95, ReadServerMessage<SCMvisage>);
     InstallServerMessageReader(96, ReadServerMessage<SCMmultinewsob>);
     InstallServerMessageReader(97, ReadServerMessage<SCMnudge>);
@@ -170,8 +179,11 @@ void InstallServerMessages()
     InstallServerMessageReader(128, ReadServerMessage<SCMitemdurability>);
     InstallServerMessageReader(129, ReadServerMessage<SCMupdateCurTarget>);
     InstallServerMessageReader(130, ReadServerMessage<SCMcancelAp>);
+    InstallServerMessageReader(132, ReadServerMessage<SCMexportVendibles>);
     InstallServerMessageReader(133, ReadServerMessage<SCMshipweapons>);
     InstallServerMessageReader(134, ReadServerMessage<SCMBulkgalmap>);
+    InstallServerMessageReader(135, ReadServerMessage<SCMnotification>);
+    InstallServerMessageReader(136, ReadServerMessage<SCMconstructiondesc>);
     InstallServerMessageReader(137, ReadServerMessage<SCMTSLstatus>);
     InstallServerMessageReader(138, ReadServerMessage<SCMTSLcredits>);
     InstallServerMessageReader(139, ReadServerMessage<SCMTSLstorage>);
@@ -182,6 +194,9 @@ void InstallServerMessages()
     InstallServerMessageReader(144, ReadServerMessage<SCMTeamRecruitmentMembersList>);
     InstallServerMessageReader(145, ReadServerMessage<SCMTeamRecruitmentMembersUpdate>);
     InstallServerMessageReader(146, ReadServerMessage<SCMTeamRecruitmentMembersRemove>);
+    InstallServerMessageReader(147, ReadServerMessage<SCMSpacePointsStatus>);
+    InstallServerMessageReader(148, ReadServerMessage<SCMFullServiceStatus>);
+    InstallServerMessageReader(149, ReadServerMessage<SCMTranswarp>);
     InstallServerMessageReader(150, ReadServerMessage<SCMteamskill>);
     InstallServerMessageReader(151, ReadServerMessage<SCMBarrelRoll>);
     InstallServerMessageReader(152, ReadServerMessage<SCMQueueCount>);
@@ -202,15 +217,21 @@ void InstallServerMessages()
     InstallServerMessageReader(168, ReadServerMessage<SCMPillboxMobileFormationUpdate>);
     InstallServerMessageReader(169, ReadServerMessage<SCMPillboxFormation>);
     InstallServerMessageReader(170, ReadServerMessage<SCMSteamAccountList>);
+    InstallServerMessageReader(171, ReadServerMessage<SCMTranswarpUpdate>);
     InstallServerMessageReader(172, ReadServerMessage<SCMstngoodcomplexvendible>);
     InstallServerMessageReader(173, ReadServerMessage<SCMDummyItem>);
     InstallServerMessageReader(177, ReadServerMessage<SCMtopdgsquads>);
+    InstallServerMessageReader(178, ReadServerMessage<SCMmtxResult>);
     InstallServerMessageReader(181, ReadServerMessage<SCMSendSkills>);
     InstallServerMessageReader(182, ReadServerMessage<SCMguideList>);
+    InstallServerMessageReader(183, ReadServerMessage<SCMavailableOffers>);
     InstallServerMessageReader(184, ReadServerMessage<SCMSteamAuthResponse>);
+    InstallServerMessageReader(185, ReadServerMessage<SCMIngameStoreInfo>);
     InstallServerMessageReader(186, ReadServerMessage<SCMAccountInfo>);
     InstallServerMessageReader(187, ReadServerMessage<SCMmicroposupdate>);
     InstallServerMessageReader(188, ReadServerMessage<SCMInfluenceRankings>);
     InstallServerMessageReader(189, ReadServerMessage<SCMModalMsg>);
     InstallServerMessageReader(190, ReadServerMessage<SCMrangerMarks>);
+    InstallServerMessageReader(191, ReadServerMessage<SCMSendModSystemState>);
+    InstallServerMessageReader(192, ReadServerMessage<SCMSendModificationRollChoices>);
 }

@@ -13,6 +13,10 @@
 class BufIn;
 class ILogicHandler;
 class SpaceObject;
+namespace irr::video
+{
+class ITexture;
+}
 class Visage;
 class VisageSkin;
 namespace managers
@@ -170,5 +174,9 @@ struct ServerMessageHooks
     // slot that is there change nothing.
     void (*addTextEntrySlot)(const char* slotName, ILogicHandler& holder,
                              void (*handler)(ILogicHandler& holder, const std::wstring& text)) = nullptr;
+    // The built dialog of that name (any instance) is made visible; false when there is no such dialog.
+    bool (*showDialog)(const char* dialog) = nullptr;
+    // A texture loaded through the GUI environment's video driver; null without one or when loading fails.
+    irr::video::ITexture* (*loadGuiTexture)(const char* path) = nullptr;
 };
 ServerMessageHooks& GetServerMessageHooks();

@@ -349,7 +349,8 @@ Seams ReadSeams()
                                        QV_HOOK(addHyperspaceEffect), QV_HOOK(addHyperspaceEffectLow),
                                        QV_HOOK(updateLevelDisplay), QV_HOOK(answerMissionHint),
                                        QV_HOOK(createShipInventoryWindow),
-                                       QV_HOOK(openQuantityEntry), QV_HOOK(addTextEntrySlot)});
+                                       QV_HOOK(openQuantityEntry), QV_HOOK(addTextEntrySlot),
+                                       QV_HOOK(showDialog), QV_HOOK(loadGuiTexture)});
     }
     {
         const UniverseHooks& hooks = GetUniverseHooks();

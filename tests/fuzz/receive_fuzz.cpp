@@ -3,10 +3,10 @@
 // player's ship, a station, a player base, a pillbox, a planet and a wormhole in a galaxy, with fake visages and
 // skins, and items on the ship and the station, so that the messages about objects and items find some; the
 // player docked at the station, where a second ship of the player's is docked too; the built-in and a server's
-// skill set, the player's skills, and the mission, skill-training, guide, lockout and indicator windows (keeping
-// what they are given, the player's missions among it); a trade under way with an item on each side, the
-// possessions window with another ship's inventory window, the storage locker with an item, and the slave
-// order, ship statistics and tweak windows. Each input starts from that world with the feature words 0.
+// skill set, the player's skills, a mod table, and the mission, skill-training, guide, lockout and indicator
+// windows (keeping what they are given, the player's missions among it); a trade under way with an item on each
+// side, the possessions window with another ship's inventory window, the storage locker with an item, and the
+// slave order, ship statistics and tweak windows. Each input starts from that world with the feature words 0.
 #include "core/config.h"
 #include "game/game_status.h"
 #include "managers/agent_manager.h"
@@ -328,6 +328,21 @@ void MakeTradeAndInventories()
     PropertyListComplete = false;
 }
 
+// The mod table: the mod the ship's second item carries (0x4) and one more, with parameters the item's size
+// and weight look up.
+std::vector<uint8_t> ModTablePayload()
+{
+    WireBytes bytes;
+    bytes.I32(2);
+    for (const auto& [id, name] : {std::pair{4, "Keen"}, std::pair{8, "Light"}})
+    {
+        bytes.I32(id).Str(name).Str("^1: Adds $DAMAGE$\n^: $SIZE$*").Str("").I16(0).I16(20).U8(0).I64(0).I32(2);
+        for (int8_t type : {int8_t{0}, int8_t{2}})
+            bytes.I8(type).F64(1.1).F64(0).U8(1).F64(0.01).F64(0.2).U8(0).U8(0);
+    }
+    return bytes;
+}
+
 void MakeWorld()
 {
     ServerFeaturesHigh = 0;
@@ -344,6 +359,8 @@ void MakeWorld()
           WormholePayload(700, {0, -500, "Rift"}, 4)})
         DispatchPacket(kNewSob, object);
     DispatchPacket(kNewControl, std::vector<uint8_t>(WireBytes().I32(500)));
+    constexpr uint8_t kModTable = 191;
+    DispatchPacket(kModTable, ModTablePayload());
     constexpr uint8_t kItemList = 91;
     DispatchPacket(kItemList, ItemListMessage(500, {ItemWire().Id(1).Kind(1).Quantity(2).Flags(ItemWire::kEquipped),
                                                     ItemWire().Id(2).Mods(0x4).Rolls(1), ItemWire().Id(3)}));

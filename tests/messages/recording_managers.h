@@ -24,6 +24,7 @@
 #include "managers/missions_manager.h"
 #include "managers/moderator_manager.h"
 #include "managers/my_property_manager.h"
+#include "managers/notifications_manager.h"
 #include "managers/pvp_trade_manager.h"
 #include "managers/ship_info_manager.h"
 #include "managers/ships_manager.h"
@@ -36,8 +37,10 @@
 #include "managers/target_options_manager.h"
 #include "managers/team_manager.h"
 #include "managers/trade_prop_manager.h"
+#include "managers/transwarp_manager.h"
 #include "managers/tsl_manager.h"
 #include "managers/tweak_manager.h"
+#include "model/items/item.h"
 #include "net/bufio.h"
 #include "support/fake_visages.h"
 #include "support/message_harness.h"
@@ -331,6 +334,28 @@ struct RecordingStoreManager : managers::StoreManager
         MessageHarness::RecordCall("StoreManager::FormatTimeRemaining " + std::to_string(PlayerSpacePoints) + " " +
                                    std::to_string(PlayerSubscriptionDays));
     }
+    void SetLastSubscriptionResult(std::time_t when, const std::string& text) override
+    {
+        MessageHarness::RecordCall("StoreManager::SetLastSubscriptionResult " + std::to_string(when) + " " + text);
+    }
+    void SetLastPurchaseResult(std::time_t when, const std::string& text) override
+    {
+        MessageHarness::RecordCall("StoreManager::SetLastPurchaseResult " + std::to_string(when) + " " + text);
+    }
+    const std::vector<uint16_t>& Offers() const override { return offers; }
+    void AddOffer(uint16_t offerId) override
+    {
+        MessageHarness::RecordCall("StoreManager::AddOffer " + std::to_string(offerId));
+        offers.push_back(offerId);
+    }
+    void MarkOffersChanged() override { MessageHarness::RecordCall("StoreManager::MarkOffersChanged"); }
+    void SetSpexAvailability(int32_t availability, const std::string& reason) override
+    {
+        MessageHarness::RecordCall("StoreManager::SetSpexAvailability " + std::to_string(availability) + " " +
+                                   reason);
+    }
+
+    std::vector<uint16_t> offers;
 };
 
 // A storage locker with a container id of its own; it removes items as the window does.
@@ -405,6 +430,19 @@ struct RecordingGeneralPropManager : managers::GeneralPropManager
     }
 
     bool autoRepair = false;
+
+    void SetSpacePoints(int64_t points) override
+    {
+        MessageHarness::RecordCall("GeneralPropManager::SetSpacePoints " + std::to_string(points));
+    }
+    int32_t FullServiceCharges() const override { return fullServiceCharges; }
+    void UpdateBuyService() override { MessageHarness::RecordCall("GeneralPropManager::UpdateBuyService"); }
+    void UpdateFullService(uint8_t state) override
+    {
+        MessageHarness::RecordCall("GeneralPropManager::UpdateFullService " + std::to_string(state));
+    }
+
+    int32_t fullServiceCharges = 0;
 
     // Takes the rest of the payload, as the tab's own reader does: "... count <n> bytes <rest>".
     void ReadMissionList(int16_t count, BufIn& in) override
@@ -482,12 +520,72 @@ struct RecordingConstructionManager : managers::ConstructionManager
         MessageHarness::RecordCall("ConstructionManager::ReadBonusConstructionSpeed " + std::to_string(factor));
     }
     void ResetConstruction() override { MessageHarness::RecordCall("ConstructionManager::ResetConstruction"); }
+    // "ConstructionManager::ShowBlueprintDescription id leading|cost text"
+    void ShowBlueprintDescription(const std::string& costText, int16_t blueprintId,
+                                  const std::string& leadingText) override
+    {
+        MessageHarness::RecordCall("ConstructionManager::ShowBlueprintDescription " + std::to_string(blueprintId) +
+                                   " " + leadingText + "|" + costText);
+    }
+    Item* FindConstructionItem(int32_t itemId) override
+    {
+        auto found = items.find(itemId);
+        return found != items.end() ? found->second.get() : nullptr;
+    }
+    void SetConstructionItemDescription(int32_t itemId, const std::string& description) override
+    {
+        descriptions[itemId] = description;
+        MessageHarness::RecordCall("ConstructionManager::SetConstructionItemDescription " + std::to_string(itemId));
+    }
+    void ShowConstructionDescription() override
+    {
+        MessageHarness::RecordCall("ConstructionManager::ShowConstructionDescription");
+    }
+    void ClearBlueprints() override { MessageHarness::RecordCall("ConstructionManager::ClearBlueprints"); }
+    void UpdateBlueprintsList() override { MessageHarness::RecordCall("ConstructionManager::UpdateBlueprintsList"); }
+
+    // The tab's construction items by id (an entry may hold no item) and the descriptions set.
+    std::map<int32_t, std::unique_ptr<Item>> items;
+    std::map<int32_t, std::string> descriptions;
 
 private:
     static void Record(const char* operation, int16_t id)
     {
         MessageHarness::RecordCall(std::string("ConstructionManager::") + operation + " " + std::to_string(id));
     }
+};
+
+struct RecordingNotificationsManager : managers::NotificationsManager
+{
+    // "NotificationsManager::AddNotification title|text kind duration"
+    void AddNotification(const std::wstring& title, const std::wstring& text, uint8_t kind,
+                         int64_t durationMs) override
+    {
+        MessageHarness::RecordCall("NotificationsManager::AddNotification " + NarrowForLog(title) + "|" +
+                                   NarrowForLog(text) + " " + std::to_string(kind) + " " +
+                                   std::to_string(durationMs));
+    }
+};
+
+struct RecordingTranswarpManager : managers::TranswarpManager
+{
+    // "TranswarpManager::SetDestinations id id ..."
+    void SetDestinations(std::vector<int32_t> list) override
+    {
+        std::string call = "TranswarpManager::SetDestinations";
+        for (int32_t id : list)
+            call += " " + std::to_string(id);
+        MessageHarness::RecordCall(call);
+        destinations = std::move(list);
+    }
+    void SetJump(int32_t jumpNumber, int32_t reach) override
+    {
+        MessageHarness::RecordCall("TranswarpManager::SetJump " + std::to_string(jumpNumber) + " " +
+                                   std::to_string(reach));
+    }
+    void UpdateDestinationTable() override { MessageHarness::RecordCall("TranswarpManager::UpdateDestinationTable"); }
+
+    std::vector<int32_t> destinations;
 };
 
 struct RecordingColonyManager : managers::ColonyManager

@@ -79,6 +79,8 @@ SC_SENDSKILLS = 181
 SC_VISAGE = 95
 SC_TEXTENTRY = 42
 SC_MODALMSG = 189
+SC_MTXRESULT = 178
+SC_MODSYSTEMSTATE = 191
 
 HIGH_VERSION_BYTES = 0x800000
 HIGH_BUILD = 0x80000000
@@ -959,6 +961,37 @@ def scenario_rebound_keys(conn, args):
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
+def mod_table_payload(mods):
+    """Type 191: the mod count, then per mod its id (i32), name, description and forged description, minimum
+    and maximum tech (i16 each), a byte, the forced upgrade (i64) and its parameters: type (i8), base and a
+    second value (f64), level-scaled (u8), per level and level scale (f64), no-bonus and multiplicative (u8)."""
+    payload = struct.pack("<i", len(mods))
+    for mod_id, name in mods:
+        payload += struct.pack("<i", mod_id) + cstring(name) + cstring("Adds $DAMAGE$") + cstring("")
+        payload += struct.pack("<hhBqi", 1, 20, 0, 0, 1)
+        payload += struct.pack("<bddBddBB", 0, 1.1, 0.0, 1, 0.01, 0.2, 0, 0)
+    return payload
+
+
+def scenario_mods_store(conn, args):
+    """A store purchase and the mod table: a successful space-point purchase (type 178) puts up its "Purchase
+    Success" box, under which only pings are answered; the mod table (type 191) and a target the server sets
+    wait behind it with the player's selected items, so the client targets the station (and says so) only
+    once the player has closed the box; the probe then shows the selected items and counts the mods."""
+    station_setup(conn, args)
+    skipped = (CS_SOBPOSITION,)
+    conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
+    probe_step(conn, "control", skipped)
+    conn.send_packet(SC_MTXRESULT, struct.pack("<BB", 1, 1) + cstring("ignored on success"))
+    probe_step(conn, "box-up", skipped)
+    conn.send_packet(SC_MODSYSTEMSTATE, mod_table_payload([(1, "Keen"), (2, "Light"), (-4, "Odd")]))
+    conn.send_packet(SC_SELECTITEMS, struct.pack("<iiiii", 500, 3, 902, 900, 902))
+    conn.send_packet(SC_UPDATETARGET, struct.pack("<i", 600))
+    expect_target(conn, 600, skipped)
+    probe_step(conn, "mods", skipped)
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
 def scenario_update(conn, args):
     """Demands a newer client: the client starts its updater and leaves in order (it logs out)."""
     answer_globals(conn)
@@ -975,6 +1008,7 @@ SCENARIOS = {
     "station-select": scenario_station_select,
     "visages": scenario_visages,
     "prompts": scenario_prompts,
+    "mods-store": scenario_mods_store,
     "targeting": scenario_targeting,
     "autopilot": scenario_autopilot,
     "ship-actions": scenario_ship_actions,

@@ -62,7 +62,7 @@ ModContainer& ModContainer::Instance()
     return container;
 }
 
-void ModContainer::Read(BufIn& in)
+std::map<int64_t, ModRecord> ReadModTable(BufIn& in)
 {
     std::map<int64_t, ModRecord> mods;
     // Negative counts read nothing; each entry is read before it is stored, so a lying count ends in
@@ -93,7 +93,12 @@ void ModContainer::Read(BufIn& in)
         }
         mods[id] = std::move(record);
     }
-    mods_ = std::move(mods);
+    return mods;
+}
+
+void ModContainer::Read(BufIn& in)
+{
+    mods_ = ReadModTable(in);
 }
 
 const ModRecord* ModContainer::Find(int64_t mod) const

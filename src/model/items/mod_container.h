@@ -125,6 +125,9 @@ private:
 ModParameterType ParseModParameterType(const std::string& name);
 // The line of a variant text for variant n ("^n: " lines with a "^: " default); a plain text is whole.
 std::string SelectVariantLine(int32_t n, const std::string& text);
+// Reads a mod-system-state payload (int32 count, then the mods) into a new table; a repeated id takes the
+// later record. A short payload throws "Message too short!".
+std::map<int64_t, ModRecord> ReadModTable(BufIn& in);
 // Replaces "$NAME$" placeholders (with an optional "*", "/" or "+" format character) by the mod's values.
 std::string FillModParameters(int64_t mod, int16_t level, const std::string& text, int16_t bonus);
 

@@ -1,7 +1,10 @@
 // The client program under the test display against the scripted test server (tests/server): its process
-// with a settings folder of its own, closing its window as a desktop does, and the lines the server and the
-// client's probe write. Include after the test framework, whose names clash with Xlib's macros.
+// with a settings folder of its own, closing its window as a desktop does, key strokes and clicks in it, and
+// the lines the server and the client's probe write.
 #pragma once
+
+// The test framework before Xlib, whose macros clash with its names.
+#include <gtest/gtest.h>
 
 #include "support/spawn_arguments.h"
 #include "support/temp_folder.h"
@@ -9,12 +12,15 @@
 #include "support/x11_window_name.h"
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -151,6 +157,87 @@ inline bool CloseClientWindow()
     XCloseDisplay(display);
     return window != 0;
 }
+
+// Key strokes in the client's window as the keyboard makes them, each held for a few of the client's
+// frames (its key actions read what is held once a frame); modifiers go down first and up last. Clicks of
+// the left mouse button at a point of the window likewise.
+class Keyboard
+{
+public:
+    Keyboard() : display_(XOpenDisplay(nullptr))
+    {
+        if (display_ != nullptr)
+            window_ = FindWindowNamed(display_, DefaultRootWindow(display_), "Quorvane");
+    }
+    ~Keyboard()
+    {
+        if (display_ != nullptr)
+            XCloseDisplay(display_);
+    }
+    Keyboard(const Keyboard&) = delete;
+    Keyboard& operator=(const Keyboard&) = delete;
+
+    bool Ready() const { return window_ != 0; }
+    void Stroke(KeySym key, bool shift = false)
+    {
+        if (shift)
+            Send(XK_Shift_L, KeyPress, 0);
+        const unsigned int state = shift ? ShiftMask : 0;
+        Send(key, KeyPress, state);
+        Send(key, KeyRelease, state);
+        if (shift)
+            Send(XK_Shift_L, KeyRelease, ShiftMask);
+    }
+
+    void Type(const std::string& text)
+    {
+        for (const char c : text)
+            Stroke(XStringToKeysym(std::string(1, c).c_str()));
+    }
+    void Click(int x, int y)
+    {
+        for (const int type : {ButtonPress, ButtonRelease})
+        {
+            XEvent event{};
+            event.xbutton.type = type;
+            event.xbutton.display = display_;
+            event.xbutton.window = window_;
+            event.xbutton.root = DefaultRootWindow(display_);
+            event.xbutton.time = ++time_;
+            event.xbutton.x = x;
+            event.xbutton.y = y;
+            event.xbutton.same_screen = True;
+            event.xbutton.button = Button1;
+            event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+            XSendEvent(display_, window_, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
+                       &event);
+            XFlush(display_);
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
+    }
+
+private:
+    void Send(KeySym key, int type, unsigned int state)
+    {
+        XEvent event{};
+        event.xkey.type = type;
+        event.xkey.display = display_;
+        event.xkey.window = window_;
+        event.xkey.root = DefaultRootWindow(display_);
+        event.xkey.time = ++time_;
+        event.xkey.x = event.xkey.y = 10;
+        event.xkey.same_screen = True;
+        event.xkey.state = state;
+        event.xkey.keycode = XKeysymToKeycode(display_, key);
+        XSendEvent(display_, window_, False, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+        XFlush(display_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+
+    Display* display_;
+    Window window_ = 0;
+    Time time_ = 1000;
+};
 
 inline void ExpectLines(TestServerProcess& server, const std::vector<std::string>& lines)
 {

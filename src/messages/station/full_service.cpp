@@ -1,0 +1,19 @@
+#include "messages/station/full_service.h"
+
+#include "managers/general_prop_manager.h"
+
+void SCMSpacePointsStatus::Action()
+{
+    managers::GeneralPropManager* general = managers::GeneralPropManager::Find();
+    if (general == nullptr)
+        return;
+    general->SetSpacePoints(spacePoints);
+    if (general->FullServiceCharges() == 0)
+        general->UpdateBuyService();
+}
+
+void SCMFullServiceStatus::Action()
+{
+    if (managers::GeneralPropManager* general = managers::GeneralPropManager::Find())
+        general->UpdateFullService(state);
+}
