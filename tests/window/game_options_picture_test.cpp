@@ -17,6 +17,8 @@
 #include <IReadFile.h>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace
 {
 constexpr irr::u32 kWidth = 780;
@@ -69,6 +71,17 @@ TEST(GameOptionsPicture, TheWindowOpenedFromTheLoginDialogShowsTheServersFlagsAn
         gui.draw(device->getVideoDriver(), kWidth, kHeight);
         ExpectMatchesReference(device->getVideoDriver(), gui.draw(device->getVideoDriver(), kWidth, kHeight),
                                "game_options_dialog");
+        // Its buttons open the key-binding and the graphics settings windows.
+        for (const auto& [buttonName, dialogName] : {std::pair{"button_opt_keys", "keyBindingDialog"},
+                                                     std::pair{"button_opt_graphics", "deviceOptionsDialog"}})
+        {
+            auto* opener = dynamic_cast<sigslot::signal0*>(registry.FindSignal({buttonName, "button_clicked"}));
+            ASSERT_NE(opener, nullptr) << buttonName;
+            opener->emit();
+            irr::gui::IGUIElement* opened = dialogs.GetTopLevelElementForGuiDialog(dialogName);
+            ASSERT_NE(opened, nullptr) << dialogName;
+            EXPECT_TRUE(opened->isVisible()) << dialogName;
+        }
         strings->drop();
     }
     ClosePictureWindow(device);

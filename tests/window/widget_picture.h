@@ -70,19 +70,3 @@ inline void UseBuiltInIcons(PictureGui& gui, irr::IrrlichtDevice* device)
     gui.environment->getSkin()->setSpriteBank(builtIn->getSpriteBank());
 }
 
-// The data folder's string table, which the caller drops; null when it does not load.
-inline qvgui::StringTable* LoadDataStringTable(irr::IrrlichtDevice* device)
-{
-    irr::io::IReadFile* file = device->getFileSystem()->createAndOpenFile("UI/XML/StringTables/strings_us.xml");
-    if (file == nullptr)
-        return nullptr;
-    auto* strings = new qvgui::StringTable();
-    const bool loaded = strings->load(file);
-    file->drop();
-    if (!loaded)
-    {
-        strings->drop();
-        return nullptr;
-    }
-    return strings;
-}
