@@ -5,6 +5,7 @@
 #include "net/client_messages/connection_messages.h"
 #include "net/server_globals.h"
 #include "services/message_box.h"
+#include "services/settings_file.h"
 #include "sound/music_and_ambient.h"
 
 #include <IGUIElement.h>
@@ -112,9 +113,6 @@ constexpr std::pair<const char*, bool OptionsManager::*> kPopupBoxes[] = {
     {"check_trade_text", &OptionsManager::tradePopup},
 };
 
-constexpr const wchar_t* kSaveFailedText =
-    L"Error saving the configuration, please make sure the game has permission to write to configs/";
-constexpr const wchar_t* kSaveFailedTitle = L"Error saving the configuration";
 constexpr const wchar_t* kResetTutorialText = L"Reset the tutorial and start from scratch?";
 
 } // namespace
@@ -376,7 +374,8 @@ void OptionsManager::SaveConfigOptions()
     if (config == nullptr || config->GetDocument() == nullptr || !config->WriteDocument())
     {
         LOG(ERROR) << "The game options could not be saved to the settings file";
-        ShowMessageBox({.text = kSaveFailedText, .caption = kSaveFailedTitle, .buttons = kMessageBoxOk});
+        ShowMessageBox(
+            {.text = kConfigSaveErrorText, .caption = kConfigSaveErrorCaption, .buttons = kMessageBoxOk});
     }
 }
 
