@@ -894,9 +894,12 @@ TEST_F(SteamLoginTest, AServerWithSteamLoginsGetsTheTicket)
     SteamAuth_Manager::Instance().OnTicket({0x0A, 0xFF});
     ServerGlobalsReceived = true;
     ServerFeaturesHigh = 0x100;
+    // The attempt's result is taken by the step that finds it ready: the first or the next. (The test host's
+    // connection never reaches the logged-in state, so a step after the sending one would start over.)
     manager.SendSteamAuth();
     WaitForAttempt();
-    manager.SendSteamAuth();
+    if (packets.Payloads().empty())
+        manager.SendSteamAuth();
     ASSERT_EQ(packets.Payloads().size(), 1u);
     EXPECT_EQ(packets.Payloads()[0], (std::vector<uint8_t>{'0', 'A', 'F', 'F', 0}));
     EXPECT_EQ(manager.lastSteamAuthAttempt, GameClock - 1000);
