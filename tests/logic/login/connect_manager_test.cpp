@@ -894,8 +894,8 @@ TEST_F(SteamLoginTest, AServerWithSteamLoginsGetsTheTicket)
     SteamAuth_Manager::Instance().OnTicket({0x0A, 0xFF});
     ServerGlobalsReceived = true;
     ServerFeaturesHigh = 0x100;
-    // The attempt's result is taken by the step that finds it ready: the first or the next. (The test host's
-    // connection never reaches the logged-in state, so a step after the sending one would start over.)
+    // The attempt's result is taken by the step that finds it ready: the first or the next. A step after the
+    // one that sent would start another attempt here, so the test takes the next only while nothing was sent.
     manager.SendSteamAuth();
     WaitForAttempt();
     if (packets.Payloads().empty())
