@@ -44,6 +44,7 @@
 #include "platform/end_requests.h"
 #include "sound/sound_controller.h"
 #include "visage/declarations/visage_factory.h"
+#include "visage/visage_cache.h"
 
 #include <IGUIElement.h>
 
@@ -225,6 +226,8 @@ void ShutDownClient()
     SetModalFrameHook(nullptr);
     // The world's objects (the login scene's among them) go while the managers and the scene they use are here.
     ResetGameStatus();
+    // The cache's share of every visage, the last one once the objects gave theirs back.
+    ClearVisageCache();
     // The managers unregister themselves as they go, so the logic manager outlives them.
     parts.handlers.clear();
     // Before the scene goes with the device.
