@@ -29,10 +29,10 @@ std::span<const qvgui::NamedSlot> KeysManager::Slots()
     return kKeysSlots;
 }
 
-KeysManager::KeysManager(qvgui::BindingRegistry& registry, KeysHost& host) : host_(host), registry_(registry)
+KeysManager::KeysManager(qvgui::BindingRegistry& registry, KeysHost& host)
+    : host_(host), registry_(registry), values_(kName, {std::begin(kTextValues), std::end(kTextValues)}, {})
 {
-    for (const std::string_view name : kTextValues)
-        registry.AddSignal({kName, std::string(name)}, &values_.try_emplace(std::string(name)).first->second);
+    values_.Register(registry);
     registry.AddSignal({kName, std::string(kSelectedValue)}, &selected_);
     registration_ = qvgui::BindingRegistration(registry, kKeysSlots, kName, this);
 
@@ -57,16 +57,13 @@ KeysManager::~KeysManager()
     if (LogicManager* logic = LogicManager::GetLogicManager())
         logic->UnregisterHandler(kName, this);
     registration_.clear();
-    for (auto& [name, signal] : values_)
-        registry_.RemoveSignal({kName, name}, &signal);
+    values_.Unregister(registry_);
     registry_.RemoveSignal({kName, std::string(kSelectedValue)}, &selected_);
 }
 
 void KeysManager::Emit(std::string_view name, const std::wstring& text)
 {
-    const auto found = values_.find(name);
-    if (found != values_.end())
-        found->second.emit(irr::core::stringw(text.c_str()));
+    values_.EmitText(name, irr::core::stringw(text.c_str()));
 }
 
 void KeysManager::RefreshActionTable()

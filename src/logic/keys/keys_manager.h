@@ -8,6 +8,7 @@
 #include "gui/bound_values/bound_values.h"
 #include "gui/input/controller_bindings.h"
 #include "gui/toolkit/binding_registry.h"
+#include "logic/bound_value_table.h"
 #include "services/logic_manager.h"
 
 #include <cstdint>
@@ -71,7 +72,7 @@ private:
 
     KeysHost& host_;
     qvgui::BindingRegistry& registry_;
-    std::map<std::string, bound::TextValue, std::less<>> values_;
+    BoundValueTable values_;
     IndexValue selected_;
     qvgui::BindingRegistration registration_;
 };

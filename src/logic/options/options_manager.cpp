@@ -134,16 +134,13 @@ std::span<const char* const> OptionsManager::PopupKeys()
 }
 
 OptionsManager::OptionsManager(qvgui::BindingRegistry& registry, OptionsHost& host)
-    : host_(host), registry_(registry)
+    : host_(host), registry_(registry), values_(kName, {std::begin(kValueNames), std::end(kValueNames)}, {})
 {
     CopySettings(ClientSettings{});
     for (const auto& [name, member] : kPopupBoxes)
         this->*member = false;
     registration_ = qvgui::BindingRegistration(registry, Slots(), kName, this);
-    for (const std::string_view name : kValueNames)
-        values_.try_emplace(std::string(name));
-    for (const std::string_view name : kValueNames)
-        registry.AddSignal({kName, std::string(name)}, &values_.find(name)->second);
+    values_.Register(registry);
     TakeConfigSnapshot();
     Register();
 }
@@ -153,8 +150,7 @@ OptionsManager::~OptionsManager()
     if (LogicManager* logic = LogicManager::GetLogicManager())
         logic->UnregisterHandler(kName, this);
     registration_.clear();
-    for (auto& [name, signal] : values_)
-        registry_.RemoveSignal({kName, name}, &signal);
+    values_.Unregister(registry_);
 }
 
 void OptionsManager::OnLogicEvent(int32_t event)
@@ -185,13 +181,7 @@ bool OptionsManager::OnOptionsReply(SCmessage& message)
 
 void OptionsManager::Emit(std::string_view name, const std::wstring& text)
 {
-    const auto found = values_.find(name);
-    if (found == values_.end())
-    {
-        LOG(ERROR) << "OptionsManager has no bound value " << name;
-        return;
-    }
-    found->second.emit(ToIrr(text));
+    values_.EmitText(name, ToIrr(text));
 }
 
 void OptionsManager::EmitCheck(std::string_view name, bool value)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "gui/bound_values/bound_values.h"
+#include "logic/bound_value_table.h"
 #include "gui/toolkit/binding_registry.h"
 #include "net/listener_registry.h"
 #include "services/logic_manager.h"
@@ -206,7 +207,7 @@ private:
 
     OptionsHost& host_;
     qvgui::BindingRegistry& registry_;
-    std::map<std::string, bound::TextValue, std::less<>> values_;
+    BoundValueTable values_;
     // After the values, so that its holder entry goes first.
     qvgui::BindingRegistration registration_;
 };
