@@ -711,7 +711,11 @@ bool ComputeSubtreeBoundingBox(aabbox3df& box, ISceneNode* node)
 
 void* GetOrCreateGraphData(uint32_t handle, int kind, bool create)
 {
-    GraphRecord* graph = FindGraphRecord(handle);
+    return GetOrCreateGraphData(FindGraphRecord(handle), kind, create);
+}
+
+void* GetOrCreateGraphData(GraphRecord* graph, int kind, bool create)
+{
     if (graph == nullptr || kind < 0 || kind >= data_kind_count)
         return nullptr;
     const int slot = graph_types[graph->type].roleToSlot[kGraphRoleCount + kind];

@@ -171,6 +171,8 @@ void PlaceNodeAtScaledOffset(irr::scene::ISceneNode* node, const irr::core::vect
 bool ComputeSubtreeBoundingBox(irr::core::aabbox3df& box, irr::scene::ISceneNode* node);
 
 void* GetOrCreateGraphData(uint32_t handle, int kind, bool create);
+// The same for a graph already looked up (per-frame callers look a handle up once).
+void* GetOrCreateGraphData(GraphRecord* graph, int kind, bool create);
 int CollectGraphNodes(uint32_t handle, uint32_t* out);
 
 void QueueNodeForDeletion(irr::scene::ISceneNode* node);

@@ -82,6 +82,15 @@ vector3df Narrowed(const Vector3d& v)
     return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
 }
 
+// An angle in radians as degrees in [0, 360).
+float DegreesInTurn(double radians)
+{
+    double degrees = std::fmod(radians * irr::core::RADTODEG64, 360.0);
+    if (degrees < 0.0)
+        degrees += 360.0;
+    return static_cast<float>(degrees);
+}
+
 bool OffPlane(double z)
 {
     return z < kPlaneBottom || z > kPlaneTop;
@@ -460,21 +469,17 @@ Vector3f Visage::SobPosition(uint32_t, SpaceObject* sob)
 
 Vector3f Visage::SobRotation(uint32_t handle, SpaceObject* sob)
 {
-    if (FindGraphRecord(handle) != nullptr && TestGraphFlags(handle, kGraphFollowsOrientation))
+    if (const GraphRecord* graph = FindGraphRecord(handle);
+        graph != nullptr && (graph->flags & kGraphFollowsOrientation) != 0)
     {
         if (sob == nullptr)
             return {};
-        // The heading and the roll are radians: the heading from the wire, the roll in quarter turns.
-        irr::core::matrix4 rotation;
-        rotation.setRotationRadians(vector3df(0.0f, 0.0f, static_cast<float>(-sob->m_heading)));
+        // The roll about x comes first, then the heading about z: the engine's angles of that rotation are
+        // the two angles themselves, each brought into [0, 360) as its matrix decomposition answers them.
+        // Both are radians: the heading from the wire, the roll in quarter turns.
         const auto* ship = sob->SobType() == SOB_SPACESHIP ? dynamic_cast<const Spaceship*>(sob) : nullptr;
-        if (ship != nullptr)
-        {
-            irr::core::matrix4 roll;
-            roll.setRotationRadians(vector3df(static_cast<float>(ship->m_bankAngle * 1.5707964), 0.0f, 0.0f));
-            rotation = rotation * roll;
-        }
-        return FromEngine(rotation.getRotationDegrees());
+        const double roll = ship != nullptr ? ship->m_bankAngle * 1.5707964 : 0.0;
+        return {DegreesInTurn(roll), 0.0f, DegreesInTurn(-sob->m_heading)};
     }
     ISceneNode* orientation = sob != nullptr ? GetGraphNodeByRoleColumnA(handle, kFrameOrientation) : nullptr;
     return orientation != nullptr ? FromEngine(orientation->getRotation()) : Vector3f{};
@@ -484,22 +489,23 @@ void Visage::Animate(uint32_t handle, SpaceObject* sob)
 {
     if (handle == kNoVisageGraph)
         return;
+    GraphRecord* graph = FindGraphRecord(handle);
     if (!animatrices.empty())
     {
         AnimatrixState state;
-        void* record = GetOrCreateGraphData(handle, kAnimatrixStateKind, false);
+        void* record = GetOrCreateGraphData(graph, kAnimatrixStateKind, false);
         if (record != nullptr)
         {
             std::memcpy(&state, record, sizeof state);
         }
-        else if ((record = GetOrCreateGraphData(handle, kAnimatrixStateKind, true)) != nullptr)
+        else if ((record = GetOrCreateGraphData(graph, kAnimatrixStateKind, true)) != nullptr)
         {
-            if (ISceneNode* position = GetGraphNodeByRoleColumnA(handle, kFramePosition))
+            if (ISceneNode* position = FrameNode(graph, kFramePosition))
                 state.basePosition = FromEngine(position->getPosition());
-            if (ISceneNode* orientation = GetGraphNodeByRoleColumnA(handle, kFrameOrientation))
+            if (ISceneNode* orientation = FrameNode(graph, kFrameOrientation))
                 state.baseRotation = FromEngine(orientation->getRotation());
             state.baseScale = {1.f, 1.f, 1.f};
-            if (ISceneNode* scale = GetGraphNodeByRoleColumnA(handle, kFrameScale))
+            if (ISceneNode* scale = FrameNode(graph, kFrameScale))
                 state.baseScale = FromEngine(scale->getScale());
         }
         if (record != nullptr)
@@ -507,7 +513,6 @@ void Visage::Animate(uint32_t handle, SpaceObject* sob)
             state.visible = 1;
             state.missionGated = 0;
             state.missionMatch = 0;
-            GraphRecord* graph = FindGraphRecord(handle);
             if ((graph->flags & kGraphAnimated) != 0)
             {
                 uint32_t flags = 0;
@@ -520,9 +525,8 @@ void Visage::Animate(uint32_t handle, SpaceObject* sob)
             std::memcpy(record, &state, sizeof state);
         }
     }
-    const GraphRecord* graph = FindGraphRecord(handle);
     ISceneNode* container =
-        graph != nullptr && graph->type == kGraphTypeComposite ? GetGraphRole9Node(handle) : nullptr;
+        graph != nullptr && graph->type == kGraphTypeComposite ? GetRoleNode(graph, kRoleChildContainer) : nullptr;
     if (container == nullptr)
         return;
     container->getChildren().forEach(

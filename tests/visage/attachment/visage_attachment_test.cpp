@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -246,6 +248,49 @@ TEST_F(VisageAttachmentTest, TheOrientationFollowsTheHeadingInRadiansAndAShipsRo
     planet.m_heading = 0.0;
     visage.UpdateTransform(heading, &planet);
     EXPECT_TRUE(turned(heading, {0.f, 1.f, 0.f}).equals({0.f, 1.f, 0.f}, 1e-3f));
+}
+
+TEST_F(VisageAttachmentTest, TheOrientationAnglesAreTheEnginesDecompositionOfHeadingAfterRoll)
+{
+    // The angles are what the engine answers for the heading's rotation times the roll's, each in [0, 360),
+    // within two steps of the engine's sine table (32768 steps a turn).
+    struct Case
+    {
+        double heading;
+        double bank;
+    };
+    const Case cases[] = {{0.0, 0.0},   {0.5, 0.0},   {-0.5, 0.0}, {irr::core::PI64, 0.0}, {7.0, 0.0},
+                          {-13.0, 0.0}, {0.3, 1.0},   {0.3, -1.0}, {2.5, 2.0},             {-4.0, 3.0},
+                          {1.0, -2.5},  {100.0, 0.7}, {0.0, 4.0},  {-0.0001, -0.0001}};
+    const auto wrapped = [](float a, float b)
+    {
+        const float difference = std::fabs(a - b);
+        return std::min(difference, 360.0f - difference);
+    };
+    for (const Case& c : cases)
+    {
+        TestShip ship;
+        ship.m_heading = c.heading;
+        ship.m_bankAngle = c.bank;
+        const uint32_t handle = visage.Attach(&ship, nullptr, kNoVisageGraph, -1);
+        visage.UpdateTransform(handle, &ship);
+        irr::core::matrix4 expected;
+        expected.setRotationRadians(vector3df(0.f, 0.f, static_cast<float>(-c.heading)));
+        irr::core::matrix4 roll;
+        roll.setRotationRadians(vector3df(static_cast<float>(c.bank * 1.5707964), 0.f, 0.f));
+        expected = expected * roll;
+        const vector3df want = expected.getRotationDegrees();
+        const vector3df got = GetGraphNodeByRoleColumnA(handle, 1)->getRotation();
+        const float gotAxes[] = {got.X, got.Y, got.Z};
+        const float wantAxes[] = {want.X, want.Y, want.Z};
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_LE(wrapped(gotAxes[axis], wantAxes[axis]), 0.022f)
+                << "heading " << c.heading << " bank " << c.bank << " axis " << axis;
+            EXPECT_GE(gotAxes[axis], 0.f);
+            EXPECT_LT(gotAxes[axis], 360.f);
+        }
+    }
 }
 
 TEST_F(VisageAttachmentTest, TextureTracksScrollAndScaleTheTexturedLayersAtTheClock)
