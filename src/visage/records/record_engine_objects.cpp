@@ -53,16 +53,40 @@ IParticleEmitter* WithCommonArguments(const IrrParticleEmitter& record, Create c
                   static_cast<irr::s32>(record.maxAngle), kStartSize, kStartSize);
 }
 
-// The engine's mesh emitters index the buffer they are given without a check and pick a random one modulo
-// the buffer count: a number past the mesh's buffers, or a mesh without any, must not reach them.
-bool EmitsFrom(const irr::scene::IMesh* mesh, int16_t bufferNumber, const std::string& name)
+// The mesh emitters' arguments after their source mesh: how particles leave the mesh, then the common ones.
+template <typename Create>
+IParticleEmitter* WithMeshArguments(const IrrMeshEmitterBase& record, Create create)
 {
-    const irr::u32 count = mesh->getMeshBufferCount();
-    if (count > 0 && (bufferNumber < 0 || static_cast<irr::u32>(bufferNumber) < count))
-        return true;
-    LOG(WARNING) << "Particle emitter: the mesh \"" << name << "\" has no buffer " << bufferNumber
+    return WithCommonArguments(record,
+                               [&](auto... common)
+                               {
+                                   return create(record.useNormalDirection != 0, Narrowed(record.direction),
+                                                 static_cast<float>(record.normalDirectionModifier),
+                                                 static_cast<irr::s32>(record.meshBufferNumber),
+                                                 record.everyMeshVertex != 0, common...);
+                               });
+}
+
+// The mesh a mesh emitter's source names, when the source is of the class the emitter needs, the mesh loads
+// and its frame 0 has the buffer the emitter asks for: the engine's mesh emitters index that buffer without
+// a check and pick a random one modulo the buffer count.
+template <typename Source>
+irr::scene::IAnimatedMesh* LoadSourceMesh(const IrrMeshEmitterBase& emitter, IParticleSystemSceneNode* node)
+{
+    const auto* params = dynamic_cast<const Source*>(emitter.source.Get());
+    ISceneManager* scene = node->getSceneManager();
+    irr::scene::IAnimatedMesh* mesh =
+        params != nullptr && scene != nullptr ? scene->getMesh(params->meshFile.c_str()) : nullptr;
+    const irr::scene::IMesh* frame = mesh != nullptr ? mesh->getMesh(0, 255) : nullptr;
+    if (frame == nullptr)
+        return nullptr;
+    const irr::u32 count = frame->getMeshBufferCount();
+    const int16_t number = emitter.meshBufferNumber;
+    if (count > 0 && (number < 0 || static_cast<irr::u32>(number) < count))
+        return mesh;
+    LOG(WARNING) << "Particle emitter: the mesh \"" << params->meshFile << "\" has no buffer " << number
                  << " (it has " << count << ")";
-    return false;
+    return nullptr;
 }
 
 } // namespace
@@ -200,29 +224,18 @@ IParticleEmitter* IrrSphereEmitter::CreateEmitter(IParticleSystemSceneNode* node
 
 IParticleEmitter* IrrAnimatedMeshEmitter::CreateEmitter(IParticleSystemSceneNode* node) const
 {
-    const auto* params = dynamic_cast<const IrrAniMeshSceneNodeParams*>(source.Get());
-    ISceneManager* scene = node->getSceneManager();
-    if (params == nullptr || scene == nullptr)
+    irr::scene::IAnimatedMesh* mesh = LoadSourceMesh<IrrAniMeshSceneNodeParams>(*this, node);
+    if (mesh == nullptr)
         return nullptr;
-    irr::scene::IAnimatedMesh* mesh = scene->getMesh(params->meshFile.c_str());
-    if (mesh == nullptr || mesh->getMesh(0) == nullptr ||
-        !EmitsFrom(mesh->getMesh(0), meshBufferNumber, params->meshFile))
-        return nullptr;
-    // The emitter does not hold its source node: as the particle node's child it lives as long as the
-    // emitter can.
-    irr::scene::IAnimatedMeshSceneNode* emitting = scene->addAnimatedMeshSceneNode(mesh, node, -1);
+    // The emitter does not hold its source node: as a child of the particle node that owns the emitter it
+    // goes with that node instead of staying in the scene.
+    irr::scene::IAnimatedMeshSceneNode* emitting =
+        node->getSceneManager()->addAnimatedMeshSceneNode(mesh, node, -1);
     if (emitting == nullptr)
         return nullptr;
     emitting->setVisible(false);
-    IParticleEmitter* made =
-        WithCommonArguments(*this,
-                            [&](auto... common)
-                            {
-                                return node->createAnimatedMeshSceneNodeEmitter(
-                                    emitting, useNormalDirection != 0, Narrowed(direction),
-                                    static_cast<float>(normalDirectionModifier), meshBufferNumber,
-                                    everyMeshVertex != 0, common...);
-                            });
+    IParticleEmitter* made = WithMeshArguments(
+        *this, [&](auto... rest) { return node->createAnimatedMeshSceneNodeEmitter(emitting, rest...); });
     if (made == nullptr)
         emitting->remove();
     return made;
@@ -230,22 +243,11 @@ IParticleEmitter* IrrAnimatedMeshEmitter::CreateEmitter(IParticleSystemSceneNode
 
 IParticleEmitter* IrrMeshEmitter::CreateEmitter(IParticleSystemSceneNode* node) const
 {
-    const auto* params = dynamic_cast<const IrrMeshSceneNodeParams*>(source.Get());
-    ISceneManager* scene = node->getSceneManager();
-    if (params == nullptr || scene == nullptr)
+    irr::scene::IAnimatedMesh* mesh = LoadSourceMesh<IrrMeshSceneNodeParams>(*this, node);
+    if (mesh == nullptr)
         return nullptr;
-    irr::scene::IAnimatedMesh* animated = scene->getMesh(params->meshFile.c_str());
-    irr::scene::IMesh* mesh = animated != nullptr ? animated->getMesh(0, 255) : nullptr;
-    if (mesh == nullptr || !EmitsFrom(mesh, meshBufferNumber, params->meshFile))
-        return nullptr;
-    return WithCommonArguments(*this,
-                               [&](auto... common)
-                               {
-                                   return node->createMeshEmitter(
-                                       mesh, useNormalDirection != 0, Narrowed(direction),
-                                       static_cast<float>(normalDirectionModifier), meshBufferNumber,
-                                       everyMeshVertex != 0, common...);
-                               });
+    return WithMeshArguments(*this, [&](auto... rest)
+                             { return node->createMeshEmitter(mesh->getMesh(0, 255), rest...); });
 }
 
 irr::scene::IParticleAffector* IrrAttractAffector::CreateAffector(IParticleSystemSceneNode* node) const
