@@ -133,7 +133,7 @@ protected:
     irr::scene::ISceneNode* root = scene->getRootSceneNode();
 };
 
-TEST_F(RecordEngineObjectsTest, ALightNodeCarriesTheRecordsLightDataUnderTheRoot)
+TEST_F(RecordEngineObjectsTest, ALightNodeCarriesTheRecordsLightDataAndHasNoParentYet)
 {
     IrrLightSceneNodeParams record;
     record.position = {1.0, 2.0, 3.0};
