@@ -279,8 +279,9 @@ ISceneNodeAnimator* IrrFlyCircleAnimator::CreateAnimator(ISceneManager* scene) c
 
 ISceneNodeAnimator* IrrFlyStraightAnimator::CreateAnimator(ISceneManager* scene) const
 {
-    return scene->createFlyStraightAnimator(Narrowed(start), Narrowed(end), static_cast<irr::u32>(timeForWay),
-                                            loop != 0, false);
+    // The engine divides the way by its time: a way of no time would put the node at no number.
+    const auto time = static_cast<irr::u32>(timeForWay > 0 ? timeForWay : 1);
+    return scene->createFlyStraightAnimator(Narrowed(start), Narrowed(end), time, loop != 0, false);
 }
 
 ISceneNodeAnimator* IrrFollowSplineAnimator::CreateAnimator(ISceneManager* scene) const

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -635,6 +636,22 @@ TEST_F(RecordEngineObjectsTest, ATextureAnimatorWithoutATimePerFrameStillAnimate
     irr::scene::ISceneNode* cube = Unplaced(scene->addCubeSceneNode());
     made->animateNode(cube, device.device->getTimer()->getTime() + 5);
     EXPECT_NE(cube->getMaterial(0).getTexture(0), nullptr);
+}
+
+TEST_F(RecordEngineObjectsTest, AStraightFlightWithoutATimeStillPutsTheNodeOnItsWay)
+{
+    IrrFlyStraightAnimator record;
+    record.end = {10.0, 0.0, 0.0};
+    record.timeForWay = 0;
+    record.loop = 1;
+    Dropped<irr::scene::ISceneNodeAnimator> made(record.CreateAnimator(scene));
+    ASSERT_NE(made, nullptr);
+    irr::scene::ISceneNode* cube = Unplaced(scene->addCubeSceneNode());
+    made->animateNode(cube, device.device->getTimer()->getTime() + 5);
+    const vector3df position = cube->getPosition();
+    EXPECT_TRUE(std::isfinite(position.X) && std::isfinite(position.Y) && std::isfinite(position.Z));
+    EXPECT_GE(position.X, 0.f);
+    EXPECT_LE(position.X, 10.f);
 }
 
 } // namespace
