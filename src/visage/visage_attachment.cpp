@@ -255,40 +255,6 @@ TrackNodes ResolveTrackNodes(GraphRecord* graph, uint32_t flags)
     return nodes;
 }
 
-irr::scene::ISceneNodeAnimator* CreateEngineAnimator(const IrrAnimator& record,
-                                                     irr::scene::ISceneManager& scene)
-{
-    if (const auto* circle = dynamic_cast<const IrrFlyCircleAnimator*>(&record))
-        return scene.createFlyCircleAnimator(Narrowed(circle->center), static_cast<float>(circle->radius),
-                                             static_cast<float>(circle->speed), Narrowed(circle->direction),
-                                             0.0f, 0.0f);
-    if (const auto* straight = dynamic_cast<const IrrFlyStraightAnimator*>(&record))
-        return scene.createFlyStraightAnimator(Narrowed(straight->start), Narrowed(straight->end),
-                                               static_cast<irr::u32>(straight->timeForWay),
-                                               straight->loop != 0, false);
-    if (const auto* spline = dynamic_cast<const IrrFollowSplineAnimator*>(&record))
-    {
-        irr::core::array<vector3df> points;
-        for (const Vector3d& point : spline->points)
-            points.push_back(Narrowed(point));
-        return scene.createFollowSplineAnimator(spline->startTime, points, static_cast<float>(spline->speed),
-                                                static_cast<float>(spline->tightness), true, false);
-    }
-    if (const auto* rotation = dynamic_cast<const IrrRotationAnimator*>(&record))
-        return scene.createRotationAnimator(Narrowed(rotation->rotationSpeed));
-    if (const auto* texture = dynamic_cast<const IrrTextureAnimator*>(&record))
-    {
-        irr::core::array<irr::video::ITexture*> textures;
-        irr::video::IVideoDriver* driver = scene.getVideoDriver();
-        for (const std::string& name : texture->textures)
-            if (irr::video::ITexture* loaded =
-                    driver != nullptr ? driver->getTexture(("Textures/" + name).c_str()) : nullptr)
-                textures.push_back(loaded);
-        return scene.createTextureAnimator(textures, texture->timePerFrame, texture->loop != 0);
-    }
-    return nullptr;
-}
-
 } // namespace
 
 uint32_t Visage::Attach(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle, int32_t minimumLevel)
@@ -421,7 +387,7 @@ void Visage::ApplySkin(uint32_t handle, SpaceObject*)
     if (scene != nullptr)
         for (const IrrAnimatorDisposer& entry : animators)
             if (entry.Get() != nullptr)
-                if (irr::scene::ISceneNodeAnimator* animator = CreateEngineAnimator(*entry.Get(), *scene))
+                if (irr::scene::ISceneNodeAnimator* animator = entry.Get()->CreateAnimator(scene))
                 {
                     model->addAnimator(animator);
                     animator->drop();

@@ -1,5 +1,9 @@
-// The fuzz build has no engine: a visage builds no graph and has nothing to place or animate.
+// The fuzz build has no engine: a visage builds no graph and has nothing to place or animate, and its
+// records make no engine objects.
 #include "visage/visage.h"
+
+#include "visage/records/animator_records.h"
+#include "visage/records/particle_records.h"
 
 uint32_t Visage::Attach(SpaceObject*, Visage*, uint32_t, int32_t)
 {
@@ -28,3 +32,71 @@ Vector3f Visage::SobPosition(uint32_t, SpaceObject*)
 
 void Visage::Animatrix::SetUp(uint32_t, SpaceObject*, Visage*) const {}
 void Visage::Animatrix::Animate(uint32_t, AnimatrixState&, SpaceObject*, Visage*) {}
+
+irr::scene::ISceneNodeAnimator* IrrFlyCircleAnimator::CreateAnimator(irr::scene::ISceneManager*) const
+{
+    return nullptr;
+}
+irr::scene::ISceneNodeAnimator* IrrFlyStraightAnimator::CreateAnimator(irr::scene::ISceneManager*) const
+{
+    return nullptr;
+}
+irr::scene::ISceneNodeAnimator* IrrFollowSplineAnimator::CreateAnimator(irr::scene::ISceneManager*) const
+{
+    return nullptr;
+}
+irr::scene::ISceneNodeAnimator* IrrRotationAnimator::CreateAnimator(irr::scene::ISceneManager*) const
+{
+    return nullptr;
+}
+irr::scene::ISceneNodeAnimator* IrrTextureAnimator::CreateAnimator(irr::scene::ISceneManager*) const
+{
+    return nullptr;
+}
+
+irr::scene::IParticleEmitter* IrrPointEmitter::CreateEmitter(irr::scene::IParticleSystemSceneNode*) const
+{
+    return nullptr;
+}
+irr::scene::IParticleEmitter*
+IrrAnimatedMeshEmitter::CreateEmitter(irr::scene::IParticleSystemSceneNode*) const
+{
+    return nullptr;
+}
+irr::scene::IParticleEmitter* IrrBoxEmitter::CreateEmitter(irr::scene::IParticleSystemSceneNode*) const
+{
+    return nullptr;
+}
+irr::scene::IParticleEmitter* IrrCylinderEmitter::CreateEmitter(irr::scene::IParticleSystemSceneNode*) const
+{
+    return nullptr;
+}
+irr::scene::IParticleEmitter* IrrMeshEmitter::CreateEmitter(irr::scene::IParticleSystemSceneNode*) const
+{
+    return nullptr;
+}
+irr::scene::IParticleEmitter* IrrRingEmitter::CreateEmitter(irr::scene::IParticleSystemSceneNode*) const
+{
+    return nullptr;
+}
+irr::scene::IParticleEmitter* IrrSphereEmitter::CreateEmitter(irr::scene::IParticleSystemSceneNode*) const
+{
+    return nullptr;
+}
+
+irr::scene::IParticleAffector* IrrAttractAffector::CreateAffector(irr::scene::IParticleSystemSceneNode*) const
+{
+    return nullptr;
+}
+irr::scene::IParticleAffector* IrrFadeOutAffector::CreateAffector(irr::scene::IParticleSystemSceneNode*) const
+{
+    return nullptr;
+}
+irr::scene::IParticleAffector* IrrGravityAffector::CreateAffector(irr::scene::IParticleSystemSceneNode*) const
+{
+    return nullptr;
+}
+irr::scene::IParticleAffector* IrrRotateAffector::CreateAffector(irr::scene::IParticleSystemSceneNode*) const
+{
+    return nullptr;
+}

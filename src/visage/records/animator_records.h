@@ -3,6 +3,7 @@
 // are the engine's animator type numbers.
 #pragma once
 
+#include "visage/records/engine_types.h"
 #include "visage/records/record_wire.h"
 #include "visage/records/ref_counted.h"
 
@@ -18,6 +19,8 @@ public:
 
     virtual void Serialize(BufOut& out) const = 0;
     virtual void Unserialize(BufIn& in) = 0;
+    // A new engine animator made through the scene manager (the caller's reference), or null.
+    virtual irr::scene::ISceneNodeAnimator* CreateAnimator(irr::scene::ISceneManager* scene) const = 0;
 };
 
 class IrrFlyCircleAnimator : public IrrAnimator
@@ -25,6 +28,7 @@ class IrrFlyCircleAnimator : public IrrAnimator
 public:
     void Serialize(BufOut& out) const override;
     void Unserialize(BufIn& in) override;
+    irr::scene::ISceneNodeAnimator* CreateAnimator(irr::scene::ISceneManager* scene) const override;
 
     Vector3d center;
     double radius = 0.0;
@@ -37,6 +41,7 @@ class IrrFlyStraightAnimator : public IrrAnimator
 public:
     void Serialize(BufOut& out) const override;
     void Unserialize(BufIn& in) override;
+    irr::scene::ISceneNodeAnimator* CreateAnimator(irr::scene::ISceneManager* scene) const override;
 
     Vector3d start;
     Vector3d end;
@@ -50,6 +55,7 @@ class IrrFollowSplineAnimator : public IrrAnimator
 public:
     void Serialize(BufOut& out) const override;
     void Unserialize(BufIn& in) override;
+    irr::scene::ISceneNodeAnimator* CreateAnimator(irr::scene::ISceneManager* scene) const override;
 
     int32_t startTime = 0;
     double speed = 0.0;
@@ -62,6 +68,7 @@ class IrrRotationAnimator : public IrrAnimator
 public:
     void Serialize(BufOut& out) const override;
     void Unserialize(BufIn& in) override;
+    irr::scene::ISceneNodeAnimator* CreateAnimator(irr::scene::ISceneManager* scene) const override;
 
     Vector3d rotationSpeed;
 };
@@ -71,6 +78,7 @@ class IrrTextureAnimator : public IrrAnimator
 public:
     void Serialize(BufOut& out) const override;
     void Unserialize(BufIn& in) override;
+    irr::scene::ISceneNodeAnimator* CreateAnimator(irr::scene::ISceneManager* scene) const override;
 
     // Under "Textures/".
     std::vector<std::string> textures;

@@ -17,6 +17,9 @@ public:
     // The kind's own fields, then the common ones.
     virtual void Serialize(BufOut& out) const;
     virtual void Unserialize(BufIn& in);
+    // A new engine emitter made by the node (the caller's reference), or null. Every emitter starts its
+    // particles at 5 by 5: start sizes are not on the wire.
+    virtual irr::scene::IParticleEmitter* CreateEmitter(irr::scene::IParticleSystemSceneNode* node) const = 0;
 
     Vector3d direction;
     // The reader keeps 0 <= minimum <= maximum and lifetimes >= 0: they size the engine's work.
@@ -35,6 +38,8 @@ protected:
 
 class IrrPointEmitter : public IrrParticleEmitter
 {
+public:
+    irr::scene::IParticleEmitter* CreateEmitter(irr::scene::IParticleSystemSceneNode* node) const override;
 };
 
 // The two mesh emitters: their own fields end with the source mesh's record (kind 2 animated, 1 static).
@@ -54,16 +59,21 @@ protected:
     explicit IrrMeshEmitterBase(int32_t sourceKind) : source(sourceKind) {}
 };
 
+// Emits from an invisible animated mesh node of the source mesh, kept as a child of the particle node so
+// that it goes with it.
 class IrrAnimatedMeshEmitter : public IrrMeshEmitterBase
 {
 public:
     IrrAnimatedMeshEmitter() : IrrMeshEmitterBase(2) {}
+    irr::scene::IParticleEmitter* CreateEmitter(irr::scene::IParticleSystemSceneNode* node) const override;
 };
 
+// Emits from frame 0 of the source mesh.
 class IrrMeshEmitter : public IrrMeshEmitterBase
 {
 public:
     IrrMeshEmitter() : IrrMeshEmitterBase(1) {}
+    irr::scene::IParticleEmitter* CreateEmitter(irr::scene::IParticleSystemSceneNode* node) const override;
 };
 
 class IrrBoxEmitter : public IrrParticleEmitter
@@ -71,6 +81,7 @@ class IrrBoxEmitter : public IrrParticleEmitter
 public:
     void Serialize(BufOut& out) const override;
     void Unserialize(BufIn& in) override;
+    irr::scene::IParticleEmitter* CreateEmitter(irr::scene::IParticleSystemSceneNode* node) const override;
 
     Vector3d boxMin;
     Vector3d boxMax;
@@ -81,6 +92,7 @@ class IrrCylinderEmitter : public IrrParticleEmitter
 public:
     void Serialize(BufOut& out) const override;
     void Unserialize(BufIn& in) override;
+    irr::scene::IParticleEmitter* CreateEmitter(irr::scene::IParticleSystemSceneNode* node) const override;
 
     Vector3d center;
     Vector3d normal;
@@ -94,6 +106,7 @@ class IrrRingEmitter : public IrrParticleEmitter
 public:
     void Serialize(BufOut& out) const override;
     void Unserialize(BufIn& in) override;
+    irr::scene::IParticleEmitter* CreateEmitter(irr::scene::IParticleSystemSceneNode* node) const override;
 
     Vector3d center;
     double radius = 0.0;
@@ -105,6 +118,7 @@ class IrrSphereEmitter : public IrrParticleEmitter
 public:
     void Serialize(BufOut& out) const override;
     void Unserialize(BufIn& in) override;
+    irr::scene::IParticleEmitter* CreateEmitter(irr::scene::IParticleSystemSceneNode* node) const override;
 
     Vector3d center;
     double radius = 0.0;
@@ -118,6 +132,9 @@ public:
 
     virtual void Serialize(BufOut& out) const = 0;
     virtual void Unserialize(BufIn& in) = 0;
+    // A new engine affector made by the node (the caller's reference), or null.
+    virtual irr::scene::IParticleAffector*
+    CreateAffector(irr::scene::IParticleSystemSceneNode* node) const = 0;
 };
 
 class IrrAttractAffector : public IrrParticleAffector
@@ -125,6 +142,7 @@ class IrrAttractAffector : public IrrParticleAffector
 public:
     void Serialize(BufOut& out) const override;
     void Unserialize(BufIn& in) override;
+    irr::scene::IParticleAffector* CreateAffector(irr::scene::IParticleSystemSceneNode* node) const override;
 
     Vector3d point;
     double speed = 0.0;
@@ -139,6 +157,7 @@ class IrrFadeOutAffector : public IrrParticleAffector
 public:
     void Serialize(BufOut& out) const override;
     void Unserialize(BufIn& in) override;
+    irr::scene::IParticleAffector* CreateAffector(irr::scene::IParticleSystemSceneNode* node) const override;
 
     uint32_t targetColour = 0;
     uint32_t fadeOutTime = 0;
@@ -149,6 +168,7 @@ class IrrGravityAffector : public IrrParticleAffector
 public:
     void Serialize(BufOut& out) const override;
     void Unserialize(BufIn& in) override;
+    irr::scene::IParticleAffector* CreateAffector(irr::scene::IParticleSystemSceneNode* node) const override;
 
     Vector3d gravity;
     uint32_t timeForceLost = 0;
@@ -159,6 +179,7 @@ class IrrRotateAffector : public IrrParticleAffector
 public:
     void Serialize(BufOut& out) const override;
     void Unserialize(BufIn& in) override;
+    irr::scene::IParticleAffector* CreateAffector(irr::scene::IParticleSystemSceneNode* node) const override;
 
     Vector3d speed;
     Vector3d pivotPoint;
@@ -192,4 +213,8 @@ public:
     uint8_t withDefaultEmitter = 1;
     IrrParticleEmitterDisposer emitter;
     std::vector<IrrParticleAffectorDisposer> affectors;
+
+    // The node with its size, its emitter and its affectors in list order; nothing without a scene manager
+    // or when the engine makes no node.
+    irr::scene::IParticleSystemSceneNode* CreateNode(irr::scene::ISceneManager* scene) const;
 };

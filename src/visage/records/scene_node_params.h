@@ -1,8 +1,11 @@
 // Scene-node parameter records: the serialisable description of one engine scene node (transform,
 // material settings and the arguments of the call that makes it) that a node visage carries in its extras.
-// The record's kind is never on the wire: the holder's kind follows from the visage kind.
+// The record's kind is never on the wire: the holder's kind follows from the visage kind. The kinds whose
+// node the record itself makes (light, particle system, skybox, billboard text) add it under the scene root
+// with id -1; the caller places it in its graph.
 #pragma once
 
+#include "visage/records/engine_types.h"
 #include "visage/records/record_wire.h"
 #include "visage/records/ref_counted.h"
 
@@ -85,6 +88,11 @@ public:
     uint32_t bottomColour = 0xFFFFFFFF;
     uint32_t textColour = 0;
     std::string text;
+
+    // Nothing without a scene manager; throws when the engine makes no node.
+    irr::scene::IBillboardTextSceneNode* CreateNode(irr::scene::ISceneManager* scene,
+                                                    irr::gui::IGUIFont* font,
+                                                    const irr::core::dimension2df& size) const;
 };
 
 class IrrCubeSceneNodeParams : public IrrSceneNodeParams
@@ -106,6 +114,9 @@ public:
     uint8_t castShadows = 1;
     // The engine's light-type numbers (0 point).
     int16_t lightType = 0;
+
+    // Nothing without a scene manager; throws when the engine makes no node.
+    irr::scene::ILightSceneNode* CreateNode(irr::scene::ISceneManager* scene) const;
 };
 
 class IrrSkyboxSceneNodeParams : public IrrSceneNodeParams
@@ -116,6 +127,11 @@ public:
 
     // Top, bottom, left, right, front, back; under "Textures/Skyboxes/".
     std::string faces[6];
+
+    // Faces that do not load stay untextured. Nothing without a scene manager; throws when the engine
+    // makes no node.
+    irr::scene::ISceneNode* CreateNode(irr::scene::ISceneManager* scene,
+                                       irr::video::IVideoDriver* driver) const;
 };
 
 class IrrSkyDomeSceneNodeParams : public IrrSceneNodeParams
