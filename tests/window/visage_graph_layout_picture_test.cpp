@@ -122,7 +122,7 @@ TEST(VisageGraphLayoutPicture, FittedGraphsWithRecordTexturesAColourAndAScrollMa
     irr::video::IVideoDriver* driver = device->getVideoDriver();
     SetUpSceneGraphs();
 
-    irr::scene::ICameraSceneNode* camera = scene->addCameraSceneNode(nullptr, {0, 0, -100}, {0, 0, 0});
+    irr::scene::ICameraSceneNode* camera = scene->addCameraSceneNode(scene->getRootSceneNode(), {0, 0, -100}, {0, 0, 0});
     irr::core::matrix4 orthographic;
     orthographic.buildProjectionMatrixOrthoLH(kWidth, kHeight, 1.0f, 1000.0f);
     camera->setProjectionMatrix(orthographic, true);
