@@ -43,7 +43,8 @@ struct PlacedPlanet : Planet
 class CubeVisage : public Visage
 {
 public:
-    CubeVisage(irr::scene::ISceneManager* scene, uint32_t options, bool lit) : m_scene(scene), m_options(options)
+    CubeVisage(irr::scene::ISceneManager* scene, uint32_t options, bool lit)
+        : m_scene(scene), m_options(options)
     {
         nodeParams.SetKind(1);
         nodeParams.Get()->textures = {{0, "Textures/Misc/checker.png"}};
@@ -52,8 +53,8 @@ public:
 
     uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t, int32_t) override
     {
-        const uint32_t handle = CreateObjectSceneGraph(m_scene, m_scene->getRootSceneNode(), kGraphTypeObject,
-                                                       kVisageGraphFlags);
+        const uint32_t handle =
+            CreateObjectSceneGraph(m_scene, m_scene->getRootSceneNode(), kGraphTypeObject, kVisageGraphFlags);
         irr::scene::IAnimatedMesh* mesh = m_scene->getMesh("Models/Misc/Cube.obj");
         EXPECT_NE(mesh, nullptr);
         if (mesh != nullptr)
@@ -122,7 +123,8 @@ TEST(VisageGraphLayoutPicture, FittedGraphsWithRecordTexturesAColourAndAScrollMa
     irr::video::IVideoDriver* driver = device->getVideoDriver();
     SetUpSceneGraphs();
 
-    irr::scene::ICameraSceneNode* camera = scene->addCameraSceneNode(scene->getRootSceneNode(), {0, 0, -100}, {0, 0, 0});
+    irr::scene::ICameraSceneNode* camera =
+        scene->addCameraSceneNode(scene->getRootSceneNode(), {0, 0, -100}, {0, 0, 0});
     irr::core::matrix4 orthographic;
     orthographic.buildProjectionMatrixOrthoLH(kWidth, kHeight, 1.0f, 1000.0f);
     camera->setProjectionMatrix(orthographic, true);

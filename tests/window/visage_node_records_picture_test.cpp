@@ -14,8 +14,8 @@ constexpr irr::u32 kWidth = 320;
 constexpr irr::u32 kHeight = 240;
 
 // The six faces of sample sky box 1 in the record's order: top, bottom, left, right, front, back.
-const char* const kSkyFaces[6] = {"test_skybox_1_top3.png",  "test_skybox_1_bottom4.png",
-                                  "test_skybox_1_left2.png", "test_skybox_1_right1.png",
+const char* const kSkyFaces[6] = {"test_skybox_1_top3.png",   "test_skybox_1_bottom4.png",
+                                  "test_skybox_1_left2.png",  "test_skybox_1_right1.png",
                                   "test_skybox_1_front5.png", "test_skybox_1_back6.png"};
 
 // A record of a kind with its creator's count, released when the test ends.

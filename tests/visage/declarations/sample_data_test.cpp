@@ -113,10 +113,7 @@ float LargestMove(irr::scene::IAnimatedMesh* mesh, irr::s32 from, irr::s32 to)
 class SampleVisageData : public testing::Test
 {
 protected:
-    SampleVisageData()
-    {
-        EXPECT_TRUE(device.device->getFileSystem()->changeWorkingDirectoryTo(QV_DATA_DIR));
-    }
+    SampleVisageData() { EXPECT_TRUE(device.device->getFileSystem()->changeWorkingDirectoryTo(QV_DATA_DIR)); }
 
     // A mesh of the data folder, checked to have triangles; null when it does not load.
     irr::scene::IAnimatedMesh* LoadMesh(const std::string& path)
@@ -153,9 +150,10 @@ TEST_F(SampleVisageData, EveryMeshAndTextureTheGameDataNamesLoadsAndTheAnimatedH
     factory.LoadDeclarations(std::string(QV_DATA_DIR) + "/");
     const Named named = NamedFiles(factory);
     // Every file of the sample is there: a declaration table left empty would pass unseen.
-    for (size_t count : {factory.Ships().size(), factory.Planets().size(), factory.AiBases().size(),
-                         factory.UserBases().size(), factory.Drones().size(), factory.NamedDrones().size(),
-                         factory.Suns().size(), factory.Wormholes().size(), factory.ParticleSystemIds().size()})
+    for (size_t count :
+         {factory.Ships().size(), factory.Planets().size(), factory.AiBases().size(),
+          factory.UserBases().size(), factory.Drones().size(), factory.NamedDrones().size(),
+          factory.Suns().size(), factory.Wormholes().size(), factory.ParticleSystemIds().size()})
         EXPECT_GT(count, 0u);
 
     int animated = 0;
