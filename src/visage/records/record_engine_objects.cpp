@@ -89,6 +89,15 @@ irr::scene::IAnimatedMesh* LoadSourceMesh(const IrrMeshEmitterBase& emitter, IPa
     return nullptr;
 }
 
+// The engine knows three light types; a number from the wire outside them makes a point light.
+irr::video::E_LIGHT_TYPE EngineLightType(int16_t number)
+{
+    if (number >= 0 && number < irr::video::ELT_COUNT)
+        return static_cast<irr::video::E_LIGHT_TYPE>(number);
+    LOG(WARNING) << "Light type " << number << " is unknown: a point light is made";
+    return irr::video::ELT_POINT;
+}
+
 } // namespace
 
 irr::scene::ILightSceneNode* IrrLightSceneNodeParams::CreateNode(ISceneManager* scene) const
@@ -106,7 +115,7 @@ irr::scene::ILightSceneNode* IrrLightSceneNodeParams::CreateNode(ISceneManager* 
     light.Attenuation = Narrowed(attenuation);
     light.Position = Narrowed(position);
     light.Radius = static_cast<float>(radius);
-    light.Type = static_cast<irr::video::E_LIGHT_TYPE>(lightType);
+    light.Type = EngineLightType(lightType);
     light.CastShadows = castShadows != 0;
     node->setLightData(light);
     return node;

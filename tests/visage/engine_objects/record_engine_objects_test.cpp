@@ -166,6 +166,18 @@ TEST_F(RecordEngineObjectsTest, ALightNodeCarriesTheRecordsLightDataAndHasNoPare
     EXPECT_EQ(light.Direction, irr::video::SLight().Direction);
 }
 
+TEST_F(RecordEngineObjectsTest, ALightTypeTheEngineDoesNotKnowMakesAPointLight)
+{
+    for (const int16_t type : {int16_t{3}, int16_t{-1}, int16_t{300}})
+    {
+        IrrLightSceneNodeParams record;
+        record.lightType = type;
+        irr::scene::ILightSceneNode* node = Unplaced(record.CreateNode(scene));
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->getLightData().Type, irr::video::ELT_POINT) << type;
+    }
+}
+
 TEST_F(RecordEngineObjectsTest, WithoutASceneManagerNoKindMakesANode)
 {
     EXPECT_EQ(IrrLightSceneNodeParams().CreateNode(nullptr), nullptr);
