@@ -182,7 +182,10 @@ TEST_F(ClientSound, AQueuedTrackFollowsTheTheme)
     PlayRandomMusic("Startup1", "random");
     EXPECT_EQ(GetMusicState().queuedTrack, "bg/Startup1.ogg");
     const auto started = std::chrono::steady_clock::now();
-    RunFramesFor(std::chrono::milliseconds(5000), [] { return IsTrackedSoundPlaying("bg/Startup1.ogg", kSoundBackground); });
+    // The mixer runs in real time on its own thread: on a loaded machine the two-second theme can take
+    // much longer to end, so the wait stops at the track, not at a tight bound.
+    RunFramesFor(std::chrono::milliseconds(20000),
+                 [] { return IsTrackedSoundPlaying("bg/Startup1.ogg", kSoundBackground); });
     const auto waited = std::chrono::steady_clock::now() - started;
     EXPECT_TRUE(IsTrackedSoundPlaying("bg/Startup1.ogg", kSoundBackground));
     EXPECT_EQ(GetMusicState().currentTrack, "bg/Startup1.ogg");

@@ -23,7 +23,6 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
 #include <filesystem>
 #include <fstream>
@@ -67,11 +66,15 @@ public:
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(pipeEnds[1]);
-        char number[16] = {};
-        const ssize_t got = pid_ > 0 ? read(pipeEnds[0], number, sizeof number - 1) : 0;
+        // The server writes the number and the newline in two writes, and ends when the second finds the
+        // pipe closed: read up to the newline.
+        std::string number;
+        char c = 0;
+        while (pid_ > 0 && read(pipeEnds[0], &c, 1) == 1 && c != '\n')
+            number += c;
         close(pipeEnds[0]);
-        if (got > 0)
-            name_ = ":" + std::string(number, std::strcspn(number, "\n"));
+        if (!number.empty() && c == '\n')
+            name_ = ":" + number;
         // A new server on a loaded machine may still refuse its first connections; the client's own retry
         // is short, so wait here until the display answers.
         for (int attempt = 0; !name_.empty() && attempt < 100; ++attempt)
