@@ -15,7 +15,7 @@ enum EOverlayQuadFlag : uint16_t
     EOQF_VISIBLE = 0x1,
     // Screen pixels through the driver's 2D path; else world units in the game plane.
     EOQF_SCREEN = 0x2,
-    // Grows every side so that the curved corners enclose the rectangle as given.
+    // Grows every side so that the rounded outline passes through the corners as given.
     EOQF_GROW = 0x10,
     // The geometry is rebuilt before the next drawing.
     EOQF_DIRTY = 0x20,
