@@ -42,6 +42,7 @@
 #include "net/protocol.h"
 #include "platform/desktop_dialog.h"
 #include "platform/end_requests.h"
+#include "rendering/overlay_quads.h"
 #include "sound/sound_controller.h"
 #include "visage/declarations/visage_factory.h"
 #include "visage/visage_cache.h"
@@ -153,6 +154,7 @@ int ClientMain(int argc, char** argv)
     const CommandLineOptions options = ParseCommandLine(argc, argv);
     SteamStartFlag = options.steam;
     FastRandomInit();
+    ClearOverlayQuads();
     StartLogging(argv[0]);
     LOG(INFO) << "Quorvane starting";
     // A termination request and a lost display end the client like a closed window: what can be saved is.
