@@ -135,8 +135,9 @@ TEST(CustomMaterials, UnavailableIdsAnswerMinusOneAndShaderIdsFallBackQuietly)
     LogCapture log;
     EXPECT_EQ(registry.GetMaterialType(ECMT_TRANSPARENT_DIFFUSE_ALPHA), -1);
     EXPECT_EQ(registry.GetMaterialType(ECMT_TRANSPARENT_FB_DIFFUSE_ALPHA), -1);
-    EXPECT_EQ(log.Errors(), (std::vector<std::string>{"Custom material unavailable.transparentDiffuseAlpha",
-                                                      "Custom material unavailable.transparentFBDiffuseAlpha"}));
+    EXPECT_EQ(log.Errors(),
+              (std::vector<std::string>{"Custom material unavailable.transparentDiffuseAlpha",
+                                        "Custom material unavailable.transparentFBDiffuseAlpha"}));
 
     LogCapture quiet;
     for (int32_t id = ECMT_OPTICAL_FLARE; id < ECMT_LAST; ++id)
@@ -200,7 +201,8 @@ TEST(CustomMaterialsDeathTest, IdsOutsideTheRangeEndTheProgram)
     MaterialDriver driver(irr::video::EDT_NULL);
     CustomMaterials registry(&driver);
     EXPECT_DEATH(registry.RegisterType(999, 1), "Check failed: custom_type >= ECMT_FIRST \\(999 vs. 1000\\)");
-    EXPECT_DEATH(registry.RegisterType(ECMT_LAST, 1), "Check failed: custom_type < ECMT_LAST \\(1022 vs. 1022\\)");
+    EXPECT_DEATH(registry.RegisterType(ECMT_LAST, 1),
+                 "Check failed: custom_type < ECMT_LAST \\(1022 vs. 1022\\)");
     EXPECT_DEATH(registry.AddRenderer(ECMT_LAST, new BlendRenderer()), "custom_type < ECMT_LAST");
 }
 
@@ -233,7 +235,8 @@ TEST(TransparentSolidMaterials, SortWithTheSolidsAndLeaveTheBlendingToTheWrapped
     }
     EXPECT_EQ(driver.blend->sets, 5);
     EXPECT_EQ(driver.blend->renders, 5);
-    EXPECT_EQ(driver.blend->unsets, 0) << "only the OpenGL driver needs the wrapped renderer to take its states back";
+    EXPECT_EQ(driver.blend->unsets, 0)
+        << "only the OpenGL driver needs the wrapped renderer to take its states back";
 }
 
 } // namespace

@@ -28,7 +28,9 @@ const irr::video::SColor kLight(255, 190, 190, 190);
 
 // Texture layers 0 to 3, one colour each (A, R, G, B), the vertex colour, the stasis tint and the specular
 // light (given as the current secondary colour: the quads are unlit).
-const irr::video::SColor kLayers[4] = {{128, 200, 40, 80}, {64, 100, 60, 20}, {64, 0, 100, 40}, {32, 20, 20, 200}};
+// Layer 2 makes the green sums of three and four layers overflow under a vertex green below 1.
+const irr::video::SColor kLayers[4] = {
+    {128, 200, 40, 80}, {64, 100, 60, 20}, {64, 0, 200, 40}, {32, 20, 20, 200}};
 const irr::video::SColor kVertex(200, 255, 128, 255);
 const irr::video::SColor kTint(255, 40, 0, 90);
 constexpr float kSpecular[3] = {0.2f, 0.4f, 0.6f};
@@ -78,7 +80,8 @@ irr::video::SColor Checker(irr::u32 x, irr::u32 y)
 irr::video::SColor Over(Rgba source, irr::video::SColor target)
 {
     const Rgba t = Of(target);
-    auto mix = [&](float s, float d) { return static_cast<irr::u32>(std::lround((s * source.a + d * (1 - source.a)) * 255)); };
+    auto mix = [&](float s, float d)
+    { return static_cast<irr::u32>(std::lround((s * source.a + d * (1 - source.a)) * 255)); };
     return {255, mix(source.r, t.r), mix(source.g, t.g), mix(source.b, t.b)};
 }
 
@@ -86,7 +89,8 @@ irr::video::SColor Over(Rgba source, irr::video::SColor target)
 irr::video::SColor Added(Rgba source, irr::video::SColor target, float targetAlpha)
 {
     const Rgba t = Of(target);
-    auto add = [&](float s, float d) { return static_cast<irr::u32>(std::lround(Clamp(d + s * targetAlpha) * 255)); };
+    auto add = [&](float s, float d)
+    { return static_cast<irr::u32>(std::lround(Clamp(d + s * targetAlpha) * 255)); };
     return {255, add(source.r, t.r), add(source.g, t.g), add(source.b, t.b)};
 }
 
@@ -106,7 +110,8 @@ Rgba Source(int32_t id, irr::video::SColor vertex)
     case ECMT_TRANSPARENT_4X_DIFFUSE_ALPHA:
         return Mul(Add(Add(Add(Mul(d, t0), t1), t2), t3), d);
     case ECMT_TRANSPARENT_FB_DIFFUSE_ALPHA:
-        return {t0.r * t0.a * d.a * d.r, t0.g * t0.a * d.a * d.g, t0.b * t0.a * d.a * d.b, (1 - t0.a) * (1 - d.a)};
+        return {t0.r * t0.a * d.a * d.r, t0.g * t0.a * d.a * d.g, t0.b * t0.a * d.a * d.b,
+                (1 - t0.a) * (1 - d.a)};
     case ECMT_TRANSPARENT_SOLID:
         return Mul(t0, d);
     case ECMT_TRANSPARENT_SPECULAR_SOLID:
@@ -245,8 +250,8 @@ TEST_F(CustomMaterialPicture, EachMaterialGivesItsColourArithmetic)
         {
             const irr::video::SColor expected = Over(Source(id, kVertex), Checker(px, py));
             EXPECT_LE(ChannelDistance(frame.at(px, py), expected), 3)
-                << CustomMaterialName(id) << " at " << px << "," << py << ": " << frame.at(px, py).color << " for "
-                << expected.color;
+                << CustomMaterialName(id) << " at " << px << "," << py << ": " << frame.at(px, py).color
+                << " for " << expected.color;
         }
     }
 

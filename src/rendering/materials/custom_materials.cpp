@@ -81,8 +81,10 @@ void CustomMaterials::RegisterAll(bool withShaders)
         AddRenderer(ECMT_TRANSPARENT_SOLID, new TransparentSolidMaterial(false, false, driver_));
         AddRenderer(ECMT_TRANSPARENT_SPECULAR_SOLID, new TransparentSolidMaterial(true, false, driver_));
         AddRenderer(ECMT_TRANSPARENT_CAUSTICS_SOLID, new TransparentSolidMaterial(false, true, driver_));
-        AddRenderer(ECMT_TRANSPARENT_CAUSTICS_SPECULAR_SOLID, new TransparentSolidMaterial(true, true, driver_));
-        AddRenderer(ECMT_TRANSPARENT_CAUSTICS_SOLID_STASIS, new TransparentSolidCausticsStasisMaterial(driver_));
+        AddRenderer(ECMT_TRANSPARENT_CAUSTICS_SPECULAR_SOLID,
+                    new TransparentSolidMaterial(true, true, driver_));
+        AddRenderer(ECMT_TRANSPARENT_CAUSTICS_SOLID_STASIS,
+                    new TransparentSolidCausticsStasisMaterial(driver_));
         CHECK(success) << "Generic material registration failed.";
     }
 

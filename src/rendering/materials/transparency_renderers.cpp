@@ -3,6 +3,9 @@
 #include <IMaterialRendererServices.h>
 #include <SMaterial.h>
 
+#include <string>
+#include <utility>
+
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -13,51 +16,24 @@ namespace matgl
 namespace
 {
 
-// Texture layer n is read with texture-coordinate set n; a stage's sum is clamped before the next one.
-constexpr const char* kDiffuseAlpha1x = R"(#version 120
-uniform sampler2D layer0;
-void main()
+// The layers summed, each sum clamped before the next one, then times the vertex colour; layer n is read
+// with texture-coordinate set n. With vertexFirst the first layer is taken times the vertex colour too.
+std::string Summed(int layers, bool vertexFirst)
 {
-    gl_FragColor = texture2D(layer0, gl_TexCoord[0].st) * gl_Color;
+    std::string source = "#version 120\n";
+    for (int i = 0; i < layers; ++i)
+        source += "uniform sampler2D layer" + std::to_string(i) + ";\n";
+    source += "void main()\n{\n    vec4 sum = ";
+    source += vertexFirst ? "gl_Color * texture2D(layer0, gl_TexCoord[0].st);\n"
+                          : "texture2D(layer0, gl_TexCoord[0].st);\n";
+    for (int i = 1; i < layers; ++i)
+    {
+        const std::string n = std::to_string(i);
+        source += "    sum = clamp(sum + texture2D(layer" + n + ", gl_TexCoord[" + n + "].st), 0.0, 1.0);\n";
+    }
+    source += "    gl_FragColor = sum * gl_Color;\n}\n";
+    return source;
 }
-)";
-
-constexpr const char* kDiffuseAlpha2x = R"(#version 120
-uniform sampler2D layer0;
-uniform sampler2D layer1;
-void main()
-{
-    vec4 sum = clamp(texture2D(layer0, gl_TexCoord[0].st) + texture2D(layer1, gl_TexCoord[1].st), 0.0, 1.0);
-    gl_FragColor = sum * gl_Color;
-}
-)";
-
-constexpr const char* kDiffuseAlpha3x = R"(#version 120
-uniform sampler2D layer0;
-uniform sampler2D layer1;
-uniform sampler2D layer2;
-void main()
-{
-    vec4 sum = clamp(texture2D(layer0, gl_TexCoord[0].st) + texture2D(layer1, gl_TexCoord[1].st), 0.0, 1.0);
-    sum = clamp(sum + texture2D(layer2, gl_TexCoord[2].st), 0.0, 1.0);
-    gl_FragColor = sum * gl_Color;
-}
-)";
-
-constexpr const char* kDiffuseAlpha4x = R"(#version 120
-uniform sampler2D layer0;
-uniform sampler2D layer1;
-uniform sampler2D layer2;
-uniform sampler2D layer3;
-void main()
-{
-    vec4 sum = gl_Color * texture2D(layer0, gl_TexCoord[0].st);
-    sum = clamp(sum + texture2D(layer1, gl_TexCoord[1].st), 0.0, 1.0);
-    sum = clamp(sum + texture2D(layer2, gl_TexCoord[2].st), 0.0, 1.0);
-    sum = clamp(sum + texture2D(layer3, gl_TexCoord[3].st), 0.0, 1.0);
-    gl_FragColor = sum * gl_Color;
-}
-)";
 
 constexpr const char* kFrontToBack = R"(#version 120
 uniform sampler2D layer0;
@@ -91,8 +67,8 @@ GLenum DepthFunction(irr::u8 test)
 
 } // namespace
 
-MaterialRendererGL::MaterialRendererGL(irr::video::IVideoDriver* driver, const char* fragmentSource)
-    : driver_(driver), program_(fragmentSource)
+MaterialRendererGL::MaterialRendererGL(irr::video::IVideoDriver* driver, std::string fragmentSource)
+    : driver_(driver), program_(std::move(fragmentSource))
 {
 }
 
@@ -127,22 +103,22 @@ void MaterialRendererGL::UnsetStates()
 }
 
 TransparentDiffuseAlpha::TransparentDiffuseAlpha(irr::video::IVideoDriver* driver)
-    : MaterialRendererGL(driver, kDiffuseAlpha1x)
+    : MaterialRendererGL(driver, Summed(1, false))
 {
 }
 
 Transparent2xDiffuseAlpha::Transparent2xDiffuseAlpha(irr::video::IVideoDriver* driver)
-    : MaterialRendererGL(driver, kDiffuseAlpha2x)
+    : MaterialRendererGL(driver, Summed(2, false))
 {
 }
 
 Transparent3xDiffuseAlpha::Transparent3xDiffuseAlpha(irr::video::IVideoDriver* driver)
-    : MaterialRendererGL(driver, kDiffuseAlpha3x)
+    : MaterialRendererGL(driver, Summed(3, false))
 {
 }
 
 Transparent4xDiffuseAlpha::Transparent4xDiffuseAlpha(irr::video::IVideoDriver* driver)
-    : MaterialRendererGL(driver, kDiffuseAlpha4x)
+    : MaterialRendererGL(driver, Summed(4, true))
 {
 }
 

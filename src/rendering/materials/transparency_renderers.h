@@ -7,7 +7,7 @@
 
 #include <IMaterialRenderer.h>
 
-#include <memory>
+#include <string>
 
 namespace irr::video
 {
@@ -30,7 +30,7 @@ public:
     irr::s32 getRenderCapability() const override { return 0; }
 
 protected:
-    MaterialRendererGL(irr::video::IVideoDriver* driver, const char* fragmentSource);
+    MaterialRendererGL(irr::video::IVideoDriver* driver, std::string fragmentSource);
     // The blend (and depth) states of the renderer, after its program is current.
     virtual void SetStates();
     virtual void UnsetStates();

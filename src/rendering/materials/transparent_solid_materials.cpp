@@ -85,21 +85,24 @@ irr::video::IMaterialRenderer* GrabBlendRenderer(irr::video::IVideoDriver* drive
 
 } // namespace
 
-TransparentSolidMaterial::TransparentSolidMaterial(bool specular, bool caustics, irr::video::IVideoDriver* driver)
+TransparentSolidMaterial::TransparentSolidMaterial(bool specular, bool caustics,
+                                                   irr::video::IVideoDriver* driver)
     : specular_(specular), caustics_(caustics), driver_(driver), base_(GrabBlendRenderer(driver))
 {
     // Under OpenGL the further layers need a program: the fixed-function stages have no specular input.
     if ((specular || caustics) && IsOpenGl(driver))
-        program_ = std::make_unique<FragmentProgram>(Source(specular, caustics),
-                                                     std::vector<std::string>{"blend"});
+        program_ =
+            std::make_unique<FragmentProgram>(Source(specular, caustics), std::vector<std::string>{"blend"});
 }
 
-TransparentSolidMaterial::TransparentSolidMaterial(irr::video::IVideoDriver* driver, const char* fragmentSource,
+TransparentSolidMaterial::TransparentSolidMaterial(irr::video::IVideoDriver* driver,
+                                                   const char* fragmentSource,
                                                    std::vector<std::string> uniforms)
     : driver_(driver), base_(GrabBlendRenderer(driver))
 {
     if (IsOpenGl(driver))
-        program_ = std::make_unique<FragmentProgram>(std::string(kBaseLayer) + fragmentSource, std::move(uniforms));
+        program_ =
+            std::make_unique<FragmentProgram>(std::string(kBaseLayer) + fragmentSource, std::move(uniforms));
 }
 
 TransparentSolidMaterial::~TransparentSolidMaterial()
@@ -109,7 +112,8 @@ TransparentSolidMaterial::~TransparentSolidMaterial()
 }
 
 void TransparentSolidMaterial::OnSetMaterial(const irr::video::SMaterial& material,
-                                             const irr::video::SMaterial& lastMaterial, bool resetAllRenderstates,
+                                             const irr::video::SMaterial& lastMaterial,
+                                             bool resetAllRenderstates,
                                              irr::video::IMaterialRendererServices* services)
 {
     if (base_ != nullptr)
@@ -139,7 +143,8 @@ void TransparentSolidMaterial::SetUniforms(const irr::video::SMaterial& material
     irr::video::E_BLEND_FACTOR destination;
     irr::video::E_MODULATE_FUNC modulate;
     irr::u32 alphaSource;
-    irr::video::unpack_textureBlendFunc(source, destination, modulate, alphaSource, material.MaterialTypeParam);
+    irr::video::unpack_textureBlendFunc(source, destination, modulate, alphaSource,
+                                        material.MaterialTypeParam);
     program_->Set(0, static_cast<float>(modulate), static_cast<float>(alphaSource));
 }
 
@@ -170,7 +175,8 @@ irr::s32 TransparentSolidMaterial::getRenderCapability() const
     return base_ != nullptr ? base_->getRenderCapability() : 0;
 }
 
-TransparentSolidCausticsStasisMaterial::TransparentSolidCausticsStasisMaterial(irr::video::IVideoDriver* driver)
+TransparentSolidCausticsStasisMaterial::TransparentSolidCausticsStasisMaterial(
+    irr::video::IVideoDriver* driver)
     : TransparentSolidMaterial(driver, kStasis, {"tint"})
 {
 }
