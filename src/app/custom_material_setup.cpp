@@ -3,11 +3,22 @@
 #include "app/irrlicht_manager.h"
 #include "app/manager_table.h"
 #include "app/start_game_controller.h"
+#include "app/texture_caches.h"
 #include "core/graphics_settings.h"
 #include "rendering/materials/custom_materials.h"
+#include "visage/visage_scene_hooks.h"
 
 void CreateCustomMaterials(ClientParts& parts)
 {
+    // The base materials of stations, bases and drones take their normal maps from the texture caches.
+    GetTextureMapHooks().normalMapTexture = [](const std::string& texturePath) -> std::string
+    {
+        TextureCaches* caches = GetTextureCaches();
+        IrrlichtManager* irrlicht = GetIrrlichtManager();
+        if (caches == nullptr || irrlicht == nullptr)
+            return {};
+        return caches->GetNormalMapTexture(texturePath, irrlicht->UsesDdsTextures());
+    };
     irr::video::IVideoDriver* driver = parts.irrlicht != nullptr ? parts.irrlicht->GetVideoDriver() : nullptr;
     if (driver == nullptr || parts.customMaterials != nullptr)
         return;

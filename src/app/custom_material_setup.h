@@ -4,8 +4,8 @@
 
 struct ClientParts;
 
-// Makes the registry with the parts' driver, sets the process-wide pointer and registers the materials.
-// Nothing without a driver.
+// Makes the registry with the parts' driver, sets the process-wide pointer and registers the materials
+// (nothing without a driver); fills the base materials' normal-map hook.
 void CreateCustomMaterials(ClientParts& parts);
 
 // Registers what is still missing, the shader materials only above the graphics level LOW.
