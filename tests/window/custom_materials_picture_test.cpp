@@ -180,14 +180,15 @@ protected:
     }
 
     // A quad of the material over the pixels of the rectangle at depth z (nearer when smaller).
-    void DrawQuad(int32_t id, PixelRect r, irr::video::SColor vertex, float z)
+    void DrawQuad(int32_t id, PixelRect r, irr::video::SColor vertex, float z,
+                  irr::video::SColor tint = kTint)
     {
         irr::video::SMaterial material;
         material.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(registry_->GetMaterialType(id));
         material.MaterialTypeParam = irr::core::FR(kSolidBlend);
         material.Lighting = false;
         material.BackfaceCulling = false;
-        material.EmissiveColor = kTint;
+        material.EmissiveColor = tint;
         for (irr::u32 i = 0; i < 4; ++i)
             material.setTexture(i, layers_[i]);
         driver_->setMaterial(material);
@@ -303,6 +304,28 @@ TEST_F(CustomMaterialPicture, APlainMaterialAfterwardsFindsTheStatesTakenBack)
         GLint depth = 0;
         glGetIntegerv(GL_DEPTH_FUNC, &depth);
         EXPECT_EQ(depth, GL_LEQUAL);
+    }
+    driver_->endScene();
+}
+
+TEST_F(CustomMaterialPicture, StasisMaterialsInARowEachShowTheirOwnTint)
+{
+    registry_->RegisterAll(false);
+    driver_->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
+    DrawChecker();
+    const irr::video::SColor second(255, 0, 120, 10);
+    DrawQuad(ECMT_TRANSPARENT_CAUSTICS_SOLID_STASIS, QuadOf(ECMT_TRANSPARENT_DIFFUSE_ALPHA), kVertex, 5.0f);
+    DrawQuad(ECMT_TRANSPARENT_CAUSTICS_SOLID_STASIS, QuadOf(ECMT_TRANSPARENT_2X_DIFFUSE_ALPHA), kVertex, 5.0f,
+             second);
+    const Frame frame = ReadBackBuffer(kWidth, kHeight);
+    for (const auto& [quad, tint] : {std::pair{ECMT_TRANSPARENT_DIFFUSE_ALPHA, kTint},
+                                     std::pair{ECMT_TRANSPARENT_2X_DIFFUSE_ALPHA, second}})
+    {
+        const PixelRect r = QuadOf(quad);
+        Rgba expected = AddRgb(Of(tint), Of(kLayers[1]));
+        expected.a = Of(kVertex).a;
+        const irr::video::SColor want = Over(expected, Checker(r.left + 12, r.top + 12));
+        EXPECT_LE(ChannelDistance(frame.at(r.left + 12, r.top + 12), want), 3) << tint.color;
     }
     driver_->endScene();
 }
