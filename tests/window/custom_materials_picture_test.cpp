@@ -330,4 +330,35 @@ TEST_F(CustomMaterialPicture, StasisMaterialsInARowEachShowTheirOwnTint)
     driver_->endScene();
 }
 
+TEST_F(CustomMaterialPicture, AClearFrontToBackTexelWritesDepthOnlyUnderAnOpaqueVertex)
+{
+    registry_->RegisterAll(false);
+    layers_[0] = Plain(4, irr::video::SColor(0, 200, 200, 200));
+    driver_->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
+    DrawChecker();
+    const PixelRect seeThrough = QuadOf(ECMT_TRANSPARENT_DIFFUSE_ALPHA);
+    const PixelRect covering = QuadOf(ECMT_TRANSPARENT_2X_DIFFUSE_ALPHA);
+    // Source alpha 1: discarded. Source alpha 0: nothing added, the target covered and the depth written.
+    DrawQuad(ECMT_TRANSPARENT_FB_DIFFUSE_ALPHA, seeThrough, irr::video::SColor(0, 255, 255, 255), 3.0f);
+    DrawQuad(ECMT_TRANSPARENT_FB_DIFFUSE_ALPHA, covering, irr::video::SColor(255, 255, 255, 255), 3.0f);
+    const irr::u32 x1 = seeThrough.left + 12, y1 = seeThrough.top + 12;
+    const irr::u32 x2 = covering.left + 12, y2 = covering.top + 12;
+    Frame frame = ReadBackBuffer(kWidth, kHeight);
+    EXPECT_LE(ChannelDistance(frame.at(x1, y1), Checker(x1, y1)), 1);
+    EXPECT_LE(ChannelDistance(frame.at(x2, y2), Checker(x2, y2)), 1);
+    EXPECT_NEAR(TargetAlpha(x1, y1), 1.0f, 1.0f / 255);
+    EXPECT_NEAR(TargetAlpha(x2, y2), 0.0f, 1.0f / 255);
+
+    // A quad behind both shows only where no depth was written.
+    layers_[0] = Plain(5, kLayers[0]);
+    DrawQuad(ECMT_TRANSPARENT_DIFFUSE_ALPHA, seeThrough, kVertex, 4.0f);
+    DrawQuad(ECMT_TRANSPARENT_DIFFUSE_ALPHA, covering, kVertex, 4.0f);
+    frame = ReadBackBuffer(kWidth, kHeight);
+    EXPECT_LE(ChannelDistance(frame.at(x1, y1),
+                              Over(Source(ECMT_TRANSPARENT_DIFFUSE_ALPHA, kVertex), Checker(x1, y1))),
+              3);
+    EXPECT_LE(ChannelDistance(frame.at(x2, y2), Checker(x2, y2)), 1);
+    driver_->endScene();
+}
+
 } // namespace
