@@ -2,6 +2,7 @@
 
 #include "app/background_loader.h"
 #include "app/crash_dump.h"
+#include "app/custom_material_setup.h"
 #include "app/deadlock_detector.h"
 #include "app/dialog_placement.h"
 #include "app/engine_material_defaults.h"
@@ -241,6 +242,7 @@ void ShutDownClient()
     if (LogicManager::GetLogicManager() == parts.logic.get())
         LogicManager::SetLogicManager(nullptr);
     parts.logic.reset();
+    DestroyCustomMaterials(parts);
     if (parts.declarations)
         SetDeclarationRegistry(nullptr);
     parts.declarations.reset();

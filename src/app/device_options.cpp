@@ -1,5 +1,6 @@
 #include "app/device_options.h"
 
+#include "app/custom_material_setup.h"
 #include "app/irrlicht_manager.h"
 #include "app/manager_table.h"
 #include "app/present_thread.h"
@@ -25,6 +26,15 @@ constexpr const wchar_t* kStartupDialog = L"startupOptionsDialog";
 constexpr irr::u32 kStartupFramePauseMs = 16;
 
 DeviceOptionsHooks hooks;
+
+// Applied device options: the shader materials that a raised graphics level allows, then the
+// post-processing chain.
+void ReloadRendering()
+{
+    RegisterCustomMaterials();
+    if (hooks.reloadPostProcessing)
+        hooks.reloadPostProcessing(false);
+}
 
 class ClientDeviceOptionsHost final : public DeviceOptionsHost
 {
@@ -71,11 +81,7 @@ public:
 
     void StartPresentThread() override { ::StartPresentThread(::GetVideoDriver()); }
 
-    void ReloadPostProcessing() override
-    {
-        if (hooks.reloadPostProcessing)
-            hooks.reloadPostProcessing(false);
-    }
+    void ReloadPostProcessing() override { ReloadRendering(); }
 
     void UseOrthographicCamera(bool orthographic) override
     {
@@ -130,8 +136,8 @@ void OnDeviceOptionsSet()
         GameState = kGameStateRunning;
         return;
     }
-    if (GameState > 3 && hooks.reloadPostProcessing)
-        hooks.reloadPostProcessing(false);
+    if (GameState > 3)
+        ReloadRendering();
 }
 
 bool StartupOptionsScreenDue(const Config& config, bool postPatchPatch)

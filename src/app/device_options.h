@@ -20,6 +20,7 @@ class BindingRegistry;
 struct DeviceOptionsHooks
 {
     // Waits a moment (without the wait flag), rebuilds the custom materials and the post-processing chain.
+    // The custom materials that a raised graphics level allows are registered before it is called.
     void (*reloadPostProcessing)(bool wait) = nullptr;
     // The game view's orthographic (true) or perspective camera as the active camera.
     void (*useOrthographicCamera)(bool orthographic) = nullptr;

@@ -1,6 +1,7 @@
 #include "app/set_up_game.h"
 
 #include "app/background_loader.h"
+#include "app/custom_material_setup.h"
 #include "app/deadlock_detector.h"
 #include "app/dialog_placement.h"
 #include "app/game_callbacks.h"
@@ -68,6 +69,8 @@ std::string SetUpGame()
     parts.dialogManager = std::make_unique<DialogManagerSlots>(*parts.logic, *registry);
     parts.logic->BroadcastEvent(kLogicEventSetUp);
     parts.handlers = CreateLogicHandlers(*parts.logic, LogicRegistrations(), *registry);
+    // Before anything that sets up a material: shaders, the GUI factory, the visage factories, the frame.
+    CreateCustomMaterials(parts);
 
     DrawLoadingScreen(0.3f);
     // The engine-device manager installed the boxes with the GUI; their nested loop runs our frames.

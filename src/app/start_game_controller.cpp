@@ -25,6 +25,7 @@
 #include "gui/text/string_table.h"
 #include "platform/processors.h"
 #include "platform/steam.h"
+#include "rendering/materials/custom_materials.h"
 #include "rendering/object_scene_graph.h"
 #include "sound/sound_controller.h"
 #include "visage/declarations/visage_factory.h"

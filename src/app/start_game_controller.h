@@ -20,6 +20,10 @@ class LogicManager;
 class SteamTicketSource;
 class TextureCaches;
 class VisageFactory;
+namespace materials
+{
+class CustomMaterials;
+}
 namespace qvgui
 {
 class QVGUIFactory;
@@ -69,6 +73,7 @@ struct ClientParts
     std::unique_ptr<DialogManagerSlots> dialogManager;
     std::vector<std::unique_ptr<ILogicHandler>> handlers;
     std::unique_ptr<qvgui::QVGUIFactory> dialogFactory;
+    std::unique_ptr<materials::CustomMaterials> customMaterials;
 };
 ClientParts& GetClientParts();
 

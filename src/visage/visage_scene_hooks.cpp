@@ -23,3 +23,9 @@ PostProcessorHooks& GetPostProcessorHooks()
     static PostProcessorHooks hooks;
     return hooks;
 }
+
+TextureMapHooks& GetTextureMapHooks()
+{
+    static TextureMapHooks hooks;
+    return hooks;
+}

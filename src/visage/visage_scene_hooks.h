@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class SpaceObject;
 
@@ -60,3 +61,10 @@ struct PostProcessorHooks
     int32_t (*shipMaterialType)() = nullptr;
 };
 PostProcessorHooks& GetPostProcessorHooks();
+
+struct TextureMapHooks
+{
+    // The file name of the normal map of a loaded texture (its path), made when needed; empty when none.
+    std::string (*normalMapTexture)(const std::string& texturePath) = nullptr;
+};
+TextureMapHooks& GetTextureMapHooks();

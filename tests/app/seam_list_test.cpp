@@ -383,6 +383,10 @@ Seams ReadSeams()
         seams.Add<PostProcessorHooks>("PostProcessorHooks", {QV_HOOK(shipMaterialType)});
     }
     {
+        const TextureMapHooks& hooks = GetTextureMapHooks();
+        seams.Add<TextureMapHooks>("TextureMapHooks", {QV_HOOK(normalMapTexture)});
+    }
+    {
         const OptionsHooks& hooks = GetOptionsHooks();
         seams.Add<OptionsHooks>("OptionsHooks", {QV_HOOK(resetTutorial), QV_HOOK(setDragSelectionMode)});
     }

@@ -13,13 +13,15 @@
 #include <string>
 #include <vector>
 
-// An OpenGL window of the size working in the data folder, or null (the test then fails).
-inline irr::IrrlichtDevice* OpenPictureWindow(irr::u32 width, irr::u32 height)
+// An OpenGL window of the size working in the data folder, or null (the test then fails); with alpha, the
+// frame buffer keeps an alpha channel.
+inline irr::IrrlichtDevice* OpenPictureWindow(irr::u32 width, irr::u32 height, bool withAlpha = false)
 {
     irr::SIrrlichtCreationParameters params;
     params.DriverType = irr::video::EDT_OPENGL;
     params.WindowSize = irr::core::dimension2du(width, height);
     params.Bits = 24;
+    params.WithAlphaChannel = withAlpha;
     irr::IrrlichtDevice* device = irr::createDeviceEx(params);
     EXPECT_NE(device, nullptr) << "no device; is DISPLAY set to an X server with GLX?";
     if (device)
