@@ -4,6 +4,8 @@
 
 #include <bitset>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 namespace irr
 {
@@ -41,14 +43,14 @@ private:
 class MissingConstants
 {
 public:
-    explicit MissingConstants(const char* material) : material_(material) {}
+    explicit MissingConstants(std::string material) : material_(std::move(material)) {}
 
     // Logs at ERROR the first time the named constant of this material could not be set.
     void Report(ShaderConstant& constant, uint8_t id);
     bool Reported(uint8_t id) const { return reported_.test(id); }
 
 private:
-    const char* material_;
+    std::string material_;
     std::bitset<256> reported_;
 };
 

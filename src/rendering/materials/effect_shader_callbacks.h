@@ -4,11 +4,13 @@
 
 #include "rendering/materials/material_common.h"
 #include "rendering/materials/screen_quad_cb.h"
+#include "rendering/materials/shader_loader.h"
 
 #include <IShaderConstantSetCallBack.h>
 
 #include <cstdint>
 #include <functional>
+#include <span>
 
 namespace materials
 {
@@ -77,6 +79,16 @@ public:
 private:
     std::function<float()> zoomDistance_;
 };
+
+// The shader materials of the custom ids 1010 to 1021 in registration order, with the files and entry
+// points they compile from, and a new callback (one reference) for each id.
+struct ShaderMaterialEntry
+{
+    int32_t id;
+    ShaderProgramSpec program;
+};
+std::span<const ShaderMaterialEntry> ShaderMaterialTable();
+irr::video::IShaderConstantSetCallBack* NewShaderMaterialCallback(int32_t id);
 
 // The game clock in seconds, as "GlobalTime" takes it.
 float GlobalTimeSeconds();
