@@ -139,6 +139,8 @@ struct ShaderMaterialsTest : testing::Test
         material.MaterialTypeParam = irr::video::pack_textureBlendFunc(
             irr::video::EBF_SRC_ALPHA, irr::video::EBF_ONE_MINUS_SRC_ALPHA, irr::video::EMFN_MODULATE_1X,
             irr::video::EAS_TEXTURE | irr::video::EAS_VERTEX_COLOR);
+        // The blend the base material sets stays on only with a blend operation.
+        material.BlendOperation = irr::video::EBO_ADD;
         material.Lighting = false;
         material.ZBuffer = irr::video::ECFN_ALWAYS;
         material.ZWriteEnable = false;
@@ -211,4 +213,97 @@ TEST_F(ShaderMaterialsTest, EveryShaderFileCompilesAndEveryConstantItsCallbackSe
             EXPECT_TRUE(constant.set) << material.what << " lacks " << constant.name;
         material.probe->drop();
     }
+}
+
+TEST_F(ShaderMaterialsTest, EffectMaterialsTheBubbleAndTheTintedShipMatchTheirPicture)
+{
+    ASSERT_NE(device, nullptr);
+    irr::io::IFileSystem* files = device->getFileSystem();
+    GameClock = 1234;
+    scene->addCameraSceneNode(nullptr, {128, 96, -100});
+    irr::scene::ILightSceneNode* light = scene->addLightSceneNode(nullptr, {40, 180, -60});
+    light->getLightData().Position = {40, 180, -60};
+    light->getLightData().DiffuseColor = irr::video::SColorf(0.8f, 0.8f, 0.7f);
+    light->getLightData().SpecularColor = irr::video::SColorf(0.6f, 0.6f, 0.6f);
+    light->getLightData().Radius = 400;
+    scene->getLightList().push_back(light);
+    irr::scene::IMesh* sphere = scene->getGeometryCreator()->createSphereMesh(26, 24, 24);
+    const char* particle = "Textures/Particles/particle2.png";
+
+    // Cells of 64 pixels, four to a row from the top left.
+    const auto cellCentre = [](int cell) {
+        return irr::core::vector2df(32.0f + 64.0f * (cell % 4), 160.0f - 64.0f * (cell / 4));
+    };
+    const auto drawSphere = [&](irr::video::SMaterial material, int cell) {
+        irr::core::matrix4 world;
+        const irr::core::vector2df centre = cellCentre(cell);
+        world.setTranslation({centre.X, centre.Y, 50});
+        driver->setTransform(irr::video::ETS_WORLD, world);
+        material.ZBuffer = irr::video::ECFN_LESSEQUAL;
+        material.ZWriteEnable = true;
+        driver->setMaterial(material);
+        driver->drawMeshBuffer(sphere->getMeshBuffer(0));
+        driver->setTransform(irr::video::ETS_WORLD, irr::core::matrix4());
+    };
+
+    std::vector<std::pair<irr::s32, int>> effects;
+    for (const ShaderMaterialEntry& entry : ShaderMaterialTable())
+    {
+        irr::video::IShaderConstantSetCallBack* callback = NewShaderMaterialCallback(entry.id);
+        effects.push_back({AddShaderMaterialFromFile(driver, files, entry.program, callback,
+                                                     irr::video::EMT_ONETEXTURE_BLEND, 0),
+                           entry.id});
+        callback->drop();
+    }
+    irr::video::IShaderConstantSetCallBack* bubbleCallback = new RefBubbleShaderCB();
+    const irr::s32 bubble = AddShaderMaterialFromFile(driver, files, ObjectMaterials().back().program, bubbleCallback,
+                                                      irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL, 0);
+    bubbleCallback->drop();
+    irr::video::IShaderConstantSetCallBack* tintCallback = new ShipTintMaterialCB(&postProcessor);
+    const irr::s32 tinted = AddShaderMaterialFromFile(
+        driver, files, {"shaders/ShipTintedSpecularMaterialP3.hlsl", "vertexMain", "pixelMain", ShaderModel::Three},
+        tintCallback, irr::video::EMT_SOLID, 0);
+    tintCallback->drop();
+
+    driver->beginScene(true, true, irr::video::SColor(255, 24, 28, 40));
+    int cell = 0;
+    for (const auto& [type, id] : effects)
+    {
+        ASSERT_GE(type, 0) << id;
+        irr::video::SMaterial material = Material(type, particle);
+        material.DiffuseColor = irr::video::SColor(255, 255, 120 + 10 * cell, 40);
+        material.AmbientColor = irr::video::SColor(255, 40, 120, 255);
+        material.EmissiveColor = irr::video::SColor(255, 90, 255, 160);
+        material.Shininess = 20;
+        material.MaterialTypeParam2 = id == ECMT_LASER_BEAM_NEW_CORE ? 300.0f : 0.8f;
+        if (id == ECMT_ENVELOPMENT)
+        {
+            drawSphere(material, cell++);
+            continue;
+        }
+        driver->setMaterial(material);
+        const irr::core::vector2df centre = cellCentre(cell++);
+        DrawQuad(driver, centre.X, centre.Y, 56, irr::video::SColor(255, 255, 255, 255));
+    }
+    ASSERT_GE(bubble, 0);
+    irr::video::SMaterial bubbleMaterial = Material(bubble, particle);
+    bubbleMaterial.MaterialTypeParam = 0.0f;
+    bubbleMaterial.MaterialTypeParam2 = 0.9f;
+    driver->setMaterial(bubbleMaterial);
+    const irr::core::vector2df bubbleCentre = cellCentre(cell++);
+    DrawQuad(driver, bubbleCentre.X, bubbleCentre.Y, 56, irr::video::SColor(255, 255, 255, 255));
+
+    ASSERT_GE(tinted, 0);
+    irr::video::SMaterial ship = Material(tinted, "Textures/Drones/drone_scout.png");
+    ship.DiffuseColor = irr::video::SColor(255, 255, 255, 255);
+    ship.Shininess = 16;
+    for (irr::u32 layer = 3; layer < 6; ++layer)
+        ship.setTexture(layer, driver->getTexture(particle));
+    drawSphere(ship, cell++);
+
+    const Frame frame = ReadBackBuffer(kWidth, kHeight);
+    driver->endScene();
+    sphere->drop();
+    GameClock = 0;
+    ExpectMatchesReference(driver, frame, "effect_materials");
 }
