@@ -124,10 +124,11 @@ TEST(ShaderPreprocessorTest, DriverFeaturesBecomeEmptyDefinesAndAMissingFileGive
     ShaderPreprocessor preprocessor(null.driver(), null.device->getFileSystem());
     preprocessor.SetDefine("EVDF_TEXTURE_NPOT", "kept until the driver says so");
     preprocessor.AddDriverFeatureDefines();
-    for (const auto& [name, value] : preprocessor.Defines())
+    for (auto it = preprocessor.Defines().getConstIterator(); !it.atEnd(); it++)
     {
+        const std::string name = it->getKey().c_str();
         EXPECT_EQ(name.rfind("EVDF_", 0), 0u);
-        EXPECT_TRUE(value.empty() || name == "EVDF_TEXTURE_NPOT");
+        EXPECT_TRUE(it->getValue().empty() || name == "EVDF_TEXTURE_NPOT");
     }
 
     LogCapture log;

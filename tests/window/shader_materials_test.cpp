@@ -8,6 +8,7 @@
 #include "rendering/materials/material_callbacks.h"
 #include "rendering/materials/post_processor_scene.h"
 #include "rendering/materials/shader_loader.h"
+#include "rendering/materials/shader_preprocessor.h"
 
 #include "picture_reference.h"
 #include "support/recording_shader_services.h"
@@ -213,6 +214,19 @@ TEST_F(ShaderMaterialsTest, EveryShaderFileCompilesAndEveryConstantItsCallbackSe
             EXPECT_TRUE(constant.set) << material.what << " lacks " << constant.name;
         material.probe->drop();
     }
+}
+
+TEST_F(ShaderMaterialsTest, ThePreprocessorKeepsTheShaderModel3BranchWhereGlsl130IsThere)
+{
+    ASSERT_NE(device, nullptr);
+    rendering::ShaderPreprocessor preprocessor(driver, device->getFileSystem());
+    preprocessor.AddDriverFeatureDefines();
+    EXPECT_NE(preprocessor.Defines().find("EVDF_VERTEX_SHADER_3_0"), nullptr);
+    EXPECT_NE(preprocessor.Defines().find("EVDF_PIXEL_SHADER_2_0"), nullptr);
+    EXPECT_EQ(preprocessor.Preprocess("##ifdef EVDF_PIXEL_SHADER_3_0\nthree\n##else\ntwo\n##endif\n"),
+              "//ifdef EVDF_PIXEL_SHADER_3_0\nthree\n" + std::string(18, ' ') + "\n");
+    // A file through the device's file system, comments and all when it has no block.
+    EXPECT_EQ(preprocessor.LoadShader("shaders/OpticalFlare.hlsl").rfind("// Optical flare", 0), 0u);
 }
 
 TEST_F(ShaderMaterialsTest, EffectMaterialsTheBubbleAndTheTintedShipMatchTheirPicture)

@@ -92,12 +92,12 @@ void ShaderPreprocessor::AddDriverFeatureDefines()
 {
     for (const FeatureDefine& define : kFeatureDefines)
         if (driver_ != nullptr && driver_->queryFeature(define.feature))
-            defines_[define.name] = "";
+            defines_.set(define.name, "");
 }
 
 void ShaderPreprocessor::SetDefine(const std::string& name, const std::string& value)
 {
-    defines_[name] = value;
+    defines_.set(name.c_str(), value.c_str());
 }
 
 std::string ShaderPreprocessor::LoadShader(const std::string& fileName)
@@ -192,7 +192,7 @@ std::string ShaderPreprocessor::Preprocess(const std::string& source)
     std::string text = source;
     for (const SDefineExp& block : ParseDirectives(text))
     {
-        const bool defined = defines_.count(block.Name) != 0;
+        const bool defined = defines_.find(block.Name.c_str()) != nullptr;
         const bool kept = defined != block.Negated;
         const std::size_t ifPos = static_cast<std::size_t>(block.IfPos);
         const std::size_t endIfLast = static_cast<std::size_t>(block.EndIfPos) + kEndifLength - 1;
@@ -210,8 +210,10 @@ std::string ShaderPreprocessor::Preprocess(const std::string& source)
             Blank(text, ifPos, static_cast<std::size_t>(block.ElsePos) + kElseLength - 1);
         }
     }
-    for (const auto& [name, value] : defines_)
+    for (auto it = defines_.getParentFirstIterator(); !it.atEnd(); it++)
     {
+        const std::string name = it.getNode()->getKey().c_str();
+        const std::string value = it.getNode()->getValue().c_str();
         if (value.empty() || name.empty())
             continue;
         // The search resumes after the inserted value, so a value that holds its own name ends.

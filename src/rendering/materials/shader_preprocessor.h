@@ -4,8 +4,10 @@
 // caller compiles the result.
 #pragma once
 
+#include <irrMap.h>
+#include <irrString.h>
+
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -53,12 +55,13 @@ public:
     // of their "##ifdef". A text without "##ifdef" is left as it is.
     static std::vector<SDefineExp> ParseDirectives(std::string& text);
 
-    const std::map<std::string, std::string>& Defines() const { return defines_; }
+    // Ordered by name in the engine's balanced tree; values are substituted in its parent-first order.
+    const irr::core::map<irr::core::stringc, irr::core::stringc>& Defines() const { return defines_; }
 
 private:
     irr::video::IVideoDriver* driver_;
     irr::io::IFileSystem* files_;
-    std::map<std::string, std::string> defines_;
+    irr::core::map<irr::core::stringc, irr::core::stringc> defines_;
 };
 
 } // namespace rendering
