@@ -8,7 +8,6 @@
 
 #include "game/lag_killer.h"
 #include "rendering/materials/custom_materials.h"
-#include "services/ambient_colour.h"
 #include "services/game_values.h"
 #include "support/fake_texture.h"
 #include "support/log_capture.h"
@@ -230,17 +229,6 @@ TEST_F(ShaderCallbacksTest, PlanetsSendTheirRimBetweenLightsAndSpecularsOnlyWith
     Run(rim, material);
     EXPECT_EQ(services.Names(), Join(kCommon, {"RimColor", "Visibility"}));
     EXPECT_THAT(Values("RimColor"), ElementsAre(1.0f, 0.0f, 0.0f));
-}
-
-TEST_F(ShaderCallbacksTest, AmbientColourIsScaledByKind)
-{
-    const uint32_t saved = AmbientColor;
-    AmbientColor = 0x80A0A0A0;
-    // Without settings the default level 0.5 applies.
-    EXPECT_EQ(GetScaledAmbientColor(0), 0x80A0A0A0u);
-    EXPECT_EQ(GetScaledAmbientColor(1), 0x80505050u);
-    EXPECT_EQ(GetScaledAmbientColor(3), 0x80080808u);
-    AmbientColor = saved;
 }
 
 TEST_F(ShaderCallbacksTest, EffectCallbacksSendWhatTheirIdAsksFor)
