@@ -36,7 +36,10 @@ public:
         return inner_->setPixelShaderConstant(inner_->getShaderConstantName(id), floats, count);
     }
     irr::u8 getShaderConstantId(const irr::c8* name) override { return inner_->getShaderConstantId(name); }
-    const irr::c8* getShaderConstantName(irr::u8 id) const override { return inner_->getShaderConstantName(id); }
+    const irr::c8* getShaderConstantName(irr::u8 id) const override
+    {
+        return inner_->getShaderConstantName(id);
+    }
     irr::video::IVideoDriver* getVideoDriver() override { return inner_->getVideoDriver(); }
 
     void setBasicRenderStates(const irr::video::SMaterial& m, const irr::video::SMaterial& l, bool r) override
@@ -106,8 +109,8 @@ struct ShipMaterialScene
         callback = new materials::ShipMaterialCB(&postProcessor, 3);
         const irr::s32 type = materials::AddShaderMaterialFromFile(
             driver, device->getFileSystem(),
-            {"shaders/ShipMaterialP3.hlsl", "vertexMain", "pixelMain", materials::ShaderModel::Three}, callback,
-            irr::video::EMT_SOLID, 0);
+            {"shaders/ShipMaterialP3.hlsl", "vertexMain", "pixelMain", materials::ShaderModel::Three},
+            callback, irr::video::EMT_SOLID, 0);
         if (type < 0)
             return;
         irr::video::SMaterial material;
@@ -173,7 +176,8 @@ BENCHMARK(BM_ShipConstantsById)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    RatioReporter reporter("BM_ShipConstantsByName", "BM_ShipConstantsById",
-                           "by name %.2f us, by id %.2f us per ship material's constants: ratio %.2f (goal 0.5)\n");
+    RatioReporter reporter(
+        "BM_ShipConstantsByName", "BM_ShipConstantsById",
+        "by name %.2f us, by id %.2f us per ship material's constants: ratio %.2f (goal 0.5)\n");
     return RunWithRatio(argc, argv, reporter);
 }

@@ -23,6 +23,7 @@ uint32_t ScaleAmbientColour(uint32_t colour, double level, int32_t kind)
 uint32_t GetScaledAmbientColor(int32_t kind)
 {
     const Config* config = GetConfig();
-    const double level = config != nullptr ? config->GetGraphicsSettings().ambientLevel : GraphicsSettings{}.ambientLevel;
+    const double level =
+        config != nullptr ? config->GetGraphicsSettings().ambientLevel : GraphicsSettings{}.ambientLevel;
     return ScaleAmbientColour(AmbientColor, level, kind);
 }

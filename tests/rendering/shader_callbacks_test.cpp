@@ -129,7 +129,8 @@ TEST_F(ShaderCallbacksTest, TheLightRuleSkipsHiddenLightsStopsAtTheLimitAndZeroe
     EXPECT_EQ(lights.count, 2);
     EXPECT_THAT(std::vector<float>(lights.positions, lights.positions + 9),
                 ElementsAre(10, 20, 30, 0, 0, -10000, 0, 0, 0));
-    EXPECT_THAT(std::vector<float>(lights.attenuations, lights.attenuations + 3), ElementsAre(0.02f, 0.0f, 0.0f));
+    EXPECT_THAT(std::vector<float>(lights.attenuations, lights.attenuations + 3),
+                ElementsAre(0.02f, 0.0f, 0.0f));
     EXPECT_THAT(std::vector<float>(lights.colours, lights.colours + 3),
                 ElementsAre(testing::FloatEq(0.3f), testing::FloatEq(0.6f), testing::FloatEq(0.9f)));
     EXPECT_THAT(std::vector<float>(lights.speculars, lights.speculars + 6), ElementsAre(4, 2, 0, 4, 2, 0));
@@ -138,9 +139,9 @@ TEST_F(ShaderCallbacksTest, TheLightRuleSkipsHiddenLightsStopsAtTheLimitAndZeroe
     null.scene()->getLightList().clear();
     EnvelopmentShaderCallback envelopment;
     Run(envelopment);
-    EXPECT_EQ(services.Names(), (Names{"WorldViewProj", "World", "MaterialAmbient", "MaterialDiffuse",
-                                       "MaterialEmissive", "SpecularExponent", "LightPositions", "LightColors",
-                                       "SpecularColors", "LightAtts"}));
+    EXPECT_EQ(services.Names(),
+              (Names{"WorldViewProj", "World", "MaterialAmbient", "MaterialDiffuse", "MaterialEmissive",
+                     "SpecularExponent", "LightPositions", "LightColors", "SpecularColors", "LightAtts"}));
     EXPECT_EQ(Sizes(), (std::vector<int>{16, 16, 4, 4, 4, 1, 6, 6, 6, 2}));
     for (const char* name : {"LightPositions", "LightColors", "SpecularColors", "LightAtts"})
         for (float value : Values(name))
@@ -151,8 +152,9 @@ TEST_F(ShaderCallbacksTest, ShipMaterialsSendTheirLightsAtTheirLevelsSize)
 {
     for (int i = 0; i < 3; ++i)
         AddLight(irr::video::ELT_POINT, {float(i), 0, 0});
-    const Names afterCommon = {"TextureOffset", "AmbientColor", "DiffuseTint", "LightPositions", "LightColors",
-                               "SpecularColors", "LightAtts", "SpecularExponent", "DoSphereMapping"};
+    const Names afterCommon = {"TextureOffset",  "AmbientColor",     "DiffuseTint",
+                               "LightPositions", "LightColors",      "SpecularColors",
+                               "LightAtts",      "SpecularExponent", "DoSphereMapping"};
 
     ShipMaterialCB level3(&postProcessor, 3);
     Run(level3);
@@ -211,16 +213,17 @@ TEST_F(ShaderCallbacksTest, PlanetsSendTheirRimBetweenLightsAndSpecularsOnlyWith
 
     PlanetMaterialCB plain(&postProcessor, false);
     Run(plain, material);
-    EXPECT_EQ(services.Names(), Join(kCommon, {"AmbientColor", "LightPositions", "LightColors", "RimColor", "LightAtts",
-                                               "LCount", "Visibility", "UseNormalMap"}));
+    EXPECT_EQ(services.Names(), Join(kCommon, {"AmbientColor", "LightPositions", "LightColors", "RimColor",
+                                               "LightAtts", "LCount", "Visibility", "UseNormalMap"}));
     EXPECT_THAT(Values("Visibility"), ElementsAre(0.2f));
     EXPECT_THAT(Values("LCount"), ElementsAre(1.5f));
 
     services.sets.clear();
     PlanetMaterialCB specular(&postProcessor, true);
     Run(specular, material);
-    EXPECT_EQ(services.Names(), Join(kCommon, {"AmbientColor", "LightPositions", "LightColors", "RimColor",
-                                               "SpecularColors", "LightAtts", "LCount", "Visibility", "UseNormalMap"}));
+    EXPECT_EQ(services.Names(),
+              Join(kCommon, {"AmbientColor", "LightPositions", "LightColors", "RimColor", "SpecularColors",
+                             "LightAtts", "LCount", "Visibility", "UseNormalMap"}));
     const std::vector<float> speculars = Values("SpecularColors");
     EXPECT_THAT(std::vector<float>(speculars.begin(), speculars.begin() + 3), ElementsAre(4.0f, 2.0f, 0.0f));
 
@@ -294,8 +297,9 @@ TEST_F(ShaderCallbacksTest, AConstantTheProgramLacksIsLoggedOncePerMaterialAndNa
         Run(muzzle);
     }
     // The checked set is reported per material; the unchecked "GlobalTime" is not.
-    EXPECT_THAT(log.Errors(), ElementsAre("Shader constant not set: WorldViewProjection (LaserShaderCallback 1016)",
-                                          "Shader constant not set: WorldViewProjection (LaserShaderCallback 1020)"));
+    EXPECT_THAT(log.Errors(),
+                ElementsAre("Shader constant not set: WorldViewProjection (LaserShaderCallback 1016)",
+                            "Shader constant not set: WorldViewProjection (LaserShaderCallback 1020)"));
 }
 
 TEST_F(ShaderCallbacksTest, ZoomLevelFollowsTheZoomAfterTheScreenQuadConstants)
@@ -306,7 +310,8 @@ TEST_F(ShaderCallbacksTest, ZoomLevelFollowsTheZoomAfterTheScreenQuadConstants)
 
     float zoom = 1000;
     ZoomShaderCallback callback(ScreenQuadCB::PIXEL_RENDER_TARGET_W | ScreenQuadCB::TEXTURE0_W |
-                                    ScreenQuadCB::TEXTURE2_W | ScreenQuadCB::TEXTURE2_H | ScreenQuadCB::GLOBAL_TIME,
+                                    ScreenQuadCB::TEXTURE2_W | ScreenQuadCB::TEXTURE2_H |
+                                    ScreenQuadCB::GLOBAL_TIME,
                                 [&zoom] { return zoom; });
     FakeTexture layer0("layer 0", 8, 2);
     irr::video::SMaterial material;

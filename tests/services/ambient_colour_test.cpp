@@ -14,9 +14,9 @@ TEST(AmbientColourTest, TheColourIsScaledByLevelAndKindClampedAndKeepsItsAlpha)
         int32_t kind;
         uint32_t expected;
     } cases[] = {
-        {1.0, 0, 0x80FFFF80},  {1.0, 1, 0x80A0A040}, {1.0, 2, 0x80505020}, {1.0, 3, 0x80101006},
-        {0.96, 1, 0x80A0A040}, {1.05, 1, 0x80A0A040}, {0.5, 1, 0x80505020}, {1.5, 1, 0x80F0F060},
-        {2.0, 1, 0x80FFFF80},
+        {1.0, 0, 0x80FFFF80}, {1.0, 1, 0x80A0A040},  {1.0, 2, 0x80505020},
+        {1.0, 3, 0x80101006}, {0.96, 1, 0x80A0A040}, {1.05, 1, 0x80A0A040},
+        {0.5, 1, 0x80505020}, {1.5, 1, 0x80F0F060},  {2.0, 1, 0x80FFFF80},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ScaleAmbientColour(0x80A0A040, c.level, c.kind), c.expected) << c.level << " " << c.kind;

@@ -20,7 +20,8 @@ struct RecordedConstant
 class RecordingShaderServices : public irr::video::IMaterialRendererServices
 {
 public:
-    explicit RecordingShaderServices(irr::video::IVideoDriver* driver, irr::video::IMaterialRendererServices* inner = nullptr)
+    explicit RecordingShaderServices(irr::video::IVideoDriver* driver,
+                                     irr::video::IMaterialRendererServices* inner = nullptr)
         : driver_(driver), inner_(inner)
     {
     }

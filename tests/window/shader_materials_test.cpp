@@ -74,8 +74,9 @@ std::vector<ObjectMaterial> ObjectMaterials()
         materials.push_back({{files.back().c_str(), "vertexMain", "pixelMain", ShaderModel::Two},
                              [](rendering::PostProcessorScene* p) { return new ShipMaterialCB(p, 2); }});
     }
-    materials.push_back({{"shaders/ShipTintedSpecularMaterialP3.hlsl", "vertexMain", "pixelMain", ShaderModel::Three},
-                         [](rendering::PostProcessorScene* p) { return new ShipTintMaterialCB(p); }});
+    materials.push_back(
+        {{"shaders/ShipTintedSpecularMaterialP3.hlsl", "vertexMain", "pixelMain", ShaderModel::Three},
+         [](rendering::PostProcessorScene* p) { return new ShipTintMaterialCB(p); }});
     materials.push_back({{"shaders/ShipTintedGlow.hlsl", "vertexMain", "pixelMain", ShaderModel::Three},
                          [](rendering::PostProcessorScene*) { return new ShipTintGlowMaterialCB(); }});
     materials.push_back({{"shaders/PlanetMaterialP.hlsl", "vertexMain", "pixelMain", ShaderModel::Three},
@@ -179,15 +180,15 @@ TEST_F(ShaderMaterialsTest, EveryShaderFileCompilesAndEveryConstantItsCallbackSe
     for (const ObjectMaterial& object : ObjectMaterials())
     {
         auto* probe = new ProbeCallback(object.callback(&postProcessor));
-        compiled.push_back({object.program.file, probe,
-                            AddShaderMaterialFromFile(driver, files, object.program, probe,
-                                                      irr::video::EMT_SOLID, 0)});
+        compiled.push_back(
+            {object.program.file, probe,
+             AddShaderMaterialFromFile(driver, files, object.program, probe, irr::video::EMT_SOLID, 0)});
     }
 
     // A program without the constants of another id: those sets answer false.
     auto* mismatched = new ProbeCallback(new LaserShaderCallback(ECMT_LASER_NEW_LIGHTNING));
-    const irr::s32 mismatchedType = AddShaderMaterialFromFile(driver, files, ShaderMaterialTable()[2].program,
-                                                              mismatched, irr::video::EMT_ONETEXTURE_BLEND, 0);
+    const irr::s32 mismatchedType = AddShaderMaterialFromFile(
+        driver, files, ShaderMaterialTable()[2].program, mismatched, irr::video::EMT_ONETEXTURE_BLEND, 0);
     ASSERT_GE(mismatchedType, 0);
 
     driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
@@ -245,10 +246,10 @@ TEST_F(ShaderMaterialsTest, EffectMaterialsTheBubbleAndTheTintedShipMatchTheirPi
     const char* particle = "Textures/Particles/particle2.png";
 
     // Cells of 64 pixels, four to a row from the top left.
-    const auto cellCentre = [](int cell) {
-        return irr::core::vector2df(32.0f + 64.0f * (cell % 4), 160.0f - 64.0f * (cell / 4));
-    };
-    const auto drawSphere = [&](irr::video::SMaterial material, int cell) {
+    const auto cellCentre = [](int cell)
+    { return irr::core::vector2df(32.0f + 64.0f * (cell % 4), 160.0f - 64.0f * (cell / 4)); };
+    const auto drawSphere = [&](irr::video::SMaterial material, int cell)
+    {
         irr::core::matrix4 world;
         const irr::core::vector2df centre = cellCentre(cell);
         world.setTranslation({centre.X, centre.Y, 50});
@@ -270,12 +271,14 @@ TEST_F(ShaderMaterialsTest, EffectMaterialsTheBubbleAndTheTintedShipMatchTheirPi
         callback->drop();
     }
     irr::video::IShaderConstantSetCallBack* bubbleCallback = new RefBubbleShaderCB();
-    const irr::s32 bubble = AddShaderMaterialFromFile(driver, files, ObjectMaterials().back().program, bubbleCallback,
-                                                      irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL, 0);
+    const irr::s32 bubble =
+        AddShaderMaterialFromFile(driver, files, ObjectMaterials().back().program, bubbleCallback,
+                                  irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL, 0);
     bubbleCallback->drop();
     irr::video::IShaderConstantSetCallBack* tintCallback = new ShipTintMaterialCB(&postProcessor);
     const irr::s32 tinted = AddShaderMaterialFromFile(
-        driver, files, {"shaders/ShipTintedSpecularMaterialP3.hlsl", "vertexMain", "pixelMain", ShaderModel::Three},
+        driver, files,
+        {"shaders/ShipTintedSpecularMaterialP3.hlsl", "vertexMain", "pixelMain", ShaderModel::Three},
         tintCallback, irr::video::EMT_SOLID, 0);
     tintCallback->drop();
 

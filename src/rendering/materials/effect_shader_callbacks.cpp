@@ -25,11 +25,14 @@ namespace
 constexpr ShaderMaterialEntry kShaderMaterials[] = {
     {ECMT_OPTICAL_FLARE,
      {"shaders/OpticalFlare.hlsl", "optical_flare_vertex", "optical_flare_fragment", ShaderModel::Two}},
-    {ECMT_ENVELOPMENT, {"shaders/Envelopment.hlsl", "envelopment_vertex", "envelopment_fragment", ShaderModel::Three}},
-    {ECMT_LASER_LIGHTNING, {"shaders/Laser_Lightning.hlsl", "laser_vertex", "laser_fragment", ShaderModel::Two}},
+    {ECMT_ENVELOPMENT,
+     {"shaders/Envelopment.hlsl", "envelopment_vertex", "envelopment_fragment", ShaderModel::Three}},
+    {ECMT_LASER_LIGHTNING,
+     {"shaders/Laser_Lightning.hlsl", "laser_vertex", "laser_fragment", ShaderModel::Two}},
     {ECMT_LASER_NEW_LIGHTNING,
      {"shaders/Laser_New_Lightning.hlsl", "laser_vertex", "laser_fragment", ShaderModel::Two}},
-    {ECMT_LASER_BEAM_CORE, {"shaders/Laser_Beam_Core.hlsl", "laser_vertex", "laser_fragment", ShaderModel::Two}},
+    {ECMT_LASER_BEAM_CORE,
+     {"shaders/Laser_Beam_Core.hlsl", "laser_vertex", "laser_fragment", ShaderModel::Two}},
     {ECMT_LASER_BEAM_NEW_CORE,
      {"shaders/Laser_Beam_New_Core.hlsl", "laser_vertex", "laser_fragment", ShaderModel::Two}},
     {ECMT_LASER_BEAM_GLOW,
@@ -40,8 +43,10 @@ constexpr ShaderMaterialEntry kShaderMaterials[] = {
      {"shaders/Laser_Beam_Glow_Bulge.hlsl", "laser_vertex", "laser_bulge_fragment", ShaderModel::Two}},
     {ECMT_LASER_BEAM_HEAL_GLOW_BULGE,
      {"shaders/Laser_Beam_Heal_Glow_Bulge.hlsl", "laser_vertex", "laser_bulge_fragment", ShaderModel::Two}},
-    {ECMT_LASER_MUZZLE, {"shaders/Laser_Muzzle.hlsl", "laser_muzzle_vertex", "laser_muzzle_fragment", ShaderModel::Two}},
-    {ECMT_WARP_TRAIL, {"shaders/Warp_Trail.hlsl", "warp_trail_vertex", "warp_trail_fragment", ShaderModel::Two}},
+    {ECMT_LASER_MUZZLE,
+     {"shaders/Laser_Muzzle.hlsl", "laser_muzzle_vertex", "laser_muzzle_fragment", ShaderModel::Two}},
+    {ECMT_WARP_TRAIL,
+     {"shaders/Warp_Trail.hlsl", "warp_trail_vertex", "warp_trail_fragment", ShaderModel::Two}},
 };
 static_assert(std::size(kShaderMaterials) == ECMT_LAST - ECMT_OPTICAL_FLARE);
 
@@ -74,9 +79,7 @@ float GlobalTimeSeconds()
     return static_cast<float>(GameClock) * 0.001f;
 }
 
-OpticalFlareShaderCallback::OpticalFlareShaderCallback() : missing_("OpticalFlareShaderCallback")
-{
-}
+OpticalFlareShaderCallback::OpticalFlareShaderCallback() : missing_("OpticalFlareShaderCallback") {}
 
 void OpticalFlareShaderCallback::OnSetMaterial(const irr::video::SMaterial& material)
 {

@@ -45,8 +45,7 @@ void SetTints(IMaterialRendererServices* services, const std::array<SColor, 3>& 
     }
 }
 
-template <typename Material>
-std::array<SColor, 3> TintsOf(const Material& material)
+template <typename Material> std::array<SColor, 3> TintsOf(const Material& material)
 {
     // Engines without tint colours on their materials give black tints.
     if constexpr (requires { material.TintColor1; })
@@ -67,7 +66,8 @@ ShipMaterialCB::ShipMaterialCB(rendering::PostProcessorScene* postProcessor, int
 {
 }
 
-ShipMaterialCB::ShipMaterialCB(rendering::PostProcessorScene* postProcessor, int32_t shaderLevel, const char* name)
+ShipMaterialCB::ShipMaterialCB(rendering::PostProcessorScene* postProcessor, int32_t shaderLevel,
+                               const char* name)
     : postProcessor_(postProcessor), shaderLevel_(shaderLevel), missing_(name)
 {
 }
@@ -206,9 +206,7 @@ void PlanetRimOnlyMaterialCB::OnSetConstants(IMaterialRendererServices* services
     SetPixel(services, visibility, &visibility_, 1);
 }
 
-RefBubbleShaderCB::RefBubbleShaderCB() : missing_("RefBubbleShaderCB")
-{
-}
+RefBubbleShaderCB::RefBubbleShaderCB() : missing_("RefBubbleShaderCB") {}
 
 void RefBubbleShaderCB::OnSetMaterial(const irr::video::SMaterial& material)
 {

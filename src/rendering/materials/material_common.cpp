@@ -170,7 +170,8 @@ void SetCommonShaderConstants(irr::scene::ISceneManager* sceneManager, IMaterial
     }
     if (textureOffset != nullptr)
         SetVertexChecked(services, textureOffsetConstant, textureOffset, 2, missing);
-    irr::scene::ICameraSceneNode* camera = sceneManager != nullptr ? sceneManager->getActiveCamera() : nullptr;
+    irr::scene::ICameraSceneNode* camera =
+        sceneManager != nullptr ? sceneManager->getActiveCamera() : nullptr;
     if (camera != nullptr)
     {
         const irr::core::vector3df position = camera->getAbsolutePosition();

@@ -22,7 +22,8 @@ void SetPostProcessorScene(PostProcessorScene* postProcessor)
 
 irr::scene::ISceneManager* ShaderSceneManager()
 {
-    irr::scene::ISceneManager* scene = postProcessorScene != nullptr ? postProcessorScene->GetSceneManager() : nullptr;
+    irr::scene::ISceneManager* scene =
+        postProcessorScene != nullptr ? postProcessorScene->GetSceneManager() : nullptr;
     return scene != nullptr ? scene : GraphSceneManager();
 }
 

@@ -16,7 +16,8 @@ void ScreenQuadCB::OnSetMaterial(const irr::video::SMaterial& material)
     for (int layer = 0; layer < 4; ++layer)
     {
         const irr::video::ITexture* texture = material.getTexture(layer);
-        const irr::core::dimension2du size = texture != nullptr ? texture->getSize() : irr::core::dimension2du();
+        const irr::core::dimension2du size =
+            texture != nullptr ? texture->getSize() : irr::core::dimension2du();
         textureSizes_[layer][0] = static_cast<float>(size.Width);
         textureSizes_[layer][1] = static_cast<float>(size.Height);
     }
@@ -33,7 +34,8 @@ void ScreenQuadCB::OnSetConstants(irr::video::IMaterialRendererServices* service
     static ShaderConstant timeDiff("TimeDiff");
     static ShaderConstant globalTime("GlobalTime");
 
-    if (flags_ & (VERTEX_RENDER_TARGET_W | VERTEX_RENDER_TARGET_H | PIXEL_RENDER_TARGET_W | PIXEL_RENDER_TARGET_H))
+    if (flags_ &
+        (VERTEX_RENDER_TARGET_W | VERTEX_RENDER_TARGET_H | PIXEL_RENDER_TARGET_W | PIXEL_RENDER_TARGET_H))
     {
         const irr::core::dimension2du size = services->getVideoDriver()->getCurrentRenderTargetSize();
         const float width = static_cast<float>(size.Width);

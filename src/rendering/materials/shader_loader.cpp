@@ -53,10 +53,12 @@ std::optional<std::string> ReadShaderFile(irr::io::IFileSystem* files, const std
     return text;
 }
 
-int32_t AddShaderMaterial(irr::video::IVideoDriver* driver, const std::string& text, const ShaderProgramSpec& spec,
-                          irr::video::IShaderConstantSetCallBack* callback, int32_t baseMaterial, int32_t userData)
+int32_t AddShaderMaterial(irr::video::IVideoDriver* driver, const std::string& text,
+                          const ShaderProgramSpec& spec, irr::video::IShaderConstantSetCallBack* callback,
+                          int32_t baseMaterial, int32_t userData)
 {
-    irr::video::IGPUProgrammingServices* gpu = driver != nullptr ? driver->getGPUProgrammingServices() : nullptr;
+    irr::video::IGPUProgrammingServices* gpu =
+        driver != nullptr ? driver->getGPUProgrammingServices() : nullptr;
     if (gpu == nullptr)
         return -1;
     const std::string vertex = ShaderStageSource(text, ShaderStage::Vertex, spec.vertexEntry, spec.model);
@@ -64,8 +66,8 @@ int32_t AddShaderMaterial(irr::video::IVideoDriver* driver, const std::string& t
     const bool three = spec.model == ShaderModel::Three;
     // GLSL has one entry point, main: the defines choose what main is.
     const irr::s32 type = gpu->addHighLevelShaderMaterial(
-        vertex.c_str(), "main", three ? irr::video::EVST_VS_3_0 : irr::video::EVST_VS_2_0, pixel.c_str(), "main",
-        three ? irr::video::EPST_PS_3_0 : irr::video::EPST_PS_2_0, callback,
+        vertex.c_str(), "main", three ? irr::video::EVST_VS_3_0 : irr::video::EVST_VS_2_0, pixel.c_str(),
+        "main", three ? irr::video::EPST_PS_3_0 : irr::video::EPST_PS_2_0, callback,
         static_cast<irr::video::E_MATERIAL_TYPE>(baseMaterial), userData);
     if (type < 0)
         LOG(ERROR) << "Shader material failed to compile: " << spec.file << " (" << spec.vertexEntry << ", "
@@ -74,8 +76,9 @@ int32_t AddShaderMaterial(irr::video::IVideoDriver* driver, const std::string& t
 }
 
 int32_t AddShaderMaterialFromFile(irr::video::IVideoDriver* driver, irr::io::IFileSystem* files,
-                                  const ShaderProgramSpec& spec, irr::video::IShaderConstantSetCallBack* callback,
-                                  int32_t baseMaterial, int32_t userData)
+                                  const ShaderProgramSpec& spec,
+                                  irr::video::IShaderConstantSetCallBack* callback, int32_t baseMaterial,
+                                  int32_t userData)
 {
     const std::optional<std::string> text = ReadShaderFile(files, spec.file);
     if (!text)

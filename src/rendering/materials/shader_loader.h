@@ -54,12 +54,14 @@ std::optional<std::string> ReadShaderFile(irr::io::IFileSystem* files, const std
 
 // Compiles a material from a text holding both stages; the engine type, or -1 when the driver has no
 // programmable pipeline or the text does not compile (the engine logs the compiler's messages).
-int32_t AddShaderMaterial(irr::video::IVideoDriver* driver, const std::string& text, const ShaderProgramSpec& spec,
-                          irr::video::IShaderConstantSetCallBack* callback, int32_t baseMaterial, int32_t userData);
+int32_t AddShaderMaterial(irr::video::IVideoDriver* driver, const std::string& text,
+                          const ShaderProgramSpec& spec, irr::video::IShaderConstantSetCallBack* callback,
+                          int32_t baseMaterial, int32_t userData);
 
 // Reads spec.file and compiles it; -1 when the file cannot be read or does not compile.
 int32_t AddShaderMaterialFromFile(irr::video::IVideoDriver* driver, irr::io::IFileSystem* files,
-                                  const ShaderProgramSpec& spec, irr::video::IShaderConstantSetCallBack* callback,
-                                  int32_t baseMaterial, int32_t userData);
+                                  const ShaderProgramSpec& spec,
+                                  irr::video::IShaderConstantSetCallBack* callback, int32_t baseMaterial,
+                                  int32_t userData);
 
 } // namespace materials

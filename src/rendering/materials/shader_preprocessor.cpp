@@ -217,7 +217,8 @@ std::string ShaderPreprocessor::Preprocess(const std::string& source)
         if (value.empty() || name.empty())
             continue;
         // The search resumes after the inserted value, so a value that holds its own name ends.
-        for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size()))
+        for (std::size_t at = text.find(name); at != std::string::npos;
+             at = text.find(name, at + value.size()))
         {
             Blank(text, at, at + name.size() - 1);
             text.insert(at, value);
