@@ -6,6 +6,8 @@
 #include "rendering/materials/material_callbacks.h"
 #include "rendering/materials/post_processor_scene.h"
 
+#include "rendering/graph_services.h"
+
 #include "game/lag_killer.h"
 #include "rendering/materials/custom_materials.h"
 #include "services/game_values.h"
@@ -146,6 +148,23 @@ TEST_F(ShaderCallbacksTest, TheLightRuleSkipsHiddenLightsStopsAtTheLimitAndZeroe
     for (const char* name : {"LightPositions", "LightColors", "SpecularColors", "LightAtts"})
         for (float value : Values(name))
             EXPECT_EQ(value, 0.0f) << name;
+}
+
+TEST_F(ShaderCallbacksTest, WithoutAPostProcessorTheEnvelopmentLightsFromTheClientsScene)
+{
+    static irr::scene::ISceneManager* clientScene = nullptr;
+    clientScene = null.scene();
+    SetGraphSceneManager([] { return clientScene; });
+    rendering::SetPostProcessorScene(nullptr);
+    null.scene()->addCameraSceneNode(nullptr, {4, 5, 6});
+    AddLight(irr::video::ELT_POINT, {10, 20, 30});
+
+    EnvelopmentShaderCallback envelopment;
+    Run(envelopment);
+    SetGraphSceneManager(nullptr);
+    EXPECT_EQ(services.Names().front(), "CamPosition");
+    EXPECT_THAT(Values("CamPosition"), ElementsAre(4.0f, 5.0f, 6.0f));
+    EXPECT_THAT(Values("LightPositions"), ElementsAre(10, 20, 30, 0, 0, 0));
 }
 
 TEST_F(ShaderCallbacksTest, ShipMaterialsSendTheirLightsAtTheirLevelsSize)
