@@ -231,18 +231,98 @@ bool COpenGLDriver::setPixelShaderConstant(u8 id, const f32* floats, int count)
 }
 
 
-// The GLSL renderer is the services object its callbacks receive: it names ids through the driver.
+// The GLSL renderer is the services object its callbacks receive. A GLSL program has one set of
+// uniforms for both stages, so vertex and pixel constants of one id are the same uniform.
 bool COpenGLSLMaterialRenderer::setVertexShaderConstant(u8 id, const f32* floats, int count)
 {
-	const c8* name = Driver->getShaderConstantName(id);
-	return name && setVertexShaderConstant(name, floats, count);
+	return setConstantById(id, floats, count);
 }
 
 
 bool COpenGLSLMaterialRenderer::setPixelShaderConstant(u8 id, const f32* floats, int count)
 {
-	const c8* name = Driver->getShaderConstantName(id);
-	return name && setPixelShaderConstant(name, floats, count);
+	return setConstantById(id, floats, count);
+}
+
+
+bool COpenGLSLMaterialRenderer::setConstantById(u8 id, const f32* floats, int count)
+{
+	if (id == NoShaderConstantId || !floats || count <= 0)
+		return false;
+	if (ConstantSlots.size() <= id)
+	{
+		const SConstantSlot unresolved = {-1, 0, false};
+		while (ConstantSlots.size() <= id)
+			ConstantSlots.push_back(unresolved);
+	}
+	SConstantSlot& slot = ConstantSlots[id];
+	if (!slot.resolved)
+	{
+		// Once per program and id: the active uniform of that name (an array answers to its plain
+		// name as well as to "name[0]") and its location.
+		slot.resolved = true;
+		const c8* name = Driver->getShaderConstantName(id);
+		if (!name)
+			return false;
+		const core::stringc plain(name);
+		const core::stringc first = plain + "[0]";
+		for (u32 i = 0; i < UniformInfo.size(); ++i)
+		{
+			if (UniformInfo[i].name == plain || UniformInfo[i].name == first)
+			{
+				slot.type = UniformInfo[i].type;
+#if defined(GL_VERSION_2_0)||defined(GL_ARB_shader_objects)
+				slot.location = Program2 ? Driver->extGlGetUniformLocation(Program2, name)
+					: Driver->extGlGetUniformLocationARB(Program, name);
+#endif
+				break;
+			}
+		}
+	}
+	if (slot.location < 0)
+		return false;
+
+#if defined(GL_VERSION_2_0)||defined(GL_ARB_shader_objects)
+	switch (slot.type)
+	{
+	case GL_FLOAT:
+		Driver->extGlUniform1fv(slot.location, count, floats);
+		return true;
+	case GL_FLOAT_VEC2:
+		Driver->extGlUniform2fv(slot.location, count / 2, floats);
+		return true;
+	case GL_FLOAT_VEC3:
+		Driver->extGlUniform3fv(slot.location, count / 3, floats);
+		return true;
+	case GL_FLOAT_VEC4:
+		Driver->extGlUniform4fv(slot.location, count / 4, floats);
+		return true;
+	case GL_FLOAT_MAT2:
+		Driver->extGlUniformMatrix2fv(slot.location, count / 4, false, floats);
+		return true;
+	case GL_FLOAT_MAT3:
+		Driver->extGlUniformMatrix3fv(slot.location, count / 9, false, floats);
+		return true;
+	case GL_FLOAT_MAT4:
+		Driver->extGlUniformMatrix4fv(slot.location, count / 16, false, floats);
+		return true;
+	case GL_SAMPLER_1D:
+	case GL_SAMPLER_2D:
+	case GL_SAMPLER_3D:
+	case GL_SAMPLER_CUBE:
+	case GL_SAMPLER_1D_SHADOW:
+	case GL_SAMPLER_2D_SHADOW:
+	{
+		const GLint unit = static_cast<GLint>(*floats);
+		Driver->extGlUniform1iv(slot.location, 1, &unit);
+		return true;
+	}
+	default:
+		return false;
+	}
+#else
+	return false;
+#endif
 }
 
 

@@ -89,6 +89,11 @@ void SetGraphSceneManager(ISceneManager* (*sceneManager)())
     graphSceneManager = sceneManager;
 }
 
+ISceneManager* GraphSceneManager()
+{
+    return SceneManager();
+}
+
 void SetObjectSceneRoot(ISceneNode* node)
 {
     objectSceneRoot = node;

@@ -13,6 +13,8 @@ class ISceneNode;
 
 // The scene manager that new graphs are made with: the set-up gives the client's.
 void SetGraphSceneManager(irr::scene::ISceneManager* (*sceneManager)());
+// The client's scene manager, null before the set-up gave it.
+irr::scene::ISceneManager* GraphSceneManager();
 // The node graphs of visible objects hang under; null gives the scene manager's root.
 void SetObjectSceneRoot(irr::scene::ISceneNode* node);
 irr::scene::ISceneNode* ObjectSceneRoot();
