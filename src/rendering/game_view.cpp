@@ -459,7 +459,9 @@ void LoadSkybox(int16_t number)
         GameCamera.skyBox->drop();
         GameCamera.skyBox = nullptr;
     }
-    GameCamera.skyBox = scene->addSkyBoxSceneNode(top, bottom, left, right, front, back, nullptr, -1);
+    // Under the scene's root: a node made without a parent would stay out of the scene.
+    GameCamera.skyBox =
+        scene->addSkyBoxSceneNode(top, bottom, left, right, front, back, scene->getRootSceneNode(), -1);
     if (GameCamera.skyBox != nullptr)
         GameCamera.skyBox->grab();
 }
