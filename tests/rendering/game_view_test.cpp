@@ -9,6 +9,7 @@
 #include "gui/toolkit/qvgui_factory.h"
 #include "model/objects/sob_services.h"
 #include "model/objects/space_object.h"
+#include "net/recorder.h"
 #include "net/server_globals.h"
 #include "rendering/graph_services.h"
 #include "rendering/orthographic_camera.h"
@@ -22,6 +23,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -573,4 +577,40 @@ TEST_F(DialogKeysTest, TheCameraKeysZoomAndTiltAndMissingDialogsAreSkipped)
     EXPECT_EQ(GameCamera.targetPitch, -30.f);
     EXPECT_EQ(config.Settings().cameraDistance, 600.f);
     EXPECT_EQ(sounds.size(), 4u);
+}
+
+TEST_F(GameViewTest, AGlideIsRecordedAsPitchThenZoomAndItsPlaybackSetsTheTargets)
+{
+    Init();
+    Frame(0);
+    TempFolder folder;
+    const std::string path = folder.File("camera.qvrec");
+    GetRecorderState().recorder = std::make_unique<PacketRecorder>(path);
+    Frame();
+    GetRecorderState().recorder.reset();
+
+    std::ifstream in(path, std::ios::binary);
+    RecordReader reader(in);
+    Record record;
+    int states = 0;
+    while (reader.Next(record))
+    {
+        ASSERT_EQ(record.kind, RecordKind::CameraState);
+        ASSERT_GE(record.payload.size(), 16u);
+        double values[2];
+        std::memcpy(values, record.payload.data(), sizeof values);
+        EXPECT_EQ(values[0], -30.0) << "the pitch first";
+        EXPECT_EQ(values[1], 600.0);
+        ++states;
+    }
+    EXPECT_EQ(states, 2) << "one for the zoom's glide, one for the pitch's";
+
+    GameCamera.targetPitch = 0.f;
+    GameCamera.targetZoom = 1000.f;
+    PacketPlayer player(path);
+    GameClock += 1000;
+    player.PlayDue([](const Packet&) {});
+    EXPECT_EQ(GameCamera.targetPitch, -30.f);
+    EXPECT_EQ(GameCamera.targetZoom, 600.f);
+    EXPECT_EQ(GameCamera.lastUpdate, GameClock) << "the replayed state moves the camera at once";
 }
