@@ -9,25 +9,8 @@
 
 #include "app/end_to_end/client_process.h"
 
-#include <sstream>
 #include <string>
 #include <vector>
-
-namespace
-{
-
-// The camera's probe lines of the client's log, each from "camera" on, in order.
-std::vector<std::string> CameraLines(const TempFolder& home)
-{
-    std::vector<std::string> lines;
-    std::istringstream log(ReadFile(home.File("settings/quorvane/quorvane.log")));
-    for (std::string line; std::getline(log, line);)
-        if (const size_t at = line.find("] camera "); at != std::string::npos)
-            lines.push_back(line.substr(at + 2));
-    return lines;
-}
-
-} // namespace
 
 TEST(ClientEndToEnd, TheCameraFollowsThePlayersShipAndTheZoomKeysDistanceIsSaved)
 {
@@ -44,7 +27,7 @@ TEST(ClientEndToEnd, TheCameraFollowsThePlayersShipAndTheZoomKeysDistanceIsSaved
     keyboard.Stroke(XK_Page_Up);
     CloseAndExpectBothPassed(server, client);
 
-    const std::vector<std::string> lines = CameraLines(home);
+    const std::vector<std::string> lines = LogLinesStartingWith(home, "camera");
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[1], "camera target=0,0 zoom=1000");
     EXPECT_EQ(lines[3], "camera target=1000,0 zoom=1000");
