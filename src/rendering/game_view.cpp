@@ -2,6 +2,7 @@
 
 #include "core/config.h"
 #include "core/process_values.h"
+#include "core/saturating_cast.h"
 #include "gui/skin/qvgui_quorvane_skin.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "model/objects/sob_services.h"
@@ -194,8 +195,9 @@ bool RayToPlane(int32_t& x, int32_t& y)
         return true;
     }
     const float t = -ray.start.Z / (ray.end.Z - ray.start.Z);
-    x = static_cast<int32_t>(ray.start.X + t * (ray.end.X - ray.start.X));
-    y = static_cast<int32_t>(ray.start.Y + t * (ray.end.Y - ray.start.Y));
+    // A ray nearly parallel to the plane meets it far away: kept within range.
+    x = SaturatingCast<int32_t>(ray.start.X + t * (ray.end.X - ray.start.X));
+    y = SaturatingCast<int32_t>(ray.start.Y + t * (ray.end.Y - ray.start.Y));
     return true;
 }
 
@@ -492,8 +494,8 @@ irr::core::position2di PlanePointToScreen(float x, float y)
     const float v = w < 1.f ? 1.f : 1.f / w;
     const auto halfWidth = static_cast<int32_t>(size.Width / 2);
     const auto halfHeight = static_cast<int32_t>(size.Height / 2);
-    return {halfWidth + static_cast<int32_t>(std::floor(cx * v * static_cast<float>(halfWidth) + 0.5f)),
-            halfHeight - static_cast<int32_t>(std::floor(cy * v * static_cast<float>(halfHeight) + 0.5f))};
+    return {halfWidth + SaturatingCast<int32_t>(std::floor(cx * v * static_cast<float>(halfWidth) + 0.5f)),
+            halfHeight - SaturatingCast<int32_t>(std::floor(cy * v * static_cast<float>(halfHeight) + 0.5f))};
 }
 
 float WorldUnitsPerPixel()
