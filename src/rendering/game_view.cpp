@@ -130,8 +130,8 @@ void ReadSkinCentreOffset()
 void DecayPan()
 {
     irr::core::position2di& pan = GameCamera.panOffset;
-    const bool resting = GameClock - GameCamera.panTime > kPanRestMs &&
-                         pan.X * pan.X + pan.Y * pan.Y < kPanRestRadiusSquared;
+    const bool resting =
+        GameClock - GameCamera.panTime > kPanRestMs && pan.X * pan.X + pan.Y * pan.Y < kPanRestRadiusSquared;
     if (!GameCamera.returnToCentre && !resting)
         return;
     const int32_t largest = std::max(std::abs(pan.X), std::abs(pan.Y));
@@ -258,7 +258,8 @@ void GameView::Init()
     ConfigureGameCamera(ortho);
     ortho->drop();
 
-    GameCamera.perspectiveCamera = scene->addCameraSceneNode(root, kStartPosition, {0.f, 0.f, 0.f}, -1, !orthographic);
+    GameCamera.perspectiveCamera =
+        scene->addCameraSceneNode(root, kStartPosition, {0.f, 0.f, 0.f}, -1, !orthographic);
     if (GameCamera.perspectiveCamera == nullptr)
         throw std::string("Could not add a perspective camera scene node");
     if (!orthographic)
@@ -275,7 +276,8 @@ void GameView::Init()
 
 void GameView::SetCameraMode(bool orthographic)
 {
-    if (orthographic && GameCamera.activeCamera != nullptr && GameCamera.activeCamera == GameCamera.orthoCamera)
+    if (orthographic && GameCamera.activeCamera != nullptr &&
+        GameCamera.activeCamera == GameCamera.orthoCamera)
         return;
     irr::scene::ISceneManager* scene = SceneManagerOrThrow();
     // Before Init there are no cameras to choose from.
@@ -332,8 +334,8 @@ void UpdateGameCamera()
     {
         RecordCameraState(camera.targetPitch, camera.targetZoom);
         const bool below = camera.currentZoom < camera.targetZoom;
-        camera.currentZoom =
-            static_cast<float>(camera.currentZoom + (camera.targetZoom - camera.currentZoom) * dt * kApproachRate);
+        camera.currentZoom = static_cast<float>(
+            camera.currentZoom + (camera.targetZoom - camera.currentZoom) * dt * kApproachRate);
         if (below ? camera.currentZoom > camera.targetZoom : camera.currentZoom < camera.targetZoom)
             camera.currentZoom = camera.targetZoom;
         moved = true;
@@ -344,8 +346,8 @@ void UpdateGameCamera()
     if (gap > 1.f)
     {
         RecordCameraState(camera.targetPitch, camera.targetZoom);
-        const auto pitch =
-            static_cast<float>(camera.currentPitch + (camera.targetPitch - camera.currentPitch) * dt * kApproachRate);
+        const auto pitch = static_cast<float>(
+            camera.currentPitch + (camera.targetPitch - camera.currentPitch) * dt * kApproachRate);
         camera.currentPitch = std::clamp(pitch, kMinimumPitch, kMaximumPitch);
         moved = true;
     }
@@ -478,7 +480,8 @@ irr::core::position2di WorldToScreen(const irr::core::vector3df& position)
     irr::scene::ISceneManager* scene = CameraSceneManager();
     if (scene == nullptr || scene->getSceneCollisionManager() == nullptr)
         return {-1000, -1000};
-    return scene->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(position, GameCamera.activeCamera);
+    return scene->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(position,
+                                                                                 GameCamera.activeCamera);
 }
 
 irr::core::position2di PlanePointToScreen(float x, float y)
@@ -528,7 +531,8 @@ bool IsNodeOutsideView(irr::scene::ISceneNode* node)
     for (irr::s32 i = 0; i < irr::scene::SViewFrustum::VF_PLANE_COUNT; ++i)
     {
         const irr::core::plane3df& plane = frustum.planes[i];
-        if (std::all_of(std::begin(corners), std::end(corners), [&plane](const irr::core::vector3df& corner)
+        if (std::all_of(std::begin(corners), std::end(corners),
+                        [&plane](const irr::core::vector3df& corner)
                         { return plane.Normal.dotProduct(corner) + plane.D > 0.000001f; }))
             return true;
     }

@@ -145,7 +145,8 @@ void ToggleDialogByKey(const KeyCommands& commands);
 // Adds the sky box "Textures/Skyboxes/test_skybox_<number>_*.png" in place of the one made before.
 void LoadSkybox(int16_t number);
 
-// The point of the plane z = 0 under a screen point (truncated towards zero); (0, 0) for a ray parallel to it.
+// The point of the plane z = 0 under a screen point (truncated towards zero); (0, 0) for a ray parallel to
+// it.
 void ScreenToWorldPlane(int32_t& x, int32_t& y);
 irr::core::position2di WorldToScreen(const irr::core::vector3df& position);
 irr::core::position2di PlanePointToScreen(float x, float y);

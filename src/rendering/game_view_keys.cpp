@@ -43,7 +43,8 @@ public:
                            [&](std::string_view name)
                            {
                                const auto found = std::find(all.begin(), all.end(), name);
-                               return found != all.end() && commands_[static_cast<size_t>(found - all.begin())];
+                               return found != all.end() &&
+                                      commands_[static_cast<size_t>(found - all.begin())];
                            });
     }
 

@@ -38,8 +38,7 @@ void COrthCameraSceneNode::recalculateProjectionMatrix()
 {
     const double pitch = -static_cast<double>(Pitch) * kDegreesToRadians;
     const core::vector3df& at = getPosition();
-    const f32 height =
-        static_cast<f32>(std::cos(pitch) * at.Z + std::sin(pitch) * at.Y) * kHeightFactor;
+    const f32 height = static_cast<f32>(std::cos(pitch) * at.Z + std::sin(pitch) * at.Y) * kHeightFactor;
     const f32 width = Aspect * height;
     core::matrix4 ortho;
     ortho.buildProjectionMatrixOrthoLH(width, height, ZNear, ZFar);
@@ -110,7 +109,8 @@ ISceneNode* COrthCameraSceneNode::clone(ISceneNode* newParent, ISceneManager* ne
     return copy;
 }
 
-void COrthCameraSceneNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
+void COrthCameraSceneNode::serializeAttributes(io::IAttributes* out,
+                                               io::SAttributeReadWriteOptions* options) const
 {
     ICameraSceneNode::serializeAttributes(out, options);
     if (out == nullptr)

@@ -26,7 +26,8 @@ public:
     void setRotation(const core::vector3df& rotation) override;
     ESCENE_NODE_TYPE getType() const override { return ESNT_CAMERA; }
     ISceneNode* clone(ISceneNode* newParent = 0, ISceneManager* newManager = 0) override;
-    void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options = 0) const override;
+    void serializeAttributes(io::IAttributes* out,
+                             io::SAttributeReadWriteOptions* options = 0) const override;
     void deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options = 0) override;
 
     void setProjectionMatrix(const core::matrix4& projection, bool isOrthogonal = false) override;

@@ -26,7 +26,8 @@ TEST_F(ClientStartUp, TheGameSetUpMakesTheGameViewAndConnectsIt)
     irr::scene::ISceneManager* scene = GetSceneManager();
     ASSERT_NE(GameCamera.activeCamera, nullptr);
     EXPECT_EQ(scene->getActiveCamera(), GameCamera.activeCamera);
-    EXPECT_EQ(GameCamera.activeCamera, GameCamera.perspectiveCamera) << "the settings ask for no orthographic camera";
+    EXPECT_EQ(GameCamera.activeCamera, GameCamera.perspectiveCamera)
+        << "the settings ask for no orthographic camera";
     ASSERT_NE(effects::CurrentStarField(), nullptr);
     EXPECT_EQ(effects::CurrentStarField()->getParent(), GameCamera.activeCamera);
     EXPECT_EQ(ObjectSceneRoot(), GameCamera.baseNode);
@@ -49,7 +50,8 @@ TEST_F(ClientStartUp, TheGameSetUpMakesTheGameViewAndConnectsIt)
 
     const auto stages = MainLoopStages();
     EXPECT_NE(std::find_if(stages.begin(), stages.end(),
-                           [](const MainLoopStage& stage) { return std::string(stage.label) == "MainLoop->1.2.2"; }),
+                           [](const MainLoopStage& stage)
+                           { return std::string(stage.label) == "MainLoop->1.2.2"; }),
               stages.end())
         << "the camera glides and is placed every turn";
 }

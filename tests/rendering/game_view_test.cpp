@@ -128,8 +128,9 @@ TEST_F(GameViewTest, InitMakesTheRootsAndCamerasAndTakesTheSavedZoomAndPitch)
                          : GameCamera.perspectiveCamera;
         EXPECT_EQ(GameCamera.activeCamera, active);
         EXPECT_EQ(device.scene()->getActiveCamera(), active);
-        for (irr::scene::ICameraSceneNode* camera : {static_cast<irr::scene::ICameraSceneNode*>(GameCamera.orthoCamera),
-                                                     GameCamera.perspectiveCamera})
+        for (irr::scene::ICameraSceneNode* camera :
+             {static_cast<irr::scene::ICameraSceneNode*>(GameCamera.orthoCamera),
+              GameCamera.perspectiveCamera})
         {
             EXPECT_EQ(camera->getParent(), root);
             EXPECT_FLOAT_EQ(camera->getNearValue(), 10.f);
@@ -202,6 +203,9 @@ TEST_F(GameViewTest, ZoomAndPitchGlideToTheirTargetsAndStopThere)
 
 TEST_F(GameViewTest, TheOrthographicSettingKeepsThePitchAtZero)
 {
+    // The graphics options may ask before the game's set-up made the cameras.
+    GameView::SetCameraMode(true);
+    EXPECT_EQ(device.scene()->getActiveCamera(), nullptr);
     Init(true);
     GameCamera.currentPitch = -30.f;
     GameCamera.currentZoom = 750.f;
@@ -290,8 +294,17 @@ TEST_F(GameViewTest, APanSpringsBackInStepsTwoSecondsAfterTheLastDrag)
         UpdateCameraAspect();
         steps.push_back(GameCamera.panOffset);
     }
-    EXPECT_EQ(steps, (std::vector<position2di>{{27, 36}, {24, 32}, {21, 28}, {18, 25}, {14, 20}, {11, 16}, {8, 12},
-                                               {6, 9}, {4, 7}, {3, 5}, {0, 0}}));
+    EXPECT_EQ(steps, (std::vector<position2di>{{27, 36},
+                                               {24, 32},
+                                               {21, 28},
+                                               {18, 25},
+                                               {14, 20},
+                                               {11, 16},
+                                               {8, 12},
+                                               {6, 9},
+                                               {4, 7},
+                                               {3, 5},
+                                               {0, 0}}));
 
     // Outside the radius of 100 pixels an offset stays, unless it is sent back to the centre.
     GameCamera.panOffset = position2di(120, 0);
@@ -399,7 +412,8 @@ TEST_F(GameViewTest, NodesOutsideTheViewAreFoundOnlyWhenTheyMayBeCulled)
         near->updateAbsolutePosition();
         far->updateAbsolutePosition();
         EXPECT_FALSE(IsNodeOutsideView(near));
-        for (const irr::u32 culling : {irr::scene::EAC_BOX, irr::scene::EAC_FRUSTUM_BOX, irr::scene::EAC_FRUSTUM_SPHERE})
+        for (const irr::u32 culling :
+             {irr::scene::EAC_BOX, irr::scene::EAC_FRUSTUM_BOX, irr::scene::EAC_FRUSTUM_SPHERE})
         {
             far->setAutomaticCulling(culling);
             EXPECT_TRUE(IsNodeOutsideView(far)) << culling;
@@ -456,15 +470,18 @@ TEST_F(GameViewTest, ASkyBoxReplacesTheOneBeforeAndTurnsWithTheFollowedObject)
     ASSERT_EQ(faces.size(), 6u);
     for (const char* face : {"front5", "left2", "back6", "right1", "top3", "bottom4"})
         EXPECT_EQ(std::count_if(faces.begin(), faces.end(),
-                                [face](const std::string& name)
-                                { return name.find(std::string("test_skybox_1_") + face + ".png") != std::string::npos; }),
+                                [face](const std::string& name) {
+                                    return name.find(std::string("test_skybox_1_") + face + ".png") !=
+                                           std::string::npos;
+                                }),
                   1)
             << face;
 
     LoadSkybox(1);
     int skyBoxes = 0;
     device.scene()->getRootSceneNode()->getChildren().forEach(
-        [&skyBoxes](irr::scene::ISceneNode* node) { skyBoxes += node->getType() == irr::scene::ESNT_SKY_BOX; });
+        [&skyBoxes](irr::scene::ISceneNode* node)
+        { skyBoxes += node->getType() == irr::scene::ESNT_SKY_BOX; });
     EXPECT_EQ(skyBoxes, 1);
 
     UpdateCameraAspect();
@@ -491,8 +508,8 @@ public:
 std::string DialogLayout(const std::string& name, bool visible)
 {
     return std::string(R"(<?xml version="1.0"?><irr_gui><element type="container"><attributes>)") +
-           R"(<bool name="Visible" value=")" + (visible ? "true" : "false") + R"("/><string name="IdName" value=")" +
-           name + R"("/></attributes></element></irr_gui>)";
+           R"(<bool name="Visible" value=")" + (visible ? "true" : "false") +
+           R"("/><string name="IdName" value=")" + name + R"("/></attributes></element></irr_gui>)";
 }
 
 qvgui::QVGUIFactory* testFactory = nullptr;
@@ -507,8 +524,8 @@ protected:
         WriteFile(folder.File("radar.xml"), DialogLayout("radarDialog", true));
         WriteFile(folder.File("map.xml"), DialogLayout("galaxyMapDialog", false));
         WriteFile(folder.File("root.xml"), "<root><dialog xml=\"" + folder.File("radar.xml") +
-                                               "\" deferred=\"false\"/><dialog xml=\"" + folder.File("map.xml") +
-                                               "\" deferred=\"false\"/></root>");
+                                               "\" deferred=\"false\"/><dialog xml=\"" +
+                                               folder.File("map.xml") + "\" deferred=\"false\"/></root>");
         factory = std::make_unique<qvgui::QVGUIFactory>(*environment, folder.File("root.xml"));
         ASSERT_TRUE(factory->loadRoot());
         testFactory = factory.get();

@@ -18,8 +18,8 @@ class OrthographicCameraTest : public ::testing::Test
 protected:
     COrthCameraSceneNode* MakeCamera(const vector3df& position, const vector3df& target = {0, 0, 0})
     {
-        auto* camera = new COrthCameraSceneNode(device.scene()->getRootSceneNode(), device.scene(), -1, position,
-                                                target);
+        auto* camera = new COrthCameraSceneNode(device.scene()->getRootSceneNode(), device.scene(), -1,
+                                                position, target);
         camera->drop();
         return camera;
     }
@@ -83,7 +83,8 @@ TEST_F(OrthographicCameraTest, TheProjectionOffsetMovesThePictureAfterTheProject
 TEST_F(OrthographicCameraTest, APitchUpToAHundredthOfADegreeCountsAsUntilted)
 {
     COrthCameraSceneNode* camera = MakeCamera({0, 0, 1000});
-    for (const auto& [pitch, untilted] : {std::pair{0.005f, true}, {-0.01f, true}, {0.02f, false}, {-30.f, false}})
+    for (const auto& [pitch, untilted] :
+         {std::pair{0.005f, true}, {-0.01f, true}, {0.02f, false}, {-30.f, false}})
     {
         camera->setPitch(pitch);
         EXPECT_EQ(camera->isUntilted(), untilted) << pitch;
@@ -164,6 +165,7 @@ TEST_F(OrthographicCameraTest, TheActiveCameraRegistersInTheCameraPassAndItsClon
     EXPECT_EQ(clone->getTarget(), vector3df(4, 5, 6));
     EXPECT_EQ(clone->getReferenceCount(), 1) << "the new parent holds the clone";
     clone->OnRegisterSceneNode();
-    EXPECT_EQ(device.scene()->getPassNodeCount(irr::scene::ESNRP_CAMERA), 0u) << "only the active one registers";
+    EXPECT_EQ(device.scene()->getPassNodeCount(irr::scene::ESNRP_CAMERA), 0u)
+        << "only the active one registers";
     device.scene()->setActiveCamera(nullptr);
 }

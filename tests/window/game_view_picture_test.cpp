@@ -68,16 +68,17 @@ protected:
 
         irr::scene::ISceneManager* scene = device_->getSceneManager();
         irr::video::IVideoDriver* driver = device_->getVideoDriver();
-        irr::scene::IMeshSceneNode* sphere =
-            scene->addMeshSceneNode(scene->getMesh("Models/Misc/sphere528.obj"), GameCamera.baseNode, -1, {-110, 0, 0});
+        irr::scene::IMeshSceneNode* sphere = scene->addMeshSceneNode(
+            scene->getMesh("Models/Misc/sphere528.obj"), GameCamera.baseNode, -1, {-110, 0, 0});
         sphere->setScale({70, 70, 70});
         sphere->setMaterialFlag(irr::video::EMF_NORMALIZE_NORMALS, true);
-        irr::scene::IMeshSceneNode* hull = scene->addMeshSceneNode(scene->getMesh("Models/Ships/hull_skiff.obj"),
-                                                                   GameCamera.baseNode, -1, {110, 0, 0}, {-90, 0, 0});
+        irr::scene::IMeshSceneNode* hull = scene->addMeshSceneNode(
+            scene->getMesh("Models/Ships/hull_skiff.obj"), GameCamera.baseNode, -1, {110, 0, 0}, {-90, 0, 0});
         hull->setScale({4, 4, 4});
         hull->setMaterialFlag(irr::video::EMF_NORMALIZE_NORMALS, true);
         hull->setMaterialTexture(0, driver->getTexture("Textures/Ships/hull_skiff.png"));
-        scene->addLightSceneNode(GameCamera.baseNode, {-400, -300, 500}, irr::video::SColorf(1.f, 1.f, 1.f), 3000.f);
+        scene->addLightSceneNode(GameCamera.baseNode, {-400, -300, 500}, irr::video::SColorf(1.f, 1.f, 1.f),
+                                 3000.f);
 
         driver->beginScene(true, true, irr::video::SColor(255, 255, 0, 255));
         scene->drawAll();
@@ -108,7 +109,8 @@ TEST_F(GameViewPicture, TheOrthographicViewFromAboveMatchesTheReference)
     // the same size wherever they stand.
     EXPECT_FALSE(IsClearColour(frame.at(5, 5)));
     EXPECT_FALSE(IsClearColour(frame.at(kWidth - 5, kHeight - 5)));
-    // 70 units of a view 494 units high: the sphere's radius is about 34 pixels, 53 pixels left of the centre.
+    // 70 units of a view 494 units high: the sphere's radius is about 34 pixels, 53 pixels left of the
+    // centre.
     const irr::video::SColor lit = frame.at(160 - 53 - 10, 120 - 10);
     EXPECT_GT(lit.getRed(), 120) << "the light stands up and to the left";
     const irr::video::SColor shaded = frame.at(160 - 53 + 20, 120 + 20);

@@ -32,6 +32,7 @@ TEST(ClientEndToEnd, TheCameraFollowsThePlayersShipAndTheZoomKeysDistanceIsSaved
     EXPECT_EQ(lines[1], "camera target=0,0 zoom=1000");
     EXPECT_EQ(lines[3], "camera target=1000,0 zoom=1000");
     EXPECT_EQ(lines[5], "camera target=-400,300 zoom=1000");
-    const std::string saved = SettingOnDisk(home.File("settings/quorvane/config/UserConfig.xml"), "camera_distance");
+    const std::string saved =
+        SettingOnDisk(home.File("settings/quorvane/config/UserConfig.xml"), "camera_distance");
     EXPECT_NEAR(std::stod(saved), 666.6667, 1e-3) << saved;
 }
