@@ -5,6 +5,7 @@
 
 #include "core/config.h"
 #include "core/process_values.h"
+#include "gui/skin/qvgui_quorvane_skin.h"
 #include "gui/toolkit/qvgui_element.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "model/objects/sob_services.h"
@@ -515,7 +516,7 @@ std::string DialogLayout(const std::string& name, bool visible)
 qvgui::QVGUIFactory* testFactory = nullptr;
 std::vector<bool> missionToggles;
 
-class DialogKeysTest : public GameViewTest, protected ToolkitEnvironment
+class GameViewInterfaceTest : public GameViewTest, protected ToolkitEnvironment
 {
 protected:
     void SetUp() override
@@ -555,7 +556,7 @@ protected:
 
 } // namespace
 
-TEST_F(DialogKeysTest, OutsideTheGameADialogKeyOnlyHidesAndInTheGameItToggles)
+TEST_F(GameViewInterfaceTest, OutsideTheGameADialogKeyOnlyHidesAndInTheGameItToggles)
 {
     irr::gui::IGUIElement* radar = Dialog("radarDialog");
     irr::gui::IGUIElement* map = Dialog("galaxyMapDialog");
@@ -583,7 +584,7 @@ TEST_F(DialogKeysTest, OutsideTheGameADialogKeyOnlyHidesAndInTheGameItToggles)
     EXPECT_EQ(missionToggles, std::vector<bool>{true});
 }
 
-TEST_F(DialogKeysTest, TheCameraKeysZoomAndTiltAndMissingDialogsAreSkipped)
+TEST_F(GameViewInterfaceTest, TheCameraKeysZoomAndTiltAndMissingDialogsAreSkipped)
 {
     Init();
     ToggleDialogByKey(Press({"mZOOMIN_ALT", "mCAMERATILTFORWARD", "mOPTIONS", "mCHARACTER"}));
@@ -630,4 +631,36 @@ TEST_F(GameViewTest, AGlideIsRecordedAsPitchThenZoomAndItsPlaybackSetsTheTargets
     EXPECT_EQ(GameCamera.targetPitch, -30.f);
     EXPECT_EQ(GameCamera.targetZoom, 600.f);
     EXPECT_EQ(GameCamera.lastUpdate, GameClock) << "the replayed state moves the camera at once";
+}
+
+namespace
+{
+qvgui::QVGUIEnvironment* testEnvironment = nullptr;
+} // namespace
+
+TEST_F(GameViewInterfaceTest, TheSkinsCentreOffsetShiftsTheLookAtPointAndIsReadOnce)
+{
+    auto* skin = new qvgui::QVGUIQuorvaneSkin(ToolkitEnvironment::device.driver());
+    irr::io::IAttributes* attributes =
+        ToolkitEnvironment::device.device->getFileSystem()->createEmptyAttributes();
+    attributes->addInt("centerOffsetX", 40);
+    attributes->addInt("centerOffsetY", -20);
+    skin->deserializeAttributes(attributes);
+    attributes->drop();
+    environment->setSkin(skin);
+    skin->drop();
+    testEnvironment = environment;
+    GetGameViewHooks().guiEnvironment = [] { return testEnvironment; };
+
+    Init();
+    GameCamera.currentZoom = 600.f;
+    UpdateCameraAspect();
+    const float half = WorldUnitsPerPixel() * 0.5f;
+    EXPECT_NEAR(GameCamera.target.X, 1000.f - 40.f * half, 1e-2f);
+    EXPECT_NEAR(GameCamera.target.Y, 500.f + 20.f * half, 1e-2f);
+
+    GetGameViewHooks().guiEnvironment = nullptr;
+    UpdateCameraAspect();
+    EXPECT_NEAR(GameCamera.target.X, 1000.f - 40.f * half, 1e-2f) << "read once, on the first placement";
+    testEnvironment = nullptr;
 }
