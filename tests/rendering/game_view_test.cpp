@@ -408,8 +408,10 @@ TEST_F(GameViewTest, NodesOutsideTheViewAreFoundOnlyWhenTheyMayBeCulled)
         Init(orthographic);
         Settle();
         SCOPED_TRACE(orthographic ? "orthographic" : "perspective");
-        irr::scene::ISceneNode* near = device.scene()->addCubeSceneNode(10.f, nullptr, -1, {1000, 500, 0});
-        irr::scene::ISceneNode* far = device.scene()->addCubeSceneNode(10.f, nullptr, -1, {9000, 500, 0});
+        irr::scene::ISceneNode* near =
+            device.scene()->addCubeSceneNode(10.f, device.scene()->getRootSceneNode(), -1, {1000, 500, 0});
+        irr::scene::ISceneNode* far =
+            device.scene()->addCubeSceneNode(10.f, device.scene()->getRootSceneNode(), -1, {9000, 500, 0});
         near->updateAbsolutePosition();
         far->updateAbsolutePosition();
         EXPECT_FALSE(IsNodeOutsideView(near));
