@@ -1,5 +1,7 @@
 #include "app/client_hooks.h"
 
+#include "app/device_options.h"
+#include "app/game_callbacks.h"
 #include "app/irrlicht_manager.h"
 #include "app/login_screen.h"
 #include "app/manager_table.h"
@@ -21,6 +23,7 @@
 #include "messages/message_hooks.h"
 #include "model/objects/sob_services.h"
 #include "model/objects/space_object.h"
+#include "rendering/game_view.h"
 #include "rendering/graph_services.h"
 #include "sound/music_and_ambient.h"
 #include "sound/sound_connections.h"
@@ -224,6 +227,19 @@ void InstallAutopilotHooks()
     hooks.requestWormholeJump = &RequestWormholeJump;
 }
 
+// The game view reaches the engine, the interface and the dialogs here; its perspective switch goes to the
+// engine's hook and its camera mode to the graphics options.
+void InstallGameViewHooks()
+{
+    GameViewHooks& hooks = GetGameViewHooks();
+    hooks.device = &GetIrrlichtDevice;
+    hooks.guiEnvironment = &GetGUIEnvironment;
+    hooks.dialogFactory = &GetDialogFactory;
+    InstallGameViewServices();
+    SetGameViewPerspectiveSwitch(&DoPerspective);
+    GetDeviceOptionsHooks().useOrthographicCamera = &GameView::SetCameraMode;
+}
+
 } // namespace
 
 void InstallClientHooks()
@@ -240,4 +256,5 @@ void InstallClientHooks()
     InstallServerMessages();
     InstallItemMessageHooks();
     GetServerMessageHooks().addTextEntrySlot = &AddTextEntrySlot;
+    InstallGameViewHooks();
 }

@@ -13,6 +13,7 @@
 #include "app/texture_caches.h"
 #include "app/world_probe.h"
 #include "game/object_loop.h"
+#include "rendering/game_view.h"
 #include "services/client_folders.h"
 #include "services/game_state.h"
 #include "services/game_values.h"
@@ -236,6 +237,7 @@ void ShutDownClient()
     // Before the scene goes with the device.
     ReleaseHandlerSceneNodes();
     effects::ReleaseStarField();
+    ReleaseGameView();
     GetManagerTable().SetDialogFactory(nullptr);
     parts.dialogFactory.reset();
     parts.dialogManager.reset();

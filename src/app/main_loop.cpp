@@ -27,6 +27,7 @@
 #include "net/protocol.h"
 #include "platform/end_requests.h"
 #include "platform/steam.h"
+#include "rendering/game_view.h"
 #include "rendering/graph_services.h"
 #include "sound/sound_controller.h"
 #include "game/game_status.h"
@@ -112,12 +113,23 @@ void UpdateInputAndSound()
     UpdateSound();
     SetBackgroundDampening(GetDockedBase() != nullptr);
     profiler::Mark("MainLoop->1.2.1.1", false);
+    profiler::Mark("MainLoop->1.2.2.4", true);
+    ToggleDialogByKey(KeyCommandState.commands);
+    profiler::Mark("MainLoop->1.2.2.4", false);
     profiler::Mark("MainLoop->1.2.4", true);
     AutopilotUpdate();
     profiler::Mark("MainLoop->1.2.4", false);
     profiler::Mark("MainLoop->1.2.6", true);
     FlushDeletedNodesEvery100Ms(GameClock);
     profiler::Mark("MainLoop->1.2.6", false);
+}
+
+// 1.2.2: every turn, under a modal box too, zoom and pitch glide towards their targets and the cameras are
+// placed over the followed object.
+void UpdateCamera()
+{
+    UpdateGameCamera();
+    UpdateCameraAspect();
 }
 
 // 1.4
@@ -179,6 +191,7 @@ const MainLoopStage kStages[] = {
     {"MainLoop->1.0", &UpdateHudTexts},
     {"MainLoop->1.1", &PumpMessages},
     {"MainLoop->1.2", &UpdateInputAndSound, true},
+    {"MainLoop->1.2.2", &UpdateCamera},
     {"MainLoop->1.4", &RunSteamCallbacks},
     {"MainLoop->1.6", &FinishBackgroundLoads},
     {"MainLoop->1.6.2", &UpdateLoginScreen},

@@ -20,6 +20,7 @@
 #include "core/config.h"
 #include "core/shared_constants.h"
 #include "effects/star_field.h"
+#include "rendering/game_view.h"
 #include "gui/toolkit/binding_registry.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
@@ -97,6 +98,15 @@ std::string SetUpGame()
         if (irr::video::IVideoDriver* driver = parts.irrlicht->GetVideoDriver())
             driver->flushTextures(kLowMemoryTextureMegabytes);
     PlayAmbientSet();
+    // The cameras come before the star field, which hangs under the active one.
+    try
+    {
+        GameView::Init();
+    }
+    catch (const std::string& reason)
+    {
+        return reason;
+    }
     // The first field is made once stars are allowed, between the two rebuilds.
     effects::SetStarFieldSceneManager(parts.irrlicht->GetSceneManager());
     effects::RebuildStarField(true, irr::video::SColor(kWhite));

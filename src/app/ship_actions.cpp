@@ -303,7 +303,13 @@ int32_t& CurrentWeaponItemId()
 void ProcessKeyActions()
 {
     if (GetKeyActionHooks().chatInputActive && GetKeyActionHooks().chatInputActive())
+    {
+        // A command is for the frame its key went down: it must not repeat while the keys type.
+        for (int32_t command = 0; command < input::kCommandCount; ++command)
+            if (input::ActionOfCommand(command) != input::kHideUi)
+                KeyCommandState.commands[static_cast<size_t>(command)] = false;
         return;
+    }
     const input::InputDeviceManager* devices = input::GetInputDeviceManager();
     std::array<bool, kActionSlots> pressed{};
     std::array<bool, kActionSlots> changed{};

@@ -11,6 +11,7 @@
 #include "model/objects/space_object.h"
 #include "model/objects/spaceship.h"
 #include "net/ping.h"
+#include "rendering/game_view.h"
 #include "services/game_values.h"
 #include "visage/visage.h"
 
@@ -66,6 +67,7 @@ const irr::gui::IGUIElement* OpenMessageBox()
 void LogWorldProbe()
 {
     LOG(INFO) << WorldProbeLine();
+    LOG(INFO) << CameraProbeLine();
 }
 } // namespace
 
@@ -156,6 +158,12 @@ std::string WorldProbeLine()
     if (const irr::gui::IGUIElement* box = OpenMessageBox())
         line += " box=" + NarrowForLog(box->getText());
     return line;
+}
+
+std::string CameraProbeLine()
+{
+    return "camera target=" + std::to_string(std::lround(GameCamera.target.X)) + "," +
+           std::to_string(std::lround(GameCamera.target.Y)) + " zoom=" + std::to_string(std::lround(GameCamera.targetZoom));
 }
 
 void InstallWorldProbeIfAsked()

@@ -16,5 +16,9 @@ inline constexpr const char* kWorldProbeVariable = "QUORVANE_TEST_PROBE";
 // is a mod table, and " box=<caption>" while a message box is up.
 std::string WorldProbeLine();
 
+// "camera target=<x>,<y> zoom=<target zoom>", whole units: where the game camera looks, logged after each
+// probe line.
+std::string CameraProbeLine();
+
 // Installs the probe when the environment asks for it.
 void InstallWorldProbeIfAsked();

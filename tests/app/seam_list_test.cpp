@@ -17,6 +17,7 @@
 #include "logic/login/login_scene.h"
 #include "logic/options/options_manager.h"
 #include "messages/message_hooks.h"
+#include "rendering/game_view.h"
 #include "model/objects/sob_services.h"
 #include "net/client_messages/client_message_hooks.h"
 #include "net/server_globals.h"
@@ -46,7 +47,6 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.visageBudget",
     "SobServices.showNameBillboard",
     "SobServices.removeNameBillboard",
-    "SobServices.clipView",
     "SobServices.addSmallTarget",
     "SobServices.addSquadSmallTarget",
     "SobServices.removeSmallTarget",
@@ -61,7 +61,6 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.makeMissionMarker",
     "SobServices.releaseMissionMarker",
     "SobServices.showMissionMarker",
-    "SobServices.screenToWorldPlane",
     "SobServices.visageSkinChanged",
 
     "ProjectileServices.loggedIn",
@@ -139,9 +138,10 @@ const std::set<std::string> kOpenSeams = {
     "OptionsHooks.setDragSelectionMode",
 
     "DeviceOptionsHooks.reloadPostProcessing",
-    "DeviceOptionsHooks.useOrthographicCamera",
     "DeviceOptionsHooks.hardwareCursorMode",
     "DeviceOptionsHooks.setHardwareCursorMode",
+
+    "GameViewHooks.toggleMissions",
 };
 
 // Converts to any member type: the longest brace list of these a table takes is its member count.
@@ -395,6 +395,11 @@ Seams ReadSeams()
         seams.Add<DeviceOptionsHooks>("DeviceOptionsHooks",
                                       {QV_HOOK(reloadPostProcessing), QV_HOOK(useOrthographicCamera),
                                        QV_HOOK(hardwareCursorMode), QV_HOOK(setHardwareCursorMode)});
+    }
+    {
+        const GameViewHooks& hooks = GetGameViewHooks();
+        seams.Add<GameViewHooks>("GameViewHooks", {QV_HOOK(device), QV_HOOK(guiEnvironment),
+                                                   QV_HOOK(dialogFactory), QV_HOOK(toggleMissions)});
     }
     // The installed receivers: read by putting back what was there.
     EventLineSink* sink = SetEventLineSink(nullptr);

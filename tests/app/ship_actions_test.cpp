@@ -289,7 +289,14 @@ TEST_F(ShipActionsTest, CommandsPreviousModifierHideAndTheChatsInputLine)
     static bool typing = true;
     GetKeyActionHooks().chatInputActive = [] { return typing; };
     PacketCapture capture;
+    typing = false;
+    Hold('I', false);
+    Hold('I', true);
+    ASSERT_TRUE(KeyCommandState["mINVENTORY"]);
+    typing = true;
     Hold('W', true);
+    EXPECT_FALSE(KeyCommandState["mINVENTORY"]) << "a command does not repeat while the keys type";
+    EXPECT_TRUE(KeyCommandState["mHIDE_UI"]) << "the held hide key stays held";
     Hold(0x10, false);
     EXPECT_TRUE(mPREVIOUSMODIFIER);
     EXPECT_TRUE(capture.Packets().empty());

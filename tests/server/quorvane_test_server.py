@@ -662,6 +662,21 @@ def scenario_world(conn, args):
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
+def scenario_camera(conn, args):
+    """The camera over the player's ship: the ship (500) at the origin, then put at (1000, 0) and at
+    (-400, 300). Each step is followed by two pings, the second once the client has had a frame to follow it."""
+    enter_game(conn, args)
+    skipped = (CS_SOBPOSITION,)
+    send_world(conn, [ship_state(500, 0, 0, "Mine")], 500)
+    probe_step(conn, "ship", skipped)
+    probe_step(conn, "followed 0,0", skipped)
+    for x, y in ((1000.0, 0.0), (-400.0, 300.0)):
+        conn.send_packet(SC_SOBPOSITION, struct.pack("<i7d", 500, x, y, 0.0, 0.0, 0.0, 0.0, 0.0))
+        probe_step(conn, "moved", skipped)
+        probe_step(conn, "followed %d,%d" % (x, y), skipped)
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
 # What the client sends on its own once in the game besides its ping: its ship's position.
 IN_GAME_UNASKED = (CS_SOBPOSITION,)
 
@@ -1004,6 +1019,7 @@ def scenario_update(conn, args):
 SCENARIOS = {
     "login": scenario_login,
     "world": scenario_world,
+    "camera": scenario_camera,
     "station": scenario_station,
     "station-select": scenario_station_select,
     "visages": scenario_visages,

@@ -245,15 +245,22 @@ inline void ExpectLines(TestServerProcess& server, const std::vector<std::string
         ASSERT_EQ(server.ReadLine(), line);
 }
 
-// The probe lines of the client's log, each from "probe" on, in order.
-inline std::vector<std::string> ProbeLines(const TempFolder& home)
+// The lines of the client's log whose message starts with the word, each from the word on, in order.
+inline std::vector<std::string> LogLinesStartingWith(const TempFolder& home, const std::string& word)
 {
     std::vector<std::string> lines;
     std::istringstream log(ReadFile(home.File("settings/quorvane/quorvane.log")));
+    const std::string marker = "] " + word + " ";
     for (std::string line; std::getline(log, line);)
-        if (const size_t at = line.find("] probe "); at != std::string::npos)
+        if (const size_t at = line.find(marker); at != std::string::npos)
             lines.push_back(line.substr(at + 2));
     return lines;
+}
+
+// The probe lines of the client's log, each from "probe" on, in order.
+inline std::vector<std::string> ProbeLines(const TempFolder& home)
+{
+    return LogLinesStartingWith(home, "probe");
 }
 
 // The client's window is closed as the desktop closes it; the scenario and the client end content.
