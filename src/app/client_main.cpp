@@ -39,6 +39,7 @@
 #include "model/items/keyword_tokens.h"
 #include "model/items/skill_table.h"
 #include "net/http/http_library.h"
+#include "rendering/rendering_manager.h"
 #include "net/protocol.h"
 #include "platform/desktop_dialog.h"
 #include "platform/end_requests.h"
@@ -233,6 +234,9 @@ void ShutDownClient()
     // Before the scene goes with the device.
     ReleaseHandlerSceneNodes();
     effects::ReleaseStarField();
+    if (rendering::GetRenderingManager() == parts.rendering.get())
+        rendering::SetRenderingManager(nullptr);
+    parts.rendering.reset();
     GetManagerTable().SetDialogFactory(nullptr);
     parts.dialogFactory.reset();
     parts.dialogManager.reset();

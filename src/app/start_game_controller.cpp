@@ -26,6 +26,7 @@
 #include "platform/processors.h"
 #include "platform/steam.h"
 #include "rendering/object_scene_graph.h"
+#include "rendering/rendering_manager.h"
 #include "sound/sound_controller.h"
 #include "visage/declarations/visage_factory.h"
 

@@ -25,6 +25,10 @@ namespace qvgui
 class QVGUIFactory;
 class StringTable;
 } // namespace qvgui
+namespace rendering
+{
+class RenderingManager;
+} // namespace rendering
 
 // "postpatch" after an update.
 enum class PostPatchMode
@@ -69,6 +73,7 @@ struct ClientParts
     std::unique_ptr<DialogManagerSlots> dialogManager;
     std::vector<std::unique_ptr<ILogicHandler>> handlers;
     std::unique_ptr<qvgui::QVGUIFactory> dialogFactory;
+    std::unique_ptr<rendering::RenderingManager> rendering;
 };
 ClientParts& GetClientParts();
 
