@@ -70,6 +70,12 @@ void RenderingManager::DrawPassReduced(LowTarget& low, float factor, uint32_t pa
                                                     irr::video::ECF_UNKNOWN, 0);
         low.size = size;
     }
+    // A driver without render targets draws the pass as it is.
+    if (low.texture == nullptr)
+    {
+        scene.drawPass(list, release);
+        return;
+    }
     driver.setRenderTarget(low.texture, true, false, SColor(0));
     scene.drawPass(list, release);
     driver.setRenderTarget(target, false, false, SColor(0));

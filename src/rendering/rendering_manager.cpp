@@ -256,7 +256,8 @@ void RenderingManager::RefreshInterfaceImage()
         interfaceFront_ = driver.addRenderTargetTexture(screen, ("guirtt" + std::to_string(interfaceTargetCounter)).c_str(),
                                                         irr::video::ECF_UNKNOWN, 0);
     }
-    if (interface)
+    // Nothing is drawn into a target the driver could not make.
+    if (interface && interfaceFront_ != nullptr)
     {
         DrawInterfaceInto(interfaceFront_, true, 0.0f);
         interfaceProgress_ = kInterfaceProgressStart;
@@ -276,12 +277,16 @@ void RenderingManager::DrawMainView()
     ProfiledStep step(&driver, "RenderingManager->Render->1.8(drawpass)", true);
     const float scale =
         std::max(std::min(1.0f - LagKillerReduction(kRenderFull), 1.0f - LagKillerReduction(kRenderResolution)), 0.1f);
-    if (scale >= 0.99f)
+    if (scale >= 0.99f || !DrawMainViewReduced(scale))
     {
         driver.setRenderTarget(static_cast<ITexture*>(nullptr), true, true, SColor(0));
         RenderStandardPasses(true, true, nullptr);
-        return;
     }
+}
+
+bool RenderingManager::DrawMainViewReduced(float scale)
+{
+    irr::video::IVideoDriver& driver = *Driver();
     const dimension2du screen = driver.getScreenSize();
     const dimension2du low(static_cast<irr::u32>(static_cast<float>(screen.Width) * scale),
                            static_cast<irr::u32>(static_cast<float>(screen.Height) * scale));
@@ -292,10 +297,14 @@ void RenderingManager::DrawMainView()
         screenLow_.texture = driver.addRenderTargetTexture(low, "screenRTTLow", irr::video::ECF_UNKNOWN, 0);
         screenLow_.size = low;
     }
+    // A driver without render targets draws the view at full size.
+    if (screenLow_.texture == nullptr)
+        return false;
     driver.setRenderTarget(screenLow_.texture, true, true, SColor(0));
     RenderStandardPasses(true, true, screenLow_.texture);
     driver.setRenderTarget(static_cast<ITexture*>(nullptr), true, true, SColor(0));
     StretchImage(driver, screenLow_.texture, low, screen, false);
+    return true;
 }
 
 void RenderingManager::DrawInterface(bool optimised, bool scrollLock)

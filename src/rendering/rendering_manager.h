@@ -115,6 +115,8 @@ private:
     void RefreshInterfaceImage();
     void DrawInterfaceInto(irr::video::ITexture* target, bool clear, float progress);
     void DrawMainView();
+    // Into "screenRTTLow" at the scale, then stretched over the screen; false when no target could be made.
+    bool DrawMainViewReduced(float scale);
     void DrawInterface(bool optimised, bool scrollLock);
 
     int64_t lastLogicFrame_ = 0;

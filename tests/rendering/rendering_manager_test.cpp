@@ -62,6 +62,7 @@ public:
     dimension2du screen{800, 600};
     bool pending = false;
     bool beginResult = true;
+    bool makesTargets = true;
 
     bool beginScene(bool, bool, irr::video::SColor, const irr::video::SExposedVideoData&,
                     irr::core::rect<irr::s32>*) override
@@ -80,6 +81,8 @@ public:
     ITexture* addRenderTargetTexture(const dimension2du& size, const irr::io::path& name,
                                      irr::video::ECOLOR_FORMAT, irr::u32) override
     {
+        if (!makesTargets)
+            return nullptr;
         textures.push_back(std::make_unique<FakeTexture>(name, size.Width, size.Height, true));
         Record("add " + Name(textures.back().get()) + " " + std::to_string(size.Width) + "x" +
                std::to_string(size.Height));
@@ -483,6 +486,21 @@ TEST_F(RenderingManagerTest, UnderLagTheViewIsDrawnSmallAndStretched)
     SetLagKillerOverride(18, 0.0f);
     ASSERT_TRUE(Frame());
     EXPECT_TRUE(Seen("image screenRTTLow").empty()) << "no lag: straight to the screen";
+}
+
+TEST_F(RenderingManagerTest, ADriverWithoutRenderTargetsDrawsEverythingAtFullSize)
+{
+    driver.makesTargets = false;
+    SetLagKillerOverride(8, -1.0f);
+    SetLagKillerOverride(18, 0.5f);
+    SetLagKillerOverride(20, 0.5f);
+    OptimisedMode();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(Frame(50));
+    EXPECT_TRUE(Seen("image").empty());
+    EXPECT_TRUE(Seen("blend").empty());
+    EXPECT_TRUE(Seen("interface step").empty()) << "nothing drawn into a missing target";
+    EXPECT_EQ(Seen("target screen colour depth").size(), 3u) << "the view straight onto the screen";
 }
 
 TEST_F(RenderingManagerTest, TheSkyBoxIsDrawnSmallOnlyWithinTheBackgroundPlaneBudget)
