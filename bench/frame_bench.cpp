@@ -64,6 +64,8 @@ void BM_EngineDrawAll(benchmark::State& state)
         driver->endScene();
     }
     state.SetItemsProcessed(state.iterations() * kGraphs);
+    // Both ways must draw the same: the primitives of the last frame.
+    state.counters["primitives"] = driver->getPrimitiveCountDrawn();
 }
 BENCHMARK(BM_EngineDrawAll)->Unit(benchmark::kMillisecond);
 
@@ -79,6 +81,7 @@ void BM_RenderingManagerFrame(benchmark::State& state)
             state.SkipWithError("no frame drawn");
     }
     state.SetItemsProcessed(state.iterations() * kGraphs);
+    state.counters["primitives"] = frame.device.driver()->getPrimitiveCountDrawn();
 }
 BENCHMARK(BM_RenderingManagerFrame)->Unit(benchmark::kMillisecond);
 
