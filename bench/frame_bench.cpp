@@ -24,7 +24,8 @@ struct FrameScene
     {
         irr::scene::ISceneManager* scene = device.scene();
         SetUpSceneGraphs();
-        irr::scene::IMesh* cube = scene->getGeometryCreator()->createCubeMesh(irr::core::vector3df(10, 10, 10));
+        irr::scene::IMesh* cube =
+            scene->getGeometryCreator()->createCubeMesh(irr::core::vector3df(10, 10, 10));
         for (int i = 0; i < kGraphs; ++i)
         {
             const uint32_t graph =
@@ -38,7 +39,8 @@ struct FrameScene
             node->setMaterialType(i % 2 == 0 ? irr::video::EMT_SOLID : irr::video::EMT_TRANSPARENT_ADD_COLOR);
         }
         cube->drop();
-        scene->addCameraSceneNode(scene->getRootSceneNode(), irr::core::vector3df(0, 0, -1500), irr::core::vector3df(0, 0, 0));
+        scene->addCameraSceneNode(scene->getRootSceneNode(), irr::core::vector3df(0, 0, -1500),
+                                  irr::core::vector3df(0, 0, 0));
     }
     ~FrameScene()
     {
@@ -90,7 +92,7 @@ BENCHMARK(BM_RenderingManagerFrame)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     RatioReporter reporter("BM_EngineDrawAll", "BM_RenderingManagerFrame",
-                           "the engine's drawAll %.2f ms, Render %.2f ms per frame of " + std::to_string(kGraphs) +
-                               " graphs: ratio %.2f (goal 1.15)\n");
+                           "the engine's drawAll %.2f ms, Render %.2f ms per frame of " +
+                               std::to_string(kGraphs) + " graphs: ratio %.2f (goal 1.15)\n");
     return RunWithRatio(argc, argv, reporter);
 }

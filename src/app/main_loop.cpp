@@ -21,7 +21,6 @@
 #include "core/profiler.h"
 #include "core/task_pool.h"
 #include "effects/star_field.h"
-#include "gui/toolkit/qvgui_environment.h"
 #include "net/http/http_downloader.h"
 #include "net/ping.h"
 #include "net/protocol.h"
@@ -32,7 +31,6 @@
 #include "sound/sound_controller.h"
 #include "game/game_status.h"
 
-#include <ISceneManager.h>
 #include <ITimer.h>
 #include <IrrlichtDevice.h>
 

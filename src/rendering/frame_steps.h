@@ -61,7 +61,7 @@ void SetSpecialTransparency(irr::video::IVideoDriver& driver, bool on);
 // Removes the texture from the driver and forgets it.
 void RemoveTarget(irr::video::IVideoDriver& driver, irr::video::ITexture*& texture);
 // Draws the texture's top-left part of size from stretched over (0, 0)-(to).
-void StretchImage(irr::video::IVideoDriver& driver, irr::video::ITexture* texture, irr::core::dimension2du from,
-                  irr::core::dimension2du to, bool alpha);
+void StretchImage(irr::video::IVideoDriver& driver, irr::video::ITexture* texture,
+                  irr::core::dimension2du from, irr::core::dimension2du to, bool alpha);
 
 } // namespace rendering

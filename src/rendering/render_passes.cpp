@@ -66,8 +66,8 @@ void RenderingManager::DrawPassReduced(LowTarget& low, float factor, uint32_t pa
     if (low.texture == nullptr)
     {
         ++lowTargetCounter;
-        low.texture = driver.addRenderTargetTexture(size, ("LowerResSkyRT" + std::to_string(lowTargetCounter)).c_str(),
-                                                    irr::video::ECF_UNKNOWN, 0);
+        low.texture = driver.addRenderTargetTexture(
+            size, ("LowerResSkyRT" + std::to_string(lowTargetCounter)).c_str(), irr::video::ECF_UNKNOWN, 0);
         low.size = size;
     }
     // A driver without render targets draws the pass as it is.

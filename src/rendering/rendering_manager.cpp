@@ -91,7 +91,8 @@ int32_t InterfaceInterval()
 {
     const int32_t level = FrameGraphicsLevel();
     const int32_t base = level <= 1 ? 50 : level == 2 ? 33 : 16;
-    return std::min(base + static_cast<int32_t>(150.0f * LagKillerReduction(kSlowGui)), kLongestInterfaceInterval);
+    return std::min(base + static_cast<int32_t>(150.0f * LagKillerReduction(kSlowGui)),
+                    kLongestInterfaceInterval);
 }
 
 } // namespace
@@ -120,9 +121,10 @@ void RemoveTarget(irr::video::IVideoDriver& driver, ITexture*& texture)
 void StretchImage(irr::video::IVideoDriver& driver, ITexture* texture, dimension2du from, dimension2du to,
                   bool alpha)
 {
-    driver.draw2DImage(texture, recti(0, 0, static_cast<irr::s32>(to.Width), static_cast<irr::s32>(to.Height)),
-                       recti(0, 0, static_cast<irr::s32>(from.Width), static_cast<irr::s32>(from.Height)), nullptr,
-                       nullptr, alpha);
+    driver.draw2DImage(texture,
+                       recti(0, 0, static_cast<irr::s32>(to.Width), static_cast<irr::s32>(to.Height)),
+                       recti(0, 0, static_cast<irr::s32>(from.Width), static_cast<irr::s32>(from.Height)),
+                       nullptr, nullptr, alpha);
 }
 
 RenderFrameHooks& GetRenderFrameHooks()
@@ -153,8 +155,8 @@ RenderingManager::~RenderingManager()
 {
     // The scene manager holds the driver, so the targets can still be given back.
     irr::video::IVideoDriver& driver = *Driver();
-    for (ITexture** target : {&interfaceFront_, &interfaceBack_, &screenLow_.texture, &skyLow_.texture,
-                              &backgroundLow_.texture})
+    for (ITexture** target :
+         {&interfaceFront_, &interfaceBack_, &screenLow_.texture, &skyLow_.texture, &backgroundLow_.texture})
         RemoveTarget(driver, *target);
     sceneManager_->drop();
 }
@@ -233,7 +235,8 @@ void RenderingManager::RefreshInterfaceImage()
         DrawInterfaceInto(interfaceFront_, false, std::min(interfaceProgress_ + step, kInterfaceProgressCap));
     }
 
-    if (GameClock - lastInterfaceRefresh_ <= interval && interfaceFront_ != nullptr && interfaceBack_ != nullptr)
+    if (GameClock - lastInterfaceRefresh_ <= interval && interfaceFront_ != nullptr &&
+        interfaceBack_ != nullptr)
         return;
     lastInterfaceRefresh_ = GameClock;
     if (interfaceFront_ != nullptr)
@@ -253,8 +256,8 @@ void RenderingManager::RefreshInterfaceImage()
         ++interfaceTargetCounter;
         interfaceWidth_ = screen.Width;
         interfaceHeight_ = screen.Height;
-        interfaceFront_ = driver.addRenderTargetTexture(screen, ("guirtt" + std::to_string(interfaceTargetCounter)).c_str(),
-                                                        irr::video::ECF_UNKNOWN, 0);
+        interfaceFront_ = driver.addRenderTargetTexture(
+            screen, ("guirtt" + std::to_string(interfaceTargetCounter)).c_str(), irr::video::ECF_UNKNOWN, 0);
     }
     // Nothing is drawn into a target the driver could not make.
     if (interface && interfaceFront_ != nullptr)
@@ -268,15 +271,16 @@ void RenderingManager::DrawMainView()
 {
     irr::video::IVideoDriver& driver = *Driver();
     const RenderFrameHooks& hooks = GetRenderFrameHooks();
-    if (hooks.hasPostProcessor != nullptr && hooks.hasPostProcessor() && LagKillerReduction(kGpuCritical) < 0.4f)
+    if (hooks.hasPostProcessor != nullptr && hooks.hasPostProcessor() &&
+        LagKillerReduction(kGpuCritical) < 0.4f)
     {
         ProfiledStep step(&driver, "RenderingManager->Render->1.8(postupdate)", true);
         Run(hooks.updatePostProcessor);
         return;
     }
     ProfiledStep step(&driver, "RenderingManager->Render->1.8(drawpass)", true);
-    const float scale =
-        std::max(std::min(1.0f - LagKillerReduction(kRenderFull), 1.0f - LagKillerReduction(kRenderResolution)), 0.1f);
+    const float scale = std::max(
+        std::min(1.0f - LagKillerReduction(kRenderFull), 1.0f - LagKillerReduction(kRenderResolution)), 0.1f);
     if (scale >= 0.99f || !DrawMainViewReduced(scale))
     {
         driver.setRenderTarget(static_cast<ITexture*>(nullptr), true, true, SColor(0));
@@ -316,14 +320,16 @@ void RenderingManager::DrawInterface(bool optimised, bool scrollLock)
         if (InterfaceVisible && interfaceBack_ != nullptr)
         {
             SetSpecialTransparency(driver, true);
-            StretchImage(driver, interfaceBack_, interfaceBack_->getSize(), {interfaceWidth_, interfaceHeight_}, true);
+            StretchImage(driver, interfaceBack_, interfaceBack_->getSize(),
+                         {interfaceWidth_, interfaceHeight_}, true);
             SetSpecialTransparency(driver, false);
         }
     }
     else
     {
         const Config* config = GetConfig();
-        const bool onlyScrollLock = scrollLock && config != nullptr && config->Settings().optimisedGuiRender &&
+        const bool onlyScrollLock = scrollLock && config != nullptr &&
+                                    config->Settings().optimisedGuiRender &&
                                     LoginState.load() == kLoginStateInGame;
         if (onlyScrollLock && GameClock - lastScrollLockWarning > kScrollLockWarningMs)
         {

@@ -13,6 +13,7 @@
 #include "support/fake_video_driver.h"
 #include "support/loopback_http_server.h"
 #include "support/null_device.h"
+#include "support/scene_over_driver.h"
 #include "support/scoped_task_manager.h"
 
 #include <gtest/gtest.h>
@@ -180,18 +181,11 @@ TEST_F(MainLoopTest, TheClientsFramesCompleteADownload)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(download.data()), download.size()), "today's news");
 }
 
-namespace irr::scene
-{
-ISceneManager* createSceneManager(video::IVideoDriver* driver, io::IFileSystem* fs, gui::ICursorControl* cursor,
-                                  gui::IGUIEnvironment* gui);
-} // namespace irr::scene
-
 TEST_F(MainLoopTest, ADueFrameIsTriedAgainUntilDrawnAndATurnWithoutOneEndsAtOnce)
 {
     NullDevice device;
     FakeVideoDriver driver;
-    irr::scene::ISceneManager* scene =
-        irr::scene::createSceneManager(&driver, device.device->getFileSystem(), nullptr, nullptr);
+    irr::scene::ISceneManager* scene = CreateSceneOver(&driver, device.device->getFileSystem());
     Config config;
     PublishConfig(&config);
     {

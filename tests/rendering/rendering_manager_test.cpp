@@ -13,6 +13,7 @@
 #include "support/fake_texture.h"
 #include "support/fake_video_driver.h"
 #include "support/null_device.h"
+#include "support/scene_over_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-namespace irr::scene
-{
-ISceneManager* createSceneManager(video::IVideoDriver* driver, io::IFileSystem* fs, gui::ICursorControl* cursor,
-                                  gui::IGUIEnvironment* gui);
-} // namespace irr::scene
 
 using irr::core::dimension2du;
 using irr::video::ITexture;
@@ -213,8 +208,7 @@ protected:
     NullDevice device;
     irr::video::DriverOptions options{};
     RecordingDriver driver{&options};
-    irr::scene::ISceneManager* scene =
-        irr::scene::createSceneManager(&driver, device.device->getFileSystem(), nullptr, nullptr);
+    irr::scene::ISceneManager* scene = CreateSceneOver(&driver, device.device->getFileSystem());
     std::unique_ptr<rendering::RenderingManager> manager =
         std::make_unique<rendering::RenderingManager>(device.device, scene);
     Config config;
@@ -334,6 +328,7 @@ TEST_F(RenderingManagerTest, AProfiledFrameRunsItsStepsInOrderUnderTheirLabels)
     std::sort(events.begin(), events.end());
 
     // Each drawing step flushes before its label closes; inside the main view every pass step does.
+    // clang-format off
     const std::vector<std::string> expected = {
         "begin", "+!RENDERFRAME", "+1", "+1.0", "hook aspect", "-1.0", "+1.1", "-1.1",
         "+1.2", "hook particles", "hook effects", "hook selection", "flush", "-1.2",
@@ -352,6 +347,7 @@ TEST_F(RenderingManagerTest, AProfiledFrameRunsItsStepsInOrderUnderTheirLabels)
         "-1.9", "+1.A", "hook overlay quads", "flush", "-1.A", "+1.B(DrawGUI)", "interface", "flush",
         "-1.B(DrawGUI)", "hook cursor", "+1.C", "+1.C.1", "-1.C.1", "+1.C.2", "end", "-1.C.2", "-1.C", "+1.D",
         "-1.D", "-1"};
+    // clang-format on
     EXPECT_EQ(Seen(), expected);
 }
 
@@ -366,7 +362,8 @@ TEST_F(RenderingManagerTest, TheOptimisedInterfaceIsShownOneCompleteImageLate)
     OptimisedMode();
     ASSERT_TRUE(Frame());
     const std::vector<std::string> first = Seen();
-    const auto add = std::find_if(first.begin(), first.end(), [](const std::string& e) { return e.rfind("add", 0) == 0; });
+    const auto add =
+        std::find_if(first.begin(), first.end(), [](const std::string& e) { return e.rfind("add", 0) == 0; });
     ASSERT_NE(add, first.end());
     const std::string name = add->substr(4, add->find(' ', 4) - 4);
     ASSERT_EQ(name.rfind("guirtt", 0), 0u);
@@ -374,16 +371,19 @@ TEST_F(RenderingManagerTest, TheOptimisedInterfaceIsShownOneCompleteImageLate)
     const std::string one = "guirtt" + std::to_string(number);
     const std::string two = "guirtt" + std::to_string(number + 1);
     EXPECT_EQ(std::vector<std::string>(add, add + 6),
-              (std::vector<std::string>{"add " + one + " 800x600", "default " + one, "target " + one + " colour depth",
-                                        "interface step 0.000000", "default screen", "target screen"}));
+              (std::vector<std::string>{"add " + one + " 800x600", "default " + one,
+                                        "target " + one + " colour depth", "interface step 0.000000",
+                                        "default screen", "target screen"}));
     EXPECT_TRUE(Seen("image").empty()) << "no complete image yet";
     EXPECT_TRUE(Seen("interface").size() == 1u);
 
-    // 10 ms later, 33 ms an interval at HIGH: the pass goes on, then the missing back image makes it complete.
+    // 10 ms later, 33 ms an interval at HIGH: the pass goes on, then the missing back image makes it
+    // complete.
     events.clear();
     ASSERT_TRUE(Frame(10));
-    EXPECT_EQ(Seen("interface"), (std::vector<std::string>{"interface step 0.323030", "interface step 1.000000",
-                                                           "interface step 0.000000"}));
+    EXPECT_EQ(Seen("interface"),
+              (std::vector<std::string>{"interface step 0.323030", "interface step 1.000000",
+                                        "interface step 0.000000"}));
     EXPECT_EQ(Seen("add"), std::vector<std::string>{"add " + two + " 800x600"});
     EXPECT_EQ(Seen("image"), std::vector<std::string>{"image " + one + " 800x600 to 800x600 alpha"});
     EXPECT_EQ(Seen("blend"), (std::vector<std::string>{"blend on", "blend off"}));
@@ -395,8 +395,9 @@ TEST_F(RenderingManagerTest, TheOptimisedInterfaceIsShownOneCompleteImageLate)
     ASSERT_TRUE(Frame(40));
     ASSERT_TRUE(Frame(10));
     EXPECT_EQ(Seen("remove"), (std::vector<std::string>{"remove " + one, "remove " + two}));
-    EXPECT_EQ(Seen("add"), (std::vector<std::string>{"add guirtt" + std::to_string(number + 2) + " 1024x768",
-                                                     "add guirtt" + std::to_string(number + 3) + " 1024x768"}));
+    EXPECT_EQ(Seen("add"),
+              (std::vector<std::string>{"add guirtt" + std::to_string(number + 2) + " 1024x768",
+                                        "add guirtt" + std::to_string(number + 3) + " 1024x768"}));
 }
 
 TEST_F(RenderingManagerTest, TheInterfaceIsRefreshedOncePerInterval)
@@ -408,7 +409,8 @@ TEST_F(RenderingManagerTest, TheInterfaceIsRefreshedOncePerInterval)
         float slowGui;
         int64_t interval;
     };
-    const Case cases[] = {{0, 0.0f, 50}, {1, 0.0f, 50}, {2, 0.0f, 33}, {3, 0.0f, 16}, {2, 1.0f, 183}, {0, 1.0f, 200}};
+    const Case cases[] = {{0, 0.0f, 50}, {1, 0.0f, 50},  {2, 0.0f, 33},
+                          {3, 0.0f, 16}, {2, 1.0f, 183}, {0, 1.0f, 200}};
     for (const Case& c : cases)
     {
         graphicsLevel = c.level;
@@ -418,7 +420,8 @@ TEST_F(RenderingManagerTest, TheInterfaceIsRefreshedOncePerInterval)
         ASSERT_TRUE(Frame(1000));
         events.clear();
         ASSERT_TRUE(Frame(c.interval));
-        EXPECT_TRUE(Seen("interface step 0.0").empty()) << "level " << c.level << ": not more than the interval";
+        EXPECT_TRUE(Seen("interface step 0.0").empty())
+            << "level " << c.level << ": not more than the interval";
         ASSERT_TRUE(Frame(1));
         EXPECT_EQ(Seen("interface step 0.0").size(), 1u) << "level " << c.level << ": a new pass";
     }
@@ -459,8 +462,9 @@ TEST_F(RenderingManagerTest, ScrollLockDrawsTheInterfaceDirectlyAndWarnsEveryFiv
     EXPECT_TRUE(Seen("add").empty()) << "no off-screen image";
     EXPECT_EQ(Seen("interface").size(), 2u);
     ASSERT_EQ(lines.Narrow().size(), 1u);
-    EXPECT_EQ(lines.Narrow()[0], "Scroll lock is enabled, overriding the gui optimisation, please disable gui render "
-                                 "optimisation in options, or toggle scroll lock off");
+    EXPECT_EQ(lines.Narrow()[0],
+              "Scroll lock is enabled, overriding the gui optimisation, please disable gui render "
+              "optimisation in options, or toggle scroll lock off");
     ASSERT_TRUE(Frame(1001));
     EXPECT_EQ(lines.Narrow().size(), 2u);
 
@@ -473,7 +477,8 @@ TEST_F(RenderingManagerTest, UnderLagTheViewIsDrawnSmallAndStretched)
 {
     SetLagKillerOverride(18, 0.95f);
     ASSERT_TRUE(Frame());
-    EXPECT_EQ(Seen("add screenRTTLow"), std::vector<std::string>{"add screenRTTLow 80x60"}) << "a tenth at the least";
+    EXPECT_EQ(Seen("add screenRTTLow"), std::vector<std::string>{"add screenRTTLow 80x60"})
+        << "a tenth at the least";
     EXPECT_EQ(Seen("image screenRTTLow"), std::vector<std::string>{"image screenRTTLow 80x60 to 800x600"});
 
     events.clear();
@@ -512,8 +517,8 @@ TEST_F(RenderingManagerTest, TheSkyBoxIsDrawnSmallOnlyWithinTheBackgroundPlaneBu
         dimension2du screen;
         std::string sky; // the sky box's image, empty when drawn directly
     };
-    // HIGH: factor 0.5 against a budget of 10 planes (0.5 < 0.9); VERY_HIGH 0.75, halved by "renderbg"; LOW at
-    // MEDIUM limit the budget to 2 (drawn small below 0.5); 64 pixels wide at the least.
+    // HIGH: factor 0.5 against a budget of 10 planes (0.5 < 0.9); VERY_HIGH 0.75, halved by "renderbg"; LOW
+    // at MEDIUM limit the budget to 2 (drawn small below 0.5); 64 pixels wide at the least.
     const Case cases[] = {
         {2, 0.0f, {800, 600}, "400x300"},
         {3, 0.5f, {800, 600}, "300x225"},

@@ -26,7 +26,9 @@ public:
 class NamedCache : public rendering::RttCache
 {
 public:
-    NamedCache(irr::video::IVideoDriver* driver, std::string name) : RttCache(driver), name_(std::move(name)) {}
+    NamedCache(irr::video::IVideoDriver* driver, std::string name) : RttCache(driver), name_(std::move(name))
+    {
+    }
     ~NamedCache() override { seen.push_back("destroyed " + name_); }
     void draw() override
     {
