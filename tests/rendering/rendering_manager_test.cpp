@@ -58,6 +58,8 @@ public:
     bool pending = false;
     bool beginResult = true;
     bool makesTargets = true;
+    bool hasDefaultTarget = true;
+    bool hasSpecialBlend = true;
 
     bool beginScene(bool, bool, irr::video::SColor, const irr::video::SExposedVideoData&,
                     irr::core::rect<irr::s32>*) override
@@ -92,13 +94,13 @@ public:
     bool setRenderTargetDefault(ITexture* texture) override
     {
         Record("default " + Name(texture));
-        return true;
+        return hasDefaultTarget;
     }
     bool setSpecialParam(irr::s32 code, irr::f32 value) override
     {
         if (code == irr::video::ESP_PREMULTIPLIED_ALPHA)
             Record(value != 0.0f ? "blend on" : "blend off");
-        return true;
+        return code != irr::video::ESP_PREMULTIPLIED_ALPHA || hasSpecialBlend;
     }
     void draw2DImage(const ITexture* texture, const irr::core::recti& to, const irr::core::recti& from,
                      const irr::core::recti*, const irr::video::SColor*, bool alpha) override
@@ -398,6 +400,19 @@ TEST_F(RenderingManagerTest, TheOptimisedInterfaceIsShownOneCompleteImageLate)
     EXPECT_EQ(Seen("add"),
               (std::vector<std::string>{"add guirtt" + std::to_string(number + 2) + " 1024x768",
                                         "add guirtt" + std::to_string(number + 3) + " 1024x768"}));
+}
+
+TEST_F(RenderingManagerTest, ADriverWithoutTheInterfaceImagesServicesEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    OptimisedMode();
+    driver.hasDefaultTarget = false;
+    EXPECT_DEATH(Frame(), "This driver does not implement setRenderTargetDefault");
+    driver.hasDefaultTarget = true;
+    driver.hasSpecialBlend = false;
+    ASSERT_TRUE(Frame());
+    EXPECT_DEATH(Frame(), "This driver does not implement setSpecialParam for special transparency gui settings");
+    EXPECT_DEATH(rendering::RenderingManager(nullptr, nullptr), "'device' Must be non NULL");
 }
 
 TEST_F(RenderingManagerTest, TheInterfaceIsRefreshedOncePerInterval)
