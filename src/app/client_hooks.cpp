@@ -24,7 +24,9 @@
 #include "model/objects/sob_services.h"
 #include "model/objects/space_object.h"
 #include "rendering/game_view.h"
+#include "platform/keyboard_indicators.h"
 #include "rendering/graph_services.h"
+#include "rendering/rendering_manager.h"
 #include "sound/music_and_ambient.h"
 #include "sound/sound_connections.h"
 #include "sound/sound_controller.h"
@@ -242,12 +244,38 @@ void InstallGameViewHooks()
 
 } // namespace
 
+// What the frame asks of the application: the interface, the hide key, the keyboard and the background
+// stars.
+void InstallRenderingHooks()
+{
+    rendering::RenderFrameHooks& hooks = rendering::GetRenderFrameHooks();
+    hooks.interfaceExists = [] { return GetGUIEnvironment() != nullptr; };
+    hooks.drawInterfaceStep = [](float progress)
+    {
+        if (qvgui::QVGUIEnvironment* environment = GetGUIEnvironment())
+            environment->drawAllWhileLoading(progress);
+    };
+    hooks.drawInterface = []
+    {
+        if (qvgui::QVGUIEnvironment* environment = GetGUIEnvironment())
+            environment->drawAll();
+    };
+    hooks.hideInterfacePressed = [] { return IsActionActive(input::kHideUi); };
+    hooks.scrollLockOn = []
+    {
+        irr::video::IVideoDriver* driver = GetVideoDriver();
+        return driver != nullptr && platform::ScrollLockOn(driver->getExposedVideoData().OpenGLLinux.X11Display);
+    };
+    hooks.rebuildStarField = [] { effects::RebuildStarField(false, effects::StarFieldColour()); };
+}
+
 void InstallClientHooks()
 {
     InstallGameStatusServices();
     SetGraphSceneManager(&GetSceneManager);
     InstallGraphServices();
     InstallApplicationServices();
+    InstallRenderingHooks();
     InstallVisageHooks();
     InstallVisageSkinHooks();
     InstallAutopilotHooks();

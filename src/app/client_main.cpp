@@ -41,6 +41,7 @@
 #include "model/items/keyword_tokens.h"
 #include "model/items/skill_table.h"
 #include "net/http/http_library.h"
+#include "rendering/rendering_manager.h"
 #include "net/protocol.h"
 #include "platform/desktop_dialog.h"
 #include "platform/end_requests.h"
@@ -238,6 +239,9 @@ void ShutDownClient()
     ReleaseHandlerSceneNodes();
     effects::ReleaseStarField();
     ReleaseGameView();
+    if (rendering::GetRenderingManager() == parts.rendering.get())
+        rendering::SetRenderingManager(nullptr);
+    parts.rendering.reset();
     GetManagerTable().SetDialogFactory(nullptr);
     parts.dialogFactory.reset();
     parts.dialogManager.reset();

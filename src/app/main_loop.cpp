@@ -21,7 +21,6 @@
 #include "core/profiler.h"
 #include "core/task_pool.h"
 #include "effects/star_field.h"
-#include "gui/toolkit/qvgui_environment.h"
 #include "net/http/http_downloader.h"
 #include "net/ping.h"
 #include "net/protocol.h"
@@ -29,10 +28,10 @@
 #include "platform/steam.h"
 #include "rendering/game_view.h"
 #include "rendering/graph_services.h"
+#include "rendering/rendering_manager.h"
 #include "sound/sound_controller.h"
 #include "game/game_status.h"
 
-#include <ISceneManager.h>
 #include <ITimer.h>
 #include <IrrlichtDevice.h>
 
@@ -165,23 +164,17 @@ void UpdateStatisticsAndPace()
     lastPacePoint = now;
 }
 
-// 1.8: the scene and the GUI (the rendering manager takes this over when it lands).
+// 1.8: the frame, drawn by the rendering manager.
 void RenderFrame()
 {
     effects::RunPendingStarFieldRebuild();
-    irr::IrrlichtDevice* device = GetIrrlichtDevice();
-    irr::video::IVideoDriver* driver = GetVideoDriver();
-    if (device == nullptr || driver == nullptr || device->isWindowMinimized())
-        return;
-    UpdateObjectsBeforeRender();
-    driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
-    if (irr::scene::ISceneManager* scene = GetSceneManager())
-        scene->drawAll();
-    if (qvgui::QVGUIEnvironment* gui = GetGUIEnvironment())
-        gui->drawAll();
-    driver->endScene();
-    MeasureRenderFps(true);
-    ++RenderFrameCounter;
+    if (rendering::RenderingManager* manager = rendering::GetRenderingManager())
+        RenderUntilDrawn(*manager,
+                         []
+                         {
+                             PumpMessages();
+                             return !windowClosed;
+                         });
 }
 
 // Later issues add their stages here, at their labels: 1.3 the player's ship and the
@@ -288,6 +281,20 @@ bool RunNestedFrame()
     if (GenericTaskManager* pool = GetGenericTaskManager())
         pool->Update();
     return RunLogicFrame(MainLoopStages(), true);
+}
+
+void RenderUntilDrawn(rendering::RenderingManager& manager, const std::function<bool()>& pump)
+{
+    // A turn the frame gate passes over ends here: its count only moves with the turns, so trying again
+    // within the turn would wait for ever.
+    if (!manager.ShouldRenderFrame())
+        return;
+    while (!manager.Render())
+    {
+        if (!pump())
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 void CheckNetStuff()

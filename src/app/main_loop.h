@@ -4,7 +4,13 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <span>
+
+namespace rendering
+{
+class RenderingManager;
+} // namespace rendering
 
 struct MainLoopStage
 {
@@ -42,6 +48,10 @@ void MainLoop();
 // without its input stages. False once the window was closed (the box then ends; the next frame of the
 // main loop exits).
 bool RunNestedFrame();
+
+// The frame of a turn: when the frame gate wants one, Render until a frame is drawn, running pump and
+// waiting 5 ms between the tries; pump answers false once the device stopped, which ends the tries.
+void RenderUntilDrawn(rendering::RenderingManager& manager, const std::function<bool()>& pump);
 
 // The frame's network stage: reads and dispatches what arrived, keeps the round-trip pings going and
 // completes the HTTP downloads whose transfers ended.

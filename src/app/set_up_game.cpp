@@ -25,6 +25,7 @@
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "managers/connect_manager.h"
+#include "rendering/rendering_manager.h"
 #include "sound/music_and_ambient.h"
 #include "sound/sound_connections.h"
 
@@ -97,6 +98,12 @@ std::string SetUpGame()
     if (QueryAvailableMemory() < kLowMemoryBytes)
         if (irr::video::IVideoDriver* driver = parts.irrlicht->GetVideoDriver())
             driver->flushTextures(kLowMemoryTextureMegabytes);
+    // The frame's drawing, once the managers, the interface and the scene are there.
+    if (irr::IrrlichtDevice* device = parts.irrlicht->GetIrrlichtDevice())
+    {
+        parts.rendering = std::make_unique<rendering::RenderingManager>(device, parts.irrlicht->GetSceneManager());
+        rendering::SetRenderingManager(parts.rendering.get());
+    }
     PlayAmbientSet();
     // The cameras come before the star field, which hangs under the active one.
     try

@@ -27,6 +27,7 @@
 #include "platform/steam.h"
 #include "rendering/materials/custom_materials.h"
 #include "rendering/object_scene_graph.h"
+#include "rendering/rendering_manager.h"
 #include "sound/sound_controller.h"
 #include "visage/declarations/visage_factory.h"
 

@@ -29,6 +29,10 @@ namespace qvgui
 class QVGUIFactory;
 class StringTable;
 } // namespace qvgui
+namespace rendering
+{
+class RenderingManager;
+} // namespace rendering
 
 // "postpatch" after an update.
 enum class PostPatchMode
@@ -74,6 +78,7 @@ struct ClientParts
     std::vector<std::unique_ptr<ILogicHandler>> handlers;
     std::unique_ptr<qvgui::QVGUIFactory> dialogFactory;
     std::unique_ptr<materials::CustomMaterials> customMaterials;
+    std::unique_ptr<rendering::RenderingManager> rendering;
 };
 ClientParts& GetClientParts();
 

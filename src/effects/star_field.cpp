@@ -252,6 +252,11 @@ uint32_t StarFieldSize()
     return count;
 }
 
+SColor StarFieldColour()
+{
+    return State().colour;
+}
+
 void RebuildStarField(bool rebuild, SColor colour)
 {
     if (StarDetailReduction() > kRebuildNeverAbove)

@@ -81,6 +81,8 @@ private:
 // at all while the lag killer gives up more than 0.99 of the stars' detail. Without a scene manager, or
 // before EnableStarField, it only drops the current field.
 void RebuildStarField(bool rebuild, irr::video::SColor colour);
+// The colour of the last request (white before any).
+irr::video::SColor StarFieldColour();
 // Once per frame: a scheduled rebuild happens, with the last requested colour.
 void RunPendingStarFieldRebuild();
 // The game set-up's scene; the field's parent is its active camera.

@@ -5,10 +5,15 @@
 #include "core/process_values.h"
 #include "core/profiler.h"
 #include "core/task_pool.h"
+#include "core/config.h"
+#include "rendering/rendering_manager.h"
 
 #include "net/http/http_downloader.h"
 
+#include "support/fake_video_driver.h"
 #include "support/loopback_http_server.h"
+#include "support/null_device.h"
+#include "support/scene_over_driver.h"
 #include "support/scoped_task_manager.h"
 
 #include <gtest/gtest.h>
@@ -174,4 +179,60 @@ TEST_F(MainLoopTest, TheClientsFramesCompleteADownload)
     }
     ASSERT_EQ(download.status(), httpdl::Status::Succeeded);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(download.data()), download.size()), "today's news");
+}
+
+TEST_F(MainLoopTest, ADueFrameIsTriedAgainUntilDrawnAndATurnWithoutOneEndsAtOnce)
+{
+    NullDevice device;
+    FakeVideoDriver driver;
+    irr::scene::ISceneManager* scene = CreateSceneOver(&driver, device.device->getFileSystem());
+    Config config;
+    PublishConfig(&config);
+    {
+        rendering::RenderingManager manager(device.device, scene);
+        ++LogicFrameCounter;
+        // The driver cannot draw for three tries: the window's events go on between them.
+        driver.valid = false;
+        int pumps = 0;
+        RenderUntilDrawn(manager,
+                         [&]
+                         {
+                             driver.valid = ++pumps == 3;
+                             return true;
+                         });
+        EXPECT_EQ(pumps, 3);
+        EXPECT_EQ(driver.scenesEnded, 1);
+
+        // A stopped device ends the tries without a frame.
+        ++LogicFrameCounter;
+        driver.valid = false;
+        pumps = 0;
+        RenderUntilDrawn(manager, [&] { return ++pumps > 1 ? false : true; });
+        EXPECT_EQ(pumps, 2);
+        EXPECT_EQ(driver.scenesEnded, 1);
+
+        // With "frameskip" the turns between frames draw nothing and wait for nothing.
+        driver.valid = true;
+        config.StoreInt("frameskip", 2);
+        const int before = driver.scenesEnded;
+        while (driver.scenesEnded == before)
+        {
+            ++LogicFrameCounter;
+            RenderUntilDrawn(manager, [] { return true; });
+        }
+        const int drawn = driver.scenesEnded;
+        pumps = 0;
+        for (int turn = 0; turn < 2; ++turn)
+        {
+            ++LogicFrameCounter;
+            RenderUntilDrawn(manager, [&] { return ++pumps > 0; });
+        }
+        EXPECT_EQ(pumps, 0);
+        EXPECT_EQ(driver.scenesEnded, drawn);
+        ++LogicFrameCounter;
+        RenderUntilDrawn(manager, [&] { return ++pumps > 0; });
+        EXPECT_EQ(driver.scenesEnded, drawn + 1);
+    }
+    PublishConfig(nullptr);
+    scene->drop();
 }

@@ -21,6 +21,7 @@
 #include "model/objects/sob_services.h"
 #include "net/client_messages/client_message_hooks.h"
 #include "net/server_globals.h"
+#include "rendering/rendering_manager.h"
 #include "services/event_lines.h"
 #include "visage/visage_scene_hooks.h"
 
@@ -142,6 +143,18 @@ const std::set<std::string> kOpenSeams = {
     "DeviceOptionsHooks.setHardwareCursorMode",
 
     "GameViewHooks.toggleMissions",
+    "RenderFrameHooks.updateCameraAspect",
+    "RenderFrameHooks.updateParticleSystems",
+    "RenderFrameHooks.updateEffects",
+    "RenderFrameHooks.updateSelectionRectangle",
+    "RenderFrameHooks.layoutFloaties",
+    "RenderFrameHooks.updateTargetInterface",
+    "RenderFrameHooks.hasPostProcessor",
+    "RenderFrameHooks.updatePostProcessor",
+    "RenderFrameHooks.lightsPreRender",
+    "RenderFrameHooks.lightsPostRender",
+    "RenderFrameHooks.drawScreenOverlayQuads",
+    "RenderFrameHooks.drawCursor",
 };
 
 // Converts to any member type: the longest brace list of these a table takes is its member count.
@@ -400,6 +413,16 @@ Seams ReadSeams()
         const GameViewHooks& hooks = GetGameViewHooks();
         seams.Add<GameViewHooks>("GameViewHooks", {QV_HOOK(device), QV_HOOK(guiEnvironment),
                                                    QV_HOOK(dialogFactory), QV_HOOK(toggleMissions)});
+        const rendering::RenderFrameHooks& hooks = rendering::GetRenderFrameHooks();
+        seams.Add<rendering::RenderFrameHooks>(
+            "RenderFrameHooks",
+            {QV_HOOK(updateCameraAspect), QV_HOOK(updateParticleSystems), QV_HOOK(updateEffects),
+             QV_HOOK(updateSelectionRectangle), QV_HOOK(layoutFloaties), QV_HOOK(updateTargetInterface),
+             QV_HOOK(hasPostProcessor), QV_HOOK(updatePostProcessor), QV_HOOK(lightsPreRender),
+             QV_HOOK(lightsPostRender), QV_HOOK(drawScreenOverlayQuads), QV_HOOK(drawCursor),
+             QV_HOOK(interfaceExists), QV_HOOK(drawInterfaceStep), QV_HOOK(drawInterface),
+             QV_HOOK(hideInterfacePressed), QV_HOOK(scrollLockOn),
+             QV_HOOK(rebuildStarField)});
     }
     // The installed receivers: read by putting back what was there.
     EventLineSink* sink = SetEventLineSink(nullptr);
