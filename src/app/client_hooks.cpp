@@ -26,6 +26,7 @@
 #include "rendering/game_view.h"
 #include "platform/keyboard_indicators.h"
 #include "rendering/graph_services.h"
+#include "rendering/overlay_quads.h"
 #include "rendering/rendering_manager.h"
 #include "sound/music_and_ambient.h"
 #include "sound/sound_connections.h"
@@ -244,8 +245,8 @@ void InstallGameViewHooks()
 
 } // namespace
 
-// What the frame asks of the application: the interface, the hide key, the keyboard and the background
-// stars.
+// What the frame asks of the application: the interface, the hide key, the keyboard, the background
+// stars, the game view's cameras and the overlay quads.
 void InstallRenderingHooks()
 {
     rendering::RenderFrameHooks& hooks = rendering::GetRenderFrameHooks();
@@ -267,6 +268,8 @@ void InstallRenderingHooks()
         return driver != nullptr && platform::ScrollLockOn(driver->getExposedVideoData().OpenGLLinux.X11Display);
     };
     hooks.rebuildStarField = [] { effects::RebuildStarField(false, effects::StarFieldColour()); };
+    hooks.updateCameraAspect = &UpdateCameraAspect;
+    hooks.drawScreenOverlayQuads = [] { DrawOverlayQuads(GetVideoDriver()); };
 }
 
 void InstallClientHooks()

@@ -123,12 +123,11 @@ void UpdateInputAndSound()
     profiler::Mark("MainLoop->1.2.6", false);
 }
 
-// 1.2.2: every turn, under a modal box too, zoom and pitch glide towards their targets and the cameras are
-// placed over the followed object.
+// 1.2.2: every turn, under a modal box too, zoom and pitch glide towards their targets (the frame places
+// the cameras over the followed object).
 void UpdateCamera()
 {
     UpdateGameCamera();
-    UpdateCameraAspect();
 }
 
 // 1.4

@@ -143,7 +143,6 @@ const std::set<std::string> kOpenSeams = {
     "DeviceOptionsHooks.setHardwareCursorMode",
 
     "GameViewHooks.toggleMissions",
-    "RenderFrameHooks.updateCameraAspect",
     "RenderFrameHooks.updateParticleSystems",
     "RenderFrameHooks.updateEffects",
     "RenderFrameHooks.updateSelectionRectangle",
@@ -153,7 +152,6 @@ const std::set<std::string> kOpenSeams = {
     "RenderFrameHooks.updatePostProcessor",
     "RenderFrameHooks.lightsPreRender",
     "RenderFrameHooks.lightsPostRender",
-    "RenderFrameHooks.drawScreenOverlayQuads",
     "RenderFrameHooks.drawCursor",
 };
 
@@ -413,6 +411,8 @@ Seams ReadSeams()
         const GameViewHooks& hooks = GetGameViewHooks();
         seams.Add<GameViewHooks>("GameViewHooks", {QV_HOOK(device), QV_HOOK(guiEnvironment),
                                                    QV_HOOK(dialogFactory), QV_HOOK(toggleMissions)});
+    }
+    {
         const rendering::RenderFrameHooks& hooks = rendering::GetRenderFrameHooks();
         seams.Add<rendering::RenderFrameHooks>(
             "RenderFrameHooks",
