@@ -16,8 +16,15 @@ public:
     // line: a printf format taking the baseline's time, the measured time (both in the benchmarks' unit)
     // and their ratio.
     RatioReporter(std::string baseline, std::string measured, std::string line)
-        : baseline_(std::move(baseline)), measured_(std::move(measured)), line_(std::move(line))
     {
+        AddRatio(std::move(baseline), std::move(measured), std::move(line));
+    }
+
+    // One more ratio printed after the first; realTime compares wall-clock times, for benchmarks whose
+    // work runs on threads other than the benchmark's own (a software OpenGL driver).
+    void AddRatio(std::string baseline, std::string measured, std::string line, bool realTime = false)
+    {
+        ratios_.push_back({std::move(baseline), std::move(measured), std::move(line), realTime});
     }
 
     void ReportRuns(const std::vector<Run>& runs) override
@@ -30,30 +37,41 @@ public:
             {
                 auto& seen = times_[run.run_name.function_name];
                 if (median || !seen.median)
-                    seen = {run.GetAdjustedCPUTime(), median};
+                    seen = {run.GetAdjustedCPUTime(), run.GetAdjustedRealTime(), median};
             }
         }
     }
 
     void PrintRatio() const
     {
-        const auto baseline = times_.find(baseline_);
-        const auto measured = times_.find(measured_);
-        if (baseline == times_.end() || measured == times_.end() || baseline->second.time <= 0)
-            return;
-        std::printf(line_.c_str(), baseline->second.time, measured->second.time,
-                    measured->second.time / baseline->second.time);
+        for (const Ratio& ratio : ratios_)
+        {
+            const auto baseline = times_.find(ratio.baseline);
+            const auto measured = times_.find(ratio.measured);
+            if (baseline == times_.end() || measured == times_.end())
+                continue;
+            const double from = ratio.realTime ? baseline->second.realTime : baseline->second.time;
+            const double to = ratio.realTime ? measured->second.realTime : measured->second.time;
+            if (from > 0)
+                std::printf(ratio.line.c_str(), from, to, to / from);
+        }
     }
 
 private:
     struct Seen
     {
         double time = 0;
+        double realTime = 0;
         bool median = false;
     };
-    std::string baseline_;
-    std::string measured_;
-    std::string line_;
+    struct Ratio
+    {
+        std::string baseline;
+        std::string measured;
+        std::string line;
+        bool realTime = false;
+    };
+    std::vector<Ratio> ratios_;
     std::map<std::string, Seen> times_;
 };
 
