@@ -209,6 +209,21 @@ Keyboard AtTheLoginDialog()
     return Keyboard();
 }
 
+// A client started without the test hook's connection: its settings name the server at `port` (the file's
+// path is kept), and a keyboard waits at its login dialog.
+struct ClientAtTheLoginDialog
+{
+    ClientAtTheLoginDialog(const TempFolder& home, int port)
+        : settings(WriteLoginSettings(home, port)), client(home, 0), keyboard(AtTheLoginDialog())
+    {
+    }
+    bool Ready() const { return client.Started() && keyboard.Ready(); }
+
+    const std::string settings;
+    ClientProcess client;
+    Keyboard keyboard;
+};
+
 // Places in the login dialogs' layouts (data/UI/XML/login.xml and character_select.xml), in the window.
 constexpr int kLoginFieldX = 450;
 constexpr int kLoginNameY = 251;
@@ -661,11 +676,9 @@ TEST(ClientEndToEnd, ALoginTypedIntoTheDialogReachesTheServer)
     TempFolder home;
     TestServerProcess server("logon", {"--login", "pilot", "--password", "pw"});
     ASSERT_GT(server.Port(), 0);
-    const std::string settings = WriteLoginSettings(home, server.Port());
-    ClientProcess client(home, 0);
-    ASSERT_TRUE(client.Started());
-    Keyboard keyboard = AtTheLoginDialog();
-    ASSERT_TRUE(keyboard.Ready());
+    ClientAtTheLoginDialog atTheDialog(home, server.Port());
+    ASSERT_TRUE(atTheDialog.Ready());
+    auto& [settings, client, keyboard] = atTheDialog;
     TypeLoginAndConnect(keyboard, "pilot", "pw");
     ExpectLines(server, {"asked-for-globals", "logged-on", "ponged"});
     CloseAndExpectBothPassed(server, client);
@@ -684,11 +697,9 @@ TEST(ClientEndToEnd, TheLoginScreenLeadsThroughTheCharacterChoiceIntoTheGame)
     TestServerProcess server("characters", {"--login", "pilot", "--password", "pw", "--characters", "Alpha:11,Beta:12",
                                             "--choose", "12", "--skill-stamp", DefaultSkillStamp()});
     ASSERT_GT(server.Port(), 0);
-    const std::string settings = WriteLoginSettings(home, server.Port());
-    ClientProcess client(home, 0);
-    ASSERT_TRUE(client.Started());
-    Keyboard keyboard = AtTheLoginDialog();
-    ASSERT_TRUE(keyboard.Ready());
+    ClientAtTheLoginDialog atTheDialog(home, server.Port());
+    ASSERT_TRUE(atTheDialog.Ready());
+    auto& [settings, client, keyboard] = atTheDialog;
     TypeLoginAndConnect(keyboard, "pilot", "pw");
     ExpectLines(server, {"asked-for-globals", "logged-on", "listed 2"});
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -708,11 +719,9 @@ TEST(ClientEndToEnd, AnAccountWithoutCharactersCreatesOneAndEntersWithIt)
     TestServerProcess server("characters", {"--login", "pilot", "--password", "pw", "--create", "nova", "--choose", "21",
                                             "--skill-stamp", DefaultSkillStamp()});
     ASSERT_GT(server.Port(), 0);
-    WriteLoginSettings(home, server.Port());
-    ClientProcess client(home, 0);
-    ASSERT_TRUE(client.Started());
-    Keyboard keyboard = AtTheLoginDialog();
-    ASSERT_TRUE(keyboard.Ready());
+    ClientAtTheLoginDialog atTheDialog(home, server.Port());
+    ASSERT_TRUE(atTheDialog.Ready());
+    auto& [settings, client, keyboard] = atTheDialog;
     TypeLoginAndConnect(keyboard, "pilot", "pw");
     ExpectLines(server, {"asked-for-globals", "logged-on", "listed 0"});
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -734,11 +743,9 @@ TEST(ClientEndToEnd, WithoutAServerTheLoginScreenRetriesUntilItLogsIn)
     TempFolder home;
     const int port = FreeLoopbackPort();
     ASSERT_GT(port, 0);
-    WriteLoginSettings(home, port);
-    ClientProcess client(home, 0);
-    ASSERT_TRUE(client.Started());
-    Keyboard keyboard = AtTheLoginDialog();
-    ASSERT_TRUE(keyboard.Ready());
+    ClientAtTheLoginDialog atTheDialog(home, port);
+    ASSERT_TRUE(atTheDialog.Ready());
+    auto& [settings, client, keyboard] = atTheDialog;
     TypeLoginAndConnect(keyboard, "pilot", "pw");
     // The first failure only reaches the log; the second Connect's failure starts the retries: after 500 ms,
     // then 1000 ms more, so at least one retry has failed too by the time the server is up.
@@ -765,11 +772,9 @@ TEST(ClientEndToEnd, ARefusedLogonShowsTheServersReasonOnTheLoginScreen)
     TempFolder home;
     TestServerProcess server("refused-logon", {"--login", "pilot", "--password", "wrong"});
     ASSERT_GT(server.Port(), 0);
-    WriteLoginSettings(home, server.Port());
-    ClientProcess client(home, 0);
-    ASSERT_TRUE(client.Started());
-    Keyboard keyboard = AtTheLoginDialog();
-    ASSERT_TRUE(keyboard.Ready());
+    ClientAtTheLoginDialog atTheDialog(home, server.Port());
+    ASSERT_TRUE(atTheDialog.Ready());
+    auto& [settings, client, keyboard] = atTheDialog;
     TypeLoginAndConnect(keyboard, "pilot", "wrong");
     ExpectLines(server, {"asked-for-globals", "logged-on", "refused"});
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -1130,11 +1135,9 @@ TEST(ClientEndToEnd, TheGameOptionsWindowShowsTheServersFlagsSendsDefaultsAndSur
     TempFolder home;
     TestServerProcess server("options", {"--login", "pilot", "--password", "pw"});
     ASSERT_GT(server.Port(), 0);
-    const std::string settings = WriteLoginSettings(home, server.Port());
-    ClientProcess client(home, 0);
-    ASSERT_TRUE(client.Started());
-    Keyboard keyboard = AtTheLoginDialog();
-    ASSERT_TRUE(keyboard.Ready());
+    ClientAtTheLoginDialog atTheDialog(home, server.Port());
+    ASSERT_TRUE(atTheDialog.Ready());
+    auto& [settings, client, keyboard] = atTheDialog;
     TypeLoginAndConnect(keyboard, "pilot", "pw");
     ExpectLines(server, {"asked-for-globals", "logged-on", "options-sent"});
     std::this_thread::sleep_for(std::chrono::seconds(1));
