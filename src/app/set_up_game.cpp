@@ -108,5 +108,6 @@ std::string SetUpGame()
     bound::GalaxyChanged.emit();
     DrawLoadingScreen(0.99f);
     RemoveLoadingScreen(*environment);
+    LOG(INFO) << "The game is set up";
     return {};
 }

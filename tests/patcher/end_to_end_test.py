@@ -139,10 +139,13 @@ class EndToEnd(unittest.TestCase):
                 return lines[-1][0]
 
     def wait_for(self, name):
+        # The scripts write one line; the file exists before its line is in it.
         path = os.path.join(self.install, name)
         for _ in range(200):
             if os.path.exists(path):
-                return read(path)
+                content = read(path)
+                if content.endswith(b"\n"):
+                    return content
             time.sleep(0.05)
         self.fail(name + " never appeared")
 

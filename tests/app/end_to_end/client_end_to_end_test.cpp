@@ -201,11 +201,15 @@ void WaitForTheClientWindow()
 }
 
 // The client's window is up and its login dialog built: a keyboard for it.
-Keyboard AtTheLoginDialog()
+Keyboard AtTheLoginDialog(const TempFolder& home)
 {
     WaitForTheClientWindow();
-    // The window comes with the loading screen; the dialog once the set-up is done.
-    std::this_thread::sleep_for(std::chrono::seconds(5));
+    // The window comes with the loading screen; the dialog once the set-up is done (on a loaded machine the
+    // shaders' compilation alone can take seconds), and its first frames after that.
+    const std::string log = home.File("settings/quorvane/quorvane.log");
+    for (int tries = 0; tries < 600 && ReadFile(log).find("The game is set up") == std::string::npos; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
     return Keyboard();
 }
 
@@ -214,7 +218,7 @@ Keyboard AtTheLoginDialog()
 struct ClientAtTheLoginDialog
 {
     ClientAtTheLoginDialog(const TempFolder& home, int port)
-        : settings(WriteLoginSettings(home, port)), client(home, 0), keyboard(AtTheLoginDialog())
+        : settings(WriteLoginSettings(home, port)), client(home, 0), keyboard(AtTheLoginDialog(home))
     {
     }
     bool Ready() const { return client.Started() && keyboard.Ready(); }
@@ -1182,7 +1186,7 @@ TEST(ClientEndToEnd, AKeyReboundInTheKeyBindingWindowIsSavedAndDispatchesItsActi
     {
         ClientProcess client(home, 0);
         ASSERT_TRUE(client.Started());
-        Keyboard keyboard = AtTheLoginDialog();
+        Keyboard keyboard = AtTheLoginDialog(home);
         ASSERT_TRUE(keyboard.Ready());
         keyboard.Click(kOptionsButtonX, kOptionsButtonY);
         keyboard.Click(kKeyBindingsButtonX, kKeyBindingsButtonY);
