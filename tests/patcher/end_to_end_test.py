@@ -58,8 +58,9 @@ def read(path):
 
 class PatchServer:
     def __init__(self, folder, *options):
+        # Its error output does not go to the test's: a server left behind would hold the runner's pipe open.
         self.process = subprocess.Popen(
-            [sys.executable, SERVER, folder, *options], stdout=subprocess.PIPE, text=True
+            [sys.executable, SERVER, folder, *options], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True
         )
         self.port = int(self.process.stdout.readline().split()[1])
         self.process.stdout.readline()  # the HTTP port
@@ -283,6 +284,11 @@ class XServer:
         x11.XFetchName.argtypes = [c.c_void_p, c.c_ulong, c.POINTER(c.c_char_p)]
         x11.XFree.argtypes = [c.c_void_p]
         x11.XCloseDisplay.argtypes = [c.c_void_p]
+        # A window listed by XQueryTree can be gone (another test's) before XFetchName asks for its name; Xlib's
+        # default handler would end the whole test process for that error, leaving the patch server behind.
+        self.ignore_errors = c.CFUNCTYPE(c.c_int, c.c_void_p, c.c_void_p)(lambda display, event: 0)
+        x11.XSetErrorHandler.argtypes = [c.c_void_p]
+        x11.XSetErrorHandler(c.cast(self.ignore_errors, c.c_void_p))
         self.c, self.x11 = c, x11
         self.display = x11.XOpenDisplay(None)
 
