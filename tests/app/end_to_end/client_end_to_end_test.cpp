@@ -200,13 +200,19 @@ void WaitForTheClientWindow()
     }
 }
 
+// The client's log file in its settings folder.
+std::string ClientLog(const TempFolder& home)
+{
+    return home.File("settings/quorvane/quorvane.log");
+}
+
 // The client's window is up and its login dialog built: a keyboard for it.
 Keyboard AtTheLoginDialog(const TempFolder& home)
 {
     WaitForTheClientWindow();
     // The window comes with the loading screen; the dialog once the set-up is done (on a loaded machine the
     // shaders' compilation alone can take seconds), and its first frames after that.
-    const std::string log = home.File("settings/quorvane/quorvane.log");
+    const std::string log = ClientLog(home);
     for (int tries = 0; tries < 600 && ReadFile(log).find("The game is set up") == std::string::npos; ++tries)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -426,7 +432,7 @@ TEST(ClientEndToEnd, ConnectsReconnectsAndShutsDownInOrderThenStartsAgainFromIts
         EXPECT_EQ(server.Wait(), 0);
         EXPECT_EQ(client.Wait(), 0);
     }
-    const std::string log = home.File("settings/quorvane/quorvane.log");
+    const std::string log = ClientLog(home);
     const std::string settings = home.File("settings/quorvane/config/UserConfig.xml");
     ASSERT_TRUE(std::filesystem::exists(settings));
     ASSERT_TRUE(std::filesystem::exists(log));
@@ -483,7 +489,7 @@ TEST(ClientEndToEnd, AFirstStartAsksForTheGraphicsSettingsAndTheNextGoesStraight
         ASSERT_EQ(server.ReadLine(), "asked-for-globals");
         CloseAndExpectBothPassed(server, client);
     }
-    const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
+    const std::string log = ReadFile(ClientLog(home));
     const std::string shown = "The start-up options screen is shown";
     ASSERT_NE(log.find(shown), std::string::npos);
     EXPECT_EQ(log.find(shown, log.find(shown) + 1), std::string::npos) << "shown again at the second start";
@@ -499,7 +505,7 @@ TEST(ClientEndToEnd, ClosingTheWindowOnTheStartupScreenEndsInOrder)
     AtTheStartupScreen(keyboard);
     ASSERT_TRUE(CloseClientWindow());
     EXPECT_EQ(client.Wait(), 0);
-    const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
+    const std::string log = ReadFile(ClientLog(home));
     EXPECT_NE(log.find("The window was closed on the start-up options screen"), std::string::npos);
     EXPECT_NE(log.find("Quorvane ended"), std::string::npos);
 }
@@ -556,7 +562,7 @@ TEST(ClientEndToEnd, TheWorldMessagesBuildGalaxiesObjectsAndTheirMotion)
                   "probe ship=500 docked=0 galaxy=4 objects=500:SOB_SPACESHIP:1000,0 900:SOB_SPACEBASE:50,60 "
                   "detached=",
               }));
-    const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
+    const std::string log = ReadFile(ClientLog(home));
     EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a world message was refused";
 }
 
@@ -585,7 +591,7 @@ TEST(ClientEndToEnd, DockingAtAStationAndLeavingIt)
                                     "probe ship=500 docked=600" + bothShips + " credits=12345 items=500:900x7 600:4x1,5x9",
                                     "probe ship=500 docked=0" + objects,
                                 }));
-    const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
+    const std::string log = ReadFile(ClientLog(home));
     EXPECT_NE(log.find("SCMdock received."), std::string::npos);
     EXPECT_NE(log.find("Docking at: Haven."), std::string::npos);
     EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a station message was refused";
@@ -617,7 +623,7 @@ TEST(ClientEndToEnd, PromptsFromTheServerAreAnsweredCancelledAndClosed)
     keyboard.Stroke(XK_Return);
     ExpectLines(server, {"box-closed", "pinged"});
     CloseAndExpectBothPassed(server, client);
-    const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
+    const std::string log = ReadFile(ClientLog(home));
     EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a prompt was refused";
 }
 
@@ -669,7 +675,7 @@ TEST(ClientEndToEnd, ADemandedUpdateStartsTheUpdaterBesideTheClientAndTheClientE
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const std::string folder = fs::canonical(install).string();
     EXPECT_EQ(ReadFile(record), folder + "/refitter.exe\n-autostart\n" + folder + "\n");
-    EXPECT_NE(ReadFile(home.File("settings/quorvane/quorvane.log")).find("Quorvane ended"), std::string::npos);
+    EXPECT_NE(ReadFile(ClientLog(home)).find("Quorvane ended"), std::string::npos);
 }
 
 // Without the test hook's connection: the login dialog comes up with the saved server ("Custom", since no
@@ -760,7 +766,7 @@ TEST(ClientEndToEnd, WithoutAServerTheLoginScreenRetriesUntilItLogsIn)
     ASSERT_EQ(server.Port(), port);
     ExpectLines(server, {"asked-for-globals", "logged-on", "ponged"});
     CloseAndExpectBothPassed(server, client);
-    const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
+    const std::string log = ReadFile(ClientLog(home));
     size_t failures = 0;
     for (size_t at = log.find("Connection failed."); at != std::string::npos; at = log.find("Connection failed.", at + 1))
         ++failures;
@@ -783,7 +789,7 @@ TEST(ClientEndToEnd, ARefusedLogonShowsTheServersReasonOnTheLoginScreen)
     ExpectLines(server, {"asked-for-globals", "logged-on", "refused"});
     std::this_thread::sleep_for(std::chrono::seconds(1));
     CloseAndExpectBothPassed(server, client);
-    EXPECT_NE(ReadFile(home.File("settings/quorvane/quorvane.log")).find("Unknown account or wrong password."),
+    EXPECT_NE(ReadFile(ClientLog(home)).find("Unknown account or wrong password."),
               std::string::npos);
 }
 
@@ -823,7 +829,7 @@ TEST(ClientEndToEnd, ALoggedInPlayerGetsTheServersSkillsNoticesHotkeysPagesDeath
     EXPECT_EQ(probes[0], "probe ship=500 docked=0 galaxy=0 objects=500:SOB_SPACESHIP:0,0 detached= hotkeys=2:900");
     EXPECT_EQ(probes[2].substr(0, probes[2].find(" hotkeys")), "probe ship=0 docked=0 galaxy=0 objects= detached=");
     EXPECT_EQ(ReadFile(opened), "https://news.example.test/today\n");
-    const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
+    const std::string log = ReadFile(ClientLog(home));
     EXPECT_NE(log.find("Server restart in 5 minutes"), std::string::npos) << log;
     EXPECT_NE(log.find("Event: Maintenance"), std::string::npos) << log;
     EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a login message was refused";
@@ -913,7 +919,7 @@ TEST(ClientEndToEnd, ATerminationRequestEndsInOrderAndSaves)
     EXPECT_EQ(server.ReadLine(), "passed") << "the client logged out before it ended";
     EXPECT_EQ(client.Wait(), 0);
     EXPECT_TRUE(std::filesystem::exists(settings));
-    EXPECT_NE(ReadFile(home.File("settings/quorvane/quorvane.log")).find("Quorvane ended"),
+    EXPECT_NE(ReadFile(ClientLog(home)).find("Quorvane ended"),
               std::string::npos);
 }
 
@@ -931,7 +937,7 @@ TEST(ClientEndToEnd, ALostDisplaySavesTheSettingsBeforeTheClientEnds)
     EXPECT_EQ(client.Wait(), 1);
     EXPECT_TRUE(std::filesystem::exists(settings));
     EXPECT_NE(
-        ReadFile(home.File("settings/quorvane/quorvane.log")).find("connection to the display was lost"),
+        ReadFile(ClientLog(home)).find("connection to the display was lost"),
         std::string::npos);
 }
 
@@ -994,7 +1000,7 @@ TEST(ClientEndToEnd, WithoutAUsableSoundOutputTheClientRunsSilentWithoutAMessage
         EXPECT_EQ(client.Wait(), 0);
     }
     // Neither the client nor OpenAL Soft says a word about it.
-    for (const std::string& path : {home.File("stderr.txt"), home.File("settings/quorvane/quorvane.log")})
+    for (const std::string& path : {home.File("stderr.txt"), ClientLog(home)})
     {
         std::string text = ReadFile(path);
         std::transform(text.begin(), text.end(), text.begin(),
@@ -1002,7 +1008,7 @@ TEST(ClientEndToEnd, WithoutAUsableSoundOutputTheClientRunsSilentWithoutAMessage
         for (const char* word : {"al lib", "openal", "could not load sound", "sound output", "sound device"})
             EXPECT_EQ(text.find(word), std::string::npos) << word << " in " << path;
     }
-    EXPECT_NE(ReadFile(home.File("settings/quorvane/quorvane.log")).find("Quorvane ended"),
+    EXPECT_NE(ReadFile(ClientLog(home)).find("Quorvane ended"),
               std::string::npos);
 }
 
@@ -1034,7 +1040,7 @@ TEST(ClientEndToEnd, PostPatchRegenConvertsOnlyStaleTexturesAndTheNextStartWrite
         ClientProcess client(home, 1, data, "", {"ALSOFT_DRIVERS=null"}, regen);
         ASSERT_EQ(client.Wait(), 0);
     }
-    ASSERT_TRUE(fs::exists(hullDds)) << ReadFile(home.File("settings/quorvane/quorvane.log"));
+    ASSERT_TRUE(fs::exists(hullDds)) << ReadFile(ClientLog(home));
     ASSERT_TRUE(fs::exists(deckDds));
     EXPECT_NE(ReadFile(cache + "Textures_Generated.txt").find("dds/Textures/Ships/hull.dds"),
               std::string::npos);
@@ -1162,7 +1168,7 @@ TEST(ClientEndToEnd, TheGameOptionsWindowShowsTheServersFlagsSendsDefaultsAndSur
 
     std::filesystem::remove(settings);
     std::filesystem::create_directory(settings);
-    const std::string log = home.File("settings/quorvane/quorvane.log");
+    const std::string log = ClientLog(home);
     const size_t appliedBefore = CountOf(ReadFile(log), "Game options applied");
     keyboard.Click(kOptionsSaveX, kOptionsButtonsY);
     ExpectLines(server, {"saved-options-received"});
