@@ -251,6 +251,10 @@ TEST_F(GameViewPicture, TheOrthographicViewFromAboveMatchesTheReference)
     for (const auto& [x, y] :
          {std::pair{10u, 10u}, {kWidth - 10, 10u}, {10u, kHeight - 10}, {kWidth - 10, kHeight - 10}})
         EXPECT_FALSE(IsClear(frame.at(x, y))) << x << ", " << y;
+    // The face drawn as a flat image reaches the last column too, also when it is drawn into a smaller
+    // target and stretched.
+    for (irr::u32 y : {10u, kHeight / 2, kHeight - 10})
+        EXPECT_FALSE(IsClear(frame.at(kWidth - 1, y))) << "the right edge at " << y;
     // 70 units of a view 494 units high: the planet's radius is about 34 pixels, 53 pixels left of the
     // centre, lit by the planet shader on its side towards the light, its rim shell just outside.
     const irr::video::SColor lit = frame.at(160 - 53 - 10, 120 - 10);
