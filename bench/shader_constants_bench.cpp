@@ -103,9 +103,10 @@ struct ShipMaterialScene
         irr::video::IVideoDriver* driver = device->getVideoDriver();
         irr::scene::ISceneManager* scene = device->getSceneManager();
         postProcessor.scene = scene;
-        scene->addCameraSceneNode(nullptr, {0, 0, -50});
+        scene->addCameraSceneNode(scene->getRootSceneNode(), {0, 0, -50});
         for (int i = 0; i < 8; ++i)
-            scene->getLightList().push_back(scene->addLightSceneNode(nullptr, {float(i), 10, -10}));
+            scene->getLightList().push_back(
+                scene->addLightSceneNode(scene->getRootSceneNode(), {float(i), 10, -10}));
         callback = new materials::ShipMaterialCB(&postProcessor, 3);
         const irr::s32 type = materials::AddShaderMaterialFromFile(
             driver, device->getFileSystem(),

@@ -59,7 +59,8 @@ struct ShaderCallbacksTest : testing::Test
     irr::scene::ILightSceneNode* AddLight(irr::video::E_LIGHT_TYPE type, irr::core::vector3df position,
                                           bool visible = true)
     {
-        irr::scene::ILightSceneNode* light = null.scene()->addLightSceneNode(nullptr, position);
+        irr::scene::ILightSceneNode* light =
+            null.scene()->addLightSceneNode(null.scene()->getRootSceneNode(), position);
         irr::video::SLight& data = light->getLightData();
         data.Type = type;
         data.Position = position;
@@ -112,7 +113,7 @@ TEST_F(ShaderCallbacksTest, CommonConstantsFollowTheCameraTheOffsetAndTheGpuCrit
     EXPECT_TRUE(services.Find("mWorld")->vertex);
 
     services.sets.clear();
-    null.scene()->addCameraSceneNode(nullptr, {4, 5, 6});
+    null.scene()->addCameraSceneNode(null.scene()->getRootSceneNode(), {4, 5, 6});
     SetLagKillerOverride(kGpuCritical, 0.5f);
     SetCommonShaderConstants(null.scene(), &services, nullptr, missing);
     EXPECT_EQ(services.Names(), (Names{"mWorld", "mWorldViewProj", "CamPosition"}));
@@ -156,7 +157,7 @@ TEST_F(ShaderCallbacksTest, WithoutAPostProcessorTheEnvelopmentLightsFromTheClie
     clientScene = null.scene();
     SetGraphSceneManager([] { return clientScene; });
     rendering::SetPostProcessorScene(nullptr);
-    null.scene()->addCameraSceneNode(nullptr, {4, 5, 6});
+    null.scene()->addCameraSceneNode(null.scene()->getRootSceneNode(), {4, 5, 6});
     AddLight(irr::video::ELT_POINT, {10, 20, 30});
 
     EnvelopmentShaderCallback envelopment;

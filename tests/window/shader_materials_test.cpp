@@ -160,8 +160,8 @@ TEST_F(ShaderMaterialsTest, EveryShaderFileCompilesAndEveryConstantItsCallbackSe
     ASSERT_TRUE(driver->queryFeature(irr::video::EVDF_PIXEL_SHADER_3_0));
     ASSERT_TRUE(driver->queryFeature(irr::video::EVDF_VERTEX_SHADER_3_0));
     irr::io::IFileSystem* files = device->getFileSystem();
-    scene->addCameraSceneNode(nullptr, {0, 0, -50});
-    scene->getLightList().push_back(scene->addLightSceneNode(nullptr, {0, 50, -50}));
+    scene->addCameraSceneNode(scene->getRootSceneNode(), {0, 0, -50});
+    scene->getLightList().push_back(scene->addLightSceneNode(scene->getRootSceneNode(), {0, 50, -50}));
 
     struct Compiled
     {
@@ -235,8 +235,8 @@ TEST_F(ShaderMaterialsTest, EffectMaterialsTheBubbleAndTheTintedShipMatchTheirPi
     ASSERT_NE(device, nullptr);
     irr::io::IFileSystem* files = device->getFileSystem();
     GameClock = 1234;
-    scene->addCameraSceneNode(nullptr, {128, 96, -100});
-    irr::scene::ILightSceneNode* light = scene->addLightSceneNode(nullptr, {40, 180, -60});
+    scene->addCameraSceneNode(scene->getRootSceneNode(), {128, 96, -100});
+    irr::scene::ILightSceneNode* light = scene->addLightSceneNode(scene->getRootSceneNode(), {40, 180, -60});
     light->getLightData().Position = {40, 180, -60};
     light->getLightData().DiffuseColor = irr::video::SColorf(0.8f, 0.8f, 0.7f);
     light->getLightData().SpecularColor = irr::video::SColorf(0.6f, 0.6f, 0.6f);

@@ -50,7 +50,7 @@ protected:
             mesh->addMeshBuffer(buffer);
             buffer->drop();
         }
-        node_ = device_.scene()->addMeshSceneNode(mesh);
+        node_ = device_.scene()->addMeshSceneNode(mesh, device_.scene()->getRootSceneNode());
         mesh->drop();
     }
     void TearDown() override
