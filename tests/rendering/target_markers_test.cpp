@@ -298,3 +298,21 @@ TEST(FlatPlaneNode, KeepsItsOwnTurnAndScaleUnderATurnedParentAndBoxesItsSquare)
     EXPECT_EQ(plane->getMaterialCount(), 1u);
     EXPECT_FALSE(plane->isDrawable());
 }
+
+TEST_F(TargetMarkersTest, OwnUnitsShareTheShipsRealOwnerOrAnswerToThePlayer)
+{
+    struct Case
+    {
+        int32_t shipOwner, objectOwner;
+        bool friendBit, own;
+    };
+    Spaceship* other = Ship(600, 100, 0);
+    for (const Case& c : {Case{77, 77, false, true}, Case{77, 5, false, false}, Case{-1, -1, false, false},
+                          Case{0, 0, false, false}, Case{77, 5, true, true}})
+    {
+        ship->m_ownerId = c.shipOwner;
+        other->m_ownerId = c.objectOwner;
+        other->m_visibilityFlags = c.friendBit ? Spaceship::kAlwaysVisible : 0;
+        EXPECT_EQ(IsOwnUnit(*other, ship), c.own) << c.shipOwner << " " << c.objectOwner << " " << c.friendBit;
+    }
+}

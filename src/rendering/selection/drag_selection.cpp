@@ -210,7 +210,7 @@ void DrawRect()
     {
         if (object == nullptr || !object->IsTargetable() || object == ship || !IsFriendlyToPlayer(*object))
             continue;
-        const bool own = (object->m_ownerId != 0 && object->m_ownerId == ship->m_ownerId) ||
+        const bool own = SharesPlayersOwner(*object, ship) ||
                          (object->IsSpaceship() && IsOwnUnit(*object, nullptr));
         if (own && left <= object->m_x && object->m_x < right && top <= object->m_y && object->m_y < bottom)
             AddSelectionRing(object);

@@ -201,9 +201,16 @@ bool IsOwnSpaceshipUnit(const SpaceObject* object, const SpaceObject* ship)
 
 } // namespace
 
+bool SharesPlayersOwner(const SpaceObject& object, const SpaceObject* playerShip)
+{
+    // 0 and -1 name no owner: objects without one are nobody's units.
+    return playerShip != nullptr && object.m_ownerId != 0 && object.m_ownerId != -1 &&
+           object.m_ownerId == playerShip->m_ownerId;
+}
+
 bool IsOwnUnit(const SpaceObject& object, const SpaceObject* playerShip)
 {
-    if (playerShip != nullptr && object.m_ownerId != 0 && object.m_ownerId == playerShip->m_ownerId)
+    if (SharesPlayersOwner(object, playerShip))
         return true;
     return object.IsHusk() && static_cast<const Husk&>(object).IsAlwaysVisible();
 }
@@ -626,7 +633,7 @@ void TargetRingsUpdate()
         hoverFeedback.reset();
     }
     if (ship != nullptr && hovered != nullptr &&
-        (hovered->m_ownerId == ship->m_ownerId || (hovered->IsSpaceship() && IsOwnUnit(*hovered, nullptr))))
+        (SharesPlayersOwner(*hovered, ship) || (hovered->IsSpaceship() && IsOwnUnit(*hovered, nullptr))))
     {
         hoverFeedback = GetOrderFeedback(hovered->m_id);
         ShowOrderFeedbackText(hoverFeedback, hovered->IsSpaceship() ? hovered : nullptr);
@@ -660,7 +667,7 @@ void TargetRingsUpdate()
         if (object == nullptr || object == ship || !object->IsTargetable() || !object->m_shown ||
             !IsFriendlyToPlayer(*object))
             continue;
-        const bool owned = ship != nullptr && ship->m_ownerId != 0 && object->m_ownerId == ship->m_ownerId;
+        const bool owned = SharesPlayersOwner(*object, ship);
         if (owned || (object->TargetKind() == 35 && IsOwnUnit(*object, nullptr)))
         {
             anyOwn = true;

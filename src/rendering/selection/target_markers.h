@@ -110,6 +110,8 @@ void LoadRtsRingTextures(SelectionRing* ring, int32_t orderType, const std::opti
 // lowers the count and, at 0, brings both parts back. The two target markers follow the state.
 void TargetMarkersFollowHiddenState(SpaceObject& object, int32_t state);
 
+// Whether the object has the player's ship's owner (a real one: 0 and -1 name none).
+bool SharesPlayersOwner(const SpaceObject& object, const SpaceObject* playerShip);
 // Whether the object is one of the player's own units: the ship's owner (not 0), or a ship that answers to
 // the player (its friend bit).
 bool IsOwnUnit(const SpaceObject& object, const SpaceObject* playerShip);
