@@ -141,13 +141,15 @@ SpaceObject* PickObjectAt(int32_t x, int32_t y, int32_t mode)
     {
         float best = 0.f;
         bool bestNotCredits = false;
+        const SpaceBase* dockedBase = GetDockedBase();
         for (const auto& [id, object] : targetableSobs)
         {
-            if (object == nullptr || !object->IsTargetable() || object == ship || IsDockedInPlayerBase(*object) ||
-                !IsFriendlyToPlayer(*object) || !object->m_shown || !ray)
+            // The ray first: it rules out nearly every object before the dearer tests.
+            if (object == nullptr || object == ship || !object->m_shown || !ray)
                 continue;
             const float distance = DistanceToRay(*object, *ray);
-            if (distance >= static_cast<float>(PickRadius(*object)))
+            if (distance >= static_cast<float>(PickRadius(*object)) || !object->IsTargetable() ||
+                (dockedBase != nullptr && dockedBase->HasDockedShip(object->m_id)) || !IsFriendlyToPlayer(*object))
                 continue;
             const bool notCredits = !IsCredits(*object);
             if (result == nullptr || (distance < best && (notCredits || !bestNotCredits)))

@@ -664,15 +664,13 @@ void TargetRingsUpdate()
     bool anyOwn = false;
     for (const auto& [id, object] : targetableSobs)
     {
-        if (object == nullptr || object == ship || !object->IsTargetable() || !object->m_shown ||
-            !IsFriendlyToPlayer(*object))
+        // Ownership first: it rules out most objects before the dearer tests.
+        if (object == nullptr || object == ship || !object->m_shown ||
+            !(SharesPlayersOwner(*object, ship) || (object->TargetKind() == 35 && IsOwnUnit(*object, nullptr))) ||
+            !object->IsTargetable() || !IsFriendlyToPlayer(*object))
             continue;
-        const bool owned = SharesPlayersOwner(*object, ship);
-        if (owned || (object->TargetKind() == 35 && IsOwnUnit(*object, nullptr)))
-        {
-            anyOwn = true;
-            break;
-        }
+        anyOwn = true;
+        break;
     }
     bool& ownUnitsVisible = mouse_selection::GetState().active;
     if (anyOwn != ownUnitsVisible)
