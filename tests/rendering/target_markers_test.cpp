@@ -316,3 +316,14 @@ TEST_F(TargetMarkersTest, OwnUnitsShareTheShipsRealOwnerOrAnswerToThePlayer)
         EXPECT_EQ(IsOwnUnit(*other, ship), c.own) << c.shipOwner << " " << c.objectOwner << " " << c.friendBit;
     }
 }
+
+TEST_F(TargetMarkersTest, AResetRemovesEveryRingAndPutsTheSafetyLockBackOn)
+{
+    AddSelectionRing(Unit(600, 100, 0));
+    AddSelectionRing(Unit(601, 200, 0));
+    WeaponSafetyLock = 0;
+    ResetGameStatus();
+    EXPECT_TRUE(SelectionRings().empty());
+    EXPECT_TRUE(LiveTargetMarkers().empty());
+    EXPECT_EQ(WeaponSafetyLock, 1);
+}
