@@ -76,8 +76,9 @@ BENCHMARK(BM_GameStateFrameSteps)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    RatioReporter reporter("BM_EmptyMainLoopTurn", "BM_GameStateFrameSteps",
-                           "null driver: an empty main-loop turn %.2f us, the game state's frame steps among " +
-                               std::to_string(kObjects) + " objects %.2f us: ratio %.2f (goal 2)\n");
+    RatioReporter reporter(
+        "BM_EmptyMainLoopTurn", "BM_GameStateFrameSteps",
+        "null driver: an empty main-loop turn %.2f us, the game state's frame steps among " +
+            std::to_string(kObjects) + " objects %.2f us: ratio %.2f (goal 2)\n");
     return RunWithRatio(argc, argv, reporter);
 }

@@ -37,9 +37,10 @@ void InstallSelectionHooks()
     { ShowOrderFeedback(GetOrderFeedback(object.m_id), nullptr, &object, true); };
     messages.removeTargetMarker = &EraseOrderFeedback;
     // The order report: the order kind, the target triple and the second text as the order's text.
-    messages.updateOrderFeedback = [](int32_t id, int8_t, int8_t orderKind, int32_t x, int32_t y, int32_t targetId,
-                                      const std::string&, const std::string& text)
-    { UpdateOrderFeedback(id, OrderReport{orderKind, OrderTarget{x, y, targetId}, text}); };
+    messages.updateOrderFeedback = [](int32_t id, int8_t, int8_t orderKind, int32_t x, int32_t y,
+                                      int32_t targetId, const std::string&, const std::string& text) {
+        UpdateOrderFeedback(id, OrderReport{orderKind, OrderTarget{x, y, targetId}, text});
+    };
 }
 
 void BeginSelection()

@@ -38,7 +38,8 @@ protected:
     {
         SelectionWorld::SetUp();
         cursorRaised = 0;
-        selection::GetSelectionHooks().raiseCursorOverride = [](int32_t kind) { cursorRaised += kind == 6 ? 1 : 100; };
+        selection::GetSelectionHooks().raiseCursorOverride = [](int32_t kind)
+        { cursorRaised += kind == 6 ? 1 : 100; };
         selection::GetSelectionHooks().lowerCursorOverride = [] { --cursorRaised; };
     }
     OverlayQuad& Quad() { return *OverlayQuadById(mouse_selection::GetState().quad); }
@@ -53,7 +54,8 @@ protected:
     // A drag from one point to another with the button still held.
     bool Drag(irr::core::position2di from, irr::core::position2di to, bool shift = false)
     {
-        EXPECT_FALSE(mouse_selection::HandleEvent(Mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, from))) << "the press goes on";
+        EXPECT_FALSE(mouse_selection::HandleEvent(Mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, from)))
+            << "the press goes on";
         return mouse_selection::HandleEvent(Mouse(irr::EMIE_MOUSE_MOVED, to, shift));
     }
 };
@@ -210,7 +212,8 @@ TEST_F(DragSelectionTest, ARayParallelToThePlaneOrMeetingItBehindTheCameraKeepsT
     const irr::core::dimension2du size = null.driver()->getScreenSize();
     const int32_t cx = static_cast<int32_t>(size.Width / 2), cy = static_cast<int32_t>(size.Height / 2);
     EXPECT_FALSE(mouse_selection::ProjectToPlane(cx, cy));
-    EXPECT_FALSE(mouse_selection::ProjectToPlane(cx, cy + 100) && mouse_selection::ProjectToPlane(cx, cy - 100))
+    EXPECT_FALSE(mouse_selection::ProjectToPlane(cx, cy + 100) &&
+                 mouse_selection::ProjectToPlane(cx, cy - 100))
         << "one side of the horizon meets the plane behind the camera";
     mouse_selection::UpdateRect(cx, cy);
     EXPECT_EQ(Quad().x1, before.x1);

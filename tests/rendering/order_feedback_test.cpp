@@ -28,8 +28,8 @@ protected:
         hooks.placeFlatMarker = [](const selection::FlatMarkerPlacement& p)
         {
             char line[160];
-            std::snprintf(line, sizeof line, "marker %g,%g,%g %08X %d bound %d tag %d", p.x, p.y, p.z, p.colour,
-                          p.durationMs, p.boundObjectId, p.tag);
+            std::snprintf(line, sizeof line, "marker %g,%g,%g %08X %d bound %d tag %d", p.x, p.y, p.z,
+                          p.colour, p.durationMs, p.boundObjectId, p.tag);
             calls.push_back(line);
         };
         hooks.resetFlatMarkers = [](int32_t tag) { calls.push_back("reset markers " + std::to_string(tag)); };
@@ -43,7 +43,8 @@ protected:
             calls.push_back("standing " + std::to_string(unit.m_id) + " " + text + " " + Above(unit, height));
             return standing;
         };
-        hooks.releaseStandingText = [](SpaceObject& unit) { calls.push_back("release " + std::to_string(unit.m_id)); };
+        hooks.releaseStandingText = [](SpaceObject& unit)
+        { calls.push_back("release " + std::to_string(unit.m_id)); };
         standing = selection::TextResult::kShown;
     }
     static inline selection::TextResult standing = selection::TextResult::kShown;
@@ -93,21 +94,27 @@ TEST_F(OrderFeedbackTest, AReportDressesTheRingRaisesTheTextAndMarksTheDestinati
         std::string text;
         std::vector<std::string> calls;
 
-// A text's height over the unit's billboard offset.
-std::string Above(const SpaceObject& unit, int32_t height)
-{
-    float x = 0, y = 0;
-    unit.BillboardOffset(x, y);
-    return std::to_string(height - static_cast<int32_t>(y));
-}
+        // A text's height over the unit's billboard offset.
+        std::string Above(const SpaceObject& unit, int32_t height)
+        {
+            float x = 0, y = 0;
+            unit.BillboardOffset(x, y);
+            return std::to_string(height - static_cast<int32_t>(y));
+        }
     };
     Spaceship* unit = Unit(600, 100, 0);
     Spaceship* goal = Ship(700, 0, 0);
     goal->SetPosition(-400, 250, 0.0);
     goal->m_z = 7;
     for (const Case& c : std::vector<Case>{
-             {2, {10, 20, 0}, "Attack", {"rising 600 Attack 0", "marker 10,20,0 FFFF0000 2000 bound 0 tag 600"}},
-             {4, {10, 20, 700}, "Move", {"rising 600 Move 0", "marker -400,250,7 FF00FF00 2000 bound 700 tag 600"}},
+             {2,
+              {10, 20, 0},
+              "Attack",
+              {"rising 600 Attack 0", "marker 10,20,0 FFFF0000 2000 bound 0 tag 600"}},
+             {4,
+              {10, 20, 700},
+              "Move",
+              {"rising 600 Move 0", "marker -400,250,7 FF00FF00 2000 bound 700 tag 600"}},
              {8, {10, 20, 0}, "Guard", {"rising 600 Guard 0"}},
              {5, {0, 0, 0}, "Dock", {"rising 600 Dock 0"}},
              {6, {0, 0, 999}, "Warp", {"rising 600 Warp 0"}},
@@ -120,9 +127,10 @@ std::string Above(const SpaceObject& unit, int32_t height)
         UpdateOrderFeedback(600, {c.type, c.target, c.text});
         EXPECT_EQ(calls, c.calls);
         ASSERT_NE(ring->ring, nullptr) << "the ring changes whatever the text";
-        EXPECT_EQ(ring->ring->texturePath, c.type == 8    ? "Textures/Misc/RtsRings/rtsSelectionStill.png"
-                                           : c.type == 12 ? "Textures/Misc/RtsRings/rtsSelection.png"
-                                                          : "Textures/Misc/RtsRings/rtsSelectionFeedback.png");
+        EXPECT_EQ(ring->ring->texturePath, c.type == 8 ? "Textures/Misc/RtsRings/rtsSelectionStill.png"
+                                           : c.type == 12
+                                               ? "Textures/Misc/RtsRings/rtsSelection.png"
+                                               : "Textures/Misc/RtsRings/rtsSelectionFeedback.png");
         EraseSelectionRing(ring);
     }
     // A unit out of view: the record is kept; when it comes back its ring takes the look quietly.
@@ -158,9 +166,10 @@ TEST_F(OrderFeedbackTest, TheStandingTextShowsOnceAndAChangedReportTakesItAndIts
     EXPECT_TRUE(first->shown) << "the same text stays";
     UpdateOrderFeedback(600, {2, OrderTarget{10, 20, 0}, "Attack harder"});
     EXPECT_FALSE(first->shown);
-    EXPECT_EQ(calls, (std::vector<std::string>{"rising 600 Attack 0", "marker 10,20,0 FFFF0000 2000 bound 0 tag 600",
-                                               "release 600", "reset markers 600", "rising 600 Attack harder 0",
-                                               "marker 10,20,0 FFFF0000 2000 bound 0 tag 600"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"rising 600 Attack 0", "marker 10,20,0 FFFF0000 2000 bound 0 tag 600",
+                                        "release 600", "reset markers 600", "rising 600 Attack harder 0",
+                                        "marker 10,20,0 FFFF0000 2000 bound 0 tag 600"}));
 
     // A second unit's text hides the first one's; types outside the table mark in no colour.
     ShowOrderFeedbackText(first, nullptr);
@@ -196,8 +205,9 @@ TEST_F(OrderFeedbackTest, HoveringOwnUnitsShowsTheirOrdersOneAtATime)
     TargetRingsUpdate();
     mouse = ScreenOf(0, 600);
     TargetRingsUpdate();
-    EXPECT_EQ(calls, (std::vector<std::string>{"standing 600 Moving 20", "marker 50,60,0 FF00FF00 60000 bound 0 tag 600",
-                                               "release 600", "reset markers 600", "standing 601 Healing 20",
+    EXPECT_EQ(calls, (std::vector<std::string>{"standing 600 Moving 20",
+                                               "marker 50,60,0 FF00FF00 60000 bound 0 tag 600", "release 600",
+                                               "reset markers 600", "standing 601 Healing 20",
                                                "marker 70,80,0 FF00FF00 60000 bound 0 tag 601", "release 601",
                                                "reset markers 601"}));
     EXPECT_EQ(hoverFeedback, nullptr);

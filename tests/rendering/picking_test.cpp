@@ -35,7 +35,8 @@ TEST_F(PickingTest, ThePickRadiusIsHalfTheSizeOrDiagonalPlusFifty)
         int16_t a, b;
         int32_t radius;
     };
-    for (const Case& c : {Case{30, 40, 75}, Case{30, 30, 65}, Case{0, 0, 50}, Case{41, 41, 70}, Case{10, 11, 57}})
+    for (const Case& c :
+         {Case{30, 40, 75}, Case{30, 30, 65}, Case{0, 0, 50}, Case{41, 41, 70}, Case{10, 11, 57}})
     {
         Spaceship object;
         object.m_size = c.a;

@@ -137,7 +137,10 @@ protected:
         addSob(object);
         return object;
     }
-    Spaceship* Ship(int32_t id, int32_t x, int32_t y, int16_t size = 30) { return Add<Spaceship>(id, x, y, size); }
+    Spaceship* Ship(int32_t id, int32_t x, int32_t y, int16_t size = 30)
+    {
+        return Add<Spaceship>(id, x, y, size);
+    }
     // A ship of the player's own.
     Spaceship* Unit(int32_t id, int32_t x, int32_t y)
     {
@@ -148,14 +151,17 @@ protected:
     // Gives the object a scene graph so that markers hang under it.
     void WithGraph(SpaceObject& object)
     {
-        object.m_sceneObjectId = static_cast<int32_t>(
-            CreateObjectSceneGraph(scene, GameCamera.baseNode, kGraphTypeBasic, 0));
+        object.m_sceneObjectId =
+            static_cast<int32_t>(CreateObjectSceneGraph(scene, GameCamera.baseNode, kGraphTypeBasic, 0));
     }
     irr::core::position2di ScreenOf(double x, double y) const
     {
         return WorldToScreen(irr::core::vector3df(static_cast<float>(x), static_cast<float>(y), 0.f));
     }
-    irr::core::position2di ScreenOf(const SpaceObject& object) const { return ScreenOf(object.m_x, object.m_y); }
+    irr::core::position2di ScreenOf(const SpaceObject& object) const
+    {
+        return ScreenOf(object.m_x, object.m_y);
+    }
 
     // The i32 fields of every message of a type sent, in order.
     std::vector<std::vector<int32_t>> Sent(uint8_t type) const
@@ -166,8 +172,8 @@ protected:
             {
                 std::vector<int32_t> fields;
                 for (size_t at = 3; at + 4 <= packet.size(); at += 4)
-                    fields.push_back(static_cast<int32_t>(packet[at] | packet[at + 1] << 8 | packet[at + 2] << 16 |
-                                                          packet[at + 3] << 24));
+                    fields.push_back(static_cast<int32_t>(packet[at] | packet[at + 1] << 8 |
+                                                          packet[at + 2] << 16 | packet[at + 3] << 24));
                 messages.push_back(fields);
             }
         return messages;

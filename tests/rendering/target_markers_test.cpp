@@ -20,9 +20,10 @@ protected:
     TargetMarker* TurningMarker(SpaceObject& object, float angleOffset, float current)
     {
         TargetMarker* marker = AcquireTargetMarker();
-        marker->Setup(0xFFFFFFFF, TargetMarker::kTowardPoint, OrderTarget{static_cast<int32_t>(object.m_x) + 100,
-                                                                          static_cast<int32_t>(object.m_y), 0},
-                      &object, "targetInside.png", 26.f, angleOffset);
+        marker->Setup(
+            0xFFFFFFFF, TargetMarker::kTowardPoint,
+            OrderTarget{static_cast<int32_t>(object.m_x) + 100, static_cast<int32_t>(object.m_y), 0}, &object,
+            "targetInside.png", 26.f, angleOffset);
         marker->currentAngle = current;
         marker->lastTurnTime = GameClock;
         return marker;
@@ -39,15 +40,14 @@ TEST_F(TargetMarkersTest, AMarkerTurnsAtHalfADegreePerMillisecondTheShortWayThro
 {
     struct Case
     {
-        float offset;  // the target angle is offset - 90
+        float offset; // the target angle is offset - 90
         float current;
         std::vector<float> after10ms;
     };
     Spaceship* other = Ship(600, 300, 0);
-    for (const Case& c : {Case{80.f, 10.f, {5.f, 0.f, 355.f, 350.f, 350.f}},
-                          Case{100.f, 350.f, {355.f, 360.f, 5.f, 10.f}},
-                          Case{270.f, 100.f, {105.f, 110.f}},
-                          Case{90.f, 90.f, {85.f, 80.f}}})
+    for (const Case& c :
+         {Case{80.f, 10.f, {5.f, 0.f, 355.f, 350.f, 350.f}}, Case{100.f, 350.f, {355.f, 360.f, 5.f, 10.f}},
+          Case{270.f, 100.f, {105.f, 110.f}}, Case{90.f, 90.f, {85.f, 80.f}}})
     {
         SCOPED_TRACE(testing::Message() << c.current << " toward " << c.offset - 90.f);
         TargetMarker* marker = TurningMarker(*other, c.offset, c.current);
@@ -73,7 +73,8 @@ TEST_F(TargetMarkersTest, ModesTurnByHeadingTowardAnObjectOrAPointOrNotAtAll)
     towardShip->Setup(0xFFFFFFFF, TargetMarker::kTowardObject, OrderTarget{0, 0, kOwnShip}, other,
                       "targetOutside.png", 26.f, 0.f);
     TargetMarker* towardPoint = AcquireTargetMarker();
-    towardPoint->Setup(0xFFFFFFFF, TargetMarker::kTowardPoint, OrderTarget{300, 500, 0}, other, "x.png", 26.f, 0.f);
+    towardPoint->Setup(0xFFFFFFFF, TargetMarker::kTowardPoint, OrderTarget{300, 500, 0}, other, "x.png", 26.f,
+                       0.f);
     TargetMarker* fixed = AcquireTargetMarker();
     fixed->Setup(0xFFFFFFFF, TargetMarker::kFixed, std::nullopt, other, "x.png", 26.f, 30.f);
     UpdateTargetMarkers();
@@ -186,7 +187,7 @@ TEST_F(TargetMarkersTest, TheRingTakesTheLookOfItsOrderAndTypesOutsideTheTableTh
     struct Case
     {
         int32_t type;
-        const char* icon;  // null: no icon
+        const char* icon; // null: no icon
         int32_t iconMode;
         const char* ring;
         int32_t ringMode;
@@ -194,19 +195,18 @@ TEST_F(TargetMarkersTest, TheRingTakesTheLookOfItsOrderAndTypesOutsideTheTableTh
     Spaceship* unit = Unit(600, 100, 0);
     Ship(601, 300, 300);
     const OrderTarget target{500, -200, 601};
-    for (const Case& c : std::vector<Case>{
-             {1, nullptr, 0, "rtsSelection.png", 1},
-             {2, "rtsAttack.png", 3, "rtsSelectionFeedback.png", 3},
-             {3, "rtsHeal.png", 3, "rtsSelectionFeedback.png", 3},
-             {4, "rtsMove.png", 4, "rtsSelectionFeedback.png", 4},
-             {5, "rtsDock.png", 3, "rtsSelectionFeedback.png", 3},
-             {6, "rtsWarp.png", 3, "rtsSelectionFeedback.png", 3},
-             {7, "rtsGuard.png", 4, "rtsSelectionFeedback.png", 4},
-             {8, "rtsGuardStill.png", 2, "rtsSelectionStill.png", 2},
-             {9, "rtsGuard.png", 3, "rtsSelectionFeedback.png", 3},
-             {10, "rtsScoop.png", 4, "rtsSelectionFeedback.png", 4},
-             {11, nullptr, 0, "rtsSelection.png", 1},
-             {-3, nullptr, 0, "rtsSelection.png", 1}})
+    for (const Case& c : std::vector<Case>{{1, nullptr, 0, "rtsSelection.png", 1},
+                                           {2, "rtsAttack.png", 3, "rtsSelectionFeedback.png", 3},
+                                           {3, "rtsHeal.png", 3, "rtsSelectionFeedback.png", 3},
+                                           {4, "rtsMove.png", 4, "rtsSelectionFeedback.png", 4},
+                                           {5, "rtsDock.png", 3, "rtsSelectionFeedback.png", 3},
+                                           {6, "rtsWarp.png", 3, "rtsSelectionFeedback.png", 3},
+                                           {7, "rtsGuard.png", 4, "rtsSelectionFeedback.png", 4},
+                                           {8, "rtsGuardStill.png", 2, "rtsSelectionStill.png", 2},
+                                           {9, "rtsGuard.png", 3, "rtsSelectionFeedback.png", 3},
+                                           {10, "rtsScoop.png", 4, "rtsSelectionFeedback.png", 4},
+                                           {11, nullptr, 0, "rtsSelection.png", 1},
+                                           {-3, nullptr, 0, "rtsSelection.png", 1}})
     {
         SCOPED_TRACE(c.type);
         SelectionRing* ring = AddSelectionRing(unit);
@@ -313,7 +313,8 @@ TEST_F(TargetMarkersTest, OwnUnitsShareTheShipsRealOwnerOrAnswerToThePlayer)
         ship->m_ownerId = c.shipOwner;
         other->m_ownerId = c.objectOwner;
         other->m_visibilityFlags = c.friendBit ? Spaceship::kAlwaysVisible : 0;
-        EXPECT_EQ(IsOwnUnit(*other, ship), c.own) << c.shipOwner << " " << c.objectOwner << " " << c.friendBit;
+        EXPECT_EQ(IsOwnUnit(*other, ship), c.own)
+            << c.shipOwner << " " << c.objectOwner << " " << c.friendBit;
     }
 }
 

@@ -73,7 +73,8 @@ protected:
         InstallGameViewServices();
         rendering::GetRenderFrameHooks() = {};
         rendering::GetRenderFrameHooks().updateCameraAspect = &UpdateCameraAspect;
-        rendering::GetRenderFrameHooks().drawScreenOverlayQuads = [] { DrawOverlayQuads(pictureDevice->getVideoDriver()); };
+        rendering::GetRenderFrameHooks().drawScreenOverlayQuads = []
+        { DrawOverlayQuads(pictureDevice->getVideoDriver()); };
         LoginState.store(kLoginStateInGame);
         config_.SetCameraDistance(600.f);
         config_.SetCameraAngle(0.f);

@@ -122,7 +122,8 @@ void SetBoxColours()
 std::optional<std::pair<double, double>> ProjectToPlane(int32_t sx, int32_t sy)
 {
     irr::scene::ISceneManager* scene = GetState().sceneManager;
-    if (scene == nullptr || scene->getSceneCollisionManager() == nullptr || GameCamera.activeCamera == nullptr)
+    if (scene == nullptr || scene->getSceneCollisionManager() == nullptr ||
+        GameCamera.activeCamera == nullptr)
         return std::nullopt;
     const irr::core::line3df ray =
         scene->getSceneCollisionManager()->getRayFromScreenCoordinates({sx, sy}, GameCamera.activeCamera);
@@ -210,8 +211,8 @@ void DrawRect()
     {
         if (object == nullptr || !object->IsTargetable() || object == ship || !IsFriendlyToPlayer(*object))
             continue;
-        const bool own = SharesPlayersOwner(*object, ship) ||
-                         (object->IsSpaceship() && IsOwnUnit(*object, nullptr));
+        const bool own =
+            SharesPlayersOwner(*object, ship) || (object->IsSpaceship() && IsOwnUnit(*object, nullptr));
         if (own && left <= object->m_x && object->m_x < right && top <= object->m_y && object->m_y < bottom)
             AddSelectionRing(object);
     }

@@ -92,7 +92,8 @@ bool Matches(const SpaceObject& a, const SpaceObject& b)
     if (a.TargetKind() != b.TargetKind())
         return false;
     if (a.IsSpaceship() && b.IsSpaceship())
-        return static_cast<const Spaceship&>(a).m_shipTypeName == static_cast<const Spaceship&>(b).m_shipTypeName;
+        return static_cast<const Spaceship&>(a).m_shipTypeName ==
+               static_cast<const Spaceship&>(b).m_shipTypeName;
     return true;
 }
 
@@ -130,7 +131,8 @@ SpaceObject* PickObjectAt(int32_t x, int32_t y, int32_t mode)
         list.entries.clear();
     int32_t wx = x, wy = y;
     ScreenToWorldPlane(wx, wy);
-    if (!list.entries.empty() && (std::abs(wx - list.worldX) > kSamePlace || std::abs(wy - list.worldY) > kSamePlace))
+    if (!list.entries.empty() &&
+        (std::abs(wx - list.worldX) > kSamePlace || std::abs(wy - list.worldY) > kSamePlace))
         list.entries.clear();
     const auto ray = PickRay(x, y);
     SpaceObject* ship = GetPlayerShip();
@@ -149,7 +151,8 @@ SpaceObject* PickObjectAt(int32_t x, int32_t y, int32_t mode)
                 continue;
             const float distance = DistanceToRay(*object, *ray);
             if (distance >= static_cast<float>(PickRadius(*object)) || !object->IsTargetable() ||
-                (dockedBase != nullptr && dockedBase->HasDockedShip(object->m_id)) || !IsFriendlyToPlayer(*object))
+                (dockedBase != nullptr && dockedBase->HasDockedShip(object->m_id)) ||
+                !IsFriendlyToPlayer(*object))
                 continue;
             const bool notCredits = !IsCredits(*object);
             if (result == nullptr || (distance < best && (notCredits || !bestNotCredits)))
@@ -159,18 +162,21 @@ SpaceObject* PickObjectAt(int32_t x, int32_t y, int32_t mode)
                 bestNotCredits = notCredits;
             }
             if (mode == kPickClick)
-                list.entries.push_back({object->m_id, static_cast<float>(static_cast<int32_t>(distance)), 0, notCredits});
+                list.entries.push_back(
+                    {object->m_id, static_cast<float>(static_cast<int32_t>(distance)), 0, notCredits});
         }
         if (mode != kPickClick)
             return result;
         list.worldX = wx;
         list.worldY = wy;
         list.time = GameClock;
-        std::stable_sort(list.entries.begin(), list.entries.end(), [](const PickEntry& a, const PickEntry& b) {
-            if (a.notCredits != b.notCredits)
-                return !a.notCredits;
-            return a.distance < b.distance;
-        });
+        std::stable_sort(list.entries.begin(), list.entries.end(),
+                         [](const PickEntry& a, const PickEntry& b)
+                         {
+                             if (a.notCredits != b.notCredits)
+                                 return !a.notCredits;
+                             return a.distance < b.distance;
+                         });
         list.index = 0;
     }
     else
@@ -180,13 +186,15 @@ SpaceObject* PickObjectAt(int32_t x, int32_t y, int32_t mode)
             for (const auto& [id, object] : targetableSobs)
             {
                 if (object == nullptr || (!object->IsTargetable() && object != ship) ||
-                    !IsFriendlyToPlayer(*object) || !object->m_shown || object->m_removed || !UnderRay(object, ray))
+                    !IsFriendlyToPlayer(*object) || !object->m_shown || object->m_removed ||
+                    !UnderRay(object, ray))
                     continue;
                 if (std::any_of(list.entries.begin(), list.entries.end(),
                                 [&](const PickEntry& entry) { return entry.id == object->m_id; }))
                     continue;
                 list.entries.push_back({object->m_id, DistanceToRay(*object, *ray),
-                                        static_cast<int32_t>(object->m_size / 3 + object->m_z), !IsCredits(*object)});
+                                        static_cast<int32_t>(object->m_size / 3 + object->m_z),
+                                        !IsCredits(*object)});
             }
             if (GameClock - list.time <= kDoubleClickMs)
                 doubleClick = true;
@@ -299,7 +307,8 @@ bool HandleSpaceViewEvent(const irr::SEvent& event)
 {
     if (mouse_selection::HandleEvent(event))
         return true;
-    if (event.EventType == irr::EET_MOUSE_INPUT_EVENT && event.MouseInput.Event == irr::EMIE_LMOUSE_PRESSED_DOWN)
+    if (event.EventType == irr::EET_MOUSE_INPUT_EVENT &&
+        event.MouseInput.Event == irr::EMIE_LMOUSE_PRESSED_DOWN)
         return PickObjectAt(event.MouseInput.X, event.MouseInput.Y, kPickClick) != nullptr;
     return false;
 }

@@ -47,7 +47,8 @@ struct SelectionHooks
     // 3D texts over an object: a rising one (key 0) and a standing one (key 1), and the standing one's
     // release.
     TextResult (*showRisingText)(SpaceObject& unit, const std::string& text, int32_t heightOffset) = nullptr;
-    TextResult (*showStandingText)(SpaceObject& unit, const std::string& text, int32_t heightOffset) = nullptr;
+    TextResult (*showStandingText)(SpaceObject& unit, const std::string& text,
+                                   int32_t heightOffset) = nullptr;
     void (*releaseStandingText)(SpaceObject& unit) = nullptr;
 };
 SelectionHooks& GetSelectionHooks();

@@ -19,7 +19,8 @@ void InstallSelectionServices()
     GetObjectLoopHooks().targetRingsUpdate = &TargetRingsUpdate;
     rendering::GetRenderFrameHooks().updateSelectionRectangle = &mouse_selection::UpdateSelectionRectangle;
     GetSobServices().hiddenStateChanged = &TargetMarkersFollowHiddenState;
-    GetAutopilotHooks().orderSelectedUnits = [](const SpaceObject& object) { return RtsOrderOnObject(&object); };
+    GetAutopilotHooks().orderSelectedUnits = [](const SpaceObject& object)
+    { return RtsOrderOnObject(&object); };
 
     TargetingHooks& targeting = GetTargetingHooks();
     targeting.releaseTargetMarkers = []
@@ -32,7 +33,8 @@ void InstallSelectionServices()
     targeting.restoreOrderRing = [](SpaceObject& previous)
     {
         const std::shared_ptr<OrderFeedback> record = GetOrderFeedback(previous.m_id);
-        LoadRtsRingTextures(FindTargetMarker(previous.m_id), record->orderType, record->orderTarget, &previous);
+        LoadRtsRingTextures(FindTargetMarker(previous.m_id), record->orderType, record->orderTarget,
+                            &previous);
     };
 
     GameStatusHooks& status = GetGameStatusHooks();

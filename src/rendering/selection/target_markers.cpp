@@ -112,7 +112,17 @@ bool NeverShowsInside(int32_t kind)
 {
     switch (kind)
     {
-    case 1: case 2: case 3: case 8: case 9: case 13: case 14: case 20: case 23: case 26: case 31:
+    case 1:
+    case 2:
+    case 3:
+    case 8:
+    case 9:
+    case 13:
+    case 14:
+    case 20:
+    case 23:
+    case 26:
+    case 31:
         return true;
     default:
         return false;
@@ -602,8 +612,8 @@ void TargetRingsUpdate()
                 if (outsideMarker->objectId != 0 && outsideMarker->objectId != target->m_id)
                     ShowOrderFeedback(GetOrderFeedback(outsideMarker->objectId), nullptr, nullptr, false);
                 const OrderTarget towardShip{0, 0, ship->m_id};
-                outsideMarker->Setup(colour, TargetMarker::kTowardObject, towardShip, target, "targetOutside.png",
-                                     kTargetMarkerSize, 0.f);
+                outsideMarker->Setup(colour, TargetMarker::kTowardObject, towardShip, target,
+                                     "targetOutside.png", kTargetMarkerSize, 0.f);
                 if (ring != nullptr && ring->ring == nullptr)
                 {
                     ring->ring = AcquireTargetMarker();
@@ -666,7 +676,8 @@ void TargetRingsUpdate()
     {
         // Ownership first: it rules out most objects before the dearer tests.
         if (object == nullptr || object == ship || !object->m_shown ||
-            !(SharesPlayersOwner(*object, ship) || (object->TargetKind() == 35 && IsOwnUnit(*object, nullptr))) ||
+            !(SharesPlayersOwner(*object, ship) ||
+              (object->TargetKind() == 35 && IsOwnUnit(*object, nullptr))) ||
             !object->IsTargetable() || !IsFriendlyToPlayer(*object))
             continue;
         anyOwn = true;
