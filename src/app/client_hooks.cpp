@@ -1,5 +1,7 @@
 #include "app/client_hooks.h"
 
+#include "app/selection_set_up.h"
+
 #include "app/device_options.h"
 #include "app/game_callbacks.h"
 #include "app/irrlicht_manager.h"
@@ -288,4 +290,5 @@ void InstallClientHooks()
     InstallItemMessageHooks();
     GetServerMessageHooks().addTextEntrySlot = &AddTextEntrySlot;
     InstallGameViewHooks();
+    InstallSelectionHooks();
 }

@@ -1,5 +1,7 @@
 #include "app/client_main.h"
 
+#include "app/selection_set_up.h"
+
 #include "app/background_loader.h"
 #include "app/crash_dump.h"
 #include "app/custom_material_setup.h"
@@ -238,6 +240,7 @@ void ShutDownClient()
     // Before the scene goes with the device.
     ReleaseHandlerSceneNodes();
     effects::ReleaseStarField();
+    EndSelection();
     ReleaseGameView();
     if (rendering::GetRenderingManager() == parts.rendering.get())
         rendering::SetRenderingManager(nullptr);

@@ -1,5 +1,7 @@
 #include "app/irrlicht_manager.h"
 
+#include "app/selection_set_up.h"
+
 #include "gui/input/input_device_manager.h"
 
 #include "app/manager_table.h"
@@ -286,7 +288,12 @@ bool IrrlichtManager::OnEvent(const irr::SEvent& event)
     // The input devices see every event, also those the windows take.
     if (input_)
         input_->OnEvent(event);
-    return forwarder_ && forwarder_->OnEvent(event);
+    // While the drag box holds the camera's input it sees the events first.
+    if (RouteCapturedEvent(event))
+        return true;
+    if (forwarder_ && forwarder_->OnEvent(event))
+        return true;
+    return RouteSpaceViewEvent(event);
 }
 
 irr::video::IVideoDriver* IrrlichtManager::GetVideoDriver() const

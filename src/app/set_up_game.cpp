@@ -1,5 +1,7 @@
 #include "app/set_up_game.h"
 
+#include "app/selection_set_up.h"
+
 #include "app/background_loader.h"
 #include "app/custom_material_setup.h"
 #include "app/deadlock_detector.h"
@@ -114,6 +116,7 @@ std::string SetUpGame()
     {
         return reason;
     }
+    BeginSelection();
     // The first field is made once stars are allowed, between the two rebuilds.
     effects::SetStarFieldSceneManager(parts.irrlicht->GetSceneManager());
     effects::RebuildStarField(true, irr::video::SColor(kWhite));

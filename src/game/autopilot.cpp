@@ -709,8 +709,12 @@ void AutopilotToObject(const SpaceObject& object)
 
 void GoToSpaceObject(const SpaceObject* object)
 {
-    if (object != nullptr)
-        AutopilotToObject(*object);
+    if (object == nullptr)
+        return;
+    // A selected group takes the order in place of the player's ship.
+    if (GetAutopilotHooks().orderSelectedUnits != nullptr && GetAutopilotHooks().orderSelectedUnits(*object))
+        return;
+    AutopilotToObject(*object);
 }
 
 void AutopilotAvoidGalaxy(int32_t galaxyId, bool byTeam)

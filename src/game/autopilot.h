@@ -154,6 +154,8 @@ struct AutopilotHooks
     // The ship-control actions' dock request and jump request.
     void (*dockOrStartTrade)() = nullptr;
     void (*requestWormholeJump)(int32_t wormholeId) = nullptr;
+    // The units selected in the 3D view are ordered to act on the object; false when none is selected.
+    bool (*orderSelectedUnits)(const SpaceObject& object) = nullptr;
 };
 AutopilotHooks& GetAutopilotHooks();
 

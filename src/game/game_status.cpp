@@ -51,6 +51,7 @@ int32_t ClassSkillPoints = 0;
 int32_t NextClassSkillLevel = 0;
 int64_t LastMissionAcceptTime = 0;
 int32_t SelectedWeaponItemId = 0;
+uint8_t WeaponSafetyLock = 1;
 double PlayerDeathDebt = 0.0;
 int32_t PlayerSpacePoints = -1;
 int32_t PlayerSubscriptionDays = -1;
@@ -564,6 +565,7 @@ void ResetGameStatus()
     PlayerCredits = 0;
     dockedBaseId = 0;
     SelectedWeaponItemId = 0;
+    WeaponSafetyLock = 1;
     PlayerCharacterLevel = 0.0;
     GoodsRecordStore.clear();
     skillLevels.clear();
@@ -582,6 +584,8 @@ void ResetGameStatus()
     if (hooks.resetAfterTarget != nullptr)
         hooks.resetAfterTarget();
     AutopilotStop();
+    if (hooks.resetAfterAutopilot != nullptr)
+        hooks.resetAfterAutopilot();
     ShipActionIdSet.clear();
     ClearAllSobs();
     if (hooks.resetAfterObjects != nullptr)

@@ -95,6 +95,8 @@ extern int32_t NextClassSkillLevel;
 // The game clock when the server last reported an accepted mission (0: none since the start).
 extern int64_t LastMissionAcceptTime;
 extern int32_t SelectedWeaponItemId;
+// The weapon safety lock (1 on): on at the start and after every reset; the weapon window's button flips it.
+extern uint8_t WeaponSafetyLock;
 // The kills message's further values (the character and store windows show them); -1: not sent yet.
 extern double PlayerDeathDebt;
 extern int32_t PlayerSpacePoints;
@@ -160,6 +162,8 @@ struct GameStatusHooks
     void (*resetAfterObjects)() = nullptr;
     void (*releaseHandlerSceneNodes)() = nullptr;
     void (*resetAfterSceneNodes)() = nullptr;
+    // After the autopilot stops: the selection rings go, then the possessions window empties.
+    void (*resetAfterAutopilot)() = nullptr;
 };
 GameStatusHooks& GetGameStatusHooks();
 

@@ -182,6 +182,14 @@ void UpdateObjectsBeforeRender()
         if (label != nullptr)
             profiler::Mark(label, false);
     }
+    if (GetObjectLoopHooks().targetRingsUpdate != nullptr)
+        GetObjectLoopHooks().targetRingsUpdate();
+}
+
+ObjectLoopHooks& GetObjectLoopHooks()
+{
+    static ObjectLoopHooks hooks;
+    return hooks;
 }
 
 void StartObjectLoopPrefetch()

@@ -14,6 +14,14 @@ void UpdateFrameStatistics();
 // its object kind.
 void UpdateObjectsBeforeRender();
 
+// The steps of the frame's object update that later subsystems provide; an empty entry is skipped.
+struct ObjectLoopHooks
+{
+    // Once per frame after the objects: the target markers and selection rings.
+    void (*targetRingsUpdate)() = nullptr;
+};
+ObjectLoopHooks& GetObjectLoopHooks();
+
 // Free slots beyond which the loop packs the slot vector.
 inline constexpr int32_t kMaxFreeSobSlots = 500;
 

@@ -17,6 +17,7 @@
 
 namespace irr
 {
+class IEventReceiver;
 class IrrlichtDevice;
 namespace gui
 {
@@ -70,6 +71,9 @@ struct GameCameraRecord
     int64_t lastUpdate = 0;
     // The last sky box LoadSkybox made, held with a reference.
     irr::scene::ISceneNode* skyBox = nullptr;
+    // While set, every input event goes to this receiver first (the drag box's capture, mode 3).
+    irr::IEventReceiver* captureReceiver = nullptr;
+    int32_t captureMode = 0;
 };
 extern GameCameraRecord GameCamera;
 

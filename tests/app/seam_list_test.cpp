@@ -12,6 +12,7 @@
 #include "effects/star_field.h"
 #include "game/autopilot.h"
 #include "game/game_status.h"
+#include "game/object_loop.h"
 #include "game/targeting.h"
 #include "game/universe/universe_info.h"
 #include "logic/login/login_scene.h"
@@ -22,6 +23,7 @@
 #include "net/client_messages/client_message_hooks.h"
 #include "net/server_globals.h"
 #include "rendering/rendering_manager.h"
+#include "rendering/selection/selection_hooks.h"
 #include "services/event_lines.h"
 #include "visage/visage_scene_hooks.h"
 
@@ -68,8 +70,6 @@ const std::set<std::string> kOpenSeams = {
 
     "GameStatusHooks.keepsThroughRemoveAll",
     "GameStatusHooks.dockedStationSeesByRadarOnly",
-    "GameStatusHooks.eraseOrderFeedback",
-    "GameStatusHooks.clearOrderFeedback",
     "GameStatusHooks.resetBeforePlayer",
     "GameStatusHooks.resetAfterTarget",
     "GameStatusHooks.resetAfterObjects",
@@ -94,12 +94,8 @@ const std::set<std::string> kOpenSeams = {
 
 
     "TargetingHooks.dropHiddenFloatingLabel",
-    "TargetingHooks.releaseTargetMarkers",
     "TargetingHooks.requestTargetOptions",
-    "TargetingHooks.restoreOrderRing",
 
-    "ServerMessageHooks.refreshTargetMarker",
-    "ServerMessageHooks.removeTargetMarker",
     "ServerMessageHooks.recordTutorialEvent",
     "ServerMessageHooks.showGalaxyOnMap",
     "ServerMessageHooks.removeAllFloaties",
@@ -110,7 +106,6 @@ const std::set<std::string> kOpenSeams = {
     "ServerMessageHooks.isChatIgnored",
     "ServerMessageHooks.showFlatMarker",
     "ServerMessageHooks.showFloatingText",
-    "ServerMessageHooks.updateOrderFeedback",
     "ServerMessageHooks.postProcessorPaused",
     "ServerMessageHooks.addHyperspaceEffect",
     "ServerMessageHooks.addHyperspaceEffectLow",
@@ -136,7 +131,6 @@ const std::set<std::string> kOpenSeams = {
     "PostProcessorHooks.shipMaterialType",
 
     "OptionsHooks.resetTutorial",
-    "OptionsHooks.setDragSelectionMode",
 
     "DeviceOptionsHooks.reloadPostProcessing",
     "DeviceOptionsHooks.hardwareCursorMode",
@@ -145,7 +139,6 @@ const std::set<std::string> kOpenSeams = {
     "GameViewHooks.toggleMissions",
     "RenderFrameHooks.updateParticleSystems",
     "RenderFrameHooks.updateEffects",
-    "RenderFrameHooks.updateSelectionRectangle",
     "RenderFrameHooks.layoutFloaties",
     "RenderFrameHooks.updateTargetInterface",
     "RenderFrameHooks.hasPostProcessor",
@@ -153,6 +146,14 @@ const std::set<std::string> kOpenSeams = {
     "RenderFrameHooks.lightsPreRender",
     "RenderFrameHooks.lightsPostRender",
     "RenderFrameHooks.drawCursor",
+
+    "SelectionHooks.raiseCursorOverride",
+    "SelectionHooks.lowerCursorOverride",
+    "SelectionHooks.placeFlatMarker",
+    "SelectionHooks.resetFlatMarkers",
+    "SelectionHooks.showRisingText",
+    "SelectionHooks.showStandingText",
+    "SelectionHooks.releaseStandingText",
 };
 
 // Converts to any member type: the longest brace list of these a table takes is its member count.
@@ -278,7 +279,8 @@ Seams ReadSeams()
                                                QV_HOOK(removeVisageSkin),
                                                QV_HOOK(applyVisageSkin),
                                                QV_HOOK(substituteVisage),
-                                               QV_HOOK(visageSkinChanged)});
+                                               QV_HOOK(visageSkinChanged),
+                                               QV_HOOK(hiddenStateChanged)});
     }
     {
         const ProjectileServices& hooks = GetProjectileServices();
@@ -293,7 +295,7 @@ Seams ReadSeams()
                                     QV_HOOK(eraseOrderFeedback), QV_HOOK(clearOrderFeedback),
                                     QV_HOOK(hideWindowsOnLogout), QV_HOOK(resetBeforePlayer), QV_HOOK(resetAfterTarget),
                                     QV_HOOK(resetAfterObjects), QV_HOOK(releaseHandlerSceneNodes),
-                                    QV_HOOK(resetAfterSceneNodes)});
+                                    QV_HOOK(resetAfterSceneNodes), QV_HOOK(resetAfterAutopilot)});
     }
     {
         const ServerGlobalsHooks& hooks = GetServerGlobalsHooks();
@@ -325,7 +327,7 @@ Seams ReadSeams()
                                   {QV_HOOK(publishStatus), QV_HOOK(acquireDestinationMarker),
                                    QV_HOOK(releaseDestinationMarker), QV_HOOK(routeChanged),
                                    QV_HOOK(avoidSetsChanged), QV_HOOK(dockOrStartTrade),
-                                   QV_HOOK(requestWormholeJump)});
+                                   QV_HOOK(requestWormholeJump), QV_HOOK(orderSelectedUnits)});
     }
     {
         const TextureCacheHooks& hooks = GetTextureCacheHooks();
@@ -423,6 +425,18 @@ Seams ReadSeams()
              QV_HOOK(interfaceExists), QV_HOOK(drawInterfaceStep), QV_HOOK(drawInterface),
              QV_HOOK(hideInterfacePressed), QV_HOOK(scrollLockOn),
              QV_HOOK(rebuildStarField)});
+    }
+    {
+        const ObjectLoopHooks& hooks = GetObjectLoopHooks();
+        seams.Add<ObjectLoopHooks>("ObjectLoopHooks", {QV_HOOK(targetRingsUpdate)});
+    }
+    {
+        const selection::SelectionHooks& hooks = selection::GetSelectionHooks();
+        seams.Add<selection::SelectionHooks>(
+            "SelectionHooks",
+            {QV_HOOK(mousePosition), QV_HOOK(actionHeld), QV_HOOK(raiseCursorOverride),
+             QV_HOOK(lowerCursorOverride), QV_HOOK(placeFlatMarker), QV_HOOK(resetFlatMarkers),
+             QV_HOOK(showRisingText), QV_HOOK(showStandingText), QV_HOOK(releaseStandingText)});
     }
     // The installed receivers: read by putting back what was there.
     EventLineSink* sink = SetEventLineSink(nullptr);

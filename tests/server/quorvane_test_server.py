@@ -677,6 +677,27 @@ def scenario_camera(conn, args):
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
+def scenario_picking(conn, args):
+    """A click in space after the way in through the login screen (the logon, the account's characters, the
+    player's choice and the hello): the player's ship (500) at the origin and another ship (800) just beside
+    it, under the window's centre with it. The test clicks there; the client targets the other ship."""
+    answer_globals(conn, HIGH_VERSION_BYTES | HIGH_BUILD, LOW_SCRAMBLE_VERSION | LOW_CHARACTERS_ACCEPTED)
+    expect_logon(conn, args)
+    characters = parse_characters(args.characters)
+    conn.send_packet(SC_CHARACTERLIST, character_list_payload(characters, 5))
+    say("listed %d" % len(characters))
+    chosen = Reader(conn.expect(CS_SELECTCHARACTER))
+    say("selected %d" % chosen.i32())
+    chosen.done()
+    send_hello(conn, args)
+    skipped = IN_GAME_UNASKED
+    send_world(conn, [ship_state(500, 0, 0, "Mine"), ship_state(800, 10, 0, "Beside")], 500)
+    probe_step(conn, "world-taken", skipped)
+    probe_step(conn, "world-shown", skipped)
+    expect_target(conn, 800, skipped)
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
 # What the client sends on its own once in the game besides its ping: its ship's position.
 IN_GAME_UNASKED = (CS_SOBPOSITION,)
 
@@ -1020,6 +1041,7 @@ SCENARIOS = {
     "login": scenario_login,
     "world": scenario_world,
     "camera": scenario_camera,
+    "picking": scenario_picking,
     "station": scenario_station,
     "station-select": scenario_station_select,
     "visages": scenario_visages,

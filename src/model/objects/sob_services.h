@@ -222,6 +222,8 @@ struct SobServices
     void (*substituteVisage)(const VisageSkin& skin, Visage*& visage, SpaceObject& object) = nullptr;
     // The object's skin changed: the ships window shows the ship again.
     void (*visageSkinChanged)(SpaceObject& object) = nullptr;
+    // The object's hidden state (0 shown) reaches the target markers and its selection ring.
+    void (*hiddenStateChanged)(SpaceObject& object, int32_t state) = nullptr;
 };
 
 SobServices& GetSobServices();

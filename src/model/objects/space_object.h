@@ -96,7 +96,8 @@ public:
     virtual void OnExtendedFlags(bool /*sent*/) {}
     virtual void OnWideIdsCleared() {}
     virtual void RenderToTexture(void* /*texture*/, uint32_t /*flags*/) {}
-    virtual void SetHiddenState(int32_t /*state*/) {}
+    // 0 shown, 1 hidden, 2 hidden with its extra parts.
+    virtual void SetHiddenState(int32_t state);
     virtual void* NameBillboard();
     virtual void BillboardOffset(float& x, float& y) const;
     virtual bool AttachVisage(bool force);

@@ -565,3 +565,9 @@ bool DoIsClippedTask::Finish()
     busy = false;
     return false;
 }
+
+void SpaceObject::SetHiddenState(int32_t state)
+{
+    if (GetSobServices().hiddenStateChanged != nullptr)
+        GetSobServices().hiddenStateChanged(*this, state);
+}

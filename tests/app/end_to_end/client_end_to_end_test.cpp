@@ -1220,3 +1220,28 @@ TEST(ClientEndToEnd, AKeyReboundInTheKeyBindingWindowIsSavedAndDispatchesItsActi
     ASSERT_EQ(server.ReadLine(), "dock-asked");
     CloseAndExpectBothPassed(server, client);
 }
+
+// A click in space, logged in through the login screen: another ship lies beside the player's under the
+// window's centre, and a left click there makes it the target, which the server hears as CSMtarget.
+TEST(ClientEndToEnd, AClickAtTheCentreTargetsTheShipOverlappingThePlayersOwn)
+{
+    TempFolder home;
+    TestServerProcess server("picking", {"--login", "pilot", "--password", "pw", "--characters", "Alpha:11",
+                                         "--choose", "11", "--skill-stamp", DefaultSkillStamp()});
+    ASSERT_GT(server.Port(), 0);
+    ClientAtTheLoginDialog atTheDialog(home, server.Port());
+    ASSERT_TRUE(atTheDialog.Ready());
+    auto& [settings, client, keyboard] = atTheDialog;
+    TypeLoginAndConnect(keyboard, "pilot", "pw");
+    ExpectLines(server, {"asked-for-globals", "logged-on", "listed 1"});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    keyboard.Click(kCharacterButtonX, CharacterButtonY(1));
+    ExpectLines(server, {"selected 11", "hello-answered", "world-taken", "world-shown"});
+    // The other ship becomes visible to the player's once the game clock has run past its first sighting.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const auto [width, height] = keyboard.WindowSize();
+    ASSERT_GT(width, 0);
+    keyboard.Click(width / 2, height / 2);
+    ASSERT_EQ(server.ReadLine(), "targeted 800");
+    CloseAndExpectBothPassed(server, client);
+}

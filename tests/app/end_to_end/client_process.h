@@ -21,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -178,6 +179,14 @@ public:
     Keyboard& operator=(const Keyboard&) = delete;
 
     bool Ready() const { return window_ != 0; }
+    // The window's inner size in pixels.
+    std::pair<int, int> WindowSize() const
+    {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display_, window_, &attributes) == 0)
+            return {0, 0};
+        return {attributes.width, attributes.height};
+    }
     void Stroke(KeySym key, bool shift = false)
     {
         if (shift)
