@@ -1,12 +1,11 @@
 #include "app/client_hooks.h"
 
-#include "app/selection_set_up.h"
-
 #include "app/device_options.h"
 #include "app/game_callbacks.h"
 #include "app/irrlicht_manager.h"
 #include "app/login_screen.h"
 #include "app/manager_table.h"
+#include "app/selection_set_up.h"
 #include "app/ship_actions.h"
 #include "app/texture_caches.h"
 #include "app/window_attention.h"

@@ -1,7 +1,5 @@
 #include "app/client_main.h"
 
-#include "app/selection_set_up.h"
-
 #include "app/background_loader.h"
 #include "app/crash_dump.h"
 #include "app/custom_material_setup.h"
@@ -12,6 +10,7 @@
 #include "app/manager_table.h"
 #include "app/modal_boxes.h"
 #include "app/present_thread.h"
+#include "app/selection_set_up.h"
 #include "app/texture_caches.h"
 #include "app/world_probe.h"
 #include "game/object_loop.h"

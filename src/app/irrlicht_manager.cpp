@@ -1,11 +1,10 @@
 #include "app/irrlicht_manager.h"
 
-#include "app/selection_set_up.h"
-
 #include "gui/input/input_device_manager.h"
 
 #include "app/manager_table.h"
 #include "app/modal_boxes.h"
+#include "app/selection_set_up.h"
 #include "services/client_folders.h"
 #include "core/process_values.h"
 #include "gui/toolkit/held_reference.h"

@@ -1,7 +1,5 @@
 #include "app/set_up_game.h"
 
-#include "app/selection_set_up.h"
-
 #include "app/background_loader.h"
 #include "app/custom_material_setup.h"
 #include "app/deadlock_detector.h"
@@ -15,6 +13,7 @@
 #include "services/available_memory.h"
 #include "services/client_folders.h"
 #include "services/logic_manager.h"
+#include "app/selection_set_up.h"
 #include "app/start_game_controller.h"
 #include "game/autopilot.h"
 #include "game/object_loop.h"
