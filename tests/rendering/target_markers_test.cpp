@@ -275,11 +275,29 @@ TEST_F(TargetMarkersTest, ThePlayersShipNeverKeepsARingAndDockedShipsGetNone)
     EXPECT_EQ(FindTargetMarker(kOwnShip), nullptr);
 }
 
+TEST_F(TargetMarkersTest, AReleasedMarkerIsForgottenByEveryHolderBoundOrNot)
+{
+    SelectionRing* ring = AddSelectionRing(Unit(600, 100, 0));
+    ASSERT_NE(ring, nullptr);
+    ASSERT_NE(ring->ring, nullptr);
+    ring->ring->Release();
+    EXPECT_EQ(FindTargetMarker(600)->ring, nullptr);
+
+    // A marker the per-frame update has not bound to an object yet.
+    TargetMarker* unbound = AcquireTargetMarker();
+    insideMarker = unbound;
+    ghostMarker = unbound;
+    unbound->Release();
+    EXPECT_EQ(insideMarker, nullptr);
+    EXPECT_EQ(ghostMarker, nullptr);
+    UpdateTargetMarkers();
+}
+
 TEST(FlatPlaneNode, KeepsItsOwnTurnAndScaleUnderATurnedParentAndBoxesItsSquare)
 {
     NullDevice null;
     irr::scene::ISceneManager* scene = null.scene();
-    irr::scene::ISceneNode* parent = scene->addEmptySceneNode();
+    irr::scene::ISceneNode* parent = scene->addEmptySceneNode(scene->getRootSceneNode());
     parent->setPosition({10.f, 20.f, 30.f});
     parent->setRotation({0.f, 0.f, 90.f});
     parent->setScale({2.f, 2.f, 2.f});
