@@ -7,6 +7,7 @@
 #include "app/manager_table.h"
 #include "app/ship_actions.h"
 #include "app/texture_caches.h"
+#include "app/tutorial_hooks.h"
 #include "app/window_attention.h"
 #include "effects/star_field.h"
 #include "game/autopilot.h"
@@ -288,4 +289,5 @@ void InstallClientHooks()
     InstallItemMessageHooks();
     GetServerMessageHooks().addTextEntrySlot = &AddTextEntrySlot;
     InstallGameViewHooks();
+    InstallTutorialHooks();
 }

@@ -13,6 +13,7 @@
 #include "game/autopilot.h"
 #include "game/game_status.h"
 #include "game/targeting.h"
+#include "game/tutorial/tutorial.h"
 #include "game/universe/universe_info.h"
 #include "logic/login/login_scene.h"
 #include "logic/options/options_manager.h"
@@ -77,7 +78,6 @@ const std::set<std::string> kOpenSeams = {
 
     "ServerGlobalsHooks.releaseItemPreviews",
 
-    "ClientMessageHooks.itemSold",
     "ClientMessageHooks.beginSkinSelection",
 
     "ConfigNeighbours.setRadarPan",
@@ -100,7 +100,6 @@ const std::set<std::string> kOpenSeams = {
 
     "ServerMessageHooks.refreshTargetMarker",
     "ServerMessageHooks.removeTargetMarker",
-    "ServerMessageHooks.recordTutorialEvent",
     "ServerMessageHooks.showGalaxyOnMap",
     "ServerMessageHooks.removeAllFloaties",
     "ServerMessageHooks.showChatChannel",
@@ -115,7 +114,6 @@ const std::set<std::string> kOpenSeams = {
     "ServerMessageHooks.addHyperspaceEffect",
     "ServerMessageHooks.addHyperspaceEffectLow",
     "ServerMessageHooks.updateLevelDisplay",
-    "ServerMessageHooks.answerMissionHint",
     "ServerMessageHooks.createShipInventoryWindow",
     "ServerMessageHooks.openQuantityEntry",
 
@@ -135,7 +133,6 @@ const std::set<std::string> kOpenSeams = {
     "GridRepeatHooks.makeGridRepeat2Node",
     "PostProcessorHooks.shipMaterialType",
 
-    "OptionsHooks.resetTutorial",
     "OptionsHooks.setDragSelectionMode",
 
     "DeviceOptionsHooks.reloadPostProcessing",
@@ -153,6 +150,11 @@ const std::set<std::string> kOpenSeams = {
     "RenderFrameHooks.lightsPreRender",
     "RenderFrameHooks.lightsPostRender",
     "RenderFrameHooks.drawCursor",
+
+    "TutorialHooks.showHint",
+    "TutorialHooks.hideHint",
+    "TutorialHooks.missionStatus",
+    "TutorialHooks.widget",
 };
 
 // Converts to any member type: the longest brace list of these a table takes is its member count.
@@ -423,6 +425,12 @@ Seams ReadSeams()
              QV_HOOK(interfaceExists), QV_HOOK(drawInterfaceStep), QV_HOOK(drawInterface),
              QV_HOOK(hideInterfacePressed), QV_HOOK(scrollLockOn),
              QV_HOOK(rebuildStarField)});
+    }
+    {
+        const TutorialHooks& hooks = GetTutorialHooks();
+        seams.Add<TutorialHooks>("TutorialHooks",
+                                 {QV_HOOK(showHint), QV_HOOK(hideHint), QV_HOOK(missionStatus), QV_HOOK(widget),
+                                  QV_HOOK(worldToScreen), QV_HOOK(playSound), QV_HOOK(loadImages)});
     }
     // The installed receivers: read by putting back what was there.
     EventLineSink* sink = SetEventLineSink(nullptr);
