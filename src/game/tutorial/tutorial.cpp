@@ -65,6 +65,7 @@ int32_t WholeCharacterLevel()
 void ChooseEvent(int64_t now)
 {
     std::vector<std::pair<int32_t, tutorial::Event*>> candidates;
+    tutorial::BeginConditionPass();
     for (const auto& [id, event] : TutorialEvents)
     {
         if (event->m_count >= event->m_maxCount)
@@ -76,6 +77,7 @@ void ChooseEvent(int64_t now)
         if (const int32_t priority = event->Condition(); priority >= 1)
             candidates.emplace_back(priority, event.get());
     }
+    tutorial::EndConditionPass();
     // Stable: among equal priorities the lowest id stays first.
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });

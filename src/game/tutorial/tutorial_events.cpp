@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace tutorial
 {
@@ -57,6 +58,15 @@ int64_t Distance(const SpaceObject& a, const SpaceObject& b)
     return distance < 9.0e18 ? static_cast<int64_t>(distance) : std::numeric_limits<int64_t>::max();
 }
 
+// Surely farther than the whole distance limit, without a square root.
+bool SurelyBeyond(const SpaceObject& a, const SpaceObject& b, int64_t limit)
+{
+    const double dx = a.m_x - b.m_x;
+    const double dy = a.m_y - b.m_y;
+    const double reach = static_cast<double>(limit) + 2.0;
+    return dx * dx + dy * dy > reach * reach;
+}
+
 Husk* Ship()
 {
     return dynamic_cast<Husk*>(GetPlayerShip());
@@ -71,6 +81,29 @@ SpaceObject* Registered(int32_t id)
 {
     const auto found = sobs.find(id);
     return found != sobs.end() ? found->second : nullptr;
+}
+
+// The registry in id order, read once per choice of a hint: the scans of the conditions compare types in
+// one contiguous list instead of walking the map and asking each object again.
+struct SpaceEntry
+{
+    SpaceObject* object;
+    int32_t type;
+};
+std::vector<SpaceEntry> space;
+bool inPass = false;
+bool spaceRead = false;
+
+const std::vector<SpaceEntry>& Space()
+{
+    if (inPass && spaceRead)
+        return space;
+    space.clear();
+    for (const auto& [id, object] : sobs)
+        if (object != nullptr)
+            space.push_back({object, object->SobType()});
+    spaceRead = inPass;
+    return space;
 }
 
 bool IsSpaceBase(const SpaceObject& object)
@@ -96,6 +129,18 @@ void PlaySound(const std::string& file)
 }
 
 } // namespace
+
+void BeginConditionPass()
+{
+    inPass = true;
+    spaceRead = false;
+}
+
+void EndConditionPass()
+{
+    inPass = false;
+    spaceRead = false;
+}
 
 Event::Event(std::string id, int32_t mood, std::string text)
     : m_eventId(std::move(id)), m_hintText(std::move(text)), m_mood(mood)
@@ -354,8 +399,9 @@ int32_t FirstNearStationEvent::Condition()
     const Husk* ship = Ship();
     if (ship == nullptr)
         return 0;
-    for (const auto& [id, object] : sobs)
-        if (object != nullptr && IsSpaceBase(*object) && Distance(*ship, *object) <= m_nearDistance)
+    for (const auto& [object, type] : Space())
+        if (!SurelyBeyond(*ship, *object, m_nearDistance) && Distance(*ship, *object) <= m_nearDistance &&
+            IsSpaceBase(*object))
             return m_priority;
     return 0;
 }
@@ -380,9 +426,9 @@ int32_t TooFarAwayEvent::Condition()
         !InStartingGalaxy())
         return 0;
     const SpaceObject* target = GetTargetSob();
-    for (const auto& [id, object] : sobs)
+    for (const auto& [object, type] : Space())
     {
-        if (object == nullptr || object->SobType() != SOB_SPACEBASE)
+        if (type != SOB_SPACEBASE)
             continue;
         m_foundStation = IsSpaceBase(*object) ? object->m_id : 0;
         if (m_foundStation != 0 && (target == nullptr || target->SobType() != SOB_SPACEBASE))
@@ -539,9 +585,9 @@ int32_t FirstViewEvent::Condition()
     Husk* ship = Ship();
     if (ship == nullptr)
         return 0;
-    for (const auto& [id, object] : sobs)
+    for (const auto& [object, type] : Space())
     {
-        if (object == nullptr || object == ship || object->SobType() != m_sobType ||
+        if (type != m_sobType || object == ship ||
             Distance(*ship, *object) > m_viewDistance || !Sees(*ship, *object) || !Accepts(*object))
             continue;
         PointAt(*object);
@@ -647,9 +693,9 @@ int32_t SlaveSeenEvent::Condition()
     if (ship == nullptr)
         return 0;
     // The player's own ship is not passed over.
-    for (const auto& [id, object] : sobs)
+    for (const auto& [object, type] : Space())
     {
-        if (object == nullptr || object->SobType() != SOB_SPACESHIP)
+        if (type != SOB_SPACESHIP)
             continue;
         const std::string& name = object->m_name;
         if (name.size() < 3 || name[0] != 'S' || name[1] < '0' || name[1] > '9')
@@ -672,11 +718,12 @@ int32_t HighWormholeEvent::Condition()
     Husk* ship = Ship();
     if (ship == nullptr)
         return 0;
-    for (const auto& [id, object] : sobs)
+    for (const auto& [object, type] : Space())
     {
+        if (type != SOB_WORMHOLE || Distance(*ship, *object) > kSeenNearDistance)
+            continue;
         const auto* wormhole = dynamic_cast<const Wormhole*>(object);
-        if (object == nullptr || object->SobType() != SOB_WORMHOLE || Distance(*ship, *object) > kSeenNearDistance ||
-            !Sees(*ship, *object) || wormhole == nullptr || wormhole->m_wormholeByte == 0)
+        if (!Sees(*ship, *object) || wormhole == nullptr || wormhole->m_wormholeByte == 0)
             continue;
         PointAt(*object);
         return m_priority;

@@ -19,6 +19,9 @@ struct Occurrence;
 
 // Whole seconds of the wall clock (the tutorial's own clock; tests replace it).
 int64_t WallSeconds();
+// Around one choice of a hint: the registry stays as it is, so the conditions read it once.
+void BeginConditionPass();
+void EndConditionPass();
 
 class Event
 {

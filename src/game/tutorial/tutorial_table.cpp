@@ -272,12 +272,14 @@ void CreateTutorialEvents()
     Row(std::make_unique<HintEvent>("HINTsuper", kBasic, "Hit the [2] key to activate your mini mass driver super item, and watch those bullets fly!"))
         .Limits(70, 3, 60)
         .MissionWait(15)
+        .OnlyIn("EarthForce Outpost")
         .InProgress({"Super Weapons"})
         .Voice("superitem.ogg");
     // 18
     Row(std::make_unique<HintEvent>("HINTsuper2", kSmile, "Seriously, what kind of keyboard do you have that doesn't have a [2] key so you can fire your super item?  You can always just click the icon in the top bar until you get a new keyboard."))
         .Limits(69, 3, 120)
         .MissionWait(15)
+        .OnlyIn("EarthForce Outpost")
         .After("HINTsuper")
         .InProgress({"Super Weapons"})
         .Voice("superitem2.ogg");
@@ -291,12 +293,14 @@ void CreateTutorialEvents()
     Row(std::make_unique<NotificationZeroEvent>("NOTEbadtargetsuper", kSurprise, kSuperItemCode, 2, "You are trying to use your super item, but you don't have the drone targeted.  Hit the [Z] key until you have the drone in your crosshairs, or just left-click on it, then blast away."))
         .Limits(80, 3, 60)
         .MissionWait(15)
+        .OnlyIn("EarthForce Outpost")
         .InProgress({"Super Weapons", "Drone Training II", "Drone Training III"})
         .Voice("targetdrone.ogg");
     // 21
     Row(std::make_unique<NotificationBadTargetEvent>("NOTEbadtarget01", kSurprise, 2, 2, "So... the whole point of your training is to learn how to actually hit something.  LEFT-CLICK on the drone, or else hit the [Z] key until you have the drone selected."))
         .Limits(80, 3, 60)
         .MissionWait(15)
+        .OnlyIn("EarthForce Outpost")
         .InProgress({"Ship Control : Weapons", "First Assignment"})
         .Voice("clickdrone.ogg");
     // 22
@@ -309,6 +313,7 @@ void CreateTutorialEvents()
     Row(std::make_unique<NotificationSpecificTargetEvent>("NOTEweaponsdontwork2", kSad, 2, 3, "Target Dummy MK III", "Try using your super-item, Mini Mass Driver Device, against the target dummy."))
         .Limits(50, 3, 60)
         .MissionWait(15)
+        .OnlyIn("EarthForce Outpost")
         .InProgress({"Drone Training III"})
         .Voice("superitemdamage.ogg");
     // 24
