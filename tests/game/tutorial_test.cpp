@@ -279,6 +279,8 @@ TEST_F(TutorialTest, ConditionsOfTheKinds)
         {"bot ship: S and a digit", [] {}, [] { return std::make_unique<SlaveSeenEvent>("e", 0, "x"); }, 1},
         {"bot ship: B and a digit", [&] { slave->m_name = "B1 bot"; },
          [] { return std::make_unique<SlaveSeenEvent>("e", 0, "x"); }, 0},
+        {"bot ship: S and a letter", [&] { slave->m_name = "Sam"; },
+         [] { return std::make_unique<SlaveSeenEvent>("e", 0, "x"); }, 0},
         {"bot ship: two bytes", [&] { slave->m_name = "S1"; },
          [] { return std::make_unique<SlaveSeenEvent>("e", 0, "x"); }, 0},
         {"bot ship: the own ship too", [&] { slave->m_name = "x", ship_->m_name = "S9 me"; },
@@ -584,11 +586,11 @@ TEST_F(TutorialTest, TheTutorialFilePresetsCounts)
         int32_t count;
     };
     const std::string wrap = "<events><e name=\"HINTnewWelcome\" instances=\"";
-    std::string deep = "<events>";
-    for (int i = 0; i < 40; ++i)
+    // A good entry beside a nesting deep enough to overrun the parser's stack: the file is not read at all.
+    std::string deep = "<events><e name=\"HINTnewWelcome\" instances=\"1\"/>";
+    for (int i = 0; i < 200000; ++i)
         deep += "<a>";
-    deep += "<e name=\"HINTnewWelcome\" instances=\"1\"/>";
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 200000; ++i)
         deep += "</a>";
     deep += "</events>";
     const Case cases[] = {
@@ -596,6 +598,8 @@ TEST_F(TutorialTest, TheTutorialFilePresetsCounts)
         {"any element name, comments skipped", "<!-- c --><events><x name=\"HINTnewWelcome\" instances=\"2\"/></events>", 2},
         {"not a number", wrap + "3x\"/></events>", 0},
         {"beyond 32 bits", wrap + "4294967297\"/></events>", 0},
+        {"beyond 64 bits", wrap + "99999999999999999999999\"/></events>", 0},
+        {"negative", wrap + "-2\"/></events>", -2},
         {"the highest 32-bit number", wrap + "2147483647\"/></events>", 2147483647},
         {"missing instances", "<events><e name=\"HINTnewWelcome\"/></events>", 0},
         {"no events element", "<other><e name=\"HINTnewWelcome\" instances=\"3\"/></other>", 9},
