@@ -10,6 +10,7 @@
 #include "sound/positional_sounds.h"
 #include "sound/sound_controller.h"
 
+#include "app_bench_client.h"
 #include "support/null_device.h"
 
 #include <IrrlichtDevice.h>
@@ -28,60 +29,6 @@
 
 namespace
 {
-
-// Private settings for the benchmark's process.
-struct BenchFolders
-{
-    BenchFolders()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qv-bench-XXXXXX").string();
-        root = mkdtemp(pattern.data());
-        setenv("XDG_CONFIG_HOME", (root / "settings").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
-        // Sound mixes for nobody.
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        // A player past the start-up options screen: the start goes straight on.
-        std::filesystem::create_directories(root / "settings/quorvane/config");
-        std::ofstream(root / "settings/quorvane/config/UserConfig.xml")
-            << "<?xml version=\"1.0\"?><config show_startup_options=\"0\"><device/><device/></config>\n";
-        FLAGS_minloglevel = google::GLOG_WARNING;
-        BuildSkillTables();
-    }
-    ~BenchFolders()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-    std::filesystem::path root;
-};
-
-void EnsureFolders()
-{
-    static BenchFolders folders;
-}
-
-StartOptions OptionsFor(irr::video::E_DRIVER_TYPE driver)
-{
-    StartOptions options;
-    options.commandLine.dataFolder = QV_DATA_DIR;
-    if (driver == irr::video::EDT_NULL)
-        options.createDevice = CreateNullDriverDevice;
-    return options;
-}
-
-bool StartClient(benchmark::State& state, irr::video::E_DRIVER_TYPE driver)
-{
-    std::string failure = StartGameController(OptionsFor(driver));
-    if (failure.empty())
-        failure = SetUpGame();
-    if (!failure.empty())
-    {
-        state.SkipWithError(failure.c_str());
-        ShutDownClient();
-        return false;
-    }
-    return true;
-}
 
 void BM_StartUpToFirstFrame(benchmark::State& state)
 {
@@ -105,16 +52,7 @@ BENCHMARK(BM_StartUpToFirstFrame)
 
 void BM_EmptyMainLoopTurn(benchmark::State& state)
 {
-    EnsureFolders();
-    if (!StartClient(state, irr::video::EDT_NULL))
-        return;
-    // Without published settings the frame-rate cap does not wait.
-    Config* config = GetConfig();
-    PublishConfig(nullptr);
-    for (auto _ : state)
-        RunMainLoopTurn(MainLoopStages());
-    PublishConfig(config);
-    ShutDownClient();
+    RunEmptyMainLoopTurns(state);
 }
 BENCHMARK(BM_EmptyMainLoopTurn)->Unit(benchmark::kMicrosecond);
 

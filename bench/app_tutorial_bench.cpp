@@ -2,29 +2,18 @@
 // applying (the events that scan space find nothing, the others are shown out), against one main-loop turn
 // with nothing to do on the engine's null driver. Goal: the tutorial's step and the selection rings' update
 // together at most 2x the empty turn. Settings and caches go to a temporary folder.
+#include "app_bench_client.h"
 #include "ratio_reporter.h"
 
-#include "app/client_main.h"
-#include "app/main_loop.h"
-#include "app/set_up_game.h"
-#include "app/start_game_controller.h"
-#include "core/config.h"
 #include "core/process_values.h"
 #include "game/game_status.h"
 #include "game/tutorial/tutorial.h"
 #include "game/tutorial/tutorial_events.h"
-#include "model/items/skill_table.h"
 #include "model/objects/solar_body.h"
 #include "model/objects/spaceship.h"
 
-#include "support/null_device.h"
-
 #include <benchmark/benchmark.h>
-#include <glog/logging.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace
@@ -33,57 +22,9 @@ namespace
 constexpr int kObjects = 2000;
 constexpr int32_t kOwnShip = 1;
 
-// Private settings for the benchmark's process.
-struct BenchFolders
-{
-    BenchFolders()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qv-bench-XXXXXX").string();
-        root = mkdtemp(pattern.data());
-        setenv("XDG_CONFIG_HOME", (root / "settings").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        std::filesystem::create_directories(root / "settings/quorvane/config");
-        std::ofstream(root / "settings/quorvane/config/UserConfig.xml")
-            << "<?xml version=\"1.0\"?><config show_startup_options=\"0\"><device/><device/></config>\n";
-        FLAGS_minloglevel = google::GLOG_WARNING;
-        BuildSkillTables();
-    }
-    ~BenchFolders()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-    std::filesystem::path root;
-};
-
-void EnsureFolders()
-{
-    static BenchFolders folders;
-}
-
 void BM_EmptyMainLoopTurn(benchmark::State& state)
 {
-    EnsureFolders();
-    StartOptions options;
-    options.commandLine.dataFolder = QV_DATA_DIR;
-    options.createDevice = CreateNullDriverDevice;
-    std::string failure = StartGameController(options);
-    if (failure.empty())
-        failure = SetUpGame();
-    if (!failure.empty())
-    {
-        state.SkipWithError(failure.c_str());
-        ShutDownClient();
-        return;
-    }
-    // Without published settings the frame-rate cap does not wait.
-    Config* config = GetConfig();
-    PublishConfig(nullptr);
-    for (auto _ : state)
-        RunMainLoopTurn(MainLoopStages());
-    PublishConfig(config);
-    ShutDownClient();
+    RunEmptyMainLoopTurns(state);
 }
 BENCHMARK(BM_EmptyMainLoopTurn)->Unit(benchmark::kMicrosecond);
 

@@ -11,6 +11,7 @@
 #include "model/objects/space_base.h"
 #include "model/objects/spaceship.h"
 #include "support/packet_capture.h"
+#include "support/registered_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -89,12 +90,7 @@ protected:
 
     template <class Kind> Kind* Add(int32_t id, int32_t x, int32_t y, uint8_t relation = 0)
     {
-        auto* object = new Kind();
-        object->SetId(id);
-        object->SetPosition(x, y, 0.0);
-        object->m_relation = relation;
-        addSob(object);
-        return object;
+        return AddRegistered<Kind>(id, x, y, relation);
     }
 
     template <class Kind, class... Args> Kind& Register(Args&&... args)
@@ -113,7 +109,8 @@ protected:
         const std::vector<std::vector<uint8_t>> packets = packets_.Packets();
         for (size_t i = seen_; i < packets.size(); ++i)
             if (const std::vector<uint8_t>& packet = packets[i]; packet.size() == 7 && packet[2] == 23)
-                ids.push_back(static_cast<int32_t>(packet[3] | packet[4] << 8 | packet[5] << 16 | packet[6] << 24));
+                ids.push_back(
+                    static_cast<int32_t>(packet[3] | packet[4] << 8 | packet[5] << 16 | packet[6] << 24));
         return ids;
     }
 
@@ -168,23 +165,38 @@ TEST_F(TutorialTest, PrerequisitesFollowTheirOrderOfTests)
         {"highest -1: none", [](Event& e) { e.m_maxLevel = -1, PlayerCharacterLevel = 51.0; }, true},
         {"level 2.9 is below 3", [](Event& e) { e.m_minLevel = 3, PlayerCharacterLevel = 2.9; }, false},
         {"credits below the lowest", [](Event& e) { e.m_minCredits = 100, PlayerCredits = 99; }, false},
-        {"highest credits 0: none", [](Event& e) { e.m_maxCredits = 0, PlayerCredits = int64_t{1} << 40; }, true},
+        {"highest credits 0: none", [](Event& e) { e.m_maxCredits = 0, PlayerCredits = int64_t{1} << 40; },
+         true},
         {"credits over the highest", [](Event& e) { e.m_maxCredits = 500, PlayerCredits = 501; }, false},
         {"skill points below", [](Event& e) { e.m_minSkillPoints = 10, PlayerSkillPoints = 9; }, false},
-        {"galaxy byte-exact", [](Event& e) { e.m_onlyInGalaxy = "EarthForce Outpost", CurrentGalaxyName = "Earthforce Outpost"; }, false},
+        {"galaxy byte-exact",
+         [](Event& e) { e.m_onlyInGalaxy = "EarthForce Outpost", CurrentGalaxyName = "Earthforce Outpost"; },
+         false},
         {"not in this galaxy", [](Event& e) { e.m_notInGalaxy = "A", CurrentGalaxyName = "A"; }, false},
-        {"recent: 10000 ms", [](Event& e) { e.m_recentActivity = 1, ActivityTime = GameClock - 10000; }, true},
-        {"recent: 10001 ms", [](Event& e) { e.m_recentActivity = 1, ActivityTime = GameClock - 10001; }, false},
-        {"not recent: 10000 ms", [](Event& e) { e.m_noRecentActivity = 1, ActivityTime = GameClock - 10000; }, false},
+        {"recent: 10000 ms", [](Event& e) { e.m_recentActivity = 1, ActivityTime = GameClock - 10000; },
+         true},
+        {"recent: 10001 ms", [](Event& e) { e.m_recentActivity = 1, ActivityTime = GameClock - 10001; },
+         false},
+        {"not recent: 10000 ms", [](Event& e) { e.m_noRecentActivity = 1, ActivityTime = GameClock - 10000; },
+         false},
         {"not recent: never", [](Event& e) { e.m_noRecentActivity = 1; }, true},
         {"until fired, fired", [](Event& e) { e.m_untilFired = 1, FireUsed = 1; }, false},
         {"hostile ship targeted", [&](Event&) { SelectTarget(enemy, true); }, false},
         {"hostile, also in combat", [&](Event& e) { e.m_inCombatToo = 1, SelectTarget(enemy, true); }, true},
         {"after a shown event", [](Event& e) { e.m_afterEvents = {"shown"}; }, true},
-        {"after an unshown event", [](Event& e) { e.m_afterEvents = {"shown", "unshown"}; }, false},
-        {"after an unknown id", [](Event& e) { e.m_afterEvents = {"nosuch", "unshown"}; }, true},
+        {"after an unshown event",
+         [](Event& e) {
+             e.m_afterEvents = {"shown", "unshown"};
+         },
+         false},
+        {"after an unknown id",
+         [](Event& e) {
+             e.m_afterEvents = {"nosuch", "unshown"};
+         },
+         true},
         {"not after a shown event", [](Event& e) { e.m_notAfterEvents = {"shown"}; }, false},
-        {"mission wait: 29999 ms", [](Event& e) { e.m_missionWaitSeconds = 30, LastMissionAcceptTime = GameClock - 29999; }, false},
+        {"mission wait: 29999 ms",
+         [](Event& e) { e.m_missionWaitSeconds = 30, LastMissionAcceptTime = GameClock - 29999; }, false},
         {"mission wait: none since start", [](Event& e) { e.m_missionWaitSeconds = 30; }, true},
         {"item kind, none carried", [](Event& e) { e.m_itemKind = 6; }, false},
     };
@@ -267,7 +279,8 @@ TEST_F(TutorialTest, ConditionsOfTheKinds)
     const Case cases[] = {
         {"hint: the ship exists", [] {}, hint, 1},
         {"hint: no ship", [] { SetPlayerShipId(0); }, hint, 0},
-        {"near station: 40 away", [] {}, [] { return std::make_unique<FirstNearStationEvent>("e", 0, "x"); }, 1},
+        {"near station: 40 away", [] {}, [] { return std::make_unique<FirstNearStationEvent>("e", 0, "x"); },
+         1},
         {"near station: 51 away", [&] { base->SetPosition(51, 0, 0.0); },
          [] { return std::make_unique<FirstNearStationEvent>("e", 0, "x"); }, 0},
         {"first view: a wormhole within 200", [] {},
@@ -319,11 +332,14 @@ TEST_F(TutorialTest, ConditionsOfTheKinds)
          [] { return std::make_unique<ItemFirstViewEvent>("e", 0, SOB_WORMHOLE, 6, true, "x"); }, 0},
         {"item view: must not have", [] {},
          [] { return std::make_unique<ItemFirstViewEvent>("e", 0, SOB_WORMHOLE, 6, false, "x"); }, 1},
-        {"far from the origin outside the two galaxies", [&] { CurrentGalaxyName = "Elsewhere", ship_->SetPosition(3001, 0, 0.0); },
+        {"far from the origin outside the two galaxies",
+         [&] { CurrentGalaxyName = "Elsewhere", ship_->SetPosition(3001, 0, 0.0); },
          [] { return std::make_unique<TooFarAwayEvent>("e", 0, "x"); }, 0},
-        {"far from the origin in EarthForce Outpost", [&] { CurrentGalaxyName = "EarthForce Outpost", ship_->SetPosition(3001, 0, 0.0); },
+        {"far from the origin in EarthForce Outpost",
+         [&] { CurrentGalaxyName = "EarthForce Outpost", ship_->SetPosition(3001, 0, 0.0); },
          [] { return std::make_unique<TooFarAwayEvent>("e", 0, "x"); }, 1},
-        {"3000 from the origin is not far", [&] { CurrentGalaxyName = "Volcom Testing Grounds", ship_->SetPosition(3000, 0, 0.0); },
+        {"3000 from the origin is not far",
+         [&] { CurrentGalaxyName = "Volcom Testing Grounds", ship_->SetPosition(3000, 0, 0.0); },
          [] { return std::make_unique<TooFarAwayEvent>("e", 0, "x"); }, 0},
     };
     static_cast<void>(wreck);
@@ -368,28 +384,54 @@ TEST_F(TutorialTest, NotificationsReadTheRecordOfTheirCodeWithinTheWindow)
         int32_t priority;
     };
     const Case cases[] = {
-        {"plain, within the window", 12, 0, 10, [] { return std::make_unique<NotificationEvent>("e", 0, 12, 10, "x"); }, 1},
-        {"plain, past the window", 12, 0, 11, [] { return std::make_unique<NotificationEvent>("e", 0, 12, 10, "x"); }, 0},
-        {"plain, other code", 5, 0, 0, [] { return std::make_unique<NotificationEvent>("e", 0, 12, 10, "x"); }, 0},
-        {"scoop junk: 7", 6, 7, 0, [] { return std::make_unique<NotificationScoopJunkEvent>("e", 0, 6, 2, "x"); }, 1},
-        {"scoop junk: 13", 6, 13, 0, [] { return std::make_unique<NotificationScoopJunkEvent>("e", 0, 6, 2, "x"); }, 0},
-        {"number 13", 6, 13, 0, [] { return std::make_unique<NotificationNumberEvent>("e", 0, 6, 2, 13, "x"); }, 1},
-        {"zero at level 1 of 1..1", 3, 0, 0, [] {
+        {"plain, within the window", 12, 0, 10,
+         [] { return std::make_unique<NotificationEvent>("e", 0, 12, 10, "x"); }, 1},
+        {"plain, past the window", 12, 0, 11,
+         [] { return std::make_unique<NotificationEvent>("e", 0, 12, 10, "x"); }, 0},
+        {"plain, other code", 5, 0, 0,
+         [] { return std::make_unique<NotificationEvent>("e", 0, 12, 10, "x"); }, 0},
+        {"scoop junk: 7", 6, 7, 0,
+         [] { return std::make_unique<NotificationScoopJunkEvent>("e", 0, 6, 2, "x"); }, 1},
+        {"scoop junk: 13", 6, 13, 0,
+         [] { return std::make_unique<NotificationScoopJunkEvent>("e", 0, 6, 2, "x"); }, 0},
+        {"number 13", 6, 13, 0,
+         [] { return std::make_unique<NotificationNumberEvent>("e", 0, 6, 2, 13, "x"); }, 1},
+        {"zero at level 1 of 1..1", 3, 0, 0,
+         []
+         {
              auto e = std::make_unique<NotificationZeroEvent>("e", 0, 3, 5, "x");
              e->m_minLevel = e->m_maxLevel = 1;
-             return e; }, 1},
-        {"zero at level 1 of 2..2", 3, 0, 0, [] {
+             return e;
+         },
+         1},
+        {"zero at level 1 of 2..2", 3, 0, 0,
+         []
+         {
              auto e = std::make_unique<NotificationZeroEvent>("e", 0, 3, 5, "x");
              e->m_minLevel = e->m_maxLevel = 2;
-             return e; }, 0},
-        {"bad target: not a husk", 2, 600, 0, [] { return std::make_unique<NotificationBadTargetEvent>("e", 0, 2, 2, "x"); }, 1},
-        {"bad target: a ship", 2, 601, 0, [] { return std::make_unique<NotificationBadTargetEvent>("e", 0, 2, 2, "x"); }, 0},
-        {"bad target: gone", 2, 999, 0, [] { return std::make_unique<NotificationBadTargetEvent>("e", 0, 2, 2, "x"); }, 0},
-        {"specific target", 2, 600, 0, [] { return std::make_unique<NotificationSpecificTargetEvent>("e", 0, 2, 3, "Target Dummy MK II", "x"); }, 1},
-        {"far target: 400", 2, 601, 0, [] { return std::make_unique<NotificationFarTargetEvent>("e", 0, 2, 2, "x"); }, 1},
-        {"far target: 100", 2, 600, 0, [] { return std::make_unique<NotificationFarTargetEvent>("e", 0, 2, 2, "x"); }, 0},
-        {"object of the record", 1, 601, 0, [] { return std::make_unique<NotificationSobEvent>("e", 0, 1, 60, "x"); }, 1},
-        {"object of the record: value 0", 1, 0, 0, [] { return std::make_unique<NotificationSobEvent>("e", 0, 1, 60, "x"); }, 0},
+             return e;
+         },
+         0},
+        {"bad target: not a husk", 2, 600, 0,
+         [] { return std::make_unique<NotificationBadTargetEvent>("e", 0, 2, 2, "x"); }, 1},
+        {"bad target: a ship", 2, 601, 0,
+         [] { return std::make_unique<NotificationBadTargetEvent>("e", 0, 2, 2, "x"); }, 0},
+        {"bad target: gone", 2, 999, 0,
+         [] { return std::make_unique<NotificationBadTargetEvent>("e", 0, 2, 2, "x"); }, 0},
+        {"specific target", 2, 600, 0,
+         [] {
+             return std::make_unique<NotificationSpecificTargetEvent>("e", 0, 2, 3, "Target Dummy MK II",
+                                                                      "x");
+         },
+         1},
+        {"far target: 400", 2, 601, 0,
+         [] { return std::make_unique<NotificationFarTargetEvent>("e", 0, 2, 2, "x"); }, 1},
+        {"far target: 100", 2, 600, 0,
+         [] { return std::make_unique<NotificationFarTargetEvent>("e", 0, 2, 2, "x"); }, 0},
+        {"object of the record", 1, 601, 0,
+         [] { return std::make_unique<NotificationSobEvent>("e", 0, 1, 60, "x"); }, 1},
+        {"object of the record: value 0", 1, 0, 0,
+         [] { return std::make_unique<NotificationSobEvent>("e", 0, 1, 60, "x"); }, 0},
     };
     for (const Case& test : cases)
     {
@@ -595,7 +637,8 @@ TEST_F(TutorialTest, TheTutorialFilePresetsCounts)
     deep += "</events>";
     const Case cases[] = {
         {"a count", wrap + "3\"/></events>", 3},
-        {"any element name, comments skipped", "<!-- c --><events><x name=\"HINTnewWelcome\" instances=\"2\"/></events>", 2},
+        {"any element name, comments skipped",
+         "<!-- c --><events><x name=\"HINTnewWelcome\" instances=\"2\"/></events>", 2},
         {"not a number", wrap + "3x\"/></events>", 0},
         {"beyond 32 bits", wrap + "4294967297\"/></events>", 0},
         {"beyond 64 bits", wrap + "99999999999999999999999\"/></events>", 0},
@@ -637,7 +680,8 @@ TEST_F(TutorialTest, TheTableMakes75EventsAndTheLoginHintCanBePresetAway)
     EXPECT_EQ(FindTutorialEvent("HINTlogintoofarway")->m_priority, 101);
     EXPECT_EQ(FindTutorialEvent("NOTEbadtarget0")->m_displaySeconds, 11);
     EXPECT_EQ(FindTutorialEvent("HINTdecelB")->m_displaySeconds, 6);
-    EXPECT_NE(FindTutorialEvent("ucanmake2ubase")->m_hintText.find("If you had skill in "), std::string::npos);
+    EXPECT_NE(FindTutorialEvent("ucanmake2ubase")->m_hintText.find("If you had skill in "),
+              std::string::npos);
 
     // Far from everything with a wormhole known: the login hint wins; preset to 3 it never shows.
     Add<Wormhole>(801, 5000, 0);

@@ -52,15 +52,6 @@ void HideWidget()
         widget->SetVisible(false);
 }
 
-int32_t WholeCharacterLevel()
-{
-    const double level = std::trunc(PlayerCharacterLevel);
-    if (!(level > std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return level >= std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
-                                                        : static_cast<int32_t>(level);
-}
-
 // Chooses the most urgent event that applies, shows it and gives back what the others captured.
 void ChooseEvent(int64_t now)
 {
@@ -285,7 +276,7 @@ void RecordTutorialEvent(int16_t code, int32_t value, int32_t secondValue, const
     record.secondValue = secondValue;
     record.text = text;
     record.time = now;
-    record.level = WholeCharacterLevel();
+    record.level = tutorial::CharacterLevel();
     UpdateTutorial();
 }
 

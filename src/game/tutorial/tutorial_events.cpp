@@ -39,15 +39,6 @@ bool InStartingGalaxy()
     return CurrentGalaxyName == "EarthForce Outpost" || CurrentGalaxyName == "Volcom Testing Grounds";
 }
 
-int32_t CharacterLevel()
-{
-    const double level = std::trunc(PlayerCharacterLevel);
-    if (!(level > std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    if (level >= std::numeric_limits<int32_t>::max())
-        return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(level);
-}
 
 // The planar distance, in whole units.
 int64_t Distance(const SpaceObject& a, const SpaceObject& b)
@@ -130,6 +121,24 @@ void PlaySound(const std::string& file)
 
 } // namespace
 
+int32_t CharacterLevel()
+{
+    const double level = std::trunc(PlayerCharacterLevel);
+    if (!(level > std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    if (level >= std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(level);
+}
+
+const Occurrence* RecentOccurrence(int16_t code, int32_t windowSeconds)
+{
+    const auto found = TutorialOccurrences.find(code);
+    if (found == TutorialOccurrences.end() || WallSeconds() - found->second.time > windowSeconds)
+        return nullptr;
+    return &found->second;
+}
+
 void BeginConditionPass()
 {
     inPass = true;
@@ -173,9 +182,8 @@ bool Event::PrerequisitesMet()
         return false;
     Husk* ship = Ship();
     if (m_inCombatToo != 1 && ship != nullptr)
-        if (SpaceObject* target = GetTargetSob();
-            target != nullptr && target->m_relation == kHostile && target->SobType() == SOB_SPACESHIP &&
-            Sees(*ship, *target))
+        if (SpaceObject* target = GetTargetSob(); target != nullptr && target->m_relation == kHostile &&
+                                                  target->SobType() == SOB_SPACESHIP && Sees(*ship, *target))
             return false;
     for (const std::string& id : m_afterEvents)
     {
@@ -277,7 +285,8 @@ void Event::ShowHint()
     show(text, mood);
 }
 
-HintEvent::HintEvent(std::string id, int32_t mood, std::string text) : Event(std::move(id), mood, std::move(text))
+HintEvent::HintEvent(std::string id, int32_t mood, std::string text)
+    : Event(std::move(id), mood, std::move(text))
 {
     m_displaySeconds = static_cast<int32_t>(m_hintText.size() / 14);
 }
@@ -305,10 +314,7 @@ NotificationEvent::NotificationEvent(std::string id, int32_t mood, int16_t code,
 
 const Occurrence* NotificationEvent::Recent() const
 {
-    const auto found = TutorialOccurrences.find(m_code);
-    if (found == TutorialOccurrences.end() || WallSeconds() - found->second.time > m_windowSeconds)
-        return nullptr;
-    return &found->second;
+    return RecentOccurrence(m_code, m_windowSeconds);
 }
 
 int32_t NotificationEvent::Condition()
@@ -323,8 +329,8 @@ int32_t NotificationScoopJunkEvent::Condition()
     return junk ? m_priority : 0;
 }
 
-NotificationNumberEvent::NotificationNumberEvent(std::string id, int32_t mood, int16_t code, int32_t windowSeconds,
-                                                 int32_t number, std::string text)
+NotificationNumberEvent::NotificationNumberEvent(std::string id, int32_t mood, int16_t code,
+                                                 int32_t windowSeconds, int32_t number, std::string text)
     : NotificationEvent(std::move(id), mood, code, windowSeconds, std::move(text)), m_number(number)
 {
 }
@@ -353,8 +359,8 @@ int32_t NotificationBadTargetEvent::Condition()
 }
 
 NotificationSpecificTargetEvent::NotificationSpecificTargetEvent(std::string id, int32_t mood, int16_t code,
-                                                                 int32_t windowSeconds, std::string targetName,
-                                                                 std::string text)
+                                                                 int32_t windowSeconds,
+                                                                 std::string targetName, std::string text)
     : NotificationEvent(std::move(id), mood, code, windowSeconds, std::move(text)),
       m_targetName(std::move(targetName))
 {
@@ -384,7 +390,8 @@ int32_t UnequippedWeapon::Condition()
     Husk* ship = Ship();
     if (ship == nullptr)
         return 0;
-    const bool both = ship->WeightedEquippedCountOfKind(kWeaponKind) != 0.0 && ItemCount(*ship, kWeaponKind) != 0;
+    const bool both =
+        ship->WeightedEquippedCountOfKind(kWeaponKind) != 0.0 && ItemCount(*ship, kWeaponKind) != 0;
     return both ? m_priority : 0;
 }
 
@@ -587,8 +594,8 @@ int32_t FirstViewEvent::Condition()
         return 0;
     for (const auto& [object, type] : Space())
     {
-        if (type != m_sobType || object == ship ||
-            Distance(*ship, *object) > m_viewDistance || !Sees(*ship, *object) || !Accepts(*object))
+        if (type != m_sobType || object == ship || Distance(*ship, *object) > m_viewDistance ||
+            !Sees(*ship, *object) || !Accepts(*object))
             continue;
         PointAt(*object);
         return m_priority;
@@ -733,17 +740,17 @@ int32_t HighWormholeEvent::Condition()
 
 NotificationSobEvent::NotificationSobEvent(std::string id, int32_t mood, int16_t code, int32_t windowSeconds,
                                            std::string text)
-    : FirstViewEvent(std::move(id), mood, SOB_INVALID, std::move(text)), m_code(code), m_windowSeconds(windowSeconds)
+    : FirstViewEvent(std::move(id), mood, SOB_INVALID, std::move(text)), m_code(code),
+      m_windowSeconds(windowSeconds)
 {
 }
 
 int32_t NotificationSobEvent::Condition()
 {
-    const auto found = TutorialOccurrences.find(m_code);
-    if (found == TutorialOccurrences.end() || WallSeconds() - found->second.time > m_windowSeconds ||
-        found->second.value == 0)
+    const Occurrence* record = RecentOccurrence(m_code, m_windowSeconds);
+    if (record == nullptr || record->value == 0)
         return 0;
-    SpaceObject* object = Registered(found->second.value);
+    SpaceObject* object = Registered(record->value);
     if (object == nullptr)
         return 0;
     PointAt(*object);

@@ -19,6 +19,10 @@ struct Occurrence;
 
 // Whole seconds of the wall clock (the tutorial's own clock; tests replace it).
 int64_t WallSeconds();
+// The character level in whole levels, as the level limits compare it.
+int32_t CharacterLevel();
+// The record of the code when it happened within the window (wall-clock seconds), else null.
+const Occurrence* RecentOccurrence(int16_t code, int32_t windowSeconds);
 // Around one choice of a hint: the registry stays as it is, so the conditions read it once.
 void BeginConditionPass();
 void EndConditionPass();

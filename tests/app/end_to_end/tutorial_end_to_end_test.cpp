@@ -1,6 +1,7 @@
 // The tutorial end to end: the client against the scripted test server's "tutorial" scenario, logged in with
-// nothing near the player's ship and a wormhole far away. The lost-player hint waits for thirty seconds of the
-// client's clock (its wait after a mission accepted, none since the start), so each test takes about that long.
+// nothing near the player's ship and a wormhole far away. The lost-player hint waits for thirty seconds of
+// the client's clock (its wait after a mission accepted, none since the start), so each test takes about that
+// long.
 #include "support/temp_folder.h"
 #include "support/test_server_process.h"
 
