@@ -461,10 +461,11 @@ void UseHotkey(int32_t hotkey)
         SelectWeapon(item->m_itemId);
         return;
     }
-    if (item->GetName() == tutorial::kSuperItemName)
-        RecordTutorialEvent(tutorial::kSuperItemCode, TargetId, 0, item->GetName());
     if (item->IsUsable())
         CSMuseitem({{item->m_itemId, 1}}, TargetId, ship->m_id).Send();
     else if (item->m_equippable != 0)
         CSMequip(0, {{item->m_itemId, item->IsEquipped() ? -1 : 1}}).Send();
+    // After the use: a hint that targets something must not change what the item was used on.
+    if (item->GetName() == tutorial::kSuperItemName)
+        RecordTutorialEvent(tutorial::kSuperItemCode, TargetId, 0, item->GetName());
 }

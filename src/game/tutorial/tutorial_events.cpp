@@ -471,7 +471,8 @@ int32_t LoginTooFarAwayEvent::Condition()
         }
         if (object->SobType() == SOB_WORMHOLE && (m_nearestWormhole == 0 || distance < nearest))
         {
-            m_nearestWormhole = object->m_id;
+            const bool wormhole = dynamic_cast<const Wormhole*>(object) != nullptr;
+            m_nearestWormhole = wormhole ? object->m_id : 0;
             nearest = distance;
         }
     }

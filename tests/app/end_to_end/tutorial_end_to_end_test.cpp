@@ -40,7 +40,7 @@ TEST(ClientEndToEnd, ALostPlayersHintPresetAsShownTargetsNothing)
     TempFolder home;
     WriteTutorialFile(home, "<?xml version=\"1.0\"?>\n<events>\n  <!-- shown in an earlier run -->\n"
                             "  <event name=\"HINTlogintoofarway\" instances=\"3\"/>\n</events>\n");
-    TestServerProcess server("tutorial", {"--timeout", "90", "--quiet-seconds", "40"});
+    TestServerProcess server("tutorial", {"--timeout", "90", "--quiet-seconds", "34"});
     ASSERT_GT(server.Port(), 0);
     ClientProcess client(home, server.Port());
     ASSERT_TRUE(client.Started());
