@@ -11,6 +11,7 @@
 #include "model/objects/space_base.h"
 #include "model/objects/spaceship.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -617,7 +618,8 @@ void FirstViewEvent::Point()
     if (const SpaceObject* object = Pointed())
     {
         const auto whole = [](double v) { return static_cast<float>(std::trunc(v)); };
-        m_pointZ = static_cast<int32_t>(whole(object->m_z));
+        const double z = std::isnan(object->m_z) ? 0.0 : std::trunc(object->m_z);
+        m_pointZ = static_cast<int32_t>(std::clamp(z, -2147483648.0, 2147483647.0));
         int32_t x = 0;
         int32_t y = 0;
         const auto project = GetTutorialHooks().worldToScreen;
