@@ -677,6 +677,10 @@ TEST_F(TutorialTest, TheTableMakes75EventsAndTheLoginHintCanBePresetAway)
         EXPECT_LT(event->m_lastFire, 1) << id;
     }
     EXPECT_EQ(onlyDocked, 1) << "only the early-docked hint";
+    EXPECT_EQ(bothPlaces, 1) << "only the level-up note";
+    Register<HintEvent>("target", 0, "again");
+    EXPECT_EQ(TutorialEvents.size(), 75u);
+    EXPECT_EQ(FindTutorialEvent("target")->m_hintText, "again") << "a second registration replaces the first";
     EXPECT_EQ(FindTutorialEvent("HINTlogintoofarway")->m_priority, 101);
     EXPECT_EQ(FindTutorialEvent("NOTEbadtarget0")->m_displaySeconds, 11);
     EXPECT_EQ(FindTutorialEvent("HINTdecelB")->m_displaySeconds, 6);

@@ -552,7 +552,6 @@ void CreateTutorialEvents()
             "HINTtoomanyskillpoints", kBasic,
             "Hoarding skill points isn't traditionally considered a 'skill' in itself..."))
         .Limits(15, 2, 1800)
-        .AlsoDocked()
         .NoRecentActivity()
         .SkillPoints(10)
         .Voice("skillpoints.ogg");
