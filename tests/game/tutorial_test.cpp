@@ -676,7 +676,9 @@ TEST_F(TutorialTest, TheTableMakes75EventsAndTheLoginHintCanBePresetAway)
         bothPlaces += event->m_onlyDocked == 0 && event->m_notDocked == 0;
         EXPECT_LT(event->m_lastFire, 1) << id;
         if (const auto* note = dynamic_cast<const NotificationEvent*>(event.get()))
+        {
             EXPECT_EQ(note->m_code == kSuperItemCode, id == "NOTEbadtargetsuper") << id;
+        }
     }
     EXPECT_EQ(onlyDocked, 1) << "only the early-docked hint";
     EXPECT_EQ(bothPlaces, 1) << "only the level-up note";
