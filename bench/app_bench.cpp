@@ -85,8 +85,8 @@ void BM_UpdateSoundWith64Emitters(benchmark::State& state)
     {
         const float angle = static_cast<float>(i) * 0.0982f;
         emitters.push_back(PlayObjectLoopingSound(i % 2 ? "EngineThrust.wav" : "bg/spaceamb.wav",
-                                                  3000.f * std::cos(angle), 3000.f * std::sin(angle), 0.f, 200.f,
-                                                  4000.f));
+                                                  3000.f * std::cos(angle), 3000.f * std::sin(angle), 0.f,
+                                                  200.f, 4000.f));
     }
     for (auto _ : state)
     {

@@ -8,6 +8,7 @@
 #include "app/selection_set_up.h"
 #include "app/ship_actions.h"
 #include "app/texture_caches.h"
+#include "app/tutorial_hooks.h"
 #include "app/window_attention.h"
 #include "effects/star_field.h"
 #include "game/autopilot.h"
@@ -69,7 +70,8 @@ qvgui::IQVGUITabControl* DialogTabControl(const char* dialog, int32_t elementId)
 void InstallItemMessageHooks()
 {
     ServerMessageHooks& hooks = GetServerMessageHooks();
-    hooks.itemChanged = [](int32_t itemId, int32_t containerId) { ItemChangedSignal.emit(itemId, containerId); };
+    hooks.itemChanged = [](int32_t itemId, int32_t containerId)
+    { ItemChangedSignal.emit(itemId, containerId); };
     hooks.dialogTabCount = [](const char* dialog, int32_t elementId)
     {
         qvgui::IQVGUITabControl* tabs = DialogTabControl(dialog, elementId);
@@ -88,7 +90,8 @@ void InstallItemMessageHooks()
     hooks.showDialog = [](const char* dialog)
     {
         qvgui::QVGUIFactory* factory = GetDialogFactory();
-        irr::gui::IGUIElement* found = factory != nullptr ? factory->findDialog(irr::core::stringw(dialog)) : nullptr;
+        irr::gui::IGUIElement* found =
+            factory != nullptr ? factory->findDialog(irr::core::stringw(dialog)) : nullptr;
         if (found != nullptr)
             found->setVisible(true);
         return found != nullptr;
@@ -118,7 +121,10 @@ public:
     }
 
 private:
-    void OnText(const irr::core::stringw& text) { handler_(holder_, std::wstring(text.c_str(), text.size())); }
+    void OnText(const irr::core::stringw& text)
+    {
+        handler_(holder_, std::wstring(text.c_str(), text.size()));
+    }
 
     ILogicHandler& holder_;
     Handler handler_;
@@ -266,7 +272,8 @@ void InstallRenderingHooks()
     hooks.scrollLockOn = []
     {
         irr::video::IVideoDriver* driver = GetVideoDriver();
-        return driver != nullptr && platform::ScrollLockOn(driver->getExposedVideoData().OpenGLLinux.X11Display);
+        return driver != nullptr &&
+               platform::ScrollLockOn(driver->getExposedVideoData().OpenGLLinux.X11Display);
     };
     hooks.rebuildStarField = [] { effects::RebuildStarField(false, effects::StarFieldColour()); };
     hooks.updateCameraAspect = &UpdateCameraAspect;
@@ -290,4 +297,5 @@ void InstallClientHooks()
     GetServerMessageHooks().addTextEntrySlot = &AddTextEntrySlot;
     InstallGameViewHooks();
     InstallSelectionHooks();
+    InstallTutorialHooks();
 }

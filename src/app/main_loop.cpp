@@ -12,6 +12,7 @@
 #include "game/autopilot.h"
 #include "game/lag_killer.h"
 #include "game/object_loop.h"
+#include "game/tutorial/tutorial.h"
 #include "services/game_state.h"
 #include "services/game_values.h"
 #include "services/steam_services.h"
@@ -123,6 +124,13 @@ void UpdateInputAndSound()
     profiler::Mark("MainLoop->1.2.6", false);
 }
 
+// 1.2.7: the tutorial's hints, while the player is logged in.
+void RunTutorial()
+{
+    if (LoginState.load() == kLoginStateInGame)
+        UpdateTutorial();
+}
+
 // 1.2.2: every turn, under a modal box too, zoom and pitch glide towards their targets (the frame places
 // the cameras over the followed object).
 void UpdateCamera()
@@ -177,13 +185,14 @@ void RenderFrame()
 }
 
 // Later issues add their stages here, at their labels: 1.3 the player's ship and the
-// autopilot, 1.5 the tutorial, the loading texts and the managers' step beside the background loads in 1.6
+// autopilot, the loading texts and the managers' step beside the background loads in 1.6
 // (the login screen's is 1.6.2).
 const MainLoopStage kStages[] = {
     {"MainLoop->1.0", &UpdateHudTexts},
     {"MainLoop->1.1", &PumpMessages},
     {"MainLoop->1.2", &UpdateInputAndSound, true},
     {"MainLoop->1.2.2", &UpdateCamera},
+    {"MainLoop->1.2.7", &RunTutorial},
     {"MainLoop->1.4", &RunSteamCallbacks},
     {"MainLoop->1.6", &FinishBackgroundLoads},
     {"MainLoop->1.6.2", &UpdateLoginScreen},

@@ -17,6 +17,7 @@
 #include "app/start_game_controller.h"
 #include "game/autopilot.h"
 #include "game/object_loop.h"
+#include "game/tutorial/tutorial.h"
 #include "gui/bound_values/bound_values.h"
 #include "core/config.h"
 #include "core/shared_constants.h"
@@ -91,6 +92,7 @@ std::string SetUpGame()
     parts.dialogFactory->loadRoot();
     if (!qvgui::ReadBindingsFile(*registry, kBindingsFile))
         LOG(WARNING) << "The bindings file " << kBindingsFile << " could not be read";
+    SetupTutorialEvents();
     bound::RegisterAutopilotStatusText(*registry);
     AutopilotStatusText();
     parts.logic->BroadcastEvent(kLogicEventGuiCreated);

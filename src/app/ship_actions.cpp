@@ -2,6 +2,7 @@
 
 #include "game/game_status.h"
 #include "game/targeting.h"
+#include "game/tutorial/tutorial.h"
 #include "gui/input/controller_bindings.h"
 #include "gui/input/input_device_manager.h"
 #include "model/items/item.h"
@@ -59,6 +60,12 @@ void Steer(int32_t)
         GetKeyActionHooks().autopilotStop();
     ship->m_thrustState = thrust;
     ship->m_turnState = turn;
+    if (thrust == kThrustForward)
+        ThrustUsed = 1;
+    else if (thrust == kThrustBrake)
+        BrakeUsed = 1;
+    if (turn != 0)
+        TurnUsed = 1;
     ship->SendPositionReport();
 }
 
@@ -97,7 +104,11 @@ void Fire(int32_t)
     if (ship == nullptr)
         return;
     if (const int32_t weapon = WeaponToFire(*ship); weapon != 0)
+    {
         CSMuseitem({{weapon, 1}}, TargetId, ship->m_id).Send();
+        FireUsed = 1;
+        RecordTutorialEvent(tutorial::kFireWeaponCode, TargetId, weapon, {});
+    }
 }
 
 void NextWeapon(int32_t)
@@ -344,12 +355,16 @@ void DispatchShipAction(const std::array<bool, 128>& pressed, const std::array<b
         if (row.trigger == Trigger::Pressed)
         {
             if (pressed[slot])
+            {
+                MarkTutorialActivity();
                 row.run(row.actionId);
+            }
             continue;
         }
         if (!changed[slot] || std::find(ranOnChange.begin(), ranOnChange.end(), row.run) != ranOnChange.end())
             continue;
         ranOnChange.push_back(row.run);
+        MarkTutorialActivity();
         row.run(row.actionId);
     }
 }
@@ -450,4 +465,7 @@ void UseHotkey(int32_t hotkey)
         CSMuseitem({{item->m_itemId, 1}}, TargetId, ship->m_id).Send();
     else if (item->m_equippable != 0)
         CSMequip(0, {{item->m_itemId, item->IsEquipped() ? -1 : 1}}).Send();
+    // After the use: a hint that targets something must not change what the item was used on.
+    if (item->GetName() == tutorial::kSuperItemName)
+        RecordTutorialEvent(tutorial::kSuperItemCode, TargetId, 0, item->GetName());
 }

@@ -5,6 +5,7 @@
 #include "game/object_loop.h"
 #include "game/targeting.h"
 #include "game/universe/universe_info.h"
+#include "game/tutorial/tutorial.h"
 
 #include "services/game_values.h"
 #include "services/logic_manager.h"

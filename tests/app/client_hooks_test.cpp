@@ -5,15 +5,20 @@
 #include "app/manager_table.h"
 #include "device/null_driver_setup.h"
 #include "game/game_status.h"
+#include "game/tutorial/tutorial.h"
+#include "game/tutorial/tutorial_events.h"
 #include "gui/bound_values/bound_values.h"
 #include "gui/handler_scene_nodes.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "messages/message_hooks.h"
 #include "model/objects/sob_services.h"
 #include "model/objects/spaceship.h"
+#include "logic/options/options_manager.h"
+#include "net/client_messages/item_messages.h"
 #include "net/dispatcher.h"
 #include "services/logic_manager.h"
 #include "support/null_device.h"
+#include "support/packet_capture.h"
 #include "support/wire_bytes.h"
 #include "visage/visage_skin.h"
 
@@ -88,6 +93,37 @@ TEST(ClientHooksTest, TheSkinMessagePutsTheServersSkinOnTheShipAndKindZeroTakesI
     sobs.erase(12);
     GetServerMessageHooks() = savedHooks;
     GetSobServices() = savedServices;
+}
+
+// The tutorial hears the server's events (their texts kept as they are), the sale and the mission answers.
+TEST(ClientHooksTest, TheTutorialHearsTheServersEventsTheSaleAndTheMissionAnswers)
+{
+    const ServerMessageHooks savedHooks = GetServerMessageHooks();
+    InstallClientHooks();
+    ClearTutorialForTests();
+    DispatchPacket(69, std::vector<uint8_t>(WireBytes().I16(12).I32(5).I32(6).Str("%s%n")));
+    ASSERT_EQ(TutorialOccurrences.count(12), 1u);
+    EXPECT_EQ(TutorialOccurrences[12].value, 5);
+    EXPECT_EQ(TutorialOccurrences[12].secondValue, 6);
+    EXPECT_EQ(TutorialOccurrences[12].text, "%s%n");
+
+    {
+        PacketCapture capture;
+        CSMsell(0, {{3, 1}}).Send();
+    }
+    EXPECT_EQ(ItemSold, 1);
+
+    auto hint = std::make_unique<tutorial::FirstCompletedMissionEvent>("done", 0, "x");
+    hint->m_sticky = 1;
+    CurrentTutorialEvent = hint.get();
+    GetServerMessageHooks().answerMissionHint(MissionTutorialHint::FirstAccepted);
+    EXPECT_EQ(hint->m_sticky, 1) << "another kind";
+    GetServerMessageHooks().answerMissionHint(MissionTutorialHint::FirstCompleted);
+    EXPECT_EQ(hint->m_sticky, 0);
+    CurrentTutorialEvent = nullptr;
+    EXPECT_EQ(GetOptionsHooks().resetTutorial, &ResetTutorial);
+    ClearTutorialForTests();
+    GetServerMessageHooks() = savedHooks;
 }
 
 struct EntryHolder : ILogicHandler

@@ -1,5 +1,8 @@
 #include "app/main_loop.h"
 
+#include "game/game_status.h"
+#include "game/tutorial/tutorial.h"
+#include "game/tutorial/tutorial_events.h"
 #include "services/game_state.h"
 #include "services/game_values.h"
 #include "core/process_values.h"
@@ -18,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -94,6 +99,32 @@ TEST_F(MainLoopTest, TheClientsTableIsLabelledInOrder)
         previous = label;
     }
     EXPECT_EQ(previous, "MainLoop->1.9") << "the network stage comes last";
+}
+
+TEST_F(MainLoopTest, TheTutorialStageChoosesAHintOnlyWhileLoggedIn)
+{
+    const auto stages = MainLoopStages();
+    const auto stage = std::find_if(stages.begin(), stages.end(), [](const MainLoopStage& s)
+                                    { return std::string(s.label) == "MainLoop->1.2.7"; });
+    ASSERT_NE(stage, stages.end());
+    ClearTutorialForTests();
+    // A hint that needs no ship, shown while docked.
+    auto lock = std::make_unique<tutorial::SafetyLock>("safetylock", 0, "x");
+    lock->m_notDocked = 0;
+    lock->m_missionWaitSeconds = 0;
+    RegisterTutorialEvent(std::move(lock));
+    WeaponSafetyLock = 0;
+    dockedBaseId = 5;
+    const int32_t saved = LoginState.load();
+    LoginState = kLoginStateInGame - 1;
+    stage->run();
+    EXPECT_EQ(CurrentTutorialEvent, nullptr);
+    LoginState = kLoginStateInGame;
+    stage->run();
+    EXPECT_EQ(CurrentTutorialEvent, FindTutorialEvent("safetylock"));
+    LoginState = saved;
+    dockedBaseId = 0;
+    ClearTutorialForTests();
 }
 
 TEST_F(MainLoopTest, ATurnRunsAtMostFiftyMainThreadTasksBeforeItsFrame)

@@ -14,6 +14,7 @@
 #include "game/game_status.h"
 #include "game/object_loop.h"
 #include "game/targeting.h"
+#include "game/tutorial/tutorial.h"
 #include "game/universe/universe_info.h"
 #include "logic/login/login_scene.h"
 #include "logic/options/options_manager.h"
@@ -77,7 +78,6 @@ const std::set<std::string> kOpenSeams = {
 
     "ServerGlobalsHooks.releaseItemPreviews",
 
-    "ClientMessageHooks.itemSold",
     "ClientMessageHooks.beginSkinSelection",
 
     "ConfigNeighbours.setRadarPan",
@@ -92,11 +92,9 @@ const std::set<std::string> kOpenSeams = {
     "KeyActionHooks.weaponSelected",
     "KeyActionHooks.playInterfaceSound",
 
-
     "TargetingHooks.dropHiddenFloatingLabel",
     "TargetingHooks.requestTargetOptions",
 
-    "ServerMessageHooks.recordTutorialEvent",
     "ServerMessageHooks.showGalaxyOnMap",
     "ServerMessageHooks.removeAllFloaties",
     "ServerMessageHooks.showChatChannel",
@@ -110,7 +108,6 @@ const std::set<std::string> kOpenSeams = {
     "ServerMessageHooks.addHyperspaceEffect",
     "ServerMessageHooks.addHyperspaceEffectLow",
     "ServerMessageHooks.updateLevelDisplay",
-    "ServerMessageHooks.answerMissionHint",
     "ServerMessageHooks.createShipInventoryWindow",
     "ServerMessageHooks.openQuantityEntry",
 
@@ -129,8 +126,6 @@ const std::set<std::string> kOpenSeams = {
     "GridRepeatHooks.makeGridRepeatNode",
     "GridRepeatHooks.makeGridRepeat2Node",
     "PostProcessorHooks.shipMaterialType",
-
-    "OptionsHooks.resetTutorial",
 
     "DeviceOptionsHooks.reloadPostProcessing",
     "DeviceOptionsHooks.hardwareCursorMode",
@@ -154,6 +149,11 @@ const std::set<std::string> kOpenSeams = {
     "SelectionHooks.showRisingText",
     "SelectionHooks.showStandingText",
     "SelectionHooks.releaseStandingText",
+
+    "TutorialHooks.showHint",
+    "TutorialHooks.hideHint",
+    "TutorialHooks.missionStatus",
+    "TutorialHooks.widget",
 };
 
 // Converts to any member type: the longest brace list of these a table takes is its member count.
@@ -290,12 +290,12 @@ Seams ReadSeams()
     }
     {
         const GameStatusHooks& hooks = GetGameStatusHooks();
-        seams.Add<GameStatusHooks>("GameStatusHooks",
-                                   {QV_HOOK(keepsThroughRemoveAll), QV_HOOK(dockedStationSeesByRadarOnly),
-                                    QV_HOOK(eraseOrderFeedback), QV_HOOK(clearOrderFeedback),
-                                    QV_HOOK(hideWindowsOnLogout), QV_HOOK(resetBeforePlayer), QV_HOOK(resetAfterTarget),
-                                    QV_HOOK(resetAfterObjects), QV_HOOK(releaseHandlerSceneNodes),
-                                    QV_HOOK(resetAfterSceneNodes), QV_HOOK(resetAfterAutopilot)});
+        seams.Add<GameStatusHooks>(
+            "GameStatusHooks",
+            {QV_HOOK(keepsThroughRemoveAll), QV_HOOK(dockedStationSeesByRadarOnly),
+             QV_HOOK(eraseOrderFeedback), QV_HOOK(clearOrderFeedback), QV_HOOK(hideWindowsOnLogout),
+             QV_HOOK(resetBeforePlayer), QV_HOOK(resetAfterTarget), QV_HOOK(resetAfterObjects),
+             QV_HOOK(releaseHandlerSceneNodes), QV_HOOK(resetAfterSceneNodes), QV_HOOK(resetAfterAutopilot)});
     }
     {
         const ServerGlobalsHooks& hooks = GetServerGlobalsHooks();
@@ -342,28 +342,46 @@ Seams ReadSeams()
     }
     {
         const ServerMessageHooks& hooks = GetServerMessageHooks();
-        seams.Add<ServerMessageHooks>("ServerMessageHooks",
-                                      {QV_HOOK(refreshTargetMarker), QV_HOOK(removeTargetMarker),
-                                       QV_HOOK(registerCachedVisage), QV_HOOK(createVisageSkin),
-                                       QV_HOOK(readVisageSkinFields), QV_HOOK(releaseVisageSkin),
-                                       QV_HOOK(setVisageSkin), QV_HOOK(recordTutorialEvent),
-                                       QV_HOOK(showGalaxyOnMap), QV_HOOK(rebuildStarField),
-                                       QV_HOOK(playMusicTrack), QV_HOOK(playRandomMusic),
-                                       QV_HOOK(selectMusicTrack), QV_HOOK(removeAllFloaties),
-                                       QV_HOOK(showChatChannel), QV_HOOK(resetToLoginScreen),
-                                       QV_HOOK(addChatLine), QV_HOOK(addChannelLine),
-                                       QV_HOOK(addFocusedChannelLine), QV_HOOK(isChatIgnored),
-                                       QV_HOOK(flashGameWindow), QV_HOOK(playEffectSound),
-                                       QV_HOOK(showFlatMarker), QV_HOOK(showFloatingText),
-                                       QV_HOOK(updateOrderFeedback), QV_HOOK(itemChanged),
-                                       QV_HOOK(dialogTabCount), QV_HOOK(selectDialogTabByCaption),
-                                       QV_HOOK(selectDialogTab),
-                                       QV_HOOK(hasSceneManager), QV_HOOK(postProcessorPaused),
-                                       QV_HOOK(addHyperspaceEffect), QV_HOOK(addHyperspaceEffectLow),
-                                       QV_HOOK(updateLevelDisplay), QV_HOOK(answerMissionHint),
-                                       QV_HOOK(createShipInventoryWindow),
-                                       QV_HOOK(openQuantityEntry), QV_HOOK(addTextEntrySlot),
-                                       QV_HOOK(showDialog), QV_HOOK(loadGuiTexture)});
+        seams.Add<ServerMessageHooks>("ServerMessageHooks", {QV_HOOK(refreshTargetMarker),
+                                                             QV_HOOK(removeTargetMarker),
+                                                             QV_HOOK(registerCachedVisage),
+                                                             QV_HOOK(createVisageSkin),
+                                                             QV_HOOK(readVisageSkinFields),
+                                                             QV_HOOK(releaseVisageSkin),
+                                                             QV_HOOK(setVisageSkin),
+                                                             QV_HOOK(recordTutorialEvent),
+                                                             QV_HOOK(showGalaxyOnMap),
+                                                             QV_HOOK(rebuildStarField),
+                                                             QV_HOOK(playMusicTrack),
+                                                             QV_HOOK(playRandomMusic),
+                                                             QV_HOOK(selectMusicTrack),
+                                                             QV_HOOK(removeAllFloaties),
+                                                             QV_HOOK(showChatChannel),
+                                                             QV_HOOK(resetToLoginScreen),
+                                                             QV_HOOK(addChatLine),
+                                                             QV_HOOK(addChannelLine),
+                                                             QV_HOOK(addFocusedChannelLine),
+                                                             QV_HOOK(isChatIgnored),
+                                                             QV_HOOK(flashGameWindow),
+                                                             QV_HOOK(playEffectSound),
+                                                             QV_HOOK(showFlatMarker),
+                                                             QV_HOOK(showFloatingText),
+                                                             QV_HOOK(updateOrderFeedback),
+                                                             QV_HOOK(itemChanged),
+                                                             QV_HOOK(dialogTabCount),
+                                                             QV_HOOK(selectDialogTabByCaption),
+                                                             QV_HOOK(selectDialogTab),
+                                                             QV_HOOK(hasSceneManager),
+                                                             QV_HOOK(postProcessorPaused),
+                                                             QV_HOOK(addHyperspaceEffect),
+                                                             QV_HOOK(addHyperspaceEffectLow),
+                                                             QV_HOOK(updateLevelDisplay),
+                                                             QV_HOOK(answerMissionHint),
+                                                             QV_HOOK(createShipInventoryWindow),
+                                                             QV_HOOK(openQuantityEntry),
+                                                             QV_HOOK(addTextEntrySlot),
+                                                             QV_HOOK(showDialog),
+                                                             QV_HOOK(loadGuiTexture)});
     }
     {
         const UniverseHooks& hooks = GetUniverseHooks();
@@ -389,7 +407,8 @@ Seams ReadSeams()
     }
     {
         const GridRepeatHooks& hooks = GetGridRepeatHooks();
-        seams.Add<GridRepeatHooks>("GridRepeatHooks", {QV_HOOK(makeGridRepeatNode), QV_HOOK(makeGridRepeat2Node)});
+        seams.Add<GridRepeatHooks>("GridRepeatHooks",
+                                   {QV_HOOK(makeGridRepeatNode), QV_HOOK(makeGridRepeat2Node)});
     }
     {
         const PostProcessorHooks& hooks = GetPostProcessorHooks();
@@ -423,8 +442,7 @@ Seams ReadSeams()
              QV_HOOK(hasPostProcessor), QV_HOOK(updatePostProcessor), QV_HOOK(lightsPreRender),
              QV_HOOK(lightsPostRender), QV_HOOK(drawScreenOverlayQuads), QV_HOOK(drawCursor),
              QV_HOOK(interfaceExists), QV_HOOK(drawInterfaceStep), QV_HOOK(drawInterface),
-             QV_HOOK(hideInterfacePressed), QV_HOOK(scrollLockOn),
-             QV_HOOK(rebuildStarField)});
+             QV_HOOK(hideInterfacePressed), QV_HOOK(scrollLockOn), QV_HOOK(rebuildStarField)});
     }
     {
         const ObjectLoopHooks& hooks = GetObjectLoopHooks();
@@ -437,6 +455,12 @@ Seams ReadSeams()
             {QV_HOOK(mousePosition), QV_HOOK(actionHeld), QV_HOOK(raiseCursorOverride),
              QV_HOOK(lowerCursorOverride), QV_HOOK(placeFlatMarker), QV_HOOK(resetFlatMarkers),
              QV_HOOK(showRisingText), QV_HOOK(showStandingText), QV_HOOK(releaseStandingText)});
+    }
+    {
+        const TutorialHooks& hooks = GetTutorialHooks();
+        seams.Add<TutorialHooks>(
+            "TutorialHooks", {QV_HOOK(showHint), QV_HOOK(hideHint), QV_HOOK(missionStatus), QV_HOOK(widget),
+                              QV_HOOK(worldToScreen), QV_HOOK(playSound), QV_HOOK(loadImages)});
     }
     // The installed receivers: read by putting back what was there.
     EventLineSink* sink = SetEventLineSink(nullptr);

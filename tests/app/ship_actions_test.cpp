@@ -6,6 +6,7 @@
 
 #include "game/autopilot.h"
 #include "game/game_status.h"
+#include "game/tutorial/tutorial.h"
 #include "game/universe/universe_info.h"
 #include "gui/input/controller_bindings.h"
 #include "gui/input/input_device_manager.h"
@@ -392,4 +393,37 @@ TEST_F(ShipActionsTest, DockJumpAndHotkeyAgainstTheServer)
     protocol.Logout();
     EXPECT_EQ(server.ReadLine(), "passed");
     EXPECT_EQ(server.Wait(), 0);
+}
+
+TEST_F(ShipActionsTest, TheTutorialLearnsOfSteeringFiringTheSuperItemAndInputInSpace)
+{
+    ClearTutorialForTests();
+    GiveItem(11, 1, 1, true, false);
+    GiveItem(31, 7, 5, false, true).m_name = tutorial::kSuperItemName;
+    GetHotkeySlot(0) = {7, 31, tutorial::kSuperItemName, 5, 2, {}};
+    TargetId = 77;
+    PacketCapture capture;
+    GameClock = 5000;
+    Hold(0x28, true); // brake
+    EXPECT_EQ(ActivityTime, GameClock) << "a ship-control key is input in space";
+    EXPECT_EQ(BrakeUsed + ThrustUsed + TurnUsed, 1);
+    Hold(0x28, false);
+    Hold('W', true);
+    EXPECT_EQ(ThrustUsed, 1);
+    EXPECT_EQ(TurnUsed, 0);
+    Hold('A', true);
+    EXPECT_EQ(TurnUsed, 1);
+    EXPECT_EQ(FireUsed, 0);
+    Press(0x20);
+    EXPECT_EQ(FireUsed, 1);
+    ASSERT_EQ(TutorialOccurrences.count(tutorial::kFireWeaponCode), 1u);
+    const tutorial::Occurrence& fired = TutorialOccurrences[tutorial::kFireWeaponCode];
+    EXPECT_EQ(fired.value, 77);
+    EXPECT_EQ(fired.secondValue, 11) << "the weapon fired";
+    Press('1');
+    ASSERT_EQ(TutorialOccurrences.count(tutorial::kSuperItemCode), 1u);
+    const tutorial::Occurrence& used = TutorialOccurrences[tutorial::kSuperItemCode];
+    EXPECT_EQ(used.value, 77);
+    EXPECT_EQ(used.text, tutorial::kSuperItemName);
+    ClearTutorialForTests();
 }

@@ -7,6 +7,7 @@
 #include "model/objects/space_base.h"
 #include "model/objects/spaceship.h"
 #include "support/packet_capture.h"
+#include "support/registered_objects.h"
 #include "support/wire_bytes.h"
 
 #include <gtest/gtest.h>
@@ -42,12 +43,7 @@ protected:
 
     template <class Kind> Kind* Add(int32_t id, int32_t x, int32_t y, uint8_t relation = 0)
     {
-        auto* object = new Kind();
-        object->SetId(id);
-        object->SetPosition(x, y, 0.0);
-        object->m_relation = relation;
-        addSob(object);
-        return object;
+        return AddRegistered<Kind>(id, x, y, relation);
     }
     Spaceship* Ship(int32_t id, int32_t x, int32_t y, uint8_t relation = 0)
     {

@@ -13,6 +13,7 @@ import math
 import socket
 import struct
 import sys
+import time
 
 HEADER = struct.Struct("<HB")
 MAX_PAYLOAD = 0xFFFF
@@ -1037,6 +1038,23 @@ def scenario_update(conn, args):
     conn.expect_end()
 
 
+def scenario_tutorial(conn, args):
+    """The tutorial's hint for a player who looks lost after login: the player's ship (500) at the origin with
+    nothing within 800 of it and a wormhole (700) 3000 away. About thirty seconds of the client's clock after
+    its start the hint targets the wormhole (CSMtarget 700). With --quiet-seconds (the client's tutorial file
+    counts the hint as shown) the server waits that long, then checks with a ping that no target came."""
+    enter_game(conn, args)
+    skipped = IN_GAME_UNASKED
+    send_world(conn, [ship_state(500, 0, 0, "Mine"), wormhole_state(700, 3000, 0, "Rift")], 500)
+    probe_step(conn, "world", skipped)
+    if args.quiet_seconds > 0:
+        time.sleep(args.quiet_seconds)
+        probe_step(conn, "no-target", skipped)
+    else:
+        expect_target(conn, 700, skipped)
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
 SCENARIOS = {
     "login": scenario_login,
     "world": scenario_world,
@@ -1062,6 +1080,7 @@ SCENARIOS = {
     "possessions": scenario_possessions,
     "options": scenario_options,
     "rebound-keys": scenario_rebound_keys,
+    "tutorial": scenario_tutorial,
 }
 
 
@@ -1076,6 +1095,8 @@ def main():
     parser.add_argument("--timeout", type=float, default=20.0, help="seconds before giving up")
     parser.add_argument("--port", type=int, default=0, help="the port to listen on (default: a free one)")
     parser.add_argument("--skill-stamp", type=int, default=None, help="the skill set stamp the client reports")
+    parser.add_argument("--quiet-seconds", type=float, default=0.0,
+                        help="tutorial: seconds in which the client must target nothing")
     args = parser.parse_args()
 
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
