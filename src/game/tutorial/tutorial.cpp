@@ -26,7 +26,6 @@ uint8_t TurnUsed = 0;
 uint8_t FireUsed = 0;
 uint8_t BrakeUsed = 0;
 uint8_t ItemSold = 0;
-uint8_t WeaponSafetyLock = 1;
 int64_t ActivityTime = 0;
 
 namespace

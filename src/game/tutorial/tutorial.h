@@ -79,8 +79,6 @@ extern uint8_t FireUsed;
 extern uint8_t BrakeUsed;
 // Set when a sell message goes out; the first-sale hint takes it.
 extern uint8_t ItemSold;
-// 1 while the weapons' safety lock is on.
-extern uint8_t WeaponSafetyLock;
 // The game clock of the player's last input in space (ship-control keys, clicks in space); 0: none yet.
 extern int64_t ActivityTime;
 
