@@ -3,6 +3,7 @@
 #include "app/irrlicht_manager.h"
 #include "app/manager_table.h"
 #include "app/ship_actions.h"
+#include "game/tutorial/tutorial.h"
 #include "gui/input/input_device_manager.h"
 #include "logic/options/options_manager.h"
 #include "messages/message_hooks.h"
@@ -69,5 +70,9 @@ bool RouteSpaceViewEvent(const irr::SEvent& event)
 {
     if (event.EventType != irr::EET_MOUSE_INPUT_EVENT)
         return false;
+    // A click in space is the player's input there, as the ship-control keys are.
+    if (event.MouseInput.Event == irr::EMIE_LMOUSE_PRESSED_DOWN ||
+        event.MouseInput.Event == irr::EMIE_RMOUSE_PRESSED_DOWN)
+        MarkTutorialActivity();
     return HandleSpaceViewEvent(event);
 }
