@@ -4,6 +4,7 @@
 #include "model/objects/sob_services.h"
 #include "model/objects/space_object.h"
 #include "rendering/object_scene_graph.h"
+#include "support/drain_deleted_nodes.h"
 #include "support/null_device.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +32,7 @@ protected:
     {
         for (int32_t graph : graphs)
             GetSobServices().releaseGraph(graph);
-        while (DeletionQueueLength() > 0)
-            FlushDeletedNodes();
+        DrainDeletedNodes();
         SetGraphSceneManager(nullptr);
         testScene = nullptr;
     }

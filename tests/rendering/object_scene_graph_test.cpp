@@ -2,6 +2,7 @@
 // fits, walks, release and the deferred deletion queue.
 #include "rendering/object_scene_graph.h"
 
+#include "support/drain_deleted_nodes.h"
 #include "support/log_capture.h"
 #include "support/null_device.h"
 
@@ -46,13 +47,7 @@ protected:
     {
         for (uint32_t handle : graphs)
             ReleaseObjectSceneGraph(handle);
-        Drain();
-    }
-
-    static void Drain()
-    {
-        while (DeletionQueueLength() > 0)
-            FlushDeletedNodes();
+        DrainDeletedNodes();
     }
 
     irr::scene::ISceneManager* scene() const { return device.scene(); }
@@ -435,7 +430,7 @@ TEST_F(ObjectSceneGraphTest, ReleasingACompositeReleasesItsPartsAndTheFlushDestr
     EXPECT_FALSE(model->isVisible());
     EXPECT_EQ(deletions, 0);
 
-    Drain();
+    DrainDeletedNodes();
     EXPECT_EQ(deletions, 1);
     EXPECT_EQ(sceneRoot()->getChildren().size(), children - 1);
 
@@ -471,9 +466,9 @@ TEST_F(ObjectSceneGraphTest, TheFlushReleasesARateLimitedShare)
         EXPECT_EQ(DeletionQueueLength(), row.queued - row.released);
         EXPECT_EQ(DeletionQueueCarry(), row.carry);
         if (row.queued < 900)
-            Drain();
+            DrainDeletedNodes();
     }
-    Drain();
+    DrainDeletedNodes();
     EXPECT_EQ(DeletionQueueCarry(), 0);
 }
 
@@ -489,7 +484,7 @@ TEST_F(ObjectSceneGraphTest, TheFlushDropsOnlyWhatItOwnsAndLeavesANodeOthersHold
     ASSERT_TRUE(SetGraphRole5Node(handle, Counted()));
 
     LogCapture log;
-    Drain();
+    DrainDeletedNodes();
     // The replaced node was the graph's and the queue's alone.
     EXPECT_EQ(deletions, 1);
     // The held one is out of the scene, marked released and still there for its holder.
@@ -514,7 +509,7 @@ TEST_F(ObjectSceneGraphTest, TheFlushDropsOnlyWhatItOwnsAndLeavesANodeOthersHold
     EXPECT_EQ(DeletionQueueLength(), queued + 5);
     EXPECT_EQ(kept->getParent(), frame);
     EXPECT_EQ(kept->getReferenceCount(), 2);
-    Drain();
+    DrainDeletedNodes();
     EXPECT_EQ(deletions, 3); // the last replaced model
     EXPECT_EQ(kept->getReferenceCount(), 1);
     kept->drop();

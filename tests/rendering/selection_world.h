@@ -25,6 +25,7 @@
 #include "services/calendar_clock.h"
 #include "services/game_state.h"
 
+#include "support/drain_deleted_nodes.h"
 #include "support/null_device.h"
 #include "support/packet_capture.h"
 
@@ -87,6 +88,10 @@ protected:
     void TearDown() override
     {
         ReleaseAllTargetMarkers();
+        for (uint32_t graph : graphs_)
+            ReleaseObjectSceneGraph(graph);
+        graphs_.clear();
+        DrainDeletedNodes();
         ClearOrderFeedback();
         shownFeedback.reset();
         GetPickList() = {};
@@ -151,8 +156,8 @@ protected:
     // Gives the object a scene graph so that markers hang under it.
     void WithGraph(SpaceObject& object)
     {
-        object.m_sceneObjectId =
-            static_cast<int32_t>(CreateObjectSceneGraph(scene, GameCamera.baseNode, kGraphTypeBasic, 0));
+        graphs_.push_back(CreateObjectSceneGraph(scene, GameCamera.baseNode, kGraphTypeBasic, 0));
+        object.m_sceneObjectId = static_cast<int32_t>(graphs_.back());
     }
     irr::core::position2di ScreenOf(double x, double y) const
     {
@@ -192,6 +197,8 @@ protected:
     Spaceship* ship = nullptr;
     PacketCapture packets;
     CalendarClock previousClock_ = nullptr;
+    // The graphs WithGraph made: the graph keeps a reference on its nodes until it is released.
+    std::vector<uint32_t> graphs_;
 };
 
 } // namespace selection_test

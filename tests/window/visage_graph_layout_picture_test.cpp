@@ -7,6 +7,7 @@
 #include "visage/visage.h"
 
 #include "picture_reference.h"
+#include "support/drain_deleted_nodes.h"
 
 #include <gtest/gtest.h>
 
@@ -209,8 +210,7 @@ TEST(VisageGraphLayoutPicture, FittedGraphsWithRecordTexturesAColourAndAScrollMa
 
     for (const Shown& s : shown)
         ReleaseObjectSceneGraph(s.handle);
-    while (DeletionQueueLength() > 0)
-        FlushDeletedNodes();
+    DrainDeletedNodes();
     GameClock = 0;
     ClosePictureWindow(device);
 }

@@ -12,6 +12,7 @@
 #include "visage/visage_scene_hooks.h"
 #include "visage/visage_scene_services.h"
 
+#include "support/drain_deleted_nodes.h"
 #include "support/null_device.h"
 
 #include <gtest/gtest.h>
@@ -82,8 +83,7 @@ protected:
     {
         for (uint32_t handle : visage.built)
             ReleaseObjectSceneGraph(handle);
-        while (DeletionQueueLength() > 0)
-            FlushDeletedNodes();
+        DrainDeletedNodes();
         SetGraphSceneManager(nullptr);
         GetVisageEffectHooks() = {};
         GetMissionStateHooks() = {};
