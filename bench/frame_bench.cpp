@@ -153,9 +153,9 @@ BENCHMARK(BM_RenderingManagerFrameOpenGL)->Unit(benchmark::kMillisecond)->UseRea
 int main(int argc, char** argv)
 {
     // A software OpenGL driver allocates large buffers for every draw. With the allocator's default, sliding
-    // thresholds, whether they are mapped afresh (a page fault per page) or reused depends on what the process
-    // allocated before, and swings one way's time by 3x between runs. Fixed thresholds keep them reused, so
-    // that the two ways are compared on their own work.
+    // thresholds, whether they are mapped afresh (a page fault per page) or reused depends on what the
+    // process allocated before, and swings one way's time by 3x between runs. Fixed thresholds keep them
+    // reused, so that the two ways are compared on their own work.
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     const std::string frames = " per frame of " + std::to_string(kGraphs) + " graphs: ratio %.2f (goal 1.15)\n";
