@@ -6,6 +6,7 @@
 #include "rendering/materials/custom_materials.h"
 #include "rendering/object_scene_graph.h"
 #include "rendering/rendering_manager.h"
+#include "support/drain_deleted_nodes.h"
 
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>
@@ -65,8 +66,7 @@ struct FrameScene
             return;
         for (uint32_t graph : graphs)
             ReleaseObjectSceneGraph(graph);
-        while (DeletionQueueLength() > 0)
-            FlushDeletedNodes();
+        DrainDeletedNodes();
         delete registry;
         device->closeDevice();
         device->run();

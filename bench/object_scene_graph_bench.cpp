@@ -2,6 +2,7 @@
 // included, against adding and removing the same empty nodes directly (goal: within 1.3x).
 #include "ratio_reporter.h"
 #include "rendering/object_scene_graph.h"
+#include "support/drain_deleted_nodes.h"
 #include "support/null_device.h"
 
 #include <benchmark/benchmark.h>
@@ -50,8 +51,7 @@ void BM_ObjectGraphs(benchmark::State& state)
                 CreateObjectSceneGraph(scene, scene->getRootSceneNode(), kGraphTypeObject, kVisageGraphFlags);
         for (uint32_t graph : graphs)
             ReleaseObjectSceneGraph(graph);
-        while (DeletionQueueLength() > 0)
-            FlushDeletedNodes();
+        DrainDeletedNodes();
     }
     state.SetItemsProcessed(state.iterations() * kGraphs);
 }

@@ -6,6 +6,7 @@
 #include "model/objects/solar_body.h"
 #include "rendering/object_scene_graph.h"
 #include "visage/visage.h"
+#include "support/drain_deleted_nodes.h"
 #include "support/null_device.h"
 
 #include <benchmark/benchmark.h>
@@ -72,8 +73,7 @@ struct World
     {
         for (uint32_t graph : graphs)
             ReleaseObjectSceneGraph(graph);
-        while (DeletionQueueLength() > 0)
-            FlushDeletedNodes();
+        DrainDeletedNodes();
     }
 
     NullDevice device;
