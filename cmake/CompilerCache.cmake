@@ -1,0 +1,33 @@
+# Compiler cache and linker: a clone on a machine that has built the project before reuses the
+# objects of every earlier build (any clone, any build folder), and links with mold where it is
+# installed. Set QV_NO_CCACHE in the environment to compile without the cache.
+#
+# Cache folder: $CCACHE_DIR, else $XDG_CACHE_HOME/quorvane/ccache, else ~/.cache/quorvane/ccache.
+# Paths under the source folder are hashed relative to it, so clones at different paths share hits.
+
+find_program(QV_CCACHE_PROGRAM ccache)
+if(QV_CCACHE_PROGRAM AND NOT DEFINED ENV{QV_NO_CCACHE})
+    if(DEFINED ENV{CCACHE_DIR} AND NOT "$ENV{CCACHE_DIR}" STREQUAL "")
+        set(QV_CCACHE_DIR "$ENV{CCACHE_DIR}")
+    elseif(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+        set(QV_CCACHE_DIR "$ENV{XDG_CACHE_HOME}/quorvane/ccache")
+    else()
+        set(QV_CCACHE_DIR "$ENV{HOME}/.cache/quorvane/ccache")
+    endif()
+    set(QV_CCACHE_LAUNCHER ${CMAKE_COMMAND} -E env
+        CCACHE_DIR=${QV_CCACHE_DIR}
+        CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
+        CCACHE_NOHASHDIR=true
+        CCACHE_MAXSIZE=12G
+        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+        ${QV_CCACHE_PROGRAM})
+    set(CMAKE_C_COMPILER_LAUNCHER ${QV_CCACHE_LAUNCHER})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${QV_CCACHE_LAUNCHER})
+    message(STATUS "Compiler cache: ${QV_CCACHE_DIR}")
+endif()
+
+find_program(QV_MOLD_PROGRAM mold)
+if(QV_MOLD_PROGRAM)
+    add_link_options(-fuse-ld=mold)
+    message(STATUS "Linker: mold")
+endif()
