@@ -14,13 +14,14 @@ if(QV_CCACHE_PROGRAM AND NOT DEFINED ENV{QV_NO_CCACHE})
     else()
         set(QV_CCACHE_DIR "$ENV{HOME}/.cache/quorvane/ccache")
     endif()
-    set(QV_CCACHE_LAUNCHER ${CMAKE_COMMAND} -E env
-        CCACHE_DIR=${QV_CCACHE_DIR}
-        CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
-        CCACHE_NOHASHDIR=true
-        CCACHE_MAXSIZE=12G
-        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-        ${QV_CCACHE_PROGRAM})
+    # qv_ccache_environment(<base folder> <result variable>): the cache's settings for sources under
+    # <base folder>, as NAME=value items for `cmake -E env`.
+    function(qv_ccache_environment base out_var)
+        set(${out_var} CCACHE_DIR=${QV_CCACHE_DIR} CCACHE_BASEDIR=${base} CCACHE_NOHASHDIR=true CCACHE_MAXSIZE=12G
+            CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime PARENT_SCOPE)
+    endfunction()
+    qv_ccache_environment(${PROJECT_SOURCE_DIR} ccache_environment)
+    set(QV_CCACHE_LAUNCHER ${CMAKE_COMMAND} -E env ${ccache_environment} ${QV_CCACHE_PROGRAM})
     set(CMAKE_C_COMPILER_LAUNCHER ${QV_CCACHE_LAUNCHER})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${QV_CCACHE_LAUNCHER})
     message(STATUS "Compiler cache: ${QV_CCACHE_DIR}")

@@ -108,13 +108,22 @@ function(qv_engine_variant variant flags series_file added out_var)
         file(REMOVE_RECURSE ${work})
         qv_engine_step("laying out the patched tree"
             ${QV_ENGINE_DIR}/prepare-tree --cache ${QV_ENGINE_CACHE_DIR} --out ${work}/tree --series ${series_file})
+        # A change of one patch recompiles only what it touches: the engine compiles through the cache too.
+        set(launcher_options "")
+        set(build_environment "")
+        if(COMMAND qv_ccache_environment)
+            set(launcher_options -DCMAKE_C_COMPILER_LAUNCHER=${QV_CCACHE_PROGRAM}
+                -DCMAKE_CXX_COMPILER_LAUNCHER=${QV_CCACHE_PROGRAM})
+            qv_ccache_environment(${work} ccache_environment)
+            set(build_environment ${CMAKE_COMMAND} -E env ${ccache_environment})
+        endif()
         qv_engine_step("configuring the engine build"
-            ${CMAKE_COMMAND} -S ${QV_ENGINE_DIR} -B ${work}/build -G ${CMAKE_GENERATOR}
+            ${CMAKE_COMMAND} -S ${QV_ENGINE_DIR} -B ${work}/build -G ${CMAKE_GENERATOR} ${launcher_options}
             -DCMAKE_MAKE_PROGRAM=${CMAKE_MAKE_PROGRAM}
             -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER} -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
             -DCMAKE_BUILD_TYPE=None -DQV_ENGINE_TREE=${work}/tree -DQV_ENGINE_FLAGS=${flags}
             -DQV_ENGINE_ADDED_SOURCES=${added} -DCMAKE_INSTALL_PREFIX=${work}/out)
-        qv_engine_step("building the engine" ${CMAKE_COMMAND} --build ${work}/build)
+        qv_engine_step("building the engine" ${build_environment} ${CMAKE_COMMAND} --build ${work}/build)
         qv_engine_step("installing the engine" ${CMAKE_COMMAND} --install ${work}/build)
         qv_engine_place(${work} ${work}/out ${install} lib/libIrrlicht.a)
     endif()

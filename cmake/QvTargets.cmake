@@ -29,43 +29,97 @@ function(qv_add_library name)
         target_link_libraries(${name} INTERFACE ${ARG_DEPENDS})
         return()
     endif()
-    add_library(${name} STATIC ${sources})
+    # The sanitizer variants build only what their test programs link.
+    set(left_out "")
+    if(QV_TSAN OR QV_FUZZ)
+        set(left_out EXCLUDE_FROM_ALL)
+    endif()
+    add_library(${name} STATIC ${left_out} ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_compile_options(${name} PRIVATE ${QV_WARNINGS})
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
 endfunction()
 
-# qv_add_test(<name> LABEL <unit|engine|window|net> SOURCES <files>... DEPENDS <targets>...)
-# One GoogleTest executable; every test case inside becomes a CTest test carrying the label.
-# Window tests need an X display: the test command runs CTest under Xvfb. Net tests talk to the scripted
-# test server (tests/server) on a loopback port.
+# qv_take_sources(<list variable> <taken variable> <files>...): moves the named files (relative to the
+# calling folder) out of <list variable> into <taken variable>, failing on a name the list lacks: a folder's
+# tests that start threads form a THREADS program of their own.
+function(qv_take_sources list_var taken_var)
+    set(remaining ${${list_var}})
+    set(taken "")
+    foreach(file ${ARGN})
+        set(path ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+        list(FIND remaining ${path} position)
+        if(position EQUAL -1)
+            message(FATAL_ERROR "qv_take_sources: ${file} is not among the sources of ${CMAKE_CURRENT_SOURCE_DIR}")
+        endif()
+        list(REMOVE_AT remaining ${position})
+        list(APPEND taken ${path})
+    endforeach()
+    set(${list_var} ${remaining} PARENT_SCOPE)
+    set(${taken_var} ${taken} PARENT_SCOPE)
+endfunction()
+
+# Window tests run behind this launcher, which points DISPLAY at the X server CTest gave the test.
+set(QV_ON_TEST_DISPLAY ${PROJECT_SOURCE_DIR}/tests/support/on-test-display)
+
+# qv_window_test_properties(<result variable>): the CTest properties of a window test. Each takes an X
+# server of its own (resource "xdisplay"): several processes opening GL windows at once on one
+# software-rendered server can find it not answering. Without displays of their own (QV_TEST_DISPLAYS 0),
+# window tests take turns on the one the caller gives.
+function(qv_window_test_properties out_var)
+    if(QV_TEST_DISPLAYS GREATER 0)
+        set(${out_var} RESOURCE_GROUPS xdisplay:1 PARENT_SCOPE)
+    else()
+        set(${out_var} RESOURCE_LOCK x_display PARENT_SCOPE)
+    endif()
+endfunction()
+
+# qv_add_test(<name> LABEL <unit|engine|window|net> [THREADS] SOURCES <files>... DEPENDS <targets>...)
+# One GoogleTest executable; every test case inside becomes a CTest test carrying the label. THREADS
+# marks a program whose tests start threads (or run code that does): it also carries the label
+# "threads", the only tests the ThreadSanitizer build runs. A release-build test without it that starts a
+# thread fails (tests/support/thread_guard.c).
+# Window tests need an X display: the test command runs CTest under Xvfb, one display per test job
+# (QV_TEST_DISPLAYS, tools/start-displays). Net tests talk to the scripted test server (tests/server) on a
+# loopback port.
 function(qv_add_test name)
-    cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "THREADS" "LABEL" "SOURCES;DEPENDS" ${ARGN})
     if(NOT ARG_LABEL MATCHES "^(unit|engine|window|net)$")
         message(FATAL_ERROR "qv_add_test(${name}): LABEL must be unit, engine, window or net")
     endif()
     if(NOT ARG_SOURCES)
         return()
     endif()
-    # The ThreadSanitizer build runs the unit, engine and net tests; window tests would add GL drivers it
-    # cannot see into and only time: their programs are defined (callers configure them) but not built.
+    # The sanitizer builds run the unit, engine and net tests, the ThreadSanitizer build only those that start
+    # threads; window tests would add GL drivers they cannot see into and only time. Programs they do not
+    # run are defined (callers configure them) but not built.
     set(left_out "")
-    if(QV_TSAN AND ARG_LABEL STREQUAL "window")
+    if((QV_TSAN OR QV_SANITIZE) AND ARG_LABEL STREQUAL "window")
+        set(left_out EXCLUDE_FROM_ALL)
+    endif()
+    if(QV_TSAN AND NOT ARG_THREADS)
         set(left_out EXCLUDE_FROM_ALL)
     endif()
     add_executable(${name} ${left_out} ${ARG_SOURCES})
     target_compile_options(${name} PRIVATE ${QV_WARNINGS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
-    # No test reaches a real sound output: OpenAL Soft mixes for nobody unless a test chooses its writer.
-    set(properties LABELS ${ARG_LABEL} ENVIRONMENT ALSOFT_DRIVERS=null)
-    if(ARG_LABEL STREQUAL "window")
-        # One window at a time: several processes opening GL windows at once on the one software-rendered
-        # X server can find it not answering.
-        list(APPEND properties RESOURCE_LOCK x_display)
-    endif()
     if(left_out)
         return()
+    endif()
+    # No test reaches a real sound output: OpenAL Soft mixes for nobody unless a test chooses its writer.
+    set(labels ${ARG_LABEL})
+    set(environment ALSOFT_DRIVERS=null)
+    if(ARG_THREADS)
+        list(APPEND labels threads)
+    elseif(NOT ARG_LABEL STREQUAL "window" AND NOT QV_SANITIZE AND NOT QV_TSAN AND TARGET qv_thread_guard)
+        list(APPEND environment LD_PRELOAD=${QV_THREAD_GUARD_LIBRARY})
+    endif()
+    set(properties LABELS "${labels}" ENVIRONMENT "${environment}")
+    if(ARG_LABEL STREQUAL "window")
+        qv_window_test_properties(display_properties)
+        list(APPEND properties ${display_properties})
+        set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${QV_ON_TEST_DISPLAY})
     endif()
     # Listing the tests of a sanitizer build can take several seconds on a busy machine: more than
     # the default five would fail the whole run before a test starts.
