@@ -1214,8 +1214,8 @@ TEST(ClientEndToEnd, AKeyReboundInTheKeyBindingWindowIsSavedAndDispatchesItsActi
         ASSERT_TRUE(keyboard.Ready());
         keyboard.Click(kOptionsButtonX, kOptionsButtonY);
         keyboard.Click(kKeyBindingsButtonX, kKeyBindingsButtonY);
-        keyboard.Click(kActionColumnX, kDockRowY);
-        keyboard.Stroke(XK_q);
+        keyboard.ClickIntoCapture(kActionColumnX, kDockRowY);
+        keyboard.StrokeIntoCapture(XK_q);
         keyboard.Click(kApplyX, kApplyY);
         ASSERT_TRUE(CloseClientWindow());
         EXPECT_EQ(client.Wait(), 0);

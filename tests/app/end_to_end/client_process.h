@@ -262,25 +262,53 @@ public:
     {
         for (const int type : {ButtonPress, ButtonRelease})
         {
-            XEvent event{};
-            event.xbutton.type = type;
-            event.xbutton.display = display_;
-            event.xbutton.window = window_;
-            event.xbutton.root = DefaultRootWindow(display_);
-            event.xbutton.time = ++time_;
-            event.xbutton.x = x;
-            event.xbutton.y = y;
-            event.xbutton.same_screen = True;
-            event.xbutton.button = Button1;
-            event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
-            XSendEvent(display_, window_, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
-                       &event);
+            SendButton(x, y, type);
             WaitForFrames(2);
         }
     }
 
+    // A click whose handling runs a loop of its own that draws no frame (the key-binding window's capture):
+    // nothing follows it to wait for, and the events sent after it reach that loop in order.
+    void ClickIntoCapture(int x, int y)
+    {
+        SendButton(x, y, ButtonPress);
+        SendButton(x, y, ButtonRelease);
+        XFlush(display_);
+    }
+    // A key pressed into such a loop. The loop only reads the keyboard and draws nothing, so nothing shows
+    // when it has read the press: the key is held for a fixed 400 ms there, the one fixed wait of these tests.
+    // Frames follow once the loop has ended with the release.
+    void StrokeIntoCapture(KeySym key)
+    {
+        SendKey(key, KeyPress, 0);
+        XFlush(display_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        Send(key, KeyRelease, 0);
+    }
+
 private:
+    void SendButton(int x, int y, int type)
+    {
+        XEvent event{};
+        event.xbutton.type = type;
+        event.xbutton.display = display_;
+        event.xbutton.window = window_;
+        event.xbutton.root = DefaultRootWindow(display_);
+        event.xbutton.time = ++time_;
+        event.xbutton.x = x;
+        event.xbutton.y = y;
+        event.xbutton.same_screen = True;
+        event.xbutton.button = Button1;
+        event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        XSendEvent(display_, window_, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+    }
+
     void Send(KeySym key, int type, unsigned int state)
+    {
+        SendKey(key, type, state);
+        WaitForFrames(2);
+    }
+    void SendKey(KeySym key, int type, unsigned int state)
     {
         XEvent event{};
         event.xkey.type = type;
@@ -293,7 +321,6 @@ private:
         event.xkey.state = state;
         event.xkey.keycode = XKeysymToKeycode(display_, key);
         XSendEvent(display_, window_, False, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
-        WaitForFrames(2);
     }
 
     Display* display_;
