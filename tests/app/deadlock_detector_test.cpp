@@ -83,7 +83,8 @@ TEST_F(DeadlockDetectorTest, AMovingClockIsLeftAlone)
 TEST_F(DeadlockDetectorTest, AStillClockCountsOnlyFromTheFirstLoopFrame)
 {
     DeadlockDetector detector(Options(StalledClock));
-    // A slow set-up: many periods pass before the loop's first frame, and the clock is not even read.
+    // A slow set-up: many periods pass before the loop's first frame, and the clock is not even read. A look
+    // not taken leaves no trace to wait for, so the test lets twenty periods pass.
     std::this_thread::sleep_for(20 * 1ms);
     {
         std::lock_guard lock(observed.mutex);

@@ -3,6 +3,8 @@
 // the jobs of one pass and running a job that no worker has taken up on the waiting thread.
 
 #include "support/null_device.h"
+#include "support/thread_state.h"
+#include "support/wait_until.h"
 
 #include <SceneSortWorkers.h>
 
@@ -15,6 +17,7 @@
 #include <functional>
 #include <future>
 #include <thread>
+#include <vector>
 
 using namespace irr;
 using scene::SORT_WORKER_COUNT;
@@ -44,13 +47,10 @@ void recordJob(void* record)
     job->ran = true;
 }
 
-// Returns once the job has run, whichever thread ran it, or after five seconds.
+// Returns once the job has run, whichever thread ran it, or after twenty seconds.
 bool awaitRun(const JobRecord& job)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!job.ran && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return job.ran;
+    return WaitUntil([&job] { return job.ran.load(); }, std::chrono::seconds(20), std::chrono::milliseconds(1));
 }
 
 u32 workerCount()
@@ -143,7 +143,19 @@ TEST_F(SortWorkers, AJobIsRunOnceWhetherItsWorkerOrTheWaitingThreadTakesItUp)
         scene::waitForSortJobs(scene::ESNRP_SOLID);
         ASSERT_TRUE(job.ran);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // A second run would come from a worker's thread after the wait: each worker's thread runs one more job
+    // of its own (nobody waits for it), which it takes up only after anything it still had to do.
+    const u32 workers = workerCount();
+    std::vector<JobRecord> markers(workers);
+    for (u32 i = 0; i < workers; ++i)
+    {
+        u32 cursor = i;
+        scene::sortOrHandOut(cursor, &recordJob, &markers[i], LargeList, scene::ESNRP_SOLID);
+        ASSERT_EQ(cursor, i) << "worker " << i << " was still busy";
+    }
+    for (const JobRecord& marker : markers)
+        ASSERT_TRUE(awaitRun(marker));
+    scene::waitForSortJobs(scene::ESNRP_SOLID);
     for (const JobRecord& job : jobs)
         EXPECT_EQ(job.runs, 1);
 }
@@ -293,10 +305,12 @@ TEST_F(SceneSortTest, RegisteringSortingAgainAndDrawingWaitForTheRunningSortJobO
         held = &record;
         u32 cursor = 0;
         scene::sortOrHandOut(cursor, &recordJob, &record, LargeList, pass);
+        // Released once this thread waits for it.
+        const pid_t waiting = CurrentThreadId();
         std::thread releaser(
-            [&release]
+            [&release, waiting]
             {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                WaitUntilThreadSleeps(waiting);
                 release.set_value();
             });
         c.touch();

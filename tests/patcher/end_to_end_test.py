@@ -56,6 +56,31 @@ def read(path):
         return handle.read()
 
 
+def adopt_orphans(test):
+    """Makes this process the one that the processes its children leave behind are handed to (rather than
+    init), for the rest of the test."""
+    import ctypes
+
+    libc = ctypes.CDLL(None, use_errno=True)
+    pr_set_child_subreaper = 36
+    test.assertEqual(libc.prctl(pr_set_child_subreaper, 1, 0, 0, 0), 0)
+    test.addCleanup(libc.prctl, pr_set_child_subreaper, 0, 0, 0, 0)
+
+
+def wait_for_orphans(bound=30.0):
+    """Reaps every child this process has left once they have ended; False when one still runs at the bound."""
+    deadline = time.monotonic() + bound
+    while True:
+        try:
+            pid, _ = os.waitpid(-1, os.WNOHANG)
+        except ChildProcessError:
+            return True
+        if pid == 0:
+            if time.monotonic() > deadline:
+                return False
+            time.sleep(0.01)
+
+
 class PatchServer:
     def __init__(self, folder, *options):
         # Its error output does not go to the test's: a server left behind would hold the runner's pipe open.
@@ -247,6 +272,7 @@ class EndToEnd(unittest.TestCase):
     def test_server_down_is_retried_after_five_seconds_until_interrupted(self):
         with open(os.path.join(self.install, "refitter.ini"), "w") as ini:
             ini.write("[Refitter]\nurl = 127.0.0.1:1\n")
+        adopt_orphans(self)
         # "-autostart" anywhere in the command line starts the run.
         process = self.start_refitter("x-autostarty")
         lines = []
@@ -260,7 +286,8 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(process.returncode, 0, output)
         self.assertEqual(output.count("Attempting connection to 127.0.0.1:1."), 6, output)
         self.assertIn("Status: Connection Failure", output)
-        time.sleep(0.3)
+        # A client the updater started would be this process's child now: wait until every one has ended.
+        self.assertTrue(wait_for_orphans(), "a process the updater started is still running")
         self.assertFalse(os.path.exists(os.path.join(self.install, "client-started")))
         self.assertFalse(os.path.exists(os.path.join(self.install, "old-client-ran")))
 

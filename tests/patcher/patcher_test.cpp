@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <string>
+#include <vector>
 
 using namespace refitter;
 
@@ -184,7 +185,14 @@ TEST(PatchDriver, ScriptsRunWhenTheyMatchTheCheckedList)
     EXPECT_EQ(run.lines.back(), "Finished processing script queue.");
     EXPECT_FALSE(ScratchInstall::Exists("actions/setup.bat.running"));
 
-    // A script changed after the list that the server checked was sent is not run.
+    // A script changed after the list that the server checked was sent is not run: the runner starts nothing.
+    std::vector<std::string> started;
+    const auto start = run.patcher->scripts.start;
+    run.patcher->scripts.start = [&started, start](const std::string& path, std::string& error)
+    {
+        started.push_back(path);
+        return start(path, error);
+    };
     run.link->answer = [](const std::string&)
     {
         ScratchInstall::Put("actions/setup.bat", "echo changed > actions/ran\n");
@@ -196,7 +204,7 @@ TEST(PatchDriver, ScriptsRunWhenTheyMatchTheCheckedList)
                          "Error: \"Script not run, it differs from the checked installation: actions/setup.bat\"."),
               1u);
     EXPECT_EQ(run.lines.back(), "No scripts to execute.");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(started, std::vector<std::string>{});
     EXPECT_FALSE(ScratchInstall::Exists("actions/ran"));
 }
 

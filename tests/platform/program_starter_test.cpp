@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_folder.h"
+#include "support/wait_until.h"
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 namespace
 {
@@ -16,14 +15,7 @@ namespace fs = std::filesystem;
 // Waits for a file that another process writes and renames into place when done.
 bool WaitForFile(const std::string& path)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!fs::exists(path))
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return WaitUntil([&] { return fs::exists(path); });
 }
 
 // A program that writes its arguments and its working folder, one per line, into "started" beside it.
@@ -72,7 +64,12 @@ TEST(ProgramStarterTest, OnlyAnExistingExecutableFileNamedByAnAbsolutePathIsStar
     EXPECT_FALSE(starter.Start(install.File("missing.exe"), {}, install.File("")));
     EXPECT_FALSE(starter.Start(plain, {}, install.File("")));
     EXPECT_FALSE(starter.Start(install.File("folder.exe"), {}, install.File("")));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // A program started after the refused ones has run to its end: one of them, had it been started, would
+    // have had as long to write its file.
+    const std::string marker = install.File("marker");
+    WriteRecordingProgram(install.File("later.exe"), marker);
+    ASSERT_TRUE(starter.Start(install.File("later.exe"), {}, install.File("")));
+    ASSERT_TRUE(WaitForFile(marker));
     EXPECT_FALSE(fs::exists(result));
 }
 

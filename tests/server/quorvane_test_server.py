@@ -10,6 +10,7 @@ standard error.
 
 import argparse
 import math
+import signal
 import socket
 import struct
 import sys
@@ -353,6 +354,14 @@ def character_list_payload(characters, slots):
     return struct.pack("<h", len(characters)) + entries + struct.pack("<h", slots)
 
 
+def list_characters(conn, characters):
+    """The account's characters, and a ping: once it is answered the client holds the list."""
+    conn.send_packet(SC_CHARACTERLIST, character_list_payload(characters, 5))
+    conn.send_packet(SC_PING, struct.pack("<ii", 3, 3))
+    conn.expect(CS_PONG)
+    say("listed %d" % len(characters))
+
+
 def parse_characters(text):
     """"Alpha:11,Beta:12" as [("Alpha", 11), ("Beta", 12)]; empty for no characters."""
     characters = []
@@ -379,13 +388,11 @@ def scenario_characters(conn, args):
     answer_globals(conn, HIGH_VERSION_BYTES | HIGH_BUILD, LOW_SCRAMBLE_VERSION | LOW_CHARACTERS_ACCEPTED)
     expect_logon(conn, args)
     characters = parse_characters(args.characters)
-    conn.send_packet(SC_CHARACTERLIST, character_list_payload(characters, 5))
-    say("listed %d" % len(characters))
+    list_characters(conn, characters)
     if args.create:
         expect_character_create(conn, args.create)
         characters = [(args.create, args.choose)]
-        conn.send_packet(SC_CHARACTERLIST, character_list_payload(characters, 5))
-        say("listed %d" % len(characters))
+        list_characters(conn, characters)
     chosen = Reader(conn.expect(CS_SELECTCHARACTER))
     character_id = chosen.i32()
     chosen.done()
@@ -685,8 +692,7 @@ def scenario_picking(conn, args):
     answer_globals(conn, HIGH_VERSION_BYTES | HIGH_BUILD, LOW_SCRAMBLE_VERSION | LOW_CHARACTERS_ACCEPTED)
     expect_logon(conn, args)
     characters = parse_characters(args.characters)
-    conn.send_packet(SC_CHARACTERLIST, character_list_payload(characters, 5))
-    say("listed %d" % len(characters))
+    list_characters(conn, characters)
     chosen = Reader(conn.expect(CS_SELECTCHARACTER))
     say("selected %d" % chosen.i32())
     chosen.done()
@@ -737,8 +743,9 @@ def scenario_login(conn, args):
     hello (moderator flags) is answered with its stamp. In the world: a system notice, a hotkey the server
     puts an item on, two web pages to open (an https one and a "file:" one, which is refused), the player's
     death with a new start. Then an alert, a ping and a disconnect in one write: the alert's box holds back
-    every packet but pings, so the ping is answered while the box is up, and the disconnect comes through only
-    once the player has closed it; the client then logs out."""
+    every packet but pings, so the ping is answered while the box is up (a second ping after the burst shows the
+    disconnect held back), and the disconnect comes through only once the player has closed it; the client then
+    logs out."""
     answer_globals(conn)
     conn.send_packet(SC_SENDSKILLS, skill_set_payload(args.skill_stamp))
     send_hello(conn, args, 0x3)
@@ -762,6 +769,7 @@ def scenario_login(conn, args):
     if pong[:8] != struct.pack("<ii", 7, 8):
         raise ScenarioFailed("wrong pong " + pong.hex())
     say("alert-up")
+    expect_held_back(conn, "disconnect-held", "the disconnect", skipped)
     conn.expect_skipping(CS_LOGOUT, skipped)
     say("logged-out")
     conn.expect_end()
@@ -908,6 +916,20 @@ def send_with_ping(conn, msg_type, payload, name, skipped):
     say(name)
 
 
+def expect_held_back(conn, name, what, skipped):
+    """A ping after messages that a box in front must hold back: it is answered under the box, so a pong with
+    nothing before it shows that the client read past them and kept them for later."""
+    conn.send_packet(SC_PING, struct.pack("<ii", 6, 6))
+    packet = conn.read_packet()
+    while packet is not None and packet[0] in skipped:
+        packet = conn.read_packet()
+    if packet is None:
+        raise ScenarioFailed("the client closed while the box was up")
+    if packet[0] != CS_PONG:
+        raise ScenarioFailed("%s came through while the box was up (client type %d)" % (what, packet[0]))
+    say(name)
+
+
 def expect_targeted(conn, target, skipped):
     """The server moves the target to a known object: the client says so once it reads the message, which
     is only after any box in front has closed."""
@@ -922,7 +944,8 @@ def scenario_prompts(conn, args):
     """Prompts the server opens, in the world: a "rename" text prompt with an empty text (the player types
     "Nova" and presses Return: CSMmadetextentry "rename", the value, "Nova"); a second one the player cancels
     with Escape (nothing is sent: the target the server moves next is the first answer); then a modal message
-    whose box holds back the next target until the player closes it, and a ping answered after it."""
+    whose box holds back the next target (a ping after it is answered first) until the player closes it, and a
+    ping answered after it."""
     enter_game(conn, args)
     skipped = IN_GAME_UNASKED
     conn.send_packet(SC_GALAXY, galaxy_payload(3, "Alpha", 0))
@@ -942,7 +965,12 @@ def scenario_prompts(conn, args):
     expect_targeted(conn, 600, skipped)
     say("cancelled")
     send_with_ping(conn, SC_MODALMSG, cstring("Sector sealed"), "box-up", skipped)
-    expect_targeted(conn, 700, skipped)
+    conn.send_packet(SC_UPDATETARGET, struct.pack("<i", 700))
+    expect_held_back(conn, "target-held", "the target", skipped)
+    reply = Reader(conn.expect_skipping(CS_TARGET, skipped))
+    if reply.i32() != 700:
+        raise ScenarioFailed("targeted another object than 700")
+    reply.done()
     say("box-closed")
     probe_step(conn, "pinged", skipped)
 # The pop-up flags the server keeps for the account, by their keys in ascending order.
@@ -970,6 +998,8 @@ def scenario_options(conn, args):
     answer_globals(conn, HIGH_VERSION_BYTES | HIGH_BUILD, LOW_SCRAMBLE_VERSION)
     expect_logon(conn, args)
     conn.send_packet(SC_SERVEROPTIONS, options_payload([("showcrit", "true")]))
+    conn.send_packet(SC_PING, struct.pack("<ii", 3, 3))
+    conn.expect(CS_PONG)
     say("options-sent")
     defaults = expect_options(conn)
     if set(defaults.values()) != {"false"}:
@@ -1013,8 +1043,9 @@ def mod_table_payload(mods):
 def scenario_mods_store(conn, args):
     """A store purchase and the mod table: a successful space-point purchase (type 178) puts up its "Purchase
     Success" box, under which only pings are answered; the mod table (type 191) and a target the server sets
-    wait behind it with the player's selected items, so the client targets the station (and says so) only
-    once the player has closed the box; the probe then shows the selected items and counts the mods."""
+    wait behind it with the player's selected items (a ping after them is answered first, its probe still
+    without them), so the client targets the station (and says so) only once the player has closed the box;
+    the probe then shows the selected items and counts the mods."""
     station_setup(conn, args)
     skipped = (CS_SOBPOSITION,)
     conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
@@ -1024,6 +1055,7 @@ def scenario_mods_store(conn, args):
     conn.send_packet(SC_MODSYSTEMSTATE, mod_table_payload([(1, "Keen"), (2, "Light"), (-4, "Odd")]))
     conn.send_packet(SC_SELECTITEMS, struct.pack("<iiiii", 500, 3, 902, 900, 902))
     conn.send_packet(SC_UPDATETARGET, struct.pack("<i", 600))
+    expect_held_back(conn, "held", "the target", skipped)
     expect_target(conn, 600, skipped)
     probe_step(conn, "mods", skipped)
     conn.expect_skipping(CS_LOGOUT, skipped)
@@ -1048,6 +1080,8 @@ def scenario_tutorial(conn, args):
     send_world(conn, [ship_state(500, 0, 0, "Mine"), wormhole_state(700, 3000, 0, "Rift")], 500)
     probe_step(conn, "world", skipped)
     if args.quiet_seconds > 0:
+        # The hint's wait is a span of the client's clock, which runs with the wall clock; nothing shows
+        # before the span ends that the hint will not come, so the server lets it (and a margin) pass.
         time.sleep(args.quiet_seconds)
         probe_step(conn, "no-target", skipped)
     else:
@@ -1092,19 +1126,29 @@ def main():
     parser.add_argument("--characters", default="", help='the account\'s characters, e.g. "Alpha:11,Beta:12"')
     parser.add_argument("--create", default="", help="with no characters: the name the player creates")
     parser.add_argument("--choose", type=int, default=0, help="the character id the player selects")
-    parser.add_argument("--timeout", type=float, default=20.0, help="seconds before giving up")
+    # Generous: a loaded machine can take most of a minute to set a client up before it connects.
+    parser.add_argument("--timeout", type=float, default=60.0, help="seconds before giving up")
     parser.add_argument("--port", type=int, default=0, help="the port to listen on (default: a free one)")
     parser.add_argument("--skill-stamp", type=int, default=None, help="the skill set stamp the client reports")
     parser.add_argument("--quiet-seconds", type=float, default=0.0,
                         help="tutorial: seconds in which the client must target nothing")
+    parser.add_argument("--listen-on-signal", action="store_true",
+                        help="hold the port, refusing connections, until SIGUSR1 comes")
     args = parser.parse_args()
 
+    if args.listen_on_signal:
+        signal.pthread_sigmask(signal.SIG_BLOCK, [signal.SIGUSR1])
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", args.port))
+    if args.listen_on_signal:
+        # Bound but not listening: the port is this server's, and a connection to it is refused.
+        say("port %d" % listener.getsockname()[1])
+        signal.sigwait([signal.SIGUSR1])
     listener.listen(1)
     listener.settimeout(args.timeout)
-    say("port %d" % listener.getsockname()[1])
+    if not args.listen_on_signal:
+        say("port %d" % listener.getsockname()[1])
     args.listener = listener
     try:
         sock, _ = listener.accept()

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,6 +63,8 @@ public:
     TestServerProcess& operator=(const TestServerProcess&) = delete;
 
     int Port() const { return port_; }
+    // Sends the server a signal (SIGUSR1 opens a port held with --listen-on-signal).
+    void Signal(int number) const { kill(pid_, number); }
 
     // The next line the server prints (without its end), or "" when it ended.
     std::string ReadLine()

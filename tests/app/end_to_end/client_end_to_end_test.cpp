@@ -8,6 +8,7 @@
 #include "support/test_server_process.h"
 #include "support/settings_on_disk.h"
 #include "support/tga_image.h"
+#include "support/wait_until.h"
 #include "support/x11_window_name.h"
 
 #include <X11/Xatom.h>
@@ -77,15 +78,15 @@ public:
             name_ = ":" + number;
         // A new server on a loaded machine may still refuse its first connections; the client's own retry
         // is short, so wait here until the display answers.
-        for (int attempt = 0; !name_.empty() && attempt < 100; ++attempt)
-        {
-            if (Display* display = XOpenDisplay(name_.c_str()))
+        WaitUntil(
+            [this]
             {
-                XCloseDisplay(display);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+                Display* display = name_.empty() ? nullptr : XOpenDisplay(name_.c_str());
+                if (display != nullptr)
+                    XCloseDisplay(display);
+                return name_.empty() || display != nullptr;
+            },
+            std::chrono::seconds(20), std::chrono::milliseconds(20));
     }
     ~PrivateDisplay() { Stop(); }
     PrivateDisplay(const PrivateDisplay&) = delete;
@@ -193,9 +194,8 @@ void WaitForTheClientWindow()
     Display* display = XOpenDisplay(nullptr);
     if (display != nullptr)
     {
-        for (int tries = 0; tries < 300 && FindWindowNamed(display, DefaultRootWindow(display), "Quorvane") == 0;
-             ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        WaitUntil([display] { return FindWindowNamed(display, DefaultRootWindow(display), "Quorvane") != 0; },
+                  std::chrono::seconds(30), std::chrono::milliseconds(20));
         XCloseDisplay(display);
     }
 }
@@ -212,11 +212,11 @@ Keyboard AtTheLoginDialog(const TempFolder& home)
     WaitForTheClientWindow();
     // The window comes with the loading screen; the dialog once the set-up is done (on a loaded machine the
     // shaders' compilation alone can take seconds), and its first frames after that.
-    const std::string log = ClientLog(home);
-    for (int tries = 0; tries < 600 && ReadFile(log).find("The game is set up") == std::string::npos; ++tries)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    return Keyboard();
+    EXPECT_TRUE(WaitForLog(home, "The game is set up")) << "the client was not set up within a minute";
+    Keyboard keyboard;
+    if (keyboard.Ready())
+        keyboard.WaitForFrames(2);
+    return keyboard;
 }
 
 // A client started without the test hook's connection: its settings name the server at `port` (the file's
@@ -271,22 +271,24 @@ std::vector<uint8_t> WindowPixels(int left, int top, int width, int height);
 // mouse) for it, asked again until it finds the window.
 void AtTheStartupScreen(std::optional<Keyboard>& keyboard)
 {
-    for (int tries = 0; tries < 300; ++tries)
-    {
-        keyboard.emplace();
-        if (keyboard->Ready())
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    WaitUntil(
+        [&]
+        {
+            keyboard.emplace();
+            return keyboard->Ready();
+        },
+        std::chrono::seconds(30), std::chrono::milliseconds(20));
     // Drawn: the dialog's title bar is no longer black.
-    for (int tries = 0; tries < 300; ++tries)
-    {
-        const std::vector<uint8_t> title = WindowPixels(kStartupLeft, kStartupTop, kStartupWidth, 4);
-        if (std::any_of(title.begin(), title.end(), [](uint8_t v) { return v > 0; }))
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(WaitUntil(
+        []
+        {
+            const std::vector<uint8_t> title = WindowPixels(kStartupLeft, kStartupTop, kStartupWidth, 4);
+            return std::any_of(title.begin(), title.end(), [](uint8_t v) { return v > 0; });
+        },
+        std::chrono::seconds(30), std::chrono::milliseconds(20)))
+        << "the start-up options screen was not drawn within half a minute";
+    if (keyboard->Ready())
+        keyboard->WaitForFrames(2);
 }
 
 // As a new player: with untick, the start-up box is unticked; then Start.
@@ -381,7 +383,7 @@ void ExpectWindowMatchesReference(int left, int top, int width, int height, cons
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (differing > width * height / 200 && std::chrono::steady_clock::now() < deadline)
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         rgb = WindowPixels(left, top, width, height);
         if (rgb.size() == size)
             differing = DifferingPixels(rgb, reference, width, height, masked);
@@ -394,6 +396,9 @@ void ExpectWindowMatchesReference(int left, int top, int width, int height, cons
     }
 }
 
+// Frames after the world's arrival until the ship sees its objects.
+constexpr int kFramesToSeeTheWorld = 2;
+
 void TypeLoginAndConnect(Keyboard& keyboard, const std::string& login, const std::string& password)
 {
     keyboard.Click(kLoginFieldX, kLoginNameY);
@@ -403,12 +408,15 @@ void TypeLoginAndConnect(Keyboard& keyboard, const std::string& login, const std
     keyboard.Click(kConnectX, kConnectY);
 }
 
-// The world the server sends has arrived, and the ship can see it.
-void WaitForTheWorld(TestServerProcess& server)
+// The world the server sends has arrived, and the ship can see it: a keyboard for the client's window.
+Keyboard InTheWorld(TestServerProcess& server)
 {
     ExpectLines(server, {"asked-for-globals", "world-taken"});
-    // The objects become visible to the ship once the game clock has run past their first sighting.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    Keyboard keyboard;
+    // The objects become visible to the ship in the frames after their arrival.
+    if (keyboard.Ready())
+        keyboard.WaitForFrames(kFramesToSeeTheWorld);
+    return keyboard;
 }
 
 } // namespace
@@ -520,8 +528,7 @@ TEST(ClientEndToEnd, TargetingKeysInAWorldFromTheServer)
     ASSERT_GT(server.Port(), 0);
     ClientProcess client(home, server.Port());
     ASSERT_TRUE(client.Started());
-    WaitForTheWorld(server);
-    Keyboard keyboard;
+    Keyboard keyboard = InTheWorld(server);
     ASSERT_TRUE(keyboard.Ready());
     keyboard.Stroke(XK_z);
     ASSERT_EQ(server.ReadLine(), "targeted 600");
@@ -618,8 +625,8 @@ TEST(ClientEndToEnd, PromptsFromTheServerAreAnsweredCancelledAndClosed)
     keyboard.Type("x");
     keyboard.Stroke(XK_Escape);
     ExpectLines(server, {"cancelled", "box-up"});
-    EXPECT_EQ(server.ReadLineWithin(std::chrono::milliseconds(1500)), std::nullopt)
-        << "the target came through while the box was up";
+    // The server moves the target and pings: the pong comes first while the box holds the target back.
+    ASSERT_EQ(server.ReadLine(), "target-held") << "the target came through while the box was up";
     keyboard.Stroke(XK_Return);
     ExpectLines(server, {"box-closed", "pinged"});
     CloseAndExpectBothPassed(server, client);
@@ -671,8 +678,8 @@ TEST(ClientEndToEnd, ADemandedUpdateStartsTheUpdaterBesideTheClientAndTheClientE
     ExpectLines(server, {"asked-for-globals", "update-demanded", "passed"});
     EXPECT_EQ(server.Wait(), 0);
     EXPECT_EQ(process.Wait(), 0);
-    for (int tries = 0; tries < 200 && !fs::exists(record); ++tries)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(record); }, std::chrono::seconds(10)))
+        << "the updater did not run";
     const std::string folder = fs::canonical(install).string();
     EXPECT_EQ(ReadFile(record), folder + "/refitter.exe\n-autostart\n" + folder + "\n");
     EXPECT_NE(ReadFile(ClientLog(home)).find("Quorvane ended"), std::string::npos);
@@ -712,7 +719,7 @@ TEST(ClientEndToEnd, TheLoginScreenLeadsThroughTheCharacterChoiceIntoTheGame)
     auto& [settings, client, keyboard] = atTheDialog;
     TypeLoginAndConnect(keyboard, "pilot", "pw");
     ExpectLines(server, {"asked-for-globals", "logged-on", "listed 2"});
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    keyboard.WaitForFrames(2);
     keyboard.Click(kCharacterButtonX, CharacterButtonY(2));
     ExpectLines(server, {"selected 12", "hello-answered", "ponged"});
     CloseAndExpectBothPassed(server, client);
@@ -734,12 +741,12 @@ TEST(ClientEndToEnd, AnAccountWithoutCharactersCreatesOneAndEntersWithIt)
     auto& [settings, client, keyboard] = atTheDialog;
     TypeLoginAndConnect(keyboard, "pilot", "pw");
     ExpectLines(server, {"asked-for-globals", "logged-on", "listed 0"});
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    keyboard.WaitForFrames(2);
     keyboard.Click(kNewCharacterNameX, kNewCharacterY);
     keyboard.Type("nova");
     keyboard.Click(kCreateCharacterX, kNewCharacterY);
     ExpectLines(server, {"created nova", "listed 1"});
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    keyboard.WaitForFrames(2);
     keyboard.Click(kCharacterButtonX, CharacterButtonY(1));
     ExpectLines(server, {"selected 21", "hello-answered", "ponged"});
     CloseAndExpectBothPassed(server, client);
@@ -751,19 +758,20 @@ TEST(ClientEndToEnd, AnAccountWithoutCharactersCreatesOneAndEntersWithIt)
 TEST(ClientEndToEnd, WithoutAServerTheLoginScreenRetriesUntilItLogsIn)
 {
     TempFolder home;
-    const int port = FreeLoopbackPort();
-    ASSERT_GT(port, 0);
-    ClientAtTheLoginDialog atTheDialog(home, port);
+    // The server holds its port from the start, refusing connections until it is told to listen.
+    TestServerProcess server("logon", {"--login", "pilot", "--password", "pw", "--listen-on-signal"});
+    ASSERT_GT(server.Port(), 0);
+    ClientAtTheLoginDialog atTheDialog(home, server.Port());
     ASSERT_TRUE(atTheDialog.Ready());
     auto& [settings, client, keyboard] = atTheDialog;
     TypeLoginAndConnect(keyboard, "pilot", "pw");
     // The first failure only reaches the log; the second Connect's failure starts the retries: after 500 ms,
-    // then 1000 ms more, so at least one retry has failed too by the time the server is up.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // then 1000 ms more. The server comes up once a retry has failed too.
+    ASSERT_TRUE(WaitForLog(home, "Connection failed.")) << ReadFile(ClientLog(home));
     keyboard.Click(kConnectX, kConnectY);
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    TestServerProcess server("logon", {"--login", "pilot", "--password", "pw", "--port", std::to_string(port)});
-    ASSERT_EQ(server.Port(), port);
+    ASSERT_TRUE(WaitForLog(home, "Attempting reconnection")) << ReadFile(ClientLog(home));
+    ASSERT_TRUE(WaitForLog(home, "Connection failed.", 3)) << ReadFile(ClientLog(home));
+    server.Signal(SIGUSR1);
     ExpectLines(server, {"asked-for-globals", "logged-on", "ponged"});
     CloseAndExpectBothPassed(server, client);
     const std::string log = ReadFile(ClientLog(home));
@@ -787,10 +795,8 @@ TEST(ClientEndToEnd, ARefusedLogonShowsTheServersReasonOnTheLoginScreen)
     auto& [settings, client, keyboard] = atTheDialog;
     TypeLoginAndConnect(keyboard, "pilot", "wrong");
     ExpectLines(server, {"asked-for-globals", "logged-on", "refused"});
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(WaitForLog(home, "Unknown account or wrong password.")) << "the reason did not reach the player";
     CloseAndExpectBothPassed(server, client);
-    EXPECT_NE(ReadFile(ClientLog(home)).find("Unknown account or wrong password."),
-              std::string::npos);
 }
 
 // The messages of a stay in the game. The server's skill set comes first, and the hello is answered with its
@@ -814,8 +820,8 @@ TEST(ClientEndToEnd, ALoggedInPlayerGetsTheServersSkillsNoticesHotkeysPagesDeath
                          {"ALSOFT_DRIVERS=null", "PATH=" + bin + ":" + (path != nullptr ? path : "/usr/bin:/bin")});
     ASSERT_TRUE(client.Started());
     ExpectLines(server, {"asked-for-globals", "hello-answered", "hotkey", "pages", "dead", "alert-up"});
-    EXPECT_EQ(server.ReadLineWithin(std::chrono::milliseconds(1500)), std::nullopt)
-        << "the disconnect came through while the box was up";
+    // A ping after the disconnect is answered first while the box holds the disconnect back.
+    ASSERT_EQ(server.ReadLine(), "disconnect-held") << "the disconnect came through while the box was up";
     Keyboard keyboard;
     ASSERT_TRUE(keyboard.Ready());
     keyboard.Stroke(XK_Return);
@@ -824,8 +830,8 @@ TEST(ClientEndToEnd, ALoggedInPlayerGetsTheServersSkillsNoticesHotkeysPagesDeath
     ASSERT_TRUE(CloseClientWindow());
     EXPECT_EQ(client.Wait(), 0);
     const std::vector<std::string> probes = ProbeLines(home);
-    // After the hotkey, the pages, the death and the ping under the alert.
-    ASSERT_EQ(probes.size(), 4u);
+    // After the hotkey, the pages, the death and the two pings under the alert.
+    ASSERT_EQ(probes.size(), 5u);
     EXPECT_EQ(probes[0], "probe ship=500 docked=0 galaxy=0 objects=500:SOB_SPACESHIP:0,0 detached= hotkeys=2:900");
     EXPECT_EQ(probes[2].substr(0, probes[2].find(" hotkeys")), "probe ship=0 docked=0 galaxy=0 objects= detached=");
     EXPECT_EQ(ReadFile(opened), "https://news.example.test/today\n");
@@ -845,8 +851,7 @@ TEST(ClientEndToEnd, TheAutopilotKeyFliesToTheTargetedStationThenDockAndJumpKeys
     ASSERT_GT(server.Port(), 0);
     ClientProcess client(home, server.Port());
     ASSERT_TRUE(client.Started());
-    WaitForTheWorld(server);
-    Keyboard keyboard;
+    Keyboard keyboard = InTheWorld(server);
     ASSERT_TRUE(keyboard.Ready());
     keyboard.Stroke(XK_z);
     ASSERT_EQ(server.ReadLine(), "targeted 600");
@@ -977,7 +982,11 @@ TEST(ClientEndToEnd, WithTheWaveWriterTheClientRunsAndLeavesACompleteWaveFile)
         ClientProcess client(home, server.Port(), QV_DATA_DIR, "",
                              {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + home.File("alsoft.conf")});
         ASSERT_EQ(server.ReadLine(), "asked-for-globals");
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        // Half a second of sound written (the file grows as the writer mixes; its sizes come at the end).
+        std::error_code unknown;
+        EXPECT_TRUE(WaitUntil([&] { return std::filesystem::file_size(home.File("out.wav"), unknown) > 44100u * 2 + 44; },
+                              std::chrono::seconds(30), std::chrono::milliseconds(20)))
+            << "the wave writer wrote less than half a second";
         ASSERT_TRUE(CloseClientWindow());
         EXPECT_EQ(server.ReadLine(), "passed");
         EXPECT_EQ(client.Wait(), 0);
@@ -1052,8 +1061,9 @@ TEST(ClientEndToEnd, PostPatchRegenConvertsOnlyStaleTexturesAndTheNextStartWrite
         TestServerProcess server("silent");
         ClientProcess client(home, server.Port(), data);
         ASSERT_EQ(server.ReadLine(), "asked-for-globals");
-        for (int i = 0; i < 300 && !fs::exists(cache + "md5.db"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(WaitUntil([&] { return fs::exists(cache + "md5.db"); }, std::chrono::seconds(30),
+                              std::chrono::milliseconds(20)))
+            << "no content database";
         client.Signal(SIGTERM);
         EXPECT_EQ(server.ReadLine(), "passed");
         EXPECT_EQ(client.Wait(), 0);
@@ -1149,14 +1159,21 @@ TEST(ClientEndToEnd, TheGameOptionsWindowShowsTheServersFlagsSendsDefaultsAndSur
     ASSERT_TRUE(atTheDialog.Ready());
     auto& [settings, client, keyboard] = atTheDialog;
     TypeLoginAndConnect(keyboard, "pilot", "pw");
+    // The server's ping after its options is answered: the client holds them.
     ExpectLines(server, {"asked-for-globals", "logged-on", "options-sent"});
-    std::this_thread::sleep_for(std::chrono::seconds(1));
     keyboard.Click(kOptionsButtonX, kOptionsButtonY);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
 
-    // The pop-up column: damage (row 0), critical hits (row 1), scooping (row 2).
+    // The pop-up column: damage (row 0), critical hits (row 1), scooping (row 2); the window is drawn once the
+    // critical-hit box shows.
+    std::vector<unsigned long> crit;
+    WaitUntil(
+        [&]
+        {
+            crit = WindowPixels(kPopupBoxX, PopupRowY(1), 20);
+            return WhitePixels(crit) > 5u;
+        },
+        std::chrono::seconds(10), std::chrono::milliseconds(20));
     const std::vector<unsigned long> damage = WindowPixels(kPopupBoxX, PopupRowY(0), 20);
-    const std::vector<unsigned long> crit = WindowPixels(kPopupBoxX, PopupRowY(1), 20);
     const std::vector<unsigned long> scoop = WindowPixels(kPopupBoxX, PopupRowY(2), 20);
     ASSERT_EQ(crit.size(), 400u);
     EXPECT_GT(WhitePixels(crit), 5u) << "the critical-hit box carries a check mark";
@@ -1172,12 +1189,13 @@ TEST(ClientEndToEnd, TheGameOptionsWindowShowsTheServersFlagsSendsDefaultsAndSur
     const size_t appliedBefore = CountOf(ReadFile(log), "Game options applied");
     keyboard.Click(kOptionsSaveX, kOptionsButtonsY);
     ExpectLines(server, {"saved-options-received"});
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_NE(ReadFile(log).find("The game options could not be saved"), std::string::npos);
+    EXPECT_TRUE(WaitForLog(home, "The game options could not be saved"));
+    // Applied at once, the options would be in the frame that put up the box; two frames later they are not.
+    keyboard.WaitForFrames(2);
     EXPECT_EQ(CountOf(ReadFile(log), "Game options applied"), appliedBefore)
         << "the box waits for the player";
     keyboard.Stroke(XK_Return);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(WaitForLog(home, "Game options applied", appliedBefore + 1));
     EXPECT_EQ(CountOf(ReadFile(log), "Game options applied"), appliedBefore + 1);
     CloseAndExpectBothPassed(server, client);
 }
@@ -1196,10 +1214,8 @@ TEST(ClientEndToEnd, AKeyReboundInTheKeyBindingWindowIsSavedAndDispatchesItsActi
         ASSERT_TRUE(keyboard.Ready());
         keyboard.Click(kOptionsButtonX, kOptionsButtonY);
         keyboard.Click(kKeyBindingsButtonX, kKeyBindingsButtonY);
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        keyboard.Click(kActionColumnX, kDockRowY);
-        keyboard.Stroke(XK_q);
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        keyboard.ClickIntoCapture(kActionColumnX, kDockRowY);
+        keyboard.StrokeIntoCapture(XK_q);
         keyboard.Click(kApplyX, kApplyY);
         ASSERT_TRUE(CloseClientWindow());
         EXPECT_EQ(client.Wait(), 0);
@@ -1213,8 +1229,7 @@ TEST(ClientEndToEnd, AKeyReboundInTheKeyBindingWindowIsSavedAndDispatchesItsActi
     ASSERT_GT(server.Port(), 0);
     ClientProcess client(home, server.Port());
     ASSERT_TRUE(client.Started());
-    WaitForTheWorld(server);
-    Keyboard keyboard;
+    Keyboard keyboard = InTheWorld(server);
     ASSERT_TRUE(keyboard.Ready());
     keyboard.Stroke(XK_q);
     ASSERT_EQ(server.ReadLine(), "dock-asked");
@@ -1234,11 +1249,11 @@ TEST(ClientEndToEnd, AClickAtTheCentreTargetsTheShipOverlappingThePlayersOwn)
     auto& [settings, client, keyboard] = atTheDialog;
     TypeLoginAndConnect(keyboard, "pilot", "pw");
     ExpectLines(server, {"asked-for-globals", "logged-on", "listed 1"});
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    keyboard.WaitForFrames(2);
     keyboard.Click(kCharacterButtonX, CharacterButtonY(1));
     ExpectLines(server, {"selected 11", "hello-answered", "world-taken", "world-shown"});
-    // The other ship becomes visible to the player's once the game clock has run past its first sighting.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The other ship becomes visible to the player's in the frames after its arrival.
+    keyboard.WaitForFrames(kFramesToSeeTheWorld);
     const auto [width, height] = keyboard.WindowSize();
     ASSERT_GT(width, 0);
     keyboard.Click(width / 2, height / 2);

@@ -9,9 +9,11 @@
 #include "support/spawn_arguments.h"
 #include "support/temp_folder.h"
 #include "support/test_server_process.h"
+#include "support/wait_until.h"
 #include "support/x11_window_name.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 
 #include <chrono>
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -159,17 +162,24 @@ inline bool CloseClientWindow()
     return window != 0;
 }
 
-// Key strokes in the client's window as the keyboard makes them, each held for a few of the client's
-// frames (its key actions read what is held once a frame); modifiers go down first and up last. Clicks of
-// the left mouse button at a point of the window likewise.
+// Key strokes in the client's window as the keyboard makes them, each held until the client has run a whole
+// frame with it (its key actions read what is held once a frame); modifiers go down first and up last. Clicks
+// of the left mouse button at a point of the window likewise. After each press and release the keyboard waits
+// for the client's next two frames: the first may have read its events before the press came, the second
+// began after it, so the client has taken the press by then.
 class Keyboard
 {
 public:
     Keyboard() : display_(XOpenDisplay(nullptr))
     {
-        if (display_ != nullptr)
-            window_ = FindWindowNamed(display_, DefaultRootWindow(display_), "Quorvane");
+        if (display_ == nullptr)
+            return;
+        window_ = FindWindowNamed(display_, DefaultRootWindow(display_), "Quorvane");
+        int error = 0;
+        if (window_ != 0 && XDamageQueryExtension(display_, &damageEvent_, &error))
+            damage_ = XDamageCreate(display_, window_, XDamageReportRawRectangles);
     }
+    // Closing the connection frees the damage record (which goes with the window if that went first).
     ~Keyboard()
     {
         if (display_ != nullptr)
@@ -177,8 +187,13 @@ public:
     }
     Keyboard(const Keyboard&) = delete;
     Keyboard& operator=(const Keyboard&) = delete;
+    Keyboard(Keyboard&& other) noexcept
+        : display_(std::exchange(other.display_, nullptr)), window_(other.window_), time_(other.time_),
+          damage_(std::exchange(other.damage_, 0)), damageEvent_(other.damageEvent_)
+    {
+    }
 
-    bool Ready() const { return window_ != 0; }
+    bool Ready() const { return window_ != 0 && damage_ != 0; }
     // The window's inner size in pixels.
     std::pair<int, int> WindowSize() const
     {
@@ -187,6 +202,46 @@ public:
             return {0, 0};
         return {attributes.width, attributes.height};
     }
+
+    // Waits for the client to present so many frames after everything sent so far has reached the X server.
+    // A frame fills the whole window; of the rectangles the server reports for it, the one that reaches the
+    // window's last row counts it once, however the picture was cut up on its way.
+    void WaitForFrames(int count)
+    {
+        XSync(display_, False);
+        const int height = WindowSize().second;
+        while (XPending(display_) > 0)
+        {
+            XEvent stale;
+            XNextEvent(display_, &stale);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (int seen = 0; seen < count;)
+        {
+            if (XPending(display_) == 0)
+            {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now());
+                pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+                if (left.count() <= 0 || poll(&connection, 1, static_cast<int>(left.count())) <= 0)
+                {
+                    ADD_FAILURE() << "the client presented " << seen << " of " << count
+                                  << " frames within 30 s";
+                    return;
+                }
+                if (XPending(display_) == 0)
+                    continue;
+            }
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type != damageEvent_ + XDamageNotify)
+                continue;
+            const XRectangle& area = reinterpret_cast<const XDamageNotifyEvent&>(event).area;
+            if (area.y + area.height >= height)
+                ++seen;
+        }
+    }
+
     void Stroke(KeySym key, bool shift = false)
     {
         if (shift)
@@ -207,26 +262,53 @@ public:
     {
         for (const int type : {ButtonPress, ButtonRelease})
         {
-            XEvent event{};
-            event.xbutton.type = type;
-            event.xbutton.display = display_;
-            event.xbutton.window = window_;
-            event.xbutton.root = DefaultRootWindow(display_);
-            event.xbutton.time = ++time_;
-            event.xbutton.x = x;
-            event.xbutton.y = y;
-            event.xbutton.same_screen = True;
-            event.xbutton.button = Button1;
-            event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
-            XSendEvent(display_, window_, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
-                       &event);
-            XFlush(display_);
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            SendButton(x, y, type);
+            WaitForFrames(2);
         }
     }
 
+    // A click whose handling runs a loop of its own that draws no frame (the key-binding window's capture):
+    // nothing follows it to wait for, and the events sent after it reach that loop in order.
+    void ClickIntoCapture(int x, int y)
+    {
+        SendButton(x, y, ButtonPress);
+        SendButton(x, y, ButtonRelease);
+        XFlush(display_);
+    }
+    // A key pressed into such a loop. The loop only reads the keyboard and draws nothing, so nothing shows
+    // when it has read the press: the key is held for a fixed 400 ms there, the one fixed wait of these tests.
+    // Frames follow once the loop has ended with the release.
+    void StrokeIntoCapture(KeySym key)
+    {
+        SendKey(key, KeyPress, 0);
+        XFlush(display_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        Send(key, KeyRelease, 0);
+    }
+
 private:
+    void SendButton(int x, int y, int type)
+    {
+        XEvent event{};
+        event.xbutton.type = type;
+        event.xbutton.display = display_;
+        event.xbutton.window = window_;
+        event.xbutton.root = DefaultRootWindow(display_);
+        event.xbutton.time = ++time_;
+        event.xbutton.x = x;
+        event.xbutton.y = y;
+        event.xbutton.same_screen = True;
+        event.xbutton.button = Button1;
+        event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        XSendEvent(display_, window_, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+    }
+
     void Send(KeySym key, int type, unsigned int state)
+    {
+        SendKey(key, type, state);
+        WaitForFrames(2);
+    }
+    void SendKey(KeySym key, int type, unsigned int state)
     {
         XEvent event{};
         event.xkey.type = type;
@@ -239,13 +321,13 @@ private:
         event.xkey.state = state;
         event.xkey.keycode = XKeysymToKeycode(display_, key);
         XSendEvent(display_, window_, False, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
-        XFlush(display_);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
     }
 
     Display* display_;
     Window window_ = 0;
     Time time_ = 1000;
+    Damage damage_ = 0;
+    int damageEvent_ = 0;
 };
 
 inline void ExpectLines(TestServerProcess& server, const std::vector<std::string>& lines)
@@ -264,6 +346,24 @@ inline std::vector<std::string> LogLinesStartingWith(const TempFolder& home, con
         if (const size_t at = line.find(marker); at != std::string::npos)
             lines.push_back(line.substr(at + 2));
     return lines;
+}
+
+// How often the text occurs in the client's log.
+inline size_t LogCount(const TempFolder& home, const std::string& text)
+{
+    const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
+    size_t count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++count;
+    return count;
+}
+
+// Waits (up to a minute: a loaded machine can take that long to set the client up) until the client's log
+// holds the text at least so many times; false when it did not.
+inline bool WaitForLog(const TempFolder& home, const std::string& text, size_t times = 1)
+{
+    return WaitUntil([&] { return LogCount(home, text) >= times; }, std::chrono::minutes(1),
+                     std::chrono::milliseconds(20));
 }
 
 // The probe lines of the client's log, each from "probe" on, in order.

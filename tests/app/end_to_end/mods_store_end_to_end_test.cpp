@@ -7,13 +7,12 @@
 
 #include "app/end_to_end/client_process.h"
 
-#include <chrono>
-#include <optional>
 #include <string>
 #include <vector>
 
 // A successful space-point purchase puts up the "Purchase Success" box: under it the client answers pings
-// (the probe shows the box) while the mod table, the selected items and a target from the server wait; Return
+// (the probes show the box and nothing of what waits) while the mod table, the selected items and a target
+// from the server wait; Return
 // closes it, the waiting messages come through (the station is targeted, the server checks it) and the probe
 // shows the selected items and counts the mods.
 TEST(ClientEndToEnd, APurchaseBoxHoldsTheModTableUntilThePlayerClosesIt)
@@ -24,8 +23,9 @@ TEST(ClientEndToEnd, APurchaseBoxHoldsTheModTableUntilThePlayerClosesIt)
     ClientProcess client(home, server.Port());
     ASSERT_TRUE(client.Started());
     ExpectLines(server, {"asked-for-globals", "objects", "control", "box-up"});
-    EXPECT_EQ(server.ReadLineWithin(std::chrono::milliseconds(1500)), std::nullopt)
-        << "the target came through while the box was up";
+    // The mod table, the selected items and the target, then a ping: the pong comes first while the box holds
+    // the rest back.
+    ASSERT_EQ(server.ReadLine(), "held") << "the target came through while the box was up";
     Keyboard keyboard;
     ASSERT_TRUE(keyboard.Ready());
     keyboard.Stroke(XK_Return);
@@ -35,6 +35,7 @@ TEST(ClientEndToEnd, APurchaseBoxHoldsTheModTableUntilThePlayerClosesIt)
     EXPECT_EQ(ProbeLines(home), (std::vector<std::string>{
                                     "probe ship=0 docked=0" + objects,
                                     "probe ship=500 docked=0" + objects,
+                                    "probe ship=500 docked=0" + objects + " box=Purchase Success",
                                     "probe ship=500 docked=0" + objects + " box=Purchase Success",
                                     "probe ship=500 docked=0" + objects + " selected=900,902 mods=3",
                                 }));

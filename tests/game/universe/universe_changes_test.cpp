@@ -3,20 +3,19 @@
 #include "universe_fixture.h"
 
 #include "support/scoped_task_manager.h"
+#include "support/thread_state.h"
+#include "support/wait_until.h"
 #include "support/worker_reading.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
 
 namespace
 {
-
-using namespace std::chrono_literals;
 
 // Appends a letter to galaxy 1's name: the order of application shows in the name.
 void PostLetter(char letter)
@@ -31,9 +30,7 @@ void PostLetter(char letter)
 
 bool WaitUntilApplied()
 {
-    for (int i = 0; i < 2000 && PendingUniverseChanges() != 0; ++i)
-        std::this_thread::sleep_for(1ms);
-    return PendingUniverseChanges() == 0;
+    return WaitUntil([] { return PendingUniverseChanges() == 0; });
 }
 
 class UniverseChangesTest : public UniverseTest
@@ -110,12 +107,13 @@ TEST_F(UniverseChangesTest, AfterAThousandBusyTriesTheChangeWaitsForTheLock)
         for (int turn = 1; turn < kUniverseChangeTries; ++turn)
             pool.Update();
         EXPECT_EQ(PendingUniverseChanges(), 1u);
+        // Released once the main thread waits for the lock.
+        const pid_t mainThread = CurrentThreadId();
         releaser = std::thread(
             [&]
             {
-                while (!waiting.load())
-                    std::this_thread::sleep_for(1ms);
-                std::this_thread::sleep_for(20ms);
+                WaitUntil([&] { return waiting.load(); });
+                WaitUntilThreadSleeps(mainThread);
                 reader->Release();
             });
         waiting = true;
@@ -131,10 +129,12 @@ TEST_F(UniverseChangesTest, WithoutAPoolTheChangeWaitsForTheReader)
     std::atomic<bool> released{false};
     {
         WorkerReading reader;
+        // Released once the main thread waits for the reader.
+        const pid_t mainThread = CurrentThreadId();
         std::thread releaser(
             [&]
             {
-                std::this_thread::sleep_for(20ms);
+                WaitUntilThreadSleeps(mainThread);
                 released = true;
                 reader.Release();
             });

@@ -3,12 +3,13 @@
 #include "universe_fixture.h"
 
 #include "support/log_capture.h"
+#include "support/thread_state.h"
+#include "support/wait_until.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -153,18 +154,21 @@ TEST_F(UniverseInfoTest, NestedReadHoldsDoNotWaitBehindAWaitingWriter)
     AddGalaxy(1, {2});
     AddGalaxy(2, {1});
     std::atomic<bool> writerDone{false};
+    std::atomic<pid_t> writerThread{0};
     std::thread writer;
     {
         ReadLockedGalaxies outer;
         writer = std::thread(
             [&]
             {
+                writerThread = CurrentThreadId();
                 WriteLockedGalaxies held;
                 held.get()[3].id = 3;
                 writerDone = true;
             });
-        // Give the writer time to queue up behind the outer hold.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // The writer queues up behind the outer hold: it sleeps.
+        EXPECT_TRUE(WaitUntil([&] { return writerThread.load() != 0; }));
+        EXPECT_TRUE(WaitUntilThreadSleeps(writerThread.load()));
         EXPECT_EQ(GetGalaxy(2).id, 2);
         EXPECT_EQ(FindGalaxyByName("g1")->id, 1);
         EXPECT_FALSE(writerDone.load());
