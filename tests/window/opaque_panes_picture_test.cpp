@@ -1,0 +1,105 @@
+// The client's skin (the image skin over the product skin, as the client sets them up): windows, message
+// boxes and the open drop-down list hide what lies behind them, so that drawn over a white and over a
+// black screen their faces are the same.
+#include "app/irrlicht_manager.h"
+#include "gui/skin/qvgui_image_skin.h"
+#include "gui/widgets/lists/qvgui_combo_box.h"
+#include "gui/widgets/lists/qvgui_list_box.h"
+#include "gui/widgets/qvgui_window.h"
+
+#include "widget_picture.h"
+
+#include <gtest/gtest.h>
+
+
+namespace
+{
+
+constexpr irr::u32 kWidth = 560;
+constexpr irr::u32 kHeight = 300;
+
+struct ClientSkinGui
+{
+    explicit ClientSkinGui(irr::IrrlichtDevice* device) : gui(device)
+    {
+        UseBuiltInIcons(gui, device);
+        irr::video::IVideoDriver* driver = device->getVideoDriver();
+        auto* productSkin = dynamic_cast<qvgui::QVGUIQuorvaneSkin*>(gui.environment->getSkin());
+        EXPECT_NE(productSkin, nullptr);
+        auto* imageSkin = new qvgui::CImageGUISkin(
+            driver, productSkin,
+            qvgui::loadImageSkinConfig(device->getFileSystem(), driver, IrrlichtManager::kSkinConfigPath));
+        gui.environment->setSkin(imageSkin);
+        imageSkin->drop();
+    }
+    PictureGui gui;
+};
+
+Frame DrawOver(irr::video::IVideoDriver* driver, qvgui::QVGUIEnvironment& environment, irr::video::SColor screen)
+{
+    driver->beginScene(true, true, screen);
+    environment.drawAll();
+    Frame frame = ReadBackBuffer(kWidth, kHeight);
+    driver->endScene();
+    return frame;
+}
+
+// Inside the area the frames drawn over a white and over a black screen are the same.
+void ExpectOpaque(irr::video::IVideoDriver* driver, qvgui::QVGUIEnvironment& environment,
+                  const irr::core::recti& area, const char* what)
+{
+    const Frame overWhite = DrawOver(driver, environment, irr::video::SColor(255, 255, 255, 255));
+    const Frame overBlack = DrawOver(driver, environment, irr::video::SColor(255, 0, 0, 0));
+    irr::u32 differing = 0;
+    int worst = 0;
+    for (irr::s32 y = area.UpperLeftCorner.Y; y < area.LowerRightCorner.Y; ++y)
+        for (irr::s32 x = area.UpperLeftCorner.X; x < area.LowerRightCorner.X; ++x)
+        {
+            const int distance = ChannelDistance(overWhite.at(x, y), overBlack.at(x, y));
+            worst = std::max(worst, distance);
+            if (distance > 2)
+                ++differing;
+        }
+    EXPECT_EQ(differing, 0u) << what << ": what lies behind shows through (worst channel distance " << worst
+                             << ")";
+}
+
+irr::core::recti Inside(irr::core::recti area, irr::s32 margin)
+{
+    area.UpperLeftCorner += irr::core::position2di(margin, margin);
+    area.LowerRightCorner -= irr::core::position2di(margin, margin);
+    return area;
+}
+
+} // namespace
+
+TEST(OpaquePanesPicture, AWindowAndTheOpenDropDownListBelowItHideWhatLiesBehind)
+{
+    irr::IrrlichtDevice* device = OpenPictureWindow(kWidth, kHeight);
+    ASSERT_NE(device, nullptr);
+    {
+        ClientSkinGui client(device);
+        qvgui::QVGUIEnvironment& environment = *client.gui.environment;
+        qvgui::IQVGUIWindow* window =
+            environment.addCustomWindow(irr::core::recti(20, 20, 300, 140), false, L"Options", qvgui::EQVWF_TITLE_BAR);
+        qvgui::QVGUIComboBox* combo = environment.addCustomComboBox(irr::core::recti(20, 90, 220, 110), window);
+        combo->setText(irr::core::stringw(L"Low|Medium|High|Very High"));
+        irr::SEvent release{};
+        release.EventType = irr::EET_KEY_INPUT_EVENT;
+        release.KeyInput.Key = irr::KEY_RETURN;
+        release.KeyInput.PressedDown = false;
+        combo->OnEvent(release);
+        qvgui::QVGUIListBox* list = combo->getListBox();
+        ASSERT_NE(list, nullptr);
+        const irr::core::recti listArea = list->getAbsolutePosition();
+        ASSERT_GT(listArea.LowerRightCorner.Y, window->getAbsolutePosition().LowerRightCorner.Y + 20)
+            << "the list should reach out of the window";
+
+        irr::video::IVideoDriver* driver = device->getVideoDriver();
+        ExpectOpaque(driver, environment, Inside(window->getAbsolutePosition(), 3), "the window");
+        irr::core::recti belowWindow = Inside(listArea, 3);
+        belowWindow.UpperLeftCorner.Y = window->getAbsolutePosition().LowerRightCorner.Y + 2;
+        ExpectOpaque(driver, environment, belowWindow, "the open drop-down list");
+    }
+    ClosePictureWindow(device);
+}
