@@ -1,16 +1,22 @@
 // The client's skin (the image skin over the product skin, as the client sets them up): windows, message
 // boxes and the open drop-down list hide what lies behind them, so that drawn over a white and over a
-// black screen their faces are the same.
+// black screen their faces are the same; and a message box asked for without window flags still shows
+// its caption, against its stored picture.
 #include "app/irrlicht_manager.h"
+#include "app/modal_boxes.h"
 #include "gui/skin/qvgui_image_skin.h"
 #include "gui/widgets/lists/qvgui_combo_box.h"
 #include "gui/widgets/lists/qvgui_list_box.h"
+#include "gui/widgets/qvgui_button.h"
+#include "gui/widgets/qvgui_message_box.h"
 #include "gui/widgets/qvgui_window.h"
+#include "services/message_box.h"
 
 #include "widget_picture.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 
 namespace
 {
@@ -71,6 +77,16 @@ irr::core::recti Inside(irr::core::recti area, irr::s32 margin)
     return area;
 }
 
+template <typename T> T* FindElement(irr::gui::IGUIElement* element)
+{
+    if (auto* found = dynamic_cast<T*>(element))
+        return found;
+    for (irr::u32 i = 0; i < element->getChildren().size(); ++i)
+        if (T* found = FindElement<T>(element->getChildren()[i]))
+            return found;
+    return nullptr;
+}
+
 } // namespace
 
 TEST(OpaquePanesPicture, AWindowAndTheOpenDropDownListBelowItHideWhatLiesBehind)
@@ -100,6 +116,42 @@ TEST(OpaquePanesPicture, AWindowAndTheOpenDropDownListBelowItHideWhatLiesBehind)
         irr::core::recti belowWindow = Inside(listArea, 3);
         belowWindow.UpperLeftCorner.Y = window->getAbsolutePosition().LowerRightCorner.Y + 2;
         ExpectOpaque(driver, environment, belowWindow, "the open drop-down list");
+    }
+    ClosePictureWindow(device);
+}
+
+TEST(OpaquePanesPicture, AMessageBoxWithoutWindowFlagsShowsItsCaptionAndHidesWhatLiesBehind)
+{
+    irr::IrrlichtDevice* device = OpenPictureWindow(kWidth, kHeight);
+    ASSERT_NE(device, nullptr);
+    {
+        ClientSkinGui client(device);
+        qvgui::QVGUIEnvironment& environment = *client.gui.environment;
+        irr::video::IVideoDriver* driver = device->getVideoDriver();
+        ModalBoxes boxes;
+        boxes.Install(environment);
+        std::optional<Frame> picture;
+        SetModalFrameHook(
+            [&]
+            {
+                auto* box = FindElement<qvgui::QVGUIMessageBox>(environment.getRootGUIElement());
+                EXPECT_NE(box, nullptr);
+                if (box == nullptr)
+                    return false;
+                EXPECT_TRUE(box->hasFlag(qvgui::EQVWF_TITLE_BAR));
+                ExpectOpaque(driver, environment, Inside(box->getAbsolutePosition(), 3), "the message box");
+                picture = DrawOver(driver, environment, irr::video::SColor(255, 0, 0, 0));
+                box->getOkButton()->button_clicked.emit();
+                return true;
+            });
+        // As a store purchase's result asks for it: no window flags.
+        const int32_t answer = ShowMessageBox({.text = L"Space Point purchase processed successfully.",
+                                               .caption = L"Purchase Success",
+                                               .buttons = kMessageBoxOk});
+        SetModalFrameHook(nullptr);
+        EXPECT_EQ(answer, kMessageBoxAnsweredOk);
+        ASSERT_TRUE(picture.has_value());
+        ExpectMatchesReference(driver, *picture, "message_box_caption");
     }
     ClosePictureWindow(device);
 }
