@@ -1086,7 +1086,7 @@ constexpr int kKeyBindingsButtonX = 378;
 constexpr int kKeyBindingsButtonY = 433;
 // In the key-binding window: the action column, the row of "DOCK" (the sixth by name) and Apply.
 constexpr int kActionColumnX = 320;
-constexpr int kDockRowY = 272;
+constexpr int kDockRowY = 291;
 constexpr int kApplyX = 352;
 constexpr int kApplyY = 578;
 constexpr int PopupRowY(int row)
