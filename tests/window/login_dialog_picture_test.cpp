@@ -1,5 +1,5 @@
 // The login dialog as the client builds it from the dialog list, filled by the login manager from the
-// default settings, with one log line: against its stored picture.
+// default settings, with one log line: against its stored picture, centred in the window.
 #include "core/process_values.h"
 #include "gui/text/string_table.h"
 #include "gui/text/wide_text.h"
@@ -46,14 +46,26 @@ TEST(LoginDialogPicture, TheDialogFilledFromTheSettingsMatchesTheReference)
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_FALSE(dialogs.GetTopLevelElementForGuiDialog("characterSelectDialog")->isVisible());
-        dialog->setRelativePosition(irr::core::position2di(8, 8));
         manager.LoginChanged(L"pilot");
         manager.EmitText("edit_login_text", L"pilot");
         manager.LogError(L"Welcome.\r\n");
         ExpectMatchesReference(device->getVideoDriver(), gui.draw(device->getVideoDriver(), kWidth, kHeight),
                                "login_dialog");
+        // The login dialog stays centred in a window of any size.
+        irr::gui::IGUIElement* root = gui.environment->getRootGUIElement();
+        for (const irr::core::recti& screen : {irr::core::recti(0, 0, 1600, 1000), irr::core::recti(0, 0, 1024, 768)})
+        {
+            root->setRelativePosition(screen);
+            for (const char* name : {"connectionDialog"})
+            {
+                const irr::core::recti placed = dialogs.GetTopLevelElementForGuiDialog(name)->getAbsolutePosition();
+                EXPECT_NEAR(placed.getCenter().X, screen.getCenter().X, 1) << name << " " << screen.getWidth();
+                EXPECT_NEAR(placed.getCenter().Y, screen.getCenter().Y, 1) << name << " " << screen.getWidth();
+            }
+        }
         strings->drop();
         GameClock = 0;
     }
     ClosePictureWindow(device);
 }
+

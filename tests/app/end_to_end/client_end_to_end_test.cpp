@@ -234,12 +234,13 @@ struct ClientAtTheLoginDialog
     Keyboard keyboard;
 };
 
-// Places in the login dialogs' layouts (data/UI/XML/login.xml and character_select.xml), in the window.
+// Places in the login dialogs' layouts (data/UI/XML/login.xml and character_select.xml), in the window;
+// the login dialog is centred in the 1024 x 768 window.
 constexpr int kLoginFieldX = 450;
-constexpr int kLoginNameY = 251;
-constexpr int kLoginPasswordY = 281;
+constexpr int kLoginNameY = 277;
+constexpr int kLoginPasswordY = 307;
 constexpr int kConnectX = 659;
-constexpr int kConnectY = 253;
+constexpr int kConnectY = 279;
 constexpr int kCharacterButtonX = 516;
 constexpr int CharacterButtonY(int button) { return 185 + (button - 1) * 64; }
 constexpr int kNewCharacterNameX = 466;
@@ -1077,7 +1078,7 @@ namespace
 // Places in the game options window (data/UI/XML/game_options.xml, at its layout's place) and the login
 // dialog's button that opens it, in the window.
 constexpr int kOptionsButtonX = 659;
-constexpr int kOptionsButtonY = 309;
+constexpr int kOptionsButtonY = 335;
 constexpr int kOptionsDefaultsX = 223;
 constexpr int kOptionsSaveX = 553;
 constexpr int kOptionsButtonsY = 610;
