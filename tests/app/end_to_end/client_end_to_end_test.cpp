@@ -235,17 +235,17 @@ struct ClientAtTheLoginDialog
 };
 
 // Places in the login dialogs' layouts (data/UI/XML/login.xml and character_select.xml), in the window;
-// the login dialog is centred in the 1024 x 768 window.
+// both dialogs are centred in the 1024 x 768 window.
 constexpr int kLoginFieldX = 450;
 constexpr int kLoginNameY = 277;
 constexpr int kLoginPasswordY = 307;
 constexpr int kConnectX = 659;
 constexpr int kConnectY = 279;
-constexpr int kCharacterButtonX = 516;
-constexpr int CharacterButtonY(int button) { return 185 + (button - 1) * 64; }
-constexpr int kNewCharacterNameX = 466;
-constexpr int kCreateCharacterX = 610;
-constexpr int kNewCharacterY = 524;
+constexpr int kCharacterButtonX = 512;
+constexpr int CharacterButtonY(int button) { return 101 + (button - 1) * 108; }
+constexpr int kNewCharacterNameX = 462;
+constexpr int kCreateCharacterX = 606;
+constexpr int kNewCharacterY = 637;
 
 // Places in the start-up options screen's layout (data/UI/XML/startup_options.xml), in the window: the
 // dialog, the level list and its first entry, the start-up box, the start button, and the rows that the
