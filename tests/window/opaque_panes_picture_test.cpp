@@ -2,9 +2,7 @@
 // boxes and the open drop-down list hide what lies behind them, so that drawn over a white and over a
 // black screen their faces are the same; and a message box asked for without window flags still shows
 // its caption, against its stored picture.
-#include "app/irrlicht_manager.h"
 #include "app/modal_boxes.h"
-#include "gui/skin/qvgui_image_skin.h"
 #include "gui/widgets/lists/qvgui_combo_box.h"
 #include "gui/widgets/lists/qvgui_list_box.h"
 #include "gui/widgets/qvgui_button.h"
@@ -23,23 +21,6 @@ namespace
 
 constexpr irr::u32 kWidth = 560;
 constexpr irr::u32 kHeight = 300;
-
-struct ClientSkinGui
-{
-    explicit ClientSkinGui(irr::IrrlichtDevice* device) : gui(device)
-    {
-        UseBuiltInIcons(gui, device);
-        irr::video::IVideoDriver* driver = device->getVideoDriver();
-        auto* productSkin = dynamic_cast<qvgui::QVGUIQuorvaneSkin*>(gui.environment->getSkin());
-        EXPECT_NE(productSkin, nullptr);
-        auto* imageSkin = new qvgui::CImageGUISkin(
-            driver, productSkin,
-            qvgui::loadImageSkinConfig(device->getFileSystem(), driver, IrrlichtManager::kSkinConfigPath));
-        gui.environment->setSkin(imageSkin);
-        imageSkin->drop();
-    }
-    PictureGui gui;
-};
 
 Frame DrawOver(irr::video::IVideoDriver* driver, qvgui::QVGUIEnvironment& environment, irr::video::SColor screen)
 {
@@ -94,8 +75,10 @@ TEST(OpaquePanesPicture, AWindowAndTheOpenDropDownListBelowItHideWhatLiesBehind)
     irr::IrrlichtDevice* device = OpenPictureWindow(kWidth, kHeight);
     ASSERT_NE(device, nullptr);
     {
-        ClientSkinGui client(device);
-        qvgui::QVGUIEnvironment& environment = *client.gui.environment;
+        PictureGui gui(device);
+        UseBuiltInIcons(gui, device);
+        UseClientSkin(gui, device);
+        qvgui::QVGUIEnvironment& environment = *gui.environment;
         qvgui::IQVGUIWindow* window =
             environment.addCustomWindow(irr::core::recti(20, 20, 300, 140), false, L"Options", qvgui::EQVWF_TITLE_BAR);
         qvgui::QVGUIComboBox* combo = environment.addCustomComboBox(irr::core::recti(20, 90, 220, 110), window);
@@ -125,8 +108,10 @@ TEST(OpaquePanesPicture, AMessageBoxWithoutWindowFlagsShowsItsCaptionAndHidesWha
     irr::IrrlichtDevice* device = OpenPictureWindow(kWidth, kHeight);
     ASSERT_NE(device, nullptr);
     {
-        ClientSkinGui client(device);
-        qvgui::QVGUIEnvironment& environment = *client.gui.environment;
+        PictureGui gui(device);
+        UseBuiltInIcons(gui, device);
+        UseClientSkin(gui, device);
+        qvgui::QVGUIEnvironment& environment = *gui.environment;
         irr::video::IVideoDriver* driver = device->getVideoDriver();
         ModalBoxes boxes;
         boxes.Install(environment);
