@@ -3,6 +3,7 @@
 // black screen their faces are the same; and a message box asked for without window flags still shows
 // its caption, against its stored picture.
 #include "app/modal_boxes.h"
+#include "core/process_values.h"
 #include "gui/widgets/lists/qvgui_combo_box.h"
 #include "gui/widgets/lists/qvgui_list_box.h"
 #include "gui/widgets/qvgui_button.h"
@@ -129,6 +130,8 @@ TEST(OpaquePanesPicture, AMessageBoxWithoutWindowFlagsShowsItsCaptionAndHidesWha
                 box->getOkButton()->button_clicked.emit();
                 return true;
             });
+        // The modal screen blinks around the box by the game clock; at 0 it draws no blink.
+        GameClock = 0;
         // As a store purchase's result asks for it: no window flags.
         const int32_t answer = ShowMessageBox({.text = L"Space Point purchase processed successfully.",
                                                .caption = L"Purchase Success",
