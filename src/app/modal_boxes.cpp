@@ -224,9 +224,12 @@ void ModalBoxes::Uninstall()
 
 int32_t ModalBoxes::Show(const MessageBoxRequest& request)
 {
+    // A box with a caption shows it: the window draws its caption only in a title bar.
+    const irr::s32 windowFlags =
+        request.caption.empty() ? request.style : request.style | qvgui::EQVWF_TITLE_BAR;
     qvgui::QVGUIMessageBox* box =
         environment_->addCustomMessageBox(request.caption.c_str(), request.text.c_str(), true,
-                                          request.buttons, nullptr, -1, request.image, request.style);
+                                          request.buttons, nullptr, -1, request.image, windowFlags);
     if (!box)
     {
         // No skin to size a box with: the caller still gets its text shown.

@@ -149,7 +149,7 @@ void StarFieldSceneNode::GenerateStars(uint32_t count)
     const irr::core::aabbox3df box = StarBox();
     const vector3df extent = box.getExtent();
     stars_->Vertices.reallocate(count);
-    stars_->Indices.reallocate(count);
+    stars_->Indices.reallocate(count * 3);
     for (uint32_t i = 0; i < count; ++i)
     {
         const float depth = DrawDepth(extent.Z);
@@ -159,7 +159,10 @@ void StarFieldSceneNode::GenerateStars(uint32_t count)
         const vector3df normal(2.f * RandomFloat() - 1.f, 2.f * RandomFloat() - 1.f, 2.f * RandomFloat() - 1.f);
         stars_->Vertices.push_back(irr::video::S3DVertex(box.MinEdge + vector3df(x, y, depth), normal, shade,
                                                          irr::core::vector2df(0.f, 0.f)));
-        stars_->Indices.push_back(static_cast<irr::u16>(i));
+        // Each star is a triangle of its own, drawn as a point: a triangle of three stars that crossed an
+        // edge of the view would be cut there, and a point drawn at every cut.
+        for (int corner = 0; corner < 3; ++corner)
+            stars_->Indices.push_back(static_cast<irr::u16>(i));
     }
     stars_->recalculateBoundingBox();
 }

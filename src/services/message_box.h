@@ -36,7 +36,8 @@ struct MessageBoxRequest
     std::wstring caption{};
     int32_t buttons = kMessageBoxOk;
     irr::video::ITexture* image = nullptr;
-    // The message box window's flags (bit 1 close button, bit 2 title bar and caption), passed through.
+    // The message box window's flags (bit 1 close button, bit 2 title bar and caption); a box with a caption
+    // always gets the title bar that shows it.
     int32_t style = 0;
 };
 

@@ -78,8 +78,8 @@ TEST(DataLayouts, EveryListedDialogHasALayoutWithAName)
 }
 
 // Attributes whose absence hides or cripples a widget (a missing image colour is transparent black, missing
-// check-box icons are sprite 0, a missing menu close handling never closes ...): every shipped layout writes
-// them.
+// check-box icons are sprite 0, a missing menu close handling never closes, a table without draw flags
+// shows no selection ...): every shipped layout writes them.
 struct RequiredAttribute
 {
     const char* type;
@@ -104,6 +104,12 @@ constexpr RequiredAttribute kRequiredAttributes[] = {
     {"elementgrid", "GridPadding"},
     {"customListBox", "ScrollStyle"},
     {"customListBox", "SelectionMode"},
+    {"customTable", "DrawFlags"},
+    {"customTable", "KeyNavigation"},
+    {"customTable", "ResizableColumns"},
+    {"customTable", "Clip"},
+    {"customTable", "CellWidthPadding"},
+    {"customTable", "CellHeightPadding"},
 };
 
 // The names of the attributes an element's "attributes" child gives.

@@ -4,6 +4,7 @@
 #include "core/config.h"
 #include "gui/text/string_table.h"
 #include "gui/toolkit/qvgui_factory.h"
+#include "gui/widgets/lists/qvgui_combo_box.h"
 #include "logic/graphics/device_options_manager.h"
 
 #include "support/fake_device_options_host.h"
@@ -17,6 +18,30 @@
 
 namespace
 {
+
+// Every choice list of the dialog, filled by the manager, offers only named entries, and a wheel notch
+// past the last entry keeps it chosen.
+void ExpectChoiceListsWithoutEmptyEntries(irr::gui::IGUIElement* element)
+{
+    if (auto* combo = dynamic_cast<qvgui::QVGUIComboBox*>(element))
+    {
+        const std::string name = combo->getIdName().c_str();
+        ASSERT_GT(combo->getItemCount(), 0u) << name;
+        for (irr::u32 i = 0; i < combo->getItemCount(); ++i)
+            EXPECT_NE(std::wstring(combo->getItem(i)), L"") << name << " entry " << i;
+        const irr::s32 last = static_cast<irr::s32>(combo->getItemCount()) - 1;
+        combo->setSelected(last);
+        irr::SEvent wheel{};
+        wheel.EventType = irr::EET_MOUSE_INPUT_EVENT;
+        wheel.MouseInput.Event = irr::EMIE_MOUSE_WHEEL;
+        wheel.MouseInput.Wheel = -1.f;
+        combo->OnEvent(wheel);
+        EXPECT_EQ(combo->getSelected(), last) << name;
+        return;
+    }
+    for (irr::u32 i = 0; i < element->getChildren().size(); ++i)
+        ExpectChoiceListsWithoutEmptyEntries(element->getChildren()[i]);
+}
 
 struct Picture
 {
@@ -70,6 +95,7 @@ void ExpectDialogMatches(const Picture& picture)
             ExpectMatchesReference(device->getVideoDriver(),
                                    gui.draw(device->getVideoDriver(), picture.width, picture.height),
                                    picture.reference);
+            ExpectChoiceListsWithoutEmptyEntries(dialog);
         }
         strings->drop();
     }

@@ -1,7 +1,8 @@
 // The key-binding window as the client builds it from the dialog list, shown with the default bindings and
-// the player's rebinding of docking to Q: against its stored picture.
+// the player's rebinding of docking to Q, whose row stays chosen: against its stored picture.
 #include "gui/text/string_table.h"
 #include "gui/toolkit/qvgui_factory.h"
+#include "gui/widgets/qvgui_table.h"
 #include "logic/keys/keys_manager.h"
 
 #include "support/fake_keys_host.h"
@@ -9,6 +10,8 @@
 
 #include <IReadFile.h>
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace
 {
@@ -45,6 +48,15 @@ TEST(KeyBindingsPicture, TheWindowListsTheActionsByNameWithTheReboundKey)
         irr::gui::IGUIElement* window = dialogs.GetTopLevelElementForGuiDialog("keyBindingDialog");
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(window->isVisible());
+        qvgui::QVGUITable* table = nullptr;
+        for (irr::u32 i = 0; i < window->getChildren().size(); ++i)
+            if (auto* found = dynamic_cast<qvgui::QVGUITable*>(window->getChildren()[i]))
+                table = found;
+        ASSERT_NE(table, nullptr);
+        for (irr::s32 row = 0; row < table->getRowCount(); ++row)
+            if (std::wstring(table->getCellText(row, 0)) == L"DOCK")
+                table->setSelected(row);
+        ASSERT_GE(table->getSelected(), 0);
         host.Press('Q');
         keys.SetButtonInfo(L"DOCK");
         window->setRelativePosition(irr::core::position2di(10, 10));

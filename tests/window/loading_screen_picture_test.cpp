@@ -30,14 +30,8 @@ TEST(LoadingScreenPicture, TheLayoutWithItsBarFilledByTheProgressMatchesTheRefer
     {
         PictureGui gui(device);
         irr::video::IVideoDriver* driver = device->getVideoDriver();
-        // The bar is the image skin's, over the product skin, as the client sets them up.
-        auto* productSkin = dynamic_cast<qvgui::QVGUIQuorvaneSkin*>(gui.environment->getSkin());
-        ASSERT_NE(productSkin, nullptr);
-        auto* imageSkin = new qvgui::CImageGUISkin(
-            driver, productSkin,
-            qvgui::loadImageSkinConfig(device->getFileSystem(), driver, IrrlichtManager::kSkinConfigPath));
-        gui.environment->setSkin(imageSkin);
-        imageSkin->drop();
+        // The bar is the image skin's.
+        UseClientSkin(gui, device);
         ExpectMatchesReference(driver, DrawLoading(driver, *gui.environment, 1.0f / 3), "loading_screen");
 
         // Inside the bar (x 40 to 280, y 120 to 136) the skin's light fill reaches 40 + 240 * progress over

@@ -1,6 +1,8 @@
 // The widgets' picture tests: the product skin with a data font over a GUI environment of a picture window.
 #pragma once
 
+#include "app/irrlicht_manager.h"
+#include "gui/skin/qvgui_image_skin.h"
 #include "gui/skin/qvgui_quorvane_skin.h"
 #include "gui/text/string_table.h"
 #include "gui/toolkit/qvgui_element_factory.h"
@@ -70,3 +72,15 @@ inline void UseBuiltInIcons(PictureGui& gui, irr::IrrlichtDevice* device)
     gui.environment->getSkin()->setSpriteBank(builtIn->getSpriteBank());
 }
 
+// The image skin over the picture's product skin, as the client sets them up.
+inline void UseClientSkin(PictureGui& gui, irr::IrrlichtDevice* device)
+{
+    irr::video::IVideoDriver* driver = device->getVideoDriver();
+    auto* productSkin = dynamic_cast<qvgui::QVGUIQuorvaneSkin*>(gui.environment->getSkin());
+    ASSERT_NE(productSkin, nullptr);
+    auto* imageSkin = new qvgui::CImageGUISkin(
+        driver, productSkin,
+        qvgui::loadImageSkinConfig(device->getFileSystem(), driver, IrrlichtManager::kSkinConfigPath));
+    gui.environment->setSkin(imageSkin);
+    imageSkin->drop();
+}

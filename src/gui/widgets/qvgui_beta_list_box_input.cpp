@@ -123,16 +123,19 @@ void QVGUIListBox::draw()
                                                                    : getItemDefaultColor(textKind);
         for (s32 j = 0; j < lines; ++j)
         {
-            const s32 bottom = top + ItemHeight * (j + 1);
-            if (bottom < r.UpperLeftCorner.Y || top > r.LowerRightCorner.Y)
+            const s32 y = top + ItemHeight * j;
+            const s32 bottom = y + ItemHeight;
+            if (bottom < r.UpperLeftCorner.Y || y > r.LowerRightCorner.Y)
             {
                 for (QVGUITextToken& token : item.lines[j])
                     token.visible = false;
                 continue;
             }
+            // Each line fills its own band: the highlight is translucent, and a band from the item's top
+            // would cover the lines drawn before it again.
             if (highlighted)
             {
-                const recti band(x1, top, x2, bottom);
+                const recti band(x1, y, x2, bottom);
                 if (tinted)
                     tinted->draw2DRectangle(this, highlight, band, &clip, Tint);
                 else
@@ -141,7 +144,6 @@ void QVGUIListBox::draw()
             if (!ListFont)
                 continue;
             s32 x = x1 + 6 + ItemsIconWidth;
-            const s32 y = top + ItemHeight * j;
             for (QVGUITextToken& token : item.lines[j])
             {
                 token.visible = true;

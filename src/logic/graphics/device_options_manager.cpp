@@ -201,16 +201,16 @@ void DeviceOptionsManager::SetConfigFlag(const char* key, bool value)
 std::wstring DeviceOptionsManager::LevelChoices(int32_t& count) const
 {
     const std::optional<DriverCapabilities> driver = host_.Driver();
-    std::wstring text = L"Low|";
+    std::wstring text = L"Low";
     count = 1;
     if (driver && driver->pixelShader2)
     {
-        text += L"Medium|";
+        text += L"|Medium";
         ++count;
     }
     if (driver && driver->pixelShader3)
     {
-        text += L"High|Very High|";
+        text += L"|High|Very High";
         count += 2;
     }
     return text;

@@ -234,7 +234,7 @@ std::wstring ResolutionLists::SizeText() const
     for (std::size_t i = 0; i < sizes.size(); ++i)
     {
         const std::wstring size = Number(sizes[i].first) + L"x" + Number(sizes[i].second);
-        text += (custom && i == 0 ? L"Custom (" + size + L")" : size) + L"|";
+        text += (i > 0 ? L"|" : L"") + (custom && i == 0 ? L"Custom (" + size + L")" : size);
     }
     return text;
 }
@@ -243,6 +243,6 @@ std::wstring ResolutionLists::DepthText() const
 {
     std::wstring text;
     for (const int32_t depth : depths)
-        text += Number(depth) + L"|";
+        text += (text.empty() ? L"" : L"|") + Number(depth);
     return text;
 }

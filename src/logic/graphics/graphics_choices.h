@@ -13,10 +13,10 @@
 
 class Config;
 
-// The choice lists, each entry followed by "|".
-inline constexpr const wchar_t* kAntiAliasChoices = L"None|2x|4x|8x|16x|CSAA 8x|CSAA 8xQ|CSAA 16x|CSAA 16xQ|";
-inline constexpr const wchar_t* kFilteringChoices = L"None|Bilinear|Trilinear|Anisotropic|";
-inline constexpr const wchar_t* kFrameSkipChoices = L"0|1|2|3|";
+// The choice lists, their entries joined by "|" (a "|" at the end would make an empty last entry).
+inline constexpr const wchar_t* kAntiAliasChoices = L"None|2x|4x|8x|16x|CSAA 8x|CSAA 8xQ|CSAA 16x|CSAA 16xQ";
+inline constexpr const wchar_t* kFilteringChoices = L"None|Bilinear|Trilinear|Anisotropic";
+inline constexpr const wchar_t* kFrameSkipChoices = L"0|1|2|3";
 inline constexpr int32_t kAntiAliasChoiceCount = 9;
 inline constexpr int32_t kFilteringChoiceCount = 4;
 inline constexpr int32_t kFrameSkipChoiceCount = 4;
@@ -51,6 +51,7 @@ struct ResolutionLists
     bool custom = false;
     std::vector<int32_t> depths;
 
+    // The entries joined by "|".
     std::wstring SizeText() const;
     std::wstring DepthText() const;
 };

@@ -234,17 +234,18 @@ struct ClientAtTheLoginDialog
     Keyboard keyboard;
 };
 
-// Places in the login dialogs' layouts (data/UI/XML/login.xml and character_select.xml), in the window.
+// Places in the login dialogs' layouts (data/UI/XML/login.xml and character_select.xml), in the window;
+// both dialogs are centred in the 1024 x 768 window.
 constexpr int kLoginFieldX = 450;
-constexpr int kLoginNameY = 251;
-constexpr int kLoginPasswordY = 281;
+constexpr int kLoginNameY = 277;
+constexpr int kLoginPasswordY = 307;
 constexpr int kConnectX = 659;
-constexpr int kConnectY = 253;
-constexpr int kCharacterButtonX = 516;
-constexpr int CharacterButtonY(int button) { return 185 + (button - 1) * 64; }
-constexpr int kNewCharacterNameX = 466;
-constexpr int kCreateCharacterX = 610;
-constexpr int kNewCharacterY = 524;
+constexpr int kConnectY = 279;
+constexpr int kCharacterButtonX = 512;
+constexpr int CharacterButtonY(int button) { return 101 + (button - 1) * 108; }
+constexpr int kNewCharacterNameX = 462;
+constexpr int kCreateCharacterX = 606;
+constexpr int kNewCharacterY = 637;
 
 // Places in the start-up options screen's layout (data/UI/XML/startup_options.xml), in the window: the
 // dialog, the level list and its first entry, the start-up box, the start button, and the rows that the
@@ -1087,7 +1088,7 @@ namespace
 // Places in the game options window (data/UI/XML/game_options.xml, at its layout's place) and the login
 // dialog's button that opens it, in the window.
 constexpr int kOptionsButtonX = 659;
-constexpr int kOptionsButtonY = 309;
+constexpr int kOptionsButtonY = 335;
 constexpr int kOptionsDefaultsX = 223;
 constexpr int kOptionsSaveX = 553;
 constexpr int kOptionsButtonsY = 610;
@@ -1096,7 +1097,7 @@ constexpr int kKeyBindingsButtonX = 378;
 constexpr int kKeyBindingsButtonY = 433;
 // In the key-binding window: the action column, the row of "DOCK" (the sixth by name) and Apply.
 constexpr int kActionColumnX = 320;
-constexpr int kDockRowY = 272;
+constexpr int kDockRowY = 291;
 constexpr int kApplyX = 352;
 constexpr int kApplyY = 578;
 constexpr int PopupRowY(int row)

@@ -419,6 +419,27 @@ TEST_F(BetaListBoxTest, ALinkScrolledOutOfViewIsNoLongerVisible)
     EXPECT_TRUE(list->getItem(8)->lines[0][0].visible);
 }
 
+// The highlight is translucent: each line of a chosen item gets one band of its own, so no line lies
+// under two bands.
+TEST_F(BetaListBoxTest, AChosenItemOfSeveralLinesIsHighlightedOneLineBandPerLine)
+{
+    list->addItem(L"one\ntwo\nthree");
+    list->setSelected(0);
+    widgets.skin->calls.clear();
+    list->draw();
+    std::vector<recti> bands;
+    for (const RecordingSkin::Call& call : widgets.skin->calls)
+        if (call.operation == "rectangle" && call.element == list &&
+            call.color == widgets.skin->getColor(irr::gui::EGDC_HIGH_LIGHT))
+            bands.push_back(call.rect);
+    ASSERT_EQ(bands.size(), 3u);
+    for (std::size_t i = 0; i < bands.size(); ++i)
+    {
+        EXPECT_EQ(bands[i].getHeight(), 16) << i;
+        EXPECT_EQ(bands[i].UpperLeftCorner.Y, bands[0].UpperLeftCorner.Y + 16 * static_cast<s32>(i)) << i;
+    }
+}
+
 TEST_F(BetaListBoxTest, AttributesRoundTripWithTheBackgroundFlag)
 {
     list->setText(stringw(L"one|two"));

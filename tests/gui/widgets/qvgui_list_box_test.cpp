@@ -5,6 +5,7 @@
 #include "gui/gui_events.h"
 #include "gui/toolkit/qvgui_attributes.h"
 #include "gui/widget_fixtures.h"
+#include "gui/skin/qvgui_quorvane_skin.h"
 #include "gui/widgets/qvgui_button.h"
 #include "gui/widgets/qvgui_scroll_bar.h"
 #include "gui/widgets/qvgui_static_text.h"
@@ -291,6 +292,21 @@ TEST_F(ComboBoxTest, AttributesRoundTripAndAnOutOfRangeChoiceLoadsAsNone)
     EXPECT_EQ(copy->getText(), nullptr);
     // The copy took the original's place (10, 10, 110, 30); its button is 16 wide, 2 inside the right edge.
     EXPECT_EQ(copy->getListButton()->getAbsolutePosition(), recti(92, 12, 108, 28));
+}
+
+TEST(ComboBoxArrow, TheDropDownButtonShowsTheSpriteTheSkinNamesForTheDownArrow)
+{
+    WidgetEnvironment widgets;
+    auto* skin = new QVGUIQuorvaneSkin(widgets.environment().getVideoDriver());
+    skin->setSpriteBank(widgets.environment().addEmptySpriteBank("arrows"));
+    skin->setIcon(static_cast<irr::gui::EGUI_DEFAULT_ICON>(kIconCursorDown), 230);
+    widgets.environment().setSkin(skin);
+    skin->drop();
+    QVGUIComboBox* combo = widgets.environment().addCustomComboBox(recti(0, 0, 100, 20), nullptr);
+    auto* button = dynamic_cast<QVGUIButton*>(combo->getListButton());
+    ASSERT_NE(button, nullptr);
+    for (const auto state : {irr::gui::EGBS_BUTTON_UP, irr::gui::EGBS_BUTTON_DOWN})
+        EXPECT_EQ(button->getSprite(state).Index, 230) << state;
 }
 
 } // namespace

@@ -164,17 +164,17 @@ TEST(GraphicsChoices, ResolutionListsFromTheVideoModes)
     const std::vector<DisplayMode> modes = {{800, 600, 32}, {1024, 768, 32}};
     // The example: a 1100 by 700 window that no mode matches comes first as the custom entry.
     ResolutionLists lists = BuildResolutionLists(settings, 1100, 700, modes);
-    EXPECT_EQ(lists.SizeText(), L"Custom (1100x700)|800x600|1024x768|");
+    EXPECT_EQ(lists.SizeText(), L"Custom (1100x700)|800x600|1024x768");
     EXPECT_EQ(lists.selected, 0);
-    EXPECT_EQ(lists.DepthText(), L"32|");
+    EXPECT_EQ(lists.DepthText(), L"32");
 
     // A matching window is selected where it is; small modes count for nothing; depths sorted, once each.
     settings.bitDepth = 24;
     const std::vector<DisplayMode> more = {{640, 480, 8}, {800, 600, 16}, {1024, 768, 32}, {1024, 768, 16}};
     lists = BuildResolutionLists(settings, 1024, 768, more);
-    EXPECT_EQ(lists.SizeText(), L"800x600|1024x768|");
+    EXPECT_EQ(lists.SizeText(), L"800x600|1024x768");
     EXPECT_EQ(lists.selected, 1);
-    EXPECT_EQ(lists.DepthText(), L"16|24|32|");
+    EXPECT_EQ(lists.DepthText(), L"16|24|32");
 
     // Full screen lists the full-screen resolution; an unusable window rectangle falls back to it too.
     settings.fullscreen = true;
@@ -186,8 +186,8 @@ TEST(GraphicsChoices, ResolutionListsFromTheVideoModes)
 
     // No mode of 800 x 600 or more: the target alone, as the custom entry.
     lists = BuildResolutionLists(settings, 1100, 700, {{640, 480, 32}, {800, 480, 32}});
-    EXPECT_EQ(lists.SizeText(), L"Custom (1100x700)|");
-    EXPECT_EQ(lists.DepthText(), L"24|");
+    EXPECT_EQ(lists.SizeText(), L"Custom (1100x700)");
+    EXPECT_EQ(lists.DepthText(), L"24");
 }
 
 TEST_F(DeviceOptionsManagerTest, TheFirstStartChoosesAutomaticSettingsAndPlacesTheWindowOnce)
@@ -255,13 +255,13 @@ TEST_F(DeviceOptionsManagerTest, LoadingFillsTheWindowInOrder)
                             "edit_fpscap_text", "combo_frameskip_select", "bgrender_check",
                             "detachpresent_check", "combo_filtering_select", "show_start_up_options_check"));
     EXPECT_EQ(values.Last("slider_abient"), L"25");
-    EXPECT_EQ(values.Last("combo_graphicslevels_text"), L"Low|Medium|High|Very High|");
+    EXPECT_EQ(values.Last("combo_graphicslevels_text"), L"Low|Medium|High|Very High");
     EXPECT_EQ(values.Last("combo_aa_select"), L"7");
     EXPECT_EQ(values.Last("opt_hdr_check"), L"true");
     EXPECT_EQ(values.Last("low_models_check"), L"false");
     EXPECT_EQ(values.Last("edit_fpscap_text"), L"45") << "the value set by key, not the stale field";
     EXPECT_EQ(values.Last("combo_filtering_select"), L"2");
-    EXPECT_EQ(values.Last("combo_resolutions_text"), L"800x600|1024x768|1280x720|");
+    EXPECT_EQ(values.Last("combo_resolutions_text"), L"800x600|1024x768|1280x720");
     EXPECT_EQ(values.Last("combo_resolutions_select"), L"1");
 }
 
@@ -275,7 +275,7 @@ TEST_F(DeviceOptionsManagerTest, AWeakerDriverOffersFewerLevelsAndTurnsOffWhatIt
     config.SetSSAO(true);
     host.driver = DriverCapabilities{true, false, false, false};
     driver.Fire("LoadDeviceOptions");
-    EXPECT_EQ(values.Last("combo_graphicslevels_text"), L"Low|Medium|");
+    EXPECT_EQ(values.Last("combo_graphicslevels_text"), L"Low|Medium");
     EXPECT_EQ(values.Last("combo_graphicslevels_select"), L"1");
     EXPECT_EQ(values.Last("dds_texture_check"), L"false");
     EXPECT_FALSE(manager.Settings().ddsTextures);
@@ -285,7 +285,7 @@ TEST_F(DeviceOptionsManagerTest, AWeakerDriverOffersFewerLevelsAndTurnsOffWhatIt
     // Without an engine driver only Low is offered, and choosing past it changes nothing.
     host.driver.reset();
     driver.Fire("LoadDeviceOptions");
-    EXPECT_EQ(values.Last("combo_graphicslevels_text"), L"Low|");
+    EXPECT_EQ(values.Last("combo_graphicslevels_text"), L"Low");
     EXPECT_EQ(values.Last("combo_graphicslevels_select"), L"0");
     driver.Text("SetGraphicsLevel", L"1");
     EXPECT_EQ(manager.Settings().graphicsLevel, kGraphicsVeryHigh);

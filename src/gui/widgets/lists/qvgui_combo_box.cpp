@@ -20,7 +20,6 @@ namespace
 {
 
 constexpr s32 kButtonWidthWithoutSkin = 15;
-constexpr s32 kCursorDownIcon = 26;
 
 } // namespace
 
@@ -35,9 +34,12 @@ QVGUIComboBox::QVGUIComboBox(QVGUIEnvironment* environment, IGUIElement* parent,
     if (skin && skin->getSpriteBank())
     {
         ListButton->setSpriteBank(skin->getSpriteBank());
+        // The skin's icon names the arrow's sprite in its bank.
+        const s32 arrow =
+            static_cast<s32>(skin->getIcon(static_cast<irr::gui::EGUI_DEFAULT_ICON>(kIconCursorDown)));
         const irr::video::SColor icon = skin->getColor(irr::gui::EGDC_ICON);
-        ListButton->setSprite(irr::gui::EGBS_BUTTON_UP, kCursorDownIcon, icon, false);
-        ListButton->setSprite(irr::gui::EGBS_BUTTON_DOWN, kCursorDownIcon, icon, false);
+        ListButton->setSprite(irr::gui::EGBS_BUTTON_UP, arrow, icon, false);
+        ListButton->setSprite(irr::gui::EGBS_BUTTON_DOWN, arrow, icon, false);
     }
     ListButton->setSubElement(true);
     ListButton->setTabStop(false);
