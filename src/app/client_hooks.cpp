@@ -1,9 +1,9 @@
 #include "app/client_hooks.h"
 
+#include "app/client_main.h"
 #include "app/device_options.h"
 #include "app/game_callbacks.h"
 #include "app/irrlicht_manager.h"
-#include "app/login_screen.h"
 #include "app/manager_table.h"
 #include "app/selection_set_up.h"
 #include "app/ship_actions.h"
@@ -21,6 +21,8 @@
 #include "gui/widgets/choices/qvgui_tab_control.h"
 #include "gui/widgets/qvgui_window.h"
 #include "logic/login/login_scene.h"
+#include "logic/login/login_window.h"
+#include "logic/window_hooks.h"
 #include "messages/message_catalogue.h"
 #include "messages/message_hooks.h"
 #include "model/objects/sob_services.h"
@@ -140,6 +142,29 @@ void AddTextEntrySlot(const char* slotName, ILogicHandler& holder, TextEntrySlot
     std::unique_ptr<TextEntrySlot>& slot = slots[slotName];
     slot = std::make_unique<TextEntrySlot>(holder, handler);
     environment->getBindingRegistry().AddSlot(slotName, slot.get());
+}
+
+// What the windows' hosts reach of the application.
+void InstallWindowHooks()
+{
+    WindowHooks& hooks = GetWindowHooks();
+    hooks.dialogFactory = []() -> qvgui::QVGUIFactory* { return GetDialogFactory(); };
+    hooks.guiEnvironment = []() -> qvgui::QVGUIEnvironment* { return GetGUIEnvironment(); };
+    hooks.videoDriver = []() -> irr::video::IVideoDriver* { return GetVideoDriver(); };
+    hooks.loadFonts = [](int32_t fontBaseSize)
+    {
+        if (IrrlichtManager* manager = GetIrrlichtManager())
+            manager->LoadFonts(fontBaseSize);
+    };
+    hooks.eventTimer = []() -> EventTimer*
+    {
+        const IrrlichtManager* manager = GetIrrlichtManager();
+        return manager != nullptr ? manager->GetEventTimer() : nullptr;
+    };
+    hooks.resetToLoginScreen = &ResetToLoginScreen;
+    hooks.shutdownAndExit = [] { ShutdownAndExit(); };
+    // The server's disconnect returns to the login screen.
+    GetServerMessageHooks().resetToLoginScreen = &ResetToLoginScreen;
 }
 
 // What the client application itself answers to the model.
@@ -291,6 +316,7 @@ void InstallClientHooks()
     InstallVisageSkinHooks();
     InstallAutopilotHooks();
     InstallSoundServices();
+    InstallWindowHooks();
     InstallLoginScreenHooks();
     InstallServerMessages();
     InstallItemMessageHooks();

@@ -1,8 +1,9 @@
 #include "app/logic_registration.h"
 
 #include "app/device_options.h"
-#include "app/login_screen.h"
-#include "app/options_windows.h"
+#include "logic/login/login_window.h"
+#include "logic/keys/keys_window.h"
+#include "logic/options/options_window.h"
 #include "game/lag_killer.h"
 #include "logic/graphics/device_options_manager.h"
 #include "logic/keys/keys_manager.h"

@@ -4,7 +4,7 @@
 #include "app/client_main.h"
 #include "app/deadlock_detector.h"
 #include "app/irrlicht_manager.h"
-#include "app/login_screen.h"
+#include "logic/login/login_window.h"
 #include "app/manager_table.h"
 #include "app/modal_boxes.h"
 #include "app/ship_actions.h"
