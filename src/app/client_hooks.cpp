@@ -1,15 +1,18 @@
 #include "app/client_hooks.h"
 
 #include "app/client_main.h"
+#include "app/custom_material_setup.h"
 #include "app/device_options.h"
 #include "app/game_callbacks.h"
 #include "app/irrlicht_manager.h"
 #include "app/manager_table.h"
+#include "app/present_thread.h"
 #include "app/selection_set_up.h"
 #include "app/ship_actions.h"
 #include "app/texture_caches.h"
 #include "app/tutorial_hooks.h"
 #include "app/window_attention.h"
+#include "core/config.h"
 #include "effects/star_field.h"
 #include "game/autopilot.h"
 #include "game/game_status.h"
@@ -165,6 +168,30 @@ void InstallWindowHooks()
     hooks.shutdownAndExit = [] { ShutdownAndExit(); };
     // The server's disconnect returns to the login screen.
     GetServerMessageHooks().resetToLoginScreen = &ResetToLoginScreen;
+
+    // The graphics settings window's reach into the engine device manager.
+    DeviceOptionsHooks& graphics = GetDeviceOptionsHooks();
+    graphics.videoModes = []
+    {
+        std::vector<DisplayMode> modes;
+        if (IrrlichtManager* irrlicht = GetIrrlichtManager())
+            for (const VideoMode& mode : irrlicht->GetVideoModes())
+                modes.push_back({mode.width, mode.height, mode.depth});
+        return modes;
+    };
+    graphics.deviceSettings = []() -> GraphicsSettings*
+    {
+        IrrlichtManager* irrlicht = GetIrrlichtManager();
+        return irrlicht != nullptr ? &irrlicht->GetGraphicsSettings() : nullptr;
+    };
+    graphics.placeWindow = []
+    {
+        IrrlichtManager* irrlicht = GetIrrlichtManager();
+        if (irrlicht != nullptr && GetConfig() != nullptr)
+            irrlicht->PlaceWindow(GetConfig()->Settings());
+    };
+    graphics.startPresentThread = [] { StartPresentThread(GetVideoDriver()); };
+    graphics.registerCustomMaterials = &RegisterCustomMaterials;
 }
 
 // What the client application itself answers to the model.

@@ -486,7 +486,9 @@ Seams ReadSeams()
         const DeviceOptionsHooks& hooks = GetDeviceOptionsHooks();
         seams.Add<DeviceOptionsHooks>("DeviceOptionsHooks",
                                       {QV_HOOK(reloadPostProcessing), QV_HOOK(useOrthographicCamera),
-                                       QV_HOOK(hardwareCursorMode), QV_HOOK(setHardwareCursorMode)});
+                                       QV_HOOK(hardwareCursorMode), QV_HOOK(setHardwareCursorMode),
+                                       QV_HOOK(videoModes), QV_HOOK(deviceSettings), QV_HOOK(placeWindow),
+                                       QV_HOOK(startPresentThread), QV_HOOK(registerCustomMaterials)});
     }
     {
         const GameViewHooks& hooks = GetGameViewHooks();
