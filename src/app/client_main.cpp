@@ -12,7 +12,6 @@
 #include "app/selection_set_up.h"
 #include "app/set_up_game.h"
 #include "app/start_game_controller.h"
-#include "app/texture_caches.h"
 #include "app/world_probe.h"
 #include "core/config.h"
 #include "core/decls/declaration_registry.h"
@@ -50,6 +49,7 @@
 #include "services/steam_services.h"
 #include "sound/sound_controller.h"
 #include "visage/declarations/visage_factory.h"
+#include "visage/texture_caches.h"
 #include "visage/visage_cache.h"
 
 #include <IGUIElement.h>

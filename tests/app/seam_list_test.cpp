@@ -7,7 +7,6 @@
 #include "app/device_options.h"
 #include "app/set_up_game.h"
 #include "app/ship_actions.h"
-#include "app/texture_caches.h"
 #include "core/config.h"
 #include "effects/star_field.h"
 #include "game/autopilot.h"
@@ -21,13 +20,14 @@
 #include "logic/options/options_manager.h"
 #include "logic/window_hooks.h"
 #include "messages/message_hooks.h"
-#include "rendering/game_view.h"
 #include "model/objects/sob_services.h"
 #include "net/client_messages/client_message_hooks.h"
 #include "net/server_globals.h"
+#include "rendering/game_view.h"
 #include "rendering/rendering_manager.h"
 #include "rendering/selection/selection_hooks.h"
 #include "services/event_lines.h"
+#include "visage/texture_caches.h"
 #include "visage/visage_scene_hooks.h"
 
 #include <gtest/gtest.h>
