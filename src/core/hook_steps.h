@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 template <class... Args> class HookSteps
@@ -56,13 +57,6 @@ public:
         for (const Entry& entry : steps_)
             steps.emplace_back(entry.name, entry.step != nullptr);
         return steps;
-    }
-    Step Find(std::string_view name) const
-    {
-        for (const Entry& entry : steps_)
-            if (name == entry.name)
-                return entry.step;
-        return nullptr;
     }
 
 private:
