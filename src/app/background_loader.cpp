@@ -1,8 +1,8 @@
 #include "app/background_loader.h"
 
 #include "app/background_loading.h"
-#include "app/image_files.h"
 #include "gui/bound_values/bound_values.h"
+#include "visage/image_files.h"
 
 #include <IFileSystem.h>
 #include <IImage.h>

@@ -1,15 +1,17 @@
 #include "app/client_hooks.h"
 
+#include "app/client_main.h"
+#include "app/custom_material_setup.h"
 #include "app/device_options.h"
 #include "app/game_callbacks.h"
 #include "app/irrlicht_manager.h"
-#include "app/login_screen.h"
 #include "app/manager_table.h"
+#include "app/present_thread.h"
 #include "app/selection_set_up.h"
 #include "app/ship_actions.h"
-#include "app/texture_caches.h"
 #include "app/tutorial_hooks.h"
 #include "app/window_attention.h"
+#include "core/config.h"
 #include "effects/star_field.h"
 #include "game/autopilot.h"
 #include "game/game_status.h"
@@ -21,21 +23,24 @@
 #include "gui/widgets/choices/qvgui_tab_control.h"
 #include "gui/widgets/qvgui_window.h"
 #include "logic/login/login_scene.h"
+#include "logic/login/login_window.h"
+#include "logic/window_hooks.h"
 #include "messages/message_catalogue.h"
 #include "messages/message_hooks.h"
 #include "model/objects/sob_services.h"
 #include "model/objects/space_object.h"
-#include "rendering/game_view.h"
+#include "model/objects/space_object.h"
 #include "platform/keyboard_indicators.h"
+#include "rendering/game_view.h"
 #include "rendering/graph_services.h"
 #include "rendering/overlay_quads.h"
 #include "rendering/rendering_manager.h"
 #include "sound/music_and_ambient.h"
 #include "sound/sound_connections.h"
 #include "sound/sound_controller.h"
-#include "model/objects/space_object.h"
 #include "visage/declarations/visage_factory.h"
 #include "visage/kinds/node_kinds.h"
+#include "visage/texture_caches.h"
 #include "visage/visage.h"
 #include "visage/visage_scene_services.h"
 #include "visage/visage_services.h"
@@ -140,6 +145,53 @@ void AddTextEntrySlot(const char* slotName, ILogicHandler& holder, TextEntrySlot
     std::unique_ptr<TextEntrySlot>& slot = slots[slotName];
     slot = std::make_unique<TextEntrySlot>(holder, handler);
     environment->getBindingRegistry().AddSlot(slotName, slot.get());
+}
+
+// What the windows' hosts reach of the application.
+void InstallWindowHooks()
+{
+    WindowHooks& hooks = GetWindowHooks();
+    hooks.dialogFactory = []() -> qvgui::QVGUIFactory* { return GetDialogFactory(); };
+    hooks.guiEnvironment = []() -> qvgui::QVGUIEnvironment* { return GetGUIEnvironment(); };
+    hooks.videoDriver = []() -> irr::video::IVideoDriver* { return GetVideoDriver(); };
+    hooks.loadFonts = [](int32_t fontBaseSize)
+    {
+        if (IrrlichtManager* manager = GetIrrlichtManager())
+            manager->LoadFonts(fontBaseSize);
+    };
+    hooks.eventTimer = []() -> EventTimer*
+    {
+        const IrrlichtManager* manager = GetIrrlichtManager();
+        return manager != nullptr ? manager->GetEventTimer() : nullptr;
+    };
+    hooks.resetToLoginScreen = &ResetToLoginScreen;
+    hooks.shutdownAndExit = [] { ShutdownAndExit(); };
+    // The server's disconnect returns to the login screen.
+    GetServerMessageHooks().resetToLoginScreen = &ResetToLoginScreen;
+
+    // The graphics settings window's reach into the engine device manager.
+    DeviceOptionsHooks& graphics = GetDeviceOptionsHooks();
+    graphics.videoModes = []
+    {
+        std::vector<DisplayMode> modes;
+        if (IrrlichtManager* irrlicht = GetIrrlichtManager())
+            for (const VideoMode& mode : irrlicht->GetVideoModes())
+                modes.push_back({mode.width, mode.height, mode.depth});
+        return modes;
+    };
+    graphics.deviceSettings = []() -> GraphicsSettings*
+    {
+        IrrlichtManager* irrlicht = GetIrrlichtManager();
+        return irrlicht != nullptr ? &irrlicht->GetGraphicsSettings() : nullptr;
+    };
+    graphics.placeWindow = []
+    {
+        IrrlichtManager* irrlicht = GetIrrlichtManager();
+        if (irrlicht != nullptr && GetConfig() != nullptr)
+            irrlicht->PlaceWindow(GetConfig()->Settings());
+    };
+    graphics.startPresentThread = [] { StartPresentThread(GetVideoDriver()); };
+    graphics.registerCustomMaterials = &RegisterCustomMaterials;
 }
 
 // What the client application itself answers to the model.
@@ -291,6 +343,7 @@ void InstallClientHooks()
     InstallVisageSkinHooks();
     InstallAutopilotHooks();
     InstallSoundServices();
+    InstallWindowHooks();
     InstallLoginScreenHooks();
     InstallServerMessages();
     InstallItemMessageHooks();

@@ -1,9 +1,8 @@
 #include "app/client_main.h"
 
 #include "app/background_loader.h"
-#include "app/crash_dump.h"
+#include "app/background_loading.h"
 #include "app/custom_material_setup.h"
-#include "app/deadlock_detector.h"
 #include "app/dialog_placement.h"
 #include "app/engine_material_defaults.h"
 #include "app/main_loop.h"
@@ -11,19 +10,9 @@
 #include "app/modal_boxes.h"
 #include "app/present_thread.h"
 #include "app/selection_set_up.h"
-#include "app/texture_caches.h"
-#include "app/world_probe.h"
-#include "game/object_loop.h"
-#include "rendering/game_view.h"
-#include "services/client_folders.h"
-#include "services/game_state.h"
-#include "services/game_values.h"
-#include "managers/connect_manager.h"
-#include "services/logic_manager.h"
-#include "services/message_box.h"
-#include "services/steam_services.h"
 #include "app/set_up_game.h"
 #include "app/start_game_controller.h"
+#include "app/world_probe.h"
 #include "core/config.h"
 #include "core/decls/declaration_registry.h"
 #include "core/fast_random.h"
@@ -31,24 +20,36 @@
 #include "core/process_values.h"
 #include "core/task_pool.h"
 #include "core/utf8.h"
+#include "diagnostics/crash_dump.h"
+#include "diagnostics/deadlock_detector.h"
 #include "effects/star_field.h"
 #include "game/game_status.h"
+#include "game/object_loop.h"
 #include "game/universe/starmap_cache.h"
 #include "gui/handler_scene_nodes.h"
+#include "gui/text/string_table.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/widgets/qvgui_window.h"
-#include "gui/text/string_table.h"
+#include "managers/connect_manager.h"
 #include "model/items/keyword_tokens.h"
 #include "model/items/skill_table.h"
 #include "net/http/http_library.h"
-#include "rendering/rendering_manager.h"
 #include "net/protocol.h"
 #include "platform/desktop_dialog.h"
 #include "platform/end_requests.h"
+#include "rendering/game_view.h"
 #include "rendering/overlay_quads.h"
+#include "rendering/rendering_manager.h"
+#include "services/client_folders.h"
+#include "services/game_state.h"
+#include "services/game_values.h"
+#include "services/logic_manager.h"
+#include "services/message_box.h"
+#include "services/steam_services.h"
 #include "sound/sound_controller.h"
 #include "visage/declarations/visage_factory.h"
+#include "visage/texture_caches.h"
 #include "visage/visage_cache.h"
 
 #include <IGUIElement.h>
@@ -310,4 +311,14 @@ void ResetToLoginScreen(bool showLogin)
     }
     if (dialog != nullptr)
         dialog->setVisible(true);
+}
+
+StartupHooks ClientStartupHooks()
+{
+    PrepareClientCrashDumps();
+    StartupHooks hooks;
+    hooks.OpenBackgroundLoadingMapping = OpenBackgroundLoadingMapping;
+    hooks.CrashFilter = CrashFilter;
+    hooks.AbortHandler = AbortHandler;
+    return hooks;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/start_game_controller.h"
+#include "core/startup.h"
 
 #include <string>
 
@@ -9,6 +10,10 @@
 // process. For testing, the environment variable QUORVANE_TEST_SERVER ("host:port") makes the client
 // connect to that server once set up, and connect again when the connection is lost.
 int ClientMain(int argc, char** argv);
+
+// What the client's main passes to RunStartupActions: the background-loading section, the crash filter and
+// the abort handler. Prepares the client's crash dumps.
+StartupHooks ClientStartupHooks();
 
 // Start-up and set-up in their order: the game controller, the built-in skill and team-skill tables,
 // the game's windows. Empty when the client can go on; otherwise why not, in words for the player.

@@ -3,9 +3,9 @@
 #include "app/irrlicht_manager.h"
 #include "app/manager_table.h"
 #include "app/start_game_controller.h"
-#include "app/texture_caches.h"
 #include "core/graphics_settings.h"
 #include "rendering/materials/custom_materials.h"
+#include "visage/texture_caches.h"
 #include "visage/visage_scene_hooks.h"
 
 void CreateCustomMaterials(ClientParts& parts)

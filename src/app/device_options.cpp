@@ -1,15 +1,10 @@
 #include "app/device_options.h"
 
-#include "app/custom_material_setup.h"
 #include "app/irrlicht_manager.h"
 #include "app/manager_table.h"
-#include "app/present_thread.h"
-#include "core/config.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "logic/graphics/device_options_manager.h"
-#include "platform/desktop.h"
-#include "platform/memory_status.h"
 #include "services/game_state.h"
 
 #include <IrrlichtDevice.h>
@@ -24,84 +19,6 @@ constexpr const char* kStartupFile = "UI/XML/startup.xml";
 constexpr const wchar_t* kStartupDialog = L"startupOptionsDialog";
 // The screen draws about 60 frames a second; nothing on it moves faster.
 constexpr irr::u32 kStartupFramePauseMs = 16;
-
-DeviceOptionsHooks hooks;
-
-// Applied device options: the shader materials that a raised graphics level allows, then the
-// post-processing chain.
-void ReloadRendering()
-{
-    RegisterCustomMaterials();
-    if (hooks.reloadPostProcessing)
-        hooks.reloadPostProcessing(false);
-}
-
-class ClientDeviceOptionsHost final : public DeviceOptionsHost
-{
-public:
-    Config* GetConfig() override { return ::GetConfig(); }
-
-    std::optional<DriverCapabilities> Driver() override
-    {
-        irr::video::IVideoDriver* driver = ::GetVideoDriver();
-        if (driver == nullptr)
-            return std::nullopt;
-        DriverCapabilities capabilities;
-        capabilities.pixelShader2 = driver->queryFeature(irr::video::EVDF_PIXEL_SHADER_2_0);
-        capabilities.pixelShader3 = driver->queryFeature(irr::video::EVDF_PIXEL_SHADER_3_0);
-        capabilities.hardwareCursor = driver->queryFeature(irr::video::EVDF_HARDWARE_CURSOR);
-        capabilities.dxtTextures = driver->queryFeature(irr::video::EVDF_DXT_TEXTURES);
-        return capabilities;
-    }
-
-    std::vector<DisplayMode> VideoModes() override
-    {
-        std::vector<DisplayMode> modes;
-        if (IrrlichtManager* irrlicht = GetIrrlichtManager())
-            for (const VideoMode& mode : irrlicht->GetVideoModes())
-                modes.push_back({mode.width, mode.height, mode.depth});
-        return modes;
-    }
-
-    GraphicsSettings* DeviceSettings() override
-    {
-        IrrlichtManager* irrlicht = GetIrrlichtManager();
-        return irrlicht != nullptr ? &irrlicht->GetGraphicsSettings() : nullptr;
-    }
-
-    const platform::MemoryStatus& Memory() override { return platform::SystemMemoryStatus(); }
-    const platform::Desktop& Desktop() override { return platform::SystemDesktop(); }
-
-    void PlaceWindow() override
-    {
-        IrrlichtManager* irrlicht = GetIrrlichtManager();
-        if (irrlicht != nullptr && ::GetConfig() != nullptr)
-            irrlicht->PlaceWindow(::GetConfig()->Settings());
-    }
-
-    void StartPresentThread() override { ::StartPresentThread(::GetVideoDriver()); }
-
-    void ReloadPostProcessing() override { ReloadRendering(); }
-
-    void UseOrthographicCamera(bool orthographic) override
-    {
-        if (hooks.useOrthographicCamera)
-            hooks.useOrthographicCamera(orthographic);
-    }
-
-    bool HardwareCursorMode() override { return hooks.hardwareCursorMode ? hooks.hardwareCursorMode() : false; }
-    void SetHardwareCursorMode(bool hardware) override
-    {
-        if (hooks.setHardwareCursorMode)
-            hooks.setHardwareCursorMode(hardware);
-    }
-};
-
-ClientDeviceOptionsHost& Host()
-{
-    static ClientDeviceOptionsHost host;
-    return host;
-}
 
 // The device's message pump and the GUI drawn.
 bool DrawStartupFrame(IrrlichtManager& irrlicht)
@@ -118,27 +35,6 @@ bool DrawStartupFrame(IrrlichtManager& irrlicht)
 }
 
 } // namespace
-
-DeviceOptionsHooks& GetDeviceOptionsHooks()
-{
-    return hooks;
-}
-
-std::unique_ptr<ILogicHandler> CreateDeviceOptionsManager(qvgui::BindingRegistry& registry)
-{
-    return std::make_unique<DeviceOptionsManager>(registry, Host());
-}
-
-void OnDeviceOptionsSet()
-{
-    if (GameState == kGameStateStartupOptions)
-    {
-        GameState = kGameStateRunning;
-        return;
-    }
-    if (GameState > 3)
-        ReloadRendering();
-}
 
 bool StartupOptionsScreenDue(const Config& config, bool postPatchPatch)
 {
@@ -163,7 +59,7 @@ StartupScreenEnd RunStartupOptionsScreen(IrrlichtManager& irrlicht, StartupScree
     GameState = kGameStateStartupOptions;
     bool closed = false;
     {
-        DeviceOptionsManager manager(environment->getBindingRegistry(), Host());
+        DeviceOptionsManager manager(environment->getBindingRegistry(), ClientDeviceOptionsHost());
         qvgui::QVGUIFactory dialogs(*environment, kStartupFile);
         dialogs.setStringTableSource(&GetStringTable);
         if (!dialogs.loadRoot())

@@ -1,7 +1,7 @@
 #include "app/game_callbacks.h"
 
-#include "app/image_files.h"
-#include "app/texture_caches.h"
+#include "visage/image_files.h"
+#include "visage/texture_caches.h"
 
 #include "services/client_folders.h"
 #include "core/config.h"

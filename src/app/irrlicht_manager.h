@@ -4,7 +4,7 @@
 // timers and the mounted content packages. Main thread only.
 #pragma once
 
-#include "app/event_timer.h"
+#include "gui/toolkit/event_timer.h"
 #include "core/config.h"
 #include "core/graphics_settings.h"
 #include "gui/skin/qvgui_image_skin.h"

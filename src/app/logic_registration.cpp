@@ -1,12 +1,13 @@
 #include "app/logic_registration.h"
 
-#include "app/device_options.h"
-#include "app/login_screen.h"
-#include "app/options_windows.h"
 #include "game/lag_killer.h"
 #include "logic/graphics/device_options_manager.h"
+#include "logic/graphics/graphics_window.h"
 #include "logic/keys/keys_manager.h"
+#include "logic/keys/keys_window.h"
+#include "logic/login/login_window.h"
 #include "logic/options/options_manager.h"
+#include "logic/options/options_window.h"
 #include "managers/connect_manager.h"
 
 namespace

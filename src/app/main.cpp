@@ -1,8 +1,8 @@
 // The client's entry point.
 
 #include "app/client_main.h"
-#include "app/crash_dump.h"
 #include "core/startup.h"
+#include "diagnostics/crash_dump.h"
 
 int main(int argc, char** argv)
 {

@@ -9,7 +9,7 @@
 #include "app/loading_screen.h"
 #include "app/manager_table.h"
 #include "app/present_thread.h"
-#include "app/texture_caches.h"
+#include "visage/texture_caches.h"
 #include "game/universe/universe_info.h"
 #include "services/client_folders.h"
 #include "services/game_state.h"

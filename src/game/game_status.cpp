@@ -557,8 +557,7 @@ void ResetGameStatus()
         if (logic != nullptr)
             logic->SetBusy(false);
     }
-    if (hooks.resetBeforePlayer != nullptr)
-        hooks.resetBeforePlayer();
+    hooks.resetBeforePlayer();
     ResetUniverseInformation();
     positionStamps = {};
     SetPlayerShipId(0);
@@ -582,19 +581,15 @@ void ResetGameStatus()
     lastShipCycleStart = 0;
     CurrentGalaxyId = 0;
     CurrentGalaxy = {};
-    if (hooks.resetAfterTarget != nullptr)
-        hooks.resetAfterTarget();
+    hooks.resetAfterTarget();
     AutopilotStop();
-    if (hooks.resetAfterAutopilot != nullptr)
-        hooks.resetAfterAutopilot();
+    hooks.resetAfterAutopilot();
     ShipActionIdSet.clear();
     ClearAllSobs();
-    if (hooks.resetAfterObjects != nullptr)
-        hooks.resetAfterObjects();
+    hooks.resetAfterObjects();
     if (hooks.releaseHandlerSceneNodes != nullptr)
         hooks.releaseHandlerSceneNodes();
-    if (hooks.resetAfterSceneNodes != nullptr)
-        hooks.resetAfterSceneNodes();
+    hooks.resetAfterSceneNodes();
     ItemDescriptionCache::Clear();
     ResetPingStatistics();
     // The lag killer waits five seconds before it measures the new session.

@@ -3,6 +3,7 @@
 // prefetch thread reads the slot vector (see ParkObjectLoopPrefetch).
 #pragma once
 
+#include "core/hook_steps.h"
 #include "model/objects/space_base.h"
 #include "model/objects/space_object.h"
 #include "model/math/vec2d.h"
@@ -152,18 +153,18 @@ struct GameStatusHooks
     // Hides the visible windows of the space panels that hide on logout (ResetGameStatus runs it with the
     // logic manager's busy flag set).
     void (*hideWindowsOnLogout)() = nullptr;
-    // The resets of ResetGameStatus that belong to other subsystems, at their places in its order: the
-    // windows' own resets and position references before the universe and the player's values; the galaxy
-    // values, windows, floating labels and rings after the target (then the autopilot stops); the particles
-    // and 3D text labels after the objects; then the window managers' scene nodes; then the flat markers and
-    // the caustics cache.
-    void (*resetBeforePlayer)() = nullptr;
-    void (*resetAfterTarget)() = nullptr;
-    void (*resetAfterObjects)() = nullptr;
+    // The resets of ResetGameStatus that belong to other subsystems, at their places in its order, each a
+    // step of the subsystem that keeps what it resets: the windows' own resets and position references
+    // before the universe and the player's values; the galaxy values, windows, floating labels and rings
+    // after the target (then the autopilot stops); the particles and 3D text labels after the objects; then
+    // the window managers' scene nodes; then the flat markers and the caustics cache.
+    HookSteps<> resetBeforePlayer{"windows", "positionReferences"};
+    HookSteps<> resetAfterTarget{"galaxyValues", "windows", "floatingLabels", "rings"};
+    HookSteps<> resetAfterObjects{"particles", "textLabels"};
     void (*releaseHandlerSceneNodes)() = nullptr;
-    void (*resetAfterSceneNodes)() = nullptr;
+    HookSteps<> resetAfterSceneNodes{"flatMarkers", "caustics"};
     // After the autopilot stops: the selection rings go, then the possessions window empties.
-    void (*resetAfterAutopilot)() = nullptr;
+    HookSteps<> resetAfterAutopilot{"selectionRings", "possessionsWindow"};
 };
 GameStatusHooks& GetGameStatusHooks();
 

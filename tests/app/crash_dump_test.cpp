@@ -1,6 +1,7 @@
-#include "app/crash_dump.h"
+#include "diagnostics/crash_dump.h"
 
 #include "app/background_loading.h"
+#include "app/client_main.h"
 #include "core/crash_handling.h"
 #include "core/fatal_check.h"
 #include "core/profiler.h"

@@ -1,6 +1,6 @@
-#include "app/deadlock_detector.h"
+#include "diagnostics/deadlock_detector.h"
 
-#include "app/crash_dump.h"
+#include "diagnostics/crash_dump.h"
 #include "core/crash_handling.h"
 
 #include "support/temp_folder.h"

@@ -2,7 +2,7 @@
 // manager listening to the server, and the message boxes' question-mark icon.
 #include "app/client_start_up_fixture.h"
 
-#include "app/options_windows.h"
+#include "logic/options/options_window.h"
 #include "app/set_up_game.h"
 #include "logic/keys/keys_manager.h"
 #include "logic/options/options_manager.h"

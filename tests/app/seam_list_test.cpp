@@ -7,7 +7,6 @@
 #include "app/device_options.h"
 #include "app/set_up_game.h"
 #include "app/ship_actions.h"
-#include "app/texture_caches.h"
 #include "core/config.h"
 #include "effects/star_field.h"
 #include "game/autopilot.h"
@@ -16,16 +15,19 @@
 #include "game/targeting.h"
 #include "game/tutorial/tutorial.h"
 #include "game/universe/universe_info.h"
+#include "gui/toolkit/qvgui_element_factory.h"
 #include "logic/login/login_scene.h"
 #include "logic/options/options_manager.h"
+#include "logic/window_hooks.h"
 #include "messages/message_hooks.h"
-#include "rendering/game_view.h"
 #include "model/objects/sob_services.h"
 #include "net/client_messages/client_message_hooks.h"
 #include "net/server_globals.h"
+#include "rendering/game_view.h"
 #include "rendering/rendering_manager.h"
 #include "rendering/selection/selection_hooks.h"
 #include "services/event_lines.h"
+#include "visage/texture_caches.h"
 #include "visage/visage_scene_hooks.h"
 
 #include <gtest/gtest.h>
@@ -41,8 +43,13 @@ namespace
 // Table.member of every hook no subsystem fills yet.
 const std::set<std::string> kOpenSeams = {
     "SobServices.updateFloaty",
-    "SobServices.objectLeaves",
-    "SobServices.objectDestroyed",
+    "SobServices.objectLeaves.floatingLabel",
+    "SobServices.objectLeaves.smallTarget",
+    "SobServices.objectLeaves.missionIndicator",
+    "SobServices.objectLeaves.effectBindings",
+    "SobServices.objectDestroyed.smallTarget",
+    "SobServices.objectDestroyed.missionIndicator",
+    "SobServices.objectDestroyed.effectBindings",
     "SobServices.updateMissionIndicator",
     "SobServices.showMissionIndicator",
     "SobServices.playerShipDetailsRead",
@@ -71,10 +78,17 @@ const std::set<std::string> kOpenSeams = {
 
     "GameStatusHooks.keepsThroughRemoveAll",
     "GameStatusHooks.dockedStationSeesByRadarOnly",
-    "GameStatusHooks.resetBeforePlayer",
-    "GameStatusHooks.resetAfterTarget",
-    "GameStatusHooks.resetAfterObjects",
-    "GameStatusHooks.resetAfterSceneNodes",
+    "GameStatusHooks.resetBeforePlayer.windows",
+    "GameStatusHooks.resetBeforePlayer.positionReferences",
+    "GameStatusHooks.resetAfterTarget.galaxyValues",
+    "GameStatusHooks.resetAfterTarget.windows",
+    "GameStatusHooks.resetAfterTarget.floatingLabels",
+    "GameStatusHooks.resetAfterTarget.rings",
+    "GameStatusHooks.resetAfterObjects.particles",
+    "GameStatusHooks.resetAfterObjects.textLabels",
+    "GameStatusHooks.resetAfterSceneNodes.flatMarkers",
+    "GameStatusHooks.resetAfterSceneNodes.caustics",
+    "GameStatusHooks.resetAfterAutopilot.possessionsWindow",
 
     "ServerGlobalsHooks.releaseItemPreviews",
 
@@ -154,6 +168,19 @@ const std::set<std::string> kOpenSeams = {
     "TutorialHooks.hideHint",
     "TutorialHooks.missionStatus",
     "TutorialHooks.widget",
+
+    "ElementBuilders.chat",
+    "ElementBuilders.tutorial",
+    "ElementBuilders.itempreview",
+    "ElementBuilders.actionbutton",
+    "ElementBuilders.galaxymap",
+    "ElementBuilders.galaxyplate",
+    "ElementBuilders.spacepanel",
+    "ElementBuilders.radar",
+    "ElementBuilders.actionbuttongrid",
+    "ElementBuilders.itemtooltip",
+    "ElementBuilders.targetOptions",
+    "ElementBuilders.galaxymap2d",
 };
 
 // Converts to any member type: the longest brace list of these a table takes is its member count.
@@ -173,8 +200,14 @@ template <class Table, class... Members> constexpr std::size_t MemberCount()
 struct Hook
 {
     Hook(const char* member, bool filled) : member(member), filled(filled) {}
+    // A composite hook: each of its steps is a seam of its own, "Table.member.step".
+    template <class... Args>
+    Hook(const char* member, const HookSteps<Args...>& steps) : member(member), filled(true), steps(steps.Steps())
+    {
+    }
     const char* member;
     bool filled;
+    std::vector<std::pair<std::string, bool>> steps;
 };
 
 class Seams
@@ -185,7 +218,13 @@ public:
     {
         static_assert(N == MemberCount<Table>(), "list every hook of the table");
         for (const Hook& hook : hooks)
-            Add(std::string(table) + "." + hook.member, hook.filled);
+        {
+            const std::string name = std::string(table) + "." + hook.member;
+            if (hook.steps.empty())
+                Add(name, hook.filled);
+            for (const auto& [step, filled] : hook.steps)
+                Add(name + "." + step, filled);
+        }
     }
     void Add(const std::string& name, bool filled)
     {
@@ -201,7 +240,17 @@ private:
     std::set<std::string> open_;
 };
 
-#define QV_HOOK(member) Hook(#member, hooks.member != nullptr)
+// A hook filled or not; a composite hook (HookSteps) by its steps.
+#define QV_HOOK(member) QvHook(#member, hooks.member)
+
+template <class T> Hook QvHook(const char* member, const T& hook)
+{
+    return Hook(member, hook != nullptr);
+}
+template <class... Args> Hook QvHook(const char* member, const HookSteps<Args...>& steps)
+{
+    return Hook(member, steps);
+}
 
 // What every hooks table holds now.
 Seams ReadSeams()
@@ -419,6 +468,17 @@ Seams ReadSeams()
         seams.Add<TextureMapHooks>("TextureMapHooks", {QV_HOOK(normalMapTexture)});
     }
     {
+        // The element factory's rows whose widgets live above the toolkit.
+        for (const auto& [row, filled] : qvgui::ElementBuilderRows())
+            seams.Add("ElementBuilders." + row, filled);
+    }
+    {
+        const WindowHooks& hooks = GetWindowHooks();
+        seams.Add<WindowHooks>("WindowHooks", {QV_HOOK(dialogFactory), QV_HOOK(guiEnvironment),
+                                               QV_HOOK(videoDriver), QV_HOOK(loadFonts), QV_HOOK(eventTimer),
+                                               QV_HOOK(resetToLoginScreen), QV_HOOK(shutdownAndExit)});
+    }
+    {
         const OptionsHooks& hooks = GetOptionsHooks();
         seams.Add<OptionsHooks>("OptionsHooks", {QV_HOOK(resetTutorial), QV_HOOK(setDragSelectionMode)});
     }
@@ -426,7 +486,9 @@ Seams ReadSeams()
         const DeviceOptionsHooks& hooks = GetDeviceOptionsHooks();
         seams.Add<DeviceOptionsHooks>("DeviceOptionsHooks",
                                       {QV_HOOK(reloadPostProcessing), QV_HOOK(useOrthographicCamera),
-                                       QV_HOOK(hardwareCursorMode), QV_HOOK(setHardwareCursorMode)});
+                                       QV_HOOK(hardwareCursorMode), QV_HOOK(setHardwareCursorMode),
+                                       QV_HOOK(videoModes), QV_HOOK(deviceSettings), QV_HOOK(placeWindow),
+                                       QV_HOOK(startPresentThread), QV_HOOK(registerCustomMaterials)});
     }
     {
         const GameViewHooks& hooks = GetGameViewHooks();

@@ -1,7 +1,7 @@
 // The texture caches on the engine's null driver, from small TGA textures the tests write: DDS conversions
 // read back through the engine's DDS loader, staleness by Textures_Generated.txt, the maps, the content scan
 // and corrupt or hostile input.
-#include "app/texture_caches.h"
+#include "visage/texture_caches.h"
 
 #include "core/task_pool.h"
 #include "support/null_device.h"

@@ -130,9 +130,9 @@ TEST_F(RegistryTest, PlayerShipLookUp)
     SetPlayerShipId(41);
     EXPECT_EQ(GetPlayerShip(), nullptr) << "not a ship";
     SetPlayerShipId(40);
-    GetSobServices().objectDestroyed = [](SpaceObject&) { GetPlayerShip(); };
+    GetSobServices().objectDestroyed.Set("smallTarget", [](SpaceObject&) { GetPlayerShip(); });
     ClearAllSobs();
-    GetSobServices().objectDestroyed = nullptr;
+    GetSobServices().objectDestroyed.Set("smallTarget", nullptr);
     EXPECT_EQ(GetPlayerShip(), nullptr);
 }
 

@@ -102,7 +102,7 @@ protected:
         GetTargetingHooks() = {};
         GetGameStatusHooks().eraseOrderFeedback = nullptr;
         GetGameStatusHooks().clearOrderFeedback = nullptr;
-        GetGameStatusHooks().resetAfterAutopilot = nullptr;
+        GetGameStatusHooks().resetAfterAutopilot.Set("selectionRings", nullptr);
         GetSobServices().hiddenStateChanged = nullptr;
         GetObjectLoopHooks() = {};
         rendering::GetRenderFrameHooks().updateSelectionRectangle = nullptr;

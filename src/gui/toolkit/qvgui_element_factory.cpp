@@ -42,7 +42,7 @@ using irr::gui::IGUIElement;
 namespace
 {
 
-using Builder = IGUIElement* (*)(QVGUIEnvironment& environment, IGUIElement* parent);
+using Builder = ElementBuilder;
 
 // The parent keeps the element alive; the caller gets no reference of its own.
 IGUIElement* HandToParent(IGUIElement* element)
@@ -195,10 +195,11 @@ IGUIElement* BuildTabControl(QVGUIEnvironment& environment, IGUIElement* parent)
 struct TypeRow
 {
     const irr::c8* name;
-    // Null: nothing is built for the name.
+    // Null: nothing is built for the name (unless a builder comes from above).
     Builder build;
-    // Its widget is not part of the client yet, so it is refused with a log line rather than silently.
-    bool widgetToCome;
+    // Its widget lives above the toolkit: its builder is the one a higher layer sets (SetElementBuilder);
+    // without one the row is refused with a log line rather than silently.
+    bool builtAbove;
 };
 
 // Type number = 100 + position. 100 to 122 follow the engine's own element kinds in its order.
@@ -256,6 +257,9 @@ constexpr TypeRow kTypes[] = {
 static_assert(std::size(kTypes) == QVGUIElementFactory::kTypeCount);
 static_assert(EQVGUIET_FIRST + QVGUIElementFactory::kTypeCount == EQVGUIET_LAST);
 
+// The builders set from above, by row.
+Builder gBuildersFromAbove[QVGUIElementFactory::kTypeCount] = {};
+
 const TypeRow* RowOf(s32 type)
 {
     if (type < EQVGUIET_FIRST || type >= EQVGUIET_LAST)
@@ -285,9 +289,14 @@ IGUIElement* QVGUIElementFactory::addGUIElement(EGUI_ELEMENT_TYPE type, IGUIElem
     const TypeRow* row = RowOf(static_cast<s32>(type));
     if (!row)
         return nullptr;
-    if (row->widgetToCome)
+    if (row->builtAbove)
+    {
+        if (const Builder build = gBuildersFromAbove[row - kTypes])
+            return build(*Environment, parent);
         LOG(WARNING) << "The element factory cannot build \"" << row->name << "\" (type "
-                     << static_cast<s32>(type) << "): the client has no such widget yet.";
+                     << static_cast<s32>(type) << "): no builder is set for it.";
+        return nullptr;
+    }
     return row->build ? row->build(*Environment, parent) : nullptr;
 }
 
@@ -314,6 +323,33 @@ EGUI_ELEMENT_TYPE QVGUIElementFactory::getTypeFromName(const irr::c8* typeName) 
             if (std::strcmp(kTypes[i].name, typeName) == 0)
                 return static_cast<EGUI_ELEMENT_TYPE>(EQVGUIET_FIRST + i);
     return static_cast<EGUI_ELEMENT_TYPE>(kPlainElementType);
+}
+
+bool SetElementBuilder(std::string_view typeName, ElementBuilder builder)
+{
+    for (const TypeRow& row : kTypes)
+    {
+        if (typeName != row.name)
+            continue;
+        if (!row.builtAbove)
+        {
+            LOG(ERROR) << "The element factory builds \"" << row.name << "\" itself; no builder is set for it.";
+            return false;
+        }
+        gBuildersFromAbove[&row - kTypes] = builder;
+        return true;
+    }
+    LOG(ERROR) << "The element factory has no row \"" << typeName << "\"; no builder is set for it.";
+    return false;
+}
+
+std::vector<std::pair<std::string, bool>> ElementBuilderRows()
+{
+    std::vector<std::pair<std::string, bool>> rows;
+    for (const TypeRow& row : kTypes)
+        if (row.builtAbove)
+            rows.emplace_back(row.name, gBuildersFromAbove[&row - kTypes] != nullptr);
+    return rows;
 }
 
 } // namespace qvgui

@@ -5,10 +5,26 @@
 
 #include <IGUIElementFactory.h>
 
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 namespace qvgui
 {
 
 class QVGUIEnvironment;
+
+// Builds one element of a factory row under the parent (which holds the only reference to it).
+using ElementBuilder = irr::gui::IGUIElement* (*)(QVGUIEnvironment& environment, irr::gui::IGUIElement* parent);
+
+// The builders of the factory's rows whose widgets live above the toolkit (the HUD's, the chat's, the maps'
+// ...): the layer that owns a widget fills its row at set-up, for every factory of the process. A name the
+// factory builds itself, or does not have, is refused with a log line (false, nothing stored); null empties
+// the row again. A row left empty is refused when a layout asks for it, with a log line naming it.
+bool SetElementBuilder(std::string_view typeName, ElementBuilder builder);
+// Every row that takes its builder from above, in type order, and whether it has one now.
+std::vector<std::pair<std::string, bool>> ElementBuilderRows();
 
 class QVGUIElementFactory : public irr::gui::IGUIElementFactory
 {
@@ -22,8 +38,8 @@ public:
 
     // By name: exact and case-sensitive; a name not in the table builds nothing.
     irr::gui::IGUIElement* addGUIElement(const irr::c8* typeName, irr::gui::IGUIElement* parent) override;
-    // The parent holds the only reference to the element returned. Types whose widget the client does
-    // not have yet are refused with a log line.
+    // The parent holds the only reference to the element returned. A row that takes its builder from above
+    // and has none is refused with a log line.
     irr::gui::IGUIElement* addGUIElement(irr::gui::EGUI_ELEMENT_TYPE type,
                                          irr::gui::IGUIElement* parent) override;
     irr::s32 getCreatableGUIElementTypeCount() const override { return kTypeCount; }

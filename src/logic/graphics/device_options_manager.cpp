@@ -15,41 +15,39 @@
 namespace
 {
 
-const std::vector<std::string_view> kTextValues = {
-    "combo_resolutions_text",
-    "combo_resolutions_select",
-    "combo_bitdepths_text",
-    "slider_abient",
-    "combo_graphicslevels_text",
-    "combo_graphicslevels_select",
-    "combo_filtering_text",
-    "combo_filtering_select",
-    "combo_aa_text",
-    "combo_aa_select",
-    "full_screen_check",
-    "vertical_sync_check",
-    "dds_texture_check",
-    "preload_texture_check",
-    "opt_gui_rendering_check",
-    "opt_ortho_cam_check",
-    "opt_hdr_check",
-    "opt_ssao_check",
-    "lagkiller_check",
-    "low_texture_check",
-    "low_models_check",
-    "use_hardware_cursor_check",
-    "static_restart_text",
-    "show_start_up_options_check",
-    "edit_fpscap_text",
-    "bgrender_check",
-    "detachpresent_check",
-    "combo_frameskip_text",
-    "combo_frameskip_select",
-};
-
-const std::vector<std::string_view> kFlagValues = {
-    "opt_hdr_visible",
-    "opt_ssao_visible",
+// The bound values: texts, then flags.
+constexpr qvgui::BoundValueName kDeviceOptionsValues[] = {
+    {"combo_resolutions_text"},
+    {"combo_resolutions_select"},
+    {"combo_bitdepths_text"},
+    {"slider_abient"},
+    {"combo_graphicslevels_text"},
+    {"combo_graphicslevels_select"},
+    {"combo_filtering_text"},
+    {"combo_filtering_select"},
+    {"combo_aa_text"},
+    {"combo_aa_select"},
+    {"full_screen_check"},
+    {"vertical_sync_check"},
+    {"dds_texture_check"},
+    {"preload_texture_check"},
+    {"opt_gui_rendering_check"},
+    {"opt_ortho_cam_check"},
+    {"opt_hdr_check"},
+    {"opt_ssao_check"},
+    {"lagkiller_check"},
+    {"low_texture_check"},
+    {"low_models_check"},
+    {"use_hardware_cursor_check"},
+    {"static_restart_text"},
+    {"show_start_up_options_check"},
+    {"edit_fpscap_text"},
+    {"bgrender_check"},
+    {"detachpresent_check"},
+    {"combo_frameskip_text"},
+    {"combo_frameskip_select"},
+    {"opt_hdr_visible", qvgui::ValueKind::Flag},
+    {"opt_ssao_visible", qvgui::ValueKind::Flag},
 };
 
 using Text = const irr::core::stringw&;
@@ -86,94 +84,64 @@ std::optional<int32_t> Index(Text text)
     return LeadingInteger(ToStd(text));
 }
 
-QVGUI_SLOT_CONNECTOR(LoadDeviceOptions, DeviceOptionsManager, &DeviceOptionsManager::LoadDeviceOptions)
-QVGUI_SLOT_CONNECTOR(SaveDeviceOptions, DeviceOptionsManager, &DeviceOptionsManager::SaveDeviceOptions)
-QVGUI_SLOT_CONNECTOR(ResetToAutomatic, DeviceOptionsManager, &DeviceOptionsManager::ResetToAutomatic)
-QVGUI_SLOT_CONNECTOR(SetBitDepth, DeviceOptionsManager, &DeviceOptionsManager::SetBitDepth, Text)
-QVGUI_SLOT_CONNECTOR(SetSliderAmbient, DeviceOptionsManager, &DeviceOptionsManager::SetSliderAmbient, Text)
-QVGUI_SLOT_CONNECTOR(SetGraphicsLevel, DeviceOptionsManager, &DeviceOptionsManager::SetGraphicsLevel, Text)
-QVGUI_SLOT_CONNECTOR(SetFiltering, DeviceOptionsManager, &DeviceOptionsManager::SetFiltering, Text)
-QVGUI_SLOT_CONNECTOR(SetAA, DeviceOptionsManager, &DeviceOptionsManager::SetAA, Text)
-QVGUI_SLOT_CONNECTOR(SetFpsCap, DeviceOptionsManager, &DeviceOptionsManager::SetFpsCap, Text)
-QVGUI_SLOT_CONNECTOR(SetRenderBg, DeviceOptionsManager, &DeviceOptionsManager::SetRenderBg, Text)
-QVGUI_SLOT_CONNECTOR(SetDetachPresent, DeviceOptionsManager, &DeviceOptionsManager::SetDetachPresent, Text)
-QVGUI_SLOT_CONNECTOR(SetFrameskip, DeviceOptionsManager, &DeviceOptionsManager::SetFrameskip, Text)
-QVGUI_SLOT_CONNECTOR(SetResolution, DeviceOptionsManager, &DeviceOptionsManager::SetResolution, Text)
-QVGUI_SLOT_CONNECTOR(SetFullScreen, DeviceOptionsManager, &DeviceOptionsManager::SetFullScreen, Text)
-QVGUI_SLOT_CONNECTOR(SetDDSTexture, DeviceOptionsManager, &DeviceOptionsManager::SetDDSTexture, Text)
-QVGUI_SLOT_CONNECTOR(SetPreloadTexture, DeviceOptionsManager, &DeviceOptionsManager::SetPreloadTexture, Text)
-QVGUI_SLOT_CONNECTOR(SetOptGUIRender, DeviceOptionsManager, &DeviceOptionsManager::SetOptGUIRender, Text)
-QVGUI_SLOT_CONNECTOR(SetOptOrthCam, DeviceOptionsManager, &DeviceOptionsManager::SetOptOrthCam, Text)
-QVGUI_SLOT_CONNECTOR(SetOptHDR, DeviceOptionsManager, &DeviceOptionsManager::SetOptHDR, Text)
-QVGUI_SLOT_CONNECTOR(SetOptSSAO, DeviceOptionsManager, &DeviceOptionsManager::SetOptSSAO, Text)
-QVGUI_SLOT_CONNECTOR(SetLagKiller, DeviceOptionsManager, &DeviceOptionsManager::SetLagKiller, Text)
-QVGUI_SLOT_CONNECTOR(SetUseLowQualTextures, DeviceOptionsManager, &DeviceOptionsManager::SetUseLowQualTextures,
-                     Text)
-QVGUI_SLOT_CONNECTOR(SetUseLowQualModels, DeviceOptionsManager, &DeviceOptionsManager::SetUseLowQualModels, Text)
-QVGUI_SLOT_CONNECTOR(SetVerticalSync, DeviceOptionsManager, &DeviceOptionsManager::SetVerticalSync, Text)
-QVGUI_SLOT_CONNECTOR(SetUseHardwareCursor, DeviceOptionsManager, &DeviceOptionsManager::SetUseHardwareCursor,
-                     Text)
-QVGUI_SLOT_CONNECTOR(SetShowStartupOptions, DeviceOptionsManager, &DeviceOptionsManager::SetShowStartupOptions,
-                     Text)
-QVGUI_SLOT_CONNECTOR(SetShowTaskbar, DeviceOptionsManager, &DeviceOptionsManager::SetShowTaskbar, Text)
-
-constexpr qvgui::NamedSlot kDeviceOptionsSlots[] = {
-    qvgui::slotOf<LoadDeviceOptionsC>(),     qvgui::slotOf<SaveDeviceOptionsC>(),
-    qvgui::slotOf<ResetToAutomaticC>(),      qvgui::slotOf<SetBitDepthC>(),
-    qvgui::slotOf<SetSliderAmbientC>(),      qvgui::slotOf<SetGraphicsLevelC>(),
-    qvgui::slotOf<SetFilteringC>(),          qvgui::slotOf<SetAAC>(),
-    qvgui::slotOf<SetFpsCapC>(),             qvgui::slotOf<SetRenderBgC>(),
-    qvgui::slotOf<SetDetachPresentC>(),      qvgui::slotOf<SetFrameskipC>(),
-    qvgui::slotOf<SetResolutionC>(),         qvgui::slotOf<SetFullScreenC>(),
-    qvgui::slotOf<SetDDSTextureC>(),         qvgui::slotOf<SetPreloadTextureC>(),
-    qvgui::slotOf<SetOptGUIRenderC>(),       qvgui::slotOf<SetOptOrthCamC>(),
-    qvgui::slotOf<SetOptHDRC>(),             qvgui::slotOf<SetOptSSAOC>(),
-    qvgui::slotOf<SetLagKillerC>(),          qvgui::slotOf<SetUseLowQualTexturesC>(),
-    qvgui::slotOf<SetUseLowQualModelsC>(),   qvgui::slotOf<SetVerticalSyncC>(),
-    qvgui::slotOf<SetUseHardwareCursorC>(),  qvgui::slotOf<SetShowStartupOptionsC>(),
-    qvgui::slotOf<SetShowTaskbarC>(),
-};
+// The named slots: the name the layout binds and the member it calls.
+#define DEVICE_OPTIONS_MANAGER_SLOTS(SLOT)                                                                    \
+    SLOT(LoadDeviceOptions, &DeviceOptionsManager::LoadDeviceOptions)                                         \
+    SLOT(SaveDeviceOptions, &DeviceOptionsManager::SaveDeviceOptions)                                         \
+    SLOT(ResetToAutomatic, &DeviceOptionsManager::ResetToAutomatic)                                           \
+    SLOT(SetBitDepth, &DeviceOptionsManager::SetBitDepth)                                                     \
+    SLOT(SetSliderAmbient, &DeviceOptionsManager::SetSliderAmbient)                                           \
+    SLOT(SetGraphicsLevel, &DeviceOptionsManager::SetGraphicsLevel)                                           \
+    SLOT(SetFiltering, &DeviceOptionsManager::SetFiltering)                                                   \
+    SLOT(SetAA, &DeviceOptionsManager::SetAA)                                                                 \
+    SLOT(SetFpsCap, &DeviceOptionsManager::SetFpsCap)                                                         \
+    SLOT(SetRenderBg, &DeviceOptionsManager::SetRenderBg)                                                     \
+    SLOT(SetDetachPresent, &DeviceOptionsManager::SetDetachPresent)                                           \
+    SLOT(SetFrameskip, &DeviceOptionsManager::SetFrameskip)                                                   \
+    SLOT(SetResolution, &DeviceOptionsManager::SetResolution)                                                 \
+    SLOT(SetFullScreen, &DeviceOptionsManager::SetFullScreen)                                                 \
+    SLOT(SetDDSTexture, &DeviceOptionsManager::SetDDSTexture)                                                 \
+    SLOT(SetPreloadTexture, &DeviceOptionsManager::SetPreloadTexture)                                         \
+    SLOT(SetOptGUIRender, &DeviceOptionsManager::SetOptGUIRender)                                             \
+    SLOT(SetOptOrthCam, &DeviceOptionsManager::SetOptOrthCam)                                                 \
+    SLOT(SetOptHDR, &DeviceOptionsManager::SetOptHDR)                                                         \
+    SLOT(SetOptSSAO, &DeviceOptionsManager::SetOptSSAO)                                                       \
+    SLOT(SetLagKiller, &DeviceOptionsManager::SetLagKiller)                                                   \
+    SLOT(SetUseLowQualTextures, &DeviceOptionsManager::SetUseLowQualTextures)                                 \
+    SLOT(SetUseLowQualModels, &DeviceOptionsManager::SetUseLowQualModels)                                     \
+    SLOT(SetVerticalSync, &DeviceOptionsManager::SetVerticalSync)                                             \
+    SLOT(SetUseHardwareCursor, &DeviceOptionsManager::SetUseHardwareCursor)                                   \
+    SLOT(SetShowStartupOptions, &DeviceOptionsManager::SetShowStartupOptions)                                 \
+    SLOT(SetShowTaskbar, &DeviceOptionsManager::SetShowTaskbar)
+QVGUI_SLOT_TABLE(kDeviceOptionsSlots, DEVICE_OPTIONS_MANAGER_SLOTS)
 
 } // namespace
 
-const std::vector<std::string_view>& DeviceOptionsManager::TextValueNames()
+const qvgui::WindowDeclaration& DeviceOptionsManager::Window()
 {
-    return kTextValues;
-}
-
-const std::vector<std::string_view>& DeviceOptionsManager::FlagValueNames()
-{
-    return kFlagValues;
-}
-
-std::span<const qvgui::NamedSlot> DeviceOptionsManager::Slots()
-{
-    return kDeviceOptionsSlots;
+    static constexpr qvgui::WindowDeclaration kWindow{kName, kDeviceOptionsSlots, kDeviceOptionsValues};
+    return kWindow;
 }
 
 DeviceOptionsManager::DeviceOptionsManager(qvgui::BindingRegistry& registry, DeviceOptionsHost& host)
-    : host_(host), registry_(registry), values_(kName, kTextValues, kFlagValues)
+    : host_(host), kit_(registry, Window(), this)
 {
-    registration_ = qvgui::BindingRegistration(registry, kDeviceOptionsSlots, kName, this);
-    values_.Register(registry);
 }
 
 DeviceOptionsManager::~DeviceOptionsManager()
 {
     if (LogicManager* logic = LogicManager::GetLogicManager())
         logic->UnregisterHandler(kName, this);
-    registration_.clear();
-    values_.Unregister(registry_);
 }
 
 void DeviceOptionsManager::EmitText(std::string_view name, const std::wstring& text)
 {
-    values_.EmitText(name, ToIrr(text));
+    kit_.EmitText(name, ToIrr(text));
 }
 
 void DeviceOptionsManager::EmitFlag(std::string_view name, bool value)
 {
-    values_.EmitFlag(name, value);
+    kit_.EmitFlag(name, value);
 }
 
 void DeviceOptionsManager::EmitCheck(std::string_view name, bool value)

@@ -6,9 +6,7 @@
 #pragma once
 
 #include "core/graphics_settings.h"
-#include "gui/bound_values/bound_values.h"
-#include "gui/toolkit/binding_registry.h"
-#include "logic/bound_value_table.h"
+#include "gui/toolkit/window_kit.h"
 #include "logic/graphics/device_options_host.h"
 #include "services/logic_manager.h"
 
@@ -26,11 +24,8 @@ public:
     static constexpr const wchar_t* kRestartNotice =
         L"A restart of Quorvane is required for these changes to take effect.";
 
-    // The names of the bound values, by payload kind.
-    static const std::vector<std::string_view>& TextValueNames();
-    static const std::vector<std::string_view>& FlagValueNames();
-    // The named slots, in registration order.
-    static std::span<const qvgui::NamedSlot> Slots();
+    // Its named slots and bound values.
+    static const qvgui::WindowDeclaration& Window();
 
     // Registers its slots, itself as holder and its bound values in the registry, which must outlive it.
     DeviceOptionsManager(qvgui::BindingRegistry& registry, DeviceOptionsHost& host);
@@ -88,11 +83,8 @@ private:
     void SetConfigFlag(const char* key, bool value);
 
     DeviceOptionsHost& host_;
-    qvgui::BindingRegistry& registry_;
     GraphicsSettings settings_;
     bool loaded_ = false;
     bool restartPending_ = false;
-    BoundValueTable values_;
-    // After the values, so that its holder entry goes first.
-    qvgui::BindingRegistration registration_;
+    qvgui::WindowKit kit_;
 };

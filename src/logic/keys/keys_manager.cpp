@@ -8,34 +8,33 @@
 namespace
 {
 
-constexpr std::string_view kTextValues[] = {"static_info_text", "table_action_text", "table_action_data"};
+// The named slots: the name the layout binds and the member it calls.
+#define KEYS_MANAGER_SLOTS(SLOT)                                                                              \
+    SLOT(OnCreateKeys, &KeysManager::OnCreateKeys)                                                           \
+    SLOT(ChangeKeyController, &KeysManager::ChangeKeyController)                                             \
+    SLOT(SetButtonInfo, &KeysManager::SetButtonInfo)
+QVGUI_SLOT_TABLE(kKeysSlots, KEYS_MANAGER_SLOTS)
 
-QVGUI_SLOT_CONNECTOR(OnCreateKeys, KeysManager, &KeysManager::OnCreateKeys)
-QVGUI_SLOT_CONNECTOR(ChangeKeyController, KeysManager, &KeysManager::ChangeKeyController)
-QVGUI_SLOT_CONNECTOR(SetButtonInfo, KeysManager, &KeysManager::SetButtonInfo, const irr::core::stringw&)
+using enum qvgui::ValueKind;
+constexpr qvgui::BoundValueName kKeysValues[] = {
+    {"static_info_text", Text},
+    {"table_action_text", Text},
+    {"table_action_data", Text},
+    {KeysManager::kSelectedValue, Index},
+};
 
-constexpr qvgui::NamedSlot kKeysSlots[] = {
-    qvgui::slotOf<OnCreateKeysC>(), qvgui::slotOf<ChangeKeyControllerC>(), qvgui::slotOf<SetButtonInfoC>()};
+constexpr qvgui::WindowDeclaration kKeysWindow{KeysManager::kName, kKeysSlots, kKeysValues};
 
 } // namespace
 
-std::span<const std::string_view> KeysManager::TextValueNames()
+const qvgui::WindowDeclaration& KeysManager::Window()
 {
-    return kTextValues;
-}
-
-std::span<const qvgui::NamedSlot> KeysManager::Slots()
-{
-    return kKeysSlots;
+    return kKeysWindow;
 }
 
 KeysManager::KeysManager(qvgui::BindingRegistry& registry, KeysHost& host)
-    : host_(host), registry_(registry), values_(kName, {std::begin(kTextValues), std::end(kTextValues)}, {})
+    : host_(host), kit_(registry, kKeysWindow, this)
 {
-    values_.Register(registry);
-    registry.AddSignal({kName, std::string(kSelectedValue)}, &selected_);
-    registration_ = qvgui::BindingRegistration(registry, kKeysSlots, kName, this);
-
     editedBindings = input::ControllerBindings();
     const input::InputDeviceManager* devices = host_.InputDevices();
     if (devices == nullptr)
@@ -56,14 +55,11 @@ KeysManager::~KeysManager()
 {
     if (LogicManager* logic = LogicManager::GetLogicManager())
         logic->UnregisterHandler(kName, this);
-    registration_.clear();
-    values_.Unregister(registry_);
-    registry_.RemoveSignal({kName, std::string(kSelectedValue)}, &selected_);
 }
 
 void KeysManager::Emit(std::string_view name, const std::wstring& text)
 {
-    values_.EmitText(name, irr::core::stringw(text.c_str()));
+    kit_.EmitText(name, irr::core::stringw(text.c_str()));
 }
 
 void KeysManager::RefreshActionTable()

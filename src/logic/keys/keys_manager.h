@@ -5,16 +5,13 @@
 // and named slots under the name "KeysManager".
 #pragma once
 
-#include "gui/bound_values/bound_values.h"
 #include "gui/input/controller_bindings.h"
-#include "gui/toolkit/binding_registry.h"
-#include "logic/bound_value_table.h"
+#include "gui/toolkit/window_kit.h"
 #include "services/logic_manager.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -44,12 +41,11 @@ class KeysManager final : public ILogicHandler
 {
 public:
     static constexpr const char* kName = "KeysManager";
-    using IndexValue = sigslot::signal1<int32_t>;
-
-    // The text values in registration order (table_action_selected, an integer value, follows them).
-    static std::span<const std::string_view> TextValueNames();
+    using IndexValue = qvgui::IndexValue;
     static constexpr std::string_view kSelectedValue = "table_action_selected";
-    static std::span<const qvgui::NamedSlot> Slots();
+
+    // Its named slots and bound values.
+    static const qvgui::WindowDeclaration& Window();
 
     KeysManager(qvgui::BindingRegistry& registry, KeysHost& host);
     ~KeysManager() override;
@@ -71,8 +67,5 @@ private:
     void Emit(std::string_view name, const std::wstring& text);
 
     KeysHost& host_;
-    qvgui::BindingRegistry& registry_;
-    BoundValueTable values_;
-    IndexValue selected_;
-    qvgui::BindingRegistration registration_;
+    qvgui::WindowKit kit_;
 };

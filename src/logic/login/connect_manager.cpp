@@ -11,87 +11,86 @@
 namespace
 {
 
-const std::vector<std::string_view> kTextValues = {
-    "combo_character_text",
-    "edit_host_text",
-    "edit_port_text",
-    "edit_login_text",
-    "edit_nlogin_text",
-    "edit_password_text",
-    "NPassword_verify_color",
-    "NEmail_verify_color",
-    "button_adv_text",
-    "button_connect_text",
-    "button_character1_text",
-    "button_character2_text",
-    "button_character3_text",
-    "button_character4_text",
-    "button_character5_text",
-    "static_log_text",
-    "static_mostRecentLog_text",
-    "set_BetaClientVersion_text",
-    "news_text",
-    "static_steam_linked_text",
-    "check_save_pw_checked",
-    "static_SteamName",
-    "combo_accountdropdown_text",
-    "combo_accountdropdown_selected",
-    "last_login_text",
-    "subscription_status_text",
-    "static_steam_account_name",
-    "combo_serverdropdown_selected",
-    "combo_serverdropdown_text",
-    "static_server_status_icon",
-    "static_server_status_text",
-};
-
-const std::vector<std::string_view> kFlagValues = {
-    "space_panel_visible",
-    "button_character1_visible",
-    "button_character2_visible",
-    "button_character3_visible",
-    "button_character4_visible",
-    "button_character5_visible",
-    "entry_newcharacter_visible",
-    "edit_login_visible",
-    "edit_password_visible",
-    "edit_host_visible",
-    "edit_port_visible",
-    "newaccount_visible",
-    "static_steam_linked_visible",
-    "check_save_pw_visible",
-    "edit_login_enabled",
-    "edit_password_enabled",
-    "edit_host_enabled",
-    "edit_port_enabled",
-    "check_save_pw_enabled",
-    "button_offsetinc_visible",
-    "button_offsetdec_visible",
-    "edit_serverdropdown_enabled",
-    "button_new_account_visible",
-    "set_connect_visible",
-    "set_BetaClient_visible",
-    "set_connecting_visible",
-    "static_login_visible",
-    "static_password_visible",
-    "static_server_visible",
-    "static_legacyLogin_visible",
-    "static_steamLogin_visible",
-    "button_toggleLoginMode_visible",
-    "static_accountSelector_visible",
-    "charselect_visible",
-    "button_choose_visible",
-    "button_char_create_visible",
-    "combo_character_visible",
-    "edit_new_char_name_visible",
-    "button_choose_enabled",
-    "combo_character_enabled",
-    "options_dialog_visible",
-    "factionselect_dialog_visible",
-    "shipselectvolcom_dialog_visible",
-    "shipselectcadet_dialog_visible",
-    "static_server_status_text_visible",
-    "static_server_status_text_long_visible",
+// The bound values: texts, then flags, then the default button's focus event.
+constexpr qvgui::BoundValueName kConnectValues[] = {
+    {"combo_character_text"},
+    {"edit_host_text"},
+    {"edit_port_text"},
+    {"edit_login_text"},
+    {"edit_nlogin_text"},
+    {"edit_password_text"},
+    {"NPassword_verify_color"},
+    {"NEmail_verify_color"},
+    {"button_adv_text"},
+    {"button_connect_text"},
+    {"button_character1_text"},
+    {"button_character2_text"},
+    {"button_character3_text"},
+    {"button_character4_text"},
+    {"button_character5_text"},
+    {"static_log_text"},
+    {"static_mostRecentLog_text"},
+    {"set_BetaClientVersion_text"},
+    {"news_text"},
+    {"static_steam_linked_text"},
+    {"check_save_pw_checked"},
+    {"static_SteamName"},
+    {"combo_accountdropdown_text"},
+    {"combo_accountdropdown_selected"},
+    {"last_login_text"},
+    {"subscription_status_text"},
+    {"static_steam_account_name"},
+    {"combo_serverdropdown_selected"},
+    {"combo_serverdropdown_text"},
+    {"static_server_status_icon"},
+    {"static_server_status_text"},
+    {"space_panel_visible", qvgui::ValueKind::Flag},
+    {"button_character1_visible", qvgui::ValueKind::Flag},
+    {"button_character2_visible", qvgui::ValueKind::Flag},
+    {"button_character3_visible", qvgui::ValueKind::Flag},
+    {"button_character4_visible", qvgui::ValueKind::Flag},
+    {"button_character5_visible", qvgui::ValueKind::Flag},
+    {"entry_newcharacter_visible", qvgui::ValueKind::Flag},
+    {"edit_login_visible", qvgui::ValueKind::Flag},
+    {"edit_password_visible", qvgui::ValueKind::Flag},
+    {"edit_host_visible", qvgui::ValueKind::Flag},
+    {"edit_port_visible", qvgui::ValueKind::Flag},
+    {"newaccount_visible", qvgui::ValueKind::Flag},
+    {"static_steam_linked_visible", qvgui::ValueKind::Flag},
+    {"check_save_pw_visible", qvgui::ValueKind::Flag},
+    {"edit_login_enabled", qvgui::ValueKind::Flag},
+    {"edit_password_enabled", qvgui::ValueKind::Flag},
+    {"edit_host_enabled", qvgui::ValueKind::Flag},
+    {"edit_port_enabled", qvgui::ValueKind::Flag},
+    {"check_save_pw_enabled", qvgui::ValueKind::Flag},
+    {"button_offsetinc_visible", qvgui::ValueKind::Flag},
+    {"button_offsetdec_visible", qvgui::ValueKind::Flag},
+    {"edit_serverdropdown_enabled", qvgui::ValueKind::Flag},
+    {"button_new_account_visible", qvgui::ValueKind::Flag},
+    {"set_connect_visible", qvgui::ValueKind::Flag},
+    {"set_BetaClient_visible", qvgui::ValueKind::Flag},
+    {"set_connecting_visible", qvgui::ValueKind::Flag},
+    {"static_login_visible", qvgui::ValueKind::Flag},
+    {"static_password_visible", qvgui::ValueKind::Flag},
+    {"static_server_visible", qvgui::ValueKind::Flag},
+    {"static_legacyLogin_visible", qvgui::ValueKind::Flag},
+    {"static_steamLogin_visible", qvgui::ValueKind::Flag},
+    {"button_toggleLoginMode_visible", qvgui::ValueKind::Flag},
+    {"static_accountSelector_visible", qvgui::ValueKind::Flag},
+    {"charselect_visible", qvgui::ValueKind::Flag},
+    {"button_choose_visible", qvgui::ValueKind::Flag},
+    {"button_char_create_visible", qvgui::ValueKind::Flag},
+    {"combo_character_visible", qvgui::ValueKind::Flag},
+    {"edit_new_char_name_visible", qvgui::ValueKind::Flag},
+    {"button_choose_enabled", qvgui::ValueKind::Flag},
+    {"combo_character_enabled", qvgui::ValueKind::Flag},
+    {"options_dialog_visible", qvgui::ValueKind::Flag},
+    {"factionselect_dialog_visible", qvgui::ValueKind::Flag},
+    {"shipselectvolcom_dialog_visible", qvgui::ValueKind::Flag},
+    {"shipselectcadet_dialog_visible", qvgui::ValueKind::Flag},
+    {"static_server_status_text_visible", qvgui::ValueKind::Flag},
+    {"static_server_status_text_long_visible", qvgui::ValueKind::Flag},
+    {ConnectManager::kFocusDefault, qvgui::ValueKind::Event},
 };
 
 using Text = const irr::core::stringw&;
@@ -100,142 +99,78 @@ using Text = const irr::core::stringw&;
 
 using namespace login_detail;
 
-// The named slots. A connector named N calls ConnectManager::N, except "DisconectButton" (Disconnect).
-QVGUI_SLOT_CONNECTOR(HostChanged, ConnectManager, &ConnectManager::HostChanged, Text)
-QVGUI_SLOT_CONNECTOR(PortChanged, ConnectManager, &ConnectManager::PortChanged, Text)
-QVGUI_SLOT_CONNECTOR(LoginChanged, ConnectManager, &ConnectManager::LoginChanged, Text)
-QVGUI_SLOT_CONNECTOR(NLoginChanged, ConnectManager, &ConnectManager::NLoginChanged, Text)
-QVGUI_SLOT_CONNECTOR(PasswordChanged, ConnectManager, &ConnectManager::PasswordChanged, Text)
-QVGUI_SLOT_CONNECTOR(NPasswordChanged, ConnectManager, &ConnectManager::NPasswordChanged, Text)
-QVGUI_SLOT_CONNECTOR(NPasswordVerifyChanged, ConnectManager, &ConnectManager::NPasswordVerifyChanged, Text)
-QVGUI_SLOT_CONNECTOR(NEmailChanged, ConnectManager, &ConnectManager::NEmailChanged, Text)
-QVGUI_SLOT_CONNECTOR(NEmailVerifyChanged, ConnectManager, &ConnectManager::NEmailVerifyChanged, Text)
-QVGUI_SLOT_CONNECTOR(CharNameChanged, ConnectManager, &ConnectManager::CharNameChanged, Text)
-QVGUI_SLOT_CONNECTOR(SavePWChanged, ConnectManager, &ConnectManager::SavePWChanged, Text)
-QVGUI_SLOT_CONNECTOR(CharacterSelectionChanged, ConnectManager, &ConnectManager::CharacterSelectionChanged,
-                     Text)
-QVGUI_SLOT_CONNECTOR(SetServerDropdown, ConnectManager, &ConnectManager::SetServerDropdown, Text)
-QVGUI_SLOT_CONNECTOR(SetAccountDropdown, ConnectManager, &ConnectManager::SetAccountDropdown, Text)
-QVGUI_SLOT_CONNECTOR(ShowServerChanged, ConnectManager, &ConnectManager::ShowServerChanged, bool)
-QVGUI_SLOT_CONNECTOR(Connect, ConnectManager, &ConnectManager::Connect)
-QVGUI_SLOT_CONNECTOR(Disconnect, ConnectManager, &ConnectManager::Disconnect)
-QVGUI_SLOT_CONNECTOR(DisconectButton, ConnectManager, &ConnectManager::Disconnect)
-QVGUI_SLOT_CONNECTOR(Cancel, ConnectManager, &ConnectManager::Cancel)
-QVGUI_SLOT_CONNECTOR(PressedSteamLogin, ConnectManager, &ConnectManager::PressedSteamLogin)
-QVGUI_SLOT_CONNECTOR(ToggleLoginMode, ConnectManager, &ConnectManager::ToggleLoginMode)
-QVGUI_SLOT_CONNECTOR(HostUnfocused, ConnectManager, &ConnectManager::HostUnfocused)
-QVGUI_SLOT_CONNECTOR(Choose, ConnectManager, &ConnectManager::Choose)
-QVGUI_SLOT_CONNECTOR(NewAccount, ConnectManager, &ConnectManager::NewAccount)
-QVGUI_SLOT_CONNECTOR(CreateAccount, ConnectManager, &ConnectManager::CreateAccount)
-QVGUI_SLOT_CONNECTOR(CancelCreateAccount, ConnectManager, &ConnectManager::CancelCreateAccount)
-QVGUI_SLOT_CONNECTOR(OpenNews, ConnectManager, &ConnectManager::OpenNews)
-QVGUI_SLOT_CONNECTOR(OpenSurvey, ConnectManager, &ConnectManager::OpenSurvey)
-QVGUI_SLOT_CONNECTOR(Adv, ConnectManager, &ConnectManager::Adv)
-QVGUI_SLOT_CONNECTOR(LoadOptions, ConnectManager, &ConnectManager::LoadOptions)
-QVGUI_SLOT_CONNECTOR(SavePrefs, ConnectManager, &ConnectManager::SavePrefs)
-QVGUI_SLOT_CONNECTOR(CharCreate, ConnectManager, &ConnectManager::CharCreate)
-QVGUI_SLOT_CONNECTOR(CharSwitchButton, ConnectManager, &ConnectManager::CharSwitchButton)
-QVGUI_SLOT_CONNECTOR(SelectCharacter1, ConnectManager, &ConnectManager::SelectCharacter1)
-QVGUI_SLOT_CONNECTOR(SelectCharacter2, ConnectManager, &ConnectManager::SelectCharacter2)
-QVGUI_SLOT_CONNECTOR(SelectCharacter3, ConnectManager, &ConnectManager::SelectCharacter3)
-QVGUI_SLOT_CONNECTOR(SelectCharacter4, ConnectManager, &ConnectManager::SelectCharacter4)
-QVGUI_SLOT_CONNECTOR(SelectCharacter5, ConnectManager, &ConnectManager::SelectCharacter5)
-QVGUI_SLOT_CONNECTOR(IncCharOffset, ConnectManager, &ConnectManager::IncCharOffset)
-QVGUI_SLOT_CONNECTOR(DecCharOffset, ConnectManager, &ConnectManager::DecCharOffset)
-QVGUI_SLOT_CONNECTOR(CharCreateVolcom, ConnectManager, &ConnectManager::CharCreateVolcom)
-QVGUI_SLOT_CONNECTOR(CharCreateCadet, ConnectManager, &ConnectManager::CharCreateCadet)
-QVGUI_SLOT_CONNECTOR(CharCreateVolcomRF, ConnectManager, &ConnectManager::CharCreateVolcomRF)
-QVGUI_SLOT_CONNECTOR(CharCreateCadetRF, ConnectManager, &ConnectManager::CharCreateCadetRF)
-QVGUI_SLOT_CONNECTOR(CharCreateVolcomCF, ConnectManager, &ConnectManager::CharCreateVolcomCF)
-QVGUI_SLOT_CONNECTOR(CharCreateCadetCF, ConnectManager, &ConnectManager::CharCreateCadetCF)
-QVGUI_SLOT_CONNECTOR(CharCreateVolcomSF, ConnectManager, &ConnectManager::CharCreateVolcomSF)
-QVGUI_SLOT_CONNECTOR(CharCreateCadetSF, ConnectManager, &ConnectManager::CharCreateCadetSF)
-QVGUI_SLOT_CONNECTOR(CharCreateVolcomFF, ConnectManager, &ConnectManager::CharCreateVolcomFF)
-QVGUI_SLOT_CONNECTOR(CharCreateCadetFF, ConnectManager, &ConnectManager::CharCreateCadetFF)
-
 namespace
 {
 
-constexpr qvgui::NamedSlot kConnectSlots[] = {
-    qvgui::slotOf<HostChangedC>(),
-    qvgui::slotOf<PortChangedC>(),
-    qvgui::slotOf<LoginChangedC>(),
-    qvgui::slotOf<NLoginChangedC>(),
-    qvgui::slotOf<PasswordChangedC>(),
-    qvgui::slotOf<NPasswordChangedC>(),
-    qvgui::slotOf<NPasswordVerifyChangedC>(),
-    qvgui::slotOf<NEmailChangedC>(),
-    qvgui::slotOf<NEmailVerifyChangedC>(),
-    qvgui::slotOf<CharNameChangedC>(),
-    qvgui::slotOf<SavePWChangedC>(),
-    qvgui::slotOf<CharacterSelectionChangedC>(),
-    qvgui::slotOf<SetServerDropdownC>(),
-    qvgui::slotOf<SetAccountDropdownC>(),
-    qvgui::slotOf<ShowServerChangedC>(),
-    qvgui::slotOf<ConnectC>(),
-    qvgui::slotOf<DisconnectC>(),
-    qvgui::slotOf<DisconectButtonC>(),
-    qvgui::slotOf<CancelC>(),
-    qvgui::slotOf<PressedSteamLoginC>(),
-    qvgui::slotOf<ToggleLoginModeC>(),
-    qvgui::slotOf<HostUnfocusedC>(),
-    qvgui::slotOf<ChooseC>(),
-    qvgui::slotOf<NewAccountC>(),
-    qvgui::slotOf<CreateAccountC>(),
-    qvgui::slotOf<CancelCreateAccountC>(),
-    qvgui::slotOf<OpenNewsC>(),
-    qvgui::slotOf<OpenSurveyC>(),
-    qvgui::slotOf<AdvC>(),
-    qvgui::slotOf<LoadOptionsC>(),
-    qvgui::slotOf<SavePrefsC>(),
-    qvgui::slotOf<CharCreateC>(),
-    qvgui::slotOf<CharSwitchButtonC>(),
-    qvgui::slotOf<SelectCharacter1C>(),
-    qvgui::slotOf<SelectCharacter2C>(),
-    qvgui::slotOf<SelectCharacter3C>(),
-    qvgui::slotOf<SelectCharacter4C>(),
-    qvgui::slotOf<SelectCharacter5C>(),
-    qvgui::slotOf<IncCharOffsetC>(),
-    qvgui::slotOf<DecCharOffsetC>(),
-    qvgui::slotOf<CharCreateVolcomC>(),
-    qvgui::slotOf<CharCreateCadetC>(),
-    qvgui::slotOf<CharCreateVolcomRFC>(),
-    qvgui::slotOf<CharCreateCadetRFC>(),
-    qvgui::slotOf<CharCreateVolcomCFC>(),
-    qvgui::slotOf<CharCreateCadetCFC>(),
-    qvgui::slotOf<CharCreateVolcomSFC>(),
-    qvgui::slotOf<CharCreateCadetSFC>(),
-    qvgui::slotOf<CharCreateVolcomFFC>(),
-    qvgui::slotOf<CharCreateCadetFFC>(),
-};
+// The named slots: the name the layout binds and the member it calls ("DisconectButton" calls Disconnect).
+#define CONNECT_MANAGER_SLOTS(SLOT)                                                                           \
+    SLOT(HostChanged, &ConnectManager::HostChanged)                                                           \
+    SLOT(PortChanged, &ConnectManager::PortChanged)                                                           \
+    SLOT(LoginChanged, &ConnectManager::LoginChanged)                                                         \
+    SLOT(NLoginChanged, &ConnectManager::NLoginChanged)                                                       \
+    SLOT(PasswordChanged, &ConnectManager::PasswordChanged)                                                   \
+    SLOT(NPasswordChanged, &ConnectManager::NPasswordChanged)                                                 \
+    SLOT(NPasswordVerifyChanged, &ConnectManager::NPasswordVerifyChanged)                                     \
+    SLOT(NEmailChanged, &ConnectManager::NEmailChanged)                                                       \
+    SLOT(NEmailVerifyChanged, &ConnectManager::NEmailVerifyChanged)                                           \
+    SLOT(CharNameChanged, &ConnectManager::CharNameChanged)                                                   \
+    SLOT(SavePWChanged, &ConnectManager::SavePWChanged)                                                       \
+    SLOT(CharacterSelectionChanged, &ConnectManager::CharacterSelectionChanged)                               \
+    SLOT(SetServerDropdown, &ConnectManager::SetServerDropdown)                                               \
+    SLOT(SetAccountDropdown, &ConnectManager::SetAccountDropdown)                                             \
+    SLOT(ShowServerChanged, &ConnectManager::ShowServerChanged)                                               \
+    SLOT(Connect, &ConnectManager::Connect)                                                                   \
+    SLOT(Disconnect, &ConnectManager::Disconnect)                                                             \
+    SLOT(DisconectButton, &ConnectManager::Disconnect)                                                        \
+    SLOT(Cancel, &ConnectManager::Cancel)                                                                     \
+    SLOT(PressedSteamLogin, &ConnectManager::PressedSteamLogin)                                               \
+    SLOT(ToggleLoginMode, &ConnectManager::ToggleLoginMode)                                                   \
+    SLOT(HostUnfocused, &ConnectManager::HostUnfocused)                                                       \
+    SLOT(Choose, &ConnectManager::Choose)                                                                     \
+    SLOT(NewAccount, &ConnectManager::NewAccount)                                                             \
+    SLOT(CreateAccount, &ConnectManager::CreateAccount)                                                       \
+    SLOT(CancelCreateAccount, &ConnectManager::CancelCreateAccount)                                           \
+    SLOT(OpenNews, &ConnectManager::OpenNews)                                                                 \
+    SLOT(OpenSurvey, &ConnectManager::OpenSurvey)                                                             \
+    SLOT(Adv, &ConnectManager::Adv)                                                                           \
+    SLOT(LoadOptions, &ConnectManager::LoadOptions)                                                           \
+    SLOT(SavePrefs, &ConnectManager::SavePrefs)                                                               \
+    SLOT(CharCreate, &ConnectManager::CharCreate)                                                             \
+    SLOT(CharSwitchButton, &ConnectManager::CharSwitchButton)                                                 \
+    SLOT(SelectCharacter1, &ConnectManager::SelectCharacter1)                                                 \
+    SLOT(SelectCharacter2, &ConnectManager::SelectCharacter2)                                                 \
+    SLOT(SelectCharacter3, &ConnectManager::SelectCharacter3)                                                 \
+    SLOT(SelectCharacter4, &ConnectManager::SelectCharacter4)                                                 \
+    SLOT(SelectCharacter5, &ConnectManager::SelectCharacter5)                                                 \
+    SLOT(IncCharOffset, &ConnectManager::IncCharOffset)                                                       \
+    SLOT(DecCharOffset, &ConnectManager::DecCharOffset)                                                       \
+    SLOT(CharCreateVolcom, &ConnectManager::CharCreateVolcom)                                                 \
+    SLOT(CharCreateCadet, &ConnectManager::CharCreateCadet)                                                   \
+    SLOT(CharCreateVolcomRF, &ConnectManager::CharCreateVolcomRF)                                             \
+    SLOT(CharCreateCadetRF, &ConnectManager::CharCreateCadetRF)                                               \
+    SLOT(CharCreateVolcomCF, &ConnectManager::CharCreateVolcomCF)                                             \
+    SLOT(CharCreateCadetCF, &ConnectManager::CharCreateCadetCF)                                               \
+    SLOT(CharCreateVolcomSF, &ConnectManager::CharCreateVolcomSF)                                             \
+    SLOT(CharCreateCadetSF, &ConnectManager::CharCreateCadetSF)                                               \
+    SLOT(CharCreateVolcomFF, &ConnectManager::CharCreateVolcomFF)                                             \
+    SLOT(CharCreateCadetFF, &ConnectManager::CharCreateCadetFF)
+QVGUI_SLOT_TABLE(kConnectSlots, CONNECT_MANAGER_SLOTS)
 
 } // namespace
 
-const std::vector<std::string_view>& ConnectManager::TextValueNames()
+const qvgui::WindowDeclaration& ConnectManager::Window()
 {
-    return kTextValues;
-}
-
-const std::vector<std::string_view>& ConnectManager::FlagValueNames()
-{
-    return kFlagValues;
-}
-
-std::span<const qvgui::NamedSlot> ConnectManager::Slots()
-{
-    return kConnectSlots;
+    static constexpr qvgui::WindowDeclaration kWindow{kName, kConnectSlots, kConnectValues};
+    return kWindow;
 }
 
 ConnectManager::ConnectManager(qvgui::BindingRegistry& registry, LoginHost& host, LoginScreenParts parts)
     : lastSteamAuthAttempt(GameClock - 2000), statusRequests(ServerStatusUrl(host.WebHost())), host_(host),
-      parts_(std::move(parts)), registry_(registry), values_(kName, kTextValues, kFlagValues)
+      parts_(std::move(parts)), kit_(registry, Window(), this)
 {
-    registration_ = qvgui::BindingRegistration(registry, kConnectSlots, kHolderName, this);
-    values_.Register(registry);
-    registry.AddSignal({kName, std::string(kFocusDefault)}, &focusDefault_);
-    statusOutputs_ = {values_.Text("static_server_status_icon"), values_.Text("static_server_status_text"),
-                      values_.Flag("static_server_status_text_visible"),
-                      values_.Flag("static_server_status_text_long_visible")};
+    statusOutputs_ = {kit_.Text("static_server_status_icon"), kit_.Text("static_server_status_text"),
+                      kit_.Flag("static_server_status_text_visible"),
+                      kit_.Flag("static_server_status_text_long_visible")};
     host_.StopPacketReplay();
 
     servers.push_back({"Halcyon (Main Server)", WidenBytes(kDefaultGameHost), L"3030"});
@@ -258,19 +193,16 @@ ConnectManager::~ConnectManager()
         connectFuture.wait();
     }
     ClearCharacters();
-    registration_.clear();
-    values_.Unregister(registry_);
-    registry_.RemoveSignal({kName, std::string(kFocusDefault)}, &focusDefault_);
 }
 
 void ConnectManager::EmitText(std::string_view name, const std::wstring& text)
 {
-    values_.EmitText(name, ToIrr(text));
+    kit_.EmitText(name, ToIrr(text));
 }
 
 void ConnectManager::EmitFlag(std::string_view name, bool value)
 {
-    values_.EmitFlag(name, value);
+    kit_.EmitFlag(name, value);
 }
 
 void ConnectManager::HostChanged(const irr::core::stringw& text)

@@ -7,12 +7,12 @@
 
 #include "core/sigslot.h"
 #include "gui/bound_values/bound_values.h"
-#include "gui/toolkit/binding_registry.h"
-#include "logic/bound_value_table.h"
+#include "gui/toolkit/window_kit.h"
 #include "logic/login/login_host.h"
 #include "logic/login/login_scene.h"
 #include "logic/login/server_status.h"
 #include "managers/connect_manager.h"
+#include "visage/character_preview.h"
 
 #include <atomic>
 #include <cstdint>
@@ -26,17 +26,6 @@
 
 class VisageSkin;
 
-// An item preview under the character buttons: the layout puts one, of element type 132, at ids 1001 to
-// 1005 of the element 9513; the item preview widget implements this.
-class ICharacterPreview
-{
-public:
-    virtual void clearPreview() = 0;
-    virtual void setPreview(int32_t visageId, VisageSkin* skin) = 0;
-
-protected:
-    ~ICharacterPreview() = default;
-};
 
 class ConnectManager;
 
@@ -97,12 +86,9 @@ public:
         std::wstring emailVerify;
     };
 
-    // The names of the bound values, by payload kind.
-    static const std::vector<std::string_view>& TextValueNames();
-    static const std::vector<std::string_view>& FlagValueNames();
     static constexpr std::string_view kFocusDefault = "focus_default";
-    // The named slots, in registration order.
-    static std::span<const qvgui::NamedSlot> Slots();
+    // Its named slots and bound values.
+    static const qvgui::WindowDeclaration& Window();
 
     // Registers its slots, itself as holder and its bound values in the registry, which must outlive it.
     // The server status is asked of the host's web host.
@@ -273,11 +259,7 @@ private:
 
     LoginHost& host_;
     LoginScreenParts parts_;
-    qvgui::BindingRegistry& registry_;
-    BoundValueTable values_;
-    bound::NoneValue focusDefault_;
+    qvgui::WindowKit kit_;
     // The four values the status is shown on.
     ServerStatusOutputs statusOutputs_;
-    // After the values, so that its holder entry goes first.
-    qvgui::BindingRegistration registration_;
 };

@@ -33,112 +33,112 @@ float Level(int32_t number)
     return std::clamp(static_cast<float>(number) * 0.01f, 0.0f, 1.0f);
 }
 
-// The handlers' connectors: each binds only a signal of its kind to an OptionsManager.
-QVGUI_SLOT_CONNECTOR(SubmitOptions, OptionsManager, &OptionsManager::SubmitOptions)
-QVGUI_SLOT_CONNECTOR(ManualAutoConfig, OptionsManager, &OptionsManager::ManualAutoConfig)
-QVGUI_SLOT_CONNECTOR(ResetTutorial, OptionsManager, &OptionsManager::ResetTutorial)
-QVGUI_SLOT_CONNECTOR(DefaultOptions, OptionsManager, &OptionsManager::DefaultOptions)
-QVGUI_SLOT_CONNECTOR(DisplayOptions, OptionsManager, &OptionsManager::DisplayOptions)
-QVGUI_SLOT_CONNECTOR(LoadConfigOptions, OptionsManager, &OptionsManager::LoadConfigOptions)
-QVGUI_SLOT_CONNECTOR(SetCheckUseSound, OptionsManager, &OptionsManager::SetCheckUseSound, Text)
-QVGUI_SLOT_CONNECTOR(SetCheckBackground, OptionsManager, &OptionsManager::SetCheckBackground, Text)
-QVGUI_SLOT_CONNECTOR(SetCheckOralSoap, OptionsManager, &OptionsManager::SetCheckOralSoap, Text)
-QVGUI_SLOT_CONNECTOR(SetCheckFramerate, OptionsManager, &OptionsManager::SetCheckFramerate, Text)
-QVGUI_SLOT_CONNECTOR(SetCheckIgnoreInvites, OptionsManager, &OptionsManager::SetCheckIgnoreInvites, Text)
-QVGUI_SLOT_CONNECTOR(SetCheckTeamMemberStatus, OptionsManager, &OptionsManager::SetCheckTeamMemberStatus,
-                     Text)
-QVGUI_SLOT_CONNECTOR(SetCheckGfxPolite, OptionsManager, &OptionsManager::SetCheckGfxPolite, Text)
-QVGUI_SLOT_CONNECTOR(SetCheckTimestamps, OptionsManager, &OptionsManager::SetCheckTimestamps, Text)
-QVGUI_SLOT_CONNECTOR(SetSliderVolume, OptionsManager, &OptionsManager::SetSliderVolume, Text)
-QVGUI_SLOT_CONNECTOR(SetSliderBgVolume, OptionsManager, &OptionsManager::SetSliderBgVolume, Text)
-QVGUI_SLOT_CONNECTOR(SetSliderFXVolume, OptionsManager, &OptionsManager::SetSliderFXVolume, Text)
-QVGUI_SLOT_CONNECTOR(SetSliderUIVolume, OptionsManager, &OptionsManager::SetSliderUIVolume, Text)
-QVGUI_SLOT_CONNECTOR(SetSliderTUTVolume, OptionsManager, &OptionsManager::SetSliderTUTVolume, Text)
-QVGUI_SLOT_CONNECTOR(SetSliderSpeed, OptionsManager, &OptionsManager::SetSliderSpeed, Text)
-QVGUI_SLOT_CONNECTOR(SetSliderChatShade, OptionsManager, &OptionsManager::SetSliderChatShade, Text)
-QVGUI_SLOT_CONNECTOR(SetTutorial, OptionsManager, &OptionsManager::SetTutorial, Text)
-QVGUI_SLOT_CONNECTOR(SetDisplayTargetFloaty, OptionsManager, &OptionsManager::SetDisplayTargetFloaty, Text)
-QVGUI_SLOT_CONNECTOR(SetDisplayAIBaseFloaty, OptionsManager, &OptionsManager::SetDisplayAIBaseFloaty, Text)
-QVGUI_SLOT_CONNECTOR(SetDisplayTeamBaseFloaty, OptionsManager, &OptionsManager::SetDisplayTeamBaseFloaty,
-                     Text)
-QVGUI_SLOT_CONNECTOR(SetDisplayWormholeFloaty, OptionsManager, &OptionsManager::SetDisplayWormholeFloaty,
-                     Text)
-QVGUI_SLOT_CONNECTOR(SetDisplaySunFloaty, OptionsManager, &OptionsManager::SetDisplaySunFloaty, Text)
-QVGUI_SLOT_CONNECTOR(SetDisplaySlaveFloaty, OptionsManager, &OptionsManager::SetDisplaySlaveFloaty, Text)
-QVGUI_SLOT_CONNECTOR(SetDisplayDroneFloaty, OptionsManager, &OptionsManager::SetDisplayDroneFloaty, Text)
-QVGUI_SLOT_CONNECTOR(SetDisplayDamagePopup, OptionsManager, &OptionsManager::SetDisplayDamagePopup, Text)
-QVGUI_SLOT_CONNECTOR(SetDisplayCritPopup, OptionsManager, &OptionsManager::SetDisplayCritPopup, Text)
-QVGUI_SLOT_CONNECTOR(SetDisplayScoopPopup, OptionsManager, &OptionsManager::SetDisplayScoopPopup, Text)
-QVGUI_SLOT_CONNECTOR(SetDisplayCreditsPopup, OptionsManager, &OptionsManager::SetDisplayCreditsPopup, Text)
-QVGUI_SLOT_CONNECTOR(SetDisplaySlaveCreditsPopup, OptionsManager,
-                     &OptionsManager::SetDisplaySlaveCreditsPopup, Text)
-QVGUI_SLOT_CONNECTOR(SetDisplayBaseDamagePopup, OptionsManager, &OptionsManager::SetDisplayBaseDamagePopup,
-                     Text)
-QVGUI_SLOT_CONNECTOR(SetDisplaySlaveDamagePopup, OptionsManager, &OptionsManager::SetDisplaySlaveDamagePopup,
-                     Text)
-QVGUI_SLOT_CONNECTOR(SetDisplayDroneDamagePopup, OptionsManager, &OptionsManager::SetDisplayDroneDamagePopup,
-                     Text)
-QVGUI_SLOT_CONNECTOR(SetDisplayPainPopup, OptionsManager, &OptionsManager::SetDisplayPainPopup, Text)
-QVGUI_SLOT_CONNECTOR(SetDisplayTradePopup, OptionsManager, &OptionsManager::SetDisplayTradePopup, Text)
-QVGUI_SLOT_CONNECTOR(SetDisplayPanRadar, OptionsManager, &OptionsManager::SetDisplayPanRadar, Text)
-QVGUI_SLOT_CONNECTOR(SetDisplayMissionTracker, OptionsManager, &OptionsManager::SetDisplayMissionTracker,
-                     Text)
-QVGUI_SLOT_CONNECTOR(SetMouseSelectionMode, OptionsManager, &OptionsManager::SetMouseSelectionMode, Text)
-QVGUI_SLOT_CONNECTOR(SetFontBaseSize, OptionsManager, &OptionsManager::SetFontBaseSize, Text)
-QVGUI_SLOT_CONNECTOR(SetMouseZoomToggle, OptionsManager, &OptionsManager::SetMouseZoomToggle, Text)
+// The named slots: the name the layout binds and the member it calls.
+#define OPTIONS_MANAGER_SLOTS(SLOT)                                                                           \
+    SLOT(SubmitOptions, &OptionsManager::SubmitOptions)                                                       \
+    SLOT(ManualAutoConfig, &OptionsManager::ManualAutoConfig)                                                 \
+    SLOT(ResetTutorial, &OptionsManager::ResetTutorial)                                                       \
+    SLOT(DefaultOptions, &OptionsManager::DefaultOptions)                                                     \
+    SLOT(DisplayOptions, &OptionsManager::DisplayOptions)                                                     \
+    SLOT(LoadConfigOptions, &OptionsManager::LoadConfigOptions)                                               \
+    SLOT(SetCheckUseSound, &OptionsManager::SetCheckUseSound)                                                 \
+    SLOT(SetCheckBackground, &OptionsManager::SetCheckBackground)                                             \
+    SLOT(SetCheckOralSoap, &OptionsManager::SetCheckOralSoap)                                                 \
+    SLOT(SetCheckFramerate, &OptionsManager::SetCheckFramerate)                                               \
+    SLOT(SetCheckIgnoreInvites, &OptionsManager::SetCheckIgnoreInvites)                                       \
+    SLOT(SetCheckTeamMemberStatus, &OptionsManager::SetCheckTeamMemberStatus)                                 \
+    SLOT(SetCheckGfxPolite, &OptionsManager::SetCheckGfxPolite)                                               \
+    SLOT(SetCheckTimestamps, &OptionsManager::SetCheckTimestamps)                                             \
+    SLOT(SetSliderVolume, &OptionsManager::SetSliderVolume)                                                   \
+    SLOT(SetSliderBgVolume, &OptionsManager::SetSliderBgVolume)                                               \
+    SLOT(SetSliderFXVolume, &OptionsManager::SetSliderFXVolume)                                               \
+    SLOT(SetSliderUIVolume, &OptionsManager::SetSliderUIVolume)                                               \
+    SLOT(SetSliderTUTVolume, &OptionsManager::SetSliderTUTVolume)                                             \
+    SLOT(SetSliderSpeed, &OptionsManager::SetSliderSpeed)                                                     \
+    SLOT(SetSliderChatShade, &OptionsManager::SetSliderChatShade)                                             \
+    SLOT(SetTutorial, &OptionsManager::SetTutorial)                                                           \
+    SLOT(SetDisplayTargetFloaty, &OptionsManager::SetDisplayTargetFloaty)                                     \
+    SLOT(SetDisplayAIBaseFloaty, &OptionsManager::SetDisplayAIBaseFloaty)                                     \
+    SLOT(SetDisplayTeamBaseFloaty, &OptionsManager::SetDisplayTeamBaseFloaty)                                 \
+    SLOT(SetDisplayWormholeFloaty, &OptionsManager::SetDisplayWormholeFloaty)                                 \
+    SLOT(SetDisplaySunFloaty, &OptionsManager::SetDisplaySunFloaty)                                           \
+    SLOT(SetDisplaySlaveFloaty, &OptionsManager::SetDisplaySlaveFloaty)                                       \
+    SLOT(SetDisplayDroneFloaty, &OptionsManager::SetDisplayDroneFloaty)                                       \
+    SLOT(SetDisplayDamagePopup, &OptionsManager::SetDisplayDamagePopup)                                       \
+    SLOT(SetDisplayCritPopup, &OptionsManager::SetDisplayCritPopup)                                           \
+    SLOT(SetDisplayScoopPopup, &OptionsManager::SetDisplayScoopPopup)                                         \
+    SLOT(SetDisplayCreditsPopup, &OptionsManager::SetDisplayCreditsPopup)                                     \
+    SLOT(SetDisplaySlaveCreditsPopup, &OptionsManager::SetDisplaySlaveCreditsPopup)                           \
+    SLOT(SetDisplayBaseDamagePopup, &OptionsManager::SetDisplayBaseDamagePopup)                               \
+    SLOT(SetDisplaySlaveDamagePopup, &OptionsManager::SetDisplaySlaveDamagePopup)                             \
+    SLOT(SetDisplayDroneDamagePopup, &OptionsManager::SetDisplayDroneDamagePopup)                             \
+    SLOT(SetDisplayPainPopup, &OptionsManager::SetDisplayPainPopup)                                           \
+    SLOT(SetDisplayTradePopup, &OptionsManager::SetDisplayTradePopup)                                         \
+    SLOT(SetDisplayPanRadar, &OptionsManager::SetDisplayPanRadar)                                             \
+    SLOT(SetDisplayMissionTracker, &OptionsManager::SetDisplayMissionTracker)                                 \
+    SLOT(SetMouseSelectionMode, &OptionsManager::SetMouseSelectionMode)                                       \
+    SLOT(SetFontBaseSize, &OptionsManager::SetFontBaseSize)                                                   \
+    SLOT(SetMouseZoomToggle, &OptionsManager::SetMouseZoomToggle)
+QVGUI_SLOT_TABLE(kOptionsSlots, OPTIONS_MANAGER_SLOTS)
 
-constexpr qvgui::NamedSlot kOptionsSlots[] = {
-    qvgui::slotOf<SubmitOptionsC>(),
-    qvgui::slotOf<ManualAutoConfigC>(),
-    qvgui::slotOf<ResetTutorialC>(),
-    qvgui::slotOf<DefaultOptionsC>(),
-    qvgui::slotOf<DisplayOptionsC>(),
-    qvgui::slotOf<LoadConfigOptionsC>(),
-    qvgui::slotOf<SetCheckUseSoundC>(),
-    qvgui::slotOf<SetCheckBackgroundC>(),
-    qvgui::slotOf<SetCheckOralSoapC>(),
-    qvgui::slotOf<SetCheckFramerateC>(),
-    qvgui::slotOf<SetCheckIgnoreInvitesC>(),
-    qvgui::slotOf<SetCheckTeamMemberStatusC>(),
-    qvgui::slotOf<SetCheckGfxPoliteC>(),
-    qvgui::slotOf<SetCheckTimestampsC>(),
-    qvgui::slotOf<SetSliderVolumeC>(),
-    qvgui::slotOf<SetSliderBgVolumeC>(),
-    qvgui::slotOf<SetSliderFXVolumeC>(),
-    qvgui::slotOf<SetSliderUIVolumeC>(),
-    qvgui::slotOf<SetSliderTUTVolumeC>(),
-    qvgui::slotOf<SetSliderSpeedC>(),
-    qvgui::slotOf<SetSliderChatShadeC>(),
-    qvgui::slotOf<SetTutorialC>(),
-    qvgui::slotOf<SetDisplayTargetFloatyC>(),
-    qvgui::slotOf<SetDisplayAIBaseFloatyC>(),
-    qvgui::slotOf<SetDisplayTeamBaseFloatyC>(),
-    qvgui::slotOf<SetDisplayWormholeFloatyC>(),
-    qvgui::slotOf<SetDisplaySunFloatyC>(),
-    qvgui::slotOf<SetDisplaySlaveFloatyC>(),
-    qvgui::slotOf<SetDisplayDroneFloatyC>(),
-    qvgui::slotOf<SetDisplayDamagePopupC>(),
-    qvgui::slotOf<SetDisplayCritPopupC>(),
-    qvgui::slotOf<SetDisplayScoopPopupC>(),
-    qvgui::slotOf<SetDisplayCreditsPopupC>(),
-    qvgui::slotOf<SetDisplaySlaveCreditsPopupC>(),
-    qvgui::slotOf<SetDisplayBaseDamagePopupC>(),
-    qvgui::slotOf<SetDisplaySlaveDamagePopupC>(),
-    qvgui::slotOf<SetDisplayDroneDamagePopupC>(),
-    qvgui::slotOf<SetDisplayPainPopupC>(),
-    qvgui::slotOf<SetDisplayTradePopupC>(),
-    qvgui::slotOf<SetDisplayPanRadarC>(),
-    qvgui::slotOf<SetDisplayMissionTrackerC>(),
-    qvgui::slotOf<SetMouseSelectionModeC>(),
-    qvgui::slotOf<SetFontBaseSizeC>(),
-    qvgui::slotOf<SetMouseZoomToggleC>(),
+// The bound values, all texts (check boxes take "true" or "false").
+constexpr qvgui::BoundValueName kOptionsValues[] = {
+    {"static_volume_text"},
+    {"static_bgvolume_text"},
+    {"static_fxvolume_text"},
+    {"static_uivolume_text"},
+    {"static_tutvolume_text"},
+    {"static_chatshade_text"},
+    {"static_speed_text"},
+    {"check_usesound_text"},
+    {"check_background_text"},
+    {"check_oralsoap_text"},
+    {"check_framerate_text"},
+    {"check_ignoreinvites_text"},
+    {"check_teammemberstatus_text"},
+    {"check_gfxpolite_text"},
+    {"check_targetfloaty_text"},
+    {"check_aibasefloaty_text"},
+    {"check_wormholefloaty_text"},
+    {"check_slavefloaty_text"},
+    {"check_dronefloaty_text"},
+    {"check_damagepopup_text"},
+    {"check_critpopup_text"},
+    {"check_scooppopup_text"},
+    {"check_creditspopup_text"},
+    {"check_slavecreditspopup_text"},
+    {"check_slavedamage_text"},
+    {"check_basedamage_text"},
+    {"check_dronedamage_text"},
+    {"check_pain_text"},
+    {"check_trade_text"},
+    {"combo_mouse_selection_mode"},
+    {"combo_mouse_selection_mode_text"},
+    {"combo_font_base_size"},
+    {"combo_font_base_size_text"},
+    {"check_timestamp_text"},
+    {"slider_volume_text"},
+    {"slider_volume"},
+    {"slider_bgvolume_text"},
+    {"slider_fxvolume_text"},
+    {"slider_uivolume_text"},
+    {"slider_tutvolume_text"},
+    {"slider_speed_text"},
+    {"slider_chatshade_text"},
+    {"combo_tutorial_text"},
+    {"combo_tutorial_select"},
+    {"check_radar_text"},
+    {"check_mission_tracker_text"},
+    {"check_mouse_zoom_toggle"},
 };
+
+constexpr qvgui::WindowDeclaration kOptionsWindow{OptionsManager::kName, kOptionsSlots, kOptionsValues};
 
 } // namespace
 
-std::span<const qvgui::NamedSlot> OptionsManager::Slots()
+const qvgui::WindowDeclaration& OptionsManager::Window()
 {
-    return kOptionsSlots;
+    return kOptionsWindow;
 }
 
 void OptionsManager::SetCheckUseSound(Text value)

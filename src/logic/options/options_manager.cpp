@@ -17,56 +17,6 @@ using namespace login_detail;
 namespace
 {
 
-constexpr std::string_view kValueNames[] = {
-    "static_volume_text",
-    "static_bgvolume_text",
-    "static_fxvolume_text",
-    "static_uivolume_text",
-    "static_tutvolume_text",
-    "static_chatshade_text",
-    "static_speed_text",
-    "check_usesound_text",
-    "check_background_text",
-    "check_oralsoap_text",
-    "check_framerate_text",
-    "check_ignoreinvites_text",
-    "check_teammemberstatus_text",
-    "check_gfxpolite_text",
-    "check_targetfloaty_text",
-    "check_aibasefloaty_text",
-    "check_wormholefloaty_text",
-    "check_slavefloaty_text",
-    "check_dronefloaty_text",
-    "check_damagepopup_text",
-    "check_critpopup_text",
-    "check_scooppopup_text",
-    "check_creditspopup_text",
-    "check_slavecreditspopup_text",
-    "check_slavedamage_text",
-    "check_basedamage_text",
-    "check_dronedamage_text",
-    "check_pain_text",
-    "check_trade_text",
-    "combo_mouse_selection_mode",
-    "combo_mouse_selection_mode_text",
-    "combo_font_base_size",
-    "combo_font_base_size_text",
-    "check_timestamp_text",
-    "slider_volume_text",
-    "slider_volume",
-    "slider_bgvolume_text",
-    "slider_fxvolume_text",
-    "slider_uivolume_text",
-    "slider_tutvolume_text",
-    "slider_speed_text",
-    "slider_chatshade_text",
-    "combo_tutorial_text",
-    "combo_tutorial_select",
-    "check_radar_text",
-    "check_mission_tracker_text",
-    "check_mouse_zoom_toggle",
-};
-
 constexpr const char* kPopupKeys[] = {"showbasedamage",  "showcredits", "showcrit",  "showdamage",
                                       "showdronedamage", "showpain",    "showscoop", "showslvcredits",
                                       "showslvdamage",   "showtrade"};
@@ -123,24 +73,17 @@ OptionsHooks& GetOptionsHooks()
     return hooks;
 }
 
-std::span<const std::string_view> OptionsManager::ValueNames()
-{
-    return kValueNames;
-}
-
 std::span<const char* const> OptionsManager::PopupKeys()
 {
     return kPopupKeys;
 }
 
 OptionsManager::OptionsManager(qvgui::BindingRegistry& registry, OptionsHost& host)
-    : host_(host), registry_(registry), values_(kName, {std::begin(kValueNames), std::end(kValueNames)}, {})
+    : host_(host), kit_(registry, Window(), this)
 {
     CopySettings(ClientSettings{});
     for (const auto& [name, member] : kPopupBoxes)
         this->*member = false;
-    registration_ = qvgui::BindingRegistration(registry, Slots(), kName, this);
-    values_.Register(registry);
     TakeConfigSnapshot();
     Register();
 }
@@ -149,8 +92,6 @@ OptionsManager::~OptionsManager()
 {
     if (LogicManager* logic = LogicManager::GetLogicManager())
         logic->UnregisterHandler(kName, this);
-    registration_.clear();
-    values_.Unregister(registry_);
 }
 
 void OptionsManager::OnLogicEvent(int32_t event)
@@ -181,7 +122,7 @@ bool OptionsManager::OnOptionsReply(SCmessage& message)
 
 void OptionsManager::Emit(std::string_view name, const std::wstring& text)
 {
-    values_.EmitText(name, ToIrr(text));
+    kit_.EmitText(name, ToIrr(text));
 }
 
 void OptionsManager::EmitCheck(std::string_view name, bool value)

@@ -5,9 +5,7 @@
 // widget: the dialog binds to its bound values and named slots under the name "OptionsManager".
 #pragma once
 
-#include "gui/bound_values/bound_values.h"
-#include "logic/bound_value_table.h"
-#include "gui/toolkit/binding_registry.h"
+#include "gui/toolkit/window_kit.h"
 #include "net/listener_registry.h"
 #include "services/logic_manager.h"
 
@@ -83,9 +81,8 @@ public:
     static constexpr const wchar_t* kFontSizes = L"Standard|Larger|Largest";
     static constexpr const wchar_t* kTutorialModes = L"None|Text|Text and Voice";
 
-    // The bound values in registration order, and the named slots in registration order.
-    static std::span<const std::string_view> ValueNames();
-    static std::span<const qvgui::NamedSlot> Slots();
+    // Its named slots and bound values.
+    static const qvgui::WindowDeclaration& Window();
     // The server keys of the ten pop-up flags, in ascending byte order (the order CSMoptions carries them).
     static std::span<const char* const> PopupKeys();
 
@@ -206,8 +203,5 @@ private:
     void CopySettings(const ClientSettings& settings);
 
     OptionsHost& host_;
-    qvgui::BindingRegistry& registry_;
-    BoundValueTable values_;
-    // After the values, so that its holder entry goes first.
-    qvgui::BindingRegistration registration_;
+    qvgui::WindowKit kit_;
 };

@@ -1,13 +1,11 @@
 #include "messages/construction/construction_descriptions.h"
 
 #include "core/number_text.h"
+#include "core/numeric_locale.h"
 #include "managers/construction_manager.h"
 #include "net/server_globals.h"
 
-#include <glog/logging.h>
-
 #include <sstream>
-#include <stdexcept>
 
 namespace
 {
@@ -22,20 +20,6 @@ void AppendMaterials(BufIn& in, int16_t count, std::ostringstream& text)
     }
 }
 } // namespace
-
-std::locale UserNumericLocale()
-{
-    try
-    {
-        return std::locale("");
-    }
-    catch (const std::runtime_error&)
-    {
-        // A locale the environment names but the system lacks must not cost the player the description.
-        LOG_FIRST_N(WARNING, 1) << "The user's locale is not available; numbers are not grouped.";
-        return std::locale::classic();
-    }
-}
 
 std::string BuildBlueprintCostText(BufIn& in, const std::locale& numbers)
 {

@@ -14,9 +14,6 @@
 // when there are any, "Misc. Details:" with the periodic cost, the bonus note and the discount note.
 // Quantities and costs are grouped as the locale's numbers are.
 std::string BuildBlueprintCostText(BufIn& in, const std::locale& numbers);
-// The user's numeric locale (the environment's); the classic one when the environment names a locale
-// this system does not have.
-std::locale UserNumericLocale();
 
 class SCMblueprintdesc : public SCmessage
 {

@@ -4,6 +4,8 @@
 // does without (no look-up result, no visage, no sound).
 #pragma once
 
+#include "core/hook_steps.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -107,10 +109,10 @@ struct SobServices
                                                       float minDistance, float maxDistance) = nullptr;
     void (*updateFloaty)(SpaceObject& object, bool flag) = nullptr;
     // The object leaves space: its floating label, small-target frame, mission indicator and effect
-    // bindings go.
-    void (*objectLeaves)(SpaceObject& object) = nullptr;
-    // The object dies: its small-target frame, mission indicator and effect bindings go.
-    void (*objectDestroyed)(SpaceObject& object) = nullptr;
+    // bindings go, in this order, each a step of the subsystem that keeps it.
+    HookSteps<SpaceObject&> objectLeaves{"floatingLabel", "smallTarget", "missionIndicator", "effectBindings"};
+    // The object dies: its small-target frame, mission indicator and effect bindings go, in this order.
+    HookSteps<SpaceObject&> objectDestroyed{"smallTarget", "missionIndicator", "effectBindings"};
     // Makes or releases the object's mission indicator after m_missionIndicator changed.
     void (*updateMissionIndicator)(SpaceObject& object) = nullptr;
     // Shows the indicator while the object is friendly to the player.

@@ -118,8 +118,7 @@ SpaceObject::~SpaceObject()
     m_interference.reset();
     if (m_clipTask != nullptr)
         m_clipTask->Detach();
-    if (GetSobServices().objectDestroyed != nullptr)
-        GetSobServices().objectDestroyed(*this);
+    GetSobServices().objectDestroyed(*this);
     m_removed = true;
     SetVisage(nullptr);
     // A dying object's skin is not told: there is nothing left to restore.

@@ -192,8 +192,7 @@ bool SpaceObject::AttachVisage(bool force)
 
 void SpaceObject::DetachFromScene()
 {
-    if (GetSobServices().objectLeaves != nullptr)
-        GetSobServices().objectLeaves(*this);
+    GetSobServices().objectLeaves(*this);
     DetachVisageGraph();
 }
 

@@ -40,7 +40,7 @@ void InstallSelectionServices()
     GameStatusHooks& status = GetGameStatusHooks();
     status.eraseOrderFeedback = &EraseOrderFeedback;
     status.clearOrderFeedback = &ClearOrderFeedback;
-    status.resetAfterAutopilot = &EraseAllSelectionRings;
+    status.resetAfterAutopilot.Set("selectionRings", &EraseAllSelectionRings);
 }
 
 } // namespace selection

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 using namespace qvgui;
 using irr::gui::EGUI_ELEMENT_TYPE;
@@ -103,6 +105,43 @@ TEST_F(ElementFactoryTest, BuildsTheTypesThatExistAndRefusesTheOthersWithALogLin
     EXPECT_EQ(parent->getParent(), environment->getRootGUIElement());
     EXPECT_EQ(factory->addGUIElement(static_cast<EGUI_ELEMENT_TYPE>(23), parent), nullptr);
     EXPECT_EQ(factory->addGUIElement(static_cast<EGUI_ELEMENT_TYPE>(148), parent), nullptr);
+}
+
+// A row whose widget lives above the toolkit builds with the builder its layer sets; without one it is refused
+// with a log line naming it; a row the toolkit builds itself, or a name without a row, takes no builder.
+TEST_F(ElementFactoryTest, ARowBuiltAboveUsesTheBuilderSetForItAndARowWithoutOneIsRefusedByName)
+{
+    static int built = 0;
+    const ElementBuilder builder = [](QVGUIEnvironment& environment, IGUIElement* parent) -> IGUIElement*
+    {
+        ++built;
+        return environment.addGUIElement("container", parent);
+    };
+    IGUIElement* parent = environment->addGUIElement("container", nullptr);
+    ASSERT_TRUE(SetElementBuilder("itempreview", builder));
+
+    EXPECT_NE(factory->addGUIElement("itempreview", parent), nullptr);
+    EXPECT_EQ(built, 1);
+    const auto rows = ElementBuilderRows();
+    EXPECT_NE(std::find(rows.begin(), rows.end(), std::pair<std::string, bool>{"itempreview", true}), rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), std::pair<std::string, bool>{"radar", false}), rows.end());
+
+    {
+        LogCapture log;
+        EXPECT_EQ(factory->addGUIElement("radar", parent), nullptr);
+        const std::string type = std::to_string(factory->getTypeFromName("radar"));
+        EXPECT_EQ(log.Containing("\"radar\" (type " + type + "): no builder is set for it").size(), 1u);
+    }
+    {
+        LogCapture log;
+        EXPECT_FALSE(SetElementBuilder("customButton", builder));
+        EXPECT_FALSE(SetElementBuilder("nosuchrow", builder));
+        EXPECT_EQ(log.Errors().size(), 2u);
+    }
+    EXPECT_EQ(built, 1);
+    ASSERT_TRUE(SetElementBuilder("itempreview", nullptr));
+    EXPECT_EQ(factory->addGUIElement("itempreview", parent), nullptr);
+    EXPECT_EQ(built, 1);
 }
 
 TEST_F(ElementFactoryTest, AStaticTextStartsWithWordWrapOn)

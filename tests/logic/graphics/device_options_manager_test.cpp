@@ -23,12 +23,7 @@ namespace
 
 std::vector<std::string> AllValueNames()
 {
-    std::vector<std::string> names;
-    for (std::string_view name : DeviceOptionsManager::TextValueNames())
-        names.emplace_back(name);
-    for (std::string_view name : DeviceOptionsManager::FlagValueNames())
-        names.emplace_back(name);
-    return names;
+    return DeviceOptionsManager::Window().ValueNames();
 }
 
 class DeviceOptionsManagerTest : public testing::Test
@@ -67,9 +62,9 @@ protected:
 TEST_F(DeviceOptionsManagerTest, RegistersItsConnectorsAndValuesUnderItsName)
 {
     EXPECT_TRUE(values.Unbound().empty());
-    EXPECT_EQ(DeviceOptionsManager::Slots().size(), 27u);
+    EXPECT_EQ(DeviceOptionsManager::Window().slots.size(), 27u);
     EXPECT_EQ(AllValueNames().size(), 31u);
-    for (const qvgui::NamedSlot& slot : DeviceOptionsManager::Slots())
+    for (const qvgui::NamedSlot& slot : DeviceOptionsManager::Window().slots)
         EXPECT_TRUE(registry.HasSlot(slot.name)) << slot.name;
     // Buttons take no value, the others one text; nothing else is connected.
     EXPECT_FALSE(driver.Text("SaveDeviceOptions", L"x"));

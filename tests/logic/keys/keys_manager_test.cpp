@@ -41,10 +41,7 @@ protected:
 
     std::vector<std::string> TextNames() const
     {
-        std::vector<std::string> names;
-        for (std::string_view name : KeysManager::TextValueNames())
-            names.emplace_back(name);
-        return names;
+        return KeysManager::Window().ValueNames(qvgui::ValueKind::Text);
     }
     void Press(int32_t code) { host.Press(code); }
 
@@ -68,7 +65,7 @@ TEST_F(KeysManagerTest, ListsTheActionsByDisplayNameWithTheirInputs)
     EXPECT_NE(dynamic_cast<KeysManager::IndexValue*>(
                   registry.FindSignal({KeysManager::kName, std::string(KeysManager::kSelectedValue)})),
               nullptr);
-    ASSERT_EQ(KeysManager::Slots().size(), 3u);
+    ASSERT_EQ(KeysManager::Window().slots.size(), 3u);
     EXPECT_FALSE(driver.Text("OnCreateKeys", L"x"));
     EXPECT_FALSE(driver.Fire("SetButtonInfo"));
 

@@ -31,13 +31,7 @@ namespace
 
 std::vector<std::string> AllValueNames()
 {
-    std::vector<std::string> names;
-    for (std::string_view name : ConnectManager::TextValueNames())
-        names.emplace_back(name);
-    for (std::string_view name : ConnectManager::FlagValueNames())
-        names.emplace_back(name);
-    names.emplace_back(ConnectManager::kFocusDefault);
-    return names;
+    return ConnectManager::Window().ValueNames();
 }
 
 class ConnectManagerTest : public testing::Test
@@ -88,9 +82,9 @@ protected:
 TEST_F(ConnectManagerTest, RegistersEveryValueAndSlotUnderItsName)
 {
     EXPECT_TRUE(values.Unbound().empty());
-    EXPECT_EQ(ConnectManager::TextValueNames().size() + ConnectManager::FlagValueNames().size() + 1, 78u);
-    EXPECT_EQ(ConnectManager::Slots().size(), 50u);
-    for (const qvgui::NamedSlot& slot : ConnectManager::Slots())
+    EXPECT_EQ(ConnectManager::Window().values.size(), 78u);
+    EXPECT_EQ(ConnectManager::Window().slots.size(), 50u);
+    for (const qvgui::NamedSlot& slot : ConnectManager::Window().slots)
         EXPECT_TRUE(registry.HasSlot(slot.name)) << slot.name;
     // The connector checks the signal's kind: Connect takes no value, ShowServerChanged a flag.
     EXPECT_FALSE(driver.Flag("Connect", true));

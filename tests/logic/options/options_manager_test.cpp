@@ -67,10 +67,7 @@ private:
 
 std::vector<std::string> AllValueNames()
 {
-    std::vector<std::string> names;
-    for (std::string_view name : OptionsManager::ValueNames())
-        names.emplace_back(name);
-    return names;
+    return OptionsManager::Window().ValueNames();
 }
 
 // The CSMoptions payload of the flags (ascending keys, key and value each zero-terminated, no count).
@@ -170,9 +167,9 @@ protected:
 TEST_F(OptionsManagerTest, RegistersItsValuesAndConnectorsAndListensToTheServer)
 {
     EXPECT_TRUE(values.Unbound().empty());
-    EXPECT_EQ(OptionsManager::ValueNames().size(), 47u);
-    ASSERT_EQ(OptionsManager::Slots().size(), 44u);
-    for (const qvgui::NamedSlot& slot : OptionsManager::Slots())
+    EXPECT_EQ(OptionsManager::Window().values.size(), 47u);
+    ASSERT_EQ(OptionsManager::Window().slots.size(), 44u);
+    for (const qvgui::NamedSlot& slot : OptionsManager::Window().slots)
         EXPECT_TRUE(registry.HasSlot(slot.name)) << slot.name;
     // The first six take no value, the others a text; another holder is refused.
     EXPECT_TRUE(driver.Fire("ManualAutoConfig"));
@@ -273,7 +270,7 @@ TEST_F(OptionsManagerTest, EveryConnectorChangesItsValueAndReachesTheSettingsOrT
         {"SetFontBaseSize", L"Largest", Number(&M::fontBaseSize), "2", Reaches::OnSubmit, "font_base_size"},
         {"SetMouseZoomToggle", L"false", Flag(&M::mouseZoomToggle), "0", Reaches::AtOnce, "mouse_zoom"},
     };
-    EXPECT_EQ(std::size(cases) + 6, OptionsManager::Slots().size());
+    EXPECT_EQ(std::size(cases) + 6, OptionsManager::Window().slots.size());
     for (const ConnectorCase& c : cases)
     {
         SCOPED_TRACE(c.slot);

@@ -1,5 +1,5 @@
-// The login screen's manager as the client application makes it: its LoginHost reaches the dialog
-// factory, the settings, the connection and the application's own operations.
+// The login screen's manager as the client makes it: its LoginHost reaches the dialog factory, the settings,
+// the connection and the application's own operations (through the window hooks).
 #pragma once
 
 #include "services/logic_manager.h"
@@ -17,6 +17,5 @@ std::unique_ptr<ILogicHandler> CreateConnectManager(qvgui::BindingRegistry& regi
 // The main loop's stage "MainLoop->1.6.2": the login manager's frame update, whenever it exists.
 void UpdateLoginScreen();
 
-// Fills the hooks through which lower layers reach the login screen (the server globals rebuild its scene,
-// the server's disconnect returns to it).
+// Fills the hook through which the server globals rebuild the login screen's scene.
 void InstallLoginScreenHooks();

@@ -1,15 +1,12 @@
-#include "app/login_screen.h"
+#include "logic/login/login_window.h"
 
-#include "app/client_main.h"
-#include "app/manager_table.h"
 #include "core/config.h"
 #include "core/task_pool.h"
 #include "game/universe/starmap_cache.h"
-#include "gui/text/wide_text.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "logic/login/connect_manager.h"
-#include "messages/message_hooks.h"
+#include "logic/window_hooks.h"
 #include "net/http/open_url.h"
 #include "net/protocol.h"
 #include "net/recorder.h"
@@ -28,22 +25,17 @@ namespace
 class ClientLoginHost final : public LoginHost
 {
 public:
-    std::wstring GetString(const char* id) override
-    {
-        const irr::core::stringw text =
-            GetDialogFactory() != nullptr ? GetDialogFactory()->GetString(id) : qvgui::widen(id);
-        return std::wstring(text.c_str(), text.size());
-    }
+    std::wstring GetString(const char* id) override { return WindowString(id); }
 
     void DestroyDialog(const std::wstring& name) override
     {
-        if (qvgui::QVGUIFactory* factory = GetDialogFactory())
+        if (qvgui::QVGUIFactory* factory = WindowDialogFactory())
             factory->DestroyGuiDialog(irr::core::stringw(name.c_str()));
     }
 
     bool HideDialog(const std::string& name, int32_t instance) override
     {
-        qvgui::QVGUIFactory* factory = GetDialogFactory();
+        qvgui::QVGUIFactory* factory = WindowDialogFactory();
         irr::gui::IGUIElement* dialog =
             factory != nullptr ? factory->GetTopLevelElementForGuiDialog(name, instance) : nullptr;
         if (dialog == nullptr)
@@ -54,13 +46,21 @@ public:
 
     irr::gui::IGUIElement* GuiRoot() override
     {
-        qvgui::QVGUIEnvironment* environment = GetGUIEnvironment();
+        qvgui::QVGUIEnvironment* environment = WindowGuiEnvironment();
         return environment != nullptr ? environment->getRootGUIElement() : nullptr;
     }
 
     Config* GetConfig() override { return ::GetConfig(); }
-    void ResetToLoginScreen(bool showLogin) override { ::ResetToLoginScreen(showLogin); }
-    void ShutdownAndExit() override { ::ShutdownAndExit(); }
+    void ResetToLoginScreen(bool showLogin) override
+    {
+        if (const auto reset = GetWindowHooks().resetToLoginScreen)
+            reset(showLogin);
+    }
+    void ShutdownAndExit() override
+    {
+        if (const auto shutdown = GetWindowHooks().shutdownAndExit)
+            shutdown();
+    }
     bool IsExiting() override { return GameState == kGameStateQuit; }
 
     void StopPacketReplay() override
@@ -135,6 +135,4 @@ void InstallLoginScreenHooks()
         if (managers::ConnectManager* manager = managers::ConnectManager::Find())
             manager->BuildLoginScene();
     };
-    // The server's disconnect returns to the login screen.
-    GetServerMessageHooks().resetToLoginScreen = &ResetToLoginScreen;
 }

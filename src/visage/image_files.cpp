@@ -1,4 +1,4 @@
-#include "app/image_files.h"
+#include "visage/image_files.h"
 
 #include "core/dds_writer.h"
 

@@ -1,6 +1,5 @@
-#include "app/crash_dump.h"
+#include "diagnostics/crash_dump.h"
 
-#include "app/background_loading.h"
 #include "services/client_folders.h"
 #include "core/crash_handling.h"
 #include "core/profiler.h"
@@ -239,14 +238,4 @@ void AbortHandler(int signalNumber)
 void RestoreDefaultCrashHandling()
 {
     platform::RestoreDefaultSignalHandling();
-}
-
-StartupHooks ClientStartupHooks()
-{
-    PrepareClientCrashDumps();
-    StartupHooks hooks;
-    hooks.OpenBackgroundLoadingMapping = OpenBackgroundLoadingMapping;
-    hooks.CrashFilter = CrashFilter;
-    hooks.AbortHandler = AbortHandler;
-    return hooks;
 }

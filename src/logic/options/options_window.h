@@ -1,5 +1,5 @@
-// The game options and key-binding windows' managers as the client application makes them: their hosts
-// reach the settings, the dialog factory, the engine device's fonts and input, and the message boxes' icon.
+// The game options window's manager as the client makes it: its host reaches the settings, the dialog
+// factory, the engine's fonts and the message boxes' icon through the window hooks.
 #pragma once
 
 #include "services/logic_manager.h"
@@ -15,9 +15,8 @@ namespace irr::video
 class ITexture;
 }
 
-// The OptionsManager and the KeysManager of the registration table.
+// The OptionsManager of the registration table.
 std::unique_ptr<ILogicHandler> CreateOptionsManager(qvgui::BindingRegistry& registry);
-std::unique_ptr<ILogicHandler> CreateKeysManager(qvgui::BindingRegistry& registry);
 
 // The question-mark icon of message boxes, "UI/Images/Dialogs/question_mark.png", loaded once by the video
 // driver; none without a driver or the file.

@@ -1,6 +1,6 @@
-#include "app/texture_caches.h"
+#include "visage/texture_caches.h"
 
-#include "app/image_files.h"
+#include "visage/image_files.h"
 
 #include "core/file_replace.h"
 #include "core/task_pool.h"

@@ -1,4 +1,4 @@
-#include "app/event_timer.h"
+#include "gui/toolkit/event_timer.h"
 
 #include "support/null_device.h"
 

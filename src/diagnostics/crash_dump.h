@@ -5,8 +5,6 @@
 // start-up and the writing itself only opens, writes and closes.
 #pragma once
 
-#include "core/startup.h"
-
 #include <string>
 
 // The second argument of WriteCrashDump.
@@ -46,7 +44,3 @@ void RestoreDefaultCrashHandling();
 
 // Writes the crash settings record's message for a dump written (with its path) or not, to standard error.
 void ReportCrashDump(bool written);
-
-// What the client's main passes to RunStartupActions: the background-loading section, the crash filter and
-// the abort handler. Prepares the client's crash dumps.
-StartupHooks ClientStartupHooks();
