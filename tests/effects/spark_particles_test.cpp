@@ -50,6 +50,8 @@ protected:
     }
 
     NullDevice device_;
+    // The schemas are declared before the record is made on one.
+    bool declared_ = (DeclareKeySchemas(device_.device), true);
     ParticleClock clock_;
     ParticleSceneBinding binding_;
     decls::KeyValues values_{*KindSchema(kPlasma)};

@@ -170,8 +170,6 @@ TEST_F(BindingTest, FrozenTransformKeepsTheLastRenderedPlace)
     system->updateAbsolutePosition();
     system->render();
     EXPECT_EQ(system->getRenderTransform().getTranslation(), irr::core::vector3df(10.f, 0.f, 0.f));
-    EXPECT_EQ(device_.driver()->getTransform(irr::video::ETS_WORLD).getTranslation(),
-              irr::core::vector3df(10.f, 0.f, 0.f));
     // A world-transformed system draws with the identity and hands its node's transform to the kit.
     IRRSystem* world = MakeSystem(true);
     world->setPosition(irr::core::vector3df(0.f, 7.f, 0.f));

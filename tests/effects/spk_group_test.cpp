@@ -225,7 +225,9 @@ TEST_F(GroupTest, PackedColourValidity)
     group->getParticle(1).setPackedColor(1u);
     group->reallocate(1);
     EXPECT_FALSE(group->getParticle(0).isColorValid());
-    // Birth clears the packed colour; a mutable colour clears the flag as it moves.
+    // Birth clears the packed colour.
+    group->addParticles(1, Vector3D(), Vector3D());
+    group->flushAddedParticles();
     EXPECT_EQ(group->getParticle(1).getPackedColor(), 0u);
 }
 
