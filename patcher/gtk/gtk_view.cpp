@@ -27,7 +27,7 @@ constexpr int kLogLimit = 16777216;
 const char* const kStyle = "#patcher { font: 11px \"DejaVu Sans\"; }\n"
                            "#patcher button { padding: 0 4px; min-height: 0; }\n"
                            "#patcher checkbutton { padding: 0; }\n"
-                           "#status { font: bold 24px \"DejaVu Sans\"; }\n"
+                           "#status { font: bold 20px \"DejaVu Sans\"; }\n"
                            "#log { font: 12px \"DejaVu Sans Mono\"; }\n"
                            "#log text { background-color: black; color: rgb(224,224,224); }\n";
 

@@ -451,6 +451,27 @@ class WindowEndToEnd(EndToEnd):
         self.assertEqual(self.wait_for("old-client-ran"), b"old\n")
         self.assertEqual(read(os.path.join(self.install, "data/deep/er/x.txt")), b"nested\n")
 
+    def test_window_ends_on_termination_without_leaving_temporaries(self):
+        for name in ("refitter.exe.gz", "Quorvane.exe.gz"):
+            os.remove(os.path.join(self.publish, name))
+        write(os.path.join(self.publish, "data/big.bin"), os.urandom(300000))
+        self.serve("--stall", "20000")
+        server = XServer()
+        self.assertTrue(server.display, "no X server")
+        self.addCleanup(server.close)
+        process = subprocess.Popen(["./refitter.exe", "-autostart"], cwd=self.install, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        self.addCleanup(lambda: process.poll() is None and (process.kill(), process.wait()))
+        partial = os.path.join(self.install, "data/big.bin.tmp")
+        self.wait_until(lambda: os.path.exists(partial) and os.path.getsize(partial) >= 20000,
+                        "the download never began")
+        process.send_signal(signal.SIGTERM)
+        output = self.finish(process, [])
+        self.assertEqual(process.returncode, 0, output)
+        self.assertEqual(output, "refitter.exe: ended by a termination request.\n")
+        self.assertEqual([p for p in self.tree() if p.endswith(".tmp")], [])
+        self.assertFalse(os.path.exists(os.path.join(self.install, "old-client-ran")))
+
     # The console runs belong to EndToEnd.
     test_new_installation_is_patched_and_started = None
     test_up_to_date_installation_takes_four_exchanges = None
