@@ -20,6 +20,8 @@ int main(int argc, char** argv)
     captureModulePath();
     installCrashHandler(getModulePath(2));
     const std::string program = getModulePath(1);
+    // GTK takes its own options (--display and the like) out of the command line first.
+    const bool display = OpenDisplay(argc, argv);
     const CommandLine command = ParseCommandLine(argc, argv);
     if (command.help)
     {
@@ -31,12 +33,11 @@ int main(int argc, char** argv)
         std::cerr << program << ": unknown option \"" << *command.unknown << "\"\n\n" << UsageText(program);
         return 2;
     }
-    const bool display = OpenDisplay(argc, argv);
 
     RefitterSettings settings;
     readSettings(getModulePath(2), settings);
     loadServerAddress(settings);
-    settings.autostart = HasAutostart(argc, argv);
+    settings.autostart = command.autostart;
     if (settings.checkAccess)
     {
         FolderAccess access;

@@ -152,6 +152,7 @@ bool HasAutostart(int argc, char** argv)
 CommandLine ParseCommandLine(int argc, char** argv)
 {
     CommandLine command;
+    command.autostart = HasAutostart(argc, argv);
     for (int i = 1; i < argc; ++i)
     {
         const std::string argument = argv[i];

@@ -36,6 +36,7 @@ bool HasAutostart(int argc, char** argv);
 // it), or ask for help ("-h", "--help").
 struct CommandLine
 {
+    bool autostart = false;
     bool help = false;
     // The first argument that is neither, when there is one.
     std::optional<std::string> unknown;

@@ -126,6 +126,7 @@ TEST(RefitterSettings, CommandLineArgumentsAreAutostartOrHelp)
         for (const std::string& argument : each.arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         const CommandLine command = ParseCommandLine(int(argv.size()), argv.data());
+        EXPECT_EQ(command.autostart, HasAutostart(int(argv.size()), argv.data()));
         EXPECT_EQ(command.help, each.help);
         EXPECT_EQ(command.unknown, each.unknown);
     }
