@@ -51,6 +51,26 @@ struct WindowFixture : ::testing::Test
         }
         window.onThreadFinished();
     }
+
+    // A run's body that reports steps until it is cancelled, then reports the result.
+    std::function<void()> StepsUntilCancelled(int result, std::string message)
+    {
+        return [this, result, message]
+        {
+            try
+            {
+                for (;;)
+                {
+                    output.onAuthenticating();
+                    Readable(-1, 5);
+                }
+            }
+            catch (const PatcherInterrupted&)
+            {
+                output.reportResult(result, message);
+            }
+        };
+    }
 };
 
 using PatcherWindowLogic = WindowFixture;
@@ -87,22 +107,7 @@ TEST_F(PatcherWindowLogic, AutostartRunsLaunchesAfterTheCountdownAndShowsOnlyLin
 
 TEST_F(PatcherWindowLogic, CancelStopsTheRunAndASecondCancelCloses)
 {
-    PatcherWindow window(output, presenter,
-                         [&]
-                         {
-                             try
-                             {
-                                 for (;;)
-                                 {
-                                     output.onAuthenticating();
-                                     Readable(-1, 5);
-                                 }
-                             }
-                             catch (const PatcherInterrupted&)
-                             {
-                                 output.reportResult(Canceled, "Interrupted");
-                             }
-                         });
+    PatcherWindow window(output, presenter, StepsUntilCancelled(Canceled, "Interrupted"));
     window.create(view, false, false);
     EXPECT_FALSE(window.runGoing());
     EXPECT_EQ(view.states.back().mainButton.text, "Begin Update");
@@ -148,22 +153,7 @@ TEST_F(PatcherWindowLogic, TerminationCancelsTheRunAndClosesWithoutAnExitAction)
 {
     // The run fails, as a cancelled run of the driver does when the server cannot be reached: no countdown
     // may start, nor may the retry.
-    PatcherWindow window(output, presenter,
-                         [&]
-                         {
-                             try
-                             {
-                                 for (;;)
-                                 {
-                                     output.onAuthenticating();
-                                     Readable(-1, 5);
-                                 }
-                             }
-                             catch (const PatcherInterrupted&)
-                             {
-                                 output.reportResult(Failed, "Connection Failure");
-                             }
-                         });
+    PatcherWindow window(output, presenter, StepsUntilCancelled(Failed, "Connection Failure"));
     window.create(view, true, false);
     EXPECT_FALSE(window.waitsForInput());
     window.onTerminate();
