@@ -1,8 +1,8 @@
 #include "console_view.h"
 
 #include <cerrno>
-#include <iterator>
 #include <fcntl.h>
+#include <iterator>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>

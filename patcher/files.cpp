@@ -71,6 +71,21 @@ bool ReadRegularFile(const std::string& path, std::string& content)
     }
 }
 
+bool WriteAll(int fd, const char* bytes, size_t count)
+{
+    while (count > 0)
+    {
+        const ssize_t step = write(fd, bytes, count);
+        if (step < 0 && errno == EINTR)
+            continue;
+        if (step <= 0)
+            return false;
+        bytes += step;
+        count -= size_t(step);
+    }
+    return true;
+}
+
 FileStatus ExamineFile(const std::string& path)
 {
     struct stat info;

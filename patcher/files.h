@@ -17,6 +17,8 @@ namespace refitter
 int OpenRegularFile(const char* path, int flags, mode_t mode = 0644);
 // The whole content of a regular file; false when it cannot be opened or read.
 bool ReadRegularFile(const std::string& path, std::string& content);
+// Writes every byte; false on a failure.
+bool WriteAll(int fd, const char* bytes, size_t count);
 
 struct FileStatus
 {

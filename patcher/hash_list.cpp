@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <deque>
 #include <dirent.h>
@@ -37,19 +36,6 @@ bool EndsWith(const std::string& text, std::string_view end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty())
-    {
-        const ssize_t step = write(fd, bytes.data(), bytes.size());
-        if (step < 0 && errno == EINTR)
-            continue;
-        if (step <= 0)
-            return false;
-        bytes.remove_prefix(size_t(step));
-    }
-    return true;
-}
 
 // Hashes a fixed list of files on one thread per usable processor, the building thread included: each thread
 // takes the next file by an atomic index, so a small file costs no wake-up. The building thread reports
@@ -344,7 +330,8 @@ LocalHashList buildLocalHashList(Patcher& patcher, const std::string& root)
         {
             std::ostringstream text;
             WriteHashCache(text, patcher.hashCache);
-            const bool written = WriteAll(out, text.view());
+            const std::string_view bytes = text.view();
+            const bool written = WriteAll(out, bytes.data(), bytes.size());
             if (close(out) == 0 && written)
                 RenameTemporary(temporary, kHashCacheName);
             else

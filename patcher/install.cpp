@@ -7,7 +7,6 @@
 
 #include <zlib.h>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
@@ -27,22 +26,6 @@ bool IsExecutableFile(const std::string& path)
 {
     struct stat info;
     return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0111) != 0;
-}
-
-// Writes every byte or reports failure.
-bool WriteAll(int fd, const char* bytes, size_t count)
-{
-    while (count > 0)
-    {
-        const ssize_t step = write(fd, bytes, count);
-        if (step < 0 && errno == EINTR)
-            continue;
-        if (step <= 0)
-            return false;
-        bytes += step;
-        count -= size_t(step);
-    }
-    return true;
 }
 
 // Normalises a tar entry's name: no leading "./", no trailing "/" on folders.
