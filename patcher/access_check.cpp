@@ -1,5 +1,6 @@
 #include "access_check.h"
 
+#include "files.h"
 #include "settings.h"
 
 #include <cerrno>
@@ -14,7 +15,7 @@ bool FolderAccess::testWriteAccess(const std::string& folder)
     if (folder.size() + 22 >= 16384)
         return false;
     const std::string path = folder + "refitter_test_file.txt";
-    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int file = OpenRegularFile(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
     if (file < 0)
         return false;
     const bool written = write(file, "rEfItTeR", 8) == 8;

@@ -1,12 +1,12 @@
 #include "communication.h"
 
+#include "files.h"
 #include "handshake.h"
 #include "http_link.h"
 #include "patcher_error.h"
 #include "patcher_output.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -242,7 +242,7 @@ void LibCurlCommunication::downloadFile(const std::string& url, const std::strin
         if (downloadStream_ < 0 || !downloadStreamGood_)
         {
             closeDownloadStream();
-            downloadStream_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+            downloadStream_ = CreateTemporary(path);
             if (downloadStream_ < 0)
                 throw std::string("Error opening file ") + path;
             downloadStreamGood_ = true;
@@ -287,7 +287,7 @@ void LibCurlCommunication::downloadFile(const std::string& url, const std::strin
         if (tooLarge_)
         {
             closeDownloadStream();
-            unlink(path.c_str());
+            DiscardTemporary(path);
             throw std::string("Download too large: ") + name;
         }
         output_->onDownloadFailed(shownUrl, path, error);
@@ -316,7 +316,9 @@ bool SockCommunication::connect()
         if (socket_->Connect(host, port, std::chrono::seconds(2), error))
             break;
         if (++failures >= 3)
-            throw ConnectionFailure();
+            lose(error);
+        if (output_ != nullptr)
+            output_->checkInterrupted();
         std::this_thread::sleep_for(settings_.reconnectPause);
         socket_ = platform::CreateTcpSocket();
     }
@@ -324,6 +326,15 @@ bool SockCommunication::connect()
     if (authenticate() && isAuthenticated())
         return true;
     failConnection();
+}
+
+void SockCommunication::lose(const std::string& reason)
+{
+    // The reason first: a window that shows it cut short still shows why.
+    const std::string text = reason + " (" + address_ + ")";
+    if (output_ != nullptr)
+        output_->onError(text);
+    throw ConnectionFailure();
 }
 
 int32_t SockCommunication::readServerNumber()
@@ -338,11 +349,11 @@ void SockCommunication::sendTask(const std::string& task, const std::string& par
     const std::vector<uint8_t> request = BuildRequest(task, param);
     reply_.clear();
     if (!socket_)
-        throw ConnectionFailure();
+        lose("Not connected");
     inBuffer_.clear();
     std::string error;
     if (!socket_->SendAll(request, error))
-        throw ConnectionFailure();
+        lose(error);
     awaitReply();
     // The reply ends with one byte and the end mark, which are not part of it.
     if (inBuffer_.length() >= 8)
@@ -365,19 +376,21 @@ void SockCommunication::awaitReply()
         {
             size_t received = 0;
             const platform::ReceiveStatus status = socket_->Receive(block, received);
-            if (status == platform::ReceiveStatus::Closed || status == platform::ReceiveStatus::Error)
-                throw ConnectionFailure();
+            if (status == platform::ReceiveStatus::Closed)
+                lose("Connection closed by the server");
+            if (status == platform::ReceiveStatus::Error)
+                lose("Connection lost");
             if (status == platform::ReceiveStatus::Data && received > 0)
             {
                 if (inBuffer_.length() + received > settings_.maxReplyBytes)
-                    throw ConnectionFailure();
+                    lose("Reply too large");
                 inBuffer_.setCursor(inBuffer_.length());
                 inBuffer_.put(block.data(), static_cast<uint32_t>(received));
                 lastByte = Clock::now();
             }
         }
         if (Clock::now() - lastByte >= settings_.replySilenceLimit)
-            throw ConnectionFailure();
+            lose("No reply from the server");
         inBuffer_.setCursor(scanFrom);
     }
     inBuffer_.setCursor(0);

@@ -141,6 +141,8 @@ protected:
 private:
     // Waits until the in-buffer holds an end mark.
     void awaitReply();
+    // Reports why the server cannot be reached (to the log, with the address) and throws ConnectionFailure.
+    [[noreturn]] void lose(const std::string& reason);
 
     std::unique_ptr<platform::TcpSocket> socket_;
     InBuff inBuffer_;

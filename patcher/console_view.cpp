@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <iterator>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -13,15 +14,17 @@ namespace
 
 int g_signalPipe[2] = {-1, -1};
 
-void OnStopSignal(int)
+void OnStopSignal(int signalNumber)
 {
     const int saved = errno;
-    const char byte = 1;
+    const char byte = char(signalNumber);
     [[maybe_unused]] ssize_t ignored = write(g_signalPipe[1], &byte, 1);
     errno = saved;
 }
 
-// SIGINT and SIGTERM become bytes on a pipe for as long as the object lives.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The stop signals become their numbers as bytes on a pipe for as long as the object lives.
 class StopSignals
 {
 public:
@@ -33,13 +36,13 @@ public:
         action.sa_handler = OnStopSignal;
         action.sa_flags = SA_RESTART;
         sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &previousInt_);
-        sigaction(SIGTERM, &action, &previousTerm_);
+        for (size_t i = 0; i < std::size(kStopSignals); ++i)
+            sigaction(kStopSignals[i], &action, &previous_[i]);
     }
     ~StopSignals()
     {
-        sigaction(SIGINT, &previousInt_, nullptr);
-        sigaction(SIGTERM, &previousTerm_, nullptr);
+        for (size_t i = 0; i < std::size(kStopSignals); ++i)
+            sigaction(kStopSignals[i], &previous_[i], nullptr);
         close(g_signalPipe[0]);
         close(g_signalPipe[1]);
         g_signalPipe[0] = g_signalPipe[1] = -1;
@@ -47,21 +50,19 @@ public:
     int descriptor() const { return g_signalPipe[0]; }
 
 private:
-    struct sigaction previousInt_ = {};
-    struct sigaction previousTerm_ = {};
+    struct sigaction previous_[std::size(kStopSignals)] = {};
 };
 
-// Reads what is waiting; the number of bytes of the given kind, or -1 at the end of the input.
-int Drain(int descriptor, char counted)
+// Reads what is waiting into bytes; false at the end of the input or when it cannot be read.
+bool Drain(int descriptor, std::string& bytes)
 {
     char buffer[256];
+    bytes.clear();
     const ssize_t read = ::read(descriptor, buffer, sizeof buffer);
-    if (read == 0)
-        return -1;
-    int count = 0;
-    for (ssize_t i = 0; i < read; ++i)
-        count += buffer[i] == counted;
-    return count;
+    if (read < 0)
+        return errno == EAGAIN || errno == EINTR;
+    bytes.assign(buffer, size_t(read));
+    return read > 0;
 }
 
 } // namespace
@@ -101,19 +102,32 @@ void ConsoleView::run(PatcherWindow& window, bool autostart, int input)
             window.onSinkEvent();
         if (watched[1].revents != 0)
             window.onThreadFinished();
-        if (watched[2].revents != 0)
-            for (int stops = Drain(signals.descriptor(), 1); stops > 0 && !closed_; --stops)
-                window.onButton(WindowButton::Cancel);
+        std::string bytes;
+        if (watched[2].revents != 0 && Drain(signals.descriptor(), bytes))
+            for (char stop : bytes)
+            {
+                if (closed_)
+                    break;
+                if (stop == SIGINT)
+                    window.onButton(WindowButton::Cancel);
+                else
+                    window.onTerminate();
+            }
         if (watched[3].revents != 0 && !closed_)
         {
-            const int presses = Drain(input, '\n');
-            if (presses < 0)
-                inputOpen = false;
-            for (int i = 0; i < presses && !closed_; ++i)
-                window.onButton(WindowButton::Main);
+            inputOpen = Drain(input, bytes);
+            for (char c : bytes)
+                if (c == '\n' && !closed_)
+                    window.onButton(WindowButton::Main);
         }
         if (!closed_)
             window.onTick();
+        if (!closed_ && !inputOpen && window.waitsForInput())
+        {
+            out_ << "The input has ended: nothing is left to wait for.\n";
+            out_.flush();
+            window.onClose();
+        }
     }
 }
 

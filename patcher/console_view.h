@@ -1,6 +1,7 @@
 // The patcher window without a display: log lines (without their colour codes) and every new status as
-// "Status: <text>" go to the output; a line on the input (Enter) presses the main button, SIGINT or SIGTERM
-// the cancel button (a first Ctrl-C cancels a run, the next closes). The end of the input is ignored.
+// "Status: <text>" go to the output; a line on the input (Enter) presses the main button, SIGINT the cancel
+// button (a first Ctrl-C cancels a run, the next closes). SIGTERM and SIGHUP end the program: a run going
+// is cancelled first. Once the input has ended, the window closes as soon as only a press could change it.
 #pragma once
 
 #include "patcher_window.h"

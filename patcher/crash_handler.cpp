@@ -1,5 +1,7 @@
 #include "crash_handler.h"
 
+#include "files.h"
+
 #include <platform/fatal_signals.h>
 
 #include <atomic>
@@ -44,7 +46,8 @@ void OnCrash(int signalNumber)
     {
         if (g_plan.dumpPaths[i][0] == '\0')
             continue;
-        const int file = open(g_plan.dumpPaths[i], O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int file =
+            OpenRegularFile(g_plan.dumpPaths[i], O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
         if (file < 0)
             continue;
         char header[400];

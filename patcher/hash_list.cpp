@@ -2,6 +2,7 @@
 
 #include "communication.h"
 #include "core/md5.h"
+#include "files.h"
 #include "patcher.h"
 #include "patcher_output.h"
 #include "platform/processors.h"
@@ -12,9 +13,10 @@
 #include <deque>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <limits>
 #include <memory>
+#include <sstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -29,6 +31,12 @@ bool Contains(const std::string& text, const char* part)
     return text.find(part) != std::string::npos;
 }
 
+bool EndsWith(const std::string& text, std::string_view end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+
 // Hashes a fixed list of files on one thread per usable processor, the building thread included: each thread
 // takes the next file by an atomic index, so a small file costs no wake-up. The building thread reports
 // finished files as it finds them, between files of its own. Destruction (also when a report throws because the build
@@ -41,6 +49,7 @@ public:
         std::string path;
         int64_t mtime = -1;
         bool examined = false; // mtime already read
+        bool regular = true;   // false: not hashed, reported as skipped
         std::string digest;
         std::atomic<bool> done{false};
     };
@@ -99,8 +108,13 @@ private:
         Job& job = jobs_[index];
         // The time is read before the content: a file changed meanwhile is hashed again next time.
         if (!job.examined)
-            job.mtime = ModificationTime(job.path);
-        job.digest = hashFile(job.path);
+        {
+            const FileStatus status = ExamineFile(job.path);
+            job.mtime = status.mtime;
+            job.regular = status.regular;
+        }
+        if (job.regular)
+            job.digest = hashFile(job.path);
         job.done.store(true, std::memory_order_release);
         return true;
     }
@@ -125,12 +139,6 @@ bool ReadWord(std::istream& in, std::string& word, size_t limit)
 }
 
 } // namespace
-
-int64_t ModificationTime(const std::string& path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 ? static_cast<int64_t>(info.st_mtime) : -1;
-}
 
 void ReadHashCache(std::istream& in, HashCache& cache)
 {
@@ -174,9 +182,12 @@ void loadHashCache(Patcher& patcher, Output& output, const std::string& exeName,
     unlink((exeName + ".old").c_str());
     unlink("Quorvane.exe.old");
 
-    std::ifstream in(kHashCacheName, std::ios::binary);
-    if (in)
+    std::string cache;
+    if (ReadRegularFile(kHashCacheName, cache))
+    {
+        std::istringstream in(cache);
         ReadHashCache(in, patcher.hashCache);
+    }
     patcher.link->init();
 }
 
@@ -229,13 +240,15 @@ LocalHashList buildLocalHashList(Patcher& patcher, const std::string& root)
     };
     for (std::string& path : paths)
     {
-        if (Contains(path, "quorvane.log") || Contains(path, "dds/") || Contains(path, "refitter.md5cache"))
+        // Temporaries are what an ended run left half written, not files of the installation.
+        if (Contains(path, "quorvane.log") || Contains(path, "dds/") || Contains(path, "refitter.md5cache") ||
+            EndsWith(path, ".tmp"))
             drop(path);
         else if (Contains(path, "dds_high/") || Contains(path, "dds_low/") || Contains(path, "dds_normal_maps/") ||
                  Contains(path, "normal_maps/"))
         {
             entries.emplace_back(path, kNotImportantDigest);
-            patcher.hashCache[path] = {ModificationTime(path), kNotImportantDigest};
+            patcher.hashCache[path] = {ExamineFile(path).mtime, kNotImportantDigest};
             drop(path);
         }
         else if (Contains(path, "Content/") && !Contains(path, "Default/"))
@@ -274,8 +287,13 @@ LocalHashList buildLocalHashList(Patcher& patcher, const std::string& root)
         // Executables are always hashed. A file the cache does not know is examined by the thread that
         // hashes it.
         const bool known = cached != patcher.hashCache.end() && !Contains(path, ".exe");
-        const int64_t mtime = known ? ModificationTime(path) : -1;
-        if (known && cached->second.mtime == mtime && mtime != -1)
+        const FileStatus status = known ? ExamineFile(path) : FileStatus();
+        if (!status.regular)
+        {
+            ++count;
+            output.onFileSkipped(path);
+        }
+        else if (known && cached->second.mtime == status.mtime && status.mtime != -1)
         {
             output.onHashing(path, ++count, total);
             entries.emplace_back(path, cached->second.digest);
@@ -284,7 +302,7 @@ LocalHashList buildLocalHashList(Patcher& patcher, const std::string& root)
         {
             HashPool::Job& job = jobs.emplace_back();
             job.path = path;
-            job.mtime = mtime;
+            job.mtime = status.mtime;
             job.examined = known;
         }
     }
@@ -292,6 +310,12 @@ LocalHashList buildLocalHashList(Patcher& patcher, const std::string& root)
     pool.run(
         [&](HashPool::Job& job)
         {
+            if (!job.regular)
+            {
+                output.onFileSkipped(job.path);
+                ++count;
+                return;
+            }
             patcher.hashCache[job.path] = {job.mtime, job.digest};
             output.onHashing(job.path, ++count, total);
             entries.emplace_back(std::move(job.path), std::move(job.digest));
@@ -301,15 +325,17 @@ LocalHashList buildLocalHashList(Patcher& patcher, const std::string& root)
     {
         // Written beside the cache and renamed over it: a failed write keeps the old cache.
         const std::string temporary = kHashCacheName + ".tmp";
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (out)
+        const int out = CreateTemporary(temporary);
+        if (out >= 0)
         {
-            WriteHashCache(out, patcher.hashCache);
-            out.close();
-            if (out)
-                rename(temporary.c_str(), kHashCacheName.c_str());
+            std::ostringstream text;
+            WriteHashCache(text, patcher.hashCache);
+            const std::string_view bytes = text.view();
+            const bool written = WriteAll(out, bytes.data(), bytes.size());
+            if (close(out) == 0 && written)
+                RenameTemporary(temporary, kHashCacheName);
             else
-                unlink(temporary.c_str());
+                DiscardTemporary(temporary);
         }
     }
     std::sort(entries.begin(), entries.end());
@@ -322,7 +348,8 @@ LocalHashList buildLocalHashList(Patcher& patcher, const std::string& root)
 std::string hashFile(const std::string& path)
 {
     const std::string name = path.rfind("./", 0) == 0 ? path.substr(2) : path;
-    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is read: a named pipe would block, a device need not end.
+    const int fd = OpenRegularFile(name.c_str(), O_RDONLY);
     const uint8_t nothing = 0;
     if (fd < 0)
         return Md5Hex(&nothing, 1);

@@ -46,10 +46,8 @@ void listFiles(Output& output, const std::string& folder, bool recursive, std::v
 
 LocalHashList buildLocalHashList(Patcher& patcher, const std::string& root);
 
-// The MD5 hex text of the file's content; a file that cannot be read gives the digest of one zero byte.
+// The MD5 hex text of the file's content; a file that cannot be read, or is not a regular file, gives the
+// digest of one zero byte.
 std::string hashFile(const std::string& path);
-
-// The modification time in seconds, or -1.
-int64_t ModificationTime(const std::string& path);
 
 } // namespace refitter

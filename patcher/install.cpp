@@ -1,12 +1,12 @@
 #include "install.h"
 
 #include "communication.h"
+#include "files.h"
 #include "patcher_error.h"
 #include "tar_reader.h"
 
 #include <zlib.h>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
@@ -26,27 +26,6 @@ bool IsExecutableFile(const std::string& path)
 {
     struct stat info;
     return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0111) != 0;
-}
-
-// Writes every byte or reports failure.
-bool WriteAll(int fd, const char* bytes, size_t count)
-{
-    while (count > 0)
-    {
-        const ssize_t step = write(fd, bytes, count);
-        if (step < 0 && errno == EINTR)
-            continue;
-        if (step <= 0)
-            return false;
-        bytes += step;
-        count -= size_t(step);
-    }
-    return true;
-}
-
-int OpenForWriting(const std::string& path)
-{
-    return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
 }
 
 // Normalises a tar entry's name: no leading "./", no trailing "/" on folders.
@@ -83,7 +62,7 @@ public:
         if (!MakeConfinedParents(path))
             throw "error unpacking " + entry.name;
         const std::string temporary = path + ".tmp";
-        const int fd = OpenForWriting(temporary);
+        const int fd = CreateTemporary(temporary);
         if (fd < 0)
             return; // an entry whose file cannot be opened is skipped
         char buffer[65536];
@@ -96,14 +75,14 @@ public:
         catch (...)
         {
             close(fd);
-            unlink(temporary.c_str());
+            DiscardTemporary(temporary);
             throw;
         }
         const timespec times[2] = {{entry.mtime, 0}, {entry.mtime, 0}};
         futimens(fd, times); // times that cannot be set are ignored
         if (close(fd) != 0 || !written)
         {
-            unlink(temporary.c_str());
+            DiscardTemporary(temporary);
             throw "error unpacking " + entry.name;
         }
         replaceFile(temporary, path, false);
@@ -180,11 +159,8 @@ void replaceFile(const std::string& temporary, const std::string& target, bool e
 {
     const mode_t mode = executable || IsExecutableFile(target) ? 0755 : 0644;
     chmod(temporary.c_str(), mode);
-    if (rename(temporary.c_str(), target.c_str()) != 0)
-    {
-        unlink(temporary.c_str());
+    if (!RenameTemporary(temporary, target))
         throw "error renaming " + temporary;
-    }
 }
 
 std::string gunzipFile(const std::string& path, const std::string& unpacked, uint64_t maxBytes)
@@ -194,7 +170,7 @@ std::string gunzipFile(const std::string& path, const std::string& unpacked, uin
     gzFile in = gzopen(path.c_str(), "rb");
     if (in == nullptr)
         throw damaged;
-    const int out = OpenForWriting(temporary);
+    const int out = CreateTemporary(temporary);
     if (out < 0)
     {
         gzclose(in);
@@ -232,7 +208,7 @@ std::string gunzipFile(const std::string& path, const std::string& unpacked, uin
         failure = damaged;
     if (!failure.empty())
     {
-        unlink(temporary.c_str());
+        DiscardTemporary(temporary);
         throw failure;
     }
     return temporary;
@@ -241,21 +217,22 @@ std::string gunzipFile(const std::string& path, const std::string& unpacked, uin
 void extractTar(const std::string& path, const std::string& name, uint64_t maxBytes)
 {
     {
+        // The archive is the temporary that gunzipFile wrote.
         std::ifstream in(path, std::ios::binary);
-        if (!in)
-            throw "error unpacking " + name;
-        ExtractingSink sink(maxBytes);
         try
         {
+            if (!in)
+                throw "error unpacking " + name;
+            ExtractingSink sink(maxBytes);
             ReadTar(in, name, sink);
         }
         catch (...)
         {
-            unlink(path.c_str());
+            DiscardTemporary(path);
             throw;
         }
     }
-    unlink(path.c_str());
+    DiscardTemporary(path);
 }
 
 void processDownloadQueue(ICommunication& link, Output& output, PatchState& state)
@@ -285,10 +262,10 @@ void processDownloadQueue(ICommunication& link, Output& output, PatchState& stat
         }
         catch (...)
         {
-            unlink(temporary.c_str());
+            DiscardTemporary(temporary);
             throw;
         }
-        unlink(temporary.c_str());
+        DiscardTemporary(temporary);
         if (EndsWith(target, ".tar"))
         {
             extractTar(finished, local, state.maxFileBytes);
@@ -306,7 +283,7 @@ void processDownloadQueue(ICommunication& link, Output& output, PatchState& stat
         unlink(old.c_str());
         if (::link(target.c_str(), old.c_str()) != 0 && self)
         {
-            unlink(finished.c_str());
+            DiscardTemporary(finished);
             throw "error renaming " + state.exeName;
         }
     }

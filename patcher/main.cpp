@@ -3,6 +3,7 @@
 #include "access_check.h"
 #include "console_view.h"
 #include "crash_handler.h"
+#include "files.h"
 #include "gtk/gtk_view.h"
 #include "patcher.h"
 #include "settings.h"
@@ -18,12 +19,25 @@ int main(int argc, char** argv)
 {
     captureModulePath();
     installCrashHandler(getModulePath(2));
+    const std::string program = getModulePath(1);
+    // GTK takes its own options (--display and the like) out of the command line first.
     const bool display = OpenDisplay(argc, argv);
+    const CommandLine command = ParseCommandLine(argc, argv);
+    if (command.help)
+    {
+        std::cout << UsageText(program);
+        return 0;
+    }
+    if (command.unknown)
+    {
+        std::cerr << program << ": unknown option \"" << *command.unknown << "\"\n\n" << UsageText(program);
+        return 2;
+    }
 
     RefitterSettings settings;
     readSettings(getModulePath(2), settings);
     loadServerAddress(settings);
-    settings.autostart = HasAutostart(argc, argv);
+    settings.autostart = command.autostart;
     if (settings.checkAccess)
     {
         FolderAccess access;
@@ -48,6 +62,10 @@ int main(int argc, char** argv)
         ConsoleView(std::cout).run(window, settings.autostart, STDIN_FILENO);
 
     std::cout.flush();
+    // Half-written files of the run go, also those of a run still going.
+    RemoveTemporaries();
+    if (window.terminated())
+        std::cerr << program << ": ended by a termination request.\n";
     // A run still going when the window closed ends with the process, before anything it uses is freed.
     if (window.runGoing())
         _exit(0);

@@ -1,5 +1,6 @@
 #include "patcher.h"
 
+#include "files.h"
 #include "patcher_error.h"
 
 #include <fcntl.h>
@@ -108,6 +109,11 @@ void processActions(Patcher& patcher)
     listFiles(output, "actions", false, files);
     for (const std::string& path : files)
     {
+        if (!ExamineFile(path).regular)
+        {
+            output.onFileSkipped(path);
+            continue;
+        }
         const std::string digest = hashFile(path);
         const bool script = path.size() > 4 && path.compare(path.size() - 4, 4, ".bat") == 0;
         if (script && !patcher.confirmed("./" + path, digest))

@@ -121,6 +121,7 @@ void PatcherOutput::resetForRun()
     state_.result = None;
     state_.resultMessage.clear();
     state_.currentName.clear();
+    state_.lastError.clear();
     lines_.clear();
     eventSet_ = false;
     uint64_t count = 0;
@@ -159,6 +160,7 @@ void PatcherOutput::onConnecting(const std::string& address)
         [&]
         {
             state_.phase = Connecting;
+            state_.lastError.clear();
             queueLogLine("Attempting connection to %s.", address.c_str());
         });
 }
@@ -416,7 +418,17 @@ void PatcherOutput::onScriptSucceeded(const std::string&)
 
 void PatcherOutput::onError(const std::string& message)
 {
-    record([&] { queueLogLine("\\cf5Error: \\cf1\"%s\".", message.c_str()); });
+    record(
+        [&]
+        {
+            state_.lastError = message;
+            queueLogLine("\\cf5Error: \\cf1\"%s\".", message.c_str());
+        });
+}
+
+void PatcherOutput::onFileSkipped(const std::string& path)
+{
+    record([&] { queueLogLine("Skipped \\cf2\"%s\"\\cf1: not a regular file.", path.c_str()); });
 }
 
 std::vector<ColourRun> ColourRuns(const std::string& line)

@@ -76,6 +76,8 @@ public:
     virtual void onScriptSucceeded(const std::string& path) = 0;
     virtual void onError(const std::string& message) = 0;
     virtual void onMessage(const std::string&) {}
+    // A path of the installation that is not a regular file, left out of the hash list.
+    virtual void onFileSkipped(const std::string& path) = 0;
     // For waits that report nothing (a reply, a script's marker): throws PatcherInterrupted once a cancel
     // was requested. Sinks that cannot be cancelled keep the empty default.
     virtual void checkInterrupted() {}
@@ -94,6 +96,8 @@ struct PatchProgress
     int queuedFiles = 0;
     int downloadIndex = 0;
     double elapsed = 0;
+    // The last error reported since the current connection attempt began: why a failed run failed.
+    std::string lastError;
 };
 
 class PatcherOutput final : public Output
@@ -133,6 +137,7 @@ public:
     void onScriptExecuting(const std::string& name) override;
     void onScriptSucceeded(const std::string& path) override;
     void onError(const std::string& message) override;
+    void onFileSkipped(const std::string& path) override;
     void checkInterrupted() override;
 
     // Formats into a bounded buffer (longer lines are cut) and queues the line. Call under the lock.
@@ -141,7 +146,7 @@ public:
     std::optional<std::string> popLogLine();
     // Sets the result to Canceled and wakes the reader; the phase stays.
     void requestCancel();
-    // Phase Idle, result None, no message, name or queued lines, event reset; progress numbers stay.
+    // Phase Idle, result None, no message, name, error or queued lines, event reset; progress numbers stay.
     void resetForRun();
     PatchProgress progress();
 

@@ -94,6 +94,12 @@ void PatcherPresenter::update(const PatchProgress& progress, bool running)
     view_.fileLine = row.fileLine ? Format("%s %d/%d", progress.currentName.c_str(), progress.downloadIndex,
                                            progress.queuedFiles)
                                   : std::string();
+    // A failed run names its reason on that line: the log is usually hidden.
+    if (progress.phase == Complete && progress.result == Failed && !progress.lastError.empty())
+    {
+        view_.fileLineShown = true;
+        view_.fileLine = progress.lastError;
+    }
 
     // A total of 0 (a download before its first report) stands for an empty bar.
     const double fraction = progress.total > 0 ? progress.barValue / progress.total : 0.0;

@@ -49,6 +49,7 @@ struct ViewState
     ButtonState mainButton{"Begin Update", true};
     ButtonState cancelButton{"Cancel", true};
     bool fileLineShown = false;
+    // The file and counters; after a failed run, the reason it failed.
     std::string fileLine;
     bool marquee = false;
     int bar = 0; // 0 to kBarRange
@@ -100,6 +101,8 @@ public:
     bool logShown() const { return view_.logShown; }
 
     CountdownKind countdown() const { return countdown_; }
+    // The presenter's clock, in seconds.
+    double now() const { return clock_(); }
     const ViewState& view() const { return view_; }
     // The status text (setStatus) for the current snapshot and countdown.
     std::string statusText() const;

@@ -93,6 +93,11 @@ void PatcherWindow::onThreadFinished()
     thread_.join();
     // The run's last report (its result) before the countdown is chosen.
     onSinkEvent();
+    if (terminating_)
+    {
+        perform({WindowCommand::Close, ExitAction::None});
+        return;
+    }
     perform(presenter_.onThreadFinished(view_ == nullptr || view_->launchWhenComplete()));
     render();
 }
@@ -114,10 +119,34 @@ void PatcherWindow::onClose()
     perform({WindowCommand::Close, ExitAction::None});
 }
 
+void PatcherWindow::onTerminate()
+{
+    if (closed_ || terminating_)
+        return;
+    terminating_ = true;
+    terminatedAt_ = presenter_.now();
+    if (thread_.running())
+        output_.requestCancel();
+    else
+        perform({WindowCommand::Close, ExitAction::None});
+}
+
 void PatcherWindow::onTick()
 {
+    if (terminating_)
+    {
+        // The run stops at its next step; one that does not (a name lookup that hangs) ends with the process.
+        if (presenter_.now() - terminatedAt_ >= kTerminateSeconds)
+            perform({WindowCommand::Close, ExitAction::None});
+        return;
+    }
     perform(presenter_.onTick());
     render();
+}
+
+bool PatcherWindow::waitsForInput() const
+{
+    return !thread_.running() && presenter_.countdown() == CountdownKind::None;
 }
 
 void PatcherWindow::perform(const WindowCommand& command)
@@ -145,7 +174,7 @@ void PatcherWindow::perform(const WindowCommand& command)
 
 void PatcherWindow::startRun()
 {
-    if (thread_.running() || closed_)
+    if (thread_.running() || closed_ || terminating_)
         return;
     output_.resetForRun();
     presenter_.onRunStarted();

@@ -67,14 +67,23 @@ public:
     void toggleLog();
     // The window was closed by the window manager: the program ends without an exit action.
     void onClose();
+    // A termination request from outside (SIGTERM): a run going is cancelled and the window closes once it
+    // has ended, or kTerminateSeconds later whatever it does; without a run the window closes at once. No
+    // exit action follows.
+    void onTerminate();
     // Every 200 ms.
     void onTick();
+    // No run is going and no countdown runs: only a press can change anything.
+    bool waitsForInput() const;
 
     int sinkDescriptor() const { return output_.eventDescriptor(); }
     int threadDescriptor() const { return thread_.finishedDescriptor(); }
     bool runGoing() const { return thread_.running(); }
     bool closed() const { return closed_; }
+    bool terminated() const { return terminating_; }
     ExitAction exitAction() const { return exitAction_; }
+
+    static constexpr double kTerminateSeconds = 5.0;
 
 private:
     void perform(const WindowCommand& command);
@@ -87,6 +96,8 @@ private:
     PatcherView* view_ = nullptr;
     PatcherThread thread_;
     bool closed_ = false;
+    bool terminating_ = false;
+    double terminatedAt_ = 0;
     ExitAction exitAction_ = ExitAction::None;
 };
 

@@ -1,9 +1,11 @@
 #include "script_runner.h"
 
+#include "files.h"
+
 #include <platform/process_start.h>
 
 #include <fcntl.h>
-#include <fstream>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,12 +28,12 @@ void ScriptRunner::queueScript(const std::string& path, const std::string& md5)
     if (path.empty())
         return;
     const std::string log = path + ".log";
-    std::ifstream in(log, std::ios::binary);
-    if (in)
+    std::string content;
+    if (ReadRegularFile(log, content))
     {
+        std::istringstream in(content);
         std::string word;
         in >> word;
-        in.close();
         if (word.substr(0, 32) != md5)
             unlink(log.c_str());
     }
@@ -50,7 +52,7 @@ void ScriptRunner::runNextScript()
     queue.erase(queue.begin());
     output->onScriptExecuting(path);
     const std::string marker = path + ".running";
-    const int fd = open(marker.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = OpenRegularFile(marker.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
     if (fd >= 0)
         close(fd);
     std::string error;

@@ -1,5 +1,6 @@
 #include "settings.h"
 
+#include "files.h"
 #include "install.h"
 #include "patcher.h"
 #include "patcher_presenter.h"
@@ -14,7 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -95,10 +96,11 @@ std::map<std::string, std::string> ReadProfileSection(std::istream& in, const st
 bool readSettings(const std::string& folder, RefitterSettings& settings)
 {
     const std::string path = folder + "refitter.ini";
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0)
+    std::string content;
+    // Something there that is not a regular file is taken as no settings file.
+    if (!ReadRegularFile(path, content))
         return false;
-    std::ifstream in(path, std::ios::binary);
+    std::istringstream in(content);
     const std::map<std::string, std::string> keys = ReadProfileSection(in, "Refitter");
     const auto value = [&](const char* key)
     {
@@ -145,6 +147,33 @@ bool HasAutostart(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         commandLine += std::string(argv[i]) + " ";
     return commandLine.find("-autostart") != std::string::npos;
+}
+
+CommandLine ParseCommandLine(int argc, char** argv)
+{
+    CommandLine command;
+    command.autostart = HasAutostart(argc, argv);
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string argument = argv[i];
+        if (argument == "-h" || argument == "--help")
+            command.help = true;
+        else if (argument.find("-autostart") == std::string::npos && !command.unknown)
+            command.unknown = argument;
+    }
+    return command;
+}
+
+std::string UsageText(const std::string& program)
+{
+    return "Usage: " + program +
+           " [-autostart]\n"
+           "Brings the Quorvane installation in the current directory up to date, then starts the game.\n"
+           "It shows its window when a display is available, otherwise it runs on the console: Enter\n"
+           "presses the main button (Begin Update, Retry, Launch Game), Ctrl-C the Cancel or Close button.\n"
+           "\n"
+           "  -autostart  begin the update at once\n"
+           "  -h, --help  show this text and exit\n";
 }
 
 void captureModulePath()
@@ -224,7 +253,6 @@ void internalErrorBox(const char* format, ...)
     vsnprintf(message, sizeof message, format, arguments);
     va_end(arguments);
     const std::string text = InternalErrorText(message, systemError);
-    std::fputs("Patcher Internal Error\n", stderr);
     std::fputs(text.c_str(), stderr);
     std::fflush(stderr);
     if (g_errorBox != nullptr)

@@ -32,6 +32,19 @@ void loadServerAddress(RefitterSettings& settings);
 // "-autostart" anywhere in the command line.
 bool HasAutostart(int argc, char** argv);
 
+// The command line's arguments: each must hold "-autostart" (anywhere, as the client and the restart pass
+// it), or ask for help ("-h", "--help").
+struct CommandLine
+{
+    bool autostart = false;
+    bool help = false;
+    // The first argument that is neither, when there is one.
+    std::optional<std::string> unknown;
+};
+CommandLine ParseCommandLine(int argc, char** argv);
+// What the program does and its options, for --help and after an unknown option.
+std::string UsageText(const std::string& program);
+
 // Reads the executable's path once; later calls of getModulePath answer from it (the file may have been
 // renamed to its ".old" name by then). Stops the program through internalErrorBox when it cannot.
 void captureModulePath();
@@ -49,8 +62,8 @@ void performExitAction(ExitAction action, const Patcher& patcher);
 bool launchClient();
 bool restartSelf();
 
-// "The updater encountered an internal error:" and the message on standard error and, once a box was set
-// (a display is up), in a box titled "Patcher Internal Error"; exits with code 1.
+// "The updater encountered an internal error:" and the message on standard error (that text alone) and,
+// once a box was set (a display is up), in a box titled "Patcher Internal Error"; exits with code 1.
 [[noreturn]] void internalErrorBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Shows the error text in a modal box and returns when it is closed.
 using ErrorBox = void (*)(const std::string& title, const std::string& text);

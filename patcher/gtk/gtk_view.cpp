@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 
 #include <cmath>
+#include <csignal>
 
 extern "C" GResource* refitter_get_resource(void);
 
@@ -26,7 +27,7 @@ constexpr int kLogLimit = 16777216;
 const char* const kStyle = "#patcher { font: 11px \"DejaVu Sans\"; }\n"
                            "#patcher button { padding: 0 4px; min-height: 0; }\n"
                            "#patcher checkbutton { padding: 0; }\n"
-                           "#status { font: bold 24px \"DejaVu Sans\"; }\n"
+                           "#status { font: bold 20px \"DejaVu Sans\"; }\n"
                            "#log { font: 12px \"DejaVu Sans Mono\"; }\n"
                            "#log text { background-color: black; color: rgb(224,224,224); }\n";
 
@@ -65,11 +66,14 @@ GdkPixbuf* Image(const char* name)
     return image;
 }
 
-void SetLabel(GtkWidget* label, const std::string& text)
+// True when the text changed.
+bool SetLabel(GtkWidget* label, const std::string& text)
 {
     const std::string valid = Utf8(text);
-    if (valid != gtk_label_get_text(GTK_LABEL(label)))
-        gtk_label_set_text(GTK_LABEL(label), valid.c_str());
+    if (valid == gtk_label_get_text(GTK_LABEL(label)))
+        return false;
+    gtk_label_set_text(GTK_LABEL(label), valid.c_str());
+    return true;
 }
 
 void SetButton(GtkWidget* button, const ButtonState& state)
@@ -134,7 +138,7 @@ struct GtkPatcherView::Widgets
     GdkPixbuf* showLog;
     GdkPixbuf* hideLog;
     PatcherWindow* owner = nullptr;
-    guint sources[3] = {0, 0, 0};
+    guint sources[6] = {};
     guint pulse = 0;
     bool logShown = true;
     bool closed = false;
@@ -259,7 +263,10 @@ void GtkPatcherView::render(const ViewState& state)
     SetLabel(w.status, state.status);
     SetButton(w.mainButton, state.mainButton);
     SetButton(w.cancelButton, state.cancelButton);
-    SetLabel(w.fileLine, state.fileLine);
+    // The whole text where the line is too short for it.
+    if (SetLabel(w.fileLine, state.fileLine))
+        gtk_widget_set_tooltip_text(w.fileLine,
+                                    state.fileLine.empty() ? nullptr : Utf8(state.fileLine).c_str());
     gtk_widget_set_visible(w.fileLine, state.fileLineShown);
 
     if (state.marquee && w.pulse == 0)
@@ -379,6 +386,18 @@ void GtkPatcherView::attach(PatcherWindow& window)
             return G_SOURCE_CONTINUE;
         },
         &window);
+    // A termination request (a logout, kill, or Ctrl-C in the terminal that started it) ends the program
+    // once the run has stopped.
+    const int stops[] = {SIGTERM, SIGHUP, SIGINT};
+    for (int i = 0; i < 3; ++i)
+        w.sources[3 + i] = g_unix_signal_add(
+            stops[i],
+            [](gpointer o) -> gboolean
+            {
+                static_cast<PatcherWindow*>(o)->onTerminate();
+                return G_SOURCE_CONTINUE;
+            },
+            &window);
     gtk_widget_show(w.window);
     gtk_window_present(GTK_WINDOW(w.window));
 }

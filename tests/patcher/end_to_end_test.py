@@ -106,6 +106,10 @@ class PatchServer:
         self.process.stdout.close()
 
 
+# The environment of a run on the console: no display.
+CONSOLE = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+
+
 class EndToEnd(unittest.TestCase):
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="refitter-e2e-")
@@ -139,13 +143,29 @@ class EndToEnd(unittest.TestCase):
             ini.write("[Refitter]\nurl = 127.0.0.1:%d\n" % server.port)
         return server
 
-    def start_refitter(self, argument="-autostart"):
+    def start_refitter(self, arguments=("-autostart",)):
         """refitter.exe -autostart on the console (no display), its output read as it comes."""
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        return subprocess.Popen(
-            ["./refitter.exe", argument], cwd=self.install, stdin=subprocess.DEVNULL,
-            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env,
+        process = subprocess.Popen(
+            ["./refitter.exe", *arguments], cwd=self.install, stdin=subprocess.DEVNULL,
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=CONSOLE,
         )
+        self.addCleanup(lambda: process.poll() is None and (process.kill(), process.wait()))
+        return process
+
+    def finish(self, process, lines, timeout=60):
+        """The whole output once the process has ended (killed if it does not end in time)."""
+        try:
+            return "".join(l for _, l in lines) + process.communicate(timeout=timeout)[0]
+        except subprocess.TimeoutExpired:
+            process.kill()
+            self.fail("refitter did not end: " + "".join(l for _, l in lines) + process.communicate()[0])
+
+    def wait_until(self, condition, what):
+        for _ in range(600):
+            if condition():
+                return
+            time.sleep(0.05)
+        self.fail(what)
 
     def run_refitter(self):
         """Runs refitter.exe -autostart; the output of it, of its restarted copy and of the client."""
@@ -274,7 +294,7 @@ class EndToEnd(unittest.TestCase):
             ini.write("[Refitter]\nurl = 127.0.0.1:1\n")
         adopt_orphans(self)
         # "-autostart" anywhere in the command line starts the run.
-        process = self.start_refitter("x-autostarty")
+        process = self.start_refitter(["x-autostarty"])
         lines = []
         failed = self.read_until(process, "Status: Retrying in 5s", lines)
         retried = self.read_until(process, "Attempting connection to 127.0.0.1:1.", lines)
@@ -284,12 +304,99 @@ class EndToEnd(unittest.TestCase):
         process.send_signal(signal.SIGINT)
         output = "".join(l for _, l in lines) + process.communicate(timeout=30)[0]
         self.assertEqual(process.returncode, 0, output)
+        # Three connection attempts a run, each naming why it failed.
         self.assertEqual(output.count("Attempting connection to 127.0.0.1:1."), 6, output)
+        self.assertEqual(output.count('Error: "Connection refused (127.0.0.1:1)".'), 6, output)
         self.assertIn("Status: Connection Failure", output)
         # A client the updater started would be this process's child now: wait until every one has ended.
         self.assertTrue(wait_for_orphans(), "a process the updater started is still running")
         self.assertFalse(os.path.exists(os.path.join(self.install, "client-started")))
         self.assertFalse(os.path.exists(os.path.join(self.install, "old-client-ran")))
+
+    def test_a_name_that_cannot_be_resolved_is_named_as_the_reason(self):
+        with open(os.path.join(self.install, "refitter.ini"), "w") as ini:
+            ini.write("[Refitter]\nurl = nonexistent.invalid:30030\n")
+        process = self.start_refitter()
+        lines = []
+        self.read_until(process, "Status: Retrying in 5s", lines)
+        process.send_signal(signal.SIGINT)
+        output = self.finish(process, lines)
+        errors = [l for _, l in lines if l.startswith("Error: ")]
+        self.assertEqual(len(errors), 3, output)
+        for line in errors:
+            # The resolver's words (not known, or a failed lookup), never a refused connection.
+            self.assertRegex(line, r'^Error: "[A-Z][^(]+ \(nonexistent\.invalid:30030\)"\.$')
+            self.assertNotIn("refused", line)
+
+    def test_help_and_unknown_options(self):
+        def run(*arguments):
+            return subprocess.run(["./refitter.exe", *arguments], cwd=self.install, stdin=subprocess.DEVNULL,
+                                  capture_output=True, text=True, timeout=30, env=CONSOLE)
+
+        for arguments in (["--help"], ["-h"], ["-autostart", "--help"]):
+            shown = run(*arguments)
+            self.assertEqual(shown.returncode, 0, shown.stderr)
+            self.assertTrue(shown.stdout.startswith("Usage: refitter.exe [-autostart]\n"), shown.stdout)
+            self.assertIn("  -autostart  begin the update at once\n", shown.stdout)
+            self.assertEqual(shown.stderr, "")
+        for arguments, unknown in ((["--frob"], "--frob"), (["-autostart", "extra"], "extra")):
+            refused = run(*arguments)
+            self.assertEqual(refused.returncode, 2, refused.stdout)
+            self.assertTrue(refused.stderr.startswith('refitter.exe: unknown option "%s"\n\nUsage: ' % unknown),
+                            refused.stderr)
+            self.assertEqual(refused.stdout, "")
+
+    def test_without_input_or_autostart_it_ends_instead_of_waiting(self):
+        server = self.serve()
+        process = self.start_refitter([])
+        output = self.finish(process, [])
+        self.assertEqual(process.returncode, 0, output)
+        self.assertEqual(output, "Status: Idle\nThe input has ended: nothing is left to wait for.\n")
+        self.assertEqual(server.records(), [])
+
+    def test_termination_ends_the_run_and_removes_its_temporaries(self):
+        for name in ("refitter.exe.gz", "Quorvane.exe.gz"):
+            os.remove(os.path.join(self.publish, name))
+        write(os.path.join(self.publish, "data/big.bin"), os.urandom(300000))
+        partial = os.path.join(self.install, "data/big.bin.tmp")
+        for stop in (signal.SIGTERM, signal.SIGKILL):
+            with self.subTest(stop=stop):
+                self.serve("--stall", "20000")
+                process = self.start_refitter()
+                self.wait_until(lambda: os.path.exists(partial) and os.path.getsize(partial) >= 20000,
+                                "the download never began")
+                process.send_signal(stop)
+                output = self.finish(process, [])
+                if stop == signal.SIGTERM:
+                    self.assertEqual(process.returncode, 0, output)
+                    self.assertTrue(output.endswith("refitter.exe: ended by a termination request.\n"), output)
+                    self.assertEqual([p for p in self.tree() if p.endswith(".tmp")], [])
+                    self.assertFalse(os.path.exists(os.path.join(self.install, "old-client-ran")))
+                else:
+                    self.assertTrue(os.path.exists(partial))
+        # What the killed run left is no file of the installation.
+        server = self.serve()
+        self.run_refitter()
+        exchanges = [r for r in server.records() if "paths" in r]
+        self.assertEqual([p for e in exchanges for p in e["paths"] if p.endswith(".tmp")], [])
+        self.assertEqual(read(os.path.join(self.install, "data/big.bin")),
+                         read(os.path.join(self.publish, "data/big.bin")))
+
+    def test_named_pipes_in_the_installation_are_skipped(self):
+        for name in ("refitter.exe.gz", "Quorvane.exe.gz"):
+            os.remove(os.path.join(self.publish, name))
+        for pipe in ("data/pipe", "actions/pipe"):
+            os.makedirs(os.path.dirname(os.path.join(self.install, pipe)), exist_ok=True)
+            os.mkfifo(os.path.join(self.install, pipe))
+        server = self.serve()
+        process = self.start_refitter()
+        output = self.finish(process, [], timeout=120)
+        self.assertEqual(process.returncode, 0, output)
+        self.assertIn('Skipped "./data/pipe": not a regular file.', output)
+        self.assertIn('Skipped "actions/pipe": not a regular file.', output)
+        self.assertEqual(self.wait_for("script-ran"), b"ran\n")
+        exchanges = [r for r in server.records() if "paths" in r]
+        self.assertEqual([p for e in exchanges for p in e["paths"] if "pipe" in p], [])
 
 
 class XServer:
@@ -371,11 +478,37 @@ class WindowEndToEnd(EndToEnd):
         self.assertEqual(self.wait_for("old-client-ran"), b"old\n")
         self.assertEqual(read(os.path.join(self.install, "data/deep/er/x.txt")), b"nested\n")
 
+    def test_window_ends_on_termination_without_leaving_temporaries(self):
+        for name in ("refitter.exe.gz", "Quorvane.exe.gz"):
+            os.remove(os.path.join(self.publish, name))
+        write(os.path.join(self.publish, "data/big.bin"), os.urandom(300000))
+        self.serve("--stall", "20000")
+        server = XServer()
+        self.assertTrue(server.display, "no X server")
+        self.addCleanup(server.close)
+        process = subprocess.Popen(["./refitter.exe", "-autostart"], cwd=self.install, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        self.addCleanup(lambda: process.poll() is None and (process.kill(), process.wait()))
+        partial = os.path.join(self.install, "data/big.bin.tmp")
+        self.wait_until(lambda: os.path.exists(partial) and os.path.getsize(partial) >= 20000,
+                        "the download never began")
+        process.send_signal(signal.SIGTERM)
+        output = self.finish(process, [])
+        self.assertEqual(process.returncode, 0, output)
+        self.assertEqual(output, "refitter.exe: ended by a termination request.\n")
+        self.assertEqual([p for p in self.tree() if p.endswith(".tmp")], [])
+        self.assertFalse(os.path.exists(os.path.join(self.install, "old-client-ran")))
+
     # The console runs belong to EndToEnd.
     test_new_installation_is_patched_and_started = None
     test_up_to_date_installation_takes_four_exchanges = None
     test_downloads_resume_after_a_cut_over_http_and_ftp = None
     test_server_down_is_retried_after_five_seconds_until_interrupted = None
+    test_a_name_that_cannot_be_resolved_is_named_as_the_reason = None
+    test_help_and_unknown_options = None
+    test_without_input_or_autostart_it_ends_instead_of_waiting = None
+    test_termination_ends_the_run_and_removes_its_temporaries = None
+    test_named_pipes_in_the_installation_are_skipped = None
 
 
 if __name__ == "__main__":

@@ -207,3 +207,38 @@ TEST(HashList, ManyFilesAreHashedAndACancelStopsTheBuild)
     build.output.requestCancel();
     EXPECT_THROW(build.next(), PatcherInterrupted); // the hashing threads are joined on the way out
 }
+
+TEST(HashList, OnlyRegularFilesAreReadAndTemporariesAreNotListed)
+{
+    Build build;
+    build.patcher.buildCount = 3;
+    ScratchInstall::Put("data/a.txt", "a");
+    ScratchInstall::Put("data/b.txt.tmp", "half written by an ended run");
+    ASSERT_EQ(mkfifo("data/pipe", 0644), 0);
+    ASSERT_EQ(symlink("/dev/null", "data/null"), 0);
+    // A path the cache knows is examined by the building thread, a new one by a hashing thread.
+    build.patcher.hashCache["./data/null"] = {1, "cached"};
+
+    LocalHashList list;
+    EXPECT_FALSE(BlockedOnPipes({"data/pipe"}, [&] { list = build.next(); }));
+    EXPECT_EQ(list, (LocalHashList{{"./data/a.txt", Digest("a")}}));
+    const std::vector<std::string> lines = DrainLines(build.output);
+    for (const char* skipped : {"./data/pipe", "./data/null"})
+        EXPECT_EQ(CountLines(lines, "Skipped \"" + std::string(skipped) + "\": not a regular file."), 1u)
+            << skipped;
+    EXPECT_FALSE(build.patcher.hashCache.count("./data/pipe"));
+
+    // The digest of something that is not a regular file is that of a file that cannot be read.
+    std::string digest;
+    EXPECT_FALSE(BlockedOnPipes({"data/pipe"}, [&] { digest = hashFile("./data/pipe"); }));
+    EXPECT_EQ(digest, kZeroByteDigest);
+    EXPECT_EQ(hashFile("./data/null"), kZeroByteDigest);
+
+    // A cache file that is a pipe is no cache.
+    unlink(kHashCacheName.c_str());
+    ASSERT_EQ(mkfifo(kHashCacheName.c_str(), 0644), 0);
+    Patcher fresh{std::make_unique<FakeLink>()};
+    EXPECT_FALSE(
+        BlockedOnPipes({kHashCacheName}, [&] { loadHashCache(fresh, build.output, "refitter.exe", "h:1"); }));
+    EXPECT_TRUE(fresh.hashCache.empty());
+}

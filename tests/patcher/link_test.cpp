@@ -2,6 +2,7 @@
 #include "patcher_fixture.h"
 #include "support/thrown_text.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -268,25 +269,30 @@ TEST(PatchServerLink, ReplyWaitsEnd)
 {
     struct Case
     {
-        const char* name;
         std::function<bool(int, const std::string&)> md5list;
+        std::string reason;
     };
     const std::vector<Case> cases = {
-        {"peer closes", [](int, const std::string&) { return false; }},
-        {"no end mark",
-         [](int fd, const std::string&)
+        {[](int, const std::string&) { return false; }, "Connection closed by the server"},
+        {[](int fd, const std::string&)
          {
              ScriptedPeer::Send(fd, "http://h/`");
              return true;
-         }},
-        {"silence", [](int, const std::string&) { return true; }},
+         },
+         "No reply from the server"},
+        {[](int, const std::string&) { return true; }, "No reply from the server"},
     };
     for (const Case& each : cases)
     {
-        SCOPED_TRACE(each.name);
+        SCOPED_TRACE(each.reason);
         LinkUnderTest c(Handshake(kValidationWord, 1, each.md5list));
         ASSERT_TRUE(c.link.connect());
+        DrainLines(c.output);
         EXPECT_THROW(c.link.sendTask("md5list", "x"), ConnectionFailure);
+        // The reason, with the address, in the log and as the error the window shows for the run.
+        const std::string text = each.reason + " (" + c.peer.address() + ")";
+        EXPECT_EQ(DrainLines(c.output), std::vector<std::string>{"Error: \"" + text + "\"."});
+        EXPECT_EQ(c.output.progress().lastError, text);
     }
 }
 
@@ -311,13 +317,30 @@ TEST(PatchServerLink, ReplyWaitHonoursCancelAndTheSizeBound)
     EXPECT_THROW(c.link.sendTask("md5list", "x"), ConnectionFailure);
 }
 
-TEST(PatchServerLink, NoServerFailsAfterThreeTries)
+TEST(PatchServerLink, NoServerFailsAfterThreeTriesNamingTheReasonOnce)
 {
-    SockCommunication link(QuickSettings());
-    PatcherOutput output;
-    link.setOutput(&output);
-    link.setAddress("127.0.0.1:1");
-    link.init();
-    EXPECT_THROW(link.connect(), ConnectionFailure);
-    EXPECT_FALSE(output.popLogLine()); // no log line
+    // Whether a name that cannot be resolved is "not known" or a failed lookup depends on the resolver
+    // set-up; it is never a refused connection.
+    const std::pair<std::string, std::string> cases[] = {
+        {"127.0.0.1:1", "Error: \"Connection refused (127.0.0.1:1)\"."},
+        {"nonexistent.invalid:30030", ""},
+    };
+    for (const auto& [address, line] : cases)
+    {
+        SCOPED_TRACE(address);
+        SockCommunication link(QuickSettings());
+        PatcherOutput output;
+        link.setOutput(&output);
+        link.setAddress(address);
+        link.init();
+        EXPECT_THROW(link.connect(), ConnectionFailure);
+        const std::vector<std::string> lines = DrainLines(output);
+        ASSERT_EQ(lines.size(), 1u);
+        if (!line.empty())
+        {
+            EXPECT_EQ(lines[0], line);
+        }
+        EXPECT_THAT(lines[0], ::testing::MatchesRegex("Error: \"[A-Z][^(]+ \\(" + address + "\\)\"\\."));
+        EXPECT_EQ(lines[0].find("refused") != std::string::npos, address == "127.0.0.1:1");
+    }
 }

@@ -7,11 +7,16 @@
 #include "patcher_output.h"
 #include "support/temp_folder.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -49,6 +54,54 @@ private:
     TempFolder folder_;
     std::filesystem::path previous_;
 };
+
+// Runs work, which should not open the named pipes at paths. Should it not end within a bound, it is taken
+// as blocked on one, and the pipes are then given writers that close at once (each read of them ends) until
+// it has ended. True when it was blocked.
+inline bool BlockedOnPipes(const std::vector<std::string>& paths, const std::function<void()>& work)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    bool blocked = false;
+    std::thread watch(
+        [&]
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (changed.wait_for(lock, std::chrono::seconds(10), [&] { return done; }))
+                return;
+            blocked = true;
+            while (!changed.wait_for(lock, std::chrono::milliseconds(10), [&] { return done; }))
+            {
+                for (const std::string& path : paths)
+                {
+                    const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+                    if (writer >= 0)
+                        close(writer);
+                }
+            }
+        });
+    const auto finish = [&]
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        changed.notify_all();
+        watch.join();
+    };
+    try
+    {
+        work();
+    }
+    catch (...)
+    {
+        finish();
+        throw;
+    }
+    finish();
+    return blocked;
+}
 
 // Every line the sink queued so far, without colour codes.
 inline std::vector<std::string> DrainLines(refitter::PatcherOutput& output)

@@ -50,6 +50,9 @@ TEST(PatcherOutput, EachStepQueuesItsLineAndRecordsItsPhase)
         {[](PatcherOutput& o) { o.onScriptSucceeded("a.bat"); }, {"Execution successful."}, Installing},
         {[](PatcherOutput& o) { o.onError("bad %d"); }, {"Error: \"bad %d\"."}, Idle},
         {[](PatcherOutput& o) { o.onMessage("ignored"); }, {}, Idle},
+        {[](PatcherOutput& o) { o.onFileSkipped("./data/pipe"); },
+         {"Skipped \"./data/pipe\": not a regular file."},
+         Idle},
     };
     for (size_t i = 0; i < cases.size(); ++i)
     {
@@ -135,6 +138,7 @@ TEST(PatcherOutput, ResetDropsQueuedLinesAndKeepsProgressNumbers)
 {
     PatcherOutput output;
     output.onHashing("./a", 4, 8);
+    output.onError("gone");
     output.reportResult(Failed, "x");
     output.resetForRun();
     const PatchProgress progress = output.progress();
@@ -142,8 +146,19 @@ TEST(PatcherOutput, ResetDropsQueuedLinesAndKeepsProgressNumbers)
     EXPECT_EQ(progress.result, None);
     EXPECT_EQ(progress.resultMessage, "");
     EXPECT_EQ(progress.currentName, "");
+    EXPECT_EQ(progress.lastError, "");
     EXPECT_EQ(progress.total, 8);
     EXPECT_FALSE(output.popLogLine());
+}
+
+TEST(PatcherOutput, TheLastErrorIsThatOfTheCurrentConnectionAttempt)
+{
+    PatcherOutput output;
+    output.onError("first");
+    output.onError("Connection refused (h:1)");
+    EXPECT_EQ(output.progress().lastError, "Connection refused (h:1)");
+    output.onConnecting("h:1");
+    EXPECT_EQ(output.progress().lastError, "");
 }
 
 TEST(PatcherOutput, LongLinesAreCut)

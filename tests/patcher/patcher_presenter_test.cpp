@@ -93,6 +93,16 @@ TEST_F(Presenter, StatusOfACompleteRunByResultAndCowbell)
         EXPECT_EQ(presenter.view().status, status);
     }
 
+    // A failed run names the error that ended it on the file line; other results show none.
+    for (const int result : {Failed, Canceled, ReadyToPlay})
+    {
+        PatchProgress progress = At(Complete, result, "Connection Failure");
+        progress.lastError = "Connection refused (h:1)";
+        presenter.update(progress, false);
+        EXPECT_EQ(presenter.view().fileLineShown, result == Failed);
+        EXPECT_EQ(presenter.view().fileLine, result == Failed ? progress.lastError : "");
+    }
+
     PatcherPresenter cowbell(true, [this] { return now; });
     cowbell.update(At(Downloading), true);
     EXPECT_EQ(cowbell.view().status, "Adding More Cowbell");

@@ -219,3 +219,19 @@ TEST(PatchDriver, MarkerOfAScriptStillRunningKeepsTheRunWaiting)
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
     EXPECT_FALSE(ScratchInstall::Exists("actions/slow.bat.running"));
 }
+
+TEST(PatchDriver, WhatIsNotARegularFileInActionsIsSkipped)
+{
+    PatchRun run;
+    ScratchInstall::Put("actions/setup.bat", "rm -f actions/setup.bat.running\n");
+    ASSERT_EQ(mkfifo("actions/pipe.bat", 0644), 0);
+    // The log beside a script is only read when it is a regular file.
+    ASSERT_EQ(mkfifo("actions/setup.bat.log", 0644), 0);
+    run.link->answer = [](const std::string&) { return kBase + "`"; };
+    std::pair<int, std::string> result;
+    EXPECT_FALSE(BlockedOnPipes({"actions/pipe.bat", "actions/setup.bat.log"}, [&] { result = run.Go(); }));
+    EXPECT_EQ(result.first, ReadyToPlay);
+    EXPECT_EQ(CountLines(run.lines, "Skipped \"actions/pipe.bat\": not a regular file."), 1u);
+    EXPECT_EQ(CountLines(run.lines, "Executing \"actions/setup.bat\"."), 1u);
+    EXPECT_EQ(CountLines(run.lines, "Executing \"actions/pipe.bat\"."), 0u);
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <unistd.h>
 
 using namespace refitter;
 
@@ -50,6 +51,26 @@ struct WindowFixture : ::testing::Test
         }
         window.onThreadFinished();
     }
+
+    // A run's body that reports steps until it is cancelled, then reports the result.
+    std::function<void()> StepsUntilCancelled(int result, std::string message)
+    {
+        return [this, result, message]
+        {
+            try
+            {
+                for (;;)
+                {
+                    output.onAuthenticating();
+                    Readable(-1, 5);
+                }
+            }
+            catch (const PatcherInterrupted&)
+            {
+                output.reportResult(result, message);
+            }
+        };
+    }
 };
 
 using PatcherWindowLogic = WindowFixture;
@@ -86,22 +107,7 @@ TEST_F(PatcherWindowLogic, AutostartRunsLaunchesAfterTheCountdownAndShowsOnlyLin
 
 TEST_F(PatcherWindowLogic, CancelStopsTheRunAndASecondCancelCloses)
 {
-    PatcherWindow window(output, presenter,
-                         [&]
-                         {
-                             try
-                             {
-                                 for (;;)
-                                 {
-                                     output.onAuthenticating();
-                                     Readable(-1, 5);
-                                 }
-                             }
-                             catch (const PatcherInterrupted&)
-                             {
-                                 output.reportResult(Canceled, "Interrupted");
-                             }
-                         });
+    PatcherWindow window(output, presenter, StepsUntilCancelled(Canceled, "Interrupted"));
     window.create(view, false, false);
     EXPECT_FALSE(window.runGoing());
     EXPECT_EQ(view.states.back().mainButton.text, "Begin Update");
@@ -141,4 +147,68 @@ TEST_F(PatcherWindowLogic, AFailedRunIsRetriedAfterFiveSeconds)
     EXPECT_EQ(view.states.back().mainButton.text, "Launch Game");
     window.onButton(WindowButton::Main);
     EXPECT_EQ(window.exitAction(), ExitAction::LaunchClient);
+}
+
+TEST_F(PatcherWindowLogic, TerminationCancelsTheRunAndClosesWithoutAnExitAction)
+{
+    // The run fails, as a cancelled run of the driver does when the server cannot be reached: no countdown
+    // may start, nor may the retry.
+    PatcherWindow window(output, presenter, StepsUntilCancelled(Failed, "Connection Failure"));
+    window.create(view, true, false);
+    EXPECT_FALSE(window.waitsForInput());
+    window.onTerminate();
+    EXPECT_FALSE(window.closed()); // until the run has ended
+    RunUntilThreadEnds(window);
+    EXPECT_TRUE(window.closed());
+    EXPECT_TRUE(window.terminated());
+    EXPECT_EQ(window.exitAction(), ExitAction::None);
+    EXPECT_EQ(presenter.countdown(), CountdownKind::None);
+    now = 10;
+    window.onTick();
+    window.onButton(WindowButton::Main);
+    EXPECT_FALSE(window.runGoing());
+    EXPECT_EQ(view.closes, 1);
+}
+
+TEST_F(PatcherWindowLogic, TerminationClosesAtOnceWithoutARunAndFiveSecondsLaterWithOneThatHangs)
+{
+    {
+        // In a countdown: it never acts.
+        PatcherWindow window(output, presenter, [&] { output.reportResult(ReadyToPlay, "Success"); });
+        window.create(view, true, false);
+        RunUntilThreadEnds(window);
+        EXPECT_FALSE(window.waitsForInput()); // the Launching countdown runs
+        window.onTerminate();
+        EXPECT_TRUE(window.closed());
+        EXPECT_EQ(window.exitAction(), ExitAction::None);
+    }
+    {
+        PatcherPresenter idle{false, [this] { return now; }};
+        PatcherWindow window(output, idle, [] {});
+        window.create(view, false, false);
+        EXPECT_TRUE(window.waitsForInput());
+        window.onTerminate();
+        EXPECT_TRUE(window.closed());
+    }
+    {
+        // A step that never reports (a name lookup that hangs) cannot see the cancel.
+        int release[2];
+        ASSERT_EQ(pipe(release), 0);
+        PatcherPresenter hanging{false, [this] { return now; }};
+        PatcherWindow window(output, hanging, [&] { Readable(release[0], -1); });
+        window.create(view, true, false);
+        now = 20;
+        window.onTerminate();
+        now = 24.9;
+        window.onTick();
+        EXPECT_FALSE(window.closed());
+        now = 25;
+        window.onTick();
+        EXPECT_TRUE(window.closed());
+        EXPECT_TRUE(window.runGoing());
+        EXPECT_EQ(write(release[1], "x", 1), 1);
+        RunUntilThreadEnds(window);
+        close(release[0]);
+        close(release[1]);
+    }
 }

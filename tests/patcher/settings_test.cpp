@@ -101,6 +101,38 @@ TEST(RefitterSettings, AutostartAnywhereInTheCommandLine)
     }
 }
 
+TEST(RefitterSettings, CommandLineArgumentsAreAutostartOrHelp)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        bool help;
+        std::optional<std::string> unknown;
+    };
+    const Case cases[] = {
+        {{}, false, {}},
+        {{"-autostart"}, false, {}},
+        {{"x-autostarty"}, false, {}},
+        {{"--help"}, true, {}},
+        {{"-h", "-autostart"}, true, {}},
+        {{"--frob", "-autostart"}, false, "--frob"},
+        {{"-autostart", "extra", "-x"}, false, "extra"},
+        {{"-Autostart"}, false, "-Autostart"},
+        {{"-help", "--help"}, true, "-help"},
+    };
+    for (const Case& each : cases)
+    {
+        std::vector<char*> argv{const_cast<char*>("refitter")};
+        for (const std::string& argument : each.arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        const CommandLine command = ParseCommandLine(int(argv.size()), argv.data());
+        EXPECT_EQ(command.autostart, HasAutostart(int(argv.size()), argv.data()));
+        EXPECT_EQ(command.help, each.help);
+        EXPECT_EQ(command.unknown, each.unknown);
+    }
+    EXPECT_EQ(UsageText("refitter.exe").rfind("Usage: refitter.exe [-autostart]\n", 0), 0u);
+}
+
 TEST(RefitterSettings, ModulePathKinds)
 {
     const std::string full = getModulePath(0);
@@ -118,6 +150,12 @@ TEST(RefitterSettings, InternalErrorText)
     EXPECT_EQ(InternalErrorText("x", ENOENT),
               "The updater encountered an internal error:\nx\nLast system error:\nNo such file or directory\n\n");
     EXPECT_EQ(InternalErrorText(std::string(20000, 'y'), 0).size(), 16383u);
-    EXPECT_EXIT(internalErrorBox("Failed to restart the %s.", "patcher"), testing::ExitedWithCode(1),
-                "Patcher Internal Error\nThe updater encountered an internal error:\nFailed to restart the patcher.");
+    // The text alone: the box's title is no line of it.
+    EXPECT_EXIT(
+        {
+            errno = 0;
+            internalErrorBox("Failed to restart the %s.", "patcher");
+        },
+        testing::ExitedWithCode(1),
+        "^The updater encountered an internal error:\nFailed to restart the patcher.\n$");
 }

@@ -94,9 +94,9 @@ TEST(StartUp, EnsureWriteAccessRepairsNothing)
 TEST(StartUpDeathTest, AFolderThatIsNotWritableStopsTheProgramNamingIt)
 {
     FakeFolderAccess notWritable(false, false);
-    EXPECT_EXIT(checkInstallFolder(notWritable, "/srv/game/"), ::testing::ExitedWithCode(1),
-                "Patcher Internal Error\nThe updater encountered an internal error:\nThe install folder "
-                "/srv/game/ is not writable.");
+    EXPECT_EXIT(
+        checkInstallFolder(notWritable, "/srv/game/"), ::testing::ExitedWithCode(1),
+        "^The updater encountered an internal error:\nThe install folder /srv/game/ is not writable.\n$");
     // Root goes on.
     FakeFolderAccess root(false, true);
     checkInstallFolder(root, "/srv/game/");

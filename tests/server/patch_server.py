@@ -10,7 +10,8 @@ Prints "port <tcp>", "http <port>" and, with --ftp, "ftp <port>" on standard out
 md5list exchange: {"paths": [...], "staged": bool, "queued": [...]}. Runs until killed.
 
 Fault switches (--fault): number0, wrong-validate, wrong-accept, no-end-mark, close, error-text,
-bad-protocol, traversal, wrong-key (HTTP replies scrambled with a key the updater cannot know).
+bad-protocol, traversal, wrong-key (HTTP replies scrambled with a key the updater cannot know). With
+--stall N, an HTTP transfer sends its first N bytes and then nothing until the updater gives up.
 """
 
 import argparse
@@ -221,7 +222,7 @@ class PatchTcpServer(socketserver.ThreadingTCPServer):
             self.output.flush()
 
 
-def make_http_handler(folder, cut_bytes, cut_times, output, lock, patch_server):
+def make_http_handler(folder, cut_bytes, cut_times, output, lock, patch_server, stall_bytes=None):
     served = {}
 
     class Handler(http.server.BaseHTTPRequestHandler):
@@ -290,6 +291,15 @@ def make_http_handler(folder, cut_bytes, cut_times, output, lock, patch_server):
                 self.wfile.flush()
                 self.close_connection = True
                 self.connection.shutdown(socket.SHUT_RDWR)
+                return
+            if stall_bytes is not None and len(body) > stall_bytes:
+                self.wfile.write(body[:stall_bytes])
+                self.wfile.flush()
+                # Until the updater closes the connection.
+                self.connection.settimeout(None)
+                while self.connection.recv(4096):
+                    pass
+                self.close_connection = True
                 return
             self.wfile.write(body)
 
@@ -363,6 +373,7 @@ def main():
     parser.add_argument("--ftp", action="store_true", help="name FTP URLs instead of HTTP ones")
     parser.add_argument("--cut", type=int, default=None, help="cut transfers after this many bytes")
     parser.add_argument("--cut-times", type=int, default=1, help="how many transfers of a file are cut")
+    parser.add_argument("--stall", type=int, default=None, help="stop sending files after this many bytes")
     args = parser.parse_args()
 
     folder = os.path.abspath(args.folder)
@@ -372,7 +383,7 @@ def main():
     tcp = PatchTcpServer(folder, "", args.fault, out)
     tcp.lock = lock
     http_server = http.server.ThreadingHTTPServer(
-        ("127.0.0.1", 0), make_http_handler(folder, args.cut, args.cut_times, out, lock, tcp)
+        ("127.0.0.1", 0), make_http_handler(folder, args.cut, args.cut_times, out, lock, tcp, args.stall)
     )
     http_server.daemon_threads = True
     threading.Thread(target=http_server.serve_forever, daemon=True).start()

@@ -132,3 +132,18 @@ TEST_F(RefitterGtkView, DownloadWithTheLogInAllColours)
     EXPECT_EQ(gdk_pixbuf_get_height(picture.pixbuf), 299);
     ExpectLikeReference(written, "refitter_download.png");
 }
+
+TEST_F(RefitterGtkView, AFailedRunNamesItsReasonUnderTheStatus)
+{
+    window.create(view, false, false);
+    view.attach(window);
+    output.onConnecting("patch.quorvane.example:30030");
+    output.onError("Connection refused (patch.quorvane.example:30030)");
+    output.reportResult(Failed, "Connection Failure");
+    window.onSinkEvent();
+    const ViewState& state = presenter.view();
+    EXPECT_EQ(state.status, "Connection Failure");
+    EXPECT_TRUE(state.fileLineShown);
+    EXPECT_EQ(state.fileLine, "Connection refused (patch.quorvane.example:30030)");
+    ExpectLikeReference(Written("refitter_failed.png"), "refitter_failed.png");
+}
