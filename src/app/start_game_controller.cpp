@@ -18,6 +18,7 @@
 #include "services/steam_services.h"
 #include "core/config.h"
 #include "core/decls/declaration_registry.h"
+#include "core/file_replace.h"
 #include "core/task_pool.h"
 #include "core/xorshift128.h"
 #include "gui/input/controller_bindings.h"
@@ -203,6 +204,9 @@ std::string ChooseFolders(const StartOptions& options)
     fs::create_directories(folders.config, error);
     fs::create_directories(folders.cache, error);
     fs::create_directories(folders.cache + "starmap", error);
+    // A client killed while saving left its new file beside the old one.
+    RemoveStaleReplacements(folders.settings);
+    RemoveStaleReplacements(folders.cache);
     PublishClientFolders(folders);
     LOG(INFO) << "Data " << folders.dataRoot << ", settings " << folders.settings << ", cache "
               << folders.cache;
