@@ -273,6 +273,8 @@ private:
 
     LoginHost& host_;
     LoginScreenParts parts_;
+    // A layout without the character previews is reported once, not for every preview of every list.
+    bool missingPreviewsReported_ = false;
     qvgui::BindingRegistry& registry_;
     BoundValueTable values_;
     bound::NoneValue focusDefault_;
