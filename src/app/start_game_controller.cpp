@@ -39,6 +39,7 @@
 
 #include <glog/logging.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -342,9 +343,20 @@ std::string StartGameController(const StartOptions& options)
     InitRegionNames();
     LoadStringTable(parts);
 
-    if (StartupOptionsScreenDue(*parts.config, commandLine.postPatch == PostPatchMode::Patch) &&
-        RunStartupOptionsScreen(*parts.irrlicht) == StartupScreenEnd::WindowClosed)
-        ShutdownAndExit();
+    if (StartupOptionsScreenDue(*parts.config, commandLine.postPatch == PostPatchMode::Patch))
+        switch (RunStartupOptionsScreen(*parts.irrlicht))
+        {
+        case StartupScreenEnd::WindowClosed:
+            ShutdownAndExit();
+        case StartupScreenEnd::Terminated:
+            std::fprintf(stderr, "quorvane: ended by a termination request on the start-up options screen\n");
+            ShutdownAndExit();
+        case StartupScreenEnd::NotBuilt:
+            return "The start-up options screen (UI/XML/startup.xml) could not be built.";
+        case StartupScreenEnd::Started:
+        case StartupScreenEnd::NotShown:
+            break;
+        }
     StartTextureCaches(parts, commandLine.postPatch == PostPatchMode::Regen);
     GameState = kGameStateRunning;
     return {};
