@@ -290,6 +290,9 @@ void InstallClientHooks()
     InstallVisageSkinHooks();
     InstallAutopilotHooks();
     InstallSoundServices();
+    // The dock key's "predock.wav", among the game's effect sounds.
+    GetKeyActionHooks().playInterfaceSound = [](const char* file)
+    { PlaySoundFile(kSoundEffects, nullptr, -1.f, false, file); };
     InstallLoginScreenHooks();
     InstallServerMessages();
     InstallItemMessageHooks();
