@@ -235,14 +235,13 @@ void InstallApplicationServices()
     messageHooks.hasSceneManager = [] { return GetSceneManager() != nullptr; };
 }
 
-// A login scene object's visage: its look with its one track, kept by the cache under the id and attached at
-// once.
-void DressLoginSceneObject(SpaceObject& object, int32_t visageId, const LoginSceneLook& look)
+// A login scene object's visage: its look with its one track, kept by the cache under a local id and
+// attached at once.
+void DressLoginSceneObject(SpaceObject& object, const LoginSceneLook& look)
 {
     Visage* visage = look.kind == LoginSceneLook::Kind::Indexed
                          ? static_cast<Visage*>(new IndexedVisage(static_cast<int16_t>(look.index)))
                          : new MeshNodeVisage(look.mesh, look.texture, "", "");
-    visage->visageId = visageId;
     Visage::Animatrix track;
     track.flags = look.trackFlags;
     track.rotationSpeed.z = look.spinZ;
@@ -346,6 +345,9 @@ void InstallClientHooks()
     InstallAutopilotHooks();
     InstallSoundServices();
     InstallWindowHooks();
+    // The dock key's "predock.wav", among the game's effect sounds.
+    GetKeyActionHooks().playInterfaceSound = [](const char* file)
+    { PlaySoundFile(kSoundEffects, nullptr, -1.f, false, file); };
     InstallLoginScreenHooks();
     InstallServerMessages();
     InstallItemMessageHooks();

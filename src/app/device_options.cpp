@@ -5,6 +5,9 @@
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "logic/graphics/device_options_manager.h"
+#include "platform/desktop.h"
+#include "platform/end_requests.h"
+#include "platform/memory_status.h"
 #include "services/game_state.h"
 
 #include <IrrlichtDevice.h>
@@ -17,6 +20,7 @@ namespace
 // The start-up screen's dialog list and its one dialog.
 constexpr const char* kStartupFile = "UI/XML/startup.xml";
 constexpr const wchar_t* kStartupDialog = L"startupOptionsDialog";
+constexpr const char* kStartupDialogName = "startupOptionsDialog";
 // The screen draws about 60 frames a second; nothing on it moves faster.
 constexpr irr::u32 kStartupFramePauseMs = 16;
 
@@ -55,30 +59,38 @@ StartupScreenEnd RunStartupOptionsScreen(IrrlichtManager& irrlicht, StartupScree
     if (!frame)
         frame = [&irrlicht] { return DrawStartupFrame(irrlicht); };
 
-    LOG(INFO) << "The start-up options screen is shown";
-    GameState = kGameStateStartupOptions;
-    bool closed = false;
+    StartupScreenEnd end = StartupScreenEnd::Started;
     {
         DeviceOptionsManager manager(environment->getBindingRegistry(), ClientDeviceOptionsHost());
         qvgui::QVGUIFactory dialogs(*environment, kStartupFile);
         dialogs.setStringTableSource(&GetStringTable);
-        if (!dialogs.loadRoot())
+        // Without its dialog the screen could never be left but by closing the window.
+        if (!dialogs.loadRoot() || dialogs.GetTopLevelElementForGuiDialog(kStartupDialogName) == nullptr)
+        {
             LOG(ERROR) << "The start-up options screen's dialogs " << kStartupFile << " could not be built";
+            return StartupScreenEnd::NotBuilt;
+        }
+        LOG(INFO) << "The start-up options screen is shown";
+        GameState = kGameStateStartupOptions;
         while (GameState == kGameStateStartupOptions)
         {
+            if (platform::TerminationRequested())
+            {
+                end = StartupScreenEnd::Terminated;
+                break;
+            }
             if (!frame())
             {
-                closed = true;
+                end = StartupScreenEnd::WindowClosed;
                 break;
             }
         }
         // Built dialogs stay in the GUI after their factory: this one goes with the screen.
         dialogs.DestroyGuiDialog(kStartupDialog);
     }
-    if (closed)
-    {
+    if (end == StartupScreenEnd::WindowClosed)
         LOG(INFO) << "The window was closed on the start-up options screen";
-        return StartupScreenEnd::WindowClosed;
-    }
-    return StartupScreenEnd::Started;
+    if (end == StartupScreenEnd::Terminated)
+        LOG(INFO) << "Termination requested on the start-up options screen";
+    return end;
 }

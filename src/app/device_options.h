@@ -19,7 +19,9 @@ enum class StartupScreenEnd
 {
     Started,      // the start button ended it
     WindowClosed, // the player closed the window
+    Terminated,   // a termination request (SIGTERM) came while it showed
     NotShown,     // nothing to show it in (no GUI, or the null driver's window-less device)
+    NotBuilt,     // its dialog could not be built from UI/XML/startup.xml
 };
 
 // Game state 1, a DeviceOptionsManager and a dialog factory of its own building UI/XML/startup.xml, frames

@@ -10,6 +10,7 @@
 #include "gui/widgets/qvgui_message_box.h"
 #include "gui/widgets/qvgui_static_text.h"
 #include "gui/widgets/qvgui_window.h"
+#include "platform/end_requests.h"
 #include "platform/system_message_box.h"
 
 #include <IrrlichtDevice.h>
@@ -44,11 +45,12 @@ void Answer(int32_t answer)
     openBoxes.back().answered = true;
 }
 
-// Without the main loop's frame: the device's message pump and the GUI, so the box can be answered.
+// Without the main loop's frame: the device's message pump and the GUI, so the box can be answered. A
+// termination request closes the box as a closed window does.
 bool RunOwnFrame(qvgui::QVGUIEnvironment& environment)
 {
     irr::IrrlichtDevice* device = environment.getDevice();
-    if (!device || !device->run())
+    if (!device || platform::TerminationRequested() || !device->run())
         return false;
     if (irr::video::IVideoDriver* driver = device->getVideoDriver())
     {

@@ -313,6 +313,17 @@ int32_t& CurrentWeaponItemId()
 
 void ProcessKeyActions()
 {
+    input::InputDeviceManager* devices = input::GetInputDeviceManager();
+    // Whatever this frame does with them, the presses latched since the last frame have been seen.
+    struct ForgetPresses
+    {
+        input::InputDeviceManager* devices;
+        ~ForgetPresses()
+        {
+            if (devices != nullptr)
+                devices->ForgetSeenPresses();
+        }
+    } forget{devices};
     if (GetKeyActionHooks().chatInputActive && GetKeyActionHooks().chatInputActive())
     {
         // A command is for the frame its key went down: it must not repeat while the keys type.
@@ -321,7 +332,6 @@ void ProcessKeyActions()
                 KeyCommandState.commands[static_cast<size_t>(command)] = false;
         return;
     }
-    const input::InputDeviceManager* devices = input::GetInputDeviceManager();
     std::array<bool, kActionSlots> pressed{};
     std::array<bool, kActionSlots> changed{};
     for (const auto& [actionId, binding] : input::ControllerBindings().actions)
@@ -330,8 +340,9 @@ void ProcessKeyActions()
             continue;
         const auto slot = static_cast<size_t>(actionId);
         const bool now = devices != nullptr && devices->IsInputHeld(binding.input);
-        changed[slot] = now != held[slot];
-        pressed[slot] = now && !held[slot];
+        // Released and pressed again since the last frame is a press too.
+        pressed[slot] = now && (!held[slot] || devices->WasPressed(binding.input));
+        changed[slot] = now != held[slot] || pressed[slot];
         held[slot] = now;
     }
     mPREVIOUSMODIFIER = held[input::kPreviousModifier];

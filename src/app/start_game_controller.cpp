@@ -18,6 +18,7 @@
 #include "services/steam_services.h"
 #include "core/config.h"
 #include "core/decls/declaration_registry.h"
+#include "core/file_replace.h"
 #include "core/task_pool.h"
 #include "core/xorshift128.h"
 #include "gui/input/controller_bindings.h"
@@ -38,6 +39,7 @@
 
 #include <glog/logging.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -203,6 +205,9 @@ std::string ChooseFolders(const StartOptions& options)
     fs::create_directories(folders.config, error);
     fs::create_directories(folders.cache, error);
     fs::create_directories(folders.cache + "starmap", error);
+    // A client killed while saving left its new file beside the old one.
+    RemoveStaleReplacements(folders.settings);
+    RemoveStaleReplacements(folders.cache);
     PublishClientFolders(folders);
     LOG(INFO) << "Data " << folders.dataRoot << ", settings " << folders.settings << ", cache "
               << folders.cache;
@@ -338,9 +343,20 @@ std::string StartGameController(const StartOptions& options)
     InitRegionNames();
     LoadStringTable(parts);
 
-    if (StartupOptionsScreenDue(*parts.config, commandLine.postPatch == PostPatchMode::Patch) &&
-        RunStartupOptionsScreen(*parts.irrlicht) == StartupScreenEnd::WindowClosed)
-        ShutdownAndExit();
+    if (StartupOptionsScreenDue(*parts.config, commandLine.postPatch == PostPatchMode::Patch))
+        switch (RunStartupOptionsScreen(*parts.irrlicht))
+        {
+        case StartupScreenEnd::WindowClosed:
+            ShutdownAndExit();
+        case StartupScreenEnd::Terminated:
+            std::fprintf(stderr, "quorvane: ended by a termination request on the start-up options screen\n");
+            ShutdownAndExit();
+        case StartupScreenEnd::NotBuilt:
+            return "The start-up options screen (UI/XML/startup.xml) could not be built.";
+        case StartupScreenEnd::Started:
+        case StartupScreenEnd::NotShown:
+            break;
+        }
     StartTextureCaches(parts, commandLine.postPatch == PostPatchMode::Regen);
     GameState = kGameStateRunning;
     return {};

@@ -39,6 +39,16 @@ bool WriteAll(int fd, const char* data, std::size_t size)
     return true;
 }
 
+constexpr std::string_view kBesideMark = ".new-";
+constexpr std::size_t kBesideUniqueLength = 6;
+
+bool IsReplacementFile(const std::string& name)
+{
+    const std::size_t mark = name.rfind(kBesideMark);
+    return mark != std::string::npos && mark > 0 &&
+           name.size() == mark + kBesideMark.size() + kBesideUniqueLength;
+}
+
 // The rename is only durable once the folder's entry is on the disk too.
 void SyncFolderOf(const std::string& path)
 {
@@ -58,8 +68,9 @@ bool ReplaceFileContent(const std::string& path, std::string_view content)
 {
     // A name of its own for every writer, so that two clients saving at once never share a half file.
     std::vector<char> beside(path.begin(), path.end());
-    const char suffix[] = ".new-XXXXXX";
-    beside.insert(beside.end(), suffix, suffix + sizeof suffix);
+    const std::string suffix = std::string(kBesideMark) + std::string(kBesideUniqueLength, 'X');
+    beside.insert(beside.end(), suffix.begin(), suffix.end());
+    beside.push_back('\0');
     const int fd = ::mkostemp(beside.data(), O_CLOEXEC);
     if (fd < 0)
     {
@@ -107,6 +118,27 @@ bool ReplaceFileWithXml(const TiXmlDocument& document, const std::string& path)
     TiXmlPrinter printer;
     document.Accept(&printer);
     return ReplaceFileContent(path, std::string_view(printer.CStr(), printer.Size()));
+}
+
+void RemoveStaleReplacements(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const auto before = fs::file_time_type::clock::now() - kStaleReplacementAge;
+    for (fs::recursive_directory_iterator entry(folder, fs::directory_options::skip_permission_denied, error), end;
+         !error && entry != end; entry.increment(error))
+    {
+        std::error_code fileError;
+        if (!IsReplacementFile(entry->path().filename().string()) || !entry->is_regular_file(fileError))
+            continue;
+        const auto written = entry->last_write_time(fileError);
+        if (fileError || written > before)
+            continue;
+        if (fs::remove(entry->path(), fileError))
+            LOG(INFO) << "Removed " << entry->path().string() << ", left by a save that did not end";
+        else
+            LOG(WARNING) << "Could not remove " << entry->path().string() << ": " << fileError.message();
+    }
 }
 
 void SetFileReplaceObserver(void (*notify)(FileReplaceStep step))

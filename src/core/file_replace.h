@@ -3,6 +3,7 @@
 // over the old one.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,11 @@ class TiXmlDocument;
 bool ReplaceFileContent(const std::string& path, std::string_view content);
 // The document as TinyXML prints it, written with ReplaceFileContent.
 bool ReplaceFileWithXml(const TiXmlDocument& document, const std::string& path);
+
+// Removes the new files that replacements killed before their rename left beside their files ("<name>.new-"
+// and six characters) anywhere under the folder, once they are older than a save can take.
+void RemoveStaleReplacements(const std::string& folder);
+inline constexpr std::chrono::minutes kStaleReplacementAge{1};
 
 // The steps of a replacement, for tests that end the process between them.
 enum class FileReplaceStep

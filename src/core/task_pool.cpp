@@ -73,8 +73,11 @@ GenericTaskManager::GenericTaskManager(int requestedThreads)
             // A thread the system would not give us; the pool works with fewer, or inline with none.
         }
     }
-    LOG(ERROR) << "GenericTaskManager created " << threads_.size() << " threads out of " << requestedThreads
-               << " requested.";
+    // Fewer threads than asked for is worth a warning; the count itself is only information.
+    const bool allCreated = threads_.size() == static_cast<std::size_t>(requestedThreads);
+    LOG_AT_LEVEL(allCreated ? google::GLOG_INFO : google::GLOG_WARNING)
+        << "GenericTaskManager created " << threads_.size() << " threads out of " << requestedThreads
+        << " requested.";
 }
 
 GenericTaskManager::~GenericTaskManager()

@@ -1,5 +1,6 @@
 #include "game/lag_killer.h"
 
+#include "core/file_replace.h"
 #include "core/process_values.h"
 #include "services/client_folders.h"
 #include "services/game_state.h"
@@ -196,7 +197,7 @@ bool LagKillerManager::LoadConfig()
 
 bool LagKillerManager::Save() const
 {
-    TiXmlDocument document(Path().c_str());
+    TiXmlDocument document;
     TiXmlElement root("Lagkiller");
     root.SetAttribute("lkgl", LagKiller.fpsMin);
     root.SetAttribute("lkgu", LagKiller.fpsMax);
@@ -206,12 +207,18 @@ bool LagKillerManager::Save() const
     root.SetAttribute("LKC", FloatList(DetailSettings.factors).c_str());
     root.SetAttribute("MOD", FloatList(DetailSettings.weights).c_str());
     document.InsertEndChild(root);
-    if (!document.SaveFile())
+    if (!ReplaceFileWithXml(document, Path()))
     {
         LOG(ERROR) << "Could not write " << Path();
         return false;
     }
     return true;
+}
+
+void LagKillerManager::OnLogicEvent(int32_t event)
+{
+    if (event == kLogicEventBackToLogin || event == kLogicEventExit)
+        Save();
 }
 
 void UpdateLagKiller()

@@ -53,6 +53,8 @@ public:
     // defaults; a bad value is logged and keeps its default.
     bool LoadConfig();
     bool Save() const;
+    // A player leaving the game (back to the login screen or out of the client) keeps the file.
+    void OnLogicEvent(int32_t event) override;
 
 private:
     std::string Path() const;

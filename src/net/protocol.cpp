@@ -22,6 +22,8 @@ namespace
 {
 // Reads per frame before the frame goes on; the rest waits for the next frame.
 constexpr int kMaxReadsPerFrame = 64;
+// What one held packet costs besides its payload: its entry in the list and its allocation, roughly.
+constexpr size_t kHeldPacketOverhead = 64;
 } // namespace
 
 QuorvaneProtocol& QuorvaneProtocol::Instance()
@@ -229,7 +231,7 @@ void QuorvaneProtocol::ReceiveFromSocket()
     {
         // A new connection: nothing of the old stream carries over.
         framer_.Clear();
-        deferred_.clear();
+        ClearDeferred();
         GetFragmentList().Clear();
         framedGeneration_ = generation;
     }
@@ -256,12 +258,21 @@ void QuorvaneProtocol::KeepAliveDuringDispatch()
     if (!socket || generation != framedGeneration_)
         return;
     ReadPackets(*socket, generation,
-                [this](const Packet& packet)
+                [this, generation](const Packet& packet)
                 {
                     if (packet.type == kServerPingType)
+                    {
                         DispatchReceived(packet);
-                    else
-                        deferred_.push_back({packet.type, {packet.payload.begin(), packet.payload.end()}});
+                        return true;
+                    }
+                    deferredBytes_ += packet.payload.size() + kHeldPacketOverhead;
+                    if (deferredBytes_ > kMaxHeldBytes)
+                    {
+                        OnConnectionLost(generation, "more than " + std::to_string(kMaxHeldBytes >> 20) +
+                                                         " MB of messages arrived while a box was open");
+                        return false;
+                    }
+                    deferred_.push_back({packet.type, {packet.payload.begin(), packet.payload.end()}});
                     return true;
                 });
 }
@@ -309,11 +320,18 @@ bool QuorvaneProtocol::DispatchDeferred(const std::shared_ptr<platform::TcpSocke
         // Taken off first: the action may open a box that defers more behind it.
         const DeferredPacket next = std::move(deferred_.front());
         deferred_.pop_front();
+        deferredBytes_ -= next.payload.size() + kHeldPacketOverhead;
         DispatchReceived(Packet{next.type, next.payload});
         if (!IsCurrentSocket(socket.get()))
             return false;
     }
     return true;
+}
+
+void QuorvaneProtocol::ClearDeferred()
+{
+    deferred_.clear();
+    deferredBytes_ = 0;
 }
 
 void QuorvaneProtocol::DispatchReceived(const Packet& packet)
@@ -355,7 +373,7 @@ void QuorvaneProtocol::OnConnectionLost(uint64_t generation, const std::string& 
     if (lost)
         lost->Shutdown();
     framer_.Clear();
-    deferred_.clear();
+    ClearDeferred();
     GetFragmentList().Clear();
     bool reconnecting = false;
     if (inGame)

@@ -45,6 +45,9 @@ public:
     static constexpr int kGlobalsWaitRounds = 100;
     static constexpr std::chrono::milliseconds kGlobalsWaitRound{20};
     static constexpr std::chrono::milliseconds kConnectTimeout{5000};
+    // The most the packets kept while an action runs may take; past it the connection is closed as
+    // lost (and the game's reconnection starts) rather than grow without end.
+    static constexpr size_t kMaxHeldBytes = size_t{16} << 20;
 
     // The process's connection; it installs itself as the client packet sender.
     static QuorvaneProtocol& Instance();
@@ -105,10 +108,12 @@ private:
     // which answers false to stop; a lost connection of that generation is reported.
     void ReadPackets(platform::TcpSocket& socket, uint64_t generation,
                      const std::function<bool(const Packet&)>& onPacket);
-    // The nested receive while an action runs: pings answered, the rest kept in deferred_.
+    // The nested receive while an action runs: pings answered, the rest kept in deferred_ up to
+    // kMaxHeldBytes.
     void KeepAliveDuringDispatch();
     // Dispatches the kept packets in order; false when an action changed the connection.
     bool DispatchDeferred(const std::shared_ptr<platform::TcpSocket>& socket);
+    void ClearDeferred();
     void DispatchReceived(const Packet& packet);
     void PlayDueRecords();
     // The loss of the connection of that generation; ignored when a newer one has replaced it.
@@ -141,6 +146,8 @@ private:
         std::vector<uint8_t> payload;
     };
     std::deque<DeferredPacket> deferred_;
+    // What deferred_ takes, counted as in KeepAliveDuringDispatch.
+    size_t deferredBytes_ = 0;
 };
 
 // Logs out of the process's connection.

@@ -14,18 +14,18 @@ std::map<int32_t, Visage*>& Cache()
 }
 
 // The next local id to try; never reset.
-int32_t localIdCounter = 1;
+int32_t localIdCounter = kFirstLocalVisageId;
 
-// The counter's value, skipping ids in use so that a local id never replaces an entry; it wraps past the
-// largest id to 1 (0 means "not cached").
-int32_t NextLocalId()
+// The counter's value, skipping ids in use so that a local id never replaces an entry; it counts down and
+// wraps past the smallest id to the first again.
+int32_t NextLocalVisageId()
 {
     const std::map<int32_t, Visage*>& cache = Cache();
     for (;;)
     {
         const int32_t id = localIdCounter;
-        localIdCounter = id == std::numeric_limits<int32_t>::max() ? 1 : id + 1;
-        if (id != 0 && !cache.contains(id))
+        localIdCounter = id == std::numeric_limits<int32_t>::min() ? kFirstLocalVisageId : id - 1;
+        if (!cache.contains(id))
             return id;
     }
 }
@@ -35,7 +35,7 @@ int32_t Visage::RegisterInCache()
 {
     std::map<int32_t, Visage*>& cache = Cache();
     if (visageId == 0)
-        visageId = NextLocalId();
+        visageId = NextLocalVisageId();
     else if (cache.contains(visageId))
         return visageId;
     Grab();

@@ -40,7 +40,13 @@
 
 TEST_F(ClientStartUp, AFreshSettingsFolderStartsSetsUpRunsAFrameAndStartsAgainFromItsSettings)
 {
+    // What a client killed while saving left: the start removes it.
+    const std::string left = SettingsFile() + ".new-Ab12Cd";
+    std::filesystem::create_directories(std::filesystem::path(left).parent_path());
+    std::ofstream(left) << "<config";
+    std::filesystem::last_write_time(left, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
     ASSERT_EQ(StartGameController(NullDriverOptions()), "");
+    EXPECT_FALSE(std::filesystem::exists(left));
     EXPECT_TRUE(std::filesystem::exists(SettingsFile()));
     ASSERT_NE(GetConfig(), nullptr);
     EXPECT_TRUE(GetConfig()->IsFirstRun());

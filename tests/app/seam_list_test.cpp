@@ -105,7 +105,6 @@ const std::set<std::string> kOpenSeams = {
     "KeyActionHooks.undock",
     "KeyActionHooks.startHyperspaceOut",
     "KeyActionHooks.weaponSelected",
-    "KeyActionHooks.playInterfaceSound",
 
     "TargetingHooks.dropHiddenFloatingLabel",
     "TargetingHooks.requestTargetOptions",

@@ -76,6 +76,14 @@ protected:
         event.KeyInput.PressedDown = down;
         return event;
     }
+    // One frame in which the key went down and came up again, as a quick tap between two frames does.
+    void Tap(int32_t code)
+    {
+        devices_.OnEvent(KeyEvent(code, true));
+        devices_.OnEvent(KeyEvent(code, false));
+        ++GameClock;
+        ProcessKeyActions();
+    }
     // One frame with the key going down, one with it coming up.
     void Press(int32_t code)
     {
@@ -353,6 +361,23 @@ TEST_F(ShipActionsTest, TargetingKeysGoBackWithTheModifierAndMarkKeysTellTheServ
     EXPECT_EQ(others[0].type, 100);
     const std::vector<uint8_t> mark = {42, 0, 0, 0, 0x20, 0x03, 0, 0, 'e', 'n', 'e', 'm', 'y', 0};
     EXPECT_EQ(others[0].payload, mark);
+}
+
+// A tap that begins and ends between two frames acts once, in the next frame, and a tap in each of two
+// frames acts twice.
+TEST_F(ShipActionsTest, ATapBetweenTwoFramesActsOnce)
+{
+    GameClock += 1000;
+    Place<SpaceBase>(kBaseId, 50, 0);
+    Place<Wormhole>(kWormholeId, -50, 0);
+    PacketCapture capture;
+    Tap('Z');
+    Tap('Z');
+    std::vector<int32_t> targets;
+    for (const Sent& sent : SentPackets(capture))
+        if (sent.type == 23 && sent.payload.size() == 4)
+            targets.push_back(sent.payload[0] | sent.payload[1] << 8);
+    EXPECT_EQ(targets, (std::vector<int32_t>{600, 700}));
 }
 
 TEST_F(ShipActionsTest, DockJumpAndHotkeyAgainstTheServer)

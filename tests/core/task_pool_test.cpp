@@ -2,6 +2,7 @@
 
 #include "platform/thread_priority.h"
 
+#include "support/log_capture.h"
 #include "support/scoped_task_manager.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <latch>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -116,6 +119,17 @@ TEST(TaskPoolThreads, StartUpAsksForOneThreadPerProcessorAndAtLeastFour)
     const std::pair<int, int> cases[] = {{1, 4}, {2, 4}, {4, 4}, {8, 8}, {16, 16}};
     for (auto [processors, threads] : cases)
         EXPECT_EQ(GenericTaskManager::ThreadCountFor(processors), threads) << processors << " processors";
+}
+
+TEST(TaskPoolThreads, ThreadsCreatedAsAskedAreInformationNotAnError)
+{
+    LogCapture log;
+    {
+        GenericTaskManager pool(2);
+    }
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{});
+    EXPECT_EQ(log.Warnings(), std::vector<std::string>{});
+    EXPECT_EQ(log.Containing("GenericTaskManager created 2 threads out of 2 requested.").size(), 1u);
 }
 
 TEST_F(PoolTest, MainThreadTasksRunAtMostFiftyPerTurn)

@@ -4,12 +4,15 @@
 
 #include "services/game_state.h"
 #include "services/game_values.h"
+#include "services/logic_manager.h"
 
+#include "support/killed_at_file_step.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace
@@ -152,4 +155,26 @@ TEST_F(LagKillerTest, FileKeepsLimitsOverridesAndModifiersExactly)
     EXPECT_EQ(log.Warnings().size(), 2u);
     std::ofstream(folder + "lagkiller.xml") << "<other/>";
     EXPECT_FALSE(reader.LoadConfig());
+}
+
+TEST_F(LagKillerTest, LeavingTheGameWritesTheFileWholeOrNotAtAll)
+{
+    const std::string folder = folder_.File("");
+    LagKillerManager manager(folder);
+    LagKiller.fpsMin = 7;
+    manager.OnLogicEvent(kLogicEventServerGreeting);
+    EXPECT_FALSE(std::filesystem::exists(folder + "lagkiller.xml"));
+    for (const int32_t leaving : {kLogicEventBackToLogin, kLogicEventExit})
+    {
+        std::filesystem::remove(folder + "lagkiller.xml");
+        manager.OnLogicEvent(leaving);
+        EXPECT_NE(ReadFile(folder + "lagkiller.xml").find(R"(lkgl="7")"), std::string::npos) << leaving;
+    }
+
+    // Killed while writing: the file written before stays whole.
+    LagKiller.fpsMin = 9;
+    ASSERT_TRUE(RunKilledAtFileStep(FileReplaceStep::HalfWritten, [&] { manager.Save(); }));
+    LagKiller = LagKillerState{};
+    EXPECT_TRUE(manager.LoadConfig());
+    EXPECT_EQ(LagKiller.fpsMin, 7);
 }

@@ -195,3 +195,66 @@ TEST_F(ObjectLoopTest, PrefetchThreadWalksWhileSlotsGrowArePackedAndEmptied)
     EXPECT_EQ(SobLoopProgress.load(), -1);
     EXPECT_GT(loopHooks.load(), 0) << "the thread called the loop hooks of the objects ahead of the loop";
 }
+
+namespace
+{
+
+// An object whose update adds a new object and removes one added before, as server-driven effects and
+// projectiles do in the middle of the loop's walk.
+struct ChurningSob : LoopSob
+{
+    using LoopSob::LoopSob;
+    void Update() override
+    {
+        LoopSob::Update();
+        auto* added = new LoopSob(nextId++);
+        added->record = false;
+        added->m_lastUpdate = GameClock;
+        addSob(added);
+        added_.push_back(added->m_id);
+        if (added_.size() > 20)
+        {
+            // One a few slots ahead of the walk, which the prefetch thread may be reading.
+            const int32_t victim = added_[added_.size() - 15];
+            if (sobs.count(victim) != 0)
+                RemoveSob(victim, true);
+        }
+        ++churned;
+    }
+    static inline int32_t nextId = 100000;
+    static inline std::vector<int32_t> added_;
+    static inline int churned = 0;
+};
+
+} // namespace
+
+// Objects added and removed by updates while the prefetch thread walks ahead of the loop: run under
+// ThreadSanitizer (and AddressSanitizer), no access of the thread may meet a change of the slots or a
+// deleted object.
+TEST_F(ObjectLoopTest, PrefetchThreadWalksWhileUpdatesAddAndRemoveObjects)
+{
+    ChurningSob::added_.clear();
+    ChurningSob::churned = 0;
+    for (int32_t id = 1; id <= 400; ++id)
+    {
+        LoopSob* object = id % 20 == 0 ? new ChurningSob(id) : new LoopSob(id);
+        object->record = false;
+        object->m_lastUpdate = GameClock;
+        addSob(object);
+    }
+    StartObjectLoopPrefetch();
+    loopHooks = 0;
+    // Frames until the thread has walked during a good number of changes (for at most twenty seconds).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int frames = 0;
+    while ((loopHooks.load() < 1000 || frames < 20) && std::chrono::steady_clock::now() < deadline)
+    {
+        GameClock += 16;
+        UpdateFrameStatistics();
+        ++frames;
+    }
+    StopObjectLoopPrefetch();
+    EXPECT_GE(loopHooks.load(), 1000) << "the thread walked too little to meet the changes";
+    EXPECT_GE(ChurningSob::churned, 20 * 20);
+    EXPECT_EQ(SobLoopProgress.load(), -1);
+}

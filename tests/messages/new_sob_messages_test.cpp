@@ -5,6 +5,7 @@
 #include "messages/message_catalogue.h"
 #include "messages/message_hooks.h"
 #include "messages/objects/new_sob_messages.h"
+#include "model/items/item.h"
 #include "model/objects/solar_body.h"
 #include "model/objects/space_base.h"
 #include "model/objects/spaceship.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -261,4 +263,24 @@ TEST_F(NewSobTest, ADockedShipJoinsTheBaseAndLeavesSpace)
     EXPECT_EQ(packets.Payloads()[0], std::vector<uint8_t>(WireBytes().I32(802).I16(0)));
     // The ship was not the player's yet when it arrived: the windows refill once, as it is taken.
     EXPECT_EQ(harness_.Calls(), Calls({{"marker 802"}, kRefills, kStationShips}));
+}
+
+// Selecting a ship sends the low 16 bits of the number of items the client holds for it (as the station's
+// ship list does), not its tech level.
+TEST_F(NewSobTest, TheDockedShipTakenSendsItsItemCount)
+{
+    Dispatch(kNewSob, StationPayload(600, {}));
+    Dispatch(kNewSob, ShipPayload(803, {}));
+    auto* ship = dynamic_cast<Spaceship*>(sobs[803]);
+    ASSERT_NE(ship, nullptr);
+    ship->m_techLevel = 7;
+    for (int i = 0; i < 3; ++i)
+        ship->AddItem(std::make_unique<Item>());
+    RemoveSob(803, false);
+    dockedBaseId = 600;
+    PacketCapture packets;
+    Dispatch(kNewDockedSob, ShipPayload(803, {}));
+    ASSERT_EQ(playerShipId, 803);
+    ASSERT_EQ(packets.Payloads().size(), 1u);
+    EXPECT_EQ(packets.Payloads()[0], std::vector<uint8_t>(WireBytes().I32(803).I16(3)));
 }

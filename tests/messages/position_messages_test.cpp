@@ -211,11 +211,12 @@ TEST_F(PositionTest, TheFullFormHasOptionalEngineStateAndStamp)
     harness_.Dispatch(kSobPosition, Full(kSpark, {.x = 7}).U8(2).I8(1).U8(0));
     EXPECT_EQ(Previous(*sobs.at(kSpark)).x, 7.0);
 
-    // A crazy angle is reported and applied all the same; an unknown id is ignored.
+    // A crazy angle is reported on standard output and applied all the same; an unknown id is ignored.
+    testing::internal::CaptureStdout();
     harness_.Dispatch(kSobPosition, Full(kShip, {.angle = 20000}));
-    EXPECT_EQ(log.Containing("SCMsobposition::SCMsobposition Angle was set to some crazy ass value... sobid:500")
-                  .size(),
-              1u);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "SCMsobposition::SCMsobposition Angle was set to some crazy ass value... sobid:500\n");
+    EXPECT_TRUE(log.Containing("crazy ass value").empty());
     harness_.Dispatch(kSobPosition, Full(999, {}));
     EXPECT_EQ(log.Containing("too long").size(), 1u);
 }

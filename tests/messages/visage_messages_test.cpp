@@ -137,10 +137,10 @@ TEST_F(VisageMessagesTest, AVolleyPutsEveryProjectileInTheWorld)
 
     // Another kind: the console line, nothing made, too long when bytes follow.
     LogCapture log;
-    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     harness_.Dispatch(kMultiNewSob, {4});
     harness_.Dispatch(kMultiNewSob, {4, 0});
-    const std::string console = testing::internal::GetCapturedStderr();
+    const std::string console = testing::internal::GetCapturedStdout();
     const std::string line = "SCMmultinewsob doesn't recognize this SOB type.\n";
     size_t lines = 0;
     for (size_t at = console.find(line); at != std::string::npos; at = console.find(line, at + 1))

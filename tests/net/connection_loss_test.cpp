@@ -2,10 +2,15 @@
 // already replaced must leave the new connection alone.
 #include "net/protocol.h"
 
+#include "net/listener_registry.h"
+#include "net/server_globals.h"
 #include "services/game_state.h"
+
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -103,4 +108,77 @@ TEST(ConnectionLoss, TheLossOfASocketAnOpenHasReplacedLeavesTheNewConnectionAlon
     EXPECT_TRUE(protocol.IsConnected()) << "the old socket's report closed the new connection";
     EXPECT_EQ(LoginState.load(), kLoginStateConnected);
     protocol.Logout();
+}
+
+namespace
+{
+
+inline constexpr uint8_t kServerOptionsType = 125;
+
+// Connects at once; its receives stream server options without options (3 bytes each), up to `limit`
+// bytes in all, then would block.
+class FloodingSocket : public platform::TcpSocket
+{
+public:
+    explicit FloodingSocket(size_t limit) : left_(limit) {}
+    bool Connect(const std::string&, uint16_t, std::chrono::milliseconds, std::string&) override { return true; }
+    bool SendAll(std::span<const uint8_t>, std::string&) override { return true; }
+    platform::ReceiveStatus Receive(std::span<uint8_t> space, size_t& received) override
+    {
+        received = std::min(space.size(), left_) / kPacketHeaderSize * kPacketHeaderSize;
+        if (received == 0)
+            return platform::ReceiveStatus::WouldBlock;
+        for (size_t at = 0; at < received; at += kPacketHeaderSize)
+            WritePacketHeader(space.data() + at, {0, kServerOptionsType});
+        left_ -= received;
+        return platform::ReceiveStatus::Data;
+    }
+    bool WaitReadable(std::chrono::milliseconds) override { return false; }
+    void Shutdown() override {}
+
+private:
+    size_t left_;
+};
+
+// The first server options open a box whose frames read the connection until it is gone or nothing
+// more arrives.
+class BoxOnFirstOptions : public MsgNotifyReq
+{
+public:
+    explicit BoxOnFirstOptions(QuorvaneProtocol& protocol) : protocol_(protocol) { Register(); }
+    bool OnMessage(SCmessage& message, BufIn&) override
+    {
+        if (dynamic_cast<SCMoptions*>(&message) == nullptr || boxOpened)
+            return false;
+        boxOpened = true;
+        for (int frame = 0; frame < 100000 && protocol_.IsConnected(); ++frame)
+            protocol_.ReadIncomingData();
+        connectedWhenTheBoxClosed = protocol_.IsConnected();
+        return false;
+    }
+    bool boxOpened = false;
+    bool connectedWhenTheBoxClosed = true;
+
+private:
+    QuorvaneProtocol& protocol_;
+};
+
+} // namespace
+
+TEST(ConnectionLoss, MessagesPastTheBoundWhileABoxIsOpenCloseTheConnection)
+{
+    QuorvaneProtocol protocol;
+    // Twice what the bound holds: each message without payload is counted at 64 bytes.
+    protocol.SetSocketFactory([] { return std::make_unique<FloodingSocket>(QuorvaneProtocol::kMaxHeldBytes / 64 * 2 * 3); });
+    ASSERT_TRUE(protocol.Open("server", 3030, false, "", ""));
+    bool lostReported = false;
+    protocol.SetConnectionLostHook([&](bool) { lostReported = true; });
+    BoxOnFirstOptions box(protocol);
+    LogCapture log;
+    protocol.ReadIncomingData();
+    ASSERT_TRUE(box.boxOpened);
+    EXPECT_FALSE(box.connectedWhenTheBoxClosed) << "the held messages grew past the bound";
+    EXPECT_TRUE(lostReported);
+    EXPECT_EQ(LoginState.load(), kLoginStateDisconnected);
+    EXPECT_EQ(log.Containing("while a box was open").size(), 1u);
 }

@@ -135,9 +135,16 @@ TEST(CustomMaterials, UnavailableIdsAnswerMinusOneAndShaderIdsFallBackQuietly)
     LogCapture log;
     EXPECT_EQ(registry.GetMaterialType(ECMT_TRANSPARENT_DIFFUSE_ALPHA), -1);
     EXPECT_EQ(registry.GetMaterialType(ECMT_TRANSPARENT_FB_DIFFUSE_ALPHA), -1);
+    // Ids outside the table are refused, not read past it.
+    EXPECT_EQ(registry.GetMaterialType(ECMT_FIRST - 1), -1);
+    EXPECT_EQ(registry.GetMaterialType(ECMT_LAST), -1);
+    EXPECT_EQ(registry.GetMaterialType(-100000), -1);
     EXPECT_EQ(log.Errors(),
               (std::vector<std::string>{"Custom material unavailable.transparentDiffuseAlpha",
-                                        "Custom material unavailable.transparentFBDiffuseAlpha"}));
+                                        "Custom material unavailable.transparentFBDiffuseAlpha",
+                                        "Custom material 999 does not exist.",
+                                        "Custom material 1022 does not exist.",
+                                        "Custom material -100000 does not exist."}));
 
     LogCapture quiet;
     for (int32_t id = ECMT_OPTICAL_FLARE; id < ECMT_LAST; ++id)

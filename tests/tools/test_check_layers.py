@@ -31,7 +31,15 @@ class LayerCheckTest(unittest.TestCase):
              ["src/extra: not in the layer order"]),
             ("updater reaching past the platform", {"patcher/a.cpp": '#include "net/x.h"\n'},
              ['patcher/a.cpp:1: patcher includes "net/x.h"']),
-            ("local and system includes", {"src/platform/a.cpp": '#include "a.h"\n#include <gui/x.h>\n'}, []),
+            ("local and system includes", {"src/platform/a.cpp": '#include "a.h"\n#include <net/if.h>\n'}, []),
+            ("bracketed spelling", {"src/core/a.h": '#include <gui/x.h>\n', "src/gui/x.h": ""},
+             ['src/core/a.h:1: the core layer includes "gui/x.h" of the later layer gui']),
+            ("relative spellings", {"src/core/a.h": '#include "../gui/x.h"\n#include "./../net/y.h"\n'},
+             ['src/core/a.h:1: the core layer includes "../gui/x.h" of the later layer gui',
+              'src/core/a.h:2: the core layer includes "./../net/y.h" of the later layer net']),
+            ("relative spelling within the layer", {"src/gui/widgets/a.cpp": '#include "../toolkit/x.h"\n'}, []),
+            ("updater reaching into src/ by a relative path", {"patcher/a.cpp": '#include "../src/net/x.h"\n'},
+             ['patcher/a.cpp:1: patcher includes "../src/net/x.h"']),
         ]
         for name, files, expected in cases:
             with self.subTest(name):
@@ -42,6 +50,15 @@ class LayerCheckTest(unittest.TestCase):
 
     def test_repository_follows_the_order(self):
         self.assertEqual(check_layers.check(ROOT), [])
+
+    def test_readme_lists_every_layer_in_order(self):
+        text = (ROOT / "README.md").read_text()
+        start = text.index("Folders are layers")
+        layout = text[start:text.index("A folder includes only", start)]
+        present = [name for name in check_layers.LAYERS if (ROOT / "src" / name).is_dir()]
+        places = [layout.find(f"`{name}`") for name in present]
+        self.assertNotIn(-1, places, [name for name, at in zip(present, places) if at < 0])
+        self.assertEqual(places, sorted(places), present)
 
 
 if __name__ == "__main__":

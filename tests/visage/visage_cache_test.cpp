@@ -13,6 +13,7 @@
 
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 using namespace visage_payloads;
 
@@ -98,23 +99,23 @@ TEST_F(VisageCacheTest, LocalIdsComeFromTheCounterAndNeverReplaceAnEntry)
     VisageRef first = WithId(0);
     VisageRef second = WithId(0);
     const int32_t n = first->RegisterInCache();
-    EXPECT_EQ(second->RegisterInCache(), n + 1);
+    EXPECT_EQ(second->RegisterInCache(), n - 1);
     EXPECT_EQ(FindCachedVisage(n), first.get());
     EXPECT_EQ(first->Shares(), 2) << "the cache holds a share of its own";
 
-    // The server's id n + 3 is taken: the counter steps over it.
-    VisageRef fromServer = WithId(n + 3);
-    EXPECT_EQ(fromServer->RegisterInCache(), n + 3);
+    // The id n - 3 is taken: the counter steps over it.
+    VisageRef taken = WithId(n - 3);
+    EXPECT_EQ(taken->RegisterInCache(), n - 3);
     VisageRef third = WithId(0);
     VisageRef fourth = WithId(0);
-    EXPECT_EQ(third->RegisterInCache(), n + 2);
-    EXPECT_EQ(fourth->RegisterInCache(), n + 4);
-    EXPECT_EQ(FindCachedVisage(n + 3), fromServer.get());
+    EXPECT_EQ(third->RegisterInCache(), n - 2);
+    EXPECT_EQ(fourth->RegisterInCache(), n - 4);
+    EXPECT_EQ(FindCachedVisage(n - 3), taken.get());
 
     // A second visage of a cached id is not entered.
-    VisageRef again = WithId(n + 3);
-    EXPECT_EQ(again->RegisterInCache(), n + 3);
-    EXPECT_EQ(FindCachedVisage(n + 3), fromServer.get());
+    VisageRef again = WithId(n - 3);
+    EXPECT_EQ(again->RegisterInCache(), n - 3);
+    EXPECT_EQ(FindCachedVisage(n - 3), taken.get());
     EXPECT_EQ(again->Shares(), 1);
     EXPECT_EQ(CachedVisageCount(), 5);
 }
@@ -135,7 +136,22 @@ TEST_F(VisageCacheTest, ClearingGivesBackTheCachesSharesOnlyAndTheCounterGoesOn)
     // The objects keep theirs.
     EXPECT_TRUE(shown->IsValid());
     EXPECT_EQ(shown->Shares(), 1);
-    EXPECT_EQ(WithId(0)->RegisterInCache(), n + 1);
+    EXPECT_EQ(WithId(0)->RegisterInCache(), n - 1);
+}
+
+// The client's own visages (the login scene's among them) never take an id the server may send: a
+// server's visage 54 arriving after many local ones is entered and shown, not hidden by a local one.
+TEST_F(VisageCacheTest, LocalIdsKeepToARangeTheServersIdsNeverMeet)
+{
+    std::vector<VisageRef> local;
+    for (int i = 0; i < 100; ++i)
+    {
+        local.push_back(WithId(0));
+        EXPECT_LE(local.back()->RegisterInCache(), kFirstLocalVisageId);
+    }
+    VisageRef fromServer = WithId(54);
+    EXPECT_EQ(fromServer->RegisterInCache(), 54);
+    EXPECT_EQ(FindCachedVisage(54), fromServer.get());
 }
 
 TEST_F(VisageCacheTest, ACompositePartTakesTheCachedVisageOrAPlaceholderAndAsksTheServer)

@@ -149,7 +149,7 @@ void LoadControllerBindings(Config& config)
     }
     ControllerBindings() = DefaultControllerBindings();
     WriteControllerBindings(*controller);
-    if (TiXmlDocument* document = config.GetDocument(); document != nullptr && !document->SaveFile())
+    if (TiXmlDocument* document = config.GetDocument(); document != nullptr && !config.WriteDocument())
         LOG(ERROR) << "Could not write the default controller bindings to " << document->Value();
 }
 

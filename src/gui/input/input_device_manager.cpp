@@ -80,21 +80,34 @@ void InputDeviceManager::OnEvent(const irr::SEvent& event)
     {
     case irr::EET_KEY_INPUT_EVENT:
         if (event.KeyInput.Key < kKeyStates)
+        {
+            // Only a key that was up goes down: the window's repeats of a held key are no new presses.
+            if (event.KeyInput.PressedDown && !keys_[event.KeyInput.Key])
+                pressedKeys_[event.KeyInput.Key] = true;
             keys_[event.KeyInput.Key] = event.KeyInput.PressedDown;
+        }
         // The X11 device names the left or right modifier only; bindings name the modifier itself (Shift,
         // Control, Alt), held while either side is.
         for (const auto& [either, left, right] : {std::array<size_t, 3>{irr::KEY_SHIFT, irr::KEY_LSHIFT, irr::KEY_RSHIFT},
                                                    std::array<size_t, 3>{irr::KEY_CONTROL, irr::KEY_LCONTROL, irr::KEY_RCONTROL},
                                                    std::array<size_t, 3>{irr::KEY_MENU, irr::KEY_LMENU, irr::KEY_RMENU}})
             if (event.KeyInput.Key == left || event.KeyInput.Key == right)
+            {
+                if (!keys_[either] && (keys_[left] || keys_[right]))
+                    pressedKeys_[either] = true;
                 keys_[either] = keys_[left] || keys_[right];
+            }
         break;
     case irr::EET_MOUSE_INPUT_EVENT:
+    {
         mouse_ = irr::core::position2di(event.MouseInput.X, event.MouseInput.Y);
+        const std::bitset<3> before = mouseButtons_;
         mouseButtons_[0] = event.MouseInput.isLeftPressed();
         mouseButtons_[1] = event.MouseInput.isRightPressed();
         mouseButtons_[2] = event.MouseInput.isMiddlePressed();
+        pressedMouseButtons_ |= mouseButtons_ & ~before;
         break;
+    }
     case irr::EET_JOYSTICK_INPUT_EVENT:
     {
         const irr::u8 index = event.JoystickEvent.Joystick;
@@ -116,7 +129,27 @@ void InputDeviceManager::OnEvent(const irr::SEvent& event)
 
 bool InputDeviceManager::IsKeyDown(int32_t keyCode) const
 {
-    return keyCode > 0 && keyCode < kKeyStates && keys_[static_cast<size_t>(keyCode)];
+    return keyCode > 0 && keyCode < kKeyStates &&
+           (keys_[static_cast<size_t>(keyCode)] || pressedKeys_[static_cast<size_t>(keyCode)]);
+}
+
+bool InputDeviceManager::WasPressed(const InputRecord& input) const
+{
+    switch (input.deviceType)
+    {
+    case kKeyboard:
+        return input.code > 0 && input.code < kKeyStates && pressedKeys_[static_cast<size_t>(input.code)];
+    case kMouse:
+        return input.code >= 0 && input.code < 3 && pressedMouseButtons_[static_cast<size_t>(input.code)];
+    default:
+        return false;
+    }
+}
+
+void InputDeviceManager::ForgetSeenPresses()
+{
+    pressedKeys_.reset();
+    pressedMouseButtons_.reset();
 }
 
 bool InputDeviceManager::IsInputHeld(const InputRecord& input) const
@@ -126,7 +159,8 @@ bool InputDeviceManager::IsInputHeld(const InputRecord& input) const
     case kKeyboard:
         return IsKeyDown(input.code);
     case kMouse:
-        return input.code >= 0 && input.code < 3 && mouseButtons_[static_cast<size_t>(input.code)];
+        return (input.code >= 0 && input.code < 3 && mouseButtons_[static_cast<size_t>(input.code)]) ||
+               WasPressed(input);
     case kJoystick:
     {
         if (input.joystickIndex < 0 || input.joystickIndex >= JoystickCount())
@@ -172,10 +206,11 @@ bool InputDeviceManager::CaptureInput(InputRecord& input, const std::function<bo
     }
     if (pressed)
     {
+        // Held now, not latched: the capture's own press is no key action's.
         bool running = true;
+        ForgetSeenPresses();
         while (IsInputHeld(*pressed) && (running = run()))
-        {
-        }
+            ForgetSeenPresses();
         ok = running && !(pressed->deviceType == kKeyboard && pressed->code == kEscape);
         if (ok)
             input = *pressed;

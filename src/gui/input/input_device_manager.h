@@ -42,9 +42,16 @@ public:
 
     // The mouse position in window pixels, as the last mouse event gave it.
     irr::core::position2di GetMousePosition() const { return mouse_; }
+    // Held now, or pressed since the frame's key actions last looked (so a press and release between two
+    // frames still counts once).
     bool IsKeyDown(int32_t keyCode) const;
-    // Whether the input is held now (a joystick axis past half its range in the input's direction).
+    // Whether the input is held now, or for a key or mouse button also pressed since the key actions last
+    // looked (a joystick axis: past half its range in the input's direction).
     bool IsInputHeld(const InputRecord& input) const;
+    // Whether the key or mouse button went down since the key actions last looked.
+    bool WasPressed(const InputRecord& input) const;
+    // The frame's key actions have seen the presses: from now on only what is held counts.
+    void ForgetSeenPresses();
 
     // Runs the device loop (runDevice; by default the device's run) until a key or a joystick button is
     // pressed, then until it is released. True with that input; false on Escape or when the loop stops.
@@ -68,6 +75,9 @@ private:
     irr::IrrlichtDevice* device_;
     std::bitset<kKeyStates> keys_;
     std::bitset<3> mouseButtons_;
+    // Went down since ForgetSeenPresses, whether or not released since.
+    std::bitset<kKeyStates> pressedKeys_;
+    std::bitset<3> pressedMouseButtons_;
     irr::core::position2di mouse_;
     std::vector<Joystick> joysticks_;
     bool capturing_ = false;

@@ -95,6 +95,15 @@ sigslot::_signal_base* BindingRegistry::FindSignal(const SignalKey& key) const
     return it == signals_.end() ? nullptr : it->second;
 }
 
+std::vector<std::string> BindingRegistry::SignalsOf(const std::string& owner) const
+{
+    std::vector<std::string> names;
+    for (auto it = signals_.lower_bound({owner, std::string()}); it != signals_.end() && it->first.first == owner;
+         ++it)
+        names.push_back(it->first.second);
+    return names;
+}
+
 bool BindingRegistry::Connect(sigslot::_signal_base* signal, const SlotKey& slot)
 {
     auto holder = holders_.find(slot.first);

@@ -123,6 +123,9 @@ public:
     void RemoveSignal(const SignalKey& key, const sigslot::_signal_base* signal);
 
     sigslot::_signal_base* FindSignal(const SignalKey& key) const;
+    // The names of the signals registered under the owner, and whether a holder has the name.
+    std::vector<std::string> SignalsOf(const std::string& owner) const;
+    bool HasHolder(const std::string& holderName) const { return holders_.count(holderName) != 0; }
     bool HasSlot(const std::string& slotName) const { return slots_.count(slotName) != 0; }
 
     // Connects a signal the caller holds to a named slot of a named holder; nothing waits.

@@ -285,6 +285,7 @@ QVGUITable::QVGUITable(QVGUIEnvironment* environment, IGUIElement* parent, s32 i
 
 QVGUITable::~QVGUITable()
 {
+    removeNamedSignals(getBindingRegistry(), RegisteredName, ownSignals());
     VerticalScrollBar->drop();
     HorizontalScrollBar->drop();
     if (TableFont)

@@ -8,6 +8,7 @@
 
 #include "gui/toolkit/qvgui_element.h"
 #include "gui/widgets/qvgui_list_keys.h"
+#include "gui/widgets/qvgui_widget_signals.h"
 
 #include <SColor.h>
 
@@ -342,6 +343,8 @@ public:
     void* compareRowsContext = nullptr;
 
 private:
+    // The sixteen text signals in registration order, then "selection_changed".
+    NamedSignals ownSignals();
     friend struct TableOrdering;
 
     Row* visibleRow(s32 row);

@@ -27,57 +27,45 @@ std::string numbered(const char* prefix, std::size_t number, const char* suffix)
     return prefix + std::to_string(number) + suffix;
 }
 
-// The sixteen text signals in registration order, then "selection_changed".
-template <class Visit> void forEachTextSignal(QVGUITable& table, const Visit& visit)
-{
-    visit("item_last_selected_text", table.item_last_selected_text);
-    visit("item_last_selected_index", table.item_last_selected_index);
-    visit("item_last_selected_data", table.item_last_selected_data);
-    visit("item_selected_text", table.item_selected_text);
-    visit("item_selected_index", table.item_selected_index);
-    visit("item_selected_data", table.item_selected_data);
-    visit("item_right_clicked_index", table.item_right_clicked_index);
-    visit("item_right_clicked_data", table.item_right_clicked_data);
-    visit("item_middle_clicked_index", table.item_middle_clicked_index);
-    visit("item_middle_clicked_data", table.item_middle_clicked_data);
-    visit("item_double_clicked_index", table.item_double_clicked_index);
-    visit("item_double_clicked_data", table.item_double_clicked_data);
-    visit("item_hovered_index", table.item_hovered_index);
-    visit("item_hovered_data", table.item_hovered_data);
-    visit("item_mouse_paused_index", table.item_mouse_paused_index);
-    visit("item_mouse_paused_data", table.item_mouse_paused_data);
-}
-
 constexpr NamedSlot kTableSlots[] = {slotOf<setAllC>()};
 
 } // namespace
 
+NamedSignals QVGUITable::ownSignals()
+{
+    return {{"item_last_selected_text", &item_last_selected_text},
+            {"item_last_selected_index", &item_last_selected_index},
+            {"item_last_selected_data", &item_last_selected_data},
+            {"item_selected_text", &item_selected_text},
+            {"item_selected_index", &item_selected_index},
+            {"item_selected_data", &item_selected_data},
+            {"item_right_clicked_index", &item_right_clicked_index},
+            {"item_right_clicked_data", &item_right_clicked_data},
+            {"item_middle_clicked_index", &item_middle_clicked_index},
+            {"item_middle_clicked_data", &item_middle_clicked_data},
+            {"item_double_clicked_index", &item_double_clicked_index},
+            {"item_double_clicked_data", &item_double_clicked_data},
+            {"item_hovered_index", &item_hovered_index},
+            {"item_hovered_data", &item_hovered_data},
+            {"item_mouse_paused_index", &item_mouse_paused_index},
+            {"item_mouse_paused_data", &item_mouse_paused_data},
+            {"selection_changed", &selection_changed}};
+}
+
 void QVGUITable::registerSignals()
 {
-    BindingRegistry& registry = getBindingRegistry();
     if (!IdName.empty())
     {
-        const std::string name = IdName.c_str();
-        RegisteredName = name;
-        forEachTextSignal(*this,
-                          [&](const char* signal, TextSignal& member) {
-                              registry.AddSignal({name, signal}, &member);
-                          });
-        registry.AddSignal({name, "selection_changed"}, &selection_changed);
+        RegisteredName = IdName.c_str();
+        addNamedSignals(getBindingRegistry(), RegisteredName, ownSignals());
     }
-    registry.AddSlots(kTableSlots);
+    getBindingRegistry().AddSlots(kTableSlots);
     QVGUIElement::registerSignals();
 }
 
 void QVGUITable::unregisterSignals()
 {
-    BindingRegistry& registry = getBindingRegistry();
-    const std::string name = IdName.c_str();
-    forEachTextSignal(*this,
-                      [&](const char* signal, TextSignal& member) {
-                          registry.RemoveSignal({name, signal}, &member);
-                      });
-    registry.RemoveSignal({name, "selection_changed"}, &selection_changed);
+    removeNamedSignals(getBindingRegistry(), IdName.c_str(), ownSignals());
     QVGUIElement::unregisterSignals();
 }
 

@@ -13,6 +13,8 @@
 
 #include <glog/logging.h>
 
+#include <utility>
+
 #include <IGUIElement.h>
 
 using namespace login_detail;
@@ -230,15 +232,15 @@ void ConnectManager::ShowCharacterPreview(int32_t slot, int32_t visageId, Visage
     if (root == nullptr)
         return;
     irr::gui::IGUIElement* dialog = root->getElementFromId(kCharacterSelectElementId, true);
-    if (dialog == nullptr)
-    {
-        LOG(ERROR) << "Failed to get characterSelectDialog.";
-        return;
-    }
-    irr::gui::IGUIElement* element = dialog->getElementFromId(kFirstPreviewElementId + slot, true);
+    irr::gui::IGUIElement* element =
+        dialog != nullptr ? dialog->getElementFromId(kFirstPreviewElementId + slot, true) : nullptr;
     if (element == nullptr)
     {
-        LOG(ERROR) << "Failed to get characterPreview.";
+        // The characters are still listed and chosen, only without their ships.
+        if (!std::exchange(missingPreviewsReported_, true))
+            LOG(WARNING) << (dialog == nullptr ? "Failed to get characterSelectDialog."
+                                               : "Failed to get characterPreview.")
+                         << " The character previews are not shown.";
         return;
     }
     CHECK(static_cast<int32_t>(element->getType()) == kItemPreviewType)

@@ -260,6 +260,8 @@ private:
     LoginHost& host_;
     LoginScreenParts parts_;
     qvgui::WindowKit kit_;
+    // A layout without the character previews is reported once, not for every preview of every list.
+    bool missingPreviewsReported_ = false;
     // The four values the status is shown on.
     ServerStatusOutputs statusOutputs_;
 };

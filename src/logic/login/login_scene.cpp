@@ -154,9 +154,8 @@ void LoginScene::MakeObjects()
         SpaceObject& object = *made;
         addSob(made.release());
         object.SetPosition(entry.x, entry.y, 0.0);
-        const int32_t visageId = NextLocalId();
         if (hooks.dressObject != nullptr)
-            hooks.dressObject(object, visageId, entry.look);
+            hooks.dressObject(object, entry.look);
     }
 }
 

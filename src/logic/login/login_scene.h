@@ -50,9 +50,9 @@ struct LoginSceneHooks
 {
     // The engine's scene, none without a device.
     irr::scene::ISceneManager* (*sceneManager)() = nullptr;
-    // Makes the object's visage with the id and the look (its animation track appended), registers it in
-    // the visage cache, gives it to the object and attaches it at once.
-    void (*dressObject)(SpaceObject& object, int32_t visageId, const LoginSceneLook& look) = nullptr;
+    // Makes the object's visage with the look (its animation track appended), registers it in the visage
+    // cache (which gives it a local id), gives it to the object and attaches it at once.
+    void (*dressObject)(SpaceObject& object, const LoginSceneLook& look) = nullptr;
 };
 LoginSceneHooks& GetLoginSceneHooks();
 

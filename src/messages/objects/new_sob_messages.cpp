@@ -236,7 +236,7 @@ void SCMnewdockedsob::Action()
     base->AddDockedShip(ship, true);
     if (playerShipId == 0)
     {
-        CSMselectship(ship->m_id, ship->m_techLevel).Send();
+        CSMselectship(ship->m_id, ship->SelectShipValue()).Send();
         SetPlayerShipId(ship->m_id);
     }
     RefillInventoryWindows();

@@ -9,7 +9,7 @@
 #include "net/server_globals.h"
 #include "services/game_values.h"
 
-#include <glog/logging.h>
+#include <iostream>
 
 namespace
 {
@@ -101,7 +101,8 @@ void SCMsobposition::ReadCompact(BufIn& in)
 void SCMsobposition::CheckAngle() const
 {
     if (angle > kCrazyAngle)
-        LOG(WARNING) << "SCMsobposition::SCMsobposition Angle was set to some crazy ass value... sobid:" << id;
+        std::cout << "SCMsobposition::SCMsobposition Angle was set to some crazy ass value... sobid:" << id
+                  << std::endl;
 }
 
 void SCMsobposition::AcceptStamp() const

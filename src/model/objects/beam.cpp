@@ -109,10 +109,10 @@ void TractorBeam::Serialize(BufOut& out)
     out.WriteDouble(m_sourceMassFactor);
     out.WriteDouble(m_restLength);
     if (!m_sourceLink.IsLinked())
-        std::cerr << "TractorBeam: serializing beam with no source.\n";
+        std::cout << "TractorBeam: serializing beam with no source." << std::endl;
     out.WriteInt32(m_sourceLink.TargetId());
     if (!m_targetLink.IsLinked())
-        std::cerr << "TractorBeam: serializing beam with no target.\n";
+        std::cout << "TractorBeam: serializing beam with no target." << std::endl;
     out.WriteInt32(m_targetLink.TargetId());
 }
 

@@ -65,8 +65,8 @@ void Effect::Unserialize(BufIn& in)
         }
     }
     if (m_heading > 10000.0)
-        std::cerr << "Effect::Unserialize Angle was set to some crazy ass value... sobname:" << GetName()
-                  << '\n';
+        std::cout << "Effect::Unserialize Angle was set to some crazy ass value... sobname:" << GetName()
+                  << std::endl;
 }
 
 void Effect::Serialize(BufOut& out)

@@ -1,6 +1,6 @@
-// The numbers of space objects and visages the client makes itself (the login scene's, and the visages the
-// visage cache registers without an id of their own): one counter for both, from 1 up, never reset, so a
-// local number is never taken twice in a run. Main thread only.
+// The numbers of the space objects the client makes itself (the login scene's): from 1 up, never reset, so a
+// local number is never taken twice in a run. (Visages the client makes take theirs from the visage
+// cache's own range.) Main thread only.
 #pragma once
 
 #include <cstdint>

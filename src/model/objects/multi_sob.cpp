@@ -15,10 +15,10 @@ void ReportWrongKind(const char* prefix, const SpaceObject* object, const char* 
 {
     if (object == nullptr)
     {
-        std::cerr << prefix << missing << std::endl;
+        std::cout << prefix << missing << std::endl;
         return;
     }
-    std::cerr << prefix << "sobid:" << object->m_id << " sobtype:" << SpaceObject::SobTypeName(object->SobType())
+    std::cout << prefix << "sobid:" << object->m_id << " sobtype:" << SpaceObject::SobTypeName(object->SobType())
               << " sobname:" << object->GetName() << std::endl;
 }
 
@@ -268,7 +268,7 @@ std::unique_ptr<MultiSob> ReadMultiSob(BufIn& in, SobMap* registry)
     case SOB_TORPEDO:
         return std::make_unique<MultiTorpedo>(in, registry);
     default:
-        std::cerr << "SCMmultinewsob doesn't recognize this SOB type." << std::endl;
+        std::cout << "SCMmultinewsob doesn't recognize this SOB type." << std::endl;
         return nullptr;
     }
 }

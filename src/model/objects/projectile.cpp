@@ -141,7 +141,7 @@ void Projectile::Unserialize(BufIn& in)
     m_lastPlayerDistSq = 0.0;
     m_recedeCount = 0;
     if (m_heading > 10000.0)
-        std::cerr << "Projectile::Unserialize Angle was set to some crazy ass value... sobname:" << GetName()
+        std::cout << "Projectile::Unserialize Angle was set to some crazy ass value... sobname:" << GetName()
                   << std::endl;
     if (m_registry != nullptr)
     {

@@ -18,8 +18,8 @@ constexpr int64_t kRebaseMs = 60000;
 
 void ReportCrazyHeading(const char* kind, const SpaceObject& object)
 {
-    std::cerr << kind << "::Unserialize Angle was set to some crazy ass value... sobname:" << object.GetName()
-              << '\n';
+    std::cout << kind << "::Unserialize Angle was set to some crazy ass value... sobname:" << object.GetName()
+              << std::endl;
 }
 } // namespace
 

@@ -20,6 +20,9 @@ public:
 class Spaceship : public Husk, public ContextSob
 {
 public:
+    // The 16-bit value that selecting this ship sends with its id (CSMselectship), wherever it is selected:
+    // the low 16 bits of the number of items the client holds for it.
+    int16_t SelectShipValue() const { return static_cast<int16_t>(Items().size() & 0xFFFF); }
     static constexpr uint32_t kFeature2ExtraText = 0x40;
     static constexpr uint32_t kFeature2Role = 0x100000;
     // m_shipFlags bits.

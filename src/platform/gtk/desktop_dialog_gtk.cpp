@@ -1,10 +1,27 @@
 #include "platform/desktop_dialog.h"
 
+#include "platform/end_requests.h"
+
 #include <glog/logging.h>
 #include <gtk/gtk.h>
 
 namespace platform
 {
+namespace
+{
+
+// How often the open dialog looks for a termination request, which closes it as its OK button would.
+constexpr guint kTerminationPollMs = 100;
+
+gboolean CloseWhenTerminationRequested(gpointer dialog)
+{
+    if (!TerminationRequested())
+        return G_SOURCE_CONTINUE;
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CLOSE);
+    return G_SOURCE_REMOVE;
+}
+
+} // namespace
 
 bool ShowDesktopDialog(const std::string& caption, const std::string& text)
 {
@@ -25,8 +42,12 @@ bool ShowDesktopDialog(const std::string& caption, const std::string& text)
     g_free(shownCaption);
     g_free(shownText);
     LOG(INFO) << "Desktop dialog \"" << caption << "\" shown";
-    // Returns on its OK button, Escape or the window's close button.
-    gtk_dialog_run(GTK_DIALOG(dialog));
+    // Returns on its OK button, Escape, the window's close button or a termination request.
+    const guint poll = g_timeout_add(kTerminationPollMs, &CloseWhenTerminationRequested, dialog);
+    if (gtk_dialog_run(GTK_DIALOG(dialog)) != GTK_RESPONSE_CLOSE)
+        g_source_remove(poll);
+    else
+        LOG(INFO) << "Desktop dialog \"" << caption << "\" closed by a termination request";
     gtk_widget_destroy(dialog);
     // The window leaves the screen before the caller goes on.
     while (gtk_events_pending())

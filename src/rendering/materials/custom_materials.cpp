@@ -119,6 +119,11 @@ void CustomMaterials::RegisterAll(bool withShaders)
 
 int32_t CustomMaterials::GetMaterialType(int32_t id) const
 {
+    if (id < ECMT_FIRST || id >= ECMT_LAST)
+    {
+        LOG(ERROR) << "Custom material " << id << " does not exist.";
+        return -1;
+    }
     const int32_t index = id - ECMT_FIRST;
     const int32_t type = types_[index];
     if (index >= kFirstShaderIndex && type == -1)

@@ -61,6 +61,8 @@ public:
     // materials once withShaders is true.
     void RegisterAll(bool withShaders);
 
+    // The engine type of the custom material id; -1, with an error logged, for an unavailable material
+    // below the shader ids and for an id outside ECMT_FIRST to ECMT_LAST - 1.
     int32_t GetMaterialType(int32_t id) const;
     void RegisterType(int32_t id, int32_t engineType);
     // Adds the renderer to the driver under the id's name, keeps the type and drops the renderer.

@@ -519,6 +519,57 @@ TEST(ClientEndToEnd, ClosingTheWindowOnTheStartupScreenEndsInOrder)
     EXPECT_NE(log.find("Quorvane ended"), std::string::npos);
 }
 
+// A desktop logout (SIGTERM) on the start-up options screen ends the client in order, its settings saved
+// and the reason on standard error.
+TEST(ClientEndToEnd, ATerminationRequestOnTheStartupScreenEndsInOrderAndSaves)
+{
+    TempFolder home;
+    ClientProcess client(home, 0, QV_DATA_DIR, "", {"ALSOFT_DRIVERS=null"}, {}, QV_CLIENT, true);
+    ASSERT_TRUE(client.Started());
+    std::optional<Keyboard> keyboard;
+    AtTheStartupScreen(keyboard);
+    const std::string settings = home.File("settings/quorvane/config/UserConfig.xml");
+    ASSERT_TRUE(std::filesystem::remove(settings));
+    client.Signal(SIGTERM);
+    EXPECT_EQ(client.WaitAtMost(std::chrono::seconds(30)), 0) << "-2: still running";
+    EXPECT_TRUE(std::filesystem::exists(settings));
+    EXPECT_NE(ReadFile(home.File("stderr.txt"))
+                  .find("quorvane: ended by a termination request on the start-up options screen"),
+              std::string::npos);
+}
+
+// A start-up options screen whose layout cannot be built ends the start with the reason, instead of
+// showing an empty window for ever. The data folder is the project's, through links, with a broken
+// UI/XML/startup.xml.
+TEST(ClientEndToEnd, AStartupScreenThatCannotBeBuiltEndsTheStartWithItsReason)
+{
+    namespace fs = std::filesystem;
+    TempFolder home;
+    const fs::path data = home.File("data");
+    const fs::path source = QV_DATA_DIR;
+    for (const fs::path& folder : {fs::path(), fs::path("UI"), fs::path("UI/XML")})
+    {
+        fs::create_directories(data / folder);
+        for (const fs::directory_entry& entry : fs::directory_iterator(source / folder))
+        {
+            const fs::path name = folder / entry.path().filename();
+            if (name != "UI" && name != "UI/XML" && name != "UI/XML/startup.xml")
+                fs::create_symlink(entry.path(), data / name);
+        }
+    }
+    std::ofstream(data / "UI/XML/startup.xml") << "<dialogs><dialog";
+    ClientProcess client(home, 0, data.string(), "", {"ALSOFT_DRIVERS=null"}, {}, QV_CLIENT, true);
+    ASSERT_TRUE(client.Started());
+    const std::string reason = "quorvane: The start-up options screen (UI/XML/startup.xml) could not be built.";
+    for (int tries = 0; tries < 600 && ReadFile(home.File("stderr.txt")).find(reason) == std::string::npos; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_NE(ReadFile(home.File("stderr.txt")).find(reason), std::string::npos);
+    // The reason's box waits for the player; a desktop logout closes it and the client ends.
+    client.Signal(SIGTERM);
+    EXPECT_EQ(client.WaitAtMost(std::chrono::seconds(30)), 1) << "-2: still running";
+    EXPECT_TRUE(fs::exists(home.File("settings/quorvane/config/UserConfig.xml")));
+}
+
 // The world arrives (SC_newcontrol, then the player's ship, a station, a wormhole and another ship) and the
 // targeting keys, pressed as a player would, reach the server: next target, next target with the modifier
 // held, and the mark-as-enemy key.
@@ -908,6 +959,13 @@ TEST(ClientEndToEnd, AStartThatCannotGoOnShowsItsReasonInADesktopDialog)
         std::string::npos);
     SendCloseRequest(display, dialog);
     EXPECT_EQ(client.Wait(), 1);
+
+    // A desktop logout while the dialog is up ends the client too.
+    ClientProcess again(home, 1, missing);
+    ASSERT_TRUE(again.Started());
+    ASSERT_NE(WaitForMappedWindowOf(display, again.Pid(), std::chrono::seconds(60)), 0u);
+    again.Signal(SIGTERM);
+    EXPECT_EQ(again.WaitAtMost(std::chrono::seconds(30)), 1) << "-2: still running";
     XCloseDisplay(display);
 }
 

@@ -113,6 +113,27 @@ public:
         return WEXITSTATUS(status);
     }
 
+    // As Wait, but at most for the limit: a client still running then is killed and -2 returned.
+    int WaitAtMost(std::chrono::seconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        pid_t waited = 0;
+        while ((waited = waitpid(pid_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (waited == 0)
+        {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+            pid_ = -1;
+            return -2;
+        }
+        pid_ = -1;
+        if (waited < 0 || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
+    }
+
 private:
     pid_t pid_ = -1;
 };

@@ -5,6 +5,7 @@
 #include "gui/input/input_actions.h"
 
 #include "core/config.h"
+#include "core/file_replace.h"
 
 #include "support/log_capture.h"
 #include "support/platform_doubles.h"
@@ -103,6 +104,11 @@ TEST(ControllerBindings, BadChildrenAreSkippedAndLoggedTheRestIsRead)
     EXPECT_EQ(table.actions.at(input::kDock).input.code, 'K');
 }
 
+namespace
+{
+int replacementsDone = 0;
+} // namespace
+
 TEST(ControllerBindings, StartUpWritesTheDefaultsOnceThenReadsTheFile)
 {
     TempFolder folder;
@@ -113,9 +119,19 @@ TEST(ControllerBindings, StartUpWritesTheDefaultsOnceThenReadsTheFile)
     {
         Config config(platform);
         ASSERT_EQ(config.OpenDocument(path), Config::OpenResult::Created);
+        // Only the bindings' own write, not the settings' when they go.
+        replacementsDone = 0;
+        SetFileReplaceObserver(
+            [](FileReplaceStep step)
+            {
+                if (step == FileReplaceStep::Renamed)
+                    ++replacementsDone;
+            });
         input::LoadControllerBindings(config);
+        SetFileReplaceObserver(nullptr);
     }
     const std::string written = ReadFile(path);
+    EXPECT_EQ(replacementsDone, 1) << "the defaults were not written aside and renamed";
     EXPECT_NE(written.find(R"(<button action="mTHRUST" device="keyboard" code="87" />)"), std::string::npos)
         << written;
 

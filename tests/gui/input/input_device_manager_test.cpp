@@ -83,7 +83,31 @@ TEST(InputDeviceManager, EventsGiveHeldKeysButtonsAxesAndTheMousePosition)
     EXPECT_FALSE(manager.IsInputHeld({7, 0, 1, 0}));
     manager.OnEvent(Joystick(5, 0xFF));
     manager.OnEvent(Key('W', false));
+    manager.ForgetSeenPresses();
     EXPECT_FALSE(manager.IsKeyDown('W'));
+}
+
+// A press and release between two frames counts as held until the frame's key actions have seen it.
+TEST(InputDeviceManager, APressReleasedBeforeItWasSeenCountsUntilTheFrameSeesIt)
+{
+    input::InputDeviceManager manager(nullptr, {});
+    manager.OnEvent(Key('Z', true));
+    manager.OnEvent(Key('Z', false));
+    manager.OnEvent(Mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, 1, 1, irr::EMBSM_LEFT));
+    manager.OnEvent(Mouse(irr::EMIE_LMOUSE_LEFT_UP, 1, 1, 0));
+    EXPECT_TRUE(manager.IsKeyDown('Z'));
+    EXPECT_TRUE(manager.IsInputHeld({input::kKeyboard, 0, 'Z', 0}));
+    EXPECT_TRUE(manager.IsInputHeld({input::kMouse, 0, 0, 0}));
+    manager.ForgetSeenPresses();
+    EXPECT_FALSE(manager.IsKeyDown('Z'));
+    EXPECT_FALSE(manager.IsInputHeld({input::kMouse, 0, 0, 0}));
+    // A key still held stays held, and the window's repeats of it are no new presses.
+    manager.OnEvent(Key('X', true));
+    EXPECT_TRUE(manager.WasPressed({input::kKeyboard, 0, 'X', 0}));
+    manager.ForgetSeenPresses();
+    manager.OnEvent(Key('X', true));
+    EXPECT_TRUE(manager.IsKeyDown('X'));
+    EXPECT_FALSE(manager.WasPressed({input::kKeyboard, 0, 'X', 0}));
 }
 
 TEST(InputDeviceManager, EitherSideOfAModifierHoldsTheModifier)
@@ -93,6 +117,7 @@ TEST(InputDeviceManager, EitherSideOfAModifierHoldsTheModifier)
     manager.OnEvent(Key(irr::KEY_RSHIFT, true));
     EXPECT_TRUE(manager.IsKeyDown(irr::KEY_SHIFT));
     manager.OnEvent(Key(irr::KEY_LSHIFT, false));
+    manager.ForgetSeenPresses();
     EXPECT_TRUE(manager.IsKeyDown(irr::KEY_SHIFT)) << "the right one still held";
     manager.OnEvent(Key(irr::KEY_RSHIFT, false));
     EXPECT_FALSE(manager.IsKeyDown(irr::KEY_SHIFT));

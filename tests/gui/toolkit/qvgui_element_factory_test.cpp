@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 using namespace qvgui;
 using irr::gui::EGUI_ELEMENT_TYPE;
@@ -142,6 +143,39 @@ TEST_F(ElementFactoryTest, ARowBuiltAboveUsesTheBuilderSetForItAndARowWithoutOne
     ASSERT_TRUE(SetElementBuilder("itempreview", nullptr));
     EXPECT_EQ(factory->addGUIElement("itempreview", parent), nullptr);
     EXPECT_EQ(built, 1);
+}
+
+TEST_F(ElementFactoryTest, EveryTypeBuiltAndDestroyedLeavesNoRegistryEntryOfItsName)
+{
+    BindingRegistry& registry = environment->getBindingRegistry();
+    IGUIElement* parent = environment->addGUIElement("container", nullptr);
+    ASSERT_NE(parent, nullptr);
+    int built = 0;
+    for (irr::s32 index = 0; index < factory->getCreatableGUIElementTypeCount(); ++index)
+    {
+        const EGUI_ELEMENT_TYPE type = factory->getCreateableGUIElementType(index);
+        const char* typeName = factory->getCreateableGUIElementTypeName(type);
+        LogCapture quiet;
+        IGUIElement* element = factory->addGUIElement(type, parent);
+        QVGUIElement* toolkit = asToolkitElement(element);
+        if (toolkit == nullptr)
+            continue;
+        ++built;
+        // Registered as a layout registers what it loads, then removed as a dialog is.
+        const std::string name = std::string("probe_") + typeName;
+        toolkit->setIdName(name.c_str());
+        toolkit->registerSignals();
+        EXPECT_FALSE(registry.SignalsOf(name).empty()) << typeName;
+        // The environment's reference to a focused element (a new context menu, which removes itself when it
+        // loses the focus) goes first; the test's own reference is the last.
+        element->grab();
+        environment->removeFocus(element);
+        element->remove();
+        element->drop();
+        EXPECT_EQ(registry.SignalsOf(name), std::vector<std::string>{}) << typeName;
+        EXPECT_FALSE(registry.HasHolder(name)) << typeName;
+    }
+    EXPECT_GT(built, 25);
 }
 
 TEST_F(ElementFactoryTest, AStaticTextStartsWithWordWrapOn)

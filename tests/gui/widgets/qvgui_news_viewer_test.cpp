@@ -173,12 +173,19 @@ TEST_F(NewsViewerTest, AThumbnailIsScaledToItsWidthAndFramedAboveTheTitle)
 TEST_F(NewsViewerTest, PicturesWithoutASensibleSizeOrNotPicturesAreRefused)
 {
     Accept(Page(kTwoItems));
-    const std::uint8_t huge[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                   0,    0,   0x13, 0x88, 0, 0, 0, 7};
+    // A PNG header stating the size, with no pixels after it.
+    const auto header = [](std::uint32_t width, std::uint32_t height) {
+        std::string bytes("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16);
+        for (const std::uint32_t side : {width, height})
+            for (int shift = 24; shift >= 0; shift -= 8)
+                bytes += static_cast<char>((side >> shift) & 0xFF);
+        return bytes;
+    };
     const std::string html = "<html>not found</html>";
     const std::string empty = Png(1, 1).substr(0, 16) + std::string(8, '\0');
-    for (const std::string& bytes :
-         {std::string(reinterpret_cast<const char*>(huge), sizeof(huge)), html, empty})
+    // A side past 4096, more pixels than the bound, and a narrow picture whose scaled height is past the
+    // bound (a few hundred bytes that would scale to 278 x 71,168).
+    for (const std::string& bytes : {header(5000, 7), Png(2048, 2049), Png(16, 4096), html, empty})
     {
         viewer->loadThumbnail(0, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
         EXPECT_EQ(viewer->getItem(0).thumbnail, nullptr);

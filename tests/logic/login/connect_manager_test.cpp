@@ -10,6 +10,7 @@
 #include "services/game_values.h"
 #include "services/steam_services.h"
 #include "support/fake_login_host.h"
+#include "support/log_capture.h"
 #include "support/loopback_http_server.h"
 #include "support/packet_capture.h"
 #include "support/platform_doubles.h"
@@ -20,6 +21,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <IGUIElement.h>
 
 #include <algorithm>
 #include <thread>
@@ -619,6 +622,21 @@ TEST_F(CharacterTest, PagesOfFive)
     driver.Fire("DecCharOffset");
     driver.Fire("DecCharOffset");
     EXPECT_EQ(manager.characterOffset, 0);
+}
+
+TEST_F(CharacterTest, ALayoutWithoutThePreviewsIsReportedOnceAsAWarning)
+{
+    irr::gui::IGUIElement root(irr::gui::EGUIET_ELEMENT, nullptr, nullptr, -1, irr::core::recti(0, 0, 800, 600));
+    host.guiRoot = &root;
+    LogCapture log;
+    ReceiveCharacters(3);
+    ReceiveCharacters(4);
+    host.guiRoot = nullptr;
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{});
+    const auto lines = log.Containing("Failed to get characterSelectDialog.");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(log.Warnings(), lines);
+    EXPECT_EQ(values.Last("button_character4_visible"), L"true") << "the characters are listed all the same";
 }
 
 TEST_F(CharacterTest, EntryTextAndEmptyList)

@@ -24,7 +24,6 @@ irr::scene::ISceneManager* testScene = nullptr;
 struct Dressed
 {
     int32_t objectId;
-    int32_t visageId;
     LoginSceneLook look;
 };
 std::vector<Dressed> dressed;
@@ -39,8 +38,8 @@ protected:
         testScene = device_.scene();
         dressed.clear();
         GetLoginSceneHooks() = {[] { return testScene; },
-                                [](SpaceObject& object, int32_t visageId, const LoginSceneLook& look)
-                                { dressed.push_back({object.m_id, visageId, look}); }};
+                                [](SpaceObject& object, const LoginSceneLook& look)
+                                { dressed.push_back({object.m_id, look}); }};
         camera_ = device_.scene()->addCameraSceneNode(device_.scene()->getRootSceneNode());
         camera_->setUpVector({0.f, 0.f, 1.f});
         effects::SetStarFieldSceneManager(device_.scene());
@@ -102,8 +101,7 @@ TEST_F(LoginSceneTest, ThePreparedSceneHoldsThe13ObjectsWithLocalIds)
     for (std::size_t i = 0; i < kLoginSceneObjectCount; ++i)
     {
         const LoginSceneObject& entry = LoginSceneObjects()[i];
-        // Object and visage ids interleave: each object takes one, then its visage the next.
-        const int32_t id = firstId + 2 * static_cast<int32_t>(i);
+        const int32_t id = firstId + static_cast<int32_t>(i);
         ASSERT_EQ(sobs.count(id), 1u) << i;
         const SpaceObject& object = *sobs.at(id);
         EXPECT_EQ(object.SobType(), kinds[i]) << i;
@@ -115,7 +113,6 @@ TEST_F(LoginSceneTest, ThePreparedSceneHoldsThe13ObjectsWithLocalIds)
         EXPECT_EQ(object.m_stateFlags, i == 2 ? 0x4 : 0x6) << i;
         EXPECT_EQ(object.m_registry, &sobs) << i;
         EXPECT_EQ(dressed[i].objectId, id) << i;
-        EXPECT_EQ(dressed[i].visageId, id + 1) << i;
     }
     const LoginSceneLook& firstSun = dressed[0].look;
     EXPECT_EQ(firstSun.kind, LoginSceneLook::Kind::Indexed);

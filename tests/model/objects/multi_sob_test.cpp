@@ -144,9 +144,9 @@ TEST_F(VolleyTest, UnknownKindIsRefusedWithAConsoleLine)
 {
     const std::vector<uint8_t> payload = WireBytes().U8(SOB_ANTIMATTER).I32(90);
     BufIn in(payload.data(), static_cast<uint32_t>(payload.size()));
-    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     EXPECT_EQ(ReadMultiSob(in, &FakeWorld::registry), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "SCMmultinewsob doesn't recognize this SOB type.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "SCMmultinewsob doesn't recognize this SOB type.\n");
     EXPECT_EQ(in.Remaining(), 4u);
 }
 
@@ -230,8 +230,8 @@ TEST_F(VolleyTest, WrongKindsAreNamedOnTheConsole)
     };
     for (const Case& c : cases)
     {
-        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
         EXPECT_FALSE(c.call());
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line + "\n");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line + "\n");
     }
 }

@@ -115,9 +115,9 @@ TEST_F(ProjectileWireTest, UnknownTargetLeavesTheLinkAndACrazyHeadingIsReported)
     std::vector<uint8_t> fields = WireBytes().F64(0.2).F64(20000.0).I32(404).I16(7).F64(0.0).I16(0);
     fields = Joined(fields, WireBytes().F64(0.0).F64(0.0).F64(0.3));
     plasma.m_name = "Bolt";
-    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     ReadAll(plasma, Joined(BaseBlock(0, 0), fields));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Projectile::Unserialize Angle was set to some crazy ass value... sobname:Bolt\n");
     EXPECT_EQ(plasma.Target(), &target);
     EXPECT_EQ(plasma.m_heading, 20000.0);

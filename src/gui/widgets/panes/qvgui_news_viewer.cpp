@@ -9,6 +9,8 @@
 #include "gui/widgets/qvgui_static_text.h"
 #include "net/http/http_downloader.h"
 
+#include <glog/logging.h>
+
 #include <IFileSystem.h>
 #include <IGUISkin.h>
 #include <IImage.h>
@@ -113,6 +115,11 @@ bool ReadPictureSize(const std::uint8_t* data, std::size_t size, std::uint32_t& 
     return false;
 }
 
+std::uint32_t ScaledHeight(std::uint32_t width, std::uint32_t height, std::uint32_t scaledWidth)
+{
+    return static_cast<std::uint32_t>((std::uint64_t{height} * scaledWidth + width / 2) / width);
+}
+
 // --- the viewer --------------------------------------------------------------------------------------------
 
 QVGUINewsViewer::QVGUINewsViewer(QVGUIEnvironment* environment, IGUIElement* parent, const recti& rectangle)
@@ -213,8 +220,16 @@ void QVGUINewsViewer::loadThumbnail(u32 index, const std::uint8_t* data, std::si
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     if (!driver || !device || !data || size == 0 || !ReadPictureSize(data, size, width, height) || width == 0 ||
-        height == 0 || width > kMaxPictureSide || height > kMaxPictureSide)
+        height == 0)
         return;
+    if (width > kMaxPictureSide || height > kMaxPictureSide ||
+        std::uint64_t{width} * height > kMaxPicturePixels ||
+        ScaledHeight(width, height, kThumbnailWidth) > kMaxThumbnailHeight)
+    {
+        LOG(WARNING) << "News thumbnail " << item.fields.thumbnailUrl << " refused: " << width << " x " << height
+                     << " pixels is past the bound";
+        return;
+    }
     const std::string name = "news_thumbnail_" + std::to_string(index) + ".png";
     irr::io::IReadFile* file = device->getFileSystem()->createMemoryReadFile(
         const_cast<std::uint8_t*>(data), static_cast<s32>(size), name.c_str(), false);
@@ -224,9 +239,14 @@ void QVGUINewsViewer::loadThumbnail(u32 index, const std::uint8_t* data, std::si
     if (!image)
         return;
     const irr::core::dimension2du original = image->getDimension();
-    const irr::core::dimension2du scaled(
-        kThumbnailWidth, static_cast<u32>(static_cast<f32>(original.Height) / static_cast<f32>(original.Width) *
-                                              static_cast<f32>(kThumbnailWidth) + 0.5f));
+    // The bounds were checked on the header's size: a picture decoded to another size is refused.
+    if (original.Width != width || original.Height != height)
+    {
+        image->drop();
+        return;
+    }
+    const irr::core::dimension2du scaled(kThumbnailWidth,
+                                         ScaledHeight(original.Width, original.Height, kThumbnailWidth));
     if (irr::video::IImage* resized = driver->createImage(irr::video::ECF_A8R8G8B8, scaled))
     {
         image->copyToScaling(resized);

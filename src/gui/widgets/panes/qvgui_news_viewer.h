@@ -49,14 +49,20 @@ bool ParseNewsPage(const std::uint8_t* data, std::size_t size, std::size_t maxIt
 // The width and height a PNG or JPEG header states; false for anything else or a cut header.
 bool ReadPictureSize(const std::uint8_t* data, std::size_t size, std::uint32_t& width, std::uint32_t& height);
 
+// The height of a width by height picture scaled to `scaledWidth`, rounded; width must not be 0.
+std::uint32_t ScaledHeight(std::uint32_t width, std::uint32_t height, std::uint32_t scaledWidth);
+
 class QVGUINewsViewer : public QVGUIElement
 {
 public:
     static constexpr s32 kType = 146;
     static constexpr std::size_t kMaxItems = 10;
     static constexpr s32 kThumbnailWidth = 278;
-    // Largest width and height of a picture that is decoded.
+    // Largest width and height of a picture that is decoded, the most pixels decoded, and the tallest
+    // thumbnail once scaled to kThumbnailWidth; a picture past any of them is refused.
     static constexpr std::uint32_t kMaxPictureSide = 4096;
+    static constexpr std::uint64_t kMaxPicturePixels = 2048 * 2048;
+    static constexpr std::uint32_t kMaxThumbnailHeight = 1024;
     // A failed page or thumbnail is asked for again after this many seconds.
     static constexpr std::int64_t kRetrySeconds = 30;
 
