@@ -126,7 +126,9 @@ TEST_F(VisageCacheMessagesTest, AnUncachedVisageIsAskedForOnceAndReplacesThePlac
 
 TEST_F(VisageCacheMessagesTest, AVisageWithoutAnIdGetsALocalOne)
 {
+    // Local ids count down from below the server's range.
     const int32_t before = [] { VisageRef probe(Visage::CreateFromType(0)); return probe->RegisterInCache(); }();
+    EXPECT_LT(before, 0);
     harness_.Dispatch(kVisage, VisageMessage(0, 0, 0));
-    EXPECT_NE(FindCachedVisage(before + 1), nullptr);
+    EXPECT_NE(FindCachedVisage(before - 1), nullptr);
 }
