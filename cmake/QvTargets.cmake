@@ -115,10 +115,9 @@ function(qv_add_test name)
     elseif(NOT ARG_LABEL STREQUAL "window" AND NOT QV_SANITIZE AND NOT QV_TSAN AND TARGET qv_thread_guard)
         list(APPEND environment LD_PRELOAD=${QV_THREAD_GUARD_LIBRARY})
     endif()
-    set(properties LABELS "${labels}" ENVIRONMENT "${environment}")
+    set(properties "")
     if(ARG_LABEL STREQUAL "window")
-        qv_window_test_properties(display_properties)
-        list(APPEND properties ${display_properties})
+        qv_window_test_properties(properties)
         set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${QV_ON_TEST_DISPLAY})
     endif()
     # Listing the tests of a sanitizer build can take several seconds on a busy machine: more than
@@ -128,4 +127,11 @@ function(qv_add_test name)
         DISCOVERY_TIMEOUT 120
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
         PROPERTIES ${properties})
+    # The discovery flattens list values of its properties (two labels, two variables): a script that CTest
+    # runs after it sets those on the tests it found.
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_list_properties.cmake)
+    file(WRITE ${script} "if(${name}_TESTS)\n"
+        "    set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${labels}\" ENVIRONMENT \"${environment}\")\n"
+        "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
