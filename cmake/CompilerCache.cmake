@@ -5,15 +5,11 @@
 # Cache folder: $CCACHE_DIR, else $XDG_CACHE_HOME/quorvane/ccache, else ~/.cache/quorvane/ccache.
 # Paths under the source folder are hashed relative to it, so clones at different paths share hits.
 
+include(CacheFolder)
+
 find_program(QV_CCACHE_PROGRAM ccache)
 if(QV_CCACHE_PROGRAM AND NOT DEFINED ENV{QV_NO_CCACHE})
-    if(DEFINED ENV{CCACHE_DIR} AND NOT "$ENV{CCACHE_DIR}" STREQUAL "")
-        set(QV_CCACHE_DIR "$ENV{CCACHE_DIR}")
-    elseif(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
-        set(QV_CCACHE_DIR "$ENV{XDG_CACHE_HOME}/quorvane/ccache")
-    else()
-        set(QV_CCACHE_DIR "$ENV{HOME}/.cache/quorvane/ccache")
-    endif()
+    qv_cache_folder(CCACHE_DIR ccache QV_CCACHE_DIR)
     # qv_ccache_environment(<base folder> <result variable>): the cache's settings for sources under
     # <base folder>, as NAME=value items for `cmake -E env`.
     function(qv_ccache_environment base out_var)
