@@ -12,6 +12,7 @@
 #include "app/tutorial_hooks.h"
 #include "app/window_attention.h"
 #include "core/config.h"
+#include "effects/particles/particle_registry.h"
 #include "effects/star_field.h"
 #include "game/autopilot.h"
 #include "game/game_status.h"
@@ -304,7 +305,7 @@ void InstallGameViewHooks()
 } // namespace
 
 // What the frame asks of the application: the interface, the hide key, the keyboard, the background
-// stars, the game view's cameras and the overlay quads.
+// stars, the game view's cameras, the particle systems and the overlay quads.
 void InstallRenderingHooks()
 {
     rendering::RenderFrameHooks& hooks = rendering::GetRenderFrameHooks();
@@ -328,6 +329,7 @@ void InstallRenderingHooks()
     };
     hooks.rebuildStarField = [] { effects::RebuildStarField(false, effects::StarFieldColour()); };
     hooks.updateCameraAspect = &UpdateCameraAspect;
+    hooks.updateParticleSystems = [](int64_t clock) { particles::UpdateParticleSystems(static_cast<uint32_t>(clock)); };
     hooks.drawScreenOverlayQuads = [] { DrawOverlayQuads(GetVideoDriver()); };
 }
 

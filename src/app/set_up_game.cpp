@@ -14,6 +14,7 @@
 #include "core/config.h"
 #include "core/shared_constants.h"
 #include "diagnostics/deadlock_detector.h"
+#include "effects/particles/particle_registry.h"
 #include "effects/star_field.h"
 #include "game/autopilot.h"
 #include "game/object_loop.h"
@@ -104,6 +105,7 @@ std::string SetUpGame()
     // The frame's drawing, once the managers, the interface and the scene are there.
     if (irr::IrrlichtDevice* device = parts.irrlicht->GetIrrlichtDevice())
     {
+        particles::InitParticleSystems(device);
         parts.rendering = std::make_unique<rendering::RenderingManager>(device, parts.irrlicht->GetSceneManager());
         rendering::SetRenderingManager(parts.rendering.get());
     }

@@ -8,6 +8,7 @@
 #include "app/set_up_game.h"
 #include "app/ship_actions.h"
 #include "core/config.h"
+#include "effects/particles/spark_particles.h"
 #include "effects/star_field.h"
 #include "game/autopilot.h"
 #include "game/game_status.h"
@@ -132,6 +133,7 @@ const std::set<std::string> kOpenSeams = {
     "UniverseHooks.refreshGalaxyMaps",
 
     "StarFieldHooks.focusPoint",
+    "ParticleHooks.visibilityRange",
 
     "VisageEffectHooks.makeShieldNode",
     "VisageEffectHooks.updateGraphStateRecord",
@@ -145,7 +147,6 @@ const std::set<std::string> kOpenSeams = {
     "DeviceOptionsHooks.setHardwareCursorMode",
 
     "GameViewHooks.toggleMissions",
-    "RenderFrameHooks.updateParticleSystems",
     "RenderFrameHooks.updateEffects",
     "RenderFrameHooks.layoutFloaties",
     "RenderFrameHooks.updateTargetInterface",
@@ -439,6 +440,10 @@ Seams ReadSeams()
     {
         const effects::StarFieldHooks& hooks = effects::GetStarFieldHooks();
         seams.Add<effects::StarFieldHooks>("StarFieldHooks", {QV_HOOK(focusPoint)});
+    }
+    {
+        const particles::ParticleHooks& hooks = particles::GetParticleHooks();
+        seams.Add<particles::ParticleHooks>("ParticleHooks", {QV_HOOK(visibilityRange)});
     }
     {
         const LoginSceneHooks& hooks = GetLoginSceneHooks();

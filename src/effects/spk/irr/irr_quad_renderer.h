@@ -1,0 +1,42 @@
+// Draws a group's active particles as camera-facing quads from a mesh buffer kept in the group (4 vertices
+// and 6 indices per particle slot, indices and texture coordinates written once): each frame only the
+// active particles' positions and colours are written and only they are drawn. Colours are packed once
+// per particle until they change; rotated quads use a 1024-entry table sine and process-wide caches that
+// let consecutive particles share a rotation within a tolerance that grows as the frame rate falls.
+#pragma once
+
+#include "effects/spk/irr/irr_renderer.h"
+
+namespace SPK::IRR
+{
+
+class IRRBuffer;
+
+inline constexpr const char* kQuadRendererBufferName = "SPK_IRRQuadRenderer_Buffer";
+
+class IRRQuadRenderer : public IRRRenderer, public SPK::QuadRendererInterface, public SPK::Oriented3DRendererInterface
+{
+public:
+    static IRRQuadRenderer* create(irr::IrrlichtDevice* device);
+
+    std::string getClassName() const override { return "IRRQuadRenderer"; }
+
+    void render(const SPK::Group& group, int32_t frameRate) override;
+    bool checkBuffers(const SPK::Group& group) override;
+    void createBuffers(const SPK::Group& group) override;
+    void destroyBuffers(const SPK::Group& group) override;
+
+protected:
+    // Quad vectors of a rotated particle from the cached rotation (refreshed by the rules above).
+    void rotateAndScaleQuadVectors(const SPK::Particle& particle, float scaleX, float scaleY, int32_t frameRate);
+
+private:
+    explicit IRRQuadRenderer(irr::IrrlichtDevice* device) : IRRRenderer(device) {}
+    void fillColourAndPosition(SPK::Particle& particle, IRRBuffer& buffer) const;
+    void fillTextureCoordinates(const SPK::Particle& particle, IRRBuffer& buffer);
+};
+
+// The sine of x (radians) from a 1024-entry table over one turn; x below 0 gives the negated sine of -x.
+float TableSine(float x);
+
+} // namespace SPK::IRR

@@ -1,0 +1,116 @@
+#include "effects/spk/particle.h"
+
+#include "effects/spk/group.h"
+#include "effects/spk/random.h"
+
+#include <cmath>
+
+namespace SPK
+{
+namespace
+{
+constexpr float kColourTolerance = 0.00001f;
+
+bool IsColour(ModelParam param)
+{
+    return param <= PARAM_ALPHA;
+}
+} // namespace
+
+float Particle::getParamCurrentValue(ModelParam param) const
+{
+    const int index = group_->getModel()->getParamIndex(param);
+    return index >= 0 ? current_[index] : 0.f;
+}
+
+float Particle::getParamFinalValue(ModelParam param) const
+{
+    const int index = group_->getModel()->getMutableIndex(param);
+    return index >= 0 ? final_[index] : getParamCurrentValue(param);
+}
+
+bool Particle::setParamCurrentValue(ModelParam param, float value)
+{
+    const int index = group_->getModel()->getParamIndex(param);
+    if (index < 0)
+        return false;
+    if (IsColour(param) && colorValid_ && std::fabs(current_[index] - value) > kColourTolerance)
+        colorValid_ = false;
+    current_[index] = value;
+    return true;
+}
+
+void Particle::writeValue(int index, ModelParam param, float value)
+{
+    current_[index] = value;
+    if (IsColour(param))
+        colorValid_ = false;
+}
+
+void Particle::init()
+{
+    const Model& model = *group_->getModel();
+    packedColor_ = 0;
+    colorValid_ = false;
+    data_->age = 0.f;
+    data_->sqrDist = 0.f;
+    const float lifeMin = model.getLifeTimeMin();
+    const float lifeMax = model.getLifeTimeMax();
+    data_->life = lifeMin == lifeMax ? lifeMin : Random(lifeMin, lifeMax);
+    for (int p = 0; p < NB_PARAMS; ++p)
+    {
+        const auto param = static_cast<ModelParam>(p);
+        const int index = model.getParamIndex(param);
+        if (index < 0 || model.isInterpolated(param))
+            continue;
+        const auto& values = model.getParamValues(param);
+        const bool random = model.isRandom(param);
+        current_[index] = random ? Random(values[0], values[1]) : values[0];
+        const int finalIndex = model.getMutableIndex(param);
+        if (finalIndex >= 0)
+            final_[finalIndex] = random ? Random(values[2], values[3]) : values[2];
+    }
+}
+
+bool Particle::update(float deltaTime)
+{
+    const Model& model = *group_->getModel();
+    data_->age += deltaTime;
+    if (!model.isImmortal())
+    {
+        const float lifeBefore = data_->life;
+        data_->life -= deltaTime;
+        if (!(data_->life > 0.f))
+            return true;
+        // Mutable parameters cover the rest of the way to their final values in proportion to the time.
+        const float share = deltaTime / lifeBefore;
+        for (int p = 0; p < NB_PARAMS; ++p)
+        {
+            const auto param = static_cast<ModelParam>(p);
+            const int finalIndex = model.getMutableIndex(param);
+            if (finalIndex < 0)
+                continue;
+            const int index = model.getParamIndex(param);
+            writeValue(index, param, current_[index] + (final_[finalIndex] - current_[index]) * share);
+        }
+    }
+    data_->oldPosition = data_->position;
+    data_->position += data_->velocity * deltaTime;
+    interpolateParameters();
+    return false;
+}
+
+void Particle::interpolateParameters()
+{
+    Model& model = *group_->getModel();
+    const float lifeTime = data_->age + data_->life;
+    const float ratio = lifeTime > 0.f ? data_->age / lifeTime : 0.f;
+    for (int p = 0; p < NB_PARAMS; ++p)
+    {
+        const auto param = static_cast<ModelParam>(p);
+        if (const Interpolator* graph = model.getInterpolator(param))
+            writeValue(model.getParamIndex(param), param, graph->valueAt(ratio));
+    }
+}
+
+} // namespace SPK
