@@ -156,7 +156,8 @@ TEST_F(ParticleRegistryTest, NodeTransformChangesCountOnce)
     NullDevice device;
     const uint64_t handle = CreateParticleSystem(kTestKind);
     ParticleSceneBinding& binding = *GetParticleSceneBinding(handle);
-    irr::scene::ISceneNode* node = device.scene()->addEmptySceneNode();
+    irr::scene::ISceneNode* node = device.scene()->addEmptySceneNode(device.scene()->getRootSceneNode());
+    ASSERT_EQ(device.scene()->getRootSceneNode()->getChildren().size(), 1u);
     binding.SetNode(node);
     EXPECT_EQ(binding.changeCount, 1u);
     node->setPosition({0.f, 0.f, 0.f});

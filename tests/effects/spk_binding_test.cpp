@@ -80,7 +80,7 @@ TEST_F(BindingTest, RegistersForTheParticlePassOnlyWhenNotCulled)
 {
     IRRSystem* system = MakeSystem();
     irr::scene::ICameraSceneNode* camera = device_.scene()->addCameraSceneNode(
-        nullptr, irr::core::vector3df(0.f, 0.f, -300.f), irr::core::vector3df(0.f, 0.f, 0.f));
+        device_.scene()->getRootSceneNode(), irr::core::vector3df(0.f, 0.f, -300.f), irr::core::vector3df(0.f, 0.f, 0.f));
     camera->updateAbsolutePosition();
     camera->render(); // sets the view and projection the culling test reads
     system->updateAbsolutePosition();
