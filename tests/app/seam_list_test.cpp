@@ -6,12 +6,12 @@
 
 #include "app/device_options.h"
 #include "app/set_up_game.h"
-#include "app/ship_actions.h"
 #include "core/config.h"
 #include "effects/star_field.h"
 #include "game/autopilot.h"
 #include "game/game_status.h"
 #include "game/object_loop.h"
+#include "game/ship_actions.h"
 #include "game/targeting.h"
 #include "game/tutorial/tutorial.h"
 #include "game/universe/universe_info.h"
