@@ -1,6 +1,5 @@
 #include "app/main_loop.h"
 
-#include "app/background_loader.h"
 #include "app/client_main.h"
 #include "app/irrlicht_manager.h"
 #include "app/key_input.h"
@@ -32,6 +31,7 @@
 #include "services/game_values.h"
 #include "services/steam_services.h"
 #include "sound/sound_controller.h"
+#include "visage/background_loader.h"
 
 #include <ITimer.h>
 #include <IrrlichtDevice.h>
