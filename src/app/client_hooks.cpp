@@ -102,12 +102,6 @@ void InstallItemMessageHooks()
             found->setVisible(true);
         return found != nullptr;
     };
-    hooks.loadGuiTexture = [](const char* path) -> irr::video::ITexture*
-    {
-        qvgui::QVGUIEnvironment* environment = GetGUIEnvironment();
-        irr::video::IVideoDriver* driver = environment != nullptr ? environment->getVideoDriver() : nullptr;
-        return driver != nullptr ? driver->getTexture(path) : nullptr;
-    };
 }
 
 // The named slot of an entry dialog's OK signal (one wide text) for one holder, which gets the text through

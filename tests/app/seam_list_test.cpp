@@ -428,8 +428,7 @@ Seams ReadSeams()
                                                              QV_HOOK(createShipInventoryWindow),
                                                              QV_HOOK(openQuantityEntry),
                                                              QV_HOOK(addTextEntrySlot),
-                                                             QV_HOOK(showDialog),
-                                                             QV_HOOK(loadGuiTexture)});
+                                                             QV_HOOK(showDialog)});
     }
     {
         const UniverseHooks& hooks = GetUniverseHooks();

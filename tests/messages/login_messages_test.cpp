@@ -219,7 +219,7 @@ TEST_F(LoginMessagesTest, AnAlertShowsTheWidenedTextInAnOkBox)
     EXPECT_EQ(boxes.shown[0].text, L"Hull \u00E9 %s %n breach");
     EXPECT_EQ(boxes.shown[0].buttons, kMessageBoxOk);
     EXPECT_EQ(boxes.shown[0].style, 2);
-    EXPECT_EQ(boxes.shown[0].image, nullptr);
+    EXPECT_TRUE(boxes.shown[0].imageFile.empty());
 }
 
 TEST_F(LoginMessagesTest, ALoginFailureGoesToTheLoginScreenWithoutARetry)
