@@ -5,10 +5,10 @@
 #include "app/device_options.h"
 #include "app/game_callbacks.h"
 #include "app/irrlicht_manager.h"
+#include "app/key_input.h"
 #include "app/manager_table.h"
 #include "app/present_thread.h"
 #include "app/selection_set_up.h"
-#include "app/ship_actions.h"
 #include "app/tutorial_hooks.h"
 #include "app/window_attention.h"
 #include "core/config.h"
@@ -16,6 +16,7 @@
 #include "effects/star_field.h"
 #include "game/autopilot.h"
 #include "game/game_status.h"
+#include "game/ship_actions.h"
 #include "game/universe/universe_info.h"
 #include "gui/bound_values/bound_values.h"
 #include "gui/handler_scene_nodes.h"
@@ -101,12 +102,6 @@ void InstallItemMessageHooks()
         if (found != nullptr)
             found->setVisible(true);
         return found != nullptr;
-    };
-    hooks.loadGuiTexture = [](const char* path) -> irr::video::ITexture*
-    {
-        qvgui::QVGUIEnvironment* environment = GetGUIEnvironment();
-        irr::video::IVideoDriver* driver = environment != nullptr ? environment->getVideoDriver() : nullptr;
-        return driver != nullptr ? driver->getTexture(path) : nullptr;
     };
 }
 

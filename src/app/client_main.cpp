@@ -1,7 +1,5 @@
 #include "app/client_main.h"
 
-#include "app/background_loader.h"
-#include "app/background_loading.h"
 #include "app/custom_material_setup.h"
 #include "app/dialog_placement.h"
 #include "app/engine_material_defaults.h"
@@ -48,6 +46,8 @@
 #include "services/message_box.h"
 #include "services/steam_services.h"
 #include "sound/sound_controller.h"
+#include "visage/background_loader.h"
+#include "visage/background_loading.h"
 #include "visage/declarations/visage_factory.h"
 #include "visage/texture_caches.h"
 #include "visage/visage_cache.h"

@@ -1,10 +1,10 @@
 #include "app/logic_registration.h"
 
-#include "game/lag_killer.h"
 #include "logic/graphics/device_options_manager.h"
 #include "logic/graphics/graphics_window.h"
 #include "logic/keys/keys_manager.h"
 #include "logic/keys/keys_window.h"
+#include "logic/lag_killer/lag_killer_manager.h"
 #include "logic/login/login_window.h"
 #include "logic/options/options_manager.h"
 #include "logic/options/options_window.h"

@@ -1,11 +1,10 @@
 #include "app/main_loop.h"
 
-#include "app/background_loader.h"
 #include "app/client_main.h"
 #include "app/irrlicht_manager.h"
+#include "app/key_input.h"
 #include "app/manager_table.h"
 #include "app/modal_boxes.h"
-#include "app/ship_actions.h"
 #include "app/window_attention.h"
 #include "core/config.h"
 #include "core/process_values.h"
@@ -15,10 +14,10 @@
 #include "effects/star_field.h"
 #include "game/autopilot.h"
 #include "game/game_status.h"
-#include "game/lag_killer.h"
 #include "game/object_loop.h"
 #include "game/tutorial/tutorial.h"
 #include "gui/bound_values/bound_values.h"
+#include "logic/lag_killer/lag_killer_manager.h"
 #include "logic/login/login_window.h"
 #include "net/http/http_downloader.h"
 #include "net/ping.h"
@@ -32,6 +31,7 @@
 #include "services/game_values.h"
 #include "services/steam_services.h"
 #include "sound/sound_controller.h"
+#include "visage/background_loader.h"
 
 #include <ITimer.h>
 #include <IrrlichtDevice.h>

@@ -229,9 +229,13 @@ int32_t ModalBoxes::Show(const MessageBoxRequest& request)
     // A box with a caption shows it: the window draws its caption only in a title bar.
     const irr::s32 windowFlags =
         request.caption.empty() ? request.style : request.style | qvgui::EQVWF_TITLE_BAR;
+    irr::video::IVideoDriver* driver = environment_->getVideoDriver();
+    irr::video::ITexture* image = request.imageFile.empty() || driver == nullptr
+                                      ? nullptr
+                                      : driver->getTexture(request.imageFile.c_str());
     qvgui::QVGUIMessageBox* box =
         environment_->addCustomMessageBox(request.caption.c_str(), request.text.c_str(), true,
-                                          request.buttons, nullptr, -1, request.image, windowFlags);
+                                          request.buttons, nullptr, -1, image, windowFlags);
     if (!box)
     {
         // No skin to size a box with: the caller still gets its text shown.

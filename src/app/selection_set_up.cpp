@@ -1,8 +1,8 @@
 #include "app/selection_set_up.h"
 
 #include "app/irrlicht_manager.h"
+#include "app/key_input.h"
 #include "app/manager_table.h"
-#include "app/ship_actions.h"
 #include "game/tutorial/tutorial.h"
 #include "gui/input/input_device_manager.h"
 #include "logic/options/options_manager.h"

@@ -1,6 +1,5 @@
 #include "app/set_up_game.h"
 
-#include "app/background_loader.h"
 #include "app/custom_material_setup.h"
 #include "app/dialog_placement.h"
 #include "app/game_callbacks.h"
@@ -31,6 +30,7 @@
 #include "services/logic_manager.h"
 #include "sound/music_and_ambient.h"
 #include "sound/sound_connections.h"
+#include "visage/background_loader.h"
 
 #include <glog/logging.h>
 

@@ -13,10 +13,6 @@
 class BufIn;
 class ILogicHandler;
 class SpaceObject;
-namespace irr::video
-{
-class ITexture;
-}
 class Visage;
 class VisageSkin;
 namespace managers
@@ -176,7 +172,5 @@ struct ServerMessageHooks
                              void (*handler)(ILogicHandler& holder, const std::wstring& text)) = nullptr;
     // The built dialog of that name (any instance) is made visible; false when there is no such dialog.
     bool (*showDialog)(const char* dialog) = nullptr;
-    // A texture loaded through the GUI environment's video driver; null without one or when loading fails.
-    irr::video::ITexture* (*loadGuiTexture)(const char* path) = nullptr;
 };
 ServerMessageHooks& GetServerMessageHooks();

@@ -5,11 +5,6 @@
 #include <cstdint>
 #include <string>
 
-namespace irr::video
-{
-class ITexture;
-}
-
 // Button flags (bit set) and answers.
 enum : int32_t
 {
@@ -35,7 +30,8 @@ struct MessageBoxRequest
     std::wstring text{};
     std::wstring caption{};
     int32_t buttons = kMessageBoxOk;
-    irr::video::ITexture* image = nullptr;
+    // The icon: a texture file below the data folder; empty, or a file that does not load: none.
+    std::string imageFile{};
     // The message box window's flags (bit 1 close button, bit 2 title bar and caption); a box with a caption
     // always gets the title bar that shows it.
     int32_t style = 0;

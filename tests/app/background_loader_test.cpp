@@ -1,8 +1,8 @@
-#include "app/background_loader.h"
+#include "visage/background_loader.h"
 
-#include "app/background_loading.h"
 #include "core/dds_writer.h"
 #include "gui/bound_values/bound_values.h"
+#include "visage/background_loading.h"
 
 #include "support/log_capture.h"
 #include "support/null_device.h"

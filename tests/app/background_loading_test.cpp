@@ -1,4 +1,4 @@
-#include "app/background_loading.h"
+#include "visage/background_loading.h"
 
 #include <gtest/gtest.h>
 

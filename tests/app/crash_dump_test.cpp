@@ -1,10 +1,10 @@
 #include "diagnostics/crash_dump.h"
 
-#include "app/background_loading.h"
 #include "app/client_main.h"
 #include "core/crash_handling.h"
 #include "core/fatal_check.h"
 #include "core/profiler.h"
+#include "visage/background_loading.h"
 
 #include "support/temp_folder.h"
 

@@ -6,13 +6,13 @@
 
 #include "app/device_options.h"
 #include "app/set_up_game.h"
-#include "app/ship_actions.h"
 #include "core/config.h"
 #include "effects/particles/spark_particles.h"
 #include "effects/star_field.h"
 #include "game/autopilot.h"
 #include "game/game_status.h"
 #include "game/object_loop.h"
+#include "game/ship_actions.h"
 #include "game/targeting.h"
 #include "game/tutorial/tutorial.h"
 #include "game/universe/universe_info.h"
@@ -429,8 +429,7 @@ Seams ReadSeams()
                                                              QV_HOOK(createShipInventoryWindow),
                                                              QV_HOOK(openQuantityEntry),
                                                              QV_HOOK(addTextEntrySlot),
-                                                             QV_HOOK(showDialog),
-                                                             QV_HOOK(loadGuiTexture)});
+                                                             QV_HOOK(showDialog)});
     }
     {
         const UniverseHooks& hooks = GetUniverseHooks();

@@ -2,10 +2,11 @@
 // weapon choice, hotkeys with their warnings, the window commands, and (against the scripted test server)
 // docking, jumping and an item used from a hotkey.
 #include "app/client_main.h"
-#include "app/ship_actions.h"
 
+#include "app/key_input.h"
 #include "game/autopilot.h"
 #include "game/game_status.h"
+#include "game/ship_actions.h"
 #include "game/tutorial/tutorial.h"
 #include "game/universe/universe_info.h"
 #include "gui/input/controller_bindings.h"

@@ -1,12 +1,13 @@
 // SC_hello, SC_alert, SC_loginfail and SC_actionfailed through the dispatcher, against recording managers.
 #include "core/config.h"
-#include "game/lag_killer.h"
+#include "logic/lag_killer/lag_killer_manager.h"
 #include "messages/message_hooks.h"
 #include "model/items/skill_sets.h"
 #include "net/protocol.h"
 #include "recording_managers.h"
 #include "services/calendar_clock.h"
 #include "services/game_state.h"
+#include "services/game_values.h"
 #include "services/message_box.h"
 #include "support/event_line_capture.h"
 #include "support/log_capture.h"
@@ -218,7 +219,7 @@ TEST_F(LoginMessagesTest, AnAlertShowsTheWidenedTextInAnOkBox)
     EXPECT_EQ(boxes.shown[0].text, L"Hull \u00E9 %s %n breach");
     EXPECT_EQ(boxes.shown[0].buttons, kMessageBoxOk);
     EXPECT_EQ(boxes.shown[0].style, 2);
-    EXPECT_EQ(boxes.shown[0].image, nullptr);
+    EXPECT_TRUE(boxes.shown[0].imageFile.empty());
 }
 
 TEST_F(LoginMessagesTest, ALoginFailureGoesToTheLoginScreenWithoutARetry)

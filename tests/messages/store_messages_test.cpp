@@ -4,14 +4,12 @@
 #include "messages/recording_managers.h"
 #include "services/calendar_clock.h"
 #include "services/message_box.h"
-#include "support/fake_texture.h"
 #include "support/log_capture.h"
 #include "support/message_harness.h"
 #include "support/wire_bytes.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -29,8 +27,7 @@ struct BoxCalls : MessageBoxPresenter
     ~BoxCalls() override { SetMessageBoxPresenter(previous); }
     int32_t Show(const MessageBoxRequest& request) override
     {
-        const std::string icon =
-            request.image != nullptr ? request.image->getName().getPath().c_str() : "none";
+        const std::string icon = request.imageFile.empty() ? "none" : request.imageFile;
         MessageHarness::RecordCall("box " + NarrowForLog(request.caption) + "|" + NarrowForLog(request.text) +
                                    " " + std::to_string(request.buttons) + " " +
                                    std::to_string(request.style) + " " + icon);
@@ -44,23 +41,9 @@ struct BoxCalls : MessageBoxPresenter
     MessageBoxPresenter* previous;
 };
 
-// The GUI's textures by path, as the environment's driver would load them.
-std::map<std::string, FakeTexture>& Icons()
-{
-    static std::map<std::string, FakeTexture> icons;
-    return icons;
-}
-
 struct StoreFixture : testing::Test
 {
-    StoreFixture() : previousClock(SetCalendarClock([] { return kNow; }))
-    {
-        GetServerMessageHooks().loadGuiTexture = [](const char* path)
-        {
-            auto [at, added] = Icons().try_emplace(path, path, 32, 32);
-            return static_cast<irr::video::ITexture*>(&at->second);
-        };
-    }
+    StoreFixture() : previousClock(SetCalendarClock([] { return kNow; })) {}
     ~StoreFixture() override { SetCalendarClock(previousClock); }
 
     CalendarClock previousClock;

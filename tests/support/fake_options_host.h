@@ -1,5 +1,5 @@
 // An OptionsHost for the options manager's tests: the settings a test gives, a chat dialog it may give,
-// font reloads recorded in one ordered list, and an icon it may set.
+// and font reloads recorded in one ordered list.
 #pragma once
 
 #include "logic/options/options_manager.h"
@@ -16,10 +16,8 @@ public:
         return name == OptionsManager::kChatDialog && instance == 1 ? chat : nullptr;
     }
     void LoadFonts(int32_t size) override { calls.push_back("fonts " + std::to_string(size)); }
-    irr::video::ITexture* QuestionMarkIcon() override { return icon; }
 
     Config* config = nullptr;
     irr::gui::IGUIElement* chat = nullptr;
-    irr::video::ITexture* icon = nullptr;
     std::vector<std::string> calls;
 };

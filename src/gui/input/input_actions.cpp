@@ -107,20 +107,6 @@ static_assert(AscendingIds(), "the action table is looked up by id: keep it in a
 
 } // namespace
 
-std::optional<int32_t> HotkeyOfAction(int32_t actionId)
-{
-    if (actionId >= kFirstHotkey && actionId < kFirstHotkey + 10)
-        return actionId - kFirstHotkey;
-    if (actionId >= kFirstUpperHotkey && actionId < kFirstUpperHotkey + 10)
-        return actionId - kFirstUpperHotkey + 10;
-    return std::nullopt;
-}
-
-int32_t ActionOfHotkey(int32_t hotkey)
-{
-    return hotkey < 10 ? kFirstHotkey + hotkey : kFirstUpperHotkey + hotkey - 10;
-}
-
 std::span<const ActionInfo> Actions()
 {
     return kActions;

@@ -348,7 +348,7 @@ void OptionsManager::ResetTutorial()
     const int32_t answer = ShowMessageBox({.text = kResetTutorialText,
                                            .caption = L"",
                                            .buttons = kMessageBoxYes | kMessageBoxNo,
-                                           .image = host_.QuestionMarkIcon()});
+                                           .imageFile = OptionsManager::kQuestionMarkIcon});
     // Only an explicit Yes: a box closed without a button keeps the progress.
     if (answer == kMessageBoxAnsweredYes && GetOptionsHooks().resetTutorial)
         GetOptionsHooks().resetTutorial();

@@ -25,10 +25,6 @@ namespace gui
 {
 class IGUIElement;
 }
-namespace video
-{
-class ITexture;
-}
 } // namespace irr
 
 // What the options manager needs of the client application, which it reaches only through this interface:
@@ -43,8 +39,6 @@ public:
     virtual irr::gui::IGUIElement* FindDialog(const std::string& name, int32_t instance) = 0;
     // Reloads the interface fonts for the base size (0 Standard, 1 Larger, 2 Largest).
     virtual void LoadFonts(int32_t fontBaseSize) = 0;
-    // The question-mark icon of message boxes; null when it cannot be loaded.
-    virtual irr::video::ITexture* QuestionMarkIcon() = 0;
 };
 
 // The chat window element's frame, which takes a background shade from 0 to 1; the chat window implements
@@ -73,6 +67,8 @@ class OptionsManager final : public MsgNotifyReq, public ILogicHandler
 {
 public:
     static constexpr const char* kName = "OptionsManager";
+    // The icon of the tutorial reset's question.
+    static constexpr const char* kQuestionMarkIcon = "UI/Images/Dialogs/question_mark.png";
     // The dialog the chat shade applies to.
     static constexpr const char* kChatDialog = "spaceChat";
 

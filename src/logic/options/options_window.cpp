@@ -5,12 +5,8 @@
 #include "logic/options/options_manager.h"
 #include "logic/window_hooks.h"
 
-#include <IVideoDriver.h>
-
 namespace
 {
-
-constexpr const char* kQuestionMarkIcon = "UI/Images/Dialogs/question_mark.png";
 
 class ClientOptionsHost final : public OptionsHost
 {
@@ -26,7 +22,6 @@ public:
         if (const auto loadFonts = GetWindowHooks().loadFonts)
             loadFonts(fontBaseSize);
     }
-    irr::video::ITexture* QuestionMarkIcon() override { return GetQuestionMarkIcon(); }
 };
 
 } // namespace
@@ -35,12 +30,4 @@ std::unique_ptr<ILogicHandler> CreateOptionsManager(qvgui::BindingRegistry& regi
 {
     static ClientOptionsHost host;
     return std::make_unique<OptionsManager>(registry, host);
-}
-
-irr::video::ITexture* GetQuestionMarkIcon()
-{
-    // The driver keeps what it loaded by name, so the file is read once per driver; a pointer kept here
-    // would outlive a driver that start-up replaces.
-    irr::video::IVideoDriver* driver = WindowVideoDriver();
-    return driver != nullptr ? driver->getTexture(kQuestionMarkIcon) : nullptr;
 }

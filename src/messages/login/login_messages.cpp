@@ -2,11 +2,11 @@
 
 #include "core/config.h"
 #include "core/wide_text_rules.h"
-#include "game/lag_killer.h"
 #include "managers/bottom_bar_manager.h"
 #include "managers/char_manager.h"
 #include "managers/connect_manager.h"
 #include "managers/inventory_manager.h"
+#include "managers/lag_killer_manager.h"
 #include "managers/moderator_manager.h"
 #include "managers/my_property_manager.h"
 #include "messages/message_hooks.h"
@@ -48,7 +48,7 @@ void SCMhello::Action()
         connect->LeaveLoginScene();
         if (LogicManager* logic = LogicManager::GetLogicManager())
             logic->BroadcastEvent(kLogicEventServerGreeting);
-        if (auto* lagKiller = LogicManager::Find<LagKillerManager>(LagKillerManager::kName))
+        if (managers::LagKillerManager* lagKiller = managers::LagKillerManager::Find())
             lagKiller->LoadConfig();
         if (managers::CharManager* sheet = managers::CharManager::Find())
             sheet->RefreshAll();

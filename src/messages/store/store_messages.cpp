@@ -34,11 +34,6 @@ const wchar_t* SuccessText(uint8_t kind)
     }
 }
 
-irr::video::ITexture* LoadIcon(const char* path)
-{
-    const auto load = GetServerMessageHooks().loadGuiTexture;
-    return load != nullptr ? load(path) : nullptr;
-}
 } // namespace
 
 SCMmtxResult::SCMmtxResult(BufIn& in)
@@ -64,7 +59,7 @@ void SCMmtxResult::Action()
         ShowMessageBox({.text = WidenBytes(text),
                         .caption = L"Purchase Error",
                         .buttons = kMessageBoxOk,
-                        .image = LoadIcon(kErrorIcon),
+                        .imageFile = kErrorIcon,
                         .style = kErrorBoxStyle});
         return;
     }
@@ -72,7 +67,7 @@ void SCMmtxResult::Action()
         ShowMessageBox({.text = message,
                         .caption = L"Purchase Success",
                         .buttons = kMessageBoxOk,
-                        .image = LoadIcon(kSuccessIcon)});
+                        .imageFile = kSuccessIcon});
 }
 
 SCMavailableOffers::SCMavailableOffers(BufIn& in)

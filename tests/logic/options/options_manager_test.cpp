@@ -649,8 +649,6 @@ TEST_F(OptionsManagerTest, ResetTutorialAsksAndClearsOnlyOnAnExplicitYes)
     static int resets = 0;
     resets = 0;
     GetOptionsHooks().resetTutorial = [] { ++resets; };
-    auto* icon = reinterpret_cast<irr::video::ITexture*>(0x1000);
-    host.icon = icon;
     config.SetTutorial(1);
     const std::pair<int32_t, int> answers[] = {
         {kMessageBoxAnsweredYes, 1}, {kMessageBoxAnsweredNo, 0}, {kMessageBoxClosedWithoutAnswer, 0}};
@@ -665,7 +663,7 @@ TEST_F(OptionsManagerTest, ResetTutorialAsksAndClearsOnlyOnAnExplicitYes)
     EXPECT_EQ(boxes.requests[0].text, L"Reset the tutorial and start from scratch?");
     EXPECT_EQ(boxes.requests[0].caption, L"");
     EXPECT_EQ(boxes.requests[0].buttons, kMessageBoxYes | kMessageBoxNo);
-    EXPECT_EQ(boxes.requests[0].image, icon);
+    EXPECT_EQ(boxes.requests[0].imageFile, "UI/Images/Dialogs/question_mark.png");
     EXPECT_EQ(config.Settings().tutorial, 1);
 
     // Without the tutorial yet, Yes does nothing further.

@@ -1,7 +1,7 @@
-#include "app/background_loader.h"
+#include "visage/background_loader.h"
 
-#include "app/background_loading.h"
 #include "gui/bound_values/bound_values.h"
+#include "visage/background_loading.h"
 #include "visage/image_files.h"
 
 #include <IFileSystem.h>

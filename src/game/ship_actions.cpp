@@ -1,10 +1,9 @@
-#include "app/ship_actions.h"
+#include "game/ship_actions.h"
 
+#include "game/autopilot.h"
 #include "game/game_status.h"
 #include "game/targeting.h"
 #include "game/tutorial/tutorial.h"
-#include "gui/input/controller_bindings.h"
-#include "gui/input/input_device_manager.h"
 #include "model/items/item.h"
 #include "model/objects/solar_body.h"
 #include "model/objects/space_base.h"
@@ -22,15 +21,8 @@
 #include <string>
 #include <vector>
 
-KeyCommandStateRecord KeyCommandState;
-bool mPREVIOUSMODIFIER = false;
-
 namespace
 {
-
-constexpr size_t kActionSlots = 128;
-// The held state of every action by id, as of the last ProcessKeyActions.
-std::array<bool, kActionSlots> held{};
 
 constexpr int32_t kWeaponKind = 1;
 constexpr uint8_t kThrustForward = 1;
@@ -44,8 +36,9 @@ Spaceship* PlayerSpaceship()
 }
 
 // Thrust, brake and turn keys together make the ship's steering; a change is reported to the server.
-void Steer(int32_t)
+void Steer(int32_t, const ShipInput& frame)
 {
+    const auto& held = frame.held;
     Spaceship* ship = PlayerSpaceship();
     if (ship == nullptr)
         return;
@@ -98,7 +91,7 @@ int32_t WeaponToFire(const Spaceship& ship)
     return CurrentWeaponItemId();
 }
 
-void Fire(int32_t)
+void Fire(int32_t, const ShipInput&)
 {
     Spaceship* ship = PlayerSpaceship();
     if (ship == nullptr)
@@ -111,7 +104,7 @@ void Fire(int32_t)
     }
 }
 
-void NextWeapon(int32_t)
+void NextWeapon(int32_t, const ShipInput&)
 {
     Spaceship* ship = PlayerSpaceship();
     if (ship == nullptr)
@@ -123,7 +116,7 @@ void NextWeapon(int32_t)
     SelectWeapon(next == weapons.end() ? weapons.front() : *next);
 }
 
-void Dock(int32_t)
+void Dock(int32_t, const ShipInput&)
 {
     if (dockedBaseId != 0)
     {
@@ -156,7 +149,7 @@ const SpaceObject* WormholeInReach(const Spaceship& ship)
     return nearest;
 }
 
-void Jump(int32_t)
+void Jump(int32_t, const ShipInput&)
 {
     Spaceship* ship = PlayerSpaceship();
     if (ship == nullptr)
@@ -173,7 +166,7 @@ void Jump(int32_t)
 }
 
 // The autopilot key: to the galaxy chosen on the open galaxy map, else to the current target.
-void FlyAutopilot(int32_t)
+void FlyAutopilot(int32_t, const ShipInput&)
 {
     int32_t galaxyId = 0;
     if (GetKeyActionHooks().openGalaxyMapChoice && GetKeyActionHooks().openGalaxyMapChoice(galaxyId))
@@ -186,16 +179,16 @@ void FlyAutopilot(int32_t)
         AutopilotStart(target->m_x, target->m_y);
 }
 
-void Hotkey(int32_t actionId)
+void Hotkey(int32_t actionId, const ShipInput&)
 {
     if (std::optional<int32_t> hotkey = input::HotkeyOfAction(actionId))
         UseHotkey(*hotkey);
 }
 
 // The targeting keys: forward, or backward while the previous modifier is held.
-void CycleTargets(int32_t actionId)
+void CycleTargets(int32_t actionId, const ShipInput& frame)
 {
-    const bool back = mPREVIOUSMODIFIER;
+    const bool back = frame.held[input::kPreviousModifier];
     switch (actionId)
     {
     case input::kNextTarget:
@@ -221,7 +214,7 @@ void CycleTargets(int32_t actionId)
 }
 
 // The mark keys tell the server how the player regards the target.
-void MarkTarget(int32_t actionId)
+void MarkTarget(int32_t actionId, const ShipInput&)
 {
     const SpaceObject* target = GetTargetSob();
     if (target == nullptr)
@@ -234,7 +227,7 @@ void MarkTarget(int32_t actionId)
 }
 
 // The tractor key asks what the ship tractors; nothing more is asked of it.
-void Tractor(int32_t)
+void Tractor(int32_t, const ShipInput&)
 {
     if (const Spaceship* ship = PlayerSpaceship())
         static_cast<void>(ship->TractoringObject());
@@ -252,7 +245,7 @@ struct ShipActionRow
 {
     int32_t actionId;
     Trigger trigger;
-    void (*run)(int32_t actionId);
+    void (*run)(int32_t actionId, const ShipInput& frame);
 };
 
 constexpr ShipActionRow kShipActions[] = {
@@ -277,28 +270,29 @@ constexpr ShipActionRow kShipActions[] = {
     {input::kMarkTeamFriend, Trigger::Pressed, &MarkTarget},
     {input::kMarkTeamEnemy, Trigger::Pressed, &MarkTarget},
     {input::kTractor, Trigger::Pressed, &Tractor},
-    {31, Trigger::Pressed, &Hotkey}, {32, Trigger::Pressed, &Hotkey}, {33, Trigger::Pressed, &Hotkey},
-    {34, Trigger::Pressed, &Hotkey}, {35, Trigger::Pressed, &Hotkey}, {36, Trigger::Pressed, &Hotkey},
-    {37, Trigger::Pressed, &Hotkey}, {38, Trigger::Pressed, &Hotkey}, {39, Trigger::Pressed, &Hotkey},
-    {40, Trigger::Pressed, &Hotkey}, {57, Trigger::Pressed, &Hotkey}, {58, Trigger::Pressed, &Hotkey},
-    {59, Trigger::Pressed, &Hotkey}, {60, Trigger::Pressed, &Hotkey}, {61, Trigger::Pressed, &Hotkey},
-    {62, Trigger::Pressed, &Hotkey}, {63, Trigger::Pressed, &Hotkey}, {64, Trigger::Pressed, &Hotkey},
-    {65, Trigger::Pressed, &Hotkey}, {66, Trigger::Pressed, &Hotkey},
+    {31, Trigger::Pressed, &Hotkey},
+    {32, Trigger::Pressed, &Hotkey},
+    {33, Trigger::Pressed, &Hotkey},
+    {34, Trigger::Pressed, &Hotkey},
+    {35, Trigger::Pressed, &Hotkey},
+    {36, Trigger::Pressed, &Hotkey},
+    {37, Trigger::Pressed, &Hotkey},
+    {38, Trigger::Pressed, &Hotkey},
+    {39, Trigger::Pressed, &Hotkey},
+    {40, Trigger::Pressed, &Hotkey},
+    {57, Trigger::Pressed, &Hotkey},
+    {58, Trigger::Pressed, &Hotkey},
+    {59, Trigger::Pressed, &Hotkey},
+    {60, Trigger::Pressed, &Hotkey},
+    {61, Trigger::Pressed, &Hotkey},
+    {62, Trigger::Pressed, &Hotkey},
+    {63, Trigger::Pressed, &Hotkey},
+    {64, Trigger::Pressed, &Hotkey},
+    {65, Trigger::Pressed, &Hotkey},
+    {66, Trigger::Pressed, &Hotkey},
 };
 
 } // namespace
-
-bool KeyCommandStateRecord::operator[](std::string_view name) const
-{
-    const auto names = input::CommandNames();
-    auto found = std::find(names.begin(), names.end(), name);
-    return found != names.end() && commands[static_cast<size_t>(found - names.begin())];
-}
-
-bool IsActionActive(int32_t actionId)
-{
-    return actionId >= 0 && actionId < static_cast<int32_t>(kActionSlots) && held[static_cast<size_t>(actionId)];
-}
 
 KeyActionHooks& GetKeyActionHooks()
 {
@@ -311,72 +305,29 @@ int32_t& CurrentWeaponItemId()
     return SelectedWeaponItemId;
 }
 
-void ProcessKeyActions()
-{
-    input::InputDeviceManager* devices = input::GetInputDeviceManager();
-    // Whatever this frame does with them, the presses latched since the last frame have been seen.
-    struct ForgetPresses
-    {
-        input::InputDeviceManager* devices;
-        ~ForgetPresses()
-        {
-            if (devices != nullptr)
-                devices->ForgetSeenPresses();
-        }
-    } forget{devices};
-    if (GetKeyActionHooks().chatInputActive && GetKeyActionHooks().chatInputActive())
-    {
-        // A command is for the frame its key went down: it must not repeat while the keys type.
-        for (int32_t command = 0; command < input::kCommandCount; ++command)
-            if (input::ActionOfCommand(command) != input::kHideUi)
-                KeyCommandState.commands[static_cast<size_t>(command)] = false;
-        return;
-    }
-    std::array<bool, kActionSlots> pressed{};
-    std::array<bool, kActionSlots> changed{};
-    for (const auto& [actionId, binding] : input::ControllerBindings().actions)
-    {
-        if (actionId < 0 || actionId >= static_cast<int32_t>(kActionSlots))
-            continue;
-        const auto slot = static_cast<size_t>(actionId);
-        const bool now = devices != nullptr && devices->IsInputHeld(binding.input);
-        // Released and pressed again since the last frame is a press too.
-        pressed[slot] = now && (!held[slot] || devices->WasPressed(binding.input));
-        changed[slot] = now != held[slot] || pressed[slot];
-        held[slot] = now;
-    }
-    mPREVIOUSMODIFIER = held[input::kPreviousModifier];
-    for (int32_t command = 0; command < input::kCommandCount; ++command)
-    {
-        const auto slot = static_cast<size_t>(input::ActionOfCommand(command));
-        KeyCommandState.commands[static_cast<size_t>(command)] =
-            slot == static_cast<size_t>(input::kHideUi) ? held[slot] : pressed[slot];
-    }
-    DispatchShipAction(pressed, changed);
-}
-
-void DispatchShipAction(const std::array<bool, 128>& pressed, const std::array<bool, 128>& changed)
+void DispatchShipActions(const ShipInput& frame)
 {
     // A handler of changes reads every held state itself: it runs once a frame however many of its
     // actions changed.
-    std::vector<void (*)(int32_t)> ranOnChange;
+    std::vector<void (*)(int32_t, const ShipInput&)> ranOnChange;
     for (const ShipActionRow& row : kShipActions)
     {
         const auto slot = static_cast<size_t>(row.actionId);
         if (row.trigger == Trigger::Pressed)
         {
-            if (pressed[slot])
+            if (frame.pressed[slot])
             {
                 MarkTutorialActivity();
-                row.run(row.actionId);
+                row.run(row.actionId, frame);
             }
             continue;
         }
-        if (!changed[slot] || std::find(ranOnChange.begin(), ranOnChange.end(), row.run) != ranOnChange.end())
+        if (!frame.changed[slot] ||
+            std::find(ranOnChange.begin(), ranOnChange.end(), row.run) != ranOnChange.end())
             continue;
         ranOnChange.push_back(row.run);
         MarkTutorialActivity();
-        row.run(row.actionId);
+        row.run(row.actionId, frame);
     }
 }
 

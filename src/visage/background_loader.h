@@ -1,5 +1,5 @@
 // The background-loading thread: it takes the texture and mesh requests of the background-loading section
-// (app/background_loading.h) and does their file work off the main thread; the main thread, once per frame,
+// (visage/background_loading.h) and does their file work off the main thread; the main thread, once per frame,
 // makes what was loaded into engine objects, since no drawing call leaves it.
 //
 // A texture (png, jpg, jpeg, tga, bmp, dds) is read and decoded on the thread, from the file the driver's

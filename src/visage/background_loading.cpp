@@ -1,4 +1,4 @@
-#include "app/background_loading.h"
+#include "visage/background_loading.h"
 
 #include "core/relative_path.h"
 #include "platform/shared_memory.h"

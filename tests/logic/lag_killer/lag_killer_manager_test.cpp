@@ -1,5 +1,7 @@
 // The lag killer: its levels from measured frame and logic rates within the limits, the reduction rule
 // per type, and lagkiller.xml (exact floats; a broken file keeps the defaults).
+#include "logic/lag_killer/lag_killer_manager.h"
+
 #include "game/lag_killer.h"
 
 #include "services/game_state.h"

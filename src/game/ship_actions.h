@@ -1,35 +1,29 @@
-// The ship-control key actions: each frame the held state of every bound action, the commands of the
-// windows and the camera, and the ship's own actions (steering, fire, weapon choice, dock, jump, hotkeys)
-// run from one table.
+// The ship's own actions (steering, fire, weapon choice, dock, jump, autopilot, targeting, marks, hotkeys):
+// one table run on a snapshot of the player's input that the main loop's input stage takes each frame.
 #pragma once
 
-#include "game/autopilot.h"
-#include "gui/input/input_actions.h"
+#include "core/input_action_ids.h"
 
 #include <array>
 #include <cstdint>
-#include <string_view>
 
 class SpaceObject;
 
-// The commands of the window and camera keys, true in the frame their key went down (mHIDE_UI: while held).
-struct KeyCommandStateRecord
+// One frame of the player's input, by action id.
+struct ShipInput
 {
-    std::array<bool, input::kCommandCount> commands{};
-    // False for a name that is not a command.
-    bool operator[](std::string_view name) const;
+    // The action's input is held.
+    std::array<bool, input::kActionSlots> held{};
+    // Its input went down this frame (released and pressed again between two frames counts).
+    std::array<bool, input::kActionSlots> pressed{};
+    // Its held state changed this frame, or it was pressed.
+    std::array<bool, input::kActionSlots> changed{};
 };
-extern KeyCommandStateRecord KeyCommandState;
-// Whether the previous-modifier key (action 16) is held; refreshed every frame.
-extern bool mPREVIOUSMODIFIER;
-
-// Whether the action's input is held (as of the last ProcessKeyActions).
-bool IsActionActive(int32_t actionId);
 
 // Steps that belong to later subsystems; an empty entry is skipped.
 struct KeyActionHooks
 {
-    // The chat's input line has the keyboard: the key actions rest.
+    // The chat's input line has the keyboard: the input stage rests.
     bool (*chatInputActive)() = nullptr;
     // Manual steering and the jump stop the autopilot.
     void (*autopilotStop)() = nullptr;
@@ -47,12 +41,9 @@ struct KeyActionHooks
 };
 KeyActionHooks& GetKeyActionHooks();
 
-// The input stage: the actions' held states, the previous modifier and the commands, then the ship's
-// actions. Nothing while the chat's input line is active.
-void ProcessKeyActions();
-// The ship's actions of this frame: pressed holds the actions whose input went down, changed those whose
-// held state changed.
-void DispatchShipAction(const std::array<bool, 128>& pressed, const std::array<bool, 128>& changed);
+// The ship's actions of this frame: those whose input was pressed, and once each those that read the held
+// states (steering) when one of their inputs changed.
+void DispatchShipActions(const ShipInput& frame);
 
 // Docks at the nearest base in reach that allows it (or asks a ship in reach for a trade); without one
 // says "Cannot dock: Not in range.".

@@ -1,0 +1,74 @@
+#include "app/key_input.h"
+
+#include "game/ship_actions.h"
+#include "gui/input/controller_bindings.h"
+#include "gui/input/input_device_manager.h"
+
+#include <algorithm>
+
+KeyCommandStateRecord KeyCommandState;
+bool mPREVIOUSMODIFIER = false;
+
+namespace
+{
+
+// The held state of every action by id, as of the last ProcessKeyActions.
+std::array<bool, input::kActionSlots> held{};
+
+} // namespace
+
+bool KeyCommandStateRecord::operator[](std::string_view name) const
+{
+    const auto names = input::CommandNames();
+    auto found = std::find(names.begin(), names.end(), name);
+    return found != names.end() && commands[static_cast<size_t>(found - names.begin())];
+}
+
+bool IsActionActive(int32_t actionId)
+{
+    return actionId >= 0 && actionId < input::kActionSlots && held[static_cast<size_t>(actionId)];
+}
+
+void ProcessKeyActions()
+{
+    input::InputDeviceManager* devices = input::GetInputDeviceManager();
+    // Whatever this frame does with them, the presses latched since the last frame have been seen.
+    struct ForgetPresses
+    {
+        input::InputDeviceManager* devices;
+        ~ForgetPresses()
+        {
+            if (devices != nullptr)
+                devices->ForgetSeenPresses();
+        }
+    } forget{devices};
+    if (GetKeyActionHooks().chatInputActive && GetKeyActionHooks().chatInputActive())
+    {
+        // A command is for the frame its key went down: it must not repeat while the keys type.
+        for (int32_t command = 0; command < input::kCommandCount; ++command)
+            if (input::ActionOfCommand(command) != input::kHideUi)
+                KeyCommandState.commands[static_cast<size_t>(command)] = false;
+        return;
+    }
+    ShipInput frame;
+    for (const auto& [actionId, binding] : input::ControllerBindings().actions)
+    {
+        if (actionId < 0 || actionId >= input::kActionSlots)
+            continue;
+        const auto slot = static_cast<size_t>(actionId);
+        const bool now = devices != nullptr && devices->IsInputHeld(binding.input);
+        // Released and pressed again since the last frame is a press too.
+        frame.pressed[slot] = now && (!held[slot] || devices->WasPressed(binding.input));
+        frame.changed[slot] = now != held[slot] || frame.pressed[slot];
+        held[slot] = now;
+    }
+    frame.held = held;
+    mPREVIOUSMODIFIER = held[input::kPreviousModifier];
+    for (int32_t command = 0; command < input::kCommandCount; ++command)
+    {
+        const auto slot = static_cast<size_t>(input::ActionOfCommand(command));
+        KeyCommandState.commands[static_cast<size_t>(command)] =
+            slot == static_cast<size_t>(input::kHideUi) ? held[slot] : frame.pressed[slot];
+    }
+    DispatchShipActions(frame);
+}

@@ -1,0 +1,28 @@
+// The main loop's input stage: each frame it reads the held state of every bound action from the input
+// devices, sets the commands of the windows and the camera, and hands the frame's snapshot to the ship's
+// actions (game/ship_actions.h).
+#pragma once
+
+#include "gui/input/input_actions.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+// The commands of the window and camera keys, true in the frame their key went down (mHIDE_UI: while held).
+struct KeyCommandStateRecord
+{
+    std::array<bool, input::kCommandCount> commands{};
+    // False for a name that is not a command.
+    bool operator[](std::string_view name) const;
+};
+extern KeyCommandStateRecord KeyCommandState;
+// Whether the previous-modifier key (action 16) is held; refreshed every frame.
+extern bool mPREVIOUSMODIFIER;
+
+// Whether the action's input is held (as of the last ProcessKeyActions).
+bool IsActionActive(int32_t actionId);
+
+// The input stage: the actions' held states, the previous modifier and the commands, then the ship's
+// actions. Nothing while the chat's input line is active.
+void ProcessKeyActions();
