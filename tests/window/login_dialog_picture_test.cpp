@@ -91,7 +91,10 @@ public:
     ConnectManager& Manager() { return *manager_; }
     qvgui::QVGUIFactory& Dialogs() { return *dialogs_; }
     irr::gui::IGUIElement* Dialog(const char* name) { return dialogs_->GetTopLevelElementForGuiDialog(name); }
-    irr::gui::IGUIElement* Element(const char* name) { return FindNamed(gui_->environment->getRootGUIElement(), name); }
+    irr::gui::IGUIElement* Element(const char* name)
+    {
+        return FindNamed(gui_->environment->getRootGUIElement(), name);
+    }
     irr::gui::IGUIElement* Root() { return gui_->environment->getRootGUIElement(); }
     // Types the text into the edit box as the player would, so that its change reaches the manager.
     void Type(const char* editBox, const wchar_t* text)
@@ -117,8 +120,8 @@ public:
     }
     void ExpectPicture(const char* reference)
     {
-        ExpectMatchesReference(device_->getVideoDriver(), gui_->draw(device_->getVideoDriver(), width_, height_),
-                               reference);
+        ExpectMatchesReference(device_->getVideoDriver(),
+                               gui_->draw(device_->getVideoDriver(), width_, height_), reference);
     }
 
     FakeLoginHost host;
@@ -145,10 +148,11 @@ struct CharactersAccepted
 void ExpectInside(irr::gui::IGUIElement* dialog, const irr::core::recti& screen, const char* name)
 {
     ASSERT_NE(dialog, nullptr) << name;
-    EXPECT_TRUE(screen.isRectCollided(dialog->getAbsolutePosition()) &&
-                screen.isPointInside(dialog->getAbsolutePosition().UpperLeftCorner) &&
-                dialog->getAbsolutePosition().LowerRightCorner.X <= screen.LowerRightCorner.X &&
-                dialog->getAbsolutePosition().LowerRightCorner.Y <= screen.LowerRightCorner.Y)
+    const irr::core::recti placed = dialog->getAbsolutePosition();
+    EXPECT_TRUE(placed.UpperLeftCorner.X >= screen.UpperLeftCorner.X &&
+                placed.UpperLeftCorner.Y >= screen.UpperLeftCorner.Y &&
+                placed.LowerRightCorner.X <= screen.LowerRightCorner.X &&
+                placed.LowerRightCorner.Y <= screen.LowerRightCorner.Y)
         << name << " does not fit " << screen.getWidth() << " x " << screen.getHeight();
 }
 
@@ -194,8 +198,9 @@ TEST(LoginDialogPicture, TheDialogWithStatusAndNewsMatchesTheReference)
     EXPECT_FALSE(screen.Element("static_server_status_text_long")->isVisible());
 
     // The login screen's dialogs fit the window and stay centred in a window of any size.
-    for (const irr::core::recti& window : {irr::core::recti(0, 0, kSmallestWidth, kSmallestHeight),
-                                           irr::core::recti(0, 0, 1600, 1000), irr::core::recti(0, 0, 1024, 768)})
+    for (const irr::core::recti& window :
+         {irr::core::recti(0, 0, kSmallestWidth, kSmallestHeight), irr::core::recti(0, 0, 1600, 1000),
+          irr::core::recti(0, 0, 1024, 768)})
     {
         screen.Root()->setRelativePosition(window);
         for (const char* name : {"connectionDialog", "characterSelectDialog", "newAccountDialog"})
@@ -238,8 +243,8 @@ TEST(LoginDialogPicture, TheCharacterButtonsShowEveryLineOfTheirCharacters)
     Account = account;
     screen.ExpectPicture("character_select");
     ExpectInside(dialog, irr::core::recti(0, 0, kSmallestWidth, kSmallestHeight), "characterSelectDialog");
-    for (const char* name :
-         {"button_character1", "button_character2", "button_character3", "button_character4", "button_character5"})
+    for (const char* name : {"button_character1", "button_character2", "button_character3",
+                             "button_character4", "button_character5"})
     {
         auto* button = dynamic_cast<qvgui::QVGUIButton*>(screen.Element(name));
         ASSERT_NE(button, nullptr) << name;
