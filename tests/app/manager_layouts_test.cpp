@@ -1,5 +1,6 @@
 // The shipped layouts against the window managers of the registration table: every slot a layout binds
-// exists once the managers are made, and building every listed dialog leaves no binding of theirs waiting
+// exists once the managers are made and the listed dialogs built (a widget class registers its slots with its
+// first widget), and building every listed dialog leaves no binding of theirs waiting
 // (a misspelt value or handler name, or a widget signal of the wrong kind, would wait for ever).
 #include "app/logic_registration.h"
 #include "app/modal_boxes.h"
@@ -56,29 +57,6 @@ void CollectSlotNames(const TiXmlElement* node, std::vector<std::string>& slots)
     }
 }
 
-TEST(ManagerLayouts, EveryBoundSlotNameExists)
-{
-    ToolkitEnvironment gui;
-    qvgui::BindingRegistry& registry = gui.environment->getBindingRegistry();
-    RegisteredManagers managers(registry);
-    qvgui::QVGUIFactory dialogs(*gui.environment, "UI/XML/root.xml"); // registers the factory's slots
-    ModalBoxes boxes; // the game manager's slots
-    boxes.Install(*gui.environment);
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(kLayoutFolder))
-    {
-        if (entry.path().extension() != ".xml")
-            continue;
-        TiXmlDocument document(entry.path().string());
-        ASSERT_TRUE(document.LoadFile()) << entry.path() << ": " << document.ErrorDesc();
-        std::vector<std::string> slots;
-        if (document.RootElement())
-            CollectSlotNames(document.RootElement(), slots);
-        for (const std::string& slot : slots)
-            EXPECT_TRUE(registry.HasSlot(slot))
-                << entry.path() << " binds to the unknown slot \"" << slot << "\"";
-    }
-}
-
 // The dialog names of the dialog list: the IdName of each listed layout's first element.
 std::vector<std::string> ListedDialogNames()
 {
@@ -102,31 +80,60 @@ std::vector<std::string> ListedDialogNames()
     return names;
 }
 
-TEST(ManagerLayouts, BuildingEveryListedDialogLeavesNoBindingWaiting)
+// Builds every dialog of the dialog list that loading the list left unbuilt, from the data folder.
+void BuildEveryListedDialog(ToolkitEnvironment& gui, qvgui::QVGUIFactory& dialogs)
 {
-    ToolkitEnvironment gui;
     irr::io::IFileSystem* files = gui.device.device->getFileSystem();
     const irr::io::path before = files->getWorkingDirectory();
     ASSERT_TRUE(files->changeWorkingDirectoryTo(QV_DATA_DIR));
-    qvgui::BindingRegistry& registry = gui.environment->getBindingRegistry();
+    ASSERT_TRUE(dialogs.loadRoot());
+    const std::vector<std::string> names = ListedDialogNames();
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names)
     {
-        RegisteredManagers managers(registry);
-        ASSERT_NE(LogicManager::GetLogicManager()->GetHandler("ConnectManager"), nullptr);
-        qvgui::QVGUIFactory dialogs(*gui.environment, "UI/XML/root.xml");
-        ASSERT_TRUE(dialogs.loadRoot());
-        const std::vector<std::string> names = ListedDialogNames();
-        ASSERT_FALSE(names.empty());
-        for (const std::string& name : names)
-        {
-            if (dialogs.GetTopLevelElementForGuiDialog(name) == nullptr)
-                dialogs.CreateGuiDialog(irr::core::stringw(name.c_str()));
-            EXPECT_NE(dialogs.GetTopLevelElementForGuiDialog(name), nullptr) << name;
-        }
-        for (const qvgui::PendingBinding& binding : registry.Pending())
-            ADD_FAILURE() << "The binding (" << binding.signalOwner << ", " << binding.signalName << ") -> ("
-                          << binding.holderName << ", " << binding.slotName << ") was left waiting";
+        if (dialogs.GetTopLevelElementForGuiDialog(name) == nullptr)
+            dialogs.CreateGuiDialog(irr::core::stringw(name.c_str()));
+        EXPECT_NE(dialogs.GetTopLevelElementForGuiDialog(name), nullptr) << name;
     }
     files->changeWorkingDirectoryTo(before);
+}
+
+TEST(ManagerLayouts, EveryBoundSlotNameExists)
+{
+    ToolkitEnvironment gui;
+    qvgui::BindingRegistry& registry = gui.environment->getBindingRegistry();
+    RegisteredManagers managers(registry);
+    qvgui::QVGUIFactory dialogs(*gui.environment, "UI/XML/root.xml"); // registers the factory's slots
+    ModalBoxes boxes; // the game manager's slots
+    boxes.Install(*gui.environment);
+    // A widget class registers its slots when its first widget is made.
+    BuildEveryListedDialog(gui, dialogs);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(kLayoutFolder))
+    {
+        if (entry.path().extension() != ".xml")
+            continue;
+        TiXmlDocument document(entry.path().string());
+        ASSERT_TRUE(document.LoadFile()) << entry.path() << ": " << document.ErrorDesc();
+        std::vector<std::string> slots;
+        if (document.RootElement())
+            CollectSlotNames(document.RootElement(), slots);
+        for (const std::string& slot : slots)
+            EXPECT_TRUE(registry.HasSlot(slot))
+                << entry.path() << " binds to the unknown slot \"" << slot << "\"";
+    }
+}
+
+TEST(ManagerLayouts, BuildingEveryListedDialogLeavesNoBindingWaiting)
+{
+    ToolkitEnvironment gui;
+    qvgui::BindingRegistry& registry = gui.environment->getBindingRegistry();
+    RegisteredManagers managers(registry);
+    ASSERT_NE(LogicManager::GetLogicManager()->GetHandler("ConnectManager"), nullptr);
+    qvgui::QVGUIFactory dialogs(*gui.environment, "UI/XML/root.xml");
+    BuildEveryListedDialog(gui, dialogs);
+    for (const qvgui::PendingBinding& binding : registry.Pending())
+        ADD_FAILURE() << "The binding (" << binding.signalOwner << ", " << binding.signalName << ") -> ("
+                      << binding.holderName << ", " << binding.slotName << ") was left waiting";
 }
 
 } // namespace

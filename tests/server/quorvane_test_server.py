@@ -39,6 +39,8 @@ CS_LOGOUT = 243
 CS_RPING = 244
 CS_REQUESTVISAGE = 81
 CS_MADETEXTENTRY = 38
+CS_CREATEACCOUNT = 87
+CS_REFER = 89
 
 # Server types.
 SC_PING = 1
@@ -83,6 +85,9 @@ SC_TEXTENTRY = 42
 SC_MODALMSG = 189
 SC_MTXRESULT = 178
 SC_MODSYSTEMSTATE = 191
+SC_ACCOUNTCREATED = 100
+SC_REFER = 102
+SC_SENDNEWS = 122
 
 HIGH_VERSION_BYTES = 0x800000
 HIGH_BUILD = 0x80000000
@@ -403,6 +408,74 @@ def scenario_characters(conn, args):
     conn.send_packet(SC_PING, struct.pack("<ii", 1, 2))
     conn.expect_skipping(CS_PONG, IN_GAME_UNASKED)
     say("ponged")
+    conn.expect_skipping(CS_LOGOUT, IN_GAME_UNASKED)
+    conn.expect_end()
+
+
+def expect_creation_step(conn, name, faction, ship):
+    """One step of the character creation: the name, the faction and the ship (0 for the faction step)."""
+    create = Reader(conn.expect(CS_CHARACTERCREATE))
+    step = (create.string().decode("latin-1"), create.u8(), create.u8())
+    create.done()
+    if step != (name, faction, ship):
+        raise ScenarioFailed("wrong character creation step %r" % (step,))
+    say("creation %s %d %d" % step)
+
+
+def next_connection(conn, args):
+    """The client logs out of this connection and opens the next one (each open starts afresh)."""
+    conn.expect(CS_LOGOUT)
+    conn.expect_end()
+    conn.sock.close()
+    sock, _ = args.listener.accept()
+    sock.settimeout(args.timeout)
+    return Connection(sock)
+
+
+def scenario_new_player(conn, args):
+    """A new player from the login screen to the game. The new-account button's connection asks for a
+    referral; the server sends the news first and answers only once it is told to (SIGUSR1: the test has seen
+    the news). The account data come on a connection of their own (login, password, e-mail, no Steam id and
+    an empty ticket); the server confirms, and the new account logs on. It has no characters: the player
+    makes one through the faction dialog (Volcom, ship 0) and the Volcom ship dialog (the second ship), which
+    the server then lists, and enters the game with it."""
+    high, low = HIGH_VERSION_BYTES | HIGH_BUILD, LOW_SCRAMBLE_VERSION | LOW_CHARACTERS_ACCEPTED
+    answer_globals(conn, high, low)
+    conn.expect(CS_REFER)
+    conn.send_packet(SC_SENDNEWS, b"".join(cstring(text) for text in (
+        "Welcome, pilots", "The gates are open to new accounts.", "Double credits", "All weekend long.")))
+    conn.send_packet(SC_PING, struct.pack("<ii", 5, 5))
+    conn.expect(CS_PONG)
+    say("news-sent")
+    signal.sigwait([signal.SIGUSR1])
+    conn.send_packet(SC_REFER, cstring(""))
+    say("referred")
+
+    conn = next_connection(conn, args)
+    answer_globals(conn, high, low)
+    account = Reader(conn.expect(CS_CREATEACCOUNT))
+    sent = (account.string().decode("latin-1"), account.string().decode("latin-1"),
+            account.string().decode("latin-1"), struct.unpack("<Q", account.take(8))[0], account.string())
+    account.done()
+    if sent != (args.login, args.password, args.email, 0, b""):
+        raise ScenarioFailed("wrong account data %r" % (sent,))
+    say("account %s %s" % (sent[0], sent[2]))
+    conn.send_packet(SC_ACCOUNTCREATED)
+
+    conn = next_connection(conn, args)
+    answer_globals(conn, high, low)
+    expect_logon(conn, args)
+    list_characters(conn, [])
+    expect_creation_step(conn, args.create, 2, 0)
+    expect_creation_step(conn, args.create, 2, 2)
+    list_characters(conn, [(args.create, args.choose)])
+    chosen = Reader(conn.expect(CS_SELECTCHARACTER))
+    character_id = chosen.i32()
+    chosen.done()
+    if character_id != args.choose:
+        raise ScenarioFailed("selected character %d, not %d" % (character_id, args.choose))
+    say("selected %d" % character_id)
+    send_hello(conn, args)
     conn.expect_skipping(CS_LOGOUT, IN_GAME_UNASKED)
     conn.expect_end()
 
@@ -1104,6 +1177,7 @@ SCENARIOS = {
     "ship-actions": scenario_ship_actions,
     "logon": scenario_logon,
     "characters": scenario_characters,
+    "new-player": scenario_new_player,
     "refused-logon": scenario_refused_logon,
     "fragments": scenario_fragments,
     "close-mid-packet": scenario_close_mid_packet,
@@ -1125,6 +1199,7 @@ def main():
     parser.add_argument("--password", default="")
     parser.add_argument("--characters", default="", help='the account\'s characters, e.g. "Alpha:11,Beta:12"')
     parser.add_argument("--create", default="", help="with no characters: the name the player creates")
+    parser.add_argument("--email", default="", help="new-player: the e-mail the new account is made with")
     parser.add_argument("--choose", type=int, default=0, help="the character id the player selects")
     # Generous: a loaded machine can take most of a minute to set a client up before it connects.
     parser.add_argument("--timeout", type=float, default=60.0, help="seconds before giving up")
@@ -1136,7 +1211,8 @@ def main():
                         help="hold the port, refusing connections, until SIGUSR1 comes")
     args = parser.parse_args()
 
-    if args.listen_on_signal:
+    if args.listen_on_signal or args.scenario == "new-player":
+        # Taken by sigwait where the scenario waits for it.
         signal.pthread_sigmask(signal.SIG_BLOCK, [signal.SIGUSR1])
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)

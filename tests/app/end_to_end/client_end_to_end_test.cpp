@@ -9,6 +9,7 @@
 #include "support/settings_on_disk.h"
 #include "support/tga_image.h"
 #include "support/wait_until.h"
+#include "support/loopback_http_server.h"
 #include "support/x11_window_name.h"
 
 #include <X11/Xatom.h>
@@ -179,12 +180,13 @@ int FreeLoopbackPort()
 
 // The settings a player left at an earlier start: the test server as the custom host (its port is no
 // listed server's), no start-up options screen, the server choice shown, no saved password.
-std::string WriteLoginSettings(const TempFolder& home, int port)
+std::string WriteLoginSettings(const TempFolder& home, int port, const std::string& webHost = "")
 {
     const std::string settings = home.File("settings/quorvane/config/UserConfig.xml");
     std::filesystem::create_directories(std::filesystem::path(settings).parent_path());
     std::ofstream(settings) << "<?xml version=\"1.0\" ?>\n<config host=\"127.0.0.1\" port=\"" << port
-                            << "\" show_startup_options=\"0\" show_server=\"1\" save_password=\"0\" />\n";
+                            << "\" show_startup_options=\"0\" show_server=\"1\" save_password=\"0\""
+                            << (webHost.empty() ? "" : " webserver=\"" + webHost + "\"") << " />\n";
     return settings;
 }
 
@@ -220,11 +222,12 @@ Keyboard AtTheLoginDialog(const TempFolder& home)
 }
 
 // A client started without the test hook's connection: its settings name the server at `port` (the file's
-// path is kept), and a keyboard waits at its login dialog.
+// path is kept) and, when given, the web host the server status is asked of; a keyboard waits at its login
+// dialog.
 struct ClientAtTheLoginDialog
 {
-    ClientAtTheLoginDialog(const TempFolder& home, int port)
-        : settings(WriteLoginSettings(home, port)), client(home, 0), keyboard(AtTheLoginDialog(home))
+    ClientAtTheLoginDialog(const TempFolder& home, int port, const std::string& webHost = "")
+        : settings(WriteLoginSettings(home, port, webHost)), client(home, 0), keyboard(AtTheLoginDialog(home))
     {
     }
     bool Ready() const { return client.Started() && keyboard.Ready(); }
@@ -234,18 +237,35 @@ struct ClientAtTheLoginDialog
     Keyboard keyboard;
 };
 
-// Places in the login dialogs' layouts (data/UI/XML/login.xml and character_select.xml), in the window;
-// both dialogs are centred in the 1024 x 768 window.
-constexpr int kLoginFieldX = 450;
-constexpr int kLoginNameY = 277;
-constexpr int kLoginPasswordY = 307;
-constexpr int kConnectX = 659;
-constexpr int kConnectY = 279;
-constexpr int kCharacterButtonX = 512;
-constexpr int CharacterButtonY(int button) { return 101 + (button - 1) * 108; }
-constexpr int kNewCharacterNameX = 462;
-constexpr int kCreateCharacterX = 606;
-constexpr int kNewCharacterY = 637;
+// Places in the login screen's layouts (data/UI/XML/login.xml, character_select.xml, new_account.xml,
+// faction_select.xml and ship_select_volcom.xml), in the window: each dialog is centred in the 1024 x 768
+// window, so its corner is the centre less half its size; a place is that corner plus the layout's position.
+constexpr int kLoginLeft = 512 - 350;
+constexpr int kLoginTop = 384 - 215;
+constexpr int kLoginFieldX = kLoginLeft + 225;
+constexpr int kLoginNameY = kLoginTop + 51;
+constexpr int kLoginPasswordY = kLoginTop + 81;
+constexpr int kConnectX = kLoginLeft + 409;
+constexpr int kConnectY = kLoginTop + 53;
+constexpr int kNewAccountY = kLoginTop + 81;
+constexpr int kCharacterLeft = 512 - 310;
+constexpr int kCharacterTop = 384 - 292;
+constexpr int kCharacterButtonX = kCharacterLeft + 260;
+constexpr int CharacterButtonY(int button) { return kCharacterTop + 80 + (button - 1) * 108; }
+constexpr int kNewCharacterX = kCharacterLeft + 416 + 94;
+constexpr int kNewCharacterNameY = kCharacterTop + 28 + 36;
+constexpr int kCreateCharacterY = kCharacterTop + 28 + 66;
+constexpr int kChooseFactionY = kCharacterTop + 28 + 96;
+constexpr int kAccountLeft = 512 - 180;
+constexpr int kAccountTop = 384 - 132;
+constexpr int kAccountFieldX = kAccountLeft + 230;
+constexpr int AccountFieldY(int row) { return kAccountTop + 51 + row * 30; }
+constexpr int kCreateAccountX = kAccountLeft + 188;
+constexpr int kCreateAccountY = kAccountTop + 235;
+constexpr int kFactionVolcomX = 512 - 180 + 96;
+constexpr int kFactionY = 384 - 84 + 101;
+constexpr int kSecondShipX = 512 - 180 + 264;
+constexpr int kFirstShipRowY = 384 - 105 + 101;
 
 // Places in the start-up options screen's layout (data/UI/XML/startup_options.xml), in the window: the
 // dialog, the level list and its first entry, the start-up box, the start button, and the rows that the
@@ -794,14 +814,84 @@ TEST(ClientEndToEnd, AnAccountWithoutCharactersCreatesOneAndEntersWithIt)
     TypeLoginAndConnect(keyboard, "pilot", "pw");
     ExpectLines(server, {"asked-for-globals", "logged-on", "listed 0"});
     keyboard.WaitForFrames(2);
-    keyboard.Click(kNewCharacterNameX, kNewCharacterY);
+    keyboard.Click(kNewCharacterX, kNewCharacterNameY);
     keyboard.Type("nova");
-    keyboard.Click(kCreateCharacterX, kNewCharacterY);
+    keyboard.Click(kNewCharacterX, kCreateCharacterY);
     ExpectLines(server, {"created nova", "listed 1"});
     keyboard.WaitForFrames(2);
     keyboard.Click(kCharacterButtonX, CharacterButtonY(1));
     ExpectLines(server, {"selected 21", "hello-answered", "ponged"});
     CloseAndExpectBothPassed(server, client);
+}
+
+// A new player from the login screen into the game. The status of the server in the settings shows from the
+// web host's status document. The new-account button connects and asks for a referral; the news the server
+// sends first shows beside the form before the referral opens it. The form's account data reach the server,
+// the new account logs on, and, without characters, the player makes one through the faction dialog and a
+// ship dialog (the server checks the bytes of each step) and enters the game with it. The character list
+// logs no error.
+TEST(ClientEndToEnd, ANewPlayerMakesAnAccountAndACharacterThroughTheLoginScreensDialogs)
+{
+    TempFolder home;
+    TestServerProcess server("new-player", {"--login", "nova", "--password", "secret1", "--email", "nova@example.test",
+                                            "--create", "nova", "--choose", "31", "--skill-stamp", DefaultSkillStamp()});
+    ASSERT_GT(server.Port(), 0);
+    // The status document's place on the web host.
+    LoopbackHttpServer web({{"/webapi/v1/server_status/",
+                             CannedResponse::Page(R"({"server_status": {"live": {"address": "127.0.0.1:)" +
+                                                  std::to_string(server.Port()) +
+                                                  R"(", "up": true, "start_time_interval_string": "5 minutes"}}})")}});
+    ClientAtTheLoginDialog atTheDialog(home, server.Port(), web.Host());
+    ASSERT_TRUE(atTheDialog.Ready());
+    auto& [settings, client, keyboard] = atTheDialog;
+    ExpectWindowMatchesReference(kLoginLeft + 16, kLoginTop + 188, 442, 42, "login_server_status", {});
+
+    keyboard.Click(kConnectX, kNewAccountY);
+    ExpectLines(server, {"asked-for-globals", "news-sent"});
+    ExpectWindowMatchesReference(kLoginLeft + 474, kLoginTop + 66, 210, 274, "login_news", {});
+    // The form opens over the login dialog once the referral comes.
+    const std::vector<uint8_t> beforeTheForm = WindowPixels(kAccountLeft, kAccountTop, 360, 24);
+    server.Signal(SIGUSR1);
+    ExpectLines(server, {"referred"});
+    ASSERT_TRUE(WaitUntil([&] { return WindowPixels(kAccountLeft, kAccountTop, 360, 24) != beforeTheForm; },
+                          std::chrono::seconds(30), std::chrono::milliseconds(20)))
+        << "the new-account form did not open";
+    keyboard.WaitForFrames(2);
+    const auto typeInto = [&keyboard](int row, const std::string& text)
+    {
+        keyboard.Click(kAccountFieldX, AccountFieldY(row));
+        for (const char c : text)
+        {
+            if (c == '@')
+                keyboard.Stroke(XK_at, true);
+            else if (c == '.')
+                keyboard.Stroke(XK_period);
+            else
+                keyboard.Type(std::string(1, c));
+        }
+    };
+    typeInto(0, "nova");
+    typeInto(1, "secret1");
+    typeInto(2, "secret1");
+    typeInto(3, "nova@example.test");
+    typeInto(4, "nova@example.test");
+    keyboard.Click(kCreateAccountX, kCreateAccountY);
+    ExpectLines(server, {"asked-for-globals", "account nova nova@example.test", "asked-for-globals", "logged-on",
+                         "listed 0"});
+
+    keyboard.WaitForFrames(2);
+    keyboard.Click(kNewCharacterX, kNewCharacterNameY);
+    keyboard.Type("nova");
+    keyboard.Click(kNewCharacterX, kChooseFactionY);
+    keyboard.Click(kFactionVolcomX, kFactionY);
+    ExpectLines(server, {"creation nova 2 0"});
+    keyboard.Click(kSecondShipX, kFirstShipRowY);
+    ExpectLines(server, {"creation nova 2 2", "listed 1"});
+    keyboard.WaitForFrames(2);
+    keyboard.Click(kCharacterButtonX, CharacterButtonY(1));
+    ExpectLines(server, {"selected 31", "hello-answered"});
+    CloseAndExpectBothPassed(server, client);
+    EXPECT_EQ(LogLinesWithSeverity(home, 'E'), std::vector<std::string>{});
 }
 
 // No server at first: a Connect fails and only says so; a second one fails too and the form retries on its
@@ -1145,8 +1235,8 @@ namespace
 
 // Places in the game options window (data/UI/XML/game_options.xml, at its layout's place) and the login
 // dialog's button that opens it, in the window.
-constexpr int kOptionsButtonX = 659;
-constexpr int kOptionsButtonY = 335;
+constexpr int kOptionsButtonX = kLoginLeft + 409;
+constexpr int kOptionsButtonY = kLoginTop + 109;
 constexpr int kOptionsDefaultsX = 223;
 constexpr int kOptionsSaveX = 553;
 constexpr int kOptionsButtonsY = 610;

@@ -16,6 +16,7 @@
 #include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -366,6 +367,17 @@ inline std::vector<std::string> LogLinesStartingWith(const TempFolder& home, con
     for (std::string line; std::getline(log, line);)
         if (const size_t at = line.find(marker); at != std::string::npos)
             lines.push_back(line.substr(at + 2));
+    return lines;
+}
+
+// The whole lines of the client's log of one severity (its first letter: 'E' for errors), in order.
+inline std::vector<std::string> LogLinesWithSeverity(const TempFolder& home, char severity)
+{
+    std::vector<std::string> lines;
+    std::istringstream log(ReadFile(home.File("settings/quorvane/quorvane.log")));
+    for (std::string line; std::getline(log, line);)
+        if (line.size() > 1 && line[0] == severity && std::isdigit(static_cast<unsigned char>(line[1])))
+            lines.push_back(line);
     return lines;
 }
 
