@@ -19,6 +19,7 @@
 #include "game/ship_actions.h"
 #include "game/universe/universe_info.h"
 #include "gui/bound_values/bound_values.h"
+#include "gui/input/input_device_manager.h"
 #include "gui/handler_scene_nodes.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
@@ -30,7 +31,6 @@
 #include "messages/message_catalogue.h"
 #include "messages/message_hooks.h"
 #include "model/objects/sob_services.h"
-#include "model/objects/space_object.h"
 #include "model/objects/space_object.h"
 #include "platform/keyboard_indicators.h"
 #include "rendering/game_view.h"
@@ -160,6 +160,7 @@ void InstallWindowHooks()
         const IrrlichtManager* manager = GetIrrlichtManager();
         return manager != nullptr ? manager->GetEventTimer() : nullptr;
     };
+    hooks.inputDevices = []() -> input::InputDeviceManager* { return input::GetInputDeviceManager(); };
     hooks.resetToLoginScreen = &ResetToLoginScreen;
     hooks.shutdownAndExit = [] { ShutdownAndExit(); };
     // The server's disconnect returns to the login screen.

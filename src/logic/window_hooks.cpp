@@ -33,6 +33,12 @@ EventTimer* WindowEventTimer()
     return hooks.eventTimer != nullptr ? hooks.eventTimer() : nullptr;
 }
 
+input::InputDeviceManager* WindowInputDevices()
+{
+    const WindowHooks& hooks = GetWindowHooks();
+    return hooks.inputDevices != nullptr ? hooks.inputDevices() : nullptr;
+}
+
 std::wstring WindowString(const char* id)
 {
     qvgui::QVGUIFactory* factory = WindowDialogFactory();

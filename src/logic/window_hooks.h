@@ -17,6 +17,10 @@ class QVGUIEnvironment;
 class QVGUIFactory;
 } // namespace qvgui
 class EventTimer;
+namespace input
+{
+class InputDeviceManager;
+}
 
 struct WindowHooks
 {
@@ -27,6 +31,8 @@ struct WindowHooks
     void (*loadFonts)(int32_t fontBaseSize) = nullptr;
     // The main loop's timer of window events; none before the engine device exists.
     EventTimer* (*eventTimer)() = nullptr;
+    // The keyboard, mouse and joystick devices the key bindings read and set; none before the device exists.
+    input::InputDeviceManager* (*inputDevices)() = nullptr;
     // Back to the login screen (showLogin: with its dialog shown), and the client's orderly end.
     void (*resetToLoginScreen)(bool showLogin) = nullptr;
     void (*shutdownAndExit)() = nullptr;
@@ -38,5 +44,6 @@ qvgui::QVGUIFactory* WindowDialogFactory();
 qvgui::QVGUIEnvironment* WindowGuiEnvironment();
 irr::video::IVideoDriver* WindowVideoDriver();
 EventTimer* WindowEventTimer();
+input::InputDeviceManager* WindowInputDevices();
 // A string-table text of the dialog factory; the id itself without a factory.
 std::wstring WindowString(const char* id);

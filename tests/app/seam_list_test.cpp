@@ -477,9 +477,10 @@ Seams ReadSeams()
     }
     {
         const WindowHooks& hooks = GetWindowHooks();
-        seams.Add<WindowHooks>("WindowHooks", {QV_HOOK(dialogFactory), QV_HOOK(guiEnvironment),
-                                               QV_HOOK(videoDriver), QV_HOOK(loadFonts), QV_HOOK(eventTimer),
-                                               QV_HOOK(resetToLoginScreen), QV_HOOK(shutdownAndExit)});
+        seams.Add<WindowHooks>("WindowHooks",
+                               {QV_HOOK(dialogFactory), QV_HOOK(guiEnvironment), QV_HOOK(videoDriver),
+                                QV_HOOK(loadFonts), QV_HOOK(eventTimer), QV_HOOK(inputDevices),
+                                QV_HOOK(resetToLoginScreen), QV_HOOK(shutdownAndExit)});
     }
     {
         const OptionsHooks& hooks = GetOptionsHooks();

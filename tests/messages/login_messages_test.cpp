@@ -70,6 +70,7 @@ protected:
         previousConfig_ = GetConfig();
         PublishConfig(&config_);
         LoginState = kLoginStateCharacterList;
+        GameState = kGameStateRunning;
         AutoReconnectActive = false;
         hooks().playMusicTrack = [](const std::string& track)
         { MessageHarness::RecordCall("music " + track); };
@@ -80,6 +81,7 @@ protected:
     {
         PublishConfig(previousConfig_);
         LoginState = kLoginStateDisconnected;
+        GameState = kGameStateStartup;
         AutoReconnectActive = false;
         SkillSets.erase("alpha.example");
     }
@@ -143,11 +145,13 @@ TEST_F(LoginMessagesTest, HelloEntersTheGameAndShowsWhatTheFlagsAllow)
     {
         SCOPED_TRACE(int{c.flags});
         LoginState = kLoginStateCharacterList;
+        GameState = kGameStateRunning;
         AutoReconnectActive = c.autoReconnect;
         harness_.ClearCalls();
         harness_.Dispatch(kHello, HelloPayload(c.flags));
         EXPECT_EQ(harness_.Calls(), c.calls);
         EXPECT_EQ(LoginState.load(), kLoginStateInGame);
+        EXPECT_EQ(GameState, kGameStateInGame) << "the dialog keys and route planning act from here on";
     }
     EXPECT_EQ(harness_.Sent().size(), std::size(cases));
 }

@@ -1,7 +1,6 @@
 #include "logic/keys/keys_window.h"
 
 #include "core/config.h"
-#include "gui/input/input_device_manager.h"
 #include "logic/keys/keys_manager.h"
 #include "logic/window_hooks.h"
 
@@ -13,7 +12,7 @@ class ClientKeysHost final : public KeysHost
 public:
     std::wstring GetString(const char* id) override { return WindowString(id); }
     Config* GetConfig() override { return ::GetConfig(); }
-    input::InputDeviceManager* InputDevices() override { return input::GetInputDeviceManager(); }
+    input::InputDeviceManager* InputDevices() override { return WindowInputDevices(); }
 };
 
 } // namespace

@@ -41,6 +41,9 @@ void SCMhello::Action()
         if (hooks.playMusicTrack != nullptr)
             hooks.playMusicTrack(kGameMusic);
         LoginState = kLoginStateInGame;
+        // The dialog keys and the map's route planning act only in game; a client on its way out stays so.
+        if (GameState != kGameStateQuit)
+            GameState = kGameStateInGame;
         connect->SetLoginWidgetsVisible(false);
         if (!AutoReconnectActive.load())
             connect->SetCharSelectVisible(false);
