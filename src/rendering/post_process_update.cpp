@@ -89,11 +89,20 @@ void PostProcessor::Update()
         return;
     }
     RenderingManager* manager = GetRenderingManager();
+    LOG_FIRST_N(INFO, 1) << "The 3D view is drawn through the post processor";
     ProfiledStep whole(driver_, "(postupdate)->1", true);
     ProfiledStep start(driver_, "(postupdate)->1.0", true);
     irr::scene::ICameraSceneNode* camera = sceneManager_ != nullptr ? sceneManager_->getActiveCamera() : nullptr;
     if (camera == nullptr || manager == nullptr)
         return;
+    // The scene manager's mode word is 1 for the length of the update.
+    struct ModeWord
+    {
+        irr::scene::ISceneManager* scene;
+        irr::s32 saved;
+        ~ModeWord() { scene->setRenderContext(saved); }
+    } mode{sceneManager_, sceneManager_->getRenderContext()};
+    sceneManager_->setRenderContext(1);
     TargetTexture(targets_[kSceneColour], SColor(0));
     EmptyQuadLayers();
     renderSize_ = driver_->getScreenSize();
