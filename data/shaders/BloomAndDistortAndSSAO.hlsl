@@ -27,8 +27,8 @@ uniform float RenderTargetH;
 void main()
 {
     vec2 at = uv;
-    vec2 wobble = texture2D(Bump, uv * 4.0 + vec2(GlobalTime * 0.05, 0.0)).rg - 0.5;
-    at += wobble * texture2D(Distortion, uv).a * 0.04;
+    vec2 wobble = texture2D(Bump, uv * 6.0 + vec2(GlobalTime * 0.05, 0.0)).rg - 0.5;
+    at += wobble * texture2D(Distortion, uv).a * 0.1;
     vec3 scene = texture2D(Scene, at).rgb;
     // The glow: the bright pass and its wider neighbourhood.
     vec3 glow = texture2D(Bright, at).rgb;

@@ -20,8 +20,8 @@ uniform float GlobalTime;
 
 void main()
 {
-    vec2 wobble = texture2D(Bump, uv * 4.0 + vec2(GlobalTime * 0.05, 0.0)).rg - 0.5;
-    vec2 at = uv + wobble * texture2D(Distortion, uv).a * 0.04;
+    vec2 wobble = texture2D(Bump, uv * 6.0 + vec2(GlobalTime * 0.05, 0.0)).rg - 0.5;
+    vec2 at = uv + wobble * texture2D(Distortion, uv).a * 0.1;
     vec3 scene = texture2D(Scene, at).rgb;
     gl_FragColor = vec4(scene, 1.0);
 }

@@ -45,7 +45,8 @@ void main()
 #else
     float measured = texture2D(Source, vec2(0.5)).r;
     float previous = texture2D(Previous, vec2(0.5)).r;
-    float adapted = previous + (measured - previous) * (1.0 - exp(-TimeDiff * 1.5));
+    // The first frame (nothing adapted yet) takes the measured value at once.
+    float adapted = previous <= 0.0001 ? measured : previous + (measured - previous) * (1.0 - exp(-TimeDiff * 1.5));
     gl_FragColor = vec4(vec3(adapted), 1.0);
 #endif
 }

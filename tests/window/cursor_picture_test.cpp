@@ -44,8 +44,9 @@ TEST(CursorPicture, TheSoftwareArrowIsDrawnWithItsHotspotAtThePointer)
     rendering::DrawCursor(driver);
     const Frame frame = ReadBackBuffer(Width, Height);
     driver->endScene();
-    // The tip (hotspot 1, 1) lies on the pointer: white there, the background left of it.
-    EXPECT_GT(frame.at(40, 31).getRed(), 200u);
+    // The tip (hotspot 1, 1) lies on the pointer: the arrow's white body just below and right of it, the
+    // background left of it.
+    EXPECT_GT(frame.at(42, 37).getRed(), 200u);
     EXPECT_EQ(frame.at(30, 40).getRed(), 40u);
     EXPECT_TRUE(control->isHiddenInClientArea()) << "the system pointer is hidden while the program draws its own";
     ExpectMatchesReference(driver, frame, "cursor_software");

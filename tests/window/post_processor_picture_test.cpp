@@ -65,6 +65,19 @@ video::ITexture* BubbleTexture(video::IVideoDriver* driver)
     return texture;
 }
 
+// Dark and middle grey squares of 8 pixels.
+video::ITexture* CheckerTexture(video::IVideoDriver* driver)
+{
+    video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(64, 64));
+    for (u32 y = 0; y < 64; ++y)
+        for (u32 x = 0; x < 64; ++x)
+            image->setPixel(x, y, ((x / 8 + y / 8) % 2) == 0 ? video::SColor(255, 40, 40, 50)
+                                                              : video::SColor(255, 110, 110, 120));
+    video::ITexture* texture = driver->addTexture("post_checker", image);
+    image->drop();
+    return texture;
+}
+
 struct PostPictureTest : ::testing::Test
 {
     void Open(int32_t level)
@@ -146,9 +159,14 @@ TEST_F(PostPictureTest, AtMediumABrightNodeBloomsOverTheScene)
     MakePostProcessor();
     post->AddBrightPassNode(glowing, rendering::kBrightColour, nullptr, video::SColor(255, 255, 220, 80));
     DrawFrames();
-    // The glow reaches beyond the bright cube's edge, onto the black around it.
-    const video::SColor beside = lastFrame->at(Width / 2 + 62, Height / 2 - 5);
-    EXPECT_GT(beside.getRed(), 8u);
+    // The glow reaches beyond the bright cube's right edge onto the black: a ramp, not a hard edge.
+    u32 ramp = 0;
+    for (u32 x = Width / 2; x < Width; ++x)
+    {
+        const u32 red = lastFrame->at(x, 68).getRed();
+        ramp += red > 0 && red < 200 ? 1 : 0;
+    }
+    EXPECT_GE(ramp, 2u);
     ExpectMatchesReference(driver, *lastFrame, "post_medium_bloom");
 }
 
@@ -192,6 +210,11 @@ TEST_F(PostPictureTest, AtVeryHighHdrOcclusionDistortionAndRefractionComposeOneF
     config.SetHDR(true);
     config.SetSSAO(true);
     PublishConfig(&config);
+    // A checkered wall behind everything shows where the picture is bent.
+    scene::IMeshSceneNode* wall = Cube(scene, 1.f, video::SColor(255, 255, 255, 255), {0, 0, 30});
+    wall->setRotation({0, 0, 0});
+    wall->setScale({120, 90, 1});
+    wall->setMaterialTexture(0, CheckerTexture(driver));
     Cube(scene, 14.f, video::SColor(255, 60, 70, 90), {-8, 0, 10});
     Cube(scene, 6.f, video::SColor(255, 90, 160, 90), {-4, -6, 2});
     scene::IMeshSceneNode* glowing = Cube(scene, 7.f, video::SColor(255, 255, 200, 60), {9, 2, 0});
