@@ -1,12 +1,14 @@
 #include "app/client_hooks.h"
 
 #include "app/client_main.h"
+#include "app/cursor_setup.h"
 #include "app/custom_material_setup.h"
 #include "app/device_options.h"
 #include "app/game_callbacks.h"
 #include "app/irrlicht_manager.h"
 #include "app/key_input.h"
 #include "app/manager_table.h"
+#include "app/post_processing_setup.h"
 #include "app/present_thread.h"
 #include "app/selection_set_up.h"
 #include "app/tutorial_hooks.h"
@@ -35,6 +37,7 @@
 #include "platform/keyboard_indicators.h"
 #include "rendering/game_view.h"
 #include "rendering/graph_services.h"
+#include "rendering/grid_repeat_scene_node.h"
 #include "rendering/overlay_quads.h"
 #include "rendering/rendering_manager.h"
 #include "sound/music_and_ambient.h"
@@ -44,6 +47,7 @@
 #include "visage/kinds/node_kinds.h"
 #include "visage/texture_caches.h"
 #include "visage/visage.h"
+#include "visage/visage_scene_hooks.h"
 #include "visage/visage_scene_services.h"
 #include "visage/visage_services.h"
 #include "visage/visage_skin.h"
@@ -327,6 +331,29 @@ void InstallRenderingHooks()
     hooks.updateCameraAspect = &UpdateCameraAspect;
     hooks.updateParticleSystems = [](int64_t clock) { particles::UpdateParticleSystems(static_cast<uint32_t>(clock)); };
     hooks.drawScreenOverlayQuads = [] { DrawOverlayQuads(GetVideoDriver()); };
+    // The visages' repeating planes; the parent holds each node made.
+    GridRepeatHooks& grid = GetGridRepeatHooks();
+    grid.makeGridRepeatNode = [](irr::scene::ISceneNode* parent, float spacingX, float spacingY,
+                                 int32_t pass) -> irr::scene::ISceneNode*
+    {
+        if (parent == nullptr)
+            return nullptr;
+        auto* node =
+            new rendering::gridrepeat::GridRepeatSceneNode(parent, parent->getSceneManager(), spacingX, spacingY, pass);
+        node->drop();
+        return node;
+    };
+    grid.makeGridRepeat2Node = [](irr::scene::ISceneNode* parent, irr::scene::ISceneNode* held, float sizeX,
+                                  float sizeY, float spacingX, float spacingY,
+                                  int32_t pass) -> irr::scene::ISceneNode*
+    {
+        if (parent == nullptr || held == nullptr)
+            return nullptr;
+        auto* node = new rendering::gridrepeat::GridRepeat2SceneNode(
+            parent, parent->getSceneManager(), held, {sizeX, sizeY}, {spacingX, spacingY}, pass);
+        node->drop();
+        return node;
+    };
 }
 
 void InstallClientHooks()
@@ -336,6 +363,8 @@ void InstallClientHooks()
     InstallGraphServices();
     InstallApplicationServices();
     InstallRenderingHooks();
+    InstallPostProcessingHooks();
+    InstallCursorHooks();
     InstallVisageHooks();
     InstallVisageSkinHooks();
     InstallAutopilotHooks();

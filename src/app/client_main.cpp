@@ -6,6 +6,7 @@
 #include "app/main_loop.h"
 #include "app/manager_table.h"
 #include "app/modal_boxes.h"
+#include "app/post_processing_setup.h"
 #include "app/present_thread.h"
 #include "app/selection_set_up.h"
 #include "app/set_up_game.h"
@@ -36,8 +37,11 @@
 #include "net/protocol.h"
 #include "platform/desktop_dialog.h"
 #include "platform/end_requests.h"
+#include "rendering/cursor.h"
 #include "rendering/game_view.h"
 #include "rendering/overlay_quads.h"
+#include "rendering/post_processor.h"
+#include "rendering/single_object_view.h"
 #include "rendering/rendering_manager.h"
 #include "services/client_folders.h"
 #include "services/game_state.h"
@@ -242,6 +246,11 @@ void ShutDownClient()
     effects::ReleaseStarField();
     EndSelection();
     ReleaseGameView();
+    DestroyPostProcessor(parts);
+    if (rendering::GetSingleObjectView() == parts.singleObjectView.get())
+        rendering::SetSingleObjectView(nullptr);
+    parts.singleObjectView.reset();
+    rendering::ShutdownCursors();
     if (rendering::GetRenderingManager() == parts.rendering.get())
         rendering::SetRenderingManager(nullptr);
     parts.rendering.reset();

@@ -26,6 +26,7 @@
 #include "platform/steam.h"
 #include "rendering/game_view.h"
 #include "rendering/graph_services.h"
+#include "rendering/post_processor.h"
 #include "rendering/rendering_manager.h"
 #include "services/game_state.h"
 #include "services/game_values.h"
@@ -295,8 +296,15 @@ void RenderUntilDrawn(rendering::RenderingManager& manager, const std::function<
 {
     // A turn the frame gate passes over ends here: its count only moves with the turns, so trying again
     // within the turn would wait for ever.
+    rendering::PostProcessor* post = rendering::GetPostProcessor();
     if (!manager.ShouldRenderFrame())
+    {
+        if (post != nullptr)
+            post->suspended = true;
         return;
+    }
+    if (post != nullptr)
+        post->suspended = false;
     while (!manager.Render())
     {
         if (!pump())

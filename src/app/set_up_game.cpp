@@ -8,6 +8,7 @@
 #include "app/main_loop.h"
 #include "app/manager_table.h"
 #include "app/modal_boxes.h"
+#include "app/post_processing_setup.h"
 #include "app/selection_set_up.h"
 #include "app/start_game_controller.h"
 #include "core/config.h"
@@ -25,6 +26,7 @@
 #include "managers/connect_manager.h"
 #include "rendering/game_view.h"
 #include "rendering/rendering_manager.h"
+#include "rendering/single_object_view.h"
 #include "services/available_memory.h"
 #include "services/client_folders.h"
 #include "services/logic_manager.h"
@@ -76,6 +78,7 @@ std::string SetUpGame()
     parts.handlers = CreateLogicHandlers(*parts.logic, LogicRegistrations(), *registry);
     // Before anything that sets up a material: shaders, the GUI factory, the visage factories, the frame.
     CreateCustomMaterials(parts);
+    CreatePostProcessor(parts, 0.05f, 0.3f);
 
     DrawLoadingScreen(0.3f);
     // The engine-device manager installed the boxes with the GUI; their nested loop runs our frames.
@@ -108,6 +111,9 @@ std::string SetUpGame()
         particles::InitParticleSystems(device);
         parts.rendering = std::make_unique<rendering::RenderingManager>(device, parts.irrlicht->GetSceneManager());
         rendering::SetRenderingManager(parts.rendering.get());
+        parts.singleObjectView =
+            std::make_unique<rendering::SingleObjectView>(parts.rendering.get(), parts.irrlicht->GetSceneManager());
+        rendering::SetSingleObjectView(parts.singleObjectView.get());
     }
     PlayAmbientSet();
     // The cameras come before the star field, which hangs under the active one.

@@ -28,6 +28,8 @@
 #include "platform/steam.h"
 #include "rendering/materials/custom_materials.h"
 #include "rendering/object_scene_graph.h"
+#include "rendering/post_processor.h"
+#include "rendering/single_object_view.h"
 #include "rendering/rendering_manager.h"
 #include "sound/sound_controller.h"
 #include "visage/declarations/visage_factory.h"

@@ -25,6 +25,7 @@
 #include "net/client_messages/client_message_hooks.h"
 #include "net/server_globals.h"
 #include "rendering/game_view.h"
+#include "rendering/post_processor.h"
 #include "rendering/rendering_manager.h"
 #include "rendering/selection/selection_hooks.h"
 #include "services/event_lines.h"
@@ -118,7 +119,6 @@ const std::set<std::string> kOpenSeams = {
     "ServerMessageHooks.isChatIgnored",
     "ServerMessageHooks.showFlatMarker",
     "ServerMessageHooks.showFloatingText",
-    "ServerMessageHooks.postProcessorPaused",
     "ServerMessageHooks.addHyperspaceEffect",
     "ServerMessageHooks.addHyperspaceEffectLow",
     "ServerMessageHooks.updateLevelDisplay",
@@ -138,26 +138,20 @@ const std::set<std::string> kOpenSeams = {
     "VisageEffectHooks.makeShieldNode",
     "VisageEffectHooks.updateGraphStateRecord",
     "MissionStateHooks.missionState",
-    "GridRepeatHooks.makeGridRepeatNode",
-    "GridRepeatHooks.makeGridRepeat2Node",
-    "PostProcessorHooks.shipMaterialType",
 
-    "DeviceOptionsHooks.reloadPostProcessing",
-    "DeviceOptionsHooks.hardwareCursorMode",
-    "DeviceOptionsHooks.setHardwareCursorMode",
 
     "GameViewHooks.toggleMissions",
+    "PostProcessingHooks.isRayNode",
+    "PostProcessingHooks.setRayBrightPass",
+    "PostProcessingHooks.isParticleNode",
+    "PostProcessingHooks.sunMaterialType",
+
     "RenderFrameHooks.updateEffects",
     "RenderFrameHooks.layoutFloaties",
     "RenderFrameHooks.updateTargetInterface",
-    "RenderFrameHooks.hasPostProcessor",
-    "RenderFrameHooks.updatePostProcessor",
     "RenderFrameHooks.lightsPreRender",
     "RenderFrameHooks.lightsPostRender",
-    "RenderFrameHooks.drawCursor",
 
-    "SelectionHooks.raiseCursorOverride",
-    "SelectionHooks.lowerCursorOverride",
     "SelectionHooks.placeFlatMarker",
     "SelectionHooks.resetFlatMarkers",
     "SelectionHooks.showRisingText",
@@ -465,6 +459,12 @@ Seams ReadSeams()
     {
         const PostProcessorHooks& hooks = GetPostProcessorHooks();
         seams.Add<PostProcessorHooks>("PostProcessorHooks", {QV_HOOK(shipMaterialType)});
+    }
+    {
+        const rendering::PostProcessingHooks& hooks = rendering::GetPostProcessingHooks();
+        seams.Add<rendering::PostProcessingHooks>(
+            "PostProcessingHooks", {QV_HOOK(antiAliasing), QV_HOOK(isRayNode), QV_HOOK(setRayBrightPass),
+                                    QV_HOOK(isParticleNode), QV_HOOK(sunMaterialType)});
     }
     {
         const TextureMapHooks& hooks = GetTextureMapHooks();
