@@ -271,8 +271,13 @@ int DebugCommand::Execute(const ChatCommandParams& parameters)
                       static_cast<long long>(QueryAvailableMemory() / 1048576));
     else if (word == L"texreload")
     {
-        if (hooks.reloadAllTextures != nullptr)
-            hooks.reloadAllTextures();
+        // Nothing is said to be reloaded unless the driver can do it.
+        if (hooks.reloadAllTextures == nullptr)
+        {
+            owner->Printf(nullptr, kRed, L"Textures cannot be reloaded.");
+            return chat::kChatFailed;
+        }
+        hooks.reloadAllTextures();
         owner->Printf(nullptr, kNone, L"Reloaded all textures from files");
     }
     else if (word == L"bgdetect")

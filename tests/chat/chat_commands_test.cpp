@@ -240,6 +240,7 @@ TEST_F(ChatTest, DiagnosticCommandsPrintTheirLines)
     EXPECT_EQ(Run(L"/debug bgdetect"), 0);
     EXPECT_EQ(Run(L"/debug bgdetect"), 0);
     EXPECT_EQ(Run(L"/debug testskin ../secret.png"), 1);
+    EXPECT_EQ(Run(L"/debug texreload"), 1) << "without the driver's reload";
     EXPECT_EQ(Run(L"/CountOwnedGals 1"), 1) << "without a ship";
     const uint32_t grey = chat::kInfoGrey;
     EXPECT_EQ(Lines(), (std::vector<ShownLine>{{"", grey, L"Profiler is now enabled. /dp to dump and disable it."},
@@ -249,5 +250,10 @@ TEST_F(ChatTest, DiagnosticCommandsPrintTheirLines)
                                                {"", 0u, L"Mega dumps enabled."},
                                                {"", 0u, L"Disabled background state detection"},
                                                {"", 0u, L"Enabled background state detection"},
-                                               {"", chat::kCommandRed, L"The skin must be a file name in the Skins folder."}}));
+                                               {"", chat::kCommandRed, L"The skin must be a file name in the Skins folder."},
+                                               {"", chat::kCommandRed, L"Textures cannot be reloaded."}}));
+    Run(L"/debug memory");
+    ASSERT_FALSE(Lines().empty());
+    EXPECT_EQ(Lines().back().text.rfind(L"Approximately ", 0), 0u);
+    EXPECT_NE(Lines().back().text.find(L"/2000 mb available for the client."), std::wstring::npos);
 }
