@@ -1187,8 +1187,33 @@ def scenario_chat(conn, args):
     conn.expect_end()
 
 
+def scenario_chat_client(conn, args):
+    """The chat of the client program after the login: a line in "All" from Ann and a private line from Zed,
+    then pings; after each answered ping the client types the next line of its chat lines file: the whisper
+    "/w Zed hello" (CSMtextmessage on channel 3 with the recipient), then "/help" (CSMhelpmsg 0), which the
+    server answers with its help text (kind 16). Then the logout."""
+    enter_game(conn, args)
+    skipped = IN_GAME_UNASKED
+    conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 3) + cstring("hi all") + cstring("") + cstring("Ann"))
+    conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 2) + cstring("psst") + cstring("Zed") + cstring("Zed"))
+    probe_step(conn, "lines", skipped)
+    whisper = Reader(conn.expect_skipping(CS_TEXTMESSAGE, skipped))
+    if (whisper.u8(), whisper.string(), whisper.string()) != (3, b"hello", b"Zed"):
+        raise ScenarioFailed("wrong whisper " + whisper.payload.hex())
+    whisper.done()
+    probe_step(conn, "whispered", skipped)
+    help_request = Reader(conn.expect_skipping(CS_HELPMSG, skipped))
+    if help_request.u8() != 0:
+        raise ScenarioFailed("wrong help request")
+    help_request.done()
+    conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 16) + cstring("Server commands: /mc") + cstring(""))
+    probe_step(conn, "help-answered", skipped)
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
 SCENARIOS = {
     "chat": scenario_chat,
+    "chat-client": scenario_chat_client,
     "login": scenario_login,
     "world": scenario_world,
     "camera": scenario_camera,
