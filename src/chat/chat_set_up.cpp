@@ -3,6 +3,7 @@
 #include "chat/chat.h"
 #include "chat/chat_command.h"
 #include "chat/chat_hooks.h"
+#include "core/task_pool.h"
 #include "core/wide_text_rules.h"
 #include "game/game_status.h"
 #include "services/event_lines.h"
@@ -11,6 +12,7 @@
 
 #include <fstream>
 #include <memory>
+#include <thread>
 
 namespace chat
 {
@@ -39,12 +41,22 @@ constexpr const wchar_t* kHighlightedNames[] = {L"Moderator", L"Admin",   L"Admi
 // Below this character level a warning also raises the Event channel.
 constexpr int kRaiseEventsBelowLevel = 20;
 
+// The line for the chat set up at the time (none: dropped).
+void AddToCurrentChat(EventLineKind kind, const std::wstring& line);
+
 // The Event channel's lines: grey, or red with the tab alerted (and raised for a beginner).
 class EventLines final : public EventLineSink
 {
 public:
     void AddEventLine(EventLineKind kind, const std::wstring& line) override
     {
+        // The chat lives on the main thread: a line from another thread waits for its next turn.
+        if (std::this_thread::get_id() != mainThread)
+        {
+            if (GenericTaskManager* tasks = GetGenericTaskManager())
+                tasks->AddMainThreadTask([kind, line] { AddToCurrentChat(kind, line); });
+            return;
+        }
         Chat* chat = Chat::Get();
         if (chat == nullptr)
             return;
@@ -57,6 +69,8 @@ public:
         if (ChatChannel* channel = chat->FindChannel(kEventChannel))
             chat->channel_alert.emit(channel);
     }
+
+    std::thread::id mainThread = std::this_thread::get_id();
 };
 
 struct ChatParts
@@ -67,6 +81,12 @@ struct ChatParts
     EventLineSink* previousSink = nullptr;
 };
 std::unique_ptr<ChatParts> parts;
+
+void AddToCurrentChat(EventLineKind kind, const std::wstring& line)
+{
+    if (parts != nullptr)
+        parts->events.AddEventLine(kind, line);
+}
 
 } // namespace
 

@@ -24,6 +24,7 @@
 #include "visage/visage_skin.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -357,7 +358,8 @@ int LagLevelControl::Execute(const ChatCommandParams& parameters)
         float value = -1.0f;
         if (!valueText.empty())
             value = std::wcstof(valueText.c_str(), nullptr);
-        value = std::min(value, kMaxLagKillerOverride);
+        // "nan" resets the type like a missing value; no value goes above the highest.
+        value = std::isnan(value) ? -1.0f : std::min(value, kMaxLagKillerOverride);
         SetLagKillerOverride(index, value);
         if (value >= 0.0f)
             owner->Printf(nullptr, kGrey, L"lag killer type '%hs' set at '%f'", type.c_str(), static_cast<double>(value));

@@ -149,7 +149,7 @@ int WhisperCommand::Execute(const ChatCommandParams& parameters)
 int SearchCommand::Execute(const ChatCommandParams& parameters)
 {
     std::wstring name;
-    for (int i = 0; i < parameters.Count() && parameters[i].front() != L':'; ++i)
+    for (int i = 0; i < parameters.Count() && !parameters[i].starts_with(L':'); ++i)
         name += (name.empty() ? L"" : L" ") + parameters[i];
     if (!FindGalaxy(name))
     {

@@ -4,6 +4,10 @@
 #include "game/game_status.h"
 #include "services/event_lines.h"
 
+#include "support/scoped_task_manager.h"
+
+#include <thread>
+
 TEST_F(ChatTest, MarkerAndEmoteFormsWithAndWithoutASender)
 {
     const std::wstring marker = L"\u00BB";
@@ -125,4 +129,15 @@ TEST_F(ChatTest, EventLinesGoToTheEventChannelAndWarningsAlertIt)
                                                {"Event", chat::kWarningRed, L"You don't seem to have a Laser any more."},
                                                {"Event", chat::kWarningRed, L"Offline."},
                                                {"Event", chat::kInfoGrey, L"5%"}}));
+}
+
+TEST_F(ChatTest, AnEventLineFromAnotherThreadWaitsForTheMainThreadsTurn)
+{
+    GenericTaskManager tasks(1);
+    ScopedActiveTaskManager active(tasks);
+    std::thread worker([] { PostEventMessage(L"from %s", L"a worker"); });
+    worker.join();
+    EXPECT_TRUE(Lines().empty());
+    tasks.RunMainThreadTasks(GenericTaskManager::kMaxMainThreadTasksPerTurn);
+    EXPECT_EQ(Lines(), (std::vector<ShownLine>{{"Event", chat::kInfoGrey, L"from a worker"}}));
 }
