@@ -280,10 +280,12 @@ int AutopilotCommand::Execute(const ChatCommandParams& parameters)
     for (int i = 1; i < parameters.Count(); ++i)
     {
         const std::wstring& parameter = parameters[i];
-        // ":" and at least one digit: the id of a station to dock at.
+        // ":" and at least one digit: the id of a station to dock at (a number too large is left out).
         if (parameter.size() >= 2 && parameter.front() == L':')
         {
-            const std::optional<uint64_t> id = chat::ReadUnsigned(std::wstring_view(parameter).substr(1), INT32_MAX);
+            const std::wstring_view number = std::wstring_view(parameter).substr(1);
+            const std::optional<uint64_t> id =
+                chat::ReadUnsigned(number.substr(0, number.find_first_not_of(L"0123456789")), INT32_MAX);
             if (id)
             {
                 dockTarget = static_cast<int32_t>(*id);
