@@ -524,15 +524,29 @@ int Chat::DeliverLines(ChatChannel* channel, irr::video::SColor colour, std::wst
 {
     if (channel != nullptr && colour.color == kNoColour)
         colour = channel->colour;
+    // One token record reused from line to line, so that a line allocates nothing once its texts fit; a
+    // line delivered by a listener while another one is being delivered gets records of its own.
+    LineScratch own;
+    LineScratch& scratch = delivering_ > 0 ? own : scratch_;
+    struct Depth
+    {
+        int& depth;
+        explicit Depth(int& depth) : depth(++depth) {}
+        ~Depth() { --depth; }
+    } depth(delivering_);
+    if (scratch.tokens.empty())
+        scratch.tokens.emplace_back(0, irr::core::stringw(), colour);
+    qvgui::QVGUITextToken& token = scratch.tokens.front();
+    token.color = colour;
     int pieces = 0;
     for (;;)
     {
         const size_t feed = text.find(L'\n');
-        const std::wstring_view piece = text.substr(0, feed);
-        TextTokens tokens;
-        tokens.emplace_back(0, irr::core::stringw(piece.data(), static_cast<irr::u32>(piece.size())), colour);
+        scratch.piece.assign(text.substr(0, feed));
+        token.text = scratch.piece.c_str();
+        token.fullText = token.text;
         int lineId = -1;
-        line_added.emit(channel, tokens, lineId);
+        line_added.emit(channel, scratch.tokens, lineId);
         ++pieces;
         if (feed == std::wstring_view::npos)
             break;
