@@ -424,9 +424,9 @@ int Record::Execute(const ChatCommandParams& parameters)
         StartRecording(name);
         owner->Printf(nullptr, kGrey, L"Recording in %hs.", name.c_str());
     }
-    catch (const std::exception& error)
+    catch (const std::string& error)
     {
-        owner->Printf(nullptr, kRed, L"BeginRecord error:%hs.", error.what());
+        owner->Printf(nullptr, kRed, L"BeginRecord error:%hs.", error.c_str());
         return chat::kChatFailed;
     }
     return chat::kChatOk;
@@ -452,9 +452,9 @@ int Play::Execute(const ChatCommandParams& parameters)
                 player->SetFastForwardTarget(ReadInt32(parameters[1]));
         owner->Printf(nullptr, kGrey, L"Playing %hs. middle click to stop (or both left and right click).", name.c_str());
     }
-    catch (const std::exception& error)
+    catch (const std::string& error)
     {
-        owner->Printf(nullptr, kRed, L"Beginplay error:%hs.", error.what());
+        owner->Printf(nullptr, kRed, L"Beginplay error:%hs.", error.c_str());
         return chat::kChatFailed;
     }
     return chat::kChatOk;

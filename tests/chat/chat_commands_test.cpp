@@ -257,3 +257,15 @@ TEST_F(ChatTest, DiagnosticCommandsPrintTheirLines)
     EXPECT_EQ(Lines().back().text.rfind(L"Approximately ", 0), 0u);
     EXPECT_NE(Lines().back().text.find(L"/2000 mb available for the client."), std::wstring::npos);
 }
+
+TEST_F(ChatTest, RecordAndPlayReportWhatTheyCouldNotStart)
+{
+    EXPECT_EQ(Run(L"/Record ../elsewhere"), 1);
+    EXPECT_EQ(Run(L"/Play no-such-recording-here"), 1);
+    EXPECT_EQ(Run(L"/Record"), 0) << "nothing to stop";
+    EXPECT_EQ(Run(L"/Play"), 0) << "nothing to stop";
+    ASSERT_EQ(Lines().size(), 2u);
+    EXPECT_EQ(Lines()[0], (ShownLine{"", chat::kCommandRed, L"BeginRecord error:Invalid record name."}));
+    EXPECT_EQ(Lines()[1].text.rfind(L"Beginplay error:", 0), 0u) << Lines()[1];
+    EXPECT_EQ(Lines()[1].colour, chat::kCommandRed);
+}
