@@ -35,10 +35,10 @@ const std::vector<Line>& Lines()
 {
     static const std::vector<Line> lines = []
     {
-        const wchar_t* const words[] = {L"anyone", L"selling", L"shields", L"near",    L"the",     L"wormhole",
-                                        L"gate",   L"need",    L"help",    L"with",    L"pirate",  L"station",
-                                        L"mission", L"lol",    L"thanks",  L"trade",   L"ore",     L"for",
-                                        L"credits", L"team",   L"galaxy",  L"scrap",   L"dock",    L"jump"};
+        const wchar_t* const words[] = {L"anyone",  L"selling", L"shields", L"near",  L"the",    L"wormhole",
+                                        L"gate",    L"need",    L"help",    L"with",  L"pirate", L"station",
+                                        L"mission", L"lol",     L"thanks",  L"trade", L"ore",    L"for",
+                                        L"credits", L"team",    L"galaxy",  L"scrap", L"dock",   L"jump"};
         const wchar_t* const speakers[] = {L"Zed", L"Orla", L"Kestrel", L"Mako", L"Ibis", L"Moderator"};
         const wchar_t* const channels[] = {L"All", L"Trade", L"Galaxy"};
         uint32_t state = 12345;
@@ -106,7 +106,8 @@ static void BM_IncomingLines(benchmark::State& state)
     chat.line_added.connect(&counter, &LineCounter::OnLine);
     for (auto _ : state)
         for (const Line& line : lines)
-            chat.AddIncomingLine(line.channel.c_str(), line.sender, irr::video::SColor(chat::kNoColour), line.text);
+            chat.AddIncomingLine(line.channel.c_str(), line.sender, irr::video::SColor(chat::kNoColour),
+                                 line.text);
     state.SetItemsProcessed(state.iterations() * kLineCount);
     chat::ChatTearDown();
     PublishConfig(nullptr);

@@ -135,8 +135,8 @@ bool CaseEqual::operator()(std::wstring_view a, std::wstring_view b) const
 uint8_t ChannelId(std::wstring_view name)
 {
     static const std::unordered_map<std::wstring, uint8_t, CaseHash, CaseEqual> ids = {
-        {L"All", 0},       {L"Galaxy", 1}, {L"Team", 2}, {L"Trade", 4},
-        {L"Squad", 6},     {L"Moderator", 7}, {L"Help", 8}, {L"LFG", 10}};
+        {L"All", 0},   {L"Galaxy", 1},    {L"Team", 2}, {L"Trade", 4},
+        {L"Squad", 6}, {L"Moderator", 7}, {L"Help", 8}, {L"LFG", 10}};
     const auto found = ids.find(name);
     return found != ids.end() ? found->second : CSMtextmessage::kPrivateChannel;
 }
@@ -155,7 +155,8 @@ bool ChatChannel::Send(const std::wstring& text) const
     if (owner == nullptr)
         return false;
     const uint8_t id = ChannelId(target);
-    CSMtextmessage(NarrowForWire(text), id, id == CSMtextmessage::kPrivateChannel ? NarrowForWire(target) : "")
+    CSMtextmessage(NarrowForWire(text), id,
+                   id == CSMtextmessage::kPrivateChannel ? NarrowForWire(target) : "")
         .Send();
     return true;
 }
@@ -309,7 +310,8 @@ void Chat::RegisterSlots(qvgui::BindingRegistry& registry)
 {
     registry_ = &registry;
     registry.AddHolder("Chat", this);
-    static const qvgui::NamedSlot slots[] = {qvgui::slotOf<ChatShowChannelC>(), qvgui::slotOf<ChatHideChannelC>(),
+    static const qvgui::NamedSlot slots[] = {qvgui::slotOf<ChatShowChannelC>(),
+                                             qvgui::slotOf<ChatHideChannelC>(),
                                              qvgui::slotOf<ChatOpenWhisperC>(), qvgui::slotOf<ChatAlertC>()};
     registry.AddSlots(slots);
 }
@@ -494,7 +496,8 @@ int Chat::PrintTo(ChatChannel* channel, irr::video::SColor colour, const wchar_t
     return length;
 }
 
-int Chat::FormatAndDeliver(ChatChannel* channel, irr::video::SColor colour, const wchar_t* format, va_list args)
+int Chat::FormatAndDeliver(ChatChannel* channel, irr::video::SColor colour, const wchar_t* format,
+                           va_list args)
 {
     if (format == nullptr)
         return -1;

@@ -202,7 +202,8 @@ public:
 private:
     // The line for a channel found already (null: none); the formatted length or -1.
     int PrintTo(ChatChannel* channel, irr::video::SColor colour, const wchar_t* format, ...);
-    int FormatAndDeliver(ChatChannel* channel, irr::video::SColor colour, const wchar_t* format, va_list args);
+    int FormatAndDeliver(ChatChannel* channel, irr::video::SColor colour, const wchar_t* format,
+                         va_list args);
 
     std::unordered_map<std::wstring, std::unique_ptr<ChatChannel>, ExactHash, std::equal_to<>> channels_;
     std::unordered_set<std::wstring, CaseHash, CaseEqual> highlighted_;

@@ -27,15 +27,15 @@ struct StandardChannel
 };
 
 constexpr StandardChannel kStandardChannels[] = {
-    {L"Event", 0xFFFF78D7, kEventChannelFlags},   {L"All", 0xFFCBFF70, kStandardChannelFlags},
+    {L"Event", 0xFFFF78D7, kEventChannelFlags},    {L"All", 0xFFCBFF70, kStandardChannelFlags},
     {L"Trade", 0xFF758EEF, kStandardChannelFlags}, {L"Galaxy", 0xFFFCA252, kStandardChannelFlags},
     {L"Help", 0xFFF070A3, kStandardChannelFlags},  {L"Team", 0xFF46ED89, kStandardChannelFlags},
     {L"Squad", 0xFFFFC0FF, kStandardChannelFlags}, {L"Moderator", 0xFFA458EA, kStandardChannelFlags},
     {L"LFG", 0xFFCC66FF, kStandardChannelFlags}};
 
 // Staff and service accounts whose lines stand out.
-constexpr const wchar_t* kHighlightedNames[] = {L"Moderator", L"Admin",   L"Administrator", L"Support",
-                                                L"GameMaster", L"System", L"Server",        L"Helpdesk",
+constexpr const wchar_t* kHighlightedNames[] = {L"Moderator",  L"Admin",   L"Administrator", L"Support",
+                                                L"GameMaster", L"System",  L"Server",        L"Helpdesk",
                                                 L"Announcer",  L"Quorvane"};
 
 // Below this character level a warning also raises the Event channel.
@@ -61,7 +61,8 @@ public:
         if (chat == nullptr)
             return;
         const bool warning = kind == EventLineKind::Warning;
-        chat->Printf(kEventChannel, irr::video::SColor(warning ? kWarningRed : kInfoGrey), L"%s", line.c_str());
+        chat->Printf(kEventChannel, irr::video::SColor(warning ? kWarningRed : kInfoGrey), L"%s",
+                     line.c_str());
         if (!warning)
             return;
         if (static_cast<int>(PlayerCharacterLevel) < kRaiseEventsBelowLevel)

@@ -51,11 +51,14 @@ constexpr float kMaxLagKillerOverride = 10.0f;
 constexpr const char* kLagKillerTypeHelp[kLagKillerTypes] = {
     "That type is for reducing the quality without actually affecting the gameplay (lk[1,15])",
     "same as gpureduce except reach 1.0 at lkl5 (lk[1,5])",
-    "That type is for removing stuff to improve the framerate, but nothing critical yet (secondary effects like "
+    "That type is for removing stuff to improve the framerate, but nothing critical yet (secondary effects "
+    "like "
     "causing particles to update less, reducing z updates etc) (lk[5,15])",
-    "That type is the extreme stuff for the gpu (stop rendering transparency/projectiles and whatnot) (lk[10,15])",
+    "That type is the extreme stuff for the gpu (stop rendering transparency/projectiles and whatnot) "
+    "(lk[10,15])",
     "That type is for reducing the precision without actually affecting the gameplay (lk[1,15])",
-    "That type is for reducing the precision without actually affecting the gameplay. will reach 1.0 much faster "
+    "That type is for reducing the precision without actually affecting the gameplay. will reach 1.0 much "
+    "faster "
     "(lk[1,5])",
     "That type is for removing stuff to improve the logic rate  (lk[5,15])",
     "That type is the extreme stuff for the cpu  (lk[10,15])",
@@ -63,32 +66,43 @@ constexpr const char* kLagKillerTypeHelp[kLagKillerTypes] = {
     "This control the rate at which the gui is updated (lk[1,5])",
     "This control the background stars intensity. Only update up to once per 5sec (lk[1,7])",
     "This control the number of rendered lights,  when ratio>=1. disable the lights alltogether (lk[1,6])",
-    "This control how far from your ship non important effects will be displayed (flags, nametag, thruster image "
+    "This control how far from your ship non important effects will be displayed (flags, nametag, thruster "
+    "image "
     "etc will be removed from rendering if they are too far), having the camera zoomed out also reduce the "
     "distance on screen, will always ignore your target. (lk[1-5])",
-    "This control the clipping for some billboard effects (many weapons projectile, engines etc rely on those) "
+    "This control the clipping for some billboard effects (many weapons projectile, engines etc rely on "
+    "those) "
     "(lk[6-10])",
-    "This control how many particles are rendered. The higher this value, the less particles will be on screen. "
+    "This control how many particles are rendered. The higher this value, the less particles will be on "
+    "screen. "
     "higher than 1.01 will disable all particles (not recommended)) (lk[1-6])",
     "This control the refraction bubble effects on explosion/warps, the closer the value is to 1, the less "
     "refractions will be visible per second (>=1.0 disable it) (lk[6-9])",
     "This control how many projectiles are rendered. The higher this value, the less projectiles will be on "
-    "screen. Between 1.01 and 1.99 will disable all projectiles, higher than 2.0 will prevent any projectile from "
+    "screen. Between 1.01 and 1.99 will disable all projectiles, higher than 2.0 will prevent any projectile "
+    "from "
     "being removed (not recommended)) (lk[1-10])",
-    "This control how many buff icons are rendered (the icons circling around your ship when affected by aura / "
-    "tweaks). The higher this value, the less will be on screen. Above 1.01 will disable buff icons (lk[1-5]). "
-    "P.S. this is a temporary measure and will be removed once the buff icons rendering is optimised properly.",
+    "This control how many buff icons are rendered (the icons circling around your ship when affected by "
+    "aura / "
+    "tweaks). The higher this value, the less will be on screen. Above 1.01 will disable buff icons "
+    "(lk[1-5]). "
+    "P.S. this is a temporary measure and will be removed once the buff icons rendering is optimised "
+    "properly.",
     "This control the resolution at which the gameview is rendered. (lk[4-12])",
     "This control the resolution at which the game is rendered. (can only be changed manually using /lkc)",
     "This control the resolution at which the backgrounds are rendered. (lk[1-4])",
     "This control weither userbase render their extension / tradebay or not (lk[5+])",
-    "This control the distortion effects on explosion/lasers, change nothing from 0 to 0.99 (>=0.99 disable it) "
+    "This control the distortion effects on explosion/lasers, change nothing from 0 to 0.99 (>=0.99 disable "
+    "it) "
     "(can only be changed manually using /lkc)",
-    "This control how many seconds the client wait before requesting the next map bulk data in seconds (default "
+    "This control how many seconds the client wait before requesting the next map bulk data in seconds "
+    "(default "
     "is 0.1) (can only be changed manually using /lkc)",
-    "This enable forced drop on object references (can reduce memory leak but will also probably cause crash, "
+    "This enable forced drop on object references (can reduce memory leak but will also probably cause "
+    "crash, "
     "anything above 0.1 turn it on) (can only be changed manually using /lkc)",
-    "This prevent nametag from being created if set to anything but 0 (can only be changed manually using /lkc)",
+    "This prevent nametag from being created if set to anything but 0 (can only be changed manually using "
+    "/lkc)",
     "This block player nametag and player team flags if set to anything but 0 (can only be changed manually "
     "using /lkc)"};
 
@@ -110,7 +124,8 @@ int16_t ReadInt16(const std::wstring& text)
 // A bare file name: no folder separator, no "..", not empty.
 bool IsBareFileName(const std::string& name)
 {
-    return !name.empty() && name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos;
+    return !name.empty() && name.find_first_of("/\\") == std::string::npos &&
+           name.find("..") == std::string::npos;
 }
 
 // The summary of one direction of the network statistics.
@@ -124,8 +139,8 @@ std::string TrafficSummary(const char* title, const std::vector<NetworkStatistic
         total += entry.size;
     }
     const bool kilobytes = total > 10240;
-    std::string text = std::string(title) + std::to_string(kilobytes ? total / 1024 : total) + (kilobytes ? " KB" : " B") +
-                       "\n-- Summary -- \n";
+    std::string text = std::string(title) + std::to_string(kilobytes ? total / 1024 : total) +
+                       (kilobytes ? " KB" : " B") + "\n-- Summary -- \n";
     for (;;)
     {
         auto largest = sums.begin();
@@ -134,13 +149,15 @@ std::string TrafficSummary(const char* title, const std::vector<NetworkStatistic
                 largest = at;
         if (largest == sums.end() || largest->second == 0 || largest->first == 0)
             break;
-        text += "-- msgId:" + std::to_string(largest->first) + " total:" + std::to_string(largest->second) + " bytes\n";
+        text += "-- msgId:" + std::to_string(largest->first) + " total:" + std::to_string(largest->second) +
+                " bytes\n";
         largest->second = 0;
     }
     return text;
 }
 
-void OpenEntry(const std::wstring& caption, const std::wstring& text, ILogicHandler* target, const std::string& slot)
+void OpenEntry(const std::wstring& caption, const std::wstring& text, ILogicHandler* target,
+               const std::string& slot)
 {
     if (const auto open = chat::GetChatHooks().openTextEntry)
         open(caption, text, target, slot, kEntryLines, kEntryWidth);
@@ -164,7 +181,8 @@ int DebugTestSkin(Chat& chat, const ChatCommandParams& parameters)
         chat.Printf(nullptr, kRed, L"The skin must be a file name in the Skins folder.");
         return chat::kChatFailed;
     }
-    chat.Printf(nullptr, kGrey, L"Locally overriding current ship texture to Textures/Ships/Skins/testskin.png.");
+    chat.Printf(nullptr, kGrey,
+                L"Locally overriding current ship texture to Textures/Ships/Skins/testskin.png.");
     SpaceObject* ship = GetPlayerShip();
     if (ship == nullptr)
         return chat::kChatFailed;
@@ -197,7 +215,10 @@ int SetLimits(Chat& chat, const ChatCommandParams& parameters, std::initializer_
 class SavedCommandHandler final : public ILogicHandler
 {
 public:
-    void WriteSavedCommandsSlot(irr::core::stringw text) { WriteSavedCommands(std::wstring(text.c_str(), text.size())); }
+    void WriteSavedCommandsSlot(irr::core::stringw text)
+    {
+        WriteSavedCommands(std::wstring(text.c_str(), text.size()));
+    }
 };
 QVGUI_SLOT_CONNECTOR(SavedCommandHandlerOk, SavedCommandHandler, &SavedCommandHandler::WriteSavedCommandsSlot,
                      irr::core::stringw)
@@ -209,7 +230,8 @@ SavedCommandHandler* SavedCommandsEditor(Chat& chat)
     {
         handler = std::make_unique<SavedCommandHandler>();
         if (qvgui::BindingRegistry* registry = chat.Registry())
-            registry->AddSlot(SavedCommandHandlerOkC::kSlotName, &qvgui::sharedConnector<SavedCommandHandlerOkC>);
+            registry->AddSlot(SavedCommandHandlerOkC::kSlotName,
+                              &qvgui::sharedConnector<SavedCommandHandlerOkC>);
     }
     return handler.get();
 }
@@ -229,7 +251,8 @@ void EditSavedCommands()
         text.resize(static_cast<size_t>(file.gcount()));
         text.resize(std::min(text.size(), text.find('\0')));
     }
-    OpenEntry(L"Commands config", WidenBytes(text), SavedCommandsEditor(*chat), SavedCommandHandlerOkC::kSlotName);
+    OpenEntry(L"Commands config", WidenBytes(text), SavedCommandsEditor(*chat),
+              SavedCommandHandlerOkC::kSlotName);
 }
 
 bool WriteSavedCommands(const std::wstring& text)
@@ -284,8 +307,9 @@ int DebugCommand::Execute(const ChatCommandParams& parameters)
     else if (word == L"bgdetect")
     {
         BackgroundDetectionOff = !BackgroundDetectionOff;
-        owner->Printf(nullptr, kNone, BackgroundDetectionOff ? L"Disabled background state detection"
-                                                             : L"Enabled background state detection");
+        owner->Printf(nullptr, kNone,
+                      BackgroundDetectionOff ? L"Disabled background state detection"
+                                             : L"Enabled background state detection");
     }
     else if (word == L"attachedtext")
     {
@@ -293,8 +317,8 @@ int DebugCommand::Execute(const ChatCommandParams& parameters)
             return chat::kChatOk;
         int index = 0;
         for (const chat::AttachedTextLabel& label : hooks.attachedTextLabels())
-            owner->Printf(nullptr, irr::video::SColor(chat::kWarningRed), L"AttachedText[%02d](%d): %s", index++,
-                          label.flags, label.text.c_str());
+            owner->Printf(nullptr, irr::video::SColor(chat::kWarningRed), L"AttachedText[%02d](%d): %s",
+                          index++, label.flags, label.text.c_str());
     }
     else
         return chat::kChatFailed;
@@ -303,12 +327,14 @@ int DebugCommand::Execute(const ChatCommandParams& parameters)
 
 int LagLevelLower::Execute(const ChatCommandParams& parameters)
 {
-    return SetLimits(*owner, parameters, {&LagKiller.logicMin, &LagKiller.fpsMin}, L"Lagkillers minimum is now %i");
+    return SetLimits(*owner, parameters, {&LagKiller.logicMin, &LagKiller.fpsMin},
+                     L"Lagkillers minimum is now %i");
 }
 
 int LagLevelUpper::Execute(const ChatCommandParams& parameters)
 {
-    return SetLimits(*owner, parameters, {&LagKiller.logicMax, &LagKiller.fpsMax}, L"Lagkillers maximum is now %i");
+    return SetLimits(*owner, parameters, {&LagKiller.logicMax, &LagKiller.fpsMax},
+                     L"Lagkillers maximum is now %i");
 }
 
 int LagLevelLowerCpu::Execute(const ChatCommandParams& parameters)
@@ -338,20 +364,23 @@ int LagLevelControl::Execute(const ChatCommandParams& parameters)
     {
         if (const auto show = chat::GetChatHooks().showBlackBoxText)
         {
-            std::string text = "This command is to manually override any different lagkiller type.\n"
-                               "Usage /lkc type value (value must be between 0.0 and 10.0 no value will reset to "
-                               "default)\n"
-                               "The higher the value is the more it try to reduce the lag generated by that type, "
-                               "higher than 1.0 is not garanteed to work, but will have scaled impact on some "
-                               "things.\n\n\n"
-                               "Available types are:\n\n";
+            std::string text =
+                "This command is to manually override any different lagkiller type.\n"
+                "Usage /lkc type value (value must be between 0.0 and 10.0 no value will reset to "
+                "default)\n"
+                "The higher the value is the more it try to reduce the lag generated by that type, "
+                "higher than 1.0 is not garanteed to work, but will have scaled impact on some "
+                "things.\n\n\n"
+                "Available types are:\n\n";
             for (int32_t i = 0; i < kLagKillerTypes; ++i)
-                text += std::string("  \"") + kLagKillerTypeNames[i] + "\" : " + kLagKillerTypeHelp[i] + "\n\n";
+                text +=
+                    std::string("  \"") + kLagKillerTypeNames[i] + "\" : " + kLagKillerTypeHelp[i] + "\n\n";
             show(text);
         }
     }
     else if (const int32_t index = LagKillerTypeIndex(type); index < 0)
-        owner->Printf(nullptr, irr::video::SColor(chat::kWarningRed), L"Invalid lag killer type '%hs'", type.c_str());
+        owner->Printf(nullptr, irr::video::SColor(chat::kWarningRed), L"Invalid lag killer type '%hs'",
+                      type.c_str());
     else
     {
         const std::wstring& valueText = parameters[1];
@@ -362,7 +391,8 @@ int LagLevelControl::Execute(const ChatCommandParams& parameters)
         value = std::isnan(value) ? -1.0f : std::min(value, kMaxLagKillerOverride);
         SetLagKillerOverride(index, value);
         if (value >= 0.0f)
-            owner->Printf(nullptr, kGrey, L"lag killer type '%hs' set at '%f'", type.c_str(), static_cast<double>(value));
+            owner->Printf(nullptr, kGrey, L"lag killer type '%hs' set at '%f'", type.c_str(),
+                          static_cast<double>(value));
         else
             owner->Printf(nullptr, kGrey, L"lag killer type '%hs' reset to default", type.c_str());
     }
@@ -403,7 +433,8 @@ int ExportProfiler::Execute(const ChatCommandParams&)
 int SavedCommand::Execute(const ChatCommandParams&)
 {
     EditSavedCommands();
-    owner->Printf(nullptr, kGrey, L"Edit the command as you please then press ok. They will be executed every client start.");
+    owner->Printf(nullptr, kGrey,
+                  L"Edit the command as you please then press ok. They will be executed every client start.");
     return chat::kChatOk;
 }
 
@@ -450,7 +481,8 @@ int Play::Execute(const ChatCommandParams& parameters)
         if (parameters.Count() >= 2)
             if (const std::shared_ptr<PacketPlayer> player = GetRecorderState().player)
                 player->SetFastForwardTarget(ReadInt32(parameters[1]));
-        owner->Printf(nullptr, kGrey, L"Playing %hs. middle click to stop (or both left and right click).", name.c_str());
+        owner->Printf(nullptr, kGrey, L"Playing %hs. middle click to stop (or both left and right click).",
+                      name.c_str());
     }
     catch (const std::string& error)
     {
@@ -498,7 +530,8 @@ int AdminAddSOB::Execute(const ChatCommandParams& parameters)
     const SpaceObject* ship = GetPlayerShip();
     if (parameters.Empty() || ship == nullptr)
         return chat::kChatFailed;
-    CSMcreatesob("New SOB", ReadInt16(parameters[0]), static_cast<int32_t>(ship->m_x), static_cast<int32_t>(ship->m_y))
+    CSMcreatesob("New SOB", ReadInt16(parameters[0]), static_cast<int32_t>(ship->m_x),
+                 static_cast<int32_t>(ship->m_y))
         .Send();
     return chat::kChatOk;
 }
@@ -543,8 +576,9 @@ int CountOwnedGals::Execute(const ChatCommandParams& parameters)
     }
     // No mappable galaxy on the layer: none of them owned.
     const int64_t percent = total > 0 ? owned * 100 / total : 0;
-    owner->Printf(nullptr, kGrey, L"Galaxies Owned: %lld Total Gals: %lld (%lld%%)", static_cast<long long>(owned),
-                  static_cast<long long>(total), static_cast<long long>(percent));
+    owner->Printf(nullptr, kGrey, L"Galaxies Owned: %lld Total Gals: %lld (%lld%%)",
+                  static_cast<long long>(owned), static_cast<long long>(total),
+                  static_cast<long long>(percent));
     return chat::kChatOk;
 }
 

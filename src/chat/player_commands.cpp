@@ -228,7 +228,8 @@ int MuzzleCommand::Execute(const ChatCommandParams& parameters)
         const std::optional<uint64_t> read = chat::ReadUnsigned(parameters[2], kMaxMuzzleMinutes);
         if (!read)
         {
-            owner->Printf(nullptr, kRed, L"The time parameter must be a value in minutes of at most %u (90 days).",
+            owner->Printf(nullptr, kRed,
+                          L"The time parameter must be a value in minutes of at most %u (90 days).",
                           static_cast<unsigned>(kMaxMuzzleMinutes));
             return chat::kChatFailed;
         }
@@ -333,8 +334,10 @@ int ChatColorCommand::Execute(const ChatCommandParams& parameters)
     {
         uint32_t value = 0xFF000000u;
         for (int i = 0; i < 3; ++i)
-            value |= (static_cast<uint32_t>(chat::ReadUnsigned(parameters[from + i], UINT32_MAX).value_or(0)) & 0xFF)
-                     << (16 - 8 * i);
+            value |=
+                (static_cast<uint32_t>(chat::ReadUnsigned(parameters[from + i], UINT32_MAX).value_or(0)) &
+                 0xFF)
+                << (16 - 8 * i);
         return value;
     };
     const uint32_t first = colour(0);
@@ -354,13 +357,16 @@ int MissionAutoCompleteToggle::Execute(const ChatCommandParams&)
 int ItemSetDisplayToggle::Execute(const ChatCommandParams&)
 {
     const Config* config = GetConfig();
-    return ToggleSetting(*owner, "showItemSetTooltipInfo", config != nullptr && config->Settings().showItemSetTooltipInfo,
+    return ToggleSetting(*owner, "showItemSetTooltipInfo",
+                         config != nullptr && config->Settings().showItemSetTooltipInfo,
                          L"Item Set Tooltip display set ");
 }
 
 int AlternativeTitle::Execute(const ChatCommandParams&)
 {
-    owner->Printf(nullptr, kGrey, AlternativeTitleBar ? L"Disabled alternative title bar" : L"Enabled alternative title bar.");
+    owner->Printf(nullptr, kGrey,
+                  AlternativeTitleBar ? L"Disabled alternative title bar"
+                                      : L"Enabled alternative title bar.");
     AlternativeTitleBar = !AlternativeTitleBar;
     return chat::kChatOk;
 }
@@ -376,7 +382,8 @@ int ToggleUIHideBehavior::Execute(const ChatCommandParams&)
 int SelfMessage::Execute(const ChatCommandParams& parameters)
 {
     constexpr const wchar_t* kSelf = L"Self";
-    if (ChatChannel* created = owner->CreateChannel(kSelf, irr::video::SColor(0xFFFF78D7), chat::kEventChannelFlags))
+    if (ChatChannel* created =
+            owner->CreateChannel(kSelf, irr::video::SColor(0xFFFF78D7), chat::kEventChannelFlags))
         owner->channel_shown.emit(created);
     owner->Printf(kSelf, kGrey, L"%s", parameters[0].c_str());
     return chat::kChatOk;

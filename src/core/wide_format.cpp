@@ -153,8 +153,8 @@ bool AppendConversion(std::wstring& out, const Spec& spec, va_list& args)
             const char* text = va_arg(args, const char*);
             if (text == nullptr)
                 text = "(null)";
-            const size_t length = spec.precision >= 0 ? strnlen(text, static_cast<size_t>(spec.precision))
-                                                      : std::strlen(text);
+            const size_t length =
+                spec.precision >= 0 ? strnlen(text, static_cast<size_t>(spec.precision)) : std::strlen(text);
             AppendNarrowPadded(out, spec, text, length);
             return true;
         }
@@ -172,8 +172,9 @@ bool AppendConversion(std::wstring& out, const Spec& spec, va_list& args)
         return false;
     case L'c':
     {
-        const wchar_t c = spec.length == Length::Short ? static_cast<wchar_t>(static_cast<unsigned char>(va_arg(args, int)))
-                                                       : static_cast<wchar_t>(va_arg(args, wint_t));
+        const wchar_t c = spec.length == Length::Short
+                              ? static_cast<wchar_t>(static_cast<unsigned char>(va_arg(args, int)))
+                              : static_cast<wchar_t>(va_arg(args, wint_t));
         AppendPadded(out, spec, &c, 1);
         return true;
     }

@@ -1,8 +1,12 @@
 #include "chat_fixture.h"
 
+#include "chat/chat_commands.h"
+
 #include "core/profiler.h"
 #include "game/lag_killer.h"
+#include "services/client_folders.h"
 #include "services/game_state.h"
+#include "support/temp_folder.h"
 #include "support/wire_bytes.h"
 
 #include <map>
@@ -55,7 +59,8 @@ TEST_F(ChatTest, TheTableHoldsThe39CommandsWithTheirSyntaxLines)
     };
     for (const auto& [name, line] : syntax)
     {
-        const chat::ChatCommand* command = chat::ChatCommands::Get()->Find(std::wstring(name.begin(), name.end()));
+        const chat::ChatCommand* command =
+            chat::ChatCommands::Get()->Find(std::wstring(name.begin(), name.end()));
         ASSERT_NE(command, nullptr) << name;
         EXPECT_EQ(Narrow(command->GetSyntax()), line);
         EXPECT_EQ(command->owner, chat_);
@@ -73,10 +78,11 @@ TEST_F(ChatTest, HelpPreparesTheListedCommandsAndAsksTheServer)
     EXPECT_EQ(Run(L"/help"), 0);
     EXPECT_TRUE(Lines().empty());
     EXPECT_EQ(Sent(), (std::vector<SentPacket>{{kHelpMessage, WireBytes().U8(0)}}));
-    EXPECT_EQ(PendingHelpText.rfind("Chat Command List:\n    /AlternativeTitle - Toggles the alternative title bar "
-                                    "(concept by the Tarnwick).\n    /ap <Galaxy Name> - ",
-                                    0),
-              0u)
+    EXPECT_EQ(
+        PendingHelpText.rfind("Chat Command List:\n    /AlternativeTitle - Toggles the alternative title bar "
+                              "(concept by the Tarnwick).\n    /ap <Galaxy Name> - ",
+                              0),
+        0u)
         << PendingHelpText;
     EXPECT_NE(PendingHelpText.find("    /whisper <player> <message> - Send a private message to a player.\n"),
               std::string::npos);
@@ -128,8 +134,9 @@ TEST_F(ChatTest, ModerationAndSocialCommandsSendTheirMessages)
                           {kUnhateMessage, WireBytes().Str("Ann Marie")},
                       }));
     ASSERT_EQ(Lines().size(), 3u);
-    EXPECT_EQ(Lines()[0], (ShownLine{"", chat::kCommandRed,
-                                     L"The time parameter must be a value in minutes of at most 129600 (90 days)."}));
+    EXPECT_EQ(Lines()[0],
+              (ShownLine{"", chat::kCommandRed,
+                         L"The time parameter must be a value in minutes of at most 129600 (90 days)."}));
 }
 
 TEST_F(ChatTest, ColoursSelfMessagesAndSwitchesTellWhatTheyDid)
@@ -145,7 +152,8 @@ TEST_F(ChatTest, ColoursSelfMessagesAndSwitchesTellWhatTheyDid)
     EXPECT_EQ(Run(L"/chatcolor 1 2 3 4 5 x"), 0);
     EXPECT_EQ(Run(L"/chatcolor 1 2 3 4"), 1);
     chat::GetChatHooks().setChatFrameColours = nullptr;
-    EXPECT_EQ(frames, (std::vector<std::pair<uint32_t, uint32_t>>{{0xFF0A141E, 0xFF0A141E}, {0xFF010203, 0xFF040500}}));
+    EXPECT_EQ(frames, (std::vector<std::pair<uint32_t, uint32_t>>{{0xFF0A141E, 0xFF0A141E},
+                                                                  {0xFF010203, 0xFF040500}}));
 
     Run(L"/SelfMsg note one");
     Run(L"/selfmsg two");
@@ -172,11 +180,11 @@ TEST_F(ChatTest, TheGalaxyCommandsSayWhenTheyFindNothing)
     EXPECT_EQ(Run(L"/avoid Nowhere"), 1);
     EXPECT_EQ(Run(L"/avoidteam Nowhere"), 1);
     EXPECT_EQ(Run(L"/ap Nowhere :12"), 1);
-    EXPECT_EQ(Lines(), (std::vector<ShownLine>{{"", chat::kCommandRed, L"Galaxy is not known."},
-                                               {"", chat::kCommandRed, L"Unable to find the galaxy."},
-                                               {"", chat::kCommandRed, L"Unable to find the galaxy."},
-                                               {"Galaxy", chat::kCommandRed,
-                                                L"Unable to find the galaxy or space object."}}));
+    EXPECT_EQ(Lines(), (std::vector<ShownLine>{
+                           {"", chat::kCommandRed, L"Galaxy is not known."},
+                           {"", chat::kCommandRed, L"Unable to find the galaxy."},
+                           {"", chat::kCommandRed, L"Unable to find the galaxy."},
+                           {"Galaxy", chat::kCommandRed, L"Unable to find the galaxy or space object."}}));
 }
 
 TEST_F(ChatTest, LagKillerCommandsStoreTheirValuesAndSaveOnlyWhileLoggedIn)
@@ -203,12 +211,13 @@ TEST_F(ChatTest, LagKillerCommandsStoreTheirValuesAndSaveOnlyWhileLoggedIn)
     LagKiller = before;
     SetLagKillerOverride(LagKillerTypeIndex("particles"), -1.0f);
     const uint32_t grey = chat::kInfoGrey;
-    EXPECT_EQ(Lines(), (std::vector<ShownLine>{{"", grey, L"Lagkillers maximum is now 5"},
-                                               {"", grey, L"Lagkiller for logicfps minimum is now 2147483647"},
-                                               {"", grey, L"Lagkiller for fps minimum is now 0"},
-                                               {"", grey, L"lag killer type 'particles' set at '10.000000'"},
-                                               {"", grey, L"lag killer type 'particles' reset to default"},
-                                               {"", chat::kWarningRed, L"Invalid lag killer type 'nosuchtype'"}}));
+    EXPECT_EQ(Lines(),
+              (std::vector<ShownLine>{{"", grey, L"Lagkillers maximum is now 5"},
+                                      {"", grey, L"Lagkiller for logicfps minimum is now 2147483647"},
+                                      {"", grey, L"Lagkiller for fps minimum is now 0"},
+                                      {"", grey, L"lag killer type 'particles' set at '10.000000'"},
+                                      {"", grey, L"lag killer type 'particles' reset to default"},
+                                      {"", chat::kWarningRed, L"Invalid lag killer type 'nosuchtype'"}}));
 }
 
 TEST_F(ChatTest, LkcAloneShowsItsUsageInTheBlackBox)
@@ -243,15 +252,16 @@ TEST_F(ChatTest, DiagnosticCommandsPrintTheirLines)
     EXPECT_EQ(Run(L"/debug texreload"), 1) << "without the driver's reload";
     EXPECT_EQ(Run(L"/CountOwnedGals 1"), 1) << "without a ship";
     const uint32_t grey = chat::kInfoGrey;
-    EXPECT_EQ(Lines(), (std::vector<ShownLine>{{"", grey, L"Profiler is now enabled. /dp to dump and disable it."},
-                                               {"", grey, L"Profiler data reinitialized."},
-                                               {"", grey, L"Profiler data dumped to .log.* file and to screen."},
-                                               {"", grey, L"Profiler is now enabled. /dp again to dump and disable it."},
-                                               {"", 0u, L"Mega dumps enabled."},
-                                               {"", 0u, L"Disabled background state detection"},
-                                               {"", 0u, L"Enabled background state detection"},
-                                               {"", chat::kCommandRed, L"The skin must be a file name in the Skins folder."},
-                                               {"", chat::kCommandRed, L"Textures cannot be reloaded."}}));
+    EXPECT_EQ(Lines(), (std::vector<ShownLine>{
+                           {"", grey, L"Profiler is now enabled. /dp to dump and disable it."},
+                           {"", grey, L"Profiler data reinitialized."},
+                           {"", grey, L"Profiler data dumped to .log.* file and to screen."},
+                           {"", grey, L"Profiler is now enabled. /dp again to dump and disable it."},
+                           {"", 0u, L"Mega dumps enabled."},
+                           {"", 0u, L"Disabled background state detection"},
+                           {"", 0u, L"Enabled background state detection"},
+                           {"", chat::kCommandRed, L"The skin must be a file name in the Skins folder."},
+                           {"", chat::kCommandRed, L"Textures cannot be reloaded."}}));
     Run(L"/debug memory");
     ASSERT_FALSE(Lines().empty());
     EXPECT_EQ(Lines().back().text.rfind(L"Approximately ", 0), 0u);
@@ -268,4 +278,40 @@ TEST_F(ChatTest, RecordAndPlayReportWhatTheyCouldNotStart)
     EXPECT_EQ(Lines()[0], (ShownLine{"", chat::kCommandRed, L"BeginRecord error:Invalid record name."}));
     EXPECT_EQ(Lines()[1].text.rfind(L"Beginplay error:", 0), 0u) << Lines()[1];
     EXPECT_EQ(Lines()[1].colour, chat::kCommandRed);
+}
+
+TEST_F(ChatTest, SaveCommandsEditsTheSavedCommandsFileThroughTheTextEntry)
+{
+    TempFolder folder;
+    const ClientFolders before = GetClientFolders();
+    ClientFolders folders = before;
+    folders.config = folder.File("");
+    PublishClientFolders(folders);
+    WriteFile(folder.File("commands.txt"), std::string("/LKU 5\n/CP\0ignored", 18));
+    static std::wstring opened;
+    chat::GetChatHooks().openTextEntry = [](const std::wstring& caption, const std::wstring& text,
+                                            ILogicHandler* target, const std::string& slot, int32_t lines,
+                                            int32_t width)
+    {
+        opened = caption + L"|" + text + L"|" + (target != nullptr ? L"target" : L"none") + L"|" +
+                 std::wstring(slot.begin(), slot.end()) + L"|" + std::to_wstring(lines) + L"x" +
+                 std::to_wstring(width);
+    };
+    EXPECT_EQ(Run(L"/SaveCommands"), 0);
+    chat::GetChatHooks().openTextEntry = nullptr;
+    EXPECT_EQ(opened, L"Commands config|/LKU 5\n/CP|target|SavedCommandHandlerOk|15x700");
+    ASSERT_EQ(Lines().size(), 1u);
+    EXPECT_EQ(Lines()[0].text,
+              L"Edit the command as you please then press ok. They will be executed every client start.");
+
+    EXPECT_TRUE(chatcmd::WriteSavedCommands(L"/SelfMsg hi\n"));
+    EXPECT_EQ(ReadFile(folder.File("commands.txt")), "/SelfMsg hi\n");
+    EXPECT_TRUE(chatcmd::WriteSavedCommands(L""));
+    EXPECT_EQ(ReadFile(folder.File("commands.txt")), "");
+    folders.config = folder.File("missing/");
+    PublishClientFolders(folders);
+    EXPECT_FALSE(chatcmd::WriteSavedCommands(L"lost"));
+    EXPECT_EQ(Lines().back(),
+              (ShownLine{"", chat::kCommandRed, L"The commands could not be saved to config/commands.txt."}));
+    PublishClientFolders(before);
 }

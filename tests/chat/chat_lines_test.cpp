@@ -73,7 +73,10 @@ TEST_F(ChatTest, IncomingLinesOpenTheirChannelAndAFirstPrivateMessageMakesItsCha
     struct Listener : sigslot::has_slots<>
     {
         std::vector<std::string>* shown;
-        void Shown(chat::ChatChannel* channel) { shown->emplace_back(channel->name.begin(), channel->name.end()); }
+        void Shown(chat::ChatChannel* channel)
+        {
+            shown->emplace_back(channel->name.begin(), channel->name.end());
+        }
     } listener;
     listener.shown = &shown;
     chat_->channel_shown.connect(&listener, &Listener::Shown);
@@ -81,7 +84,8 @@ TEST_F(ChatTest, IncomingLinesOpenTheirChannelAndAFirstPrivateMessageMakesItsCha
     EXPECT_TRUE(chat_->AddIncomingLine(L"Zed", L"Zed", irr::video::SColor(chat::kNoColour), L"psst"));
     EXPECT_TRUE(chat_->AddIncomingLine(L"Zed", L"Zed", irr::video::SColor(chat::kNoColour), L"again"));
     EXPECT_TRUE(chat_->AddIncomingLine(L"Nowhere", L"", irr::video::SColor(chat::kInfoGrey), L"no sender"));
-    EXPECT_TRUE(chat_->AddIncomingLine(L"All", L"moderator", irr::video::SColor(chat::kWarningRed), L"rules"));
+    EXPECT_TRUE(
+        chat_->AddIncomingLine(L"All", L"moderator", irr::video::SColor(chat::kWarningRed), L"rules"));
 
     const chat::ChatChannel* zed = chat_->FindChannel(L"Zed");
     ASSERT_NE(zed, nullptr);
@@ -125,10 +129,11 @@ TEST_F(ChatTest, EventLinesGoToTheEventChannelAndWarningsAlertIt)
     PlayerCharacterLevel = 0;
     EXPECT_EQ(alerts.alerts, 2);
     EXPECT_EQ(alerts.raised, 1);
-    EXPECT_EQ(Lines(), (std::vector<ShownLine>{{"Event", chat::kInfoGrey, L"Docking at Station \u00E9"},
-                                               {"Event", chat::kWarningRed, L"You don't seem to have a Laser any more."},
-                                               {"Event", chat::kWarningRed, L"Offline."},
-                                               {"Event", chat::kInfoGrey, L"5%"}}));
+    EXPECT_EQ(Lines(), (std::vector<ShownLine>{
+                           {"Event", chat::kInfoGrey, L"Docking at Station \u00E9"},
+                           {"Event", chat::kWarningRed, L"You don't seem to have a Laser any more."},
+                           {"Event", chat::kWarningRed, L"Offline."},
+                           {"Event", chat::kInfoGrey, L"5%"}}));
 }
 
 TEST_F(ChatTest, AnEventLineFromAnotherThreadWaitsForTheMainThreadsTurn)

@@ -38,9 +38,9 @@ TEST_F(ChatTest, TheSetUpMakesTheNineStandardChannelsWithTheirColoursAndFlags)
         const wchar_t* name;
         uint32_t colour;
         int32_t flags;
-    } expected[] = {{L"Event", 0xFFFF78D7, 9},     {L"All", 0xFFCBFF70, 10},   {L"Trade", 0xFF758EEF, 10},
-                    {L"Galaxy", 0xFFFCA252, 10},   {L"Help", 0xFFF070A3, 10},  {L"Team", 0xFF46ED89, 10},
-                    {L"Squad", 0xFFFFC0FF, 10},    {L"Moderator", 0xFFA458EA, 10}, {L"LFG", 0xFFCC66FF, 10}};
+    } expected[] = {{L"Event", 0xFFFF78D7, 9},   {L"All", 0xFFCBFF70, 10},       {L"Trade", 0xFF758EEF, 10},
+                    {L"Galaxy", 0xFFFCA252, 10}, {L"Help", 0xFFF070A3, 10},      {L"Team", 0xFF46ED89, 10},
+                    {L"Squad", 0xFFFFC0FF, 10},  {L"Moderator", 0xFFA458EA, 10}, {L"LFG", 0xFFCC66FF, 10}};
     for (const auto& channel : expected)
     {
         const chat::ChatChannel* found = chat_->FindChannel(channel.name);
@@ -99,8 +99,8 @@ TEST_F(ChatTest, FocusAndRemovalAnnounceOnceAndNeverKeepADeletedChannel)
     EXPECT_TRUE(chat_->RemoveChannel(L"Ann"));
     EXPECT_FALSE(chat_->RemoveChannel(L"Ann"));
     EXPECT_EQ(chat_->FocusedChannel(), nullptr);
-    EXPECT_EQ(recorder.events, (std::vector<std::string>{"focus All", "focus none", "created Ann", "focus Ann",
-                                                         "focus none", "removed Ann"}));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"focus All", "focus none", "created Ann",
+                                                         "focus Ann", "focus none", "removed Ann"}));
 }
 
 TEST_F(ChatTest, TheNamedSlotsFindCreateAndShowChannelsByName)

@@ -2,7 +2,6 @@
 
 #include "support/temp_folder.h"
 
-
 namespace
 {
 

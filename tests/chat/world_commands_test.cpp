@@ -88,8 +88,9 @@ TEST_F(WorldCommandsTest, CountOwnedGalsCountsTheMappableGalaxiesOfTheLayer)
     AddShip();
     EXPECT_EQ(Run(L"/CountOwnedGals 7"), 0);
     EXPECT_EQ(Run(L"/CountOwnedGals 99999"), 0);
-    EXPECT_EQ(Lines(), (std::vector<ShownLine>{{"", chat::kInfoGrey, L"Galaxies Owned: 1 Total Gals: 4 (25%)"},
-                                               {"", chat::kInfoGrey, L"Galaxies Owned: 0 Total Gals: 0 (0%)"}}));
+    EXPECT_EQ(Lines(),
+              (std::vector<ShownLine>{{"", chat::kInfoGrey, L"Galaxies Owned: 1 Total Gals: 4 (25%)"},
+                                      {"", chat::kInfoGrey, L"Galaxies Owned: 0 Total Gals: 0 (0%)"}}));
 }
 
 TEST_F(WorldCommandsTest, TheAdministrativeRequestsGoToTheServerWhoDecides)
@@ -113,8 +114,8 @@ TEST_F(WorldCommandsTest, TheAdministrativeRequestsGoToTheServerWhoDecides)
 TEST_F(WorldCommandsTest, DebugNetSummarisesTheLastMinutePerMessageType)
 {
     static std::wstring shown;
-    chat::GetChatHooks().openTextEntry = [](const std::wstring& caption, const std::wstring& text, ILogicHandler*,
-                                            const std::string&, int32_t, int32_t)
+    chat::GetChatHooks().openTextEntry = [](const std::wstring& caption, const std::wstring& text,
+                                            ILogicHandler*, const std::string&, int32_t, int32_t)
     { shown = caption + L"|" + text; };
     NetworkStatistics& statistics = NetworkStatistics::Instance();
     statistics.Clear();

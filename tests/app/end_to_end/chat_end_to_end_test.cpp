@@ -30,8 +30,8 @@ TEST(ClientEndToEnd, ChatLinesReachTheirChannelsAndTypedCommandsReachTheServer)
     CloseAndExpectBothPassed(server, client);
 
     EXPECT_EQ(LogCount(home, "commands.txt: \"/chatcolor 10 20 30\" gave"), 1u) << "the saved command ran";
-    EXPECT_EQ(LogLinesStartingWith(home, "chat"),
-              (std::vector<std::string>{"chat [All] (Ann) hi all", "chat [Zed] (Zed) psst",
-                                        "chat [Zed]hello", "chat typed \"/w Zed hello\" gave 0",
-                                        "chat typed \"/help\" gave 0"}));
+    EXPECT_EQ(
+        LogLinesStartingWith(home, "chat"),
+        (std::vector<std::string>{"chat [All] (Ann) hi all", "chat [Zed] (Zed) psst", "chat [Zed]hello",
+                                  "chat typed \"/w Zed hello\" gave 0", "chat typed \"/help\" gave 0"}));
 }
