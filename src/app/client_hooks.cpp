@@ -13,7 +13,10 @@
 #include "app/selection_set_up.h"
 #include "app/tutorial_hooks.h"
 #include "app/window_attention.h"
+#include "chat/chat.h"
+#include "chat/chat_hooks.h"
 #include "core/config.h"
+#include "core/wide_text_rules.h"
 #include "effects/particles/particle_registry.h"
 #include "effects/star_field.h"
 #include "game/autopilot.h"
@@ -30,6 +33,9 @@
 #include "logic/login/login_scene.h"
 #include "logic/login/login_window.h"
 #include "logic/window_hooks.h"
+#include "managers/black_box_manager.h"
+#include "managers/generic_entry_manager.h"
+#include "managers/lag_killer_manager.h"
 #include "messages/message_catalogue.h"
 #include "messages/message_hooks.h"
 #include "model/objects/sob_services.h"
@@ -304,6 +310,70 @@ void InstallGameViewHooks()
 
 } // namespace
 
+void InstallChatHooks()
+{
+    ServerMessageHooks& messages = GetServerMessageHooks();
+    messages.showChatChannel = [](const std::string& name, bool shown)
+    {
+        chat::Chat* model = chat::Chat::Get();
+        chat::ChatChannel* channel = model != nullptr ? model->FindChannel(WidenBytes(name)) : nullptr;
+        if (channel != nullptr)
+            (shown ? model->channel_shown : model->channel_hidden).emit(channel);
+    };
+    messages.addChatLine = [](const std::wstring& channel, uint32_t colour, const std::wstring& text)
+    {
+        if (chat::Chat* model = chat::Chat::Get())
+            model->AddChatLine(channel.c_str(), irr::video::SColor(colour), text);
+    };
+    messages.addChannelLine = [](const std::wstring& channel, const std::wstring& speaker,
+                                 std::optional<uint32_t> colour, const std::wstring& text)
+    {
+        if (chat::Chat* model = chat::Chat::Get())
+            model->AddIncomingLine(channel.c_str(), speaker, irr::video::SColor(colour.value_or(chat::kNoColour)),
+                                   text);
+    };
+    messages.addFocusedChannelLine = [](uint32_t colour, const std::wstring& text)
+    {
+        chat::Chat* model = chat::Chat::Get();
+        if (model != nullptr && model->FocusedChannel() != nullptr)
+            model->AddChatLine(model->FocusedChannel()->name.c_str(), irr::video::SColor(colour), text);
+    };
+    messages.isChatIgnored = [](const std::wstring& name)
+    {
+        const chat::Chat* model = chat::Chat::Get();
+        return model != nullptr && model->IsIgnored(name);
+    };
+    GetKeyActionHooks().chatInputActive = []
+    {
+        const chat::Chat* model = chat::Chat::Get();
+        return model != nullptr && model->inputActive;
+    };
+
+    chat::ChatHooks& hooks = chat::GetChatHooks();
+    hooks.playSound = [](const char* file) { PlaySoundFile(kSoundEffects, nullptr, -1.f, false, file); };
+    hooks.showBlackBoxText = [](const std::string& text)
+    {
+        if (managers::BlackBoxManager* blackBox = managers::BlackBoxManager::Find())
+            blackBox->ShowText(text);
+    };
+    hooks.saveLagKiller = []
+    {
+        const managers::LagKillerManager* lagKiller = managers::LagKillerManager::Find();
+        return lagKiller != nullptr && lagKiller->SaveConfig();
+    };
+    hooks.openTextEntry = [](const std::wstring& caption, const std::wstring& text, ILogicHandler* target,
+                             const std::string& slotName, int32_t lines, int32_t width)
+    {
+        if (managers::GenericEntryManager* entry = managers::GenericEntryManager::Find())
+            entry->OpenEntry(caption, text, target, slotName, lines, width);
+    };
+    hooks.resetVideoDevice = []
+    {
+        if (irr::video::IVideoDriver* driver = GetVideoDriver())
+            driver->OnResize(driver->getScreenSize());
+    };
+}
+
 // What the frame asks of the application: the interface, the hide key, the keyboard, the background
 // stars, the game view's cameras, the particle systems and the overlay quads.
 void InstallRenderingHooks()
@@ -380,4 +450,5 @@ void InstallClientHooks()
     InstallGameViewHooks();
     InstallSelectionHooks();
     InstallTutorialHooks();
+    InstallChatHooks();
 }

@@ -12,6 +12,7 @@
 #include "app/set_up_game.h"
 #include "app/start_game_controller.h"
 #include "app/world_probe.h"
+#include "chat/chat_set_up.h"
 #include "core/config.h"
 #include "core/decls/declaration_registry.h"
 #include "core/fast_random.h"
@@ -260,6 +261,8 @@ void ShutDownClient()
     if (LogicManager::GetLogicManager() == parts.logic.get())
         LogicManager::SetLogicManager(nullptr);
     parts.logic.reset();
+    // The chat's slots leave the binding registry before the interface goes.
+    chat::ChatTearDown();
     DestroyCustomMaterials(parts);
     if (parts.declarations)
         SetDeclarationRegistry(nullptr);

@@ -6,6 +6,7 @@
 #include "app/manager_table.h"
 #include "app/modal_boxes.h"
 #include "app/window_attention.h"
+#include "chat/chat_set_up.h"
 #include "core/config.h"
 #include "core/process_values.h"
 #include "core/profiler.h"
@@ -28,6 +29,7 @@
 #include "rendering/graph_services.h"
 #include "rendering/post_processor.h"
 #include "rendering/rendering_manager.h"
+#include "services/client_folders.h"
 #include "services/game_state.h"
 #include "services/game_values.h"
 #include "services/steam_services.h"
@@ -185,11 +187,22 @@ void RenderFrame()
                          });
 }
 
+// The player's delayed chat commands, once, in the first frame.
+void RunDelayedStartupCommands()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    chat::RunCommandFile(ConfigFolder() + "commandsdelay.txt");
+}
+
 // Later issues add their stages here, at their labels: 1.3 the player's ship and the
 // autopilot, the loading texts and the managers' step beside the background loads in 1.6
 // (the login screen's is 1.6.2).
 const MainLoopStage kStages[] = {
     {"MainLoop->1.0", &UpdateHudTexts},
+    {"MainLoop->1.0.1", &RunDelayedStartupCommands, true},
     {"MainLoop->1.1", &PumpMessages},
     {"MainLoop->1.2", &UpdateInputAndSound, true},
     {"MainLoop->1.2.2", &UpdateCamera},

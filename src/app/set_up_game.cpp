@@ -11,6 +11,7 @@
 #include "app/post_processing_setup.h"
 #include "app/selection_set_up.h"
 #include "app/start_game_controller.h"
+#include "chat/chat_set_up.h"
 #include "core/config.h"
 #include "core/shared_constants.h"
 #include "diagnostics/deadlock_detector.h"
@@ -49,11 +50,10 @@ constexpr irr::s32 kLowMemoryTextureMegabytes = 128;
 // Read through to the element defaults and leave the defaults out when saving.
 constexpr irr::s32 kAttributeDefaultsReadThroughOmit = 3;
 
+// The player's saved chat commands (edited with the SaveCommands command).
 void RunStartupCommands()
 {
-    std::error_code error;
-    if (std::filesystem::exists(ConfigFolder() + "commands.txt", error))
-        LOG(INFO) << "config/commands.txt is not run: the chat commands have not been built yet";
+    chat::RunCommandFile(ConfigFolder() + "commands.txt");
 }
 
 } // namespace

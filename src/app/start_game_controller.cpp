@@ -16,6 +16,7 @@
 #include "services/logic_manager.h"
 #include "services/message_box.h"
 #include "services/steam_services.h"
+#include "chat/chat_set_up.h"
 #include "core/config.h"
 #include "core/decls/declaration_registry.h"
 #include "core/file_replace.h"
@@ -344,6 +345,7 @@ std::string StartGameController(const StartOptions& options)
 
     InitRegionNames();
     LoadStringTable(parts);
+    chat::ChatSetUp(GetBindingRegistry());
 
     if (StartupOptionsScreenDue(*parts.config, commandLine.postPatch == PostPatchMode::Patch))
         switch (RunStartupOptionsScreen(*parts.irrlicht))

@@ -1,6 +1,7 @@
 #include "app/world_probe.h"
 
 #include "app/manager_table.h"
+#include "chat/chat.h"
 #include "core/wide_text_rules.h"
 #include "game/game_status.h"
 #include "gui/toolkit/qvgui_environment.h"
@@ -19,6 +20,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 
 namespace
@@ -64,10 +66,45 @@ const irr::gui::IGUIElement* OpenMessageBox()
     return environment != nullptr ? FindMessageBox(*environment->getRootGUIElement()) : nullptr;
 }
 
+// The next line of the chat lines file, typed into the chat.
+void RunNextChatLine()
+{
+    static std::ifstream lines;
+    const char* path = std::getenv(kChatLinesVariable);
+    chat::Chat* model = chat::Chat::Get();
+    if (path == nullptr || model == nullptr)
+        return;
+    if (!lines.is_open())
+        lines.open(path);
+    std::string line;
+    if (!std::getline(lines, line))
+        return;
+    const int result = model->RunCommandLine(WidenBytes(line));
+    LOG(INFO) << "chat typed \"" << line << "\" gave " << result;
+}
+
+// Every line the chat shows, with its channel.
+class ChatLineLog : public sigslot::has_slots<>
+{
+public:
+    void OnLine(chat::ChatChannel* channel, const chat::TextTokens& tokens, int&)
+    {
+        std::wstring text;
+        for (const qvgui::QVGUITextToken& token : tokens)
+            text.append(token.text.c_str(), token.text.size());
+        LOG(INFO) << "chat [" << (channel != nullptr ? NarrowForLog(channel->name) : "") << "]"
+                  << NarrowForLog(text);
+    }
+};
+
 void LogWorldProbe()
 {
-    LOG(INFO) << WorldProbeLine();
-    LOG(INFO) << CameraProbeLine();
+    if (std::getenv(kWorldProbeVariable) != nullptr)
+    {
+        LOG(INFO) << WorldProbeLine();
+        LOG(INFO) << CameraProbeLine();
+    }
+    RunNextChatLine();
 }
 } // namespace
 
@@ -168,6 +205,12 @@ std::string CameraProbeLine()
 
 void InstallWorldProbeIfAsked()
 {
-    if (std::getenv(kWorldProbeVariable) != nullptr)
+    if (std::getenv(kWorldProbeVariable) != nullptr || std::getenv(kChatLinesVariable) != nullptr)
         SetPingProbe(LogWorldProbe);
+    chat::Chat* model = chat::Chat::Get();
+    if (std::getenv(kChatLinesVariable) != nullptr && model != nullptr)
+    {
+        static ChatLineLog log;
+        model->line_added.connect(&log, &ChatLineLog::OnLine);
+    }
 }

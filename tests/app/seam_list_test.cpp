@@ -6,6 +6,7 @@
 
 #include "app/device_options.h"
 #include "app/set_up_game.h"
+#include "chat/chat_hooks.h"
 #include "core/config.h"
 #include "effects/particles/spark_particles.h"
 #include "effects/star_field.h"
@@ -99,9 +100,6 @@ const std::set<std::string> kOpenSeams = {
     "ConfigNeighbours.setRadarPan",
     "ConfigNeighbours.findMissionTracker",
 
-    "EventLineSink",
-
-    "KeyActionHooks.chatInputActive",
     "KeyActionHooks.openGalaxyMapChoice",
     "KeyActionHooks.undock",
     "KeyActionHooks.startHyperspaceOut",
@@ -112,11 +110,6 @@ const std::set<std::string> kOpenSeams = {
 
     "ServerMessageHooks.showGalaxyOnMap",
     "ServerMessageHooks.removeAllFloaties",
-    "ServerMessageHooks.showChatChannel",
-    "ServerMessageHooks.addChatLine",
-    "ServerMessageHooks.addChannelLine",
-    "ServerMessageHooks.addFocusedChannelLine",
-    "ServerMessageHooks.isChatIgnored",
     "ServerMessageHooks.showFlatMarker",
     "ServerMessageHooks.showFloatingText",
     "ServerMessageHooks.addHyperspaceEffect",
@@ -162,6 +155,12 @@ const std::set<std::string> kOpenSeams = {
     "TutorialHooks.hideHint",
     "TutorialHooks.missionStatus",
     "TutorialHooks.widget",
+
+    "ChatHooks.reloadAllTextures",
+    "ChatHooks.attachedTextLabels",
+    "ChatHooks.setChatFrameColours",
+    "ChatHooks.centreGalaxyMap",
+    "ChatHooks.selectGalaxyOnMap",
 
     "ElementBuilders.chat",
     "ElementBuilders.tutorial",
@@ -527,6 +526,14 @@ Seams ReadSeams()
         seams.Add<TutorialHooks>(
             "TutorialHooks", {QV_HOOK(showHint), QV_HOOK(hideHint), QV_HOOK(missionStatus), QV_HOOK(widget),
                               QV_HOOK(worldToScreen), QV_HOOK(playSound), QV_HOOK(loadImages)});
+    }
+    {
+        const chat::ChatHooks& hooks = chat::GetChatHooks();
+        seams.Add<chat::ChatHooks>(
+            "ChatHooks", {QV_HOOK(playSound), QV_HOOK(showBlackBoxText), QV_HOOK(saveLagKiller),
+                          QV_HOOK(openTextEntry), QV_HOOK(resetVideoDevice), QV_HOOK(reloadAllTextures),
+                          QV_HOOK(attachedTextLabels), QV_HOOK(setChatFrameColours), QV_HOOK(centreGalaxyMap),
+                          QV_HOOK(selectGalaxyOnMap)});
     }
     // The installed receivers: read by putting back what was there.
     EventLineSink* sink = SetEventLineSink(nullptr);

@@ -39,6 +39,8 @@ CS_LOGOUT = 243
 CS_RPING = 244
 CS_REQUESTVISAGE = 81
 CS_MADETEXTENTRY = 38
+CS_TEXTMESSAGE = 15
+CS_HELPMSG = 50
 CS_CREATEACCOUNT = 87
 CS_REFER = 89
 
@@ -1162,7 +1164,56 @@ def scenario_tutorial(conn, args):
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
+def scenario_chat(conn, args):
+    """The chat of an in-process client: after the globals, a line in "All" from Ann and a private line from
+    Zed; then the player's whisper to Zed (CSMtextmessage on channel 3 with the recipient); then the chat's
+    "help" asks for the server's help (CSMhelpmsg 0), which the server answers with its help text (kind 16)."""
+    answer_globals(conn)
+    conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 3) + cstring("hi all") + cstring("") + cstring("Ann"))
+    conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 2) + cstring("psst") + cstring("Zed") + cstring("Zed"))
+    say("lines-sent")
+    whisper = Reader(conn.expect(CS_TEXTMESSAGE))
+    if (whisper.u8(), whisper.string(), whisper.string()) != (3, b"hello", b"Zed"):
+        raise ScenarioFailed("wrong whisper " + whisper.payload.hex())
+    whisper.done()
+    say("whispered")
+    help_request = Reader(conn.expect(CS_HELPMSG))
+    if help_request.u8() != 0:
+        raise ScenarioFailed("wrong help request")
+    help_request.done()
+    conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 16) + cstring("Server commands: /mc") + cstring(""))
+    say("help-answered")
+    conn.expect(CS_LOGOUT)
+    conn.expect_end()
+
+
+def scenario_chat_client(conn, args):
+    """The chat of the client program after the login: a line in "All" from Ann and a private line from Zed,
+    then pings; after each answered ping the client types the next line of its chat lines file: the whisper
+    "/w Zed hello" (CSMtextmessage on channel 3 with the recipient), then "/help" (CSMhelpmsg 0), which the
+    server answers with its help text (kind 16). Then the logout."""
+    enter_game(conn, args)
+    skipped = IN_GAME_UNASKED
+    conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 3) + cstring("hi all") + cstring("") + cstring("Ann"))
+    conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 2) + cstring("psst") + cstring("Zed") + cstring("Zed"))
+    probe_step(conn, "lines", skipped)
+    whisper = Reader(conn.expect_skipping(CS_TEXTMESSAGE, skipped))
+    if (whisper.u8(), whisper.string(), whisper.string()) != (3, b"hello", b"Zed"):
+        raise ScenarioFailed("wrong whisper " + whisper.payload.hex())
+    whisper.done()
+    probe_step(conn, "whispered", skipped)
+    help_request = Reader(conn.expect_skipping(CS_HELPMSG, skipped))
+    if help_request.u8() != 0:
+        raise ScenarioFailed("wrong help request")
+    help_request.done()
+    conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 16) + cstring("Server commands: /mc") + cstring(""))
+    probe_step(conn, "help-answered", skipped)
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
 SCENARIOS = {
+    "chat": scenario_chat,
+    "chat-client": scenario_chat_client,
     "login": scenario_login,
     "world": scenario_world,
     "camera": scenario_camera,

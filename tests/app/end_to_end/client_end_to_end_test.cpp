@@ -958,8 +958,10 @@ TEST(ClientEndToEnd, ALoggedInPlayerGetsTheServersSkillsNoticesHotkeysPagesDeath
     const char* path = std::getenv("PATH");
     TestServerProcess server("login", {"--skill-stamp", "72623859790382856"});
     ASSERT_GT(server.Port(), 0);
+    // The chat's lines go to the log (none typed).
     ClientProcess client(home, server.Port(), QV_DATA_DIR, "",
-                         {"ALSOFT_DRIVERS=null", "PATH=" + bin + ":" + (path != nullptr ? path : "/usr/bin:/bin")});
+                         {"ALSOFT_DRIVERS=null", "PATH=" + bin + ":" + (path != nullptr ? path : "/usr/bin:/bin"),
+                          "QUORVANE_TEST_CHAT_LINES=" + home.File("none-typed.txt")});
     ASSERT_TRUE(client.Started());
     ExpectLines(server, {"asked-for-globals", "hello-answered", "hotkey", "pages", "dead", "alert-up"});
     // A ping after the disconnect is answered first while the box holds the disconnect back.
@@ -978,8 +980,8 @@ TEST(ClientEndToEnd, ALoggedInPlayerGetsTheServersSkillsNoticesHotkeysPagesDeath
     EXPECT_EQ(probes[2].substr(0, probes[2].find(" hotkeys")), "probe ship=0 docked=0 galaxy=0 objects= detached=");
     EXPECT_EQ(ReadFile(opened), "https://news.example.test/today\n");
     const std::string log = ReadFile(ClientLog(home));
-    EXPECT_NE(log.find("Server restart in 5 minutes"), std::string::npos) << log;
-    EXPECT_NE(log.find("Event: Maintenance"), std::string::npos) << log;
+    EXPECT_NE(log.find("chat [Event]Server restart in 5 minutes"), std::string::npos) << log;
+    EXPECT_NE(log.find("chat [Event]Maintenance"), std::string::npos) << log;
     EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a login message was refused";
 }
 
