@@ -24,6 +24,7 @@
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/widgets/choices/qvgui_tab_control.h"
 #include "gui/widgets/qvgui_window.h"
+#include "logic/character/character_windows.h"
 #include "logic/login/login_scene.h"
 #include "logic/login/login_window.h"
 #include "logic/window_hooks.h"
@@ -350,4 +351,5 @@ void InstallClientHooks()
     InstallGameViewHooks();
     InstallSelectionHooks();
     InstallTutorialHooks();
+    InstallCharacterWindowHooks();
 }

@@ -164,8 +164,6 @@ const std::set<std::string> kOpenSeams = {
     "SelectionHooks.showStandingText",
     "SelectionHooks.releaseStandingText",
 
-    "TutorialHooks.showHint",
-    "TutorialHooks.hideHint",
     "TutorialHooks.missionStatus",
     "TutorialHooks.widget",
 
