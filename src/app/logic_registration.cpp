@@ -1,6 +1,7 @@
 #include "app/logic_registration.h"
 
 #include "logic/character/black_box_manager.h"
+#include "logic/character/char_manager.h"
 #include "logic/character/character_windows.h"
 #include "logic/character/notifications_manager.h"
 #include "logic/character/special_indicator_manager.h"
@@ -32,6 +33,7 @@ const std::vector<LogicRegistration> kRegistrations = {
     {BlackBoxManager::kName, &CreateBlackBoxManager},
     {StoryBoxManager::kName, &CreateStoryBoxManager},
     {SpecialIndicatorManager::kName, &CreateSpecialIndicatorManager},
+    {CharManager::kName, &CreateCharManager},
 };
 
 } // namespace

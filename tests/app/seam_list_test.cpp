@@ -121,7 +121,6 @@ const std::set<std::string> kOpenSeams = {
     "ServerMessageHooks.postProcessorPaused",
     "ServerMessageHooks.addHyperspaceEffect",
     "ServerMessageHooks.addHyperspaceEffectLow",
-    "ServerMessageHooks.updateLevelDisplay",
     "ServerMessageHooks.createShipInventoryWindow",
     "ServerMessageHooks.openQuantityEntry",
 
@@ -146,7 +145,6 @@ const std::set<std::string> kOpenSeams = {
     "DeviceOptionsHooks.hardwareCursorMode",
     "DeviceOptionsHooks.setHardwareCursorMode",
 
-    "GameViewHooks.toggleMissions",
     "RenderFrameHooks.updateEffects",
     "RenderFrameHooks.layoutFloaties",
     "RenderFrameHooks.updateTargetInterface",

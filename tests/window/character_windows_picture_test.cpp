@@ -4,11 +4,15 @@
 #include "core/process_values.h"
 #include "gui/text/string_table.h"
 #include "gui/toolkit/qvgui_factory.h"
+#include "game/game_status.h"
 #include "logic/character/black_box_manager.h"
+#include "logic/character/char_manager.h"
 #include "logic/character/notifications_manager.h"
 #include "logic/character/special_indicator_manager.h"
 #include "logic/character/story_box_manager.h"
 #include "logic/character/tutorial_manager.h"
+#include "model/items/skill_sets.h"
+#include "services/game_values.h"
 #include "services/logic_manager.h"
 
 #include "support/fake_character_host.h"
@@ -150,4 +154,44 @@ TEST(CharacterWindowsPicture, TheMissionIndicatorPointsDownFromTheWindowCorner)
     // (-1, -1): 64 pixels in from the lower-right corner of the 800 x 480 window.
     picture.manager->ShowIndicator(-1, -1, L"UI/Images/Misc/missionindicator.png", "");
     picture.Expect("special_mission_indicator");
+}
+
+TEST(CharacterWindowsPicture, TheCharacterSheetOnItsAvatarPage)
+{
+    const std::map<std::string, SkillSet> savedSets = SkillSets;
+    SkillSet set;
+    set.count = 4;
+    set.names = {"Piloting", "Lasers", "Shields", "Trade"};
+    set.descriptions = {"Steers your ship.", "Aims and fires laser weapons.", "Keeps your shields up.",
+                        "Better prices at every station."};
+    set.maxLevels = {10, 10, 10, 10};
+    set.requiredSkills = {-1, -1, -1, -1};
+    SkillSets[kDefaultSkillSetName] = set;
+    skillLevels = {{0, 5}, {1, 3}, {3, 1}};
+    PlayerCharacterName = "Vela Orn";
+    PlayerCharacterLevel = 12.7;
+    PlayerKillCount = 1532;
+    PlayerSpacePoints = 420;
+    PlayerDeathDebt = 1.5;
+    PlayerSkillPoints = 7;
+    {
+        CharacterPicture<CharManager> picture;
+        ASSERT_TRUE(picture.Ready());
+        picture.manager->RefreshAll();
+        using managers::OwnershipSlot;
+        picture.manager->ownershipSlots = {OwnershipSlot{4, 1}, OwnershipSlot{2, 0}, OwnershipSlot{3, 1},
+                                           OwnershipSlot{5, 2}, OwnershipSlot{1, 1}, OwnershipSlot{0, 0},
+                                           OwnershipSlot{8, 3}};
+        picture.manager->SetOwnershipSlots();
+        picture.manager->SetSkillPointDebt(-5);
+        picture.manager->ResetToAvatarTab();
+        irr::gui::IGUIElement* sheet = picture.Dialog(CharManager::kDialog);
+        ASSERT_NE(sheet, nullptr);
+        sheet->setVisible(true);
+        sheet->setRelativePosition(irr::core::position2di(120, 15));
+        picture.Expect("character_sheet_avatar");
+    }
+    skillLevels.clear();
+    PlayerDeathDebt = 0;
+    SkillSets = savedSets;
 }

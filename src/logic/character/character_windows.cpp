@@ -5,12 +5,15 @@
 #include "game/tutorial/tutorial.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "logic/character/black_box_manager.h"
+#include "logic/character/char_manager.h"
 #include "logic/character/character_host.h"
 #include "logic/character/notifications_manager.h"
 #include "logic/character/special_indicator_manager.h"
 #include "logic/character/story_box_manager.h"
 #include "logic/character/tutorial_manager.h"
 #include "logic/window_hooks.h"
+#include "messages/message_hooks.h"
+#include "rendering/game_view.h"
 #include "sound/sound_controller.h"
 
 #include <IOSOperator.h>
@@ -76,8 +79,29 @@ std::unique_ptr<ILogicHandler> CreateSpecialIndicatorManager(qvgui::BindingRegis
     return std::make_unique<SpecialIndicatorManager>(registry, ClientCharacterHost());
 }
 
+std::unique_ptr<ILogicHandler> CreateCharManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<CharManager>(registry, ClientCharacterHost());
+}
+
 void InstallCharacterWindowHooks()
 {
+    GetGameStatusHooks().resetBeforePlayer.Set("characterSheet", []
+    {
+        if (auto* sheet = Registered<CharManager>())
+            sheet->ResetToAvatarTab();
+    });
+    GetServerMessageHooks().updateLevelDisplay = [](int32_t, double, double level)
+    {
+        if (auto* sheet = Registered<CharManager>())
+            sheet->ShowLevel(level);
+    };
+    // The missions key works in the game, and elsewhere only to close the sheet's missions.
+    GetGameViewHooks().toggleMissions = [](bool inGame)
+    {
+        if (auto* sheet = Registered<CharManager>(); sheet != nullptr && (inGame || sheet->visible))
+            sheet->ToggleMissions();
+    };
     TutorialHooks& tutorial = GetTutorialHooks();
     tutorial.showHint = [](const std::wstring& text, const std::string& mood)
     {

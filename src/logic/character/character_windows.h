@@ -20,6 +20,7 @@ std::unique_ptr<ILogicHandler> CreateTutorialManager(qvgui::BindingRegistry& reg
 std::unique_ptr<ILogicHandler> CreateBlackBoxManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateStoryBoxManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateSpecialIndicatorManager(qvgui::BindingRegistry& registry);
+std::unique_ptr<ILogicHandler> CreateCharManager(qvgui::BindingRegistry& registry);
 
 // Fills the game state's and the server messages' hooks that the character windows answer.
 void InstallCharacterWindowHooks();
