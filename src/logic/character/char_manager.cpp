@@ -5,6 +5,7 @@
 #include "core/number_text.h"
 #include "core/numeric_locale.h"
 #include "core/wide_text_rules.h"
+#include "game/class_skills.h"
 #include "game/game_status.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/widgets/choices/qvgui_tab_control.h"
@@ -16,7 +17,10 @@
 
 #include <glog/logging.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <vector>
 #include <cstdlib>
 #include <locale>
 #include <sstream>
@@ -32,7 +36,9 @@ namespace
     SLOT(MarkHidden, &CharManager::MarkHidden)                                                             \
     SLOT(SetCurrentTab, &CharManager::SetCurrentTab)                                                       \
     SLOT(ToggleMissions, &CharManager::ToggleMissions)                                                     \
-    SLOT(ForceClassSkillTab, &CharManager::ForceClassSkillTab)
+    SLOT(ForceClassSkillTab, &CharManager::ForceClassSkillTab)                                             \
+    SLOT(TrainClassSkill, &CharManager::TrainClassSkill)                                                   \
+    SLOT(TrainAdvSkill, &CharManager::TrainAdvSkill)
 QVGUI_SLOT_TABLE(kCharSlots, CHAR_MANAGER_SLOTS)
 
 using enum qvgui::ValueKind;
@@ -96,6 +102,43 @@ std::wstring UpperCase(const std::wstring& text)
     const auto& facet = std::use_facet<std::ctype<wchar_t>>(std::locale());
     facet.toupper(upper.data(), upper.data() + upper.size());
     return upper;
+}
+
+// A skill or index number written in digits alone that fits a skill id; none for anything else.
+std::optional<int16_t> SkillNumber(const irr::core::stringw& text)
+{
+    if (text.empty() || text.size() > 9)
+        return std::nullopt;
+    int32_t value = 0;
+    for (irr::u32 i = 0; i < text.size(); ++i)
+    {
+        if (text[i] < L'0' || text[i] > L'9')
+            return std::nullopt;
+        value = value * 10 + (text[i] - L'0');
+    }
+    if (value > INT16_MAX)
+        return std::nullopt;
+    return static_cast<int16_t>(value);
+}
+
+// The skill a class skill node names; none when nothing is trained there or the text names no node.
+std::optional<int16_t> NodeSkill(const irr::core::stringw& node)
+{
+    using namespace class_skills;
+    int16_t skill = -1;
+    if (node == L"Focus")
+        skill = GetFocusSkill();
+    else if (node == L"Class")
+        skill = GetClassSkill();
+    else if (node == L"Sub1" || node == L"Sub2" || node == L"Sub3")
+        skill = GetSubSkill(node[3] - L'0');
+    else if (node == L"FocusZen")
+        skill = GetFocusSkill() == -1 ? -1 : GetFocusZenSkill();
+    else if (node == L"ClassZen")
+        skill = GetClassSkill() == -1 ? -1 : GetClassZenSkill();
+    else
+        return SkillNumber(node);
+    return skill >= 0 ? std::optional<int16_t>(skill) : std::nullopt;
 }
 
 std::string SkillSetName(CharacterHost& host)
@@ -264,6 +307,22 @@ void CharManager::RefreshAll()
     Emit("static_skilldesc_text", kDescriptionPrompt);
     CSMSkillPointDebt().Send();
     CSMgetownershipslots().Send();
+}
+
+void CharManager::TrainClassSkill(const irr::core::stringw& node)
+{
+    if (const std::optional<int16_t> skill = NodeSkill(node))
+        CSMacquireskill(*skill).Send();
+    else
+        LOG(WARNING) << "The class skill node \"" << irr::core::stringc(node).c_str() << "\" names no skill to train.";
+}
+
+void CharManager::TrainAdvSkill(const irr::core::stringw& index)
+{
+    const std::optional<int16_t> position = SkillNumber(index);
+    const std::vector<int16_t> candidates = class_skills::BuildAdvancedSkillCandidates();
+    if (position && static_cast<size_t>(*position) < candidates.size())
+        CSMacquireskill(candidates[static_cast<size_t>(*position)]).Send();
 }
 
 void CharManager::ToggleMissions()

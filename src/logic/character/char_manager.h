@@ -52,6 +52,11 @@ public:
     void MarkHidden() { visible = false; }
     void ToggleMissions();
     void ForceClassSkillTab();
+    // A class skill node ("Focus", "Class", "Sub1" to "Sub3", "FocusZen", "ClassZen") or a skill number
+    // (digits only): asks the server to train it. Nothing trained there, or any other text: nothing sent.
+    void TrainClassSkill(const irr::core::stringw& node);
+    // The advanced candidate at the index (digits only): asks the server to train it.
+    void TrainAdvSkill(const irr::core::stringw& index);
 
     void ShowMissionsTab();
     // At login and logout: the hidden sheet back on its avatar tab.
