@@ -117,4 +117,17 @@ int16_t GetAdvancedSkill(int32_t slot)
     return -1;
 }
 
+std::string ClassSkillImagePath(int16_t skill, bool disabled, int32_t nodeLevel)
+{
+    const char* suffix = disabled ? "d" : (SkillLevelRef(skill) >= nodeLevel ? "glow" : "");
+    std::string name = std::to_string(skill);
+    for (const Focus& focus : kFocuses)
+        if (focus.skill == skill)
+            name = std::string(focus.image) + std::to_string(nodeLevel);
+    for (const ClassRow& row : kClasses)
+        if (row.skill == skill)
+            name = std::string(row.image) + std::to_string(nodeLevel);
+    return "UI/Images/SkillTree/" + name + suffix + ".png";
+}
+
 } // namespace class_skills

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -62,5 +63,10 @@ int16_t GetClassZenLevel();
 int16_t GetAdvancedSkill(int32_t slot);
 // The common candidates, then the candidate of each trained focus and the four of each trained class.
 std::vector<int16_t> BuildAdvancedSkillCandidates();
+
+// The picture of a tree node: "UI/Images/SkillTree/", the image name and the node level for a focus or
+// class skill (else the skill's number alone), then "d" when disabled or "glow" when the skill has reached
+// the node level, then ".png".
+std::string ClassSkillImagePath(int16_t skill, bool disabled, int32_t nodeLevel);
 
 } // namespace class_skills

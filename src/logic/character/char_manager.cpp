@@ -10,6 +10,7 @@
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/widgets/choices/qvgui_tab_control.h"
 #include "logic/character/character_host.h"
+#include "logic/character/class_tree_values.h"
 #include "model/items/game_data_names.h"
 #include "model/items/skill_sets.h"
 #include "net/client_messages/character_messages.h"
@@ -17,6 +18,7 @@
 
 #include <glog/logging.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -38,11 +40,13 @@ namespace
     SLOT(ToggleMissions, &CharManager::ToggleMissions)                                                     \
     SLOT(ForceClassSkillTab, &CharManager::ForceClassSkillTab)                                             \
     SLOT(TrainClassSkill, &CharManager::TrainClassSkill)                                                   \
-    SLOT(TrainAdvSkill, &CharManager::TrainAdvSkill)
+    SLOT(TrainAdvSkill, &CharManager::TrainAdvSkill)                                                       \
+    SLOT(OnInitClassSkill, &CharManager::OnInitClassSkill)                                                 \
+    SLOT(RefreshClassSkills, &CharManager::RefreshClassSkills)
 QVGUI_SLOT_TABLE(kCharSlots, CHAR_MANAGER_SLOTS)
 
 using enum qvgui::ValueKind;
-constexpr qvgui::BoundValueName kCharValues[] = {
+constexpr qvgui::BoundValueName kSheetValues[] = {
     {"static_credits_text", Text},
     {"static_kills_text", Text},
     {"static_spacepoints_text", Text},
@@ -72,6 +76,18 @@ constexpr qvgui::BoundValueName kCharValues[] = {
     {"static_skillpointdebt_visible", Flag},
     {"dialog_character_visible", Flag},
 };
+
+// The sheet's values, then the class skill tree's.
+constexpr auto kCharValues = []
+{
+    std::array<qvgui::BoundValueName, std::size(kSheetValues) + std::size(class_tree::kValues)> all{};
+    size_t i = 0;
+    for (const qvgui::BoundValueName& value : kSheetValues)
+        all[i++] = value;
+    for (const qvgui::BoundValueName& value : class_tree::kValues)
+        all[i++] = value;
+    return all;
+}();
 
 constexpr qvgui::WindowDeclaration kCharWindow{CharManager::kName, kCharSlots, kCharValues};
 
@@ -141,11 +157,6 @@ std::optional<int16_t> NodeSkill(const irr::core::stringw& node)
     return skill >= 0 ? std::optional<int16_t>(skill) : std::nullopt;
 }
 
-std::string SkillSetName(CharacterHost& host)
-{
-    const Config* config = host.GetConfig();
-    return config != nullptr ? config->Settings().host : std::string();
-}
 
 // One ownership pair: its slot kind, its two values and whether its text is the long sentence (naming
 // the slots) or used "/" max.
@@ -190,6 +201,12 @@ CharManager::~CharManager()
     registry_.RemoveSignal({kName, std::string(kSkillsTableValue)}, &skillsTable_);
     if (LogicManager* logic = LogicManager::GetLogicManager())
         logic->UnregisterHandler(kName, this);
+}
+
+std::string CharManager::SkillSetName() const
+{
+    const Config* config = host_.GetConfig();
+    return config != nullptr ? config->Settings().host : std::string();
 }
 
 void CharManager::Emit(std::string_view name, const std::string& text)
@@ -253,7 +270,7 @@ void CharManager::SetSkillPointDebt(int32_t debt)
 void CharManager::SetSkills()
 {
     Emit("static_name_text", PlayerCharacterName);
-    const std::string skillSet = SkillSetName(host_);
+    const std::string skillSet = SkillSetName();
     qvgui::QVGUITable::RowList rows;
     for (const auto& [id, level] : skillLevels)
     {
@@ -278,11 +295,6 @@ void CharManager::SetSkills()
     skillsTable_.emit(rows);
 }
 
-void CharManager::RefreshClassSkills()
-{
-    // The class skill tree's page is not part of this sheet yet: nothing of it to refresh.
-}
-
 void CharManager::CharacterTableSkillsSearchChanged(const irr::core::stringw& text)
 {
     const std::wstring upper = UpperCase(std::wstring(text.c_str(), text.size()));
@@ -295,7 +307,7 @@ void CharManager::CharacterTableSkillsSearchChanged(const irr::core::stringw& te
 void CharManager::SetSkillDescription(const irr::core::stringw& dataText)
 {
     const irr::core::stringc narrow(dataText);
-    Emit("static_skilldesc_text", GetSkillDescription(SkillSetName(host_), std::atoi(narrow.c_str())));
+    Emit("static_skilldesc_text", GetSkillDescription(SkillSetName(), std::atoi(narrow.c_str())));
 }
 
 void CharManager::RefreshAll()

@@ -41,6 +41,10 @@ public:
     void SetOwnershipSlots() override;
     void SetSkillPointDebt(int32_t debt) override;
 
+    // The class skill tree, computed afresh from the skill levels and class skill points; the tab's
+    // initialisation also forgets the skills search (without rebuilding the skills table).
+    void OnInitClassSkill();
+
     // The level text for a level the server reports.
     void ShowLevel(double level);
 
@@ -67,7 +71,16 @@ public:
     std::wstring searchText;
 
 private:
+    // The steps of a class skill tree refresh, in their order.
+    void BuildClassSkillTree();
+    void UpdateClassSkillFlags();
+    void UpdateClassSkillTexts();
+    void UpdateClassSkillButtons();
+    void UpdateClassSkillTints();
+    void UpdateTrainableAdvancedSkills();
     void SwitchTab(const wchar_t* name, irr::s32 index);
+    // The skill set the texts are looked up in: the one of the configured host.
+    std::string SkillSetName() const;
     void Emit(std::string_view name, const std::string& text);
 
     CharacterHost& host_;
