@@ -195,3 +195,37 @@ TEST(CharacterWindowsPicture, TheCharacterSheetOnItsAvatarPage)
     PlayerDeathDebt = 0;
     SkillSets = savedSets;
 }
+
+TEST(CharacterWindowsPicture, TheClassSkillTreeOfAPlayerWithFocusClassAndAnAdvancedSkill)
+{
+    const std::map<std::string, std::string> names = {{"174", "Combat Zen"}, {"178", "Zerker Zen"}};
+    const std::map<std::string, SkillSet> savedSets = SkillSets;
+    SkillSet set;
+    set.count = 186;
+    for (int32_t skill = 0; skill < set.count; ++skill)
+    {
+        const auto named = names.find(std::to_string(skill));
+        set.names.push_back(named != names.end() ? named->second : "Skill " + std::to_string(skill));
+        set.descriptions.push_back("What skill " + std::to_string(skill) + " does.");
+        set.maxLevels.push_back(named != names.end() ? 50 : 3);
+        set.requiredSkills.push_back(-1);
+    }
+    SkillSets[kDefaultSkillSetName] = set;
+    skillLevels = {{27, 3}, {100, 2}, {107, 3}, {106, 1}, {164, 1}, {174, 3}};
+    ClassSkillPoints = 1;
+    NextClassSkillLevel = 0;
+    {
+        CharacterPicture<CharManager> picture;
+        ASSERT_TRUE(picture.Ready());
+        irr::gui::IGUIElement* sheet = picture.Dialog(CharManager::kDialog);
+        ASSERT_NE(sheet, nullptr);
+        picture.manager->ResetToAvatarTab(); // as at login
+        picture.manager->ForceClassSkillTab(); // builds the page, which refreshes itself
+        ASSERT_NE(picture.Dialog("classSkillsDialog"), nullptr);
+        sheet->setRelativePosition(irr::core::position2di(120, 15));
+        picture.Expect("character_class_skill_tree");
+    }
+    skillLevels.clear();
+    ClassSkillPoints = 0;
+    SkillSets = savedSets;
+}
