@@ -30,6 +30,7 @@
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/widgets/choices/qvgui_tab_control.h"
 #include "gui/widgets/qvgui_window.h"
+#include "logic/character/character_windows.h"
 #include "logic/login/login_scene.h"
 #include "logic/login/login_window.h"
 #include "logic/window_hooks.h"
@@ -451,4 +452,5 @@ void InstallClientHooks()
     InstallSelectionHooks();
     InstallTutorialHooks();
     InstallChatHooks();
+    InstallCharacterWindowHooks();
 }

@@ -1,5 +1,12 @@
 #include "app/logic_registration.h"
 
+#include "logic/character/black_box_manager.h"
+#include "logic/character/char_manager.h"
+#include "logic/character/character_windows.h"
+#include "logic/character/notifications_manager.h"
+#include "logic/character/special_indicator_manager.h"
+#include "logic/character/story_box_manager.h"
+#include "logic/character/tutorial_manager.h"
 #include "logic/graphics/device_options_manager.h"
 #include "logic/graphics/graphics_window.h"
 #include "logic/keys/keys_manager.h"
@@ -21,6 +28,12 @@ const std::vector<LogicRegistration> kRegistrations = {
     {KeysManager::kName, &CreateKeysManager},
     {LagKillerManager::kName,
      [](qvgui::BindingRegistry&) { return std::unique_ptr<ILogicHandler>(new LagKillerManager()); }},
+    {NotificationsManager::kName, &CreateNotificationsManager},
+    {TutorialManager::kName, &CreateTutorialManager},
+    {BlackBoxManager::kName, &CreateBlackBoxManager},
+    {StoryBoxManager::kName, &CreateStoryBoxManager},
+    {SpecialIndicatorManager::kName, &CreateSpecialIndicatorManager},
+    {CharManager::kName, &CreateCharManager},
 };
 
 } // namespace

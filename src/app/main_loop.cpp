@@ -18,6 +18,7 @@
 #include "game/object_loop.h"
 #include "game/tutorial/tutorial.h"
 #include "gui/bound_values/bound_values.h"
+#include "logic/character/special_indicator_manager.h"
 #include "logic/lag_killer/lag_killer_manager.h"
 #include "logic/login/login_window.h"
 #include "net/http/http_downloader.h"
@@ -108,7 +109,7 @@ void PumpMessages()
 }
 
 // 1.2: the frame's input, left out under a modal box; the sound follows the game at 1.2.1.1, the autopilot
-// steers at 1.2.4, released scene nodes go at 1.2.6.
+// steers at 1.2.4, released scene nodes go and the mission indicator follows its dialog at 1.2.6.
 void UpdateInputAndSound()
 {
     ProcessKeyActions();
@@ -124,6 +125,8 @@ void UpdateInputAndSound()
     profiler::Mark("MainLoop->1.2.4", false);
     profiler::Mark("MainLoop->1.2.6", true);
     FlushDeletedNodesEvery100Ms(GameClock);
+    if (auto* indicator = LogicManager::Find<SpecialIndicatorManager>(SpecialIndicatorManager::kName))
+        indicator->Update();
     profiler::Mark("MainLoop->1.2.6", false);
 }
 

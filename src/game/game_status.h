@@ -157,8 +157,9 @@ struct GameStatusHooks
     // step of the subsystem that keeps what it resets: the windows' own resets and position references
     // before the universe and the player's values; the galaxy values, windows, floating labels and rings
     // after the target (then the autopilot stops); the particles and 3D text labels after the objects; then
-    // the window managers' scene nodes; then the flat markers and the caustics cache.
-    HookSteps<> resetBeforePlayer{"windows", "positionReferences"};
+    // the window managers' scene nodes; then the flat markers and the caustics cache. A window that
+    // empties itself at login and logout has a step of its own.
+    HookSteps<> resetBeforePlayer{"windows", "characterSheet", "notifications", "positionReferences"};
     HookSteps<> resetAfterTarget{"galaxyValues", "windows", "floatingLabels", "rings"};
     HookSteps<> resetAfterObjects{"particles", "textLabels"};
     void (*releaseHandlerSceneNodes)() = nullptr;

@@ -4,6 +4,7 @@
 // (a misspelt value or handler name, or a widget signal of the wrong kind, would wait for ever).
 #include "app/logic_registration.h"
 #include "app/modal_boxes.h"
+#include "gui/bound_values/bound_values.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/toolkit_environment.h"
 #include "services/logic_manager.h"
@@ -25,7 +26,7 @@ const std::filesystem::path kLayoutFolder = std::filesystem::path(QV_DATA_DIR) /
 struct RegisteredManagers
 {
     explicit RegisteredManagers(qvgui::BindingRegistry& registry)
-        : previous(LogicManager::SetLogicManager(&logic)),
+        : previous(LogicManager::SetLogicManager(&logic)), gameValues(RegisterGameValues(registry)),
           handlers(CreateLogicHandlers(logic, LogicRegistrations(), registry))
     {
     }
@@ -35,8 +36,16 @@ struct RegisteredManagers
         LogicManager::SetLogicManager(previous);
     }
 
+    // The game set-up registers the game's values (the per-frame signal among them) before the managers.
+    static bool RegisterGameValues(qvgui::BindingRegistry& registry)
+    {
+        bound::RegisterGameValues(registry);
+        return true;
+    }
+
     LogicManager logic;
     LogicManager* previous;
+    bool gameValues;
     std::vector<std::unique_ptr<ILogicHandler>> handlers;
 };
 

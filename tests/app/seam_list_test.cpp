@@ -114,7 +114,6 @@ const std::set<std::string> kOpenSeams = {
     "ServerMessageHooks.showFloatingText",
     "ServerMessageHooks.addHyperspaceEffect",
     "ServerMessageHooks.addHyperspaceEffectLow",
-    "ServerMessageHooks.updateLevelDisplay",
     "ServerMessageHooks.createShipInventoryWindow",
     "ServerMessageHooks.openQuantityEntry",
 
@@ -133,7 +132,6 @@ const std::set<std::string> kOpenSeams = {
     "MissionStateHooks.missionState",
 
 
-    "GameViewHooks.toggleMissions",
     "PostProcessingHooks.isRayNode",
     "PostProcessingHooks.setRayBrightPass",
     "PostProcessingHooks.isParticleNode",
@@ -151,8 +149,6 @@ const std::set<std::string> kOpenSeams = {
     "SelectionHooks.showStandingText",
     "SelectionHooks.releaseStandingText",
 
-    "TutorialHooks.showHint",
-    "TutorialHooks.hideHint",
     "TutorialHooks.missionStatus",
     "TutorialHooks.widget",
 

@@ -33,6 +33,8 @@ CS_SELECTCHARACTER = 56
 CS_OPTIONS = 108
 CS_CHARACTERCREATE = 57
 CS_DOINEEDSKILLINFOS = 163
+CS_SKILLPOINTDEBT = 145
+CS_GETOWNERSHIPSLOTS = 148
 CS_GET_SERVER_GLOBALS = 240
 CS_SECURE_LOGON = 242
 CS_LOGOUT = 243
@@ -785,10 +787,14 @@ IN_GAME_UNASKED = (CS_SOBPOSITION,)
 
 
 def send_hello(conn, args, flags=0, announce=True):
-    """The login is done and the client in the game: it asks whether it needs the skill list, with the stamp of
+    """The login is done and the client in the game: its character sheet asks for the skill point debt and the
+    ownership slots (both without payload), then it asks whether it needs the skill list, with the stamp of
     the skill set it holds (checked against --skill-stamp when given)."""
     conn.send_packet(SC_HELLO, struct.pack("<iB", 0, flags))
     conn.in_game = True
+    for request_type in (CS_SKILLPOINTDEBT, CS_GETOWNERSHIPSLOTS):
+        if conn.expect_skipping(request_type, IN_GAME_UNASKED) != b"":
+            raise ScenarioFailed("client type %d carries a payload" % request_type)
     request = Reader(conn.expect_skipping(CS_DOINEEDSKILLINFOS, IN_GAME_UNASKED))
     # Its low 32 bits, then its high 32 bits: one little-endian 64-bit number.
     stamp = struct.unpack("<q", request.take(8))[0]

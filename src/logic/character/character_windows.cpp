@@ -1,0 +1,122 @@
+#include "logic/character/character_windows.h"
+
+#include "core/config.h"
+#include "game/game_status.h"
+#include "game/tutorial/tutorial.h"
+#include "gui/toolkit/qvgui_environment.h"
+#include "logic/character/black_box_manager.h"
+#include "logic/character/char_manager.h"
+#include "logic/character/character_host.h"
+#include "logic/character/notifications_manager.h"
+#include "logic/character/special_indicator_manager.h"
+#include "logic/character/story_box_manager.h"
+#include "logic/character/tutorial_manager.h"
+#include "logic/window_hooks.h"
+#include "messages/message_hooks.h"
+#include "rendering/game_view.h"
+#include "sound/sound_controller.h"
+
+#include <IOSOperator.h>
+
+namespace
+{
+
+class ClientHost final : public CharacterHost
+{
+public:
+    std::wstring GetString(const char* id) override { return WindowString(id); }
+    qvgui::QVGUIFactory* Dialogs() override { return WindowDialogFactory(); }
+    qvgui::QVGUIEnvironment* Gui() override { return WindowGuiEnvironment(); }
+    Config* GetConfig() override { return ::GetConfig(); }
+    void PlaySound(const std::string& file) override { PlaySoundFile(kSoundEffects, nullptr, -1.0f, false, file); }
+    bool CopyToClipboard(const std::string& text) override
+    {
+        qvgui::QVGUIEnvironment* gui = WindowGuiEnvironment();
+        irr::IOSOperator* system = gui != nullptr ? gui->getOSOperator() : nullptr;
+        if (system == nullptr)
+            return false;
+        system->copyToClipboard(text.c_str());
+        return true;
+    }
+};
+
+// The registered manager of the class, or null.
+template <class Manager> Manager* Registered()
+{
+    return LogicManager::Find<Manager>(Manager::kName);
+}
+
+} // namespace
+
+CharacterHost& ClientCharacterHost()
+{
+    static ClientHost host;
+    return host;
+}
+
+std::unique_ptr<ILogicHandler> CreateNotificationsManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<NotificationsManager>(registry, ClientCharacterHost());
+}
+
+std::unique_ptr<ILogicHandler> CreateTutorialManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<TutorialManager>(registry, ClientCharacterHost());
+}
+
+std::unique_ptr<ILogicHandler> CreateBlackBoxManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<BlackBoxManager>(registry, ClientCharacterHost());
+}
+
+std::unique_ptr<ILogicHandler> CreateStoryBoxManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<StoryBoxManager>(registry, ClientCharacterHost());
+}
+
+std::unique_ptr<ILogicHandler> CreateSpecialIndicatorManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<SpecialIndicatorManager>(registry, ClientCharacterHost());
+}
+
+std::unique_ptr<ILogicHandler> CreateCharManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<CharManager>(registry, ClientCharacterHost());
+}
+
+void InstallCharacterWindowHooks()
+{
+    GetGameStatusHooks().resetBeforePlayer.Set("characterSheet", []
+    {
+        if (auto* sheet = Registered<CharManager>())
+            sheet->ResetToAvatarTab();
+    });
+    GetServerMessageHooks().updateLevelDisplay = [](int32_t, double, double level)
+    {
+        if (auto* sheet = Registered<CharManager>())
+            sheet->ShowLevel(level);
+    };
+    // The missions key works in the game, and elsewhere only to close the sheet's missions.
+    GetGameViewHooks().toggleMissions = [](bool inGame)
+    {
+        if (auto* sheet = Registered<CharManager>(); sheet != nullptr && (inGame || sheet->visible))
+            sheet->ToggleMissions();
+    };
+    TutorialHooks& tutorial = GetTutorialHooks();
+    tutorial.showHint = [](const std::wstring& text, const std::string& mood)
+    {
+        if (auto* hints = Registered<TutorialManager>())
+            hints->ShowHint(text, mood);
+    };
+    tutorial.hideHint = []
+    {
+        if (auto* hints = Registered<TutorialManager>())
+            hints->HideHint();
+    };
+
+    GetGameStatusHooks().resetBeforePlayer.Set("notifications", []
+    {
+        if (auto* notifications = Registered<NotificationsManager>())
+            notifications->ClearCells();
+    });
+}
