@@ -8,6 +8,7 @@
 #include "logic/login/login_window.h"
 #include "logic/options/options_manager.h"
 #include "logic/options/options_window.h"
+#include "logic/store/store_manager.h"
 #include "managers/connect_manager.h"
 
 namespace
@@ -21,6 +22,7 @@ const std::vector<LogicRegistration> kRegistrations = {
     {KeysManager::kName, &CreateKeysManager},
     {LagKillerManager::kName,
      [](qvgui::BindingRegistry&) { return std::unique_ptr<ILogicHandler>(new LagKillerManager()); }},
+    {gamestore::StoreManager::kName, &gamestore::CreateStoreManager},
 };
 
 } // namespace
