@@ -15,6 +15,7 @@
 #include "logic/login/login_window.h"
 #include "logic/options/options_manager.h"
 #include "logic/options/options_window.h"
+#include "logic/store/store_manager.h"
 #include "managers/connect_manager.h"
 
 namespace
@@ -34,6 +35,7 @@ const std::vector<LogicRegistration> kRegistrations = {
     {StoryBoxManager::kName, &CreateStoryBoxManager},
     {SpecialIndicatorManager::kName, &CreateSpecialIndicatorManager},
     {CharManager::kName, &CreateCharManager},
+    {gamestore::StoreManager::kName, &gamestore::CreateStoreManager},
 };
 
 } // namespace

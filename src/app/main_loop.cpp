@@ -21,6 +21,7 @@
 #include "logic/character/special_indicator_manager.h"
 #include "logic/lag_killer/lag_killer_manager.h"
 #include "logic/login/login_window.h"
+#include "logic/store/store_manager.h"
 #include "net/http/http_downloader.h"
 #include "net/ping.h"
 #include "net/protocol.h"
@@ -151,6 +152,15 @@ void RunSteamCallbacks()
         platform::ActiveSteam().RunCallbacks();
 }
 
+// 1.6.2: the managers' step: the login screen, then the store, whether its window is open or not (it
+// refreshes itself once a second).
+void UpdateManagers()
+{
+    UpdateLoginScreen();
+    if (auto* store = LogicManager::Find<gamestore::StoreManager>(gamestore::StoreManager::kName))
+        store->Update();
+}
+
 // 1.7: the space objects' update, the frame statistics, then the wait that keeps the frame rate at the
 // settings' cap.
 void UpdateStatisticsAndPace()
@@ -202,7 +212,7 @@ void RunDelayedStartupCommands()
 
 // Later issues add their stages here, at their labels: 1.3 the player's ship and the
 // autopilot, the loading texts and the managers' step beside the background loads in 1.6
-// (the login screen's is 1.6.2).
+// (the login screen's and the store's are 1.6.2).
 const MainLoopStage kStages[] = {
     {"MainLoop->1.0", &UpdateHudTexts},
     {"MainLoop->1.0.1", &RunDelayedStartupCommands, true},
@@ -212,7 +222,7 @@ const MainLoopStage kStages[] = {
     {"MainLoop->1.2.7", &RunTutorial},
     {"MainLoop->1.4", &RunSteamCallbacks},
     {"MainLoop->1.6", &FinishBackgroundLoads},
-    {"MainLoop->1.6.2", &UpdateLoginScreen},
+    {"MainLoop->1.6.2", &UpdateManagers},
     {"MainLoop->1.7", &UpdateStatisticsAndPace},
     {"MainLoop->1.8", &RenderFrame},
     {"MainLoop->1.9", &CheckNetStuff},

@@ -98,10 +98,9 @@ extern int64_t LastMissionAcceptTime;
 extern int32_t SelectedWeaponItemId;
 // The weapon safety lock (1 on): on at the start and after every reset; the weapon window's button flips it.
 extern uint8_t WeaponSafetyLock;
-// The kills message's further values (the character and store windows show them); -1: not sent yet.
+// The kills message's death debt (the character window shows it); -1: not sent yet. Its Space Points and
+// subscription days go to the account information (services/account_information.h).
 extern double PlayerDeathDebt;
-extern int32_t PlayerSpacePoints;
-extern int32_t PlayerSubscriptionDays;
 
 // The current target.
 extern int32_t TargetId;
