@@ -17,6 +17,7 @@
 #include "game/tutorial/tutorial.h"
 #include "game/universe/universe_info.h"
 #include "gui/toolkit/qvgui_element_factory.h"
+#include "hud/hud_hooks.h"
 #include "logic/login/login_scene.h"
 #include "logic/options/options_manager.h"
 #include "logic/window_hooks.h"
@@ -62,7 +63,6 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.addSmallTarget",
     "SobServices.addSquadSmallTarget",
     "SobServices.removeSmallTarget",
-    "SobServices.playerDockState",
     "SobServices.directionalIndicator",
     "SobServices.attachTeamFlag",
     "SobServices.removeTeamFlag",
@@ -91,7 +91,6 @@ const std::set<std::string> kOpenSeams = {
     "GameStatusHooks.resetAfterSceneNodes.caustics",
     "GameStatusHooks.resetAfterAutopilot.possessionsWindow",
 
-    "ServerGlobalsHooks.releaseItemPreviews",
 
     "ClientMessageHooks.beginSkinSelection",
 
@@ -149,7 +148,6 @@ const std::set<std::string> kOpenSeams = {
     "GameViewHooks.toggleMissions",
     "RenderFrameHooks.updateEffects",
     "RenderFrameHooks.layoutFloaties",
-    "RenderFrameHooks.updateTargetInterface",
     "RenderFrameHooks.hasPostProcessor",
     "RenderFrameHooks.updatePostProcessor",
     "RenderFrameHooks.lightsPreRender",
@@ -169,17 +167,19 @@ const std::set<std::string> kOpenSeams = {
     "TutorialHooks.missionStatus",
     "TutorialHooks.widget",
 
+    "HudHooks.openItemContextMenu",
+    "HudHooks.showItemDragIcon",
+    "HudHooks.showItemTooltip",
+    "HudHooks.hideItemTooltip",
+    "HudHooks.refreshOpenTargetOptions",
+
     "ElementBuilders.chat",
     "ElementBuilders.tutorial",
-    "ElementBuilders.itempreview",
-    "ElementBuilders.actionbutton",
     "ElementBuilders.galaxymap",
     "ElementBuilders.galaxyplate",
     "ElementBuilders.spacepanel",
     "ElementBuilders.radar",
-    "ElementBuilders.actionbuttongrid",
     "ElementBuilders.itemtooltip",
-    "ElementBuilders.targetOptions",
     "ElementBuilders.galaxymap2d",
 };
 
@@ -469,6 +469,12 @@ Seams ReadSeams()
     {
         const TextureMapHooks& hooks = GetTextureMapHooks();
         seams.Add<TextureMapHooks>("TextureMapHooks", {QV_HOOK(normalMapTexture)});
+    }
+    {
+        const qvgui::HudHooks& hooks = qvgui::GetHudHooks();
+        seams.Add<qvgui::HudHooks>("HudHooks", {QV_HOOK(openItemContextMenu), QV_HOOK(showItemDragIcon),
+                                                QV_HOOK(showItemTooltip), QV_HOOK(hideItemTooltip),
+                                                QV_HOOK(refreshOpenTargetOptions)});
     }
     {
         // The element factory's rows whose widgets live above the toolkit.
