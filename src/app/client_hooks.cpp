@@ -31,6 +31,8 @@
 #include "gui/widgets/choices/qvgui_tab_control.h"
 #include "gui/widgets/qvgui_window.h"
 #include "logic/character/character_windows.h"
+#include "hud/action_interface.h"
+#include "hud/hud_install.h"
 #include "logic/login/login_scene.h"
 #include "logic/login/login_window.h"
 #include "logic/window_hooks.h"
@@ -399,6 +401,11 @@ void InstallRenderingHooks()
                platform::ScrollLockOn(driver->getExposedVideoData().OpenGLLinux.X11Display);
     };
     hooks.rebuildStarField = [] { effects::RebuildStarField(false, effects::StarFieldColour()); };
+    hooks.updateTargetInterface = []
+    {
+        if (qvgui::IActionInterface* target = qvgui::ActionRegistry::Get().Find(qvgui::kTargetActionTag))
+            target->update();
+    };
     hooks.updateCameraAspect = &UpdateCameraAspect;
     hooks.updateParticleSystems = [](int64_t clock) { particles::UpdateParticleSystems(static_cast<uint32_t>(clock)); };
     hooks.drawScreenOverlayQuads = [] { DrawOverlayQuads(GetVideoDriver()); };
@@ -453,4 +460,5 @@ void InstallClientHooks()
     InstallTutorialHooks();
     InstallChatHooks();
     InstallCharacterWindowHooks();
+    qvgui::InstallHud();
 }

@@ -30,6 +30,7 @@
 #include "gui/text/string_table.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
+#include "hud/action_interface.h"
 #include "gui/widgets/qvgui_window.h"
 #include "managers/connect_manager.h"
 #include "model/items/keyword_tokens.h"
@@ -242,6 +243,8 @@ void ShutDownClient()
     ClearVisageCache();
     // The managers unregister themselves as they go, so the logic manager outlives them.
     parts.handlers.clear();
+    // The action interfaces hold bindings of the registry and the items' tooltips.
+    qvgui::ActionRegistry::Get().Clear();
     // Before the scene goes with the device.
     ReleaseHandlerSceneNodes();
     effects::ReleaseStarField();

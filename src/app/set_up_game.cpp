@@ -24,6 +24,8 @@
 #include "gui/toolkit/binding_registry.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
+#include "hud/action_interface.h"
+#include "hud/target_interface.h"
 #include "managers/connect_manager.h"
 #include "rendering/game_view.h"
 #include "rendering/rendering_manager.h"
@@ -96,6 +98,8 @@ std::string SetUpGame()
     parts.dialogFactory->loadRoot();
     if (!qvgui::ReadBindingsFile(*registry, kBindingsFile))
         LOG(WARNING) << "The bindings file " << kBindingsFile << " could not be read";
+    // The target panel's values bind by name, so the interface comes after the bindings.
+    qvgui::ActionRegistry::Get().Set(qvgui::kTargetActionTag, new qvgui::TargetInterface(*registry, environment));
     SetupTutorialEvents();
     bound::RegisterAutopilotStatusText(*registry);
     AutopilotStatusText();

@@ -18,6 +18,7 @@
 #include "game/tutorial/tutorial.h"
 #include "game/universe/universe_info.h"
 #include "gui/toolkit/qvgui_element_factory.h"
+#include "hud/hud_hooks.h"
 #include "logic/login/login_scene.h"
 #include "logic/options/options_manager.h"
 #include "logic/window_hooks.h"
@@ -64,7 +65,6 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.addSmallTarget",
     "SobServices.addSquadSmallTarget",
     "SobServices.removeSmallTarget",
-    "SobServices.playerDockState",
     "SobServices.directionalIndicator",
     "SobServices.attachTeamFlag",
     "SobServices.removeTeamFlag",
@@ -93,7 +93,6 @@ const std::set<std::string> kOpenSeams = {
     "GameStatusHooks.resetAfterSceneNodes.caustics",
     "GameStatusHooks.resetAfterAutopilot.possessionsWindow",
 
-    "ServerGlobalsHooks.releaseItemPreviews",
 
     "ClientMessageHooks.beginSkinSelection",
 
@@ -139,7 +138,6 @@ const std::set<std::string> kOpenSeams = {
 
     "RenderFrameHooks.updateEffects",
     "RenderFrameHooks.layoutFloaties",
-    "RenderFrameHooks.updateTargetInterface",
     "RenderFrameHooks.lightsPreRender",
     "RenderFrameHooks.lightsPostRender",
 
@@ -157,18 +155,19 @@ const std::set<std::string> kOpenSeams = {
     "ChatHooks.setChatFrameColours",
     "ChatHooks.centreGalaxyMap",
     "ChatHooks.selectGalaxyOnMap",
+    "HudHooks.openItemContextMenu",
+    "HudHooks.showItemDragIcon",
+    "HudHooks.showItemTooltip",
+    "HudHooks.hideItemTooltip",
+    "HudHooks.refreshOpenTargetOptions",
 
     "ElementBuilders.chat",
     "ElementBuilders.tutorial",
-    "ElementBuilders.itempreview",
-    "ElementBuilders.actionbutton",
     "ElementBuilders.galaxymap",
     "ElementBuilders.galaxyplate",
     "ElementBuilders.spacepanel",
     "ElementBuilders.radar",
-    "ElementBuilders.actionbuttongrid",
     "ElementBuilders.itemtooltip",
-    "ElementBuilders.targetOptions",
     "ElementBuilders.galaxymap2d",
 };
 
@@ -464,6 +463,12 @@ Seams ReadSeams()
     {
         const TextureMapHooks& hooks = GetTextureMapHooks();
         seams.Add<TextureMapHooks>("TextureMapHooks", {QV_HOOK(normalMapTexture)});
+    }
+    {
+        const qvgui::HudHooks& hooks = qvgui::GetHudHooks();
+        seams.Add<qvgui::HudHooks>("HudHooks", {QV_HOOK(openItemContextMenu), QV_HOOK(showItemDragIcon),
+                                                QV_HOOK(showItemTooltip), QV_HOOK(hideItemTooltip),
+                                                QV_HOOK(refreshOpenTargetOptions)});
     }
     {
         // The element factory's rows whose widgets live above the toolkit.

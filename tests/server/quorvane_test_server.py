@@ -358,36 +358,71 @@ def scenario_logon(conn, args):
 
 
 def character_list_payload(characters, slots):
-    """Plain entries (id and name: too few bytes for the extended ones), then the account's slots."""
-    entries = b"".join(struct.pack("<i", character_id) + cstring(name) for name, character_id in characters)
+    """Plain entries (id and name: too few bytes for the extended ones), then the account's slots. Characters
+    given with a visage id make extended entries instead: level 1, no credits, no description, the visage
+    as the preview."""
+    if any(len(character) > 2 for character in characters):
+        entries = b"".join(struct.pack("<i", character[1]) + cstring(character[0]) + struct.pack("<iq", 1, 0) +
+                           cstring("") + struct.pack("<i", character[2] if len(character) > 2 else -1)
+                           for character in characters)
+    else:
+        entries = b"".join(struct.pack("<i", character_id) + cstring(name) for name, character_id in characters)
     return struct.pack("<h", len(characters)) + entries + struct.pack("<h", slots)
 
 
+# While the character list shows, its previews ask for the characters' visages.
+LOGIN_UNASKED = (CS_REQUESTVISAGE,)
+
+
 def list_characters(conn, characters):
-    """The account's characters, and a ping: once it is answered the client holds the list."""
+    """The account's characters, and a ping: once it is answered the client holds the list. Returns the
+    visage ids the list's previews asked for meanwhile (for the object -1), in order and without repeats."""
     conn.send_packet(SC_CHARACTERLIST, character_list_payload(characters, 5))
     conn.send_packet(SC_PING, struct.pack("<ii", 3, 3))
-    conn.expect(CS_PONG)
+    asked = []
+    while True:
+        packet = conn.read_packet()
+        if packet is None:
+            raise ScenarioFailed("expected client type %d, the client closed" % CS_PONG)
+        if packet[0] == CS_PONG:
+            break
+        if packet[0] != CS_REQUESTVISAGE:
+            raise ScenarioFailed("expected client type %d, got %d" % (CS_PONG, packet[0]))
+        request = Reader(packet[1])
+        visage_id, object_id = request.i32(), request.i32()
+        request.done()
+        if object_id != -1:
+            raise ScenarioFailed("a preview asked for visage %d of object %d" % (visage_id, object_id))
+        if visage_id not in asked:
+            asked.append(visage_id)
     say("listed %d" % len(characters))
+    return asked
 
 
 def parse_characters(text):
-    """"Alpha:11,Beta:12" as [("Alpha", 11), ("Beta", 12)]; empty for no characters."""
+    """"Alpha:11,Beta:12" as [("Alpha", 11), ("Beta", 12)]; empty for no characters. A third number is the
+    character's visage: "Alpha:11:101" as ("Alpha", 11, 101)."""
     characters = []
     for entry in filter(None, text.split(",")):
-        name, character_id = entry.split(":")
-        characters.append((name, int(character_id)))
+        name, character_id, *visage = entry.split(":")
+        characters.append((name, int(character_id)) + tuple(int(value) for value in visage))
     return characters
 
 
 def expect_character_create(conn, name):
     """The new-character form's message: the typed name, faction 1, ship 1."""
-    create = Reader(conn.expect(CS_CHARACTERCREATE))
+    create = Reader(conn.expect_skipping(CS_CHARACTERCREATE, LOGIN_UNASKED))
     created = (create.string().decode("latin-1"), create.u8(), create.u8())
     create.done()
     if created != (name, 1, 1):
         raise ScenarioFailed("wrong character creation %r" % (created,))
     say("created %s" % name)
+
+
+def say_previews(asked):
+    """The visages the character previews asked for, when they asked."""
+    if asked:
+        say("previews asked for " + " ".join(str(visage_id) for visage_id in asked))
 
 
 def scenario_characters(conn, args):
@@ -397,12 +432,12 @@ def scenario_characters(conn, args):
     answer_globals(conn, HIGH_VERSION_BYTES | HIGH_BUILD, LOW_SCRAMBLE_VERSION | LOW_CHARACTERS_ACCEPTED)
     expect_logon(conn, args)
     characters = parse_characters(args.characters)
-    list_characters(conn, characters)
+    say_previews(list_characters(conn, characters))
     if args.create:
         expect_character_create(conn, args.create)
         characters = [(args.create, args.choose)]
-        list_characters(conn, characters)
-    chosen = Reader(conn.expect(CS_SELECTCHARACTER))
+        say_previews(list_characters(conn, characters))
+    chosen = Reader(conn.expect_skipping(CS_SELECTCHARACTER, LOGIN_UNASKED))
     character_id = chosen.i32()
     chosen.done()
     if character_id != args.choose:
@@ -418,7 +453,7 @@ def scenario_characters(conn, args):
 
 def expect_creation_step(conn, name, faction, ship):
     """One step of the character creation: the name, the faction and the ship (0 for the faction step)."""
-    create = Reader(conn.expect(CS_CHARACTERCREATE))
+    create = Reader(conn.expect_skipping(CS_CHARACTERCREATE, LOGIN_UNASKED))
     step = (create.string().decode("latin-1"), create.u8(), create.u8())
     create.done()
     if step != (name, faction, ship):
@@ -473,7 +508,7 @@ def scenario_new_player(conn, args):
     expect_creation_step(conn, args.create, 2, 0)
     expect_creation_step(conn, args.create, 2, 2)
     list_characters(conn, [(args.create, args.choose)])
-    chosen = Reader(conn.expect(CS_SELECTCHARACTER))
+    chosen = Reader(conn.expect_skipping(CS_SELECTCHARACTER, LOGIN_UNASKED))
     character_id = chosen.i32()
     chosen.done()
     if character_id != args.choose:
@@ -770,7 +805,7 @@ def scenario_picking(conn, args):
     expect_logon(conn, args)
     characters = parse_characters(args.characters)
     list_characters(conn, characters)
-    chosen = Reader(conn.expect(CS_SELECTCHARACTER))
+    chosen = Reader(conn.expect_skipping(CS_SELECTCHARACTER, LOGIN_UNASKED))
     say("selected %d" % chosen.i32())
     chosen.done()
     send_hello(conn, args)

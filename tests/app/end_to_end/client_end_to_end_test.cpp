@@ -783,14 +783,16 @@ TEST(ClientEndToEnd, ALoginTypedIntoTheDialogReachesTheServer)
 TEST(ClientEndToEnd, TheLoginScreenLeadsThroughTheCharacterChoiceIntoTheGame)
 {
     TempFolder home;
-    TestServerProcess server("characters", {"--login", "pilot", "--password", "pw", "--characters", "Alpha:11,Beta:12",
-                                            "--choose", "12", "--skill-stamp", DefaultSkillStamp()});
+    TestServerProcess server("characters", {"--login", "pilot", "--password", "pw", "--characters",
+                                            "Alpha:11:101,Beta:12:102", "--choose", "12", "--skill-stamp",
+                                            DefaultSkillStamp()});
     ASSERT_GT(server.Port(), 0);
     ClientAtTheLoginDialog atTheDialog(home, server.Port());
     ASSERT_TRUE(atTheDialog.Ready());
     auto& [settings, client, keyboard] = atTheDialog;
     TypeLoginAndConnect(keyboard, "pilot", "pw");
-    ExpectLines(server, {"asked-for-globals", "logged-on", "listed 2"});
+    // Each character's preview asks for its ship's visage, which the client does not have yet.
+    ExpectLines(server, {"asked-for-globals", "logged-on", "listed 2", "previews asked for 101 102"});
     keyboard.WaitForFrames(2);
     keyboard.Click(kCharacterButtonX, CharacterButtonY(2));
     ExpectLines(server, {"selected 12", "hello-answered", "ponged"});

@@ -30,7 +30,13 @@ bool inside(const recti& inner, const recti& outer)
 
 QVGUIElementGrid::QVGUIElementGrid(IElementEnvironment* environment, IGUIElement* parent, s32 id,
                                    const recti& rectangle)
-    : QVGUIElement(kType, environment, parent, id, rectangle)
+    : QVGUIElementGrid(kType, environment, parent, id, rectangle)
+{
+}
+
+QVGUIElementGrid::QVGUIElementGrid(s32 type, IElementEnvironment* environment, IGUIElement* parent, s32 id,
+                                   const recti& rectangle)
+    : QVGUIElement(type, environment, parent, id, rectangle)
 {
 }
 
