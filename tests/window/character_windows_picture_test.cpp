@@ -12,6 +12,7 @@
 #include "logic/character/story_box_manager.h"
 #include "logic/character/tutorial_manager.h"
 #include "model/items/skill_sets.h"
+#include "services/account_information.h"
 #include "services/game_values.h"
 #include "services/logic_manager.h"
 
@@ -171,7 +172,7 @@ TEST(CharacterWindowsPicture, TheCharacterSheetOnItsAvatarPage)
     PlayerCharacterName = "Vela Orn";
     PlayerCharacterLevel = 12.7;
     PlayerKillCount = 1532;
-    PlayerSpacePoints = 420;
+    Account.spacePoints = 420;
     PlayerDeathDebt = 1.5;
     PlayerSkillPoints = 7;
     {

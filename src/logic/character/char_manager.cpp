@@ -14,6 +14,7 @@
 #include "model/items/game_data_names.h"
 #include "model/items/skill_sets.h"
 #include "net/client_messages/character_messages.h"
+#include "services/account_information.h"
 #include "services/game_values.h"
 
 #include <glog/logging.h>
@@ -223,7 +224,7 @@ void CharManager::SetKills()
 {
     ShowLevel(PlayerCharacterLevel);
     Emit("static_kills_text", Grouped(PlayerKillCount));
-    Emit("static_spacepoints_text", Grouped(PlayerSpacePoints));
+    Emit("static_spacepoints_text", Grouped(Account.spacePoints));
     Emit("static_deathdebt_text",
          PlayerDeathDebt > 0.0 ? Grouped(static_cast<int32_t>(PlayerDeathDebt * 1000.0)) : std::string());
 }

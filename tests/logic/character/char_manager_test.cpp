@@ -7,6 +7,7 @@
 #include "logic/character/character_dialogs.h"
 #include "model/items/game_data_names.h"
 #include "model/items/skill_sets.h"
+#include "services/account_information.h"
 #include "services/game_values.h"
 #include "support/packet_capture.h"
 #include "support/platform_doubles.h"
@@ -55,7 +56,7 @@ protected:
         PlayerCharacterName = "Vela Orn";
         PlayerCharacterLevel = 12.7;
         PlayerKillCount = 15320;
-        PlayerSpacePoints = 4200;
+        Account.spacePoints = 4200;
         PlayerDeathDebt = 1.5;
         PlayerSkillPoints = 7;
         // Before the layout's table, which takes the rows over.
@@ -70,6 +71,7 @@ protected:
     {
         skillLevels.clear();
         PlayerDeathDebt = 0;
+        Account = {};
     }
     std::wstring Skill(int16_t id)
     {
