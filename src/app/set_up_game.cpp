@@ -35,8 +35,6 @@
 
 #include <glog/logging.h>
 
-#include <filesystem>
-
 namespace
 {
 
