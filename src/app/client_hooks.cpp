@@ -200,7 +200,7 @@ void InstallWindowHooks()
 void InstallApplicationServices()
 {
     SobServices& services = GetSobServices();
-    services.interfaceHidden = [] { return IsActionActive(input::kHideUi); };
+    services.interfaceHidden = [] { return InterfaceHiddenByKey(); };
     services.effectsDetailLevel = []
     {
         const IrrlichtManager* manager = GetIrrlichtManager();
@@ -385,7 +385,7 @@ void InstallRenderingHooks()
         if (qvgui::QVGUIEnvironment* environment = GetGUIEnvironment())
             environment->drawAll();
     };
-    hooks.hideInterfacePressed = [] { return IsActionActive(input::kHideUi); };
+    hooks.hideInterfacePressed = [] { return InterfaceHiddenByKey(); };
     hooks.scrollLockOn = []
     {
         irr::video::IVideoDriver* driver = GetVideoDriver();
