@@ -208,7 +208,7 @@ void InstallWindowHooks()
 void InstallApplicationServices()
 {
     SobServices& services = GetSobServices();
-    services.interfaceHidden = [] { return IsActionActive(input::kHideUi); };
+    services.interfaceHidden = [] { return InterfaceHiddenByKey(); };
     services.effectsDetailLevel = []
     {
         const IrrlichtManager* manager = GetIrrlichtManager();
@@ -393,7 +393,7 @@ void InstallRenderingHooks()
         if (qvgui::QVGUIEnvironment* environment = GetGUIEnvironment())
             environment->drawAll();
     };
-    hooks.hideInterfacePressed = [] { return IsActionActive(input::kHideUi); };
+    hooks.hideInterfacePressed = [] { return InterfaceHiddenByKey(); };
     hooks.scrollLockOn = []
     {
         irr::video::IVideoDriver* driver = GetVideoDriver();

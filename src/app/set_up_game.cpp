@@ -39,8 +39,6 @@
 
 #include <glog/logging.h>
 
-#include <filesystem>
-
 namespace
 {
 

@@ -11,6 +11,7 @@
 #include "net/client_messages/flight_messages.h"
 #include "net/client_messages/social_messages.h"
 #include "services/game_values.h"
+#include "services/settings_file.h"
 
 #include <cwctype>
 
@@ -76,14 +77,16 @@ std::string UpperCase(std::string text)
     return text;
 }
 
-// The toggles kept in the settings file: invert, write, tell.
-int ToggleSetting(Chat& chat, const char* key, bool current, const wchar_t* prefix)
+// The toggles kept in the settings file: invert the setting, write the file, tell.
+int ToggleSetting(Chat& chat, const char* key, bool ClientSettings::*setting, const wchar_t* prefix)
 {
     Config* config = GetConfig();
     if (config == nullptr)
         return chat::kChatOk;
-    const bool now = !current;
-    config->SetInt(key, now ? 1 : 0);
+    const bool now = !(config->Settings().*setting);
+    // The field and its attribute both: a second toggle finds the value the first one left.
+    config->StoreInt(key, now ? 1 : 0);
+    SaveSettingsFile(config);
     chat.Printf(nullptr, kGrey, L"%s%s", prefix, now ? L"on." : L"off.");
     return chat::kChatOk;
 }
@@ -348,17 +351,13 @@ int ChatColorCommand::Execute(const ChatCommandParams& parameters)
 
 int MissionAutoCompleteToggle::Execute(const ChatCommandParams&)
 {
-    const Config* config = GetConfig();
-    return ToggleSetting(*owner, "autoFinishCompleteMissions",
-                         config != nullptr && config->Settings().autoFinishCompleteMissions,
+    return ToggleSetting(*owner, "autoFinishCompleteMissions", &ClientSettings::autoFinishCompleteMissions,
                          L"Mission autocomplete turned ");
 }
 
 int ItemSetDisplayToggle::Execute(const ChatCommandParams&)
 {
-    const Config* config = GetConfig();
-    return ToggleSetting(*owner, "showItemSetTooltipInfo",
-                         config != nullptr && config->Settings().showItemSetTooltipInfo,
+    return ToggleSetting(*owner, "showItemSetTooltipInfo", &ClientSettings::showItemSetTooltipInfo,
                          L"Item Set Tooltip display set ");
 }
 

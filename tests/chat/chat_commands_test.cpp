@@ -2,10 +2,12 @@
 
 #include "chat/chat_commands.h"
 
+#include "core/config.h"
 #include "core/profiler.h"
 #include "game/lag_killer.h"
 #include "services/client_folders.h"
 #include "services/game_state.h"
+#include "support/settings_on_disk.h"
 #include "support/temp_folder.h"
 #include "support/wire_bytes.h"
 
@@ -314,4 +316,28 @@ TEST_F(ChatTest, SaveCommandsEditsTheSavedCommandsFileThroughTheTextEntry)
     EXPECT_EQ(Lines().back(),
               (ShownLine{"", chat::kCommandRed, L"The commands could not be saved to config/commands.txt."}));
     PublishClientFolders(before);
+}
+
+TEST_F(ChatTest, TheSettingTogglesFlipAndWriteTheSettingsFileEachTime)
+{
+    TempFolder folder;
+    Config config;
+    ASSERT_TRUE(config.Save(folder.File("UserConfig.xml")));
+    ASSERT_TRUE(config.Load()) << "the settings document of the file";
+    PublishConfig(&config);
+    const bool before = config.Settings().autoFinishCompleteMissions;
+    Run(L"/toggleautocomplete");
+    EXPECT_NE(config.Settings().autoFinishCompleteMissions, before);
+    Run(L"/toggleautocomplete");
+    EXPECT_EQ(config.Settings().autoFinishCompleteMissions, before);
+    Run(L"/toggleitemsetdisplay");
+    PublishConfig(nullptr);
+    EXPECT_EQ(SettingOnDisk(folder.File("UserConfig.xml"), "showItemSetTooltipInfo"), "0");
+    EXPECT_EQ(Lines(),
+              (std::vector<ShownLine>{
+                  {"", chat::kInfoGrey,
+                   before ? L"Mission autocomplete turned off." : L"Mission autocomplete turned on."},
+                  {"", chat::kInfoGrey,
+                   before ? L"Mission autocomplete turned on." : L"Mission autocomplete turned off."},
+                  {"", chat::kInfoGrey, L"Item Set Tooltip display set off."}}));
 }
