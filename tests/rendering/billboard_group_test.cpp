@@ -1,11 +1,12 @@
 // Billboard groups on the null driver: members of one key share a group and its slots, freed slots are
 // taken again and trailing ones trimmed, the last member takes the group with it, the quads are turned by
-// the camera's pitch; and the self-drawing billboard's size, box and roll rules.
+// the camera's pitch; the self-drawing billboard's size, box and roll rules; and the per-object attachments.
 #include "game/lag_killer.h"
 #include "model/objects/sob_services.h"
 #include "rendering/billboard_group.h"
 #include "rendering/extended_billboard_node.h"
 #include "rendering/game_view.h"
+#include "rendering/sob_attachment_registry.h"
 #include "support/null_device.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,29 @@ TEST(ExtendedBillboard, SizeBoxAndRollFollowTheirRules)
     EXPECT_EQ(device.scene()->getPassNodeCount(irr::scene::ESNRP_TRANSPARENT), 0u);
     SetLagKillerOverride(billboard, -1.0f);
     node->remove();
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(SobAttachmentRegistry, ValuesAreKeptPerObjectAndTagWithTagsSpelledFromTheLowestByte)
+{
+    using namespace rendering;
+    EXPECT_EQ(kObjectEffectsTag, 0x66657461u);
+    EXPECT_EQ(kTeamFlagTag, 0x69676C66u);
+    int effects = 0;
+    int flag = 0;
+    SobAttachmentRegistry& registry = GetSobAttachmentRegistry();
+    registry[{42, kObjectEffectsTag}] = &effects;
+    registry[{42, kTeamFlagTag}] = &flag;
+    EXPECT_EQ(FindSobAttachment(42, kObjectEffectsTag), &effects);
+    EXPECT_EQ(FindSobAttachment(42, kTeamFlagTag), &flag);
+    EXPECT_EQ(FindSobAttachment(43, kTeamFlagTag), nullptr);
+    registry.erase({42, kObjectEffectsTag});
+    registry.erase({42, kTeamFlagTag});
+    EXPECT_EQ(FindSobAttachment(42, kObjectEffectsTag), nullptr);
 }
 
 } // namespace
