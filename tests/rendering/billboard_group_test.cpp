@@ -1,9 +1,11 @@
 // Billboard groups on the null driver: members of one key share a group and its slots, freed slots are
 // taken again and trailing ones trimmed, the last member takes the group with it, the quads are turned by
-// the camera's pitch; the self-drawing billboard's size, box and roll rules; and the per-object attachments.
+// the camera's pitch; the self-drawing billboard's size, box and roll rules; the billboard text's layout;
+// and the per-object attachments.
 #include "game/lag_killer.h"
 #include "model/objects/sob_services.h"
 #include "rendering/billboard_group.h"
+#include "rendering/billboard_text_node.h"
 #include "rendering/extended_billboard_node.h"
 #include "rendering/game_view.h"
 #include "rendering/sob_attachment_registry.h"
@@ -138,6 +140,42 @@ TEST(SobAttachmentRegistry, ValuesAreKeptPerObjectAndTagWithTagsSpelledFromTheLo
     registry.erase({42, kObjectEffectsTag});
     registry.erase({42, kTeamFlagTag});
     EXPECT_EQ(FindSobAttachment(42, kObjectEffectsTag), nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(BillboardText, AOneGlyphLabelIsCentredOnItsNodeAndRecolouredInPlace)
+{
+    NullDevice device;
+    irr::scene::ISceneManager* scene = device.scene();
+    scene->addCameraSceneNode(scene->getRootSceneNode(), {0, 0, -10}, {0, 0, 0});
+    irr::gui::IGUIFont* font = device.device->getGUIEnvironment()->getBuiltInFont();
+    auto* label = new rendering::ExtendedBillboardTextSceneNode(scene->getRootSceneNode(), scene, font, {0, 0, 0},
+                                                                {10, 2}, irr::video::SColor(0xFFFFFFFF),
+                                                                irr::video::SColor(0xFF808080));
+    label->drop();
+    ASSERT_GE(label->getMaterialCount(), 1u);
+    label->setText(L"");
+    label->OnRegisterSceneNode();
+    EXPECT_EQ(label->Mesh()->getMeshBuffer(0)->getVertexCount(), 0u) << "an empty text draws nothing";
+    scene->clearLists(0xFFFF);
+
+    label->setText(L"W");
+    label->updateAbsolutePosition();
+    label->OnRegisterSceneNode();
+    const irr::video::S3DVertex* v = label->getFirstBufferVertices();
+    ASSERT_NE(v, nullptr);
+    EXPECT_NEAR(v[0].Pos.X, 5.0f, 1e-4f);
+    EXPECT_NEAR(v[2].Pos.X, -5.0f, 1e-4f);
+    EXPECT_NEAR(v[0].Pos.Y, -v[1].Pos.Y, 1e-4f);
+    label->setColor(irr::video::SColor(0xFFFF0000), irr::video::SColor(0xFF0000FF));
+    EXPECT_EQ(v[1].Color, irr::video::SColor(0xFFFF0000));
+    EXPECT_EQ(v[0].Color, irr::video::SColor(0xFF0000FF));
+    scene->clearLists(0xFFFF);
+    label->remove();
 }
 
 } // namespace
