@@ -32,9 +32,13 @@ void main()
     // The glow: the bright pass and its wider neighbourhood.
     vec3 glow = texture2D(Bright, at).rgb;
     vec2 spread = vec2(0.004, 0.005) * ZoomLevel;
-    for (int i = -3; i <= 3; ++i)
-        for (int j = -3; j <= 3; ++j)
-            glow += texture2D(BrightCopy, at + vec2(i, j) * spread).rgb * 0.03;
+    // Eight taps on a ring and eight on a wider one: a soft halo for sixteen reads.
+    for (int i = 0; i < 8; ++i)
+    {
+        vec2 ring = vec2(cos(float(i) * 0.785398), sin(float(i) * 0.785398)) * spread;
+        glow += texture2D(BrightCopy, at + ring * 1.5).rgb * 0.08;
+        glow += texture2D(BrightCopy, at + ring * 3.5).rgb * 0.04;
+    }
     vec3 colour = scene + glow;
     gl_FragColor = vec4(colour, 1.0);
 }

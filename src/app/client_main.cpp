@@ -39,6 +39,7 @@
 #include "net/protocol.h"
 #include "platform/desktop_dialog.h"
 #include "platform/end_requests.h"
+#include "rendering/billboard_group.h"
 #include "rendering/cursor.h"
 #include "rendering/game_view.h"
 #include "rendering/overlay_quads.h"
@@ -255,6 +256,7 @@ void ShutDownClient()
         rendering::SetSingleObjectView(nullptr);
     parts.singleObjectView.reset();
     rendering::ShutdownCursors();
+    rendering::DestroyBillboardGroups();
     if (rendering::GetRenderingManager() == parts.rendering.get())
         rendering::SetRenderingManager(nullptr);
     parts.rendering.reset();

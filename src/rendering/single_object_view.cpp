@@ -36,6 +36,14 @@ void SetLightData(irr::scene::ILightSceneNode* light, const irr::video::SColorf&
     data.SpecularColor = specular;
 }
 
+void UpdateSubtreePositions(irr::scene::ISceneNode* node)
+{
+    node->updateAbsolutePosition();
+    for (irr::scene::ISceneNode* child : node->getChildren())
+        if (child != nullptr)
+            UpdateSubtreePositions(child);
+}
+
 } // namespace
 
 SingleObjectView* GetSingleObjectView()
@@ -167,6 +175,9 @@ void SingleObjectView::RenderObject(uint32_t handle)
     const bool savedVisible = root->isVisible();
     root->setVisible(true);
     root->OnAnimate(static_cast<irr::u32>(GameClock));
+    // The scene manager's animation step would bring the absolute positions up to date; here the graph's
+    // own walk does.
+    UpdateSubtreePositions(root);
 
     irr::core::aabbox3df box = ComputeObjectViewBox(handle);
     const auto m = static_cast<float>(margin);

@@ -1,6 +1,6 @@
 // The post processor without a screen: its targets, the chain's steps (files, entry points, shader models,
-// callbacks), its completion, the bright-pass registration and restoring, the refraction throttle and the
-// normal-and-depth material choice.
+// callbacks), its completion, the update's passes and composition by the frame's flags, the bright-pass
+// registration and restoring, the refraction throttle and the normal-and-depth material choice.
 #include "core/process_values.h"
 #include "game/lag_killer.h"
 #include "model/objects/sob_services.h"
@@ -8,6 +8,9 @@
 #include "rendering/materials/material_callbacks.h"
 #include "rendering/materials/screen_effect_callbacks.h"
 #include "rendering/post_processor.h"
+#include "rendering/rendering_manager.h"
+#include "core/config.h"
+#include "support/null_device.h"
 #include "rendering/sprites.h"
 #include "support/fake_texture.h"
 #include "support/fake_video_driver.h"
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <typeinfo>
@@ -141,8 +145,35 @@ public:
     bool setRenderTarget(irr::video::ITexture* texture, bool, bool, irr::video::SColor) override
     {
         cleared.push_back(texture != nullptr ? texture->getName().getPath().c_str() : "frame");
+        target = texture != nullptr ? texture->getName().getPath().c_str() : "frame";
         return true;
     }
+    bool setRenderTarget(irr::video::E_RENDER_TARGET, bool, bool, irr::video::SColor) override
+    {
+        target = "frame";
+        return true;
+    }
+    void setMaterial(const irr::video::SMaterial& material) override { current = material; }
+    void drawVertexPrimitiveList(const void*, irr::u32, const void*, irr::u32, irr::video::E_VERTEX_TYPE,
+                                 irr::scene::E_PRIMITIVE_TYPE, irr::video::E_INDEX_TYPE) override
+    {
+        quads.push_back({target, current});
+    }
+    bool copyRenderTarget(irr::video::ITexture* source, irr::video::ITexture*, bool) override
+    {
+        copies.push_back(source != nullptr ? source->getName().getPath().c_str() : "back buffer");
+        return true;
+    }
+
+    struct QuadDraw
+    {
+        std::string target;
+        irr::video::SMaterial material;
+    };
+    std::vector<QuadDraw> quads;
+    std::vector<std::string> copies;
+    std::string target = "frame";
+    irr::video::SMaterial current;
 };
 
 // The graphics level the post processor reads, for the length of a test.
@@ -395,6 +426,96 @@ TEST(BrightPassNodes, EveryChangedFieldIsRestoredAfterTheDrawing)
         if (mode == 7)
             EXPECT_EQ(node.drawn.size(), 2u) << "a hidden mode-7 node is drawn";
     }
+}
+
+// Update on a fake driver over a null device's scene: the flags choose the passes and the composition.
+class PostProcessorUpdate : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        camera = scene.scene()->addCameraSceneNode();
+        manager.emplace(scene.device, nullptr);
+        rendering::SetRenderingManager(&*manager);
+        PublishConfig(&config);
+    }
+    void TearDown() override
+    {
+        PublishConfig(nullptr);
+        rendering::SetRenderingManager(nullptr);
+    }
+    // The quad draws of one update, as (target, material) pairs.
+    std::vector<ChainDriver::QuadDraw> Frame(PostProcessor& post)
+    {
+        driver.quads.clear();
+        driver.copies.clear();
+        post.Update();
+        return driver.quads;
+    }
+
+    NullDevice scene;
+    irr::scene::ICameraSceneNode* camera = nullptr;
+    std::optional<rendering::RenderingManager> manager;
+    Config config;
+    ChainDriver driver;
+};
+
+TEST_F(PostProcessorUpdate, AtMediumABrightNodeGoesThroughTheBloomOfTheBrightPassAndItsCopy)
+{
+    GraphicsLevel level(1);
+    PostProcessor post(&driver, scene.scene(), kShaders.c_str(), dimension2du(0, 0));
+    while (!post.BuildChain())
+    {
+    }
+    irr::scene::ISceneNode* glowing = scene.scene()->addEmptySceneNode(scene.scene()->getRootSceneNode());
+    post.AddBrightPassNode(glowing, rendering::kBrightColour, nullptr, irr::video::SColor(0xFFFFFFFF));
+    const std::vector<ChainDriver::QuadDraw> quads = Frame(post);
+    ASSERT_FALSE(quads.empty());
+    EXPECT_EQ(quads.back().target, "frame");
+    EXPECT_EQ(quads.back().material.MaterialType, post.Material(rendering::kBloom));
+    EXPECT_EQ(quads.back().material.TextureLayer[0].Texture, post.Target(rendering::kSceneColour));
+    EXPECT_EQ(quads.back().material.TextureLayer[2].Texture, post.Target(rendering::kBrightPassCopy));
+    EXPECT_EQ(driver.copies, std::vector<std::string>{"BrightnessRTT"});
+    glowing->remove();
+}
+
+TEST_F(PostProcessorUpdate, AtVeryHighWithOcclusionAloneTheOcclusionIsProcessedBlurredAndComposed)
+{
+    GraphicsLevel level(3);
+    config.SetSSAO(true);
+    config.SetHDR(false);
+    PostProcessor post(&driver, scene.scene(), kShaders.c_str(), dimension2du(0, 0));
+    while (!post.BuildChain())
+    {
+    }
+    const std::vector<ChainDriver::QuadDraw> quads = Frame(post);
+    std::vector<irr::s32> materials;
+    for (const ChainDriver::QuadDraw& quad : quads)
+        materials.push_back(quad.material.MaterialType);
+    const std::vector<irr::s32> expected = {post.Material(rendering::kSSAOProcess), post.Material(rendering::kBlurH),
+                                            post.Material(rendering::kBlurV), post.Material(rendering::kSSAOPass)};
+    EXPECT_EQ(materials, expected);
+    EXPECT_EQ(quads[1].target, "NormalRTT") << "the blur's scratch is the refraction-scene target";
+    EXPECT_EQ(quads.back().target, "frame");
+}
+
+TEST_F(PostProcessorUpdate, AReducedRenderSizeMakesTheTargetsAgainAtTheNewSize)
+{
+    GraphicsLevel level(1);
+    driver.screen = dimension2du(1920, 1080);
+    PostProcessor post(&driver, scene.scene(), "", dimension2du(0, 0));
+    const int32_t renderres = LagKillerTypeIndex("renderres");
+    SetLagKillerOverride(renderres, 0.95f);
+    driver.made.clear();
+    Frame(post);
+    ASSERT_FALSE(driver.made.empty());
+    EXPECT_EQ(driver.made[0].name, "ScreenRTT.1");
+    EXPECT_EQ(driver.made[0].size, dimension2du(192, 108));
+    SetLagKillerOverride(renderres, -1.0f);
+    driver.made.clear();
+    Frame(post);
+    EXPECT_EQ(post.RenderSize(), dimension2du(1920, 1080));
+    EXPECT_EQ(driver.made[0].size, dimension2du(1920, 1080));
 }
 
 TEST(RefractionNodes, ThrottledByTheLagKillerAndNotMadeWhileSuspended)
