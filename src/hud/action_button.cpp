@@ -98,7 +98,8 @@ QVGUIActionButton::QVGUIActionButton(IElementEnvironment* environment, IGUIEleme
     setAcceptsDropOverChild(true);
     getBindingRegistry().AddSlots(kActionButtonSlots);
 
-    if (auto* toolkit = dynamic_cast<QVGUIEnvironment*>(environment))
+    Toolkit = dynamic_cast<QVGUIEnvironment*>(environment);
+    if (QVGUIEnvironment* toolkit = Toolkit)
     {
         auto makeLabel = [&](s32 horizontal, s32 vertical)
         {
@@ -418,9 +419,8 @@ void QVGUIActionButton::drawLabelsAndIcon(IActionInterface* action, recti& iconA
     s32 spriteIndex = action->getIconSpriteIndex();
     if (spriteIndex >= 0)
     {
-        auto* toolkit = dynamic_cast<QVGUIEnvironment*>(Services);
         const char* bankName = action->getIconSpriteBankName();
-        bank = toolkit && bankName ? toolkit->getToolkitSpriteBank(bankName) : nullptr;
+        bank = Toolkit && bankName ? Toolkit->getToolkitSpriteBank(bankName) : nullptr;
         if (!bank)
             spriteIndex = -1;
     }
@@ -451,15 +451,20 @@ void QVGUIActionButton::drawLabelsAndIcon(IActionInterface* action, recti& iconA
                                               : SColorf(white));
         TopRight->setOverrideColor(UseOverrideTextColor ? OverrideTextColor : SColor(128, 255, 255, 255));
         Bottom->setTint(SColorf(skin ? skin->getColor(irr::gui::EGDC_BUTTON_TEXT) : white));
-        TopLeft->setRelativePosition(recti(5, 2, W - 5, h + 2));
-        TopRight->setRelativePosition(recti(5, 2, W - 5, h + 2));
-        Bottom->setRelativePosition(HasBottomTextRectOverride ? BottomTextRectOverride
-                                                              : recti(5, H - h - 8, W - 5, H - 8));
-        TopLeft->setText(action->getTopLeftText());
-        TopRight->setText(action->getTopRightText());
-        Bottom->setText(action->getBottomText());
-        for (QVGUIStaticText* label : {TopLeft, TopRight, Bottom})
-            label->setVisible(true);
+        // Set only on a change: each change lays the label out again.
+        auto place = [](QVGUIStaticText* label, const recti& area, const irr::core::stringw& text)
+        {
+            if (label->getRelativePosition() != area)
+                label->setRelativePosition(area);
+            if (text != label->getText())
+                label->setText(text);
+            if (!label->isVisible())
+                label->setVisible(true);
+        };
+        place(TopLeft, recti(5, 2, W - 5, h + 2), action->getTopLeftText());
+        place(TopRight, recti(5, 2, W - 5, h + 2), action->getTopRightText());
+        place(Bottom, HasBottomTextRectOverride ? BottomTextRectOverride : recti(5, H - h - 8, W - 5, H - 8),
+              action->getBottomText());
     }
     refreshToolTipFrom(action);
 

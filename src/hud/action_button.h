@@ -18,6 +18,7 @@ namespace qvgui
 {
 
 class IActionInterface;
+class QVGUIEnvironment;
 class QVGUISpriteBank;
 class QVGUIStaticText;
 
@@ -133,6 +134,8 @@ private:
     void drawProgressBars(IActionInterface* action, s32 segments);
     void refreshToolTipFrom(IActionInterface* action);
 
+    // The toolkit's environment (sprite banks, labels); none under another environment.
+    QVGUIEnvironment* Toolkit = nullptr;
     bool Pressed = false;
     bool IsPushButton = false;
     bool UseAlphaChannel = false;

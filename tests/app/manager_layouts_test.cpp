@@ -7,6 +7,9 @@
 #include "gui/bound_values/bound_values.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/toolkit_environment.h"
+#include "hud/action_interface.h"
+#include "hud/hud_install.h"
+#include "hud/target_interface.h"
 #include "services/logic_manager.h"
 
 #include <gtest/gtest.h>
@@ -22,16 +25,20 @@ namespace
 
 const std::filesystem::path kLayoutFolder = std::filesystem::path(QV_DATA_DIR) / "UI" / "XML";
 
-// The managers of the registration table in a logic manager of their own, for the length of a test.
+// The managers of the registration table in a logic manager of their own, for the length of a test, with
+// the HUD's widgets and the target interface the game set-up makes.
 struct RegisteredManagers
 {
     explicit RegisteredManagers(qvgui::BindingRegistry& registry)
         : previous(LogicManager::SetLogicManager(&logic)), gameValues(RegisterGameValues(registry)),
           handlers(CreateLogicHandlers(logic, LogicRegistrations(), registry))
     {
+        qvgui::InstallHud();
+        qvgui::ActionRegistry::Get().Set(qvgui::kTargetActionTag, new qvgui::TargetInterface(registry, nullptr));
     }
     ~RegisteredManagers()
     {
+        qvgui::ActionRegistry::Get().Clear();
         handlers.clear();
         LogicManager::SetLogicManager(previous);
     }

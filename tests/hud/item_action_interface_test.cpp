@@ -39,6 +39,8 @@ protected:
         ship->SetId(kShipId);
         addSob(ship);
         SetPlayerShipId(kShipId);
+        // The player's ship is cached per game-clock value: look it up afresh.
+        ForgetPlayerShip();
     }
     ~ItemActionInterfaceTest() override
     {

@@ -30,6 +30,8 @@ protected:
         player->m_shipFlags |= Spaceship::kPlayersShip;
         addSob(player);
         SetPlayerShipId(kShipId);
+        // The player's ship is cached per game-clock value: look it up afresh.
+        ForgetPlayerShip();
         TargetData = {};
     }
     ~TargetInterfaceTest() override
@@ -127,8 +129,10 @@ TEST_F(TargetInterfaceTest, AStationListsItsMissionsAndABountyFollows)
 
 TEST_F(TargetInterfaceTest, TheDistanceIsMeasuredFromTheShipOrUnknownWhenUnseen)
 {
-    player->m_targetingRange = 1e6;
     auto* other = add<Spaceship>(12, 30, 40);
+    // Of the player's owner: seen whatever the distance.
+    player->m_ownerId = 9;
+    other->m_ownerId = 9;
     target.UpdateForTarget(other);
     EXPECT_EQ(values.Last("target_distance"), L"50");
     EXPECT_NE(values.Last("main_target_info_text").find(L"Distance: 50\n"), std::wstring::npos);

@@ -30,9 +30,12 @@ protected:
         InstallGameStatusServices();
         auto* player = new Spaceship();
         player->SetId(500);
-        player->m_targetingRange = 1e6;
+        // Of the station's owner: the player sees it whatever the distance.
+        player->m_ownerId = 3;
         addSob(player);
         SetPlayerShipId(500);
+        // The player's ship is cached per game-clock value: look it up afresh.
+        ForgetPlayerShip();
         station = new SpaceBase();
         station->SetId(11);
         station->m_ownerId = 3;

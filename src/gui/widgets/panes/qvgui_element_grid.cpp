@@ -95,7 +95,9 @@ bool QVGUIElementGrid::layoutChildren(const recti& clip)
         recti placed = candidate - a.UpperLeftCorner;
         if (FixedHorizontalEnd)
             placed.LowerRightCorner.X = child->getRelativePosition().LowerRightCorner.X;
-        child->setRelativePosition(placed);
+        // Placing a child lays out its whole subtree again: only when it moves.
+        if (child->getRelativePosition() != placed)
+            child->setRelativePosition(placed);
         if (columns)
         {
             cursor.Y += placed.getHeight() + GridPadding;
