@@ -38,6 +38,7 @@
 #include "rendering/game_view.h"
 #include "rendering/graph_services.h"
 #include "rendering/grid_repeat_scene_node.h"
+#include "rendering/mission_markers.h"
 #include "rendering/overlay_quads.h"
 #include "rendering/rendering_manager.h"
 #include "sound/music_and_ambient.h"
@@ -360,6 +361,7 @@ void InstallClientHooks()
     InstallGameStatusServices();
     SetGraphSceneManager(&GetSceneManager);
     InstallGraphServices();
+    rendering::InstallMissionMarkerServices();
     InstallApplicationServices();
     InstallRenderingHooks();
     InstallPostProcessingHooks();

@@ -71,9 +71,6 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.makeBuffNode",
     "SobServices.removeBuffNode",
     "SobServices.liveBuffNodes",
-    "SobServices.makeMissionMarker",
-    "SobServices.releaseMissionMarker",
-    "SobServices.showMissionMarker",
     "SobServices.visageSkinChanged",
 
     "ProjectileServices.loggedIn",

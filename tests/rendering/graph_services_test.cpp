@@ -3,6 +3,7 @@
 
 #include "model/objects/sob_services.h"
 #include "model/objects/space_object.h"
+#include "rendering/mission_markers.h"
 #include "rendering/object_scene_graph.h"
 #include "support/drain_deleted_nodes.h"
 #include "support/null_device.h"
@@ -101,4 +102,37 @@ TEST_F(GraphServicesTest, HeightScaleAndBillboardRootsOfVisageGraphs)
     ASSERT_TRUE(Replace(FindGraphRecord(static_cast<uint32_t>(billboardGraph)), kRoleRoot, billboard, true));
     ASSERT_TRUE(GetProjectileServices().sizeRootBillboard(billboardGraph, 6, 8));
     EXPECT_EQ(billboard->getSize(), irr::core::dimension2df(6, 8));
+}
+
+TEST_F(GraphServicesTest, AMissionMarkerIsABillboardUnderTheBasesMainNodeShownWhileItsGuardWordsHold)
+{
+    SpaceObject base;
+    SpaceObject noGraph;
+    const int32_t graph = static_cast<int32_t>(
+        CreateObjectSceneGraph(device.scene(), device.scene()->getRootSceneNode(), kGraphTypeObject, kVisageGraphFlags));
+    graphs.push_back(graph);
+    base.m_sceneObjectId = graph;
+    ISceneNode* model = device.scene()->addEmptySceneNode();
+    ASSERT_TRUE(Replace(FindGraphRecord(static_cast<uint32_t>(graph)), kRoleModel, model, true));
+    model->drop();
+    ISceneNode* main = GetGraphMainNode(static_cast<uint32_t>(graph));
+    ASSERT_NE(main, nullptr);
+    MissionMarkerLook look;
+    look.width = 20;
+    look.height = 34;
+    look.x = -30;
+    look.texture = "UI/Images/Station/missionAvail2.png";
+    look.overAll = true;
+    EXPECT_EQ(rendering::MakeMissionMarker(noGraph, look), nullptr);
+    void* marker = rendering::MakeMissionMarker(base, look);
+    ASSERT_NE(marker, nullptr);
+    auto* node = static_cast<ISceneNode*>(marker);
+    EXPECT_EQ(node->getParent(), main);
+    EXPECT_EQ(node->getPosition(), vector3df(-30, 0, 0));
+    EXPECT_EQ(node->getMaterial(0).MaterialType, irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL);
+    EXPECT_FALSE(node->getMaterial(0).ZWriteEnable);
+    EXPECT_TRUE(rendering::ShowMissionMarker(marker, false));
+    EXPECT_FALSE(node->isVisible());
+    rendering::ReleaseMissionMarker(marker);
+    EXPECT_EQ(main->getChildren().size(), 0u);
 }
