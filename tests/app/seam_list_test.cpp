@@ -58,8 +58,6 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.isSquadMember",
     "SobServices.isTeamMember",
     "SobServices.visageBudget",
-    "SobServices.showNameBillboard",
-    "SobServices.removeNameBillboard",
     "SobServices.addSmallTarget",
     "SobServices.addSquadSmallTarget",
     "SobServices.removeSmallTarget",

@@ -3,7 +3,8 @@
 
 #include "model/objects/sob_services.h"
 #include "model/objects/space_object.h"
-#include "rendering/mission_markers.h"
+#include "rendering/extended_billboard_node.h"
+#include "rendering/object_billboards.h"
 #include "rendering/object_scene_graph.h"
 #include "support/drain_deleted_nodes.h"
 #include "support/null_device.h"
@@ -135,4 +136,30 @@ TEST_F(GraphServicesTest, AMissionMarkerIsABillboardUnderTheBasesMainNodeShownWh
     EXPECT_FALSE(node->isVisible());
     rendering::ReleaseMissionMarker(marker);
     EXPECT_EQ(main->getChildren().size(), 0u);
+}
+
+TEST_F(GraphServicesTest, TheBackdropBillboardIsMadeOnceInRoleTwoAndTakenOutOfTheSceneOnRemoval)
+{
+    SpaceObject object;
+    object.m_size = 40;
+    object.m_size2 = 30;
+    EXPECT_EQ(rendering::ShowNameBillboard(object, 1.0f), nullptr) << "no graph";
+    const int32_t graph = static_cast<int32_t>(
+        CreateObjectSceneGraph(device.scene(), device.scene()->getRootSceneNode(), kGraphTypeObject, kVisageGraphFlags));
+    graphs.push_back(graph);
+    object.m_sceneObjectId = graph;
+    auto* node = static_cast<rendering::ExtendedBillboardSceneNode*>(rendering::ShowNameBillboard(object, 0.5f));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(GetRoleNode(FindGraphRecord(static_cast<uint32_t>(graph)), 2), node);
+    EXPECT_EQ(node->getSize(), irr::core::dimension2df(30, 30));
+    EXPECT_EQ(node->getSortBias(), -10.0f);
+    irr::video::SColor top;
+    irr::video::SColor bottom;
+    node->getColor(top, bottom);
+    EXPECT_EQ(top, irr::video::SColor(127, 255, 255, 255));
+    EXPECT_EQ(bottom, irr::video::SColor(127, 224, 224, 255));
+    EXPECT_EQ(rendering::ShowNameBillboard(object, 1.0f), node) << "made once";
+    rendering::RemoveNameBillboard(object);
+    EXPECT_EQ(node->getParent(), nullptr);
+    EXPECT_EQ(GetRoleNode(FindGraphRecord(static_cast<uint32_t>(graph)), 2), node);
 }
