@@ -129,6 +129,31 @@ void RemoveNameBillboard(SpaceObject& object)
         node->remove();
 }
 
+void GraphFollowsHiddenState(SpaceObject& object, int32_t state, const SpaceObject* target)
+{
+    GraphRecord* graph = ObjectGraph(object);
+    irr::scene::ISceneNode* root = graph != nullptr ? GetRoleNode(graph, 0) : nullptr;
+    if (root == nullptr)
+        return;
+    root->setVisible(state == 0);
+    if (auto* backdrop = static_cast<ExtendedBillboardSceneNode*>(object.NameBillboard()))
+    {
+        const auto friendly = GetSobServices().isFriendlyToPlayer;
+        if (friendly != nullptr && friendly(object) && (state != 0 || &object == target))
+        {
+            backdrop->setBillboardPass(state == 0 ? irr::scene::ESNRP_TRANSPARENT_OVERLAY
+                                                  : irr::scene::ESNRP_TRANSPARENT);
+            if (backdrop->getParent() != root)
+                root->addChild(backdrop);
+        }
+        else
+            backdrop->remove();
+    }
+    for (int role : {4, 5, 6})
+        if (irr::scene::ISceneNode* node = GetRoleNode(graph, role))
+            node->setVisible(state != 2);
+}
+
 void InstallObjectBillboardServices()
 {
     SobServices& services = GetSobServices();

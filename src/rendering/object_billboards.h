@@ -3,6 +3,8 @@
 // of its graph, with the object's target-panel image).
 #pragma once
 
+#include <cstdint>
+
 struct MissionMarkerLook;
 class SpaceObject;
 
@@ -18,6 +20,11 @@ bool ShowMissionMarker(void* marker, bool shown);
 void* ShowNameBillboard(SpaceObject& object, float alpha);
 // Takes the backdrop billboard out of the scene (the graph keeps it).
 void RemoveNameBillboard(SpaceObject& object);
+// The graph's side of an object's hidden state (0 shown, 1 hidden, 2 hidden with its extra parts): the root
+// is shown exactly at 0; the backdrop billboard of a friendly object hangs under the root (pass 128 at 0, 32
+// otherwise) while hidden, or at 0 while it is the target, and is out of the scene otherwise; the graph's
+// roles 4, 5 and 6 show exactly when the state is not 2.
+void GraphFollowsHiddenState(SpaceObject& object, int32_t state, const SpaceObject* target);
 // Fills the model's mission-marker and backdrop-billboard services with these.
 void InstallObjectBillboardServices();
 

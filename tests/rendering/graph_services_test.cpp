@@ -163,3 +163,41 @@ TEST_F(GraphServicesTest, TheBackdropBillboardIsMadeOnceInRoleTwoAndTakenOutOfTh
     EXPECT_EQ(node->getParent(), nullptr);
     EXPECT_EQ(GetRoleNode(FindGraphRecord(static_cast<uint32_t>(graph)), 2), node);
 }
+
+// An object whose backdrop always shows at full opacity.
+class BackdropObject : public SpaceObject
+{
+public:
+    void* NameBillboard() override { return rendering::ShowNameBillboard(*this, 1.0f); }
+};
+
+TEST_F(GraphServicesTest, TheHiddenStateHidesTheRootAndHangsAFriendlysBackdropUnderIt)
+{
+    BackdropObject object;
+    object.m_size = 20;
+    object.m_size2 = 20;
+    const int32_t graph = static_cast<int32_t>(
+        CreateObjectSceneGraph(device.scene(), device.scene()->getRootSceneNode(), kGraphTypeObject, kVisageGraphFlags));
+    graphs.push_back(graph);
+    object.m_sceneObjectId = graph;
+    rendering::InstallObjectBillboardServices();
+    SobServices& services = GetSobServices();
+    const SobServices saved = services;
+    services.isFriendlyToPlayer = [](const SpaceObject&) { return true; };
+    ISceneNode* root = GetGraphRootNode(static_cast<uint32_t>(graph));
+    auto* backdrop = static_cast<rendering::ExtendedBillboardSceneNode*>(rendering::ShowNameBillboard(object, 1.0f));
+    ASSERT_NE(backdrop, nullptr);
+
+    rendering::GraphFollowsHiddenState(object, 1, nullptr);
+    EXPECT_FALSE(root->isVisible());
+    EXPECT_EQ(backdrop->getParent(), root);
+    EXPECT_EQ(backdrop->getBillboardPass(), irr::scene::ESNRP_TRANSPARENT);
+    // Shown again and not the target: the backdrop leaves the scene; as the target it stays on top.
+    rendering::GraphFollowsHiddenState(object, 0, nullptr);
+    EXPECT_TRUE(root->isVisible());
+    EXPECT_EQ(backdrop->getParent(), nullptr);
+    rendering::GraphFollowsHiddenState(object, 0, &object);
+    EXPECT_EQ(backdrop->getParent(), root);
+    EXPECT_EQ(backdrop->getBillboardPass(), irr::scene::ESNRP_TRANSPARENT_OVERLAY);
+    services = saved;
+}
