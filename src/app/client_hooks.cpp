@@ -47,6 +47,7 @@
 #include "rendering/game_view.h"
 #include "rendering/graph_services.h"
 #include "rendering/grid_repeat_scene_node.h"
+#include "rendering/object_billboards.h"
 #include "rendering/overlay_quads.h"
 #include "rendering/rendering_manager.h"
 #include "sound/music_and_ambient.h"
@@ -439,6 +440,7 @@ void InstallClientHooks()
     InstallGameStatusServices();
     SetGraphSceneManager(&GetSceneManager);
     InstallGraphServices();
+    rendering::InstallObjectBillboardServices();
     InstallApplicationServices();
     InstallRenderingHooks();
     InstallPostProcessingHooks();

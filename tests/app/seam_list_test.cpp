@@ -60,8 +60,6 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.isSquadMember",
     "SobServices.isTeamMember",
     "SobServices.visageBudget",
-    "SobServices.showNameBillboard",
-    "SobServices.removeNameBillboard",
     "SobServices.addSmallTarget",
     "SobServices.addSquadSmallTarget",
     "SobServices.removeSmallTarget",
@@ -72,9 +70,6 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.makeBuffNode",
     "SobServices.removeBuffNode",
     "SobServices.liveBuffNodes",
-    "SobServices.makeMissionMarker",
-    "SobServices.releaseMissionMarker",
-    "SobServices.showMissionMarker",
     "SobServices.visageSkinChanged",
 
     "ProjectileServices.loggedIn",
