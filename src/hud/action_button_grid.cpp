@@ -140,16 +140,23 @@ void QVGUIActionButtonGrid::setActionButtonStyles(const stringw& styles)
         start = bar + 1;
     }
     const std::vector<QVGUIActionButton*> current = buttons();
+    // A style changes the looks only: each button keeps the tag that binds it.
+    auto applyStyle = [this](QVGUIActionButton* button, std::size_t style)
+    {
+        const irr::core::stringc tag = button->getActionTag();
+        button->deserializeAttributes(Styles[style]);
+        button->setActionTag(tag);
+    };
     for (std::size_t i = 0; i < current.size(); ++i)
     {
         if (i < indices.size())
         {
             if (indices[i] < Styles.size())
-                current[i]->deserializeAttributes(Styles[indices[i]]);
+                applyStyle(current[i], indices[i]);
         }
         else if (!Styles.empty())
         {
-            current[i]->deserializeAttributes(Styles[0]);
+            applyStyle(current[i], 0);
         }
     }
 }

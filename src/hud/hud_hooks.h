@@ -22,6 +22,9 @@ struct HudHooks
     // private one placed around the cursor (below 0).
     void (*showItemTooltip)(int32_t quickKey, int32_t itemId, int32_t containerId, bool fadeIn) = nullptr;
     void (*hideItemTooltip)(int32_t quickKey) = nullptr;
+    // The item tooltip's search of the windows that list items (inventories, property, trade goods, the
+    // item links): true with a copy of the item and the name of the place it lies in.
+    bool (*findListedItem)(int32_t itemId, int32_t containerId, Item& item, std::wstring& location) = nullptr;
     // Lays the floating target-options panel out again when it is open.
     void (*refreshOpenTargetOptions)() = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "hud/action_button.h"
 #include "hud/action_button_grid.h"
 #include "hud/item_preview.h"
+#include "hud/item_tooltip.h"
 #include "hud/target_options.h"
 #include "model/objects/sob_services.h"
 #include "net/server_globals.h"
@@ -43,6 +44,11 @@ irr::gui::IGUIElement* BuildItemPreview(QVGUIEnvironment& environment, irr::gui:
     return HandToParent<QVGUIItemPreview>(environment, parent, irr::core::recti(0, 0, 100, 100));
 }
 
+irr::gui::IGUIElement* BuildItemTooltip(QVGUIEnvironment& environment, irr::gui::IGUIElement* parent)
+{
+    return HandToParent<QVGUIItemTooltip>(environment, parent, irr::core::recti(0, 0, 100, 100));
+}
+
 irr::gui::IGUIElement* BuildTargetOptions(QVGUIEnvironment& environment, irr::gui::IGUIElement* parent)
 {
     return HandToParent<QVGUITargetOptions>(environment, parent, irr::core::recti(0, 0, 100, 100));
@@ -55,6 +61,7 @@ void InstallHud()
     SetElementBuilder("itempreview", &BuildItemPreview);
     SetElementBuilder("actionbutton", &BuildActionButton);
     SetElementBuilder("actionbuttongrid", &BuildActionButtonGrid);
+    SetElementBuilder("itemtooltip", &BuildItemTooltip);
     SetElementBuilder("targetOptions", &BuildTargetOptions);
     GetSobServices().playerDockState = &PublishPlayerDockState;
     GetServerGlobalsHooks().releaseItemPreviews = &QVGUIItemPreview::ReleaseAllVisages;

@@ -154,6 +154,7 @@ const std::set<std::string> kOpenSeams = {
     "HudHooks.showItemDragIcon",
     "HudHooks.showItemTooltip",
     "HudHooks.hideItemTooltip",
+    "HudHooks.findListedItem",
     "HudHooks.refreshOpenTargetOptions",
 
     "ElementBuilders.chat",
@@ -162,7 +163,6 @@ const std::set<std::string> kOpenSeams = {
     "ElementBuilders.galaxyplate",
     "ElementBuilders.spacepanel",
     "ElementBuilders.radar",
-    "ElementBuilders.itemtooltip",
     "ElementBuilders.galaxymap2d",
 };
 
@@ -463,7 +463,7 @@ Seams ReadSeams()
         const qvgui::HudHooks& hooks = qvgui::GetHudHooks();
         seams.Add<qvgui::HudHooks>("HudHooks", {QV_HOOK(openItemContextMenu), QV_HOOK(showItemDragIcon),
                                                 QV_HOOK(showItemTooltip), QV_HOOK(hideItemTooltip),
-                                                QV_HOOK(refreshOpenTargetOptions)});
+                                                QV_HOOK(findListedItem), QV_HOOK(refreshOpenTargetOptions)});
     }
     {
         // The element factory's rows whose widgets live above the toolkit.

@@ -128,6 +128,8 @@ TEST_F(ActionButtonGridTest, StylesFollowTheListAndStyleZeroFillsTheRest)
     for (const QVGUIActionButton* button : grid->buttons())
         texts.emplace_back(button->getText());
     EXPECT_EQ(texts, (std::vector<std::wstring>{L"style1", L"style0", L"own", L"style0", L"style0"}));
+    // The looks change, the tags that bind the buttons stay.
+    EXPECT_EQ(tags(grid), (std::vector<std::string>{"t0", "t1", "t2", "t3", "t4"}));
 }
 
 TEST_F(ActionButtonGridTest, CountsThatAreNoWholeNumberUpToAHundredAreRefused)

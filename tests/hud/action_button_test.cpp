@@ -29,7 +29,10 @@ public:
     int32_t getSegmentCount() override { return segments; }
     irr::core::stringw getTopRightText() override { return L"7"; }
 
+    irr::core::stringw getBottomText() override { return bottom; }
+
     float progress = 0.25f;
+    irr::core::stringw bottom;
     int32_t segments = 0;
 
 private:
@@ -177,6 +180,29 @@ TEST_F(ActionButtonTest, DrawingTakesTheLabelsAndBarsFromTheInterface)
     button->setActionTag("");
     button->draw();
     EXPECT_FALSE(button->topRightLabel()->isVisible());
+}
+
+TEST_F(ActionButtonTest, AButtonThatFitsItsBottomTextNeverGrowsPast400)
+{
+    bind("mission0");
+    auto* action = static_cast<RecordingAction*>(ActionRegistry::Get().Find("mission0"));
+    qvgui::QVGUIAttributes attributes(environment().getVideoDriver());
+    button->serializeAttributes(&attributes);
+    attributes.addRect("BottomTextRectOverride", recti(5, 20, 45, 40));
+    button->deserializeAttributes(&attributes);
+
+    action->bottom = L"Short";
+    button->draw();
+    // It fits the label: its text's top plus the text's height.
+    EXPECT_EQ(button->getRelativePosition().getHeight(), 20 + button->bottomLabel()->getTextHeight());
+    EXPECT_LT(button->getRelativePosition().LowerRightCorner.Y, 400);
+
+    std::wstring text;
+    for (int line = 0; line < 60; ++line)
+        text += L"A long mission objective ";
+    action->bottom = text.c_str();
+    button->draw();
+    EXPECT_EQ(button->getRelativePosition().LowerRightCorner.Y, 400);
 }
 
 TEST(ActionButtonGeometry, DividersCutTheBarIntoEqualSegments)

@@ -1,6 +1,7 @@
 // The HUD's panels as the client builds them from the dialog list: the action bar with ten quick keys (a
 // weapon ready on the first, a drone bay charging on the third), and the target panel with the options
-// panel for a station offering "Dock*" and "Trade". Against their stored pictures.
+// panel for a station offering "Dock*" and "Trade"; and an item tooltip of a weapon in a plain window.
+// Against their stored pictures.
 #include "core/process_values.h"
 #include "core/task_pool.h"
 #include "game/game_status.h"
@@ -10,6 +11,8 @@
 #include "gui/widgets/pictures/qvgui_icon_tables.h"
 #include "hud/action_interface.h"
 #include "hud/hud_install.h"
+#include "gui/widgets/qvgui_window.h"
+#include "hud/item_tooltip.h"
 #include "hud/target_interface.h"
 #include "hud/target_options.h"
 #include "model/objects/space_base.h"
@@ -163,6 +166,44 @@ TEST_F(HudPicture, TheTargetPanelDescribesAStationAndListsItsOptions)
     gui->draw(device->getVideoDriver(), kWidth, kHeight);
     ExpectMatchesReference(device->getVideoDriver(), gui->draw(device->getVideoDriver(), kWidth, kHeight),
                            "hud_target_panel");
+}
+
+TEST_F(HudPicture, AnItemTooltipShowsAWeaponWithItsModsAndDescription)
+{
+    player->m_name = "Wayfarer";
+    Item* weapon = addItem(900, 77, 1, 1, 1, 10);
+    weapon->m_name = "Ion Lance";
+    weapon->m_qualityTier = 3;
+    weapon->m_techLevel = 12;
+    weapon->m_weight = 2400;
+    weapon->m_size = 3;
+    weapon->m_durability = 45;
+    weapon->m_maxDurability = 60;
+    weapon->m_tags = {"Stormcaller"};
+    ItemDescriptionCache::Get(77) = {"Energy Weapon", "A beam of charged ions that strips shields."};
+
+    auto* window = gui->environment->addCustomWindow(irr::core::recti(10, 10, 310, 250), false, L"", 0, nullptr, -1);
+    auto* tooltip = new qvgui::QVGUIItemTooltip(gui->environment, window, irr::core::recti(8, 8, 292, 232));
+    tooltip->drop();
+    irr::core::dimension2di wanted;
+    struct Sizer : qvgui::SlotHolder
+    {
+        irr::core::dimension2di* size;
+        void take(const irr::core::dimension2di& given) { *size = given; }
+    } sizer;
+    sizer.size = &wanted;
+    tooltip->content_size.connect(&sizer, &Sizer::take);
+    tooltip->setItemId(900);
+    tooltip->setContainerId(kPlayerId);
+    tooltip->rebuild();
+    // The window fits the content, as the floating tooltip does.
+    window->setRelativePosition(irr::core::recti(10, 10, 10 + wanted.Width + 16, 10 + wanted.Height + 16));
+    tooltip->setRelativePosition(irr::core::recti(8, 8, 8 + wanted.Width, 8 + wanted.Height));
+    tooltip->rebuild();
+    gui->draw(device->getVideoDriver(), kWidth, kHeight);
+    ExpectMatchesReference(device->getVideoDriver(), gui->draw(device->getVideoDriver(), kWidth, kHeight),
+                           "hud_item_tooltip");
+    ItemDescriptionCache::Clear();
 }
 
 } // namespace
