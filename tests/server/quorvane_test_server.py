@@ -84,6 +84,10 @@ SC_SERVERGLOBALS = 127
 SC_UPDATETARGET = 129
 SC_RPONG = 131
 SC_SENDSKILLS = 181
+SC_SKILL = 60
+SC_SKILLPOINTS = 62
+SC_NOTIFICATION = 135
+SC_STORYBOX = 153
 SC_VISAGE = 95
 SC_TEXTENTRY = 42
 SC_MODALMSG = 189
@@ -1089,6 +1093,25 @@ def scenario_prompts(conn, args):
     reply.done()
     say("box-closed")
     probe_step(conn, "pinged", skipped)
+def scenario_character_windows(conn, args):
+    """The character windows fed by the server in the world: skill levels (a combat focus at 3, a zerker class
+    at 2 and its first sub-skill at 3) and seven skill points, then a notification with a count-down, a
+    three-page story and a black-box text; a ping after them is answered once the client has read them all."""
+    enter_game(conn, args)
+    skills = [(27, 3), (100, 2), (107, 3)]
+    conn.send_packet(SC_SKILL, struct.pack("<h", len(skills)) +
+                     b"".join(struct.pack("<hh", skill, level) for skill, level in skills))
+    conn.send_packet(SC_SKILLPOINTS, struct.pack("<i", 7))
+    # Title, text, then (without the millisecond feature) the kind and the minutes.
+    conn.send_packet(SC_NOTIFICATION, cstring("Invasion") + cstring("Raiders gather near the gate: 100%") +
+                     struct.pack("<ii", 6, 90))
+    pages = ["The first page.", "The second page.", "The last page."]
+    conn.send_packet(SC_STORYBOX, struct.pack("<i", len(pages)) + b"".join(cstring(page) for page in pages))
+    conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 9) + cstring("Flight recorder: %s %d nothing more") +
+                     cstring(""))
+    probe_step(conn, "windows-fed", IN_GAME_UNASKED)
+
+
 # The pop-up flags the server keeps for the account, by their keys in ascending order.
 POPUP_KEYS = ["showbasedamage", "showcredits", "showcrit", "showdamage", "showdronedamage", "showpain",
               "showscoop", "showslvcredits", "showslvdamage", "showtrade"]
@@ -1263,6 +1286,7 @@ SCENARIOS = {
     "station-select": scenario_station_select,
     "visages": scenario_visages,
     "prompts": scenario_prompts,
+    "character-windows": scenario_character_windows,
     "mods-store": scenario_mods_store,
     "targeting": scenario_targeting,
     "autopilot": scenario_autopilot,

@@ -706,6 +706,22 @@ TEST(ClientEndToEnd, PromptsFromTheServerAreAnsweredCancelledAndClosed)
     EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a prompt was refused";
 }
 
+// The character windows as the server feeds them in the world: skill levels and points, a notification, a
+// story and a black-box text are all read (the ping after them is answered) and none is refused.
+TEST(ClientEndToEnd, TheCharacterWindowsTakeWhatTheServerSends)
+{
+    TempFolder home;
+    TestServerProcess server("character-windows");
+    ASSERT_GT(server.Port(), 0);
+    ClientProcess client(home, server.Port());
+    ASSERT_TRUE(client.Started());
+    ExpectLines(server, {"asked-for-globals", "windows-fed"});
+    CloseAndExpectBothPassed(server, client);
+    const std::string log = ReadFile(ClientLog(home));
+    EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a character window message was refused";
+    EXPECT_EQ(log.find("notifications grid exists"), std::string::npos) << "the notification was dropped";
+}
+
 // Docked without a ship of their own, the player takes the first ship docked for them: the server checks the
 // ship's selection.
 TEST(ClientEndToEnd, DockedWithoutAShipThePlayerSelectsTheShipDockedForThem)
