@@ -13,17 +13,22 @@
 namespace
 {
 
-// Where the store's buttons are in the 1024 x 768 window, from the layouts: the store button
-// (store_button.xml), the second popular item's Buy button on the home page and the conversion of 40 Space
-// Points (store.xml, the store at 160, 40), and the purchase panel's Buy (store_purchase.xml, at 240, 140).
-constexpr int kStoreButtonX = 900 + 55;
+// Where the store's buttons are in the 1024 x 768 window, from the layouts: the store button at the top
+// right (store_button.xml), the second popular item's Buy button on the home page and the conversion of 40
+// Space Points (store.xml, the store 640 x 540 in the middle), and the purchase panel's Buy
+// (store_purchase.xml, 480 x 328 in the middle).
+constexpr int kStoreLeft = 512 - 320;
+constexpr int kStoreTop = 384 - 270;
+constexpr int kPurchaseLeft = 512 - 240;
+constexpr int kPurchaseTop = 384 - 164;
+constexpr int kStoreButtonX = 1024 - 76 + 36;
 constexpr int kStoreButtonY = 8 + 18;
-constexpr int kSecondPopularBuyX = 160 + 20 + 202 + 166;
-constexpr int kSecondPopularBuyY = 40 + 96 + 188 + 103;
-constexpr int kConvert40X = 160 + 197;
-constexpr int kConvert40Y = 40 + 518;
-constexpr int kConfirmX = 240 + 329;
-constexpr int kConfirmY = 140 + 304;
+constexpr int kSecondPopularBuyX = kStoreLeft + 20 + 202 + 166;
+constexpr int kSecondPopularBuyY = kStoreTop + 96 + 188 + 103;
+constexpr int kConvert40X = kStoreLeft + 197;
+constexpr int kConvert40Y = kStoreTop + 518;
+constexpr int kConfirmX = kPurchaseLeft + 329;
+constexpr int kConfirmY = kPurchaseTop + 304;
 
 } // namespace
 
