@@ -5,6 +5,7 @@
 #include "core/wide_text_rules.h"
 #include "game/game_status.h"
 #include "gui/toolkit/qvgui_environment.h"
+#include "gui/toolkit/qvgui_factory.h"
 #include "gui/widgets/qvgui_message_box.h"
 #include "model/items/item.h"
 #include "model/objects/husk.h"
@@ -194,6 +195,13 @@ std::string WorldProbeLine()
         line += " mods=" + std::to_string(mods);
     if (const irr::gui::IGUIElement* box = OpenMessageBox())
         line += " box=" + NarrowForLog(box->getText());
+    // The store's open windows, by dialog name.
+    if (qvgui::QVGUIFactory* dialogs = GetDialogFactory())
+        for (const char* name : {"storeDialog", "storePurchaseDialog", "storeSubProcessingDialog",
+                                 "storeMtxProcessingDialog", "storeOfferDialog"})
+            if (const irr::gui::IGUIElement* window = dialogs->GetTopLevelElementForGuiDialog(name);
+                window != nullptr && window->isVisible())
+                line += std::string(" shown=") + name;
     return line;
 }
 

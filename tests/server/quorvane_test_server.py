@@ -92,6 +92,13 @@ SC_VISAGE = 95
 SC_TEXTENTRY = 42
 SC_MODALMSG = 189
 SC_MTXRESULT = 178
+SC_AVAILABLEOFFERS = 183
+SC_ACCOUNTINFO = 186
+CS_BUYSUBSCRIPTION = 161
+CS_GAMESTOREPURCHASE = 171
+# The high feature word's store bits: 29 shows the store button, 19 enables SPEX.
+HIGH_FEATURE_STORE = 1 << 29
+HIGH_FEATURE_SPEX = 1 << 19
 SC_MODSYSTEMSTATE = 191
 SC_ACCOUNTCREATED = 100
 SC_REFER = 102
@@ -844,10 +851,10 @@ def send_hello(conn, args, flags=0, announce=True):
         say("hello-answered")
 
 
-def enter_game(conn, args):
-    """What a server does before it sends the world: the globals, then the hello (quietly: the world's tests
-    wait for the world itself)."""
-    answer_globals(conn)
+def enter_game(conn, args, high=0):
+    """What a server does before it sends the world: the globals (with the high feature word), then the hello
+    (quietly: the world's tests wait for the world itself)."""
+    answer_globals(conn, high)
     send_hello(conn, args, announce=False)
 
 
@@ -909,10 +916,10 @@ def dock_payload(base_id, description, control=1):
             struct.pack("<BBB", 1, 1, 0))
 
 
-def station_setup(conn, args):
+def station_setup(conn, args, high=0):
     """The world's set-up for docking: galaxy Alpha (3) with the player's ship (500) and a station (600) at the
     same place (a docked ship follows its base: the probes do not depend on when a frame runs)."""
-    enter_game(conn, args)
+    enter_game(conn, args, high)
     conn.send_packet(SC_GALAXY, galaxy_payload(3, "Alpha", 0))
     for state in (ship_state(500, 300, 0, "Mine"), station_state(600, 300, 0, "Haven")):
         conn.send_packet(SC_NEWSOB, state)
@@ -1184,8 +1191,13 @@ def scenario_mods_store(conn, args):
     Success" box, under which only pings are answered; the mod table (type 191) and a target the server sets
     wait behind it with the player's selected items (a ping after them is answered first, its probe still
     without them), so the client targets the station (and says so) only once the player has closed the box;
-    the probe then shows the selected items and counts the mods."""
-    station_setup(conn, args)
+    the probe then shows the selected items and counts the mods.
+
+    Then the store, whose button the globals' feature word shows: the account's values and an offer; the
+    player buys the home page's second popular item (id 2) answering Yes, and its result box shows; a second
+    purchase answered No and a third whose box is closed send nothing, so the next message is the conversion
+    of 40 Space Points answered Yes; its "Processing" box shows until the result comes."""
+    station_setup(conn, args, HIGH_FEATURE_STORE | HIGH_FEATURE_SPEX)
     skipped = (CS_SOBPOSITION,)
     conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
     probe_step(conn, "control", skipped)
@@ -1197,6 +1209,21 @@ def scenario_mods_store(conn, args):
     expect_held_back(conn, "held", "the target", skipped)
     expect_target(conn, 600, skipped)
     probe_step(conn, "mods", skipped)
+    # Last login 0, the expiry not sent (all bits set), 250 Space Points, 30 days; offer 1.
+    conn.send_packet(SC_ACCOUNTINFO, struct.pack("<qqii", 0, -1, 250, 30))
+    conn.send_packet(SC_AVAILABLEOFFERS, struct.pack("<hH", 1, 1))
+    say("store-data")
+    (item,) = struct.unpack("<i", conn.expect_skipping(CS_GAMESTOREPURCHASE, skipped))
+    say("purchased %d" % item)
+    conn.send_packet(SC_MTXRESULT, struct.pack("<BB", 1, 1) + cstring("ignored on success"))
+    probe_step(conn, "purchase-box", skipped)
+    # A purchase arriving before the conversion fails the scenario. The Escape that closes the third box may
+    # also reach the game, which then clears the target.
+    (points,) = struct.unpack("<i", conn.expect_skipping(CS_BUYSUBSCRIPTION, skipped + (CS_TARGET,)))
+    say("converted %d" % points)
+    probe_step(conn, "converting", skipped)
+    conn.send_packet(SC_MTXRESULT, struct.pack("<BB", 1, 0) + cstring("ignored on success"))
+    probe_step(conn, "conversion-box", skipped)
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 

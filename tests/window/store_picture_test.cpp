@@ -26,8 +26,9 @@
 namespace
 {
 
-constexpr irr::u32 kWidth = 660;
-constexpr irr::u32 kHeight = 560;
+// The smallest window the start-up options offer: the store fits it.
+constexpr irr::u32 kWidth = 800;
+constexpr irr::u32 kHeight = 600;
 
 int64_t FixedNow()
 {
@@ -80,16 +81,13 @@ template <typename T> T* FindElement(irr::gui::IGUIElement* element)
     return nullptr;
 }
 
-irr::gui::IGUIElement* OpenAt(qvgui::QVGUIFactory& dialogs, const char* name, irr::s32 x, irr::s32 y)
+// Opens the dialog where its layout places it.
+irr::gui::IGUIElement* Open(qvgui::QVGUIFactory& dialogs, const char* name)
 {
     dialogs.CreateGuiDialog(irr::core::stringw(name));
     irr::gui::IGUIElement* window = dialogs.GetTopLevelElementForGuiDialog(name);
     EXPECT_NE(window, nullptr) << name;
-    if (window != nullptr)
-    {
-        window->setVisible(true);
-        window->setRelativePosition(irr::core::position2di(x, y));
-    }
+    EXPECT_TRUE(window != nullptr && window->isVisible()) << name;
     return window;
 }
 
@@ -100,7 +98,7 @@ TEST(StorePicture, TheHomePageShowsTheBannerThePopularRowAndTheAccount)
     DrawStorePicture("store_home",
                      [](gamestore::StoreManager& store, qvgui::QVGUIFactory& dialogs, PictureGui&, irr::IrrlichtDevice*)
                      {
-                         OpenAt(dialogs, "storeDialog", 10, 10);
+                         Open(dialogs, "storeDialog");
                          store.Update();
                      });
 }
@@ -110,7 +108,7 @@ TEST(StorePicture, TheLoyaltyPageListsNineItemsWithTheirSales)
     DrawStorePicture("store_item_list",
                      [](gamestore::StoreManager& store, qvgui::QVGUIFactory& dialogs, PictureGui&, irr::IrrlichtDevice*)
                      {
-                         OpenAt(dialogs, "storeDialog", 10, 10);
+                         Open(dialogs, "storeDialog");
                          store.ShowLoyalty();
                          store.ListItemsNextPage();
                          store.Update();
@@ -123,9 +121,9 @@ TEST(StorePicture, ThePurchasePanelAsksBeforeItBuys)
         "store_purchase",
         [](gamestore::StoreManager& store, qvgui::QVGUIFactory& dialogs, PictureGui& gui, irr::IrrlichtDevice* device)
         {
-            OpenAt(dialogs, "storeDialog", 10, 10)->setVisible(false);
+            Open(dialogs, "storeDialog")->setVisible(false);
             store.BuyButtonClicked(L"popi2");
-            OpenAt(dialogs, "storePurchaseDialog", 10, 10);
+            Open(dialogs, "storePurchaseDialog");
             store.Update();
             ModalBoxes boxes;
             boxes.Install(*gui.environment);
@@ -155,7 +153,7 @@ TEST(StorePicture, ThePurchasePanelAsksBeforeItBuys)
 TEST(StorePicture, ASpacePointPurchaseShowsItsProcessingBoxAndTheOffersTheirWindow)
 {
     DrawStorePicture("store_processing_and_offer",
-                     [](gamestore::StoreManager& store, qvgui::QVGUIFactory& dialogs, PictureGui&, irr::IrrlichtDevice*)
+                     [](gamestore::StoreManager& store, qvgui::QVGUIFactory&, PictureGui&, irr::IrrlichtDevice*)
                      {
                          FakeSteam steam;
                          ScopedActiveSteam activeSteam{steam};
@@ -166,9 +164,5 @@ TEST(StorePicture, ASpacePointPurchaseShowsItsProcessingBoxAndTheOffersTheirWind
                          store.AddOffer(1);
                          store.MarkOffersChanged();
                          store.Update();
-                         if (auto* box = dialogs.GetTopLevelElementForGuiDialog("storeMtxProcessingDialog"))
-                             box->setRelativePosition(irr::core::position2di(10, 10));
-                         if (auto* offers = dialogs.GetTopLevelElementForGuiDialog("storeOfferDialog"))
-                             offers->setRelativePosition(irr::core::position2di(10, 100));
                      });
 }
