@@ -301,7 +301,7 @@ std::shared_ptr<PendingTokenizedChatMessage> TokenizeChatMessage(irr::video::SCo
             }
         }
         if (at > plainStart)
-            tokens.push_back(MakeToken(kPlainToken, line.substr(plainStart, at - plainStart), colour));
+            tokens.push_back(MakePlainToken(line.substr(plainStart, at - plainStart), colour));
         if (kind == kItemLink)
             tokens.push_back(MakeItemToken(tokenText, colour)), hasItem = true;
         else if (kind == kPlaceLink)
@@ -311,7 +311,7 @@ std::shared_ptr<PendingTokenizedChatMessage> TokenizeChatMessage(irr::video::SCo
         at = plainStart = end;
     }
     if (plainStart < line.size())
-        tokens.push_back(MakeToken(kPlainToken, line.substr(plainStart), colour));
+        tokens.push_back(MakePlainToken(line.substr(plainStart), colour));
     if (hasItem)
         RequestItemRaritiesBulk(message);
     if (hasPlace)

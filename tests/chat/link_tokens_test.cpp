@@ -129,8 +129,8 @@ TEST_F(LinkTokensTest, PlaceLinksReadTheirStationIdOrKeepTheTextAsName)
         {L"[Alpha :1]", L"[Alpha :1]", -1},           // ":" and one character is part of the name
         {L"[Alpha :ab]", L"[Alpha]", -1},             // no number: dropped
         {L"[Alpha :99999999999]", L"[Alpha]", -1},    // beyond 32 bits: dropped
-        {L"[Alpha :12 :34]", L"[Unknown Station (Alpha)]", 34},
-        {L"[\"Deep Space\" :7]", L"[Unknown Station (Deep Space)]", 7},
+        {L"[Alpha :12 :34]", L"[Unknown Station (Alpha)]", 12}, // the rest is one parameter
+        {L"[\"Deep Space\" :77]", L"[Unknown Station (Deep Space)]", 77},
         {L"[Caf\u00e9]", L"[Caf\u00e9]", -1},         // not UTF-8 once narrowed: shown byte for byte
     };
     for (const auto& test : cases)
@@ -139,7 +139,7 @@ TEST_F(LinkTokensTest, PlaceLinksReadTheirStationIdOrKeepTheTextAsName)
         EXPECT_EQ(std::wstring(token.text.c_str()), test.shown) << std::string(test.link.begin(), test.link.end());
         EXPECT_EQ(token.stationId, test.stationId);
     }
-    qvgui::QVGUITextToken station = chat::MakePlaceToken(L"[Alpha :5]");
+    qvgui::QVGUITextToken station = chat::MakePlaceToken(L"[Alpha :55]");
     chat::SetStationName(station, "Port \xE2\x82\xAC");
     EXPECT_EQ(std::wstring(station.text.c_str()), L"[Port \u20ac (Alpha)]");
 }
@@ -148,9 +148,10 @@ TEST_F(LinkTokensTest, RarityAnswerRecoloursItemLinksAndReplacesTheLine)
 {
     const auto& replaced = replaced_.lines;
     chat_->AddChatLine(L"General", irr::video::SColor(kLine), L"[[Ion Cannon]] or [[Nothing]] or [[Ion Cannon]]");
-    ASSERT_EQ(Sent().size(), 1u);
-    EXPECT_EQ(Sent()[0].type, 251);
-    BufIn request(Sent()[0].payload);
+    const std::vector<SentPacket> sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].type, 251);
+    BufIn request(sent[0].payload);
     const int32_t id = request.ReadInt32();
     ASSERT_EQ(request.ReadInt32(), 3);
     EXPECT_EQ(request.ReadString(), "Ion Cannon");
@@ -191,26 +192,27 @@ TEST_F(LinkTokensTest, WrongSizedRarityAnswerKeepsTheLine)
 
 TEST_F(LinkTokensTest, StationAnswerNamesStationLinks)
 {
-    chat_->AddChatLine(L"General", irr::video::SColor(kLine), L"@[Alpha :7] @[Alpha :8] @[Beta :7] @[Gamma]");
-    ASSERT_EQ(Sent().size(), 1u);
-    EXPECT_EQ(Sent()[0].type, 252);
-    BufIn request(Sent()[0].payload);
+    chat_->AddChatLine(L"General", irr::video::SColor(kLine), L"@[Alpha :70] @[Alpha :80] @[Beta :70] @[Gamma]");
+    const std::vector<SentPacket> sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].type, 252);
+    BufIn request(sent[0].payload);
     const int32_t id = request.ReadInt32();
     ASSERT_EQ(request.ReadInt32(), 2);
     EXPECT_EQ(request.ReadString(), "Alpha");
     ASSERT_EQ(request.ReadInt32(), 2);
-    EXPECT_EQ(request.ReadInt32(), 7);
-    EXPECT_EQ(request.ReadInt32(), 8);
+    EXPECT_EQ(request.ReadInt32(), 70);
+    EXPECT_EQ(request.ReadInt32(), 80);
     EXPECT_EQ(request.ReadString(), "Beta");
     ASSERT_EQ(request.ReadInt32(), 1);
-    EXPECT_EQ(request.ReadInt32(), 7);
+    EXPECT_EQ(request.ReadInt32(), 70);
 
     BufOut reply;
     reply.WriteInt32(id);
     reply.WriteInt32(2);
-    reply.WriteInt32(7);
+    reply.WriteInt32(70);
     reply.WriteString("Dock");
-    reply.WriteInt32(8);
+    reply.WriteInt32(80);
     reply.WriteString("");
     DispatchPacket(176, {reply.Bytes().begin(), reply.Bytes().end()});
     ASSERT_EQ(replaced_.lines.size(), 1u);
@@ -231,7 +233,7 @@ TEST_F(LinkTokensTest, UnansweredLookupsAreReleasedOnDisconnectAndAfterAMinute)
     chat::ExpirePendingLinkLookups(1000 + chat::kLinkLookupTimeoutMs);
     EXPECT_EQ(chat::PendingLinkLookups(), 0u);
 
-    chat_->AddChatLine(L"General", irr::video::SColor(kLine), L"@[Alpha :3]");
+    chat_->AddChatLine(L"General", irr::video::SColor(kLine), L"@[Alpha :30]");
     EXPECT_EQ(chat::PendingLinkLookups(), 1u);
     chat::ReleasePendingLinkLookups();
     EXPECT_EQ(chat::PendingLinkLookups(), 0u);
