@@ -131,6 +131,7 @@ public:
     // Channels. Names compare exactly.
     ChatChannel* CreateChannel(const std::wstring& name, irr::video::SColor colour, int32_t flags);
     ChatChannel* FindChannel(std::wstring_view name) const;
+    const auto& Channels() const { return channels_; }
     bool RemoveChannel(const std::wstring& name);
     ChatChannel* FocusChannel(std::wstring_view name);
     ChatChannel* FocusedChannel() const { return focused_; }

@@ -152,11 +152,9 @@ const std::set<std::string> kOpenSeams = {
 
     "ChatHooks.reloadAllTextures",
     "ChatHooks.attachedTextLabels",
-    "ChatHooks.setChatFrameColours",
     "ChatHooks.centreGalaxyMap",
     "ChatHooks.selectGalaxyOnMap",
     "ChatHooks.showItemTooltip",
-    "ChatHooks.shareToChatInput",
     "HudHooks.openItemContextMenu",
     "HudHooks.showItemDragIcon",
     "HudHooks.showItemTooltip",
