@@ -15,6 +15,7 @@
 #include "app/window_attention.h"
 #include "chat/chat.h"
 #include "chat/chat_hooks.h"
+#include "chat/chat_window.h"
 #include "core/config.h"
 #include "core/wide_text_rules.h"
 #include "effects/particles/particle_registry.h"
@@ -353,6 +354,8 @@ void InstallChatHooks()
         return model != nullptr && model->inputActive;
     };
 
+    // The chat window: its element type, its input line for shared links and its frame colours.
+    chat::InstallChatWindow();
     chat::ChatHooks& hooks = chat::GetChatHooks();
     hooks.playSound = [](const char* file) { PlaySoundFile(kSoundEffects, nullptr, -1.f, false, file); };
     hooks.showBlackBoxText = [](const std::string& text)

@@ -147,9 +147,9 @@ const std::set<std::string> kOpenSeams = {
 
     "ChatHooks.reloadAllTextures",
     "ChatHooks.attachedTextLabels",
-    "ChatHooks.setChatFrameColours",
     "ChatHooks.centreGalaxyMap",
     "ChatHooks.selectGalaxyOnMap",
+    "ChatHooks.showItemTooltip",
     "HudHooks.openItemContextMenu",
     "HudHooks.showItemDragIcon",
     "HudHooks.showItemTooltip",
@@ -529,7 +529,7 @@ Seams ReadSeams()
             "ChatHooks", {QV_HOOK(playSound), QV_HOOK(showBlackBoxText), QV_HOOK(saveLagKiller),
                           QV_HOOK(openTextEntry), QV_HOOK(resetVideoDevice), QV_HOOK(reloadAllTextures),
                           QV_HOOK(attachedTextLabels), QV_HOOK(setChatFrameColours), QV_HOOK(centreGalaxyMap),
-                          QV_HOOK(selectGalaxyOnMap)});
+                          QV_HOOK(selectGalaxyOnMap), QV_HOOK(showItemTooltip), QV_HOOK(shareToChatInput)});
     }
     // The installed receivers: read by putting back what was there.
     EventLineSink* sink = SetEventLineSink(nullptr);
