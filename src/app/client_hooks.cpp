@@ -34,6 +34,8 @@
 #include "logic/character/character_windows.h"
 #include "hud/action_interface.h"
 #include "hud/hud_install.h"
+#include "maps/galaxy_map_base.h"
+#include "maps/maps_install.h"
 #include "logic/login/login_scene.h"
 #include "logic/login/login_window.h"
 #include "logic/window_hooks.h"
@@ -374,6 +376,8 @@ void InstallChatHooks()
         if (managers::GenericEntryManager* entry = managers::GenericEntryManager::Find())
             entry->OpenEntry(caption, text, target, slotName, lines, width);
     };
+    hooks.centreGalaxyMap = [](const std::string& galaxyName) { qvgui::CentreGalaxyMapOn(galaxyName, true); };
+    hooks.selectGalaxyOnMap = [](const std::string& galaxyName) { qvgui::SelectGalaxyOnMap(galaxyName); };
     hooks.resetVideoDevice = []
     {
         if (irr::video::IVideoDriver* driver = GetVideoDriver())
@@ -466,4 +470,6 @@ void InstallClientHooks()
     InstallChatHooks();
     InstallCharacterWindowHooks();
     qvgui::InstallHud();
+    qvgui::InstallMaps(&GetDialogFactory);
+    GetServerMessageHooks().showGalaxyOnMap = &qvgui::ShowGalaxyOnMap;
 }

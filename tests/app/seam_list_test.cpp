@@ -94,7 +94,6 @@ const std::set<std::string> kOpenSeams = {
     "ConfigNeighbours.setRadarPan",
     "ConfigNeighbours.findMissionTracker",
 
-    "KeyActionHooks.openGalaxyMapChoice",
     "KeyActionHooks.undock",
     "KeyActionHooks.startHyperspaceOut",
     "KeyActionHooks.weaponSelected",
@@ -102,7 +101,6 @@ const std::set<std::string> kOpenSeams = {
     "TargetingHooks.dropHiddenFloatingLabel",
     "TargetingHooks.requestTargetOptions",
 
-    "ServerMessageHooks.showGalaxyOnMap",
     "ServerMessageHooks.removeAllFloaties",
     "ServerMessageHooks.showFlatMarker",
     "ServerMessageHooks.showFloatingText",
@@ -113,10 +111,7 @@ const std::set<std::string> kOpenSeams = {
 
     "AutopilotHooks.acquireDestinationMarker",
     "AutopilotHooks.releaseDestinationMarker",
-    "AutopilotHooks.routeChanged",
-    "AutopilotHooks.avoidSetsChanged",
 
-    "UniverseHooks.refreshGalaxyMaps",
 
     "StarFieldHooks.focusPoint",
     "ParticleHooks.visibilityRange",
@@ -147,8 +142,6 @@ const std::set<std::string> kOpenSeams = {
 
     "ChatHooks.reloadAllTextures",
     "ChatHooks.attachedTextLabels",
-    "ChatHooks.centreGalaxyMap",
-    "ChatHooks.selectGalaxyOnMap",
     "ChatHooks.showItemTooltip",
     "HudHooks.openItemContextMenu",
     "HudHooks.showItemDragIcon",

@@ -1,0 +1,81 @@
+#include "maps/galaxy_map_base.h"
+
+#include "gui/toolkit/qvgui_factory.h"
+
+namespace qvgui
+{
+
+namespace
+{
+QVGUIFactory* (*dialogFactoryGetter)() = nullptr;
+}
+
+QVGUIGalaxyMapI::QVGUIGalaxyMapI(IElementEnvironment* environment, IGUIElement* parent, s32 id,
+                                 const irr::core::recti& rectangle)
+    : QVGUIElement(kGalaxyMapType, environment, parent, id, rectangle)
+{
+}
+
+void SetGalaxyMapDialogFactory(QVGUIFactory* (*dialogFactory)())
+{
+    dialogFactoryGetter = dialogFactory;
+}
+
+irr::gui::IGUIElement* FindGalaxyMapDialog(bool slaveJump)
+{
+    QVGUIFactory* factory = dialogFactoryGetter != nullptr ? dialogFactoryGetter() : nullptr;
+    if (factory == nullptr)
+        return nullptr;
+    return factory->GetTopLevelElementForGuiDialog(slaveJump ? "slaveJumpGalaxyMapDialog" : "galaxyMapDialog", 1);
+}
+
+QVGUIGalaxyMapI* FindGalaxyMap(bool slaveJump)
+{
+    irr::gui::IGUIElement* dialog = FindGalaxyMapDialog(slaveJump);
+    irr::gui::IGUIElement* element = dialog != nullptr ? dialog->getElementFromId(1, true) : nullptr;
+    return dynamic_cast<QVGUIGalaxyMapI*>(element);
+}
+
+void ForEachGalaxyMap(const std::function<void(QVGUIGalaxyMapI&)>& action)
+{
+    for (const bool slaveJump : {false, true})
+        if (QVGUIGalaxyMapI* map = FindGalaxyMap(slaveJump))
+            action(*map);
+}
+
+void DeliverGalaxyPath(bool slaveJump, std::vector<int32_t>& route, const QVGUIGalaxyMapI* requester)
+{
+    if (QVGUIGalaxyMapI* map = FindGalaxyMap(slaveJump))
+    {
+        map->setPathResult(route);
+        return;
+    }
+    ForEachGalaxyMap([requester](QVGUIGalaxyMapI& map) {
+        if (&map == requester)
+            map.pathSearchDropped();
+    });
+}
+
+void ShowGalaxyOnMap(const std::string& galaxyName)
+{
+    irr::gui::IGUIElement* dialog = FindGalaxyMapDialog(false);
+    if (dialog == nullptr)
+        return;
+    dialog->setVisible(true);
+    if (QVGUIGalaxyMapI* map = FindGalaxyMap(false))
+        map->centreOnGalaxy(galaxyName, true);
+}
+
+bool CentreGalaxyMapOn(const std::string& galaxyName, bool select)
+{
+    QVGUIGalaxyMapI* map = FindGalaxyMap(false);
+    return map != nullptr && map->centreOnGalaxy(galaxyName, select);
+}
+
+bool SelectGalaxyOnMap(const std::string& galaxyName)
+{
+    QVGUIGalaxyMapI* map = FindGalaxyMap(false);
+    return map != nullptr && map->selectGalaxy(galaxyName);
+}
+
+} // namespace qvgui
