@@ -36,6 +36,7 @@
 #include "sound/music_and_ambient.h"
 #include "sound/sound_connections.h"
 #include "visage/background_loader.h"
+#include "visage/indexed_visage_factory.h"
 
 #include <glog/logging.h>
 
@@ -107,6 +108,7 @@ std::string SetUpGame()
     if (QueryAvailableMemory() < kLowMemoryBytes)
         if (irr::video::IVideoDriver* driver = parts.irrlicht->GetVideoDriver())
             driver->flushTextures(kLowMemoryTextureMegabytes);
+    CreateIndexedVisageSceneGraphFactory();
     // The frame's drawing, once the managers, the interface and the scene are there.
     if (irr::IrrlichtDevice* device = parts.irrlicht->GetIrrlichtDevice())
     {
