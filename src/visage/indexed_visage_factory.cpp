@@ -90,6 +90,17 @@ uint32_t IndexedVisage::CreateSceneNode(SpaceObject* sob, Visage* parentVisage, 
     return factory->BuildSceneGraph(*this, sob, parentVisage, parentHandle);
 }
 
+// The ship's and the planet's own builders come with their visages; until then they build nothing.
+uint32_t ShipVisage::CreateSceneNode(SpaceObject*, Visage*, uint32_t, int32_t)
+{
+    return kNoVisageGraph;
+}
+
+uint32_t PlanetVisage::CreateSceneNode(SpaceObject*, Visage*, uint32_t, int32_t)
+{
+    return kNoVisageGraph;
+}
+
 IndexedVisageSceneGraphFactory* GetIndexedVisageSceneGraphFactory()
 {
     return factory.get();

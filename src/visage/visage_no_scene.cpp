@@ -4,6 +4,7 @@
 
 #include "visage/kinds/composite_visages.h"
 #include "visage/kinds/effect_kinds.h"
+#include "visage/kinds/indexed_kinds.h"
 #include "visage/kinds/node_kinds.h"
 
 #include "visage/records/animator_records.h"
@@ -26,6 +27,8 @@ uint32_t Visage::CreateSceneNode(SpaceObject*, Visage*, uint32_t, int32_t)
         return kNoVisageGraph;                                                                            \
     }
 QV_BUILDS_NOTHING(IndexedVisage)
+QV_BUILDS_NOTHING(ShipVisage)
+QV_BUILDS_NOTHING(PlanetVisage)
 QV_BUILDS_NOTHING(AniMeshNodeVisage)
 QV_BUILDS_NOTHING(CubeNodeVisage)
 QV_BUILDS_NOTHING(BillboardNodeVisage)

@@ -4,6 +4,7 @@
 #include "visage/indexed_visage_factory.h"
 #include "visage/kinds/composite_visages.h"
 #include "visage/kinds/effect_kinds.h"
+#include "visage/kinds/indexed_kinds.h"
 #include "visage/kinds/node_kinds.h"
 
 #include "core/profiler.h"
@@ -305,15 +306,21 @@ TEST_F(KindBuilders, TheIndexedFactoryChoosesByOverrideThenObjectKindThenShip)
     ReplaceIndexedVisageSceneGraphFactory(std::move(previous));
 }
 
-TEST_F(KindBuilders, TheFactoryRegistersTheShipAndPlanetRows)
+TEST_F(KindBuilders, TheShipAndPlanetRowsHandTheWorkToTheirVisagesWhichBuildNothingYet)
 {
-    IndexedVisageSceneGraphFactory factory;
+    auto previous = ReplaceIndexedVisageSceneGraphFactory(std::make_unique<IndexedVisageSceneGraphFactory>());
+    IndexedVisageSceneGraphFactory& factory = *GetIndexedVisageSceneGraphFactory();
     EXPECT_TRUE(factory.HasBuilder(SOB_SPACESHIP));
     EXPECT_TRUE(factory.HasBuilder(SOB_PLANET));
     EXPECT_FALSE(factory.HasBuilder(SOB_PLASMA));
-    // Until the ship visage builds its own graph the row builds nothing.
-    IndexedVisage visage(3);
-    EXPECT_EQ(factory.BuildSceneGraph(visage, &ship, nullptr, kNoVisageGraph), kNoVisageGraph);
+    // The temporary visages build on their own, never through the factory again.
+    TestPlanet planet;
+    IndexedVisage indexed(3);
+    ShipVisage ship3(3);
+    EXPECT_EQ(indexed.CreateSceneNode(&ship, nullptr, kNoVisageGraph, -1), kNoVisageGraph);
+    EXPECT_EQ(indexed.CreateSceneNode(&planet, nullptr, kNoVisageGraph, -1), kNoVisageGraph);
+    EXPECT_EQ(ship3.CreateSceneNode(&ship, nullptr, kNoVisageGraph, -1), kNoVisageGraph);
+    ReplaceIndexedVisageSceneGraphFactory(std::move(previous));
 }
 
 } // namespace
