@@ -36,6 +36,8 @@
 #include "sound/music_and_ambient.h"
 #include "sound/sound_connections.h"
 #include "visage/background_loader.h"
+#include "visage/declarations/station_builders.h"
+#include "visage/indexed_visage_factory.h"
 
 #include <glog/logging.h>
 
@@ -107,6 +109,8 @@ std::string SetUpGame()
     if (QueryAvailableMemory() < kLowMemoryBytes)
         if (irr::video::IVideoDriver* driver = parts.irrlicht->GetVideoDriver())
             driver->flushTextures(kLowMemoryTextureMegabytes);
+    CreateIndexedVisageSceneGraphFactory();
+    RegisterDeclarationBuilders(*GetIndexedVisageSceneGraphFactory());
     // The frame's drawing, once the managers, the interface and the scene are there.
     if (irr::IrrlichtDevice* device = parts.irrlicht->GetIrrlichtDevice())
     {

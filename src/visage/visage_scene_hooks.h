@@ -31,6 +31,28 @@ struct VisageEffectHooks
     irr::scene::ISceneNode* (*makeShieldNode)(irr::scene::ISceneNode* parent, SpaceObject& object) = nullptr;
     // The object's per-frame step over its graph's state record (hull animation and effect steps).
     void (*updateGraphStateRecord)(SpaceObject& object, uint32_t graph) = nullptr;
+
+    // The effect nodes the builders make as a graph's main node. Each is made with no parent, as the
+    // engine's add calls make nodes, and bound into the graph by the builder; null when none was made.
+    // The explosion's particle node for the object.
+    irr::scene::ISceneNode* (*makeExplosionParticleNode)(SpaceObject& object) = nullptr;
+    // The envelopment node for the object, with its two ARGB colours.
+    irr::scene::ISceneNode* (*makeEnvelopmentNode)(SpaceObject& object, uint32_t firstColour,
+                                                   uint32_t secondColour) = nullptr;
+    // A sun's node for the object from the declaration index.
+    irr::scene::ISceneNode* (*buildSunNode)(SpaceObject& object, int32_t declarationIndex) = nullptr;
+    // A tractor beam's node and a shock wave's node for the object.
+    irr::scene::ISceneNode* (*makeTractorBeamNode)(SpaceObject& object) = nullptr;
+    irr::scene::ISceneNode* (*makeShockwaveNode)(SpaceObject& object) = nullptr;
+    // A billboard explosion of the declaration index for the object.
+    irr::scene::ISceneNode* (*makeBillboardExplosionNode)(SpaceObject& object, int32_t declarationIndex) = nullptr;
+    // Attaches the named effect to the object's graph; false when none was attached.
+    bool (*attachObjectEffect)(SpaceObject& object, uint32_t graph, const std::string& effectName) = nullptr;
+    // An effect from declaration text under the parent (which holds it); null when none was made.
+    irr::scene::ISceneNode* (*createEffectFromDeclaration)(irr::scene::ISceneNode* parent,
+                                                           const std::string& declaration) = nullptr;
+    // The warp's point-sprite node (the manager table's slot 10) under the parent; null when none was made.
+    irr::scene::ISceneNode* (*makeWarpPointSpriteNode)(irr::scene::ISceneNode* parent) = nullptr;
 };
 VisageEffectHooks& GetVisageEffectHooks();
 

@@ -118,6 +118,15 @@ const std::set<std::string> kOpenSeams = {
 
     "VisageEffectHooks.makeShieldNode",
     "VisageEffectHooks.updateGraphStateRecord",
+    "VisageEffectHooks.makeExplosionParticleNode",
+    "VisageEffectHooks.makeEnvelopmentNode",
+    "VisageEffectHooks.buildSunNode",
+    "VisageEffectHooks.makeTractorBeamNode",
+    "VisageEffectHooks.makeShockwaveNode",
+    "VisageEffectHooks.makeBillboardExplosionNode",
+    "VisageEffectHooks.attachObjectEffect",
+    "VisageEffectHooks.createEffectFromDeclaration",
+    "VisageEffectHooks.makeWarpPointSpriteNode",
     "MissionStateHooks.missionState",
 
 
@@ -427,7 +436,12 @@ Seams ReadSeams()
     {
         const VisageEffectHooks& hooks = GetVisageEffectHooks();
         seams.Add<VisageEffectHooks>("VisageEffectHooks",
-                                     {QV_HOOK(makeShieldNode), QV_HOOK(updateGraphStateRecord)});
+                                     {QV_HOOK(makeShieldNode), QV_HOOK(updateGraphStateRecord),
+                                      QV_HOOK(makeExplosionParticleNode), QV_HOOK(makeEnvelopmentNode),
+                                      QV_HOOK(buildSunNode), QV_HOOK(makeTractorBeamNode),
+                                      QV_HOOK(makeShockwaveNode), QV_HOOK(makeBillboardExplosionNode),
+                                      QV_HOOK(attachObjectEffect), QV_HOOK(createEffectFromDeclaration),
+                                      QV_HOOK(makeWarpPointSpriteNode)});
     }
     {
         const MissionStateHooks& hooks = GetMissionStateHooks();

@@ -28,21 +28,33 @@ public:
 
 class AniMeshNodeVisage : public NodeVisageOf<23, 2>
 {
+public:
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 };
 class CubeNodeVisage : public NodeVisageOf<24, 5>
 {
+public:
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 };
 class SphereNodeVisage : public NodeVisageOf<25, 10>
 {
 };
 class BillboardNodeVisage : public NodeVisageOf<26, 3>
 {
+public:
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 };
 class TextNodeVisage : public NodeVisageOf<27, 11>
 {
 };
 class BillboardTextNodeVisage : public NodeVisageOf<28, 4>
 {
+public:
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 };
 class LightNodeVisage : public NodeVisageOf<29, 6>
 {

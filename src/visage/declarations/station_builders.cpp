@@ -1,0 +1,182 @@
+#include "visage/declarations/station_builders.h"
+
+#include "core/profiler.h"
+#include "model/objects/sob_type.h"
+#include "rendering/graph_services.h"
+#include "rendering/object_scene_graph.h"
+#include "rendering/post_processor.h"
+#include "visage/base_materials.h"
+#include "visage/declarations/visage_factory.h"
+#include "visage/visage.h"
+
+#include <IAnimatedMesh.h>
+#include <IAnimatedMeshSceneNode.h>
+#include <ISceneManager.h>
+#include <IVideoDriver.h>
+
+#include <glog/logging.h>
+
+#include <optional>
+#include <utility>
+
+namespace
+{
+
+constexpr const char* kStepLabel =
+    "IndexedVisageSceneGraphFactory->BuildSceneGraph->SOB_SPACEBASE->BuildSceneGraph->";
+constexpr float kBaseAnimationSpeed = 10.0f;
+constexpr uint32_t kBaseOptions = 7;
+constexpr int32_t kGlowPassMode = 4;
+
+// A step's start and stop marks, the stop also on an early return.
+class StepMark
+{
+public:
+    explicit StepMark(const char* step)
+    {
+        if (profiler::IsEnabled())
+        {
+            label_ = std::string(kStepLabel) + step;
+            profiler::Mark(label_, true);
+        }
+    }
+    ~StepMark()
+    {
+        if (!label_.empty())
+            profiler::Mark(label_, false);
+    }
+    StepMark(const StepMark&) = delete;
+    StepMark& operator=(const StepMark&) = delete;
+
+private:
+    std::string label_;
+};
+
+int16_t DeclarationIndex(const Visage& visage)
+{
+    const auto* indexed = dynamic_cast<const IndexedVisage*>(&visage);
+    return indexed != nullptr ? indexed->index : 0;
+}
+
+} // namespace
+
+uint32_t GenericBaseIndexedVisageCreationCallback::BuildSceneGraph(Visage& visage, SpaceObject* sob,
+                                                                   Visage* parentVisage, uint32_t)
+{
+    const DroneDeclaration* declaration = nullptr;
+    StepMark whole("1");
+    {
+        StepMark mark("1.0");
+        declaration = FindDeclaration(DeclarationIndex(visage));
+    }
+    return BuildFrom(declaration, visage, sob, parentVisage);
+}
+
+uint32_t GenericBaseIndexedVisageCreationCallback::BuildFrom(const DroneDeclaration* declaration,
+                                                             Visage& visage, SpaceObject* sob,
+                                                             Visage* parentVisage) const
+{
+    irr::scene::ISceneManager* scene = GraphSceneManager();
+    if (declaration == nullptr || scene == nullptr)
+        return kNoVisageGraph;
+    irr::scene::IAnimatedMeshSceneNode* node = nullptr;
+    {
+        StepMark mark("1.1");
+        const std::string modelPath = ModelFolder() + declaration->hull.model;
+        irr::scene::IAnimatedMesh* mesh = nullptr;
+        {
+            StepMark load("1.1.0");
+            mesh = scene->getMesh(modelPath.c_str());
+        }
+        {
+            StepMark add("1.1.1");
+            if (mesh == nullptr)
+            {
+                LOG(ERROR) << "IndexedVis->BuildSceneGraph:: nullirrmesh path:" << modelPath;
+                return kNoVisageGraph;
+            }
+            node = scene->addAnimatedMeshSceneNode(mesh, nullptr, -1);
+            if (node == nullptr)
+                return kNoVisageGraph;
+        }
+        StepMark nothing("1.1.2");
+    }
+    {
+        StepMark mark("1.2");
+        node->setName("base_mesh");
+        const std::string texturePath = TextureFolder() + declaration->hull.texture;
+        SetupBaseMaterials(node, texturePath.c_str(), declaration->shininess, declaration->specularcolor.color);
+    }
+    {
+        StepMark mark("1.3");
+        node->setAnimationSpeed(kBaseAnimationSpeed);
+        const float end = declaration->endframe < 0.0f ? static_cast<float>(node->getEndFrame())
+                                                       : declaration->endframe;
+        node->setFrameLoop(static_cast<irr::s32>(declaration->startframe), static_cast<irr::s32>(end));
+    }
+    uint32_t handle = kNoVisageGraph;
+    {
+        StepMark mark("1.4");
+        handle = CreateObjectSceneGraph(scene, nullptr, kGraphTypeObject, kVisageGraphFlags);
+    }
+    {
+        StepMark mark("1.5");
+        if (irr::scene::ISceneNode* orientation = GetGraphNodeByRoleColumnA(handle, 4))
+        {
+            orientation->setRotation(declaration->rotationoffset);
+            orientation->setScale(declaration->scale);
+        }
+        SetGraphRole5Node(handle, node);
+        SetGraphModelOffset(handle, declaration->centeroffset);
+    }
+    {
+        StepMark mark("1.6");
+        visage.SetupNode(handle, sob, parentVisage, kBaseOptions);
+    }
+    return handle;
+}
+
+uint32_t AiBaseIndexedVisageCreationCallback::BuildSceneGraph(Visage& visage, SpaceObject* sob,
+                                                              Visage* parentVisage, uint32_t parentHandle)
+{
+    const uint32_t handle =
+        GenericBaseIndexedVisageCreationCallback::BuildSceneGraph(visage, sob, parentVisage, parentHandle);
+    if (handle == kNoVisageGraph)
+        return handle;
+    const DroneDeclaration* declaration = FindDeclaration(DeclarationIndex(visage));
+    irr::scene::ISceneNode* model = GetGraphMainNode(handle);
+    if (declaration == nullptr || model == nullptr || declaration->hull.glow_texture.empty())
+        return handle;
+    irr::video::IVideoDriver* driver = model->getSceneManager()->getVideoDriver();
+    const std::string glowPath = TextureFolder() + declaration->hull.glow_texture;
+    irr::video::ITexture* glow = driver != nullptr ? driver->getTexture(glowPath.c_str()) : nullptr;
+    if (glow != nullptr)
+        if (rendering::PostProcessor* postProcessor = rendering::GetPostProcessor())
+            postProcessor->AddBrightPassNode(model, kGlowPassMode, glow, irr::video::SColor(0xFFFFFFFF));
+    return handle;
+}
+
+const DroneDeclaration* AiBaseIndexedVisageCreationCallback::FindDeclaration(int16_t index) const
+{
+    const VisageFactory* factory = GetVisageFactory();
+    return factory != nullptr ? factory->FindAiBaseDeclaration(index) : nullptr;
+}
+
+const DroneDeclaration* UserBaseIndexedVisageCreationCallback::FindDeclaration(int16_t index) const
+{
+    const VisageFactory* factory = GetVisageFactory();
+    return factory != nullptr ? factory->FindUserBaseDeclaration(index) : nullptr;
+}
+
+const DroneDeclaration* DroneIndexedVisageCreationCallback::FindDeclaration(int16_t index) const
+{
+    const VisageFactory* factory = GetVisageFactory();
+    return factory != nullptr ? factory->FindDroneDeclaration(index) : nullptr;
+}
+
+void RegisterDeclarationBuilders(IndexedVisageSceneGraphFactory& factory)
+{
+    factory.Register(SOB_SPACEBASE, std::make_unique<AiBaseIndexedVisageCreationCallback>());
+    factory.Register(SOB_USERBASE, std::make_unique<UserBaseIndexedVisageCreationCallback>());
+    factory.Register(SOB_PILLBOX, std::make_unique<DroneIndexedVisageCreationCallback>());
+}
