@@ -159,7 +159,6 @@ const std::set<std::string> kOpenSeams = {
     "HudHooks.findListedItem",
     "HudHooks.refreshOpenTargetOptions",
 
-    "ElementBuilders.chat",
     "ElementBuilders.tutorial",
     "ElementBuilders.galaxymap",
     "ElementBuilders.galaxyplate",
