@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <cwchar>
 #include <map>
-#include <unordered_map>
 
 namespace chat
 {
@@ -75,9 +74,10 @@ struct PendingLookup
     int64_t sentAt = 0;
 };
 
-std::unordered_map<uint64_t, PendingLookup>& Lookups()
+// In the order they were sent (the game clock only grows), so that expiring looks at the oldest only.
+std::map<uint64_t, PendingLookup>& Lookups()
 {
-    static std::unordered_map<uint64_t, PendingLookup> lookups;
+    static std::map<uint64_t, PendingLookup> lookups;
     return lookups;
 }
 
@@ -331,8 +331,9 @@ void ReleasePendingLinkLookups()
 
 void ExpirePendingLinkLookups(int64_t nowMs)
 {
-    std::erase_if(Lookups(), [nowMs](const auto& entry)
-                  { return nowMs - entry.second.sentAt >= kLinkLookupTimeoutMs; });
+    auto& lookups = Lookups();
+    while (!lookups.empty() && nowMs - lookups.begin()->second.sentAt >= kLinkLookupTimeoutMs)
+        lookups.erase(lookups.begin());
 }
 
 void OnItemRaritiesBulk(PendingTokenizedChatMessage& message, const std::vector<std::wstring>& names,
