@@ -243,6 +243,12 @@ void QVGUIChat::Deactivate()
     chat_->inputActive = inputActive_;
 }
 
+void QVGUIChat::setChatShade(float shade)
+{
+    if (frame_ != nullptr)
+        frame_->setShade(shade);
+}
+
 bool QVGUIChat::focusInside() const
 {
     QVGUIEnvironment* toolkit = Toolkit(getElementEnvironment());

@@ -195,6 +195,10 @@ TEST_F(ChatWindowTest, ResizingKeepsTheChatHeightAndDisarmsTheSelectionRectangle
     window->draw();
     EXPECT_GE(logic_.GetDialogLayout().chatHeight, 120);
 
+    // The game options' shade reaches the frame.
+    static_cast<IChatFrameShade*>(window)->setChatShade(0.25f);
+    EXPECT_FLOAT_EQ(window->frame()->shade(), 0.25f);
+
     mouse_selection::State& selection = mouse_selection::GetState();
     selection.held = selection.open = true;
     gui(static_cast<irr::gui::EGUI_EVENT_TYPE>(40), window->lineList()->getParent());
