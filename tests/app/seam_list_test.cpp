@@ -161,7 +161,6 @@ const std::set<std::string> kOpenSeams = {
     "HudHooks.hideItemTooltip",
     "HudHooks.refreshOpenTargetOptions",
 
-    "ElementBuilders.chat",
     "ElementBuilders.tutorial",
     "ElementBuilders.galaxymap",
     "ElementBuilders.galaxyplate",
