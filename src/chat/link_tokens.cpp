@@ -142,8 +142,8 @@ void RequestStationNamesBulk(const std::shared_ptr<PendingTokenizedChatMessage>&
 }
 
 // A chat command run on a link's text: split by the command's own rules and executed without the parameter
-// check (the commands handle an empty list themselves).
-void RunLinkCommand(const wchar_t* name, const qvgui::QVGUITextToken& token, const wchar_t* splitError)
+// check (the commands handle an empty list themselves). True when it ran and succeeded.
+bool RunLinkCommand(const wchar_t* name, const qvgui::QVGUITextToken& token, const wchar_t* splitError)
 {
     Chat* chat = Chat::Get();
     const ChatCommands* commands = ChatCommands::Get();
@@ -157,7 +157,7 @@ void RunLinkCommand(const wchar_t* name, const qvgui::QVGUITextToken& token, con
         if (chat != nullptr)
             chat->Printf(kEventChannel, irr::video::SColor(kWarningRed),
                          L"Error: Could not find command \"%ls\"", name);
-        return;
+        return false;
     }
     ChatCommandParams parameters;
     if (command->ParseParameters(std::wstring_view(token.payload.c_str(), token.payload.size()), parameters) !=
@@ -165,9 +165,9 @@ void RunLinkCommand(const wchar_t* name, const qvgui::QVGUITextToken& token, con
     {
         if (chat != nullptr)
             chat->Printf(kEventChannel, irr::video::SColor(kWarningRed), L"%ls", splitError);
-        return;
+        return false;
     }
-    command->Execute(parameters);
+    return command->Execute(parameters) == kChatOk;
 }
 
 void SendOnGeneral(const std::string& text)
@@ -407,7 +407,10 @@ void GalaxySearchLink(const QVGUITextToken& token)
 
 void AutopilotLink(const QVGUITextToken& token)
 {
-    RunLinkCommand(L"ap", token, L"There was a problem with this autopilot link.");
+    // Another player's text starts the autopilot only on the player's own click; the player is told where to.
+    if (RunLinkCommand(L"ap", token, L"There was a problem with this autopilot link."))
+        if (Chat* chat = Chat::Get())
+            chat->Printf(nullptr, irr::video::SColor(kInfoGrey), L"Autopilot engaged: %ls", token.payload.c_str());
 }
 
 void SquadJoinLink(const QVGUITextToken& token)
