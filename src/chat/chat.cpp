@@ -528,17 +528,41 @@ int Chat::DeliverLines(ChatChannel* channel, irr::video::SColor colour, std::wst
 {
     if (channel != nullptr && colour.color == kNoColour)
         colour = channel->colour;
+    // A line without a bracket holds no link: one token record reused from line to line, so that such a line
+    // allocates nothing once its texts fit; a line delivered by a listener while another one is being
+    // delivered gets records of its own.
+    LineScratch own;
+    LineScratch& scratch = delivering_ > 0 ? own : scratch_;
+    struct Depth
+    {
+        int& depth;
+        explicit Depth(int& depth) : depth(++depth) {}
+        ~Depth() { --depth; }
+    } depth(delivering_);
     int pieces = 0;
     for (;;)
     {
         const size_t feed = text.find(L'\n');
-        // A later look-up answer gives the line new tokens under the id its listener wrote.
-        const std::shared_ptr<PendingTokenizedChatMessage> message = TokenizeChatMessage(
-            colour, [this](int lineId, TokenList tokens) { line_replaced.emit(lineId, tokens); },
-            text.substr(0, feed));
-        if (message->tokens.empty())
-            message->tokens.push_back(MakePlainToken(L"", colour));
-        line_added.emit(channel, message->tokens, message->lineId);
+        const std::wstring_view piece = text.substr(0, feed);
+        if (piece.find(L'[') == std::wstring_view::npos)
+        {
+            if (scratch.tokens.empty())
+                scratch.tokens.push_back(MakePlainToken(L"", colour));
+            qvgui::QVGUITextToken& token = scratch.tokens.front();
+            token.color = colour;
+            scratch.piece.assign(piece);
+            token.text = scratch.piece.c_str();
+            token.fullText = token.text;
+            int lineId = -1;
+            line_added.emit(channel, scratch.tokens, lineId);
+        }
+        else
+        {
+            // A later look-up answer gives the line new tokens under the id its listener wrote.
+            const std::shared_ptr<PendingTokenizedChatMessage> message = TokenizeChatMessage(
+                colour, [this](int lineId, TokenList tokens) { line_replaced.emit(lineId, tokens); }, piece);
+            line_added.emit(channel, message->tokens, message->lineId);
+        }
         ++pieces;
         if (feed == std::wstring_view::npos)
             break;

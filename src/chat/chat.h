@@ -218,6 +218,14 @@ private:
     qvgui::BindingRegistry* registry_ = nullptr;
     // Text buffers reused from line to line (a listener may add lines while one is delivered).
     std::vector<std::wstring> spareBuffers_;
+    // The piece of text and the token record a line without links is made of, reused likewise.
+    struct LineScratch
+    {
+        std::wstring piece;
+        TextTokens tokens;
+    };
+    LineScratch scratch_;
+    int delivering_ = 0;
 };
 
 // Whether the text is empty after its marker and "/me " prefix; the format for a line with or without a

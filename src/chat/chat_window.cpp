@@ -12,6 +12,7 @@
 #include "gui/widgets/qvgui_scroll_bar.h"
 #include "gui/widgets/qvgui_window.h"
 #include "hud/chat_tab_frame.h"
+#include "rendering/selection/drag_selection.h"
 #include "services/logic_manager.h"
 
 #include <glog/logging.h>
@@ -240,6 +241,12 @@ void QVGUIChat::Deactivate()
     if (focusInside())
         getElementEnvironment()->removeFocus(Toolkit(getElementEnvironment())->getFocus());
     chat_->inputActive = inputActive_;
+}
+
+void QVGUIChat::setChatShade(float shade)
+{
+    if (frame_ != nullptr)
+        frame_->setShade(shade);
 }
 
 bool QVGUIChat::focusInside() const
@@ -629,8 +636,14 @@ bool QVGUIChat::OnEvent(const irr::SEvent& event)
             }
             break;
         case kWindowMovedEvent:
+        {
+            // Resizing the chat must not leave the game view's selection rectangle going.
+            mouse_selection::State& selection = mouse_selection::GetState();
+            selection.held = false;
+            selection.open = false;
             layout();
             break;
+        }
         default:
             break;
         }

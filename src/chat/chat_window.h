@@ -6,6 +6,7 @@
 
 #include "chat/chat.h"
 #include "chat/chat_command.h"
+#include "gui/toolkit/chat_frame_shade.h"
 #include "gui/toolkit/qvgui_element.h"
 
 #include <array>
@@ -38,7 +39,7 @@ class QVGUIChatFrame;
 namespace qvgui::beta::chatelement
 {
 
-class QVGUIChat : public QVGUIElement
+class QVGUIChat : public QVGUIElement, public IChatFrameShade
 {
 public:
     static constexpr irr::s32 kType = 124;
@@ -52,6 +53,8 @@ public:
 
     void Activate();
     void Deactivate();
+    // The game options' chat shade goes to the tab frame.
+    void setChatShade(float shade) override;
     // The slot "ChatActivateInput": opens the input unless the chat has the keyboard focus already.
     void ActivateSlot();
 

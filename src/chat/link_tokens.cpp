@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <cwchar>
 #include <map>
-#include <unordered_map>
 
 namespace chat
 {
@@ -75,9 +74,10 @@ struct PendingLookup
     int64_t sentAt = 0;
 };
 
-std::unordered_map<uint64_t, PendingLookup>& Lookups()
+// In the order they were sent (the game clock only grows), so that expiring looks at the oldest only.
+std::map<uint64_t, PendingLookup>& Lookups()
 {
-    static std::unordered_map<uint64_t, PendingLookup> lookups;
+    static std::map<uint64_t, PendingLookup> lookups;
     return lookups;
 }
 
@@ -142,8 +142,8 @@ void RequestStationNamesBulk(const std::shared_ptr<PendingTokenizedChatMessage>&
 }
 
 // A chat command run on a link's text: split by the command's own rules and executed without the parameter
-// check (the commands handle an empty list themselves).
-void RunLinkCommand(const wchar_t* name, const qvgui::QVGUITextToken& token, const wchar_t* splitError)
+// check (the commands handle an empty list themselves). True when it ran and succeeded.
+bool RunLinkCommand(const wchar_t* name, const qvgui::QVGUITextToken& token, const wchar_t* splitError)
 {
     Chat* chat = Chat::Get();
     const ChatCommands* commands = ChatCommands::Get();
@@ -157,7 +157,7 @@ void RunLinkCommand(const wchar_t* name, const qvgui::QVGUITextToken& token, con
         if (chat != nullptr)
             chat->Printf(kEventChannel, irr::video::SColor(kWarningRed),
                          L"Error: Could not find command \"%ls\"", name);
-        return;
+        return false;
     }
     ChatCommandParams parameters;
     if (command->ParseParameters(std::wstring_view(token.payload.c_str(), token.payload.size()), parameters) !=
@@ -165,9 +165,9 @@ void RunLinkCommand(const wchar_t* name, const qvgui::QVGUITextToken& token, con
     {
         if (chat != nullptr)
             chat->Printf(kEventChannel, irr::video::SColor(kWarningRed), L"%ls", splitError);
-        return;
+        return false;
     }
-    command->Execute(parameters);
+    return command->Execute(parameters) == kChatOk;
 }
 
 void SendOnGeneral(const std::string& text)
@@ -331,8 +331,9 @@ void ReleasePendingLinkLookups()
 
 void ExpirePendingLinkLookups(int64_t nowMs)
 {
-    std::erase_if(Lookups(), [nowMs](const auto& entry)
-                  { return nowMs - entry.second.sentAt >= kLinkLookupTimeoutMs; });
+    auto& lookups = Lookups();
+    while (!lookups.empty() && nowMs - lookups.begin()->second.sentAt >= kLinkLookupTimeoutMs)
+        lookups.erase(lookups.begin());
 }
 
 void OnItemRaritiesBulk(PendingTokenizedChatMessage& message, const std::vector<std::wstring>& names,
@@ -406,7 +407,10 @@ void GalaxySearchLink(const QVGUITextToken& token)
 
 void AutopilotLink(const QVGUITextToken& token)
 {
-    RunLinkCommand(L"ap", token, L"There was a problem with this autopilot link.");
+    // Another player's text starts the autopilot only on the player's own click; the player is told where to.
+    if (RunLinkCommand(L"ap", token, L"There was a problem with this autopilot link."))
+        if (Chat* chat = Chat::Get())
+            chat->Printf(nullptr, irr::video::SColor(kInfoGrey), L"Autopilot engaged: %ls", token.payload.c_str());
 }
 
 void SquadJoinLink(const QVGUITextToken& token)

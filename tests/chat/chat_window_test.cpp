@@ -9,6 +9,7 @@
 #include "gui/widgets/qvgui_beta_list_box.h"
 #include "gui/widgets/qvgui_edit_box.h"
 #include "hud/chat_tab_frame.h"
+#include "rendering/selection/drag_selection.h"
 #include "services/logic_manager.h"
 
 #include "gui/widget_fixtures.h"
@@ -187,10 +188,20 @@ TEST_F(ChatWindowTest, ClosedWhisperTabsAreListedOnceAndAtMostTwenty)
     EXPECT_EQ(window->closedTabs().front(), L"Pilot21"); // not a whisper: not recorded
 }
 
-TEST_F(ChatWindowTest, TheWindowHeightIsKeptAsTheChatHeight)
+TEST_F(ChatWindowTest, ResizingKeepsTheChatHeightAndDisarmsTheSelectionRectangle)
 {
     logic_.GetDialogLayout().chatHeight = 0;
     window->setRelativePosition(irr::core::recti(10, 200, 490, 580));
     window->draw();
     EXPECT_GE(logic_.GetDialogLayout().chatHeight, 120);
+
+    // The game options' shade reaches the frame.
+    static_cast<IChatFrameShade*>(window)->setChatShade(0.25f);
+    EXPECT_FLOAT_EQ(window->frame()->shade(), 0.25f);
+
+    mouse_selection::State& selection = mouse_selection::GetState();
+    selection.held = selection.open = true;
+    gui(static_cast<irr::gui::EGUI_EVENT_TYPE>(40), window->lineList()->getParent());
+    EXPECT_FALSE(selection.held);
+    EXPECT_FALSE(selection.open);
 }
