@@ -39,8 +39,9 @@ struct VisageEffectHooks
     // The envelopment node for the object, with its two ARGB colours.
     irr::scene::ISceneNode* (*makeEnvelopmentNode)(SpaceObject& object, uint32_t firstColour,
                                                    uint32_t secondColour) = nullptr;
-    // A sun's node for the object from the declaration index.
-    irr::scene::ISceneNode* (*buildSunNode)(SpaceObject& object, int32_t declarationIndex) = nullptr;
+    // A sun's main node of the radius from the declaration index; extra gets its second node, or null.
+    irr::scene::ISceneNode* (*buildSunNode)(int32_t declarationIndex, float radius,
+                                            irr::scene::ISceneNode*& extra) = nullptr;
     // A tractor beam's node and a shock wave's node for the object.
     irr::scene::ISceneNode* (*makeTractorBeamNode)(SpaceObject& object) = nullptr;
     irr::scene::ISceneNode* (*makeShockwaveNode)(SpaceObject& object) = nullptr;

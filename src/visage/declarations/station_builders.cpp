@@ -1,5 +1,7 @@
 #include "visage/declarations/station_builders.h"
 
+#include "visage/declarations/body_builders.h"
+
 #include "core/profiler.h"
 #include "model/objects/sob_type.h"
 #include "rendering/graph_services.h"
@@ -176,7 +178,15 @@ const DroneDeclaration* DroneIndexedVisageCreationCallback::FindDeclaration(int1
 
 void RegisterDeclarationBuilders(IndexedVisageSceneGraphFactory& factory)
 {
+    factory.Register(SOB_ASTEROID, std::make_unique<AsteroidIndexedVisageCreationCallback>());
+    factory.Register(SOB_MOON, std::make_unique<MoonIndexedVisageCreationCallback>());
     factory.Register(SOB_SPACEBASE, std::make_unique<AiBaseIndexedVisageCreationCallback>());
     factory.Register(SOB_USERBASE, std::make_unique<UserBaseIndexedVisageCreationCallback>());
     factory.Register(SOB_PILLBOX, std::make_unique<DroneIndexedVisageCreationCallback>());
+    factory.Register(SOB_SUN, std::make_unique<SunIndexedVisageCreationCallback>());
+    // Every debris key has a builder of its own.
+    for (int32_t key : {SOB_DEBRIS, SOB_DEBRISCREDITS, SOB_DEBRISBLACKBOX, SOB_DEBRISAUGMENTER, SOB_TORPEDO})
+        factory.Register(key, std::make_unique<DebrisIndexedVisageCreationCallback>());
+    factory.Register(SOB_TRACTOR, std::make_unique<TractorBeamIndexedVisageCreationCallback>());
+    factory.Register(SOB_WAVE, std::make_unique<ShockwaveIndexedVisageCreationCallback>());
 }
