@@ -6,12 +6,14 @@
 #include "model/objects/sob_services.h"
 #include "model/objects/sob_type.h"
 #include "model/objects/space_object.h"
+#include "rendering/extended_billboard_node.h"
 #include "rendering/graph_services.h"
 #include "rendering/materials/custom_materials.h"
 #include "rendering/node_animators.h"
 #include "rendering/object_scene_graph.h"
 #include "rendering/post_processor.h"
 #include "services/ambient_colour.h"
+#include "visage/declarations/visage_factory.h"
 #include "visage/visage.h"
 #include "visage/visage_builders.h"
 #include "visage/visage_scene_hooks.h"
@@ -37,6 +39,10 @@ constexpr int32_t kAmbientHalf = 2;
 constexpr float kDebrisTurn = 20.0f;
 constexpr int kSunExtraAttachment = 7;
 constexpr uint16_t kSunGraphFlag = 0x0080;
+constexpr irr::s32 kWormholeGlowPass = 32;
+constexpr float kWormholeGlowSize = 200.0f;
+constexpr float kWormholeFitMultiplier = 1.5f;
+constexpr float kRadiansToDegrees = 57.295776f;
 
 int16_t DeclarationIndex(const Visage& visage)
 {
@@ -48,6 +54,28 @@ irr::video::ITexture* LoadTexture(irr::scene::ISceneManager& scene, const std::s
 {
     irr::video::IVideoDriver* driver = scene.getVideoDriver();
     return driver != nullptr && !path.empty() ? driver->getTexture(path.c_str()) : nullptr;
+}
+
+// The wormhole's two shared textures: loaded on first use and held for the rest of the run.
+irr::video::ITexture* HeldTexture(irr::scene::ISceneManager& scene, irr::video::ITexture*& held, const char* path)
+{
+    if (held == nullptr)
+    {
+        held = LoadTexture(scene, path);
+        if (held != nullptr)
+            held->grab();
+    }
+    return held;
+}
+irr::video::ITexture* sparkles = nullptr;
+irr::video::ITexture* glowParticle = nullptr;
+
+void SetTunnelMaterial(irr::video::SMaterial& material, irr::video::ITexture* texture)
+{
+    material.setTexture(0, texture);
+    material.Lighting = false;
+    material.ZWriteEnable = false;
+    material.BackfaceCulling = false;
 }
 
 // The frame 0 mesh of the model file, marked for static hardware buffers; null when it does not load.
@@ -90,6 +118,12 @@ void AddAnimator(ISceneNode& node, irr::scene::ISceneNodeAnimator* animator)
 {
     node.addAnimator(animator);
     animator->drop();
+}
+
+int32_t DeviceGraphicsLevel()
+{
+    const auto level = GetSobServices().effectsDetailLevel;
+    return level != nullptr ? level() : -1;
 }
 
 // The graphics level of the stored settings; -1 without them.
@@ -279,4 +313,85 @@ uint32_t ShockwaveIndexedVisageCreationCallback::BuildSceneGraph(Visage& visage,
     if (sob == nullptr || make == nullptr)
         return kNoVisageGraph;
     return BuildObjectGraph(visage, make(*sob), sob, parentVisage, kEffectOptions);
+}
+
+uint32_t WormholeIndexedVisageCreationCallback::BuildSceneGraph(Visage& visage, SpaceObject* sob,
+                                                                Visage* parentVisage, uint32_t parentHandle)
+{
+    irr::scene::ISceneManager* scene = GraphSceneManager();
+    const VisageFactory* factory = GetVisageFactory();
+    const WormholeDeclaration* declaration =
+        factory != nullptr ? factory->FindWormholeDeclaration(DeclarationIndex(visage)) : nullptr;
+    if (declaration == nullptr || scene == nullptr)
+        return kNoVisageGraph;
+    ISceneNode* container = scene->addEmptySceneNode(nullptr, -1);
+    container->setName("wormhole_visage_container");
+    irr::scene::IMesh* mesh = LoadStaticMesh(*scene, "Models/Effects/wormhole.irrmesh");
+    irr::scene::IMeshSceneNode* tunnel = mesh != nullptr ? scene->addMeshSceneNode(mesh, container, -1) : nullptr;
+    if (tunnel == nullptr)
+    {
+        // No wormhole without its tunnel: the container goes too.
+        container->remove();
+        return kNoVisageGraph;
+    }
+    tunnel->setName("wormhole_mesh");
+    tunnel->setPosition(irr::core::vector3df(0.0f, -0.3f, 0.0f));
+    tunnel->setScale(irr::core::vector3df(1.75f, 2.5f, 1.75f));
+    AddAnimator(*tunnel, new rendering::IncrementalRotationAnimator(irr::core::vector3df(0.0f, 20.0f, 0.0f)));
+    AddAnimator(*tunnel, new rendering::TextureScrollAnimator(0.0f, 0.1f));
+    SetTunnelMaterial(tunnel->getMaterial(0), LoadTexture(*scene, "Textures/Wormholes/" + declaration->texture));
+    rendering::PostProcessor* postProcessor = rendering::GetPostProcessor();
+    if (DeviceGraphicsLevel() >= kGraphicsMedium && postProcessor != nullptr)
+    {
+        tunnel->getMaterial(0).MaterialType = irr::video::EMT_TRANSPARENT_VERTEX_ALPHA;
+        irr::scene::IMeshSceneNode* inner = scene->addMeshSceneNode(mesh, tunnel, -1);
+        if (inner != nullptr)
+        {
+            inner->setScale(irr::core::vector3df(0.9f));
+            inner->setPosition(irr::core::vector3df(0.0f, 0.1f, 0.0f));
+            AddAnimator(*inner, new rendering::IncrementalRotationAnimator(irr::core::vector3df(0.0f, 20.0f, 0.0f)));
+            AddAnimator(*inner, new rendering::TextureScrollAnimator(0.0f, 0.15f));
+            SetTunnelMaterial(inner->getMaterial(0), HeldTexture(*scene, sparkles, "Textures/Wormholes/sparkles.jpg"));
+            inner->getMaterial(0).MaterialType = irr::video::EMT_TRANSPARENT_ADD_COLOR;
+            postProcessor->AddBrightPassNode(inner, 0, nullptr, irr::video::SColor(0xFFFFFFFF));
+        }
+    }
+    auto* glow = new rendering::ExtendedBillboardSceneNode(container, scene, -1, irr::core::vector3df(),
+                                                           irr::core::dimension2df(1.0f, 1.0f), declaration->color,
+                                                           declaration->color, kWormholeGlowPass);
+    irr::video::SMaterial& glowMaterial = glow->getMaterial(0);
+    glowMaterial = irr::video::SMaterial();
+    glowMaterial.Lighting = false;
+    glowMaterial.MaterialType = irr::video::EMT_TRANSPARENT_ADD_COLOR;
+    glowMaterial.setTexture(0, HeldTexture(*scene, glowParticle, "Textures/Particles/particle2.png"));
+    glowMaterial.ZWriteEnable = false;
+    glow->setSize(irr::core::dimension2df(kWormholeGlowSize, kWormholeGlowSize));
+    glow->setName("wormhole_glow");
+    glow->updateAbsolutePosition();
+    glow->drop();
+    switch (declaration->orientation)
+    {
+    case 0:
+        container->setRotation(irr::core::vector3df(
+            30.0f, 0.0f, sob != nullptr ? static_cast<float>(sob->m_heading) * kRadiansToDegrees : 0.0f));
+        break;
+    case 1:
+        container->setRotation(irr::core::vector3df(-80.0f, 0.0f, 0.0f));
+        break;
+    case 2:
+        container->setRotation(irr::core::vector3df(80.0f, 0.0f, 0.0f));
+        break;
+    default:
+        break;
+    }
+    const uint32_t handle = CreateObjectSceneGraph(scene, nullptr, kGraphTypeObject, kVisageGraphFlags);
+    if (GraphRecord* parent = FindGraphRecord(parentHandle);
+        parent != nullptr && (parent->type == kGraphTypeObject || parent->type == kGraphTypeComposite))
+    {
+        parent->Layout()->fitMultiplier = kWormholeFitMultiplier;
+        parent->flags |= kGraphFitMultiplierSet;
+    }
+    SetGraphRole5Node(handle, container);
+    visage.SetupNode(handle, sob, parentVisage, kBodyOptions);
+    return handle;
 }

@@ -39,3 +39,9 @@ class ShockwaveIndexedVisageCreationCallback : public IVisageCreationCallback
 public:
     uint32_t BuildSceneGraph(Visage& visage, SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle) override;
 };
+
+class WormholeIndexedVisageCreationCallback : public IVisageCreationCallback
+{
+public:
+    uint32_t BuildSceneGraph(Visage& visage, SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle) override;
+};

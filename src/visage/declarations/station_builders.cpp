@@ -187,6 +187,7 @@ void RegisterDeclarationBuilders(IndexedVisageSceneGraphFactory& factory)
     // Every debris key has a builder of its own.
     for (int32_t key : {SOB_DEBRIS, SOB_DEBRISCREDITS, SOB_DEBRISBLACKBOX, SOB_DEBRISAUGMENTER, SOB_TORPEDO})
         factory.Register(key, std::make_unique<DebrisIndexedVisageCreationCallback>());
+    factory.Register(SOB_WORMHOLE, std::make_unique<WormholeIndexedVisageCreationCallback>());
     factory.Register(SOB_TRACTOR, std::make_unique<TractorBeamIndexedVisageCreationCallback>());
     factory.Register(SOB_WAVE, std::make_unique<ShockwaveIndexedVisageCreationCallback>());
 }

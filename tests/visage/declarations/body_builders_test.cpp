@@ -7,6 +7,7 @@
 #include "rendering/graph_services.h"
 #include "rendering/node_animators.h"
 #include "rendering/object_scene_graph.h"
+#include "visage/declarations/visage_factory.h"
 #include "visage/visage.h"
 #include "visage/visage_scene_hooks.h"
 
@@ -15,6 +16,8 @@
 #include "support/temp_folder.h"
 
 #include <IFileSystem.h>
+#include <IMeshWriter.h>
+#include <IWriteFile.h>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +162,47 @@ TEST_F(BodyBuilders, ASunFarOffThePlaneIsDrawnInPerspectiveAndItsSecondNodeTakes
     EXPECT_TRUE(far->getPerspectiveFlag());
     EXPECT_TRUE((*far->getChildren().begin())->getPerspectiveFlag());
     EXPECT_EQ(visage.offPlane, 1);
+}
+
+TEST_F(BodyBuilders, AWormholeNestsItsTunnelAndGlowInItsContainerTiltedByItsOrientation)
+{
+    std::filesystem::create_directories(folder.File("game_data"));
+    WriteFile(folder.File("game_data/wormholes.xml"), R"(<wormholes>
+  <wormhole index="0"><default><texture>swirl.png</texture><orientation>1</orientation></default></wormhole>
+  <wormhole index="1"><default><texture>swirl.png</texture><orientation>5</orientation></default></wormhole>
+</wormholes>)");
+    VisageFactory factory([](const std::string&, const std::string&) {});
+    factory.LoadDeclarations(folder.File(""));
+    SetVisageFactory(&factory);
+    WormholeIndexedVisageCreationCallback builder;
+    // Without its tunnel mesh no wormhole and no container is left behind.
+    const irr::u32 rootChildren = testScene->getRootSceneNode()->getChildren().size();
+    EXPECT_EQ(Build(builder, 0, nullptr), kNoVisageGraph);
+    EXPECT_EQ(testScene->getRootSceneNode()->getChildren().size(), rootChildren);
+
+    std::filesystem::create_directories(folder.File("Models/Effects"));
+    irr::scene::IMeshSceneNode* cube = testScene->addCubeSceneNode(1.f, testScene->getRootSceneNode());
+    irr::scene::IMeshWriter* writer = testScene->createMeshWriter(irr::scene::EMWT_IRR_MESH);
+    irr::io::IWriteFile* file = device.device->getFileSystem()->createAndWriteFile("Models/Effects/wormhole.irrmesh");
+    ASSERT_TRUE(writer->writeMesh(file, cube->getMesh()));
+    file->drop();
+    writer->drop();
+    cube->remove();
+
+    ISceneNode* container = GetGraphMainNode(Build(builder, 0, nullptr));
+    ASSERT_NE(container, nullptr);
+    EXPECT_STREQ(container->getName(), "wormhole_visage_container");
+    EXPECT_EQ(container->getRotation(), vector3df(-80.f, 0.f, 0.f));
+    std::vector<std::string> names;
+    for (ISceneNode* child : container->getChildren())
+        names.push_back(child->getName());
+    EXPECT_EQ(names, (std::vector<std::string>{"wormhole_mesh", "wormhole_glow"}));
+    // At LOW (no level, no post processor) the tunnel has no inner copy.
+    EXPECT_TRUE((*container->getChildren().begin())->getChildren().empty());
+    ISceneNode* kept = GetGraphMainNode(Build(builder, 1, nullptr));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->getRotation(), vector3df(0.f));
+    SetVisageFactory(nullptr);
 }
 
 } // namespace
