@@ -34,6 +34,7 @@ QV_BUILDS_NOTHING(CubeNodeVisage)
 QV_BUILDS_NOTHING(BillboardNodeVisage)
 QV_BUILDS_NOTHING(BillboardTextNodeVisage)
 QV_BUILDS_NOTHING(ExplosionVisage)
+QV_BUILDS_NOTHING(NamedVisage)
 QV_BUILDS_NOTHING(EnvelopmentVisage)
 QV_BUILDS_NOTHING(CompVisage)
 #undef QV_BUILDS_NOTHING

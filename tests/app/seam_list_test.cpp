@@ -131,7 +131,7 @@ const std::set<std::string> kOpenSeams = {
     "VisageEffectHooks.makeBillboardExplosionNode",
     "VisageEffectHooks.attachObjectEffect",
     "VisageEffectHooks.createEffectFromDeclaration",
-    "VisageEffectHooks.makeWarpPointSpriteNode",
+    "VisageEffectHooks.emitWarpParticle",
     "MissionStateHooks.missionState",
 
 
@@ -448,7 +448,7 @@ Seams ReadSeams()
                                       QV_HOOK(buildSunNode), QV_HOOK(makeTractorBeamNode),
                                       QV_HOOK(makeShockwaveNode), QV_HOOK(makeBillboardExplosionNode),
                                       QV_HOOK(attachObjectEffect), QV_HOOK(createEffectFromDeclaration),
-                                      QV_HOOK(makeWarpPointSpriteNode)});
+                                      QV_HOOK(emitWarpParticle)});
     }
     {
         const MissionStateHooks& hooks = GetMissionStateHooks();

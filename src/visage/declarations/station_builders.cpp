@@ -4,6 +4,7 @@
 
 #include "core/profiler.h"
 #include "model/objects/sob_type.h"
+#include "model/objects/space_object.h"
 #include "rendering/graph_services.h"
 #include "rendering/object_scene_graph.h"
 #include "rendering/post_processor.h"
@@ -53,6 +54,14 @@ public:
 private:
     std::string label_;
 };
+
+// 10 frames per second from the start frame to the end frame, or to the node's last with none.
+void SetFrameLoop(irr::scene::IAnimatedMeshSceneNode& node, const DroneDeclaration& declaration)
+{
+    node.setAnimationSpeed(kBaseAnimationSpeed);
+    const float end = declaration.endframe < 0.0f ? static_cast<float>(node.getEndFrame()) : declaration.endframe;
+    node.setFrameLoop(static_cast<irr::s32>(declaration.startframe), static_cast<irr::s32>(end));
+}
 
 int16_t DeclarationIndex(const Visage& visage)
 {
@@ -111,10 +120,7 @@ uint32_t GenericBaseIndexedVisageCreationCallback::BuildFrom(const DroneDeclarat
     }
     {
         StepMark mark("1.3");
-        node->setAnimationSpeed(kBaseAnimationSpeed);
-        const float end = declaration->endframe < 0.0f ? static_cast<float>(node->getEndFrame())
-                                                       : declaration->endframe;
-        node->setFrameLoop(static_cast<irr::s32>(declaration->startframe), static_cast<irr::s32>(end));
+        SetFrameLoop(*node, *declaration);
     }
     uint32_t handle = kNoVisageGraph;
     {
@@ -176,8 +182,35 @@ const DroneDeclaration* DroneIndexedVisageCreationCallback::FindDeclaration(int1
     return factory != nullptr ? factory->FindDroneDeclaration(index) : nullptr;
 }
 
-void RegisterDeclarationBuilders(IndexedVisageSceneGraphFactory& factory)
+uint32_t DroneNamedVisageCreationCallback::BuildSceneGraph(Visage& visage, SpaceObject* sob,
+                                                           Visage* parentVisage, uint32_t)
 {
+    irr::scene::ISceneManager* scene = GraphSceneManager();
+    const VisageFactory* factory = GetVisageFactory();
+    const DroneDeclaration* declaration = factory != nullptr ? factory->FindNamedDroneDeclaration(Name()) : nullptr;
+    if (declaration == nullptr || scene == nullptr)
+        return kNoVisageGraph;
+    irr::scene::IAnimatedMesh* mesh = scene->getMesh(("Models/Drones/" + declaration->hull.model).c_str());
+    irr::scene::IAnimatedMeshSceneNode* node =
+        mesh != nullptr ? scene->addAnimatedMeshSceneNode(mesh, nullptr, sob != nullptr ? sob->m_id : -1) : nullptr;
+    if (node == nullptr)
+        return kNoVisageGraph;
+    node->setName("drone_animated_mesh");
+    SetupBaseMaterials(node, ("Textures/Drones/" + declaration->hull.texture).c_str(), declaration->shininess,
+                       declaration->specularcolor.color);
+    SetFrameLoop(*node, *declaration);
+    const uint32_t handle = CreateObjectSceneGraph(scene, nullptr, kGraphTypeObject, kVisageGraphFlags);
+    if (irr::scene::ISceneNode* orientation = GetGraphNodeByRoleColumnA(handle, 4))
+        orientation->setRotation(declaration->rotationoffset);
+    SetGraphRole5Node(handle, node);
+    SetGraphModelOffset(handle, declaration->centeroffset);
+    visage.SetupNode(handle, sob, parentVisage, kBaseOptions);
+    return handle;
+}
+
+void RegisterDeclarationBuilders(IndexedVisageSceneGraphFactory& factory, NamedVisageSceneGraphFactory& named)
+{
+    named.Register("drones", std::make_unique<DroneNamedVisageCreationCallback>());
     factory.Register(SOB_ASTEROID, std::make_unique<AsteroidIndexedVisageCreationCallback>());
     factory.Register(SOB_MOON, std::make_unique<MoonIndexedVisageCreationCallback>());
     factory.Register(SOB_SPACEBASE, std::make_unique<AiBaseIndexedVisageCreationCallback>());
