@@ -118,7 +118,6 @@ const std::set<std::string> kOpenSeams = {
 
     "UniverseHooks.refreshGalaxyMaps",
 
-    "StarFieldHooks.focusPoint",
     "ParticleHooks.visibilityRange",
 
     "VisageEffectHooks.makeShieldNode",
