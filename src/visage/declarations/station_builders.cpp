@@ -155,12 +155,14 @@ uint32_t AiBaseIndexedVisageCreationCallback::BuildSceneGraph(Visage& visage, Sp
     irr::scene::ISceneNode* model = GetGraphMainNode(handle);
     if (declaration == nullptr || model == nullptr || declaration->hull.glow_texture.empty())
         return handle;
+    // Without a post processor the glow map has no use: it is not loaded.
+    rendering::PostProcessor* postProcessor = rendering::GetPostProcessor();
     irr::video::IVideoDriver* driver = model->getSceneManager()->getVideoDriver();
+    if (postProcessor == nullptr || driver == nullptr)
+        return handle;
     const std::string glowPath = TextureFolder() + declaration->hull.glow_texture;
-    irr::video::ITexture* glow = driver != nullptr ? driver->getTexture(glowPath.c_str()) : nullptr;
-    if (glow != nullptr)
-        if (rendering::PostProcessor* postProcessor = rendering::GetPostProcessor())
-            postProcessor->AddBrightPassNode(model, kGlowPassMode, glow, irr::video::SColor(0xFFFFFFFF));
+    if (irr::video::ITexture* glow = driver->getTexture(glowPath.c_str()))
+        postProcessor->AddBrightPassNode(model, kGlowPassMode, glow, irr::video::SColor(0xFFFFFFFF));
     return handle;
 }
 
