@@ -3,6 +3,7 @@
 #include "visage/kinds/composite_visages.h"
 #include "visage/kinds/effect_kinds.h"
 #include "visage/kinds/node_kinds.h"
+#include "visage/records/particle_records.h"
 
 #include "model/objects/sob_type.h"
 #include "model/objects/space_object.h"
@@ -17,7 +18,9 @@
 
 #include <IBillboardSceneNode.h>
 #include <IBillboardTextSceneNode.h>
+#include <ILightSceneNode.h>
 #include <IMeshSceneNode.h>
+#include <IParticleSystemSceneNode.h>
 #include <ITextSceneNode.h>
 #include <IGUIEnvironment.h>
 #include <IGUISkin.h>
@@ -40,6 +43,8 @@ constexpr const char* kSphereSource = "sobs/visage/spherenodevisage";
 constexpr const char* kTextSource = "sobs/visage/textnodevisage";
 constexpr const char* kSkyboxSource = "sobs/visage/skyboxnodevisage";
 constexpr const char* kSkyDomeSource = "sobs/visage/skydomenodevisage";
+constexpr const char* kLightSource = "sobs/visage/lightnodevisage";
+constexpr const char* kParticleSource = "sobs/visage/particlenodevisage";
 constexpr float kSkyDomeRadius = 1000.0f;
 
 constexpr uint32_t kNodeOptions = 7;
@@ -316,4 +321,31 @@ uint32_t SkyDomeNodeVisage::CreateSceneNode(SpaceObject* sob, Visage* parentVisa
         static_cast<float>(record.texturePercentage), static_cast<float>(record.spherePercentage), kSkyDomeRadius,
         nullptr, -1);
     return FinishRecordNode(*this, node, sob, parentVisage);
+}
+
+uint32_t LightNodeVisage::CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t, int32_t minimumLevel)
+{
+    if (GraphicsLevelBelow(minimumLevel))
+        return kNoVisageGraph;
+    const auto& record = RecordOf<IrrLightSceneNodeParams>(*this, kLightSource);
+    ISceneNode* node = record.CreateNode(GraphSceneManager());
+    return BuildObjectGraph(*this, node, sob, parentVisage, kNodeOptions);
+}
+
+uint32_t ParticleNodeVisage::CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t,
+                                             int32_t minimumLevel)
+{
+    if (GraphicsLevelBelow(minimumLevel))
+        return kNoVisageGraph;
+    const auto& record = RecordOf<IrrParticleSceneNodeParams>(*this, kParticleSource);
+    ISceneNode* node = record.CreateNode(GraphSceneManager());
+    if (node == nullptr)
+        return kNoVisageGraph;
+    node->setMaterialFlag(irr::video::EMF_LIGHTING, false);
+    const uint32_t handle =
+        CreateObjectSceneGraph(GraphSceneManager(), nullptr, kGraphTypeObject, kVisageGraphFlags);
+    SetGraphRole5Node(handle, node);
+    SetGraphFlags(handle, kGraphEffectsFlag, false);
+    SetupNode(handle, sob, parentVisage, kNodeOptions);
+    return handle;
 }

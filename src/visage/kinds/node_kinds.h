@@ -64,9 +64,15 @@ public:
 };
 class LightNodeVisage : public NodeVisageOf<29, 6>
 {
+public:
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 };
 class ParticleNodeVisage : public NodeVisageOf<30, 7>
 {
+public:
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 };
 class SkyboxNodeVisage : public NodeVisageOf<31, 8>
 {

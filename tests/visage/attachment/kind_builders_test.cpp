@@ -180,6 +180,8 @@ TEST_F(KindBuilders, RecordNodeKindsBuildTheirUnlitNodeAtTheirLevelAndRefuseAFor
     static_cast<IrrTextSceneNodeParams*>(text.nodeParams.Get())->text = "abc\xE9";
     SkyboxNodeVisage skybox;
     SkyDomeNodeVisage dome;
+    LightNodeVisage light;
+    ParticleNodeVisage particles;
     const struct
     {
         Visage* visage;
@@ -188,14 +190,16 @@ TEST_F(KindBuilders, RecordNodeKindsBuildTheirUnlitNodeAtTheirLevelAndRefuseAFor
     } kinds[] = {{&sphere, irr::scene::ESNT_SPHERE, "spherenodevisage"},
                  {&text, irr::scene::ESNT_TEXT, "textnodevisage"},
                  {&skybox, irr::scene::ESNT_SKY_BOX, "skyboxnodevisage"},
-                 {&dome, irr::scene::ESNT_SKY_DOME, "skydomenodevisage"}};
+                 {&dome, irr::scene::ESNT_SKY_DOME, "skydomenodevisage"},
+                 {&light, irr::scene::ESNT_LIGHT, "lightnodevisage"},
+                 {&particles, irr::scene::ESNT_PARTICLE_SYSTEM, "particlenodevisage"}};
     graphicsLevel = 2;
     for (const auto& kind : kinds)
     {
         ISceneNode* node = GetGraphMainNode(Keep(kind.visage->CreateSceneNode(nullptr, nullptr, kNoVisageGraph, 2)));
         ASSERT_NE(node, nullptr) << kind.source;
         EXPECT_EQ(node->getType(), kind.type) << kind.source;
-        for (irr::u32 i = 0; i < node->getMaterialCount(); ++i)
+        for (irr::u32 i = 0; i < node->getMaterialCount() && kind.type != irr::scene::ESNT_LIGHT; ++i)
             EXPECT_FALSE(node->getMaterial(i).Lighting) << kind.source;
         EXPECT_EQ(kind.visage->CreateSceneNode(nullptr, nullptr, kNoVisageGraph, 3), kNoVisageGraph);
     }
