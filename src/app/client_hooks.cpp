@@ -22,6 +22,7 @@
 #include "effects/star_field.h"
 #include "game/autopilot.h"
 #include "game/game_status.h"
+#include "rendering/object_scene_graph.h"
 #include "game/ship_actions.h"
 #include "game/universe/universe_info.h"
 #include "gui/bound_values/bound_values.h"
@@ -417,6 +418,19 @@ void InstallRenderingHooks()
     hooks.updateCameraAspect = &UpdateCameraAspect;
     hooks.updateParticleSystems = [](int64_t clock) { particles::UpdateParticleSystems(static_cast<uint32_t>(clock)); };
     hooks.drawScreenOverlayQuads = [] { DrawOverlayQuads(GetVideoDriver()); };
+    // The star box follows the docked base's graph, else the player ship's.
+    effects::GetStarFieldHooks().focusPoint = [](irr::core::vector3df& point)
+    {
+        SpaceObject* focus = GetDockedBase();
+        if (focus == nullptr)
+            focus = GetPlayerShip();
+        irr::scene::ISceneNode* root =
+            focus != nullptr ? GetGraphRootNode(static_cast<uint32_t>(focus->GetSceneObjectId())) : nullptr;
+        if (root == nullptr)
+            return false;
+        point = root->getAbsolutePosition();
+        return true;
+    };
     // The visages' repeating planes; the parent holds each node made.
     GridRepeatHooks& grid = GetGridRepeatHooks();
     grid.makeGridRepeatNode = [](irr::scene::ISceneNode* parent, float spacingX, float spacingY,

@@ -38,6 +38,7 @@
 #include "visage/background_loader.h"
 #include "visage/declarations/station_builders.h"
 #include "visage/indexed_visage_factory.h"
+#include "visage/named_visage_factory.h"
 
 #include <glog/logging.h>
 
@@ -110,7 +111,8 @@ std::string SetUpGame()
         if (irr::video::IVideoDriver* driver = parts.irrlicht->GetVideoDriver())
             driver->flushTextures(kLowMemoryTextureMegabytes);
     CreateIndexedVisageSceneGraphFactory();
-    RegisterDeclarationBuilders(*GetIndexedVisageSceneGraphFactory());
+    CreateNamedVisageSceneGraphFactory();
+    RegisterDeclarationBuilders(*GetIndexedVisageSceneGraphFactory(), *GetNamedVisageSceneGraphFactory());
     // The frame's drawing, once the managers, the interface and the scene are there.
     if (irr::IrrlichtDevice* device = parts.irrlicht->GetIrrlichtDevice())
     {

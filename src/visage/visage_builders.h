@@ -19,3 +19,6 @@ bool GraphicsLevelBelow(int32_t minimumLevel);
 // graph's handle, or no graph when there is no node.
 uint32_t BuildObjectGraph(Visage& visage, irr::scene::ISceneNode* model, SpaceObject* sob,
                           Visage* parentVisage, uint32_t options);
+
+// Gives the node and its whole subtree the perspective flag (or takes it away).
+void SetPerspectiveRecursive(irr::scene::ISceneNode* node, bool on);

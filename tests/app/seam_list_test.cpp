@@ -113,7 +113,6 @@ const std::set<std::string> kOpenSeams = {
     "AutopilotHooks.releaseDestinationMarker",
 
 
-    "StarFieldHooks.focusPoint",
     "ParticleHooks.visibilityRange",
 
     "VisageEffectHooks.makeShieldNode",
@@ -126,7 +125,7 @@ const std::set<std::string> kOpenSeams = {
     "VisageEffectHooks.makeBillboardExplosionNode",
     "VisageEffectHooks.attachObjectEffect",
     "VisageEffectHooks.createEffectFromDeclaration",
-    "VisageEffectHooks.makeWarpPointSpriteNode",
+    "VisageEffectHooks.emitWarpParticle",
     "MissionStateHooks.missionState",
 
 
@@ -440,7 +439,7 @@ Seams ReadSeams()
                                       QV_HOOK(buildSunNode), QV_HOOK(makeTractorBeamNode),
                                       QV_HOOK(makeShockwaveNode), QV_HOOK(makeBillboardExplosionNode),
                                       QV_HOOK(attachObjectEffect), QV_HOOK(createEffectFromDeclaration),
-                                      QV_HOOK(makeWarpPointSpriteNode)});
+                                      QV_HOOK(emitWarpParticle)});
     }
     {
         const MissionStateHooks& hooks = GetMissionStateHooks();

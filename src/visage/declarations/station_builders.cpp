@@ -1,7 +1,10 @@
 #include "visage/declarations/station_builders.h"
 
+#include "visage/declarations/body_builders.h"
+
 #include "core/profiler.h"
 #include "model/objects/sob_type.h"
+#include "model/objects/space_object.h"
 #include "rendering/graph_services.h"
 #include "rendering/object_scene_graph.h"
 #include "rendering/post_processor.h"
@@ -51,6 +54,14 @@ public:
 private:
     std::string label_;
 };
+
+// 10 frames per second from the start frame to the end frame, or to the node's last with none.
+void SetFrameLoop(irr::scene::IAnimatedMeshSceneNode& node, const DroneDeclaration& declaration)
+{
+    node.setAnimationSpeed(kBaseAnimationSpeed);
+    const float end = declaration.endframe < 0.0f ? static_cast<float>(node.getEndFrame()) : declaration.endframe;
+    node.setFrameLoop(static_cast<irr::s32>(declaration.startframe), static_cast<irr::s32>(end));
+}
 
 int16_t DeclarationIndex(const Visage& visage)
 {
@@ -109,10 +120,7 @@ uint32_t GenericBaseIndexedVisageCreationCallback::BuildFrom(const DroneDeclarat
     }
     {
         StepMark mark("1.3");
-        node->setAnimationSpeed(kBaseAnimationSpeed);
-        const float end = declaration->endframe < 0.0f ? static_cast<float>(node->getEndFrame())
-                                                       : declaration->endframe;
-        node->setFrameLoop(static_cast<irr::s32>(declaration->startframe), static_cast<irr::s32>(end));
+        SetFrameLoop(*node, *declaration);
     }
     uint32_t handle = kNoVisageGraph;
     {
@@ -147,12 +155,14 @@ uint32_t AiBaseIndexedVisageCreationCallback::BuildSceneGraph(Visage& visage, Sp
     irr::scene::ISceneNode* model = GetGraphMainNode(handle);
     if (declaration == nullptr || model == nullptr || declaration->hull.glow_texture.empty())
         return handle;
+    // Without a post processor the glow map has no use: it is not loaded.
+    rendering::PostProcessor* postProcessor = rendering::GetPostProcessor();
     irr::video::IVideoDriver* driver = model->getSceneManager()->getVideoDriver();
+    if (postProcessor == nullptr || driver == nullptr)
+        return handle;
     const std::string glowPath = TextureFolder() + declaration->hull.glow_texture;
-    irr::video::ITexture* glow = driver != nullptr ? driver->getTexture(glowPath.c_str()) : nullptr;
-    if (glow != nullptr)
-        if (rendering::PostProcessor* postProcessor = rendering::GetPostProcessor())
-            postProcessor->AddBrightPassNode(model, kGlowPassMode, glow, irr::video::SColor(0xFFFFFFFF));
+    if (irr::video::ITexture* glow = driver->getTexture(glowPath.c_str()))
+        postProcessor->AddBrightPassNode(model, kGlowPassMode, glow, irr::video::SColor(0xFFFFFFFF));
     return handle;
 }
 
@@ -174,9 +184,45 @@ const DroneDeclaration* DroneIndexedVisageCreationCallback::FindDeclaration(int1
     return factory != nullptr ? factory->FindDroneDeclaration(index) : nullptr;
 }
 
-void RegisterDeclarationBuilders(IndexedVisageSceneGraphFactory& factory)
+uint32_t DroneNamedVisageCreationCallback::BuildSceneGraph(Visage& visage, SpaceObject* sob,
+                                                           Visage* parentVisage, uint32_t)
 {
+    irr::scene::ISceneManager* scene = GraphSceneManager();
+    const VisageFactory* factory = GetVisageFactory();
+    const DroneDeclaration* declaration = factory != nullptr ? factory->FindNamedDroneDeclaration(Name()) : nullptr;
+    if (declaration == nullptr || scene == nullptr)
+        return kNoVisageGraph;
+    irr::scene::IAnimatedMesh* mesh = scene->getMesh(("Models/Drones/" + declaration->hull.model).c_str());
+    irr::scene::IAnimatedMeshSceneNode* node =
+        mesh != nullptr ? scene->addAnimatedMeshSceneNode(mesh, nullptr, sob != nullptr ? sob->m_id : -1) : nullptr;
+    if (node == nullptr)
+        return kNoVisageGraph;
+    node->setName("drone_animated_mesh");
+    SetupBaseMaterials(node, ("Textures/Drones/" + declaration->hull.texture).c_str(), declaration->shininess,
+                       declaration->specularcolor.color);
+    SetFrameLoop(*node, *declaration);
+    const uint32_t handle = CreateObjectSceneGraph(scene, nullptr, kGraphTypeObject, kVisageGraphFlags);
+    if (irr::scene::ISceneNode* orientation = GetGraphNodeByRoleColumnA(handle, 4))
+        orientation->setRotation(declaration->rotationoffset);
+    SetGraphRole5Node(handle, node);
+    SetGraphModelOffset(handle, declaration->centeroffset);
+    visage.SetupNode(handle, sob, parentVisage, kBaseOptions);
+    return handle;
+}
+
+void RegisterDeclarationBuilders(IndexedVisageSceneGraphFactory& factory, NamedVisageSceneGraphFactory& named)
+{
+    named.Register("drones", std::make_unique<DroneNamedVisageCreationCallback>());
+    factory.Register(SOB_ASTEROID, std::make_unique<AsteroidIndexedVisageCreationCallback>());
+    factory.Register(SOB_MOON, std::make_unique<MoonIndexedVisageCreationCallback>());
     factory.Register(SOB_SPACEBASE, std::make_unique<AiBaseIndexedVisageCreationCallback>());
     factory.Register(SOB_USERBASE, std::make_unique<UserBaseIndexedVisageCreationCallback>());
     factory.Register(SOB_PILLBOX, std::make_unique<DroneIndexedVisageCreationCallback>());
+    factory.Register(SOB_SUN, std::make_unique<SunIndexedVisageCreationCallback>());
+    // Every debris key has a builder of its own.
+    for (int32_t key : {SOB_DEBRIS, SOB_DEBRISCREDITS, SOB_DEBRISBLACKBOX, SOB_DEBRISAUGMENTER, SOB_TORPEDO})
+        factory.Register(key, std::make_unique<DebrisIndexedVisageCreationCallback>());
+    factory.Register(SOB_WORMHOLE, std::make_unique<WormholeIndexedVisageCreationCallback>());
+    factory.Register(SOB_TRACTOR, std::make_unique<TractorBeamIndexedVisageCreationCallback>());
+    factory.Register(SOB_WAVE, std::make_unique<ShockwaveIndexedVisageCreationCallback>());
 }

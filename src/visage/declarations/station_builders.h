@@ -4,6 +4,7 @@
 #pragma once
 
 #include "visage/indexed_visage_factory.h"
+#include "visage/named_visage_factory.h"
 
 #include <cstdint>
 #include <string>
@@ -54,5 +55,14 @@ public:
     const DroneDeclaration* FindDeclaration(int16_t index) const override;
 };
 
-// Registers the builders that read the declarations (stations, player bases, drones) in the factory.
-void RegisterDeclarationBuilders(IndexedVisageSceneGraphFactory& factory);
+// The named drone: the dronesNamed entry of the name it was last asked for, in the drones' folders, as
+// "drone_animated_mesh" with the entry's rotation (not its scale) and model offset.
+class DroneNamedVisageCreationCallback : public NameTakingCallback
+{
+public:
+    uint32_t BuildSceneGraph(Visage& visage, SpaceObject* sob, Visage* parentVisage,
+                             uint32_t parentHandle) override;
+};
+
+// Registers the builders that read the declarations in the two factories.
+void RegisterDeclarationBuilders(IndexedVisageSceneGraphFactory& indexed, NamedVisageSceneGraphFactory& named);

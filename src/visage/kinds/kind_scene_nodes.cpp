@@ -3,6 +3,7 @@
 #include "visage/kinds/composite_visages.h"
 #include "visage/kinds/effect_kinds.h"
 #include "visage/kinds/node_kinds.h"
+#include "visage/records/particle_records.h"
 
 #include "model/objects/sob_type.h"
 #include "model/objects/space_object.h"
@@ -17,7 +18,10 @@
 
 #include <IBillboardSceneNode.h>
 #include <IBillboardTextSceneNode.h>
+#include <ILightSceneNode.h>
 #include <IMeshSceneNode.h>
+#include <IParticleSystemSceneNode.h>
+#include <ITextSceneNode.h>
 #include <IGUIEnvironment.h>
 #include <IGUISkin.h>
 #include <ISceneManager.h>
@@ -35,6 +39,13 @@ namespace
 constexpr const char* kNodeParamsSource = "sobs/visage/irrscenenodeparams";
 constexpr const char* kCubeSource = "sobs/visage/cubenodevisage";
 constexpr const char* kBillboardTextSource = "sobs/visage/billboardtextnodevisage";
+constexpr const char* kSphereSource = "sobs/visage/spherenodevisage";
+constexpr const char* kTextSource = "sobs/visage/textnodevisage";
+constexpr const char* kSkyboxSource = "sobs/visage/skyboxnodevisage";
+constexpr const char* kSkyDomeSource = "sobs/visage/skydomenodevisage";
+constexpr const char* kLightSource = "sobs/visage/lightnodevisage";
+constexpr const char* kParticleSource = "sobs/visage/particlenodevisage";
+constexpr float kSkyDomeRadius = 1000.0f;
 
 constexpr uint32_t kNodeOptions = 7;
 constexpr uint32_t kExplosionOptions = 4;
@@ -94,6 +105,24 @@ uint32_t BuildEffectGraph(Visage& visage, ISceneNode* node, SpaceObject* sob, Vi
                           uint32_t options)
 {
     return node == nullptr ? kNoVisageGraph : BuildObjectGraph(visage, node, sob, parentVisage, options);
+}
+
+// The record of the kind's class; throws with the kind's source name otherwise.
+template <class Record> const Record& RecordOf(const Visage& visage, const char* source)
+{
+    const auto* record = dynamic_cast<const Record*>(visage.nodeParams.Get());
+    if (record == nullptr)
+        Refuse("Invalid parameters in: ", source);
+    return *record;
+}
+
+// The last steps of the record-made nodes: unlit, in a graph, set up with options 7.
+uint32_t FinishRecordNode(Visage& visage, ISceneNode* node, SpaceObject* sob, Visage* parentVisage)
+{
+    if (node == nullptr)
+        Refuse("Could not create node in ", kNodeParamsSource);
+    node->setMaterialFlag(irr::video::EMF_LIGHTING, false);
+    return BuildObjectGraph(visage, node, sob, parentVisage, kNodeOptions);
 }
 
 } // namespace
@@ -234,5 +263,89 @@ uint32_t CompVisage::CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uin
     if (parentHandle == kNoVisageGraph)
         if (ISceneNode* root = GetGraphRootNode(handle))
             root->setParent(scene->getRootSceneNode());
+    return handle;
+}
+
+uint32_t SphereNodeVisage::CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t, int32_t minimumLevel)
+{
+    if (GraphicsLevelBelow(minimumLevel))
+        return kNoVisageGraph;
+    const auto& record = RecordOf<IrrSphereSceneNodeParams>(*this, kSphereSource);
+    irr::scene::ISceneManager* scene = GraphSceneManager();
+    if (scene == nullptr)
+        return kNoVisageGraph;
+    ISceneNode* node = scene->addSphereSceneNode(static_cast<float>(record.radius), record.polygonCount, nullptr, -1,
+                                                 Narrowed(record.position), Narrowed(record.rotation),
+                                                 Narrowed(record.scale));
+    return FinishRecordNode(*this, node, sob, parentVisage);
+}
+
+uint32_t TextNodeVisage::CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t, int32_t minimumLevel)
+{
+    if (GraphicsLevelBelow(minimumLevel))
+        return kNoVisageGraph;
+    const auto& record = RecordOf<IrrTextSceneNodeParams>(*this, kTextSource);
+    irr::scene::ISceneManager* scene = GraphSceneManager();
+    if (scene == nullptr)
+        return kNoVisageGraph;
+    irr::gui::IGUIEnvironment* gui = scene->getGUIEnvironment();
+    irr::gui::IGUISkin* skin = gui != nullptr ? gui->getSkin() : nullptr;
+    const std::wstring text = WidenTextBytes(record.text);
+    ISceneNode* node = scene->addTextSceneNode(skin != nullptr ? skin->getFont() : nullptr, text.c_str(),
+                                               irr::video::SColor(record.colour), nullptr,
+                                               Narrowed(record.position), -1);
+    return FinishRecordNode(*this, node, sob, parentVisage);
+}
+
+uint32_t SkyboxNodeVisage::CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t, int32_t minimumLevel)
+{
+    if (GraphicsLevelBelow(minimumLevel))
+        return kNoVisageGraph;
+    const auto& record = RecordOf<IrrSkyboxSceneNodeParams>(*this, kSkyboxSource);
+    irr::scene::ISceneManager* scene = GraphSceneManager();
+    if (scene == nullptr)
+        return kNoVisageGraph;
+    return FinishRecordNode(*this, record.CreateNode(scene, scene->getVideoDriver()), sob, parentVisage);
+}
+
+uint32_t SkyDomeNodeVisage::CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t, int32_t minimumLevel)
+{
+    if (GraphicsLevelBelow(minimumLevel))
+        return kNoVisageGraph;
+    const auto& record = RecordOf<IrrSkyDomeSceneNodeParams>(*this, kSkyDomeSource);
+    irr::scene::ISceneManager* scene = GraphSceneManager();
+    if (scene == nullptr)
+        return kNoVisageGraph;
+    ISceneNode* node = scene->addSkyDomeSceneNode(
+        nullptr, static_cast<irr::u32>(record.horizontalResolution), static_cast<irr::u32>(record.verticalResolution),
+        static_cast<float>(record.texturePercentage), static_cast<float>(record.spherePercentage), kSkyDomeRadius,
+        nullptr, -1);
+    return FinishRecordNode(*this, node, sob, parentVisage);
+}
+
+uint32_t LightNodeVisage::CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t, int32_t minimumLevel)
+{
+    if (GraphicsLevelBelow(minimumLevel))
+        return kNoVisageGraph;
+    const auto& record = RecordOf<IrrLightSceneNodeParams>(*this, kLightSource);
+    ISceneNode* node = record.CreateNode(GraphSceneManager());
+    return BuildObjectGraph(*this, node, sob, parentVisage, kNodeOptions);
+}
+
+uint32_t ParticleNodeVisage::CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t,
+                                             int32_t minimumLevel)
+{
+    if (GraphicsLevelBelow(minimumLevel))
+        return kNoVisageGraph;
+    const auto& record = RecordOf<IrrParticleSceneNodeParams>(*this, kParticleSource);
+    ISceneNode* node = record.CreateNode(GraphSceneManager());
+    if (node == nullptr)
+        return kNoVisageGraph;
+    node->setMaterialFlag(irr::video::EMF_LIGHTING, false);
+    const uint32_t handle =
+        CreateObjectSceneGraph(GraphSceneManager(), nullptr, kGraphTypeObject, kVisageGraphFlags);
+    SetGraphRole5Node(handle, node);
+    SetGraphFlags(handle, kGraphEffectsFlag, false);
+    SetupNode(handle, sob, parentVisage, kNodeOptions);
     return handle;
 }

@@ -173,6 +173,51 @@ TEST_F(KindBuilders, ARecordOfTheWrongClassIsRefusedWithTheKindsSource)
     }
 }
 
+TEST_F(KindBuilders, RecordNodeKindsBuildTheirUnlitNodeAtTheirLevelAndRefuseAForeignRecord)
+{
+    SphereNodeVisage sphere;
+    TextNodeVisage text;
+    static_cast<IrrTextSceneNodeParams*>(text.nodeParams.Get())->text = "abc\xE9";
+    SkyboxNodeVisage skybox;
+    SkyDomeNodeVisage dome;
+    LightNodeVisage light;
+    ParticleNodeVisage particles;
+    const struct
+    {
+        Visage* visage;
+        irr::scene::ESCENE_NODE_TYPE type;
+        const char* source;
+    } kinds[] = {{&sphere, irr::scene::ESNT_SPHERE, "spherenodevisage"},
+                 {&text, irr::scene::ESNT_TEXT, "textnodevisage"},
+                 {&skybox, irr::scene::ESNT_SKY_BOX, "skyboxnodevisage"},
+                 {&dome, irr::scene::ESNT_SKY_DOME, "skydomenodevisage"},
+                 {&light, irr::scene::ESNT_LIGHT, "lightnodevisage"},
+                 {&particles, irr::scene::ESNT_PARTICLE_SYSTEM, "particlenodevisage"}};
+    graphicsLevel = 2;
+    for (const auto& kind : kinds)
+    {
+        ISceneNode* node = GetGraphMainNode(Keep(kind.visage->CreateSceneNode(nullptr, nullptr, kNoVisageGraph, 2)));
+        ASSERT_NE(node, nullptr) << kind.source;
+        EXPECT_EQ(node->getType(), kind.type) << kind.source;
+        for (irr::u32 i = 0; i < node->getMaterialCount() && kind.type != irr::scene::ESNT_LIGHT; ++i)
+            EXPECT_FALSE(node->getMaterial(i).Lighting) << kind.source;
+        EXPECT_EQ(kind.visage->CreateSceneNode(nullptr, nullptr, kNoVisageGraph, 3), kNoVisageGraph);
+    }
+    for (const auto& kind : kinds)
+    {
+        kind.visage->nodeParams.SetKind(3);
+        try
+        {
+            kind.visage->CreateSceneNode(nullptr, nullptr, kNoVisageGraph, -1);
+            ADD_FAILURE() << kind.source;
+        }
+        catch (const std::exception& error)
+        {
+            EXPECT_EQ(error.what(), std::string("Invalid parameters in: sobs/visage/") + kind.source);
+        }
+    }
+}
+
 TEST_F(KindBuilders, AnExplosionGivesWayToTheProjectilesReductionAboveSevenTenths)
 {
     GetVisageEffectHooks().makeExplosionParticleNode = [](SpaceObject&)
