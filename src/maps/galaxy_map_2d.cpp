@@ -2,6 +2,7 @@
 
 #include "core/config.h"
 #include "core/process_values.h"
+#include "gui/bound_values/bound_values.h"
 #include "game/autopilot.h"
 #include "game/universe/universe_info.h"
 #include "maps/galaxy_map_tasks.h"
@@ -36,6 +37,8 @@ irr::u32 lastRouteMarks = 0;
 bool centredBefore = false;
 irr::u32 lastCentring = 0;
 
+constexpr NamedSlot kGalaxyMapSlots[] = {slotOf<GalaxyMapNewFrameC>(), slotOf<currentGalaxyChangedC>()};
+
 irr::video::SColor LinkColour(uint32_t flags)
 {
     if ((flags & kOnPath) && (flags & kOnAutopilotRoute))
@@ -57,6 +60,15 @@ QVGUI2DGalaxyMap::QVGUI2DGalaxyMap(IElementEnvironment* environment, IGUIElement
 {
     setZoom(1.75f);
     currentGalaxyChanged();
+    BindingRegistry& registry = getBindingRegistry();
+    registry.AddSlots(kGalaxyMapSlots);
+    registry.ConnectToHolder(&bound::NewFrame, this, "GalaxyMapNewFrame");
+    registry.ConnectToHolder(&bound::GalaxyChanged, this, "currentGalaxyChanged");
+}
+
+QVGUI2DGalaxyMap::~QVGUI2DGalaxyMap()
+{
+    disconnect_all();
 }
 
 irr::u32 QVGUI2DGalaxyMap::now() const

@@ -20,6 +20,7 @@ class QVGUI2DGalaxyMap : public QVGUIGalaxyMapI
 {
 public:
     QVGUI2DGalaxyMap(IElementEnvironment* environment, IGUIElement* parent, s32 id, const irr::core::recti& rectangle);
+    ~QVGUI2DGalaxyMap() override;
 
     const c8* getTypeName() const override { return "galaxymap"; }
     bool OnEvent(const irr::SEvent& event) override;
@@ -104,5 +105,8 @@ private:
     irr::u32 lastRedraw_ = 0;
     GalaxyHitTester hits_;
 };
+
+QVGUI_SLOT_CONNECTOR(GalaxyMapNewFrame, QVGUI2DGalaxyMap, &QVGUI2DGalaxyMap::GalaxyMapNewFrame)
+QVGUI_SLOT_CONNECTOR(currentGalaxyChanged, QVGUI2DGalaxyMap, &QVGUI2DGalaxyMap::currentGalaxyChanged)
 
 } // namespace qvgui
