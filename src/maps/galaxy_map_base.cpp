@@ -68,6 +68,10 @@ void DeliverGalaxyPath(bool slaveJump, std::vector<int32_t>& route, const QVGUIG
 
 void ShowGalaxyOnMap(const std::string& galaxyName)
 {
+    // The dialog is built on first open.
+    QVGUIFactory* factory = dialogFactoryGetter != nullptr ? dialogFactoryGetter() : nullptr;
+    if (factory != nullptr && FindGalaxyMapDialog(false) == nullptr)
+        factory->CreateGuiDialog(L"galaxyMapDialog");
     irr::gui::IGUIElement* dialog = FindGalaxyMapDialog(false);
     if (dialog == nullptr)
         return;
