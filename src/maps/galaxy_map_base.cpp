@@ -2,18 +2,29 @@
 
 #include "gui/toolkit/qvgui_factory.h"
 
+#include <algorithm>
+#include <set>
+
 namespace qvgui
 {
 
 namespace
 {
 QVGUIFactory* (*dialogFactoryGetter)() = nullptr;
+// Every map that exists (main thread).
+std::set<QVGUIGalaxyMapI*> livingMaps;
 }
 
 QVGUIGalaxyMapI::QVGUIGalaxyMapI(IElementEnvironment* environment, IGUIElement* parent, s32 id,
                                  const irr::core::recti& rectangle)
     : QVGUIElement(kGalaxyMapType, environment, parent, id, rectangle)
 {
+    livingMaps.insert(this);
+}
+
+QVGUIGalaxyMapI::~QVGUIGalaxyMapI()
+{
+    livingMaps.erase(this);
 }
 
 void SetGalaxyMapDialogFactory(QVGUIFactory* (*dialogFactory)())
@@ -50,14 +61,17 @@ void DeliverGalaxyPath(bool slaveJump, std::vector<int32_t>& route, const QVGUIG
         map->setPathResult(route);
         return;
     }
-    ForEachGalaxyMap([requester](QVGUIGalaxyMapI& map) {
-        if (&map == requester)
-            map.pathSearchDropped();
-    });
+    const auto living = std::find(livingMaps.begin(), livingMaps.end(), requester);
+    if (living != livingMaps.end())
+        (*living)->pathSearchDropped();
 }
 
 void ShowGalaxyOnMap(const std::string& galaxyName)
 {
+    // The dialog is built on first open.
+    QVGUIFactory* factory = dialogFactoryGetter != nullptr ? dialogFactoryGetter() : nullptr;
+    if (factory != nullptr && FindGalaxyMapDialog(false) == nullptr)
+        factory->CreateGuiDialog(L"galaxyMapDialog");
     irr::gui::IGUIElement* dialog = FindGalaxyMapDialog(false);
     if (dialog == nullptr)
         return;

@@ -24,6 +24,7 @@ class QVGUIGalaxyMapI : public QVGUIElement, public GalaxyMapKeys
 {
 public:
     QVGUIGalaxyMapI(IElementEnvironment* environment, IGUIElement* parent, s32 id, const irr::core::recti& rectangle);
+    ~QVGUIGalaxyMapI() override;
 
     virtual void applySavedView() = 0;
     virtual void setModeRect(const irr::core::recti& screenRect) = 0;
@@ -61,8 +62,8 @@ QVGUIGalaxyMapI* FindGalaxyMap(bool slaveJump);
 void ForEachGalaxyMap(const std::function<void(QVGUIGalaxyMapI&)>& action);
 
 // Hands a route result to the map of the dialog named by slaveJump. Without one, the requesting map, when
-// it is still one of the maps, is told so that its pending search ends (it could never plan again). The
-// requester is only compared, never followed: it may be gone.
+// it still exists, is told so that its pending search ends (it could never plan again). The requester is
+// looked up among the living maps before it is followed: it may be gone.
 void DeliverGalaxyPath(bool slaveJump, std::vector<int32_t>& route, const QVGUIGalaxyMapI* requester);
 
 // The server's galaxy-map message: the player's map shows, centres on the galaxy and selects it.

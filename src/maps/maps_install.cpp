@@ -3,13 +3,30 @@
 #include "game/autopilot.h"
 #include "game/ship_actions.h"
 #include "game/universe/universe_info.h"
+#include "gui/toolkit/qvgui_element_factory.h"
+#include "gui/toolkit/qvgui_environment.h"
+#include "maps/galaxy_map_2d.h"
 #include "maps/galaxy_map_base.h"
 
 namespace qvgui
 {
 
+namespace
+{
+
+// The parent keeps the map alive; the factory's caller gets no reference of its own.
+irr::gui::IGUIElement* Build2DGalaxyMap(QVGUIEnvironment& environment, irr::gui::IGUIElement* parent)
+{
+    auto* map = new QVGUI2DGalaxyMap(&environment, parent, -1, irr::core::recti(0, 0, 256, 256));
+    map->drop();
+    return map;
+}
+
+} // namespace
+
 void InstallMaps(QVGUIFactory* (*dialogFactory)())
 {
+    SetElementBuilder("galaxymap2d", &Build2DGalaxyMap);
     SetGalaxyMapDialogFactory(dialogFactory);
 
     AutopilotHooks& autopilot = GetAutopilotHooks();

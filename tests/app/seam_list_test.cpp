@@ -163,7 +163,6 @@ const std::set<std::string> kOpenSeams = {
     "ElementBuilders.galaxyplate",
     "ElementBuilders.spacepanel",
     "ElementBuilders.radar",
-    "ElementBuilders.galaxymap2d",
 };
 
 // Converts to any member type: the longest brace list of these a table takes is its member count.
