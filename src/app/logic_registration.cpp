@@ -2,6 +2,7 @@
 
 #include "logic/character/black_box_manager.h"
 #include "logic/character/char_manager.h"
+#include "logic/character/missions_manager.h"
 #include "logic/character/character_windows.h"
 #include "logic/character/notifications_manager.h"
 #include "logic/character/special_indicator_manager.h"
@@ -35,6 +36,7 @@ const std::vector<LogicRegistration> kRegistrations = {
     {StoryBoxManager::kName, &CreateStoryBoxManager},
     {SpecialIndicatorManager::kName, &CreateSpecialIndicatorManager},
     {CharManager::kName, &CreateCharManager},
+    {MissionsManager::kName, &CreateMissionsManager},
     {gamestore::StoreManager::kName, &gamestore::CreateStoreManager},
 };
 

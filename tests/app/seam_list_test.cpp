@@ -142,7 +142,6 @@ const std::set<std::string> kOpenSeams = {
     "SelectionHooks.showStandingText",
     "SelectionHooks.releaseStandingText",
 
-    "TutorialHooks.missionStatus",
     "TutorialHooks.widget",
 
     "ChatHooks.reloadAllTextures",

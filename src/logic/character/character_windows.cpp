@@ -7,6 +7,7 @@
 #include "logic/character/black_box_manager.h"
 #include "logic/character/char_manager.h"
 #include "logic/character/character_host.h"
+#include "logic/character/missions_manager.h"
 #include "logic/character/notifications_manager.h"
 #include "logic/character/special_indicator_manager.h"
 #include "logic/character/story_box_manager.h"
@@ -84,6 +85,17 @@ std::unique_ptr<ILogicHandler> CreateCharManager(qvgui::BindingRegistry& registr
     return std::make_unique<CharManager>(registry, ClientCharacterHost());
 }
 
+std::unique_ptr<ILogicHandler> CreateMissionsManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<MissionsManager>(registry, ClientCharacterHost());
+}
+
+void UpdateMissionsWindow()
+{
+    if (auto* missions = Registered<MissionsManager>())
+        missions->Update();
+}
+
 void InstallCharacterWindowHooks()
 {
     GetGameStatusHooks().resetBeforePlayer.Set("characterSheet", []
@@ -108,6 +120,19 @@ void InstallCharacterWindowHooks()
         if (auto* hints = Registered<TutorialManager>())
             hints->ShowHint(text, mood);
     };
+    tutorial.missionStatus = [](const std::string& name, int32_t& status)
+    {
+        auto* missions = Registered<MissionsManager>();
+        if (missions == nullptr)
+            return false;
+        status = missions->FindMissionStatus(name);
+        return true;
+    };
+    GetGameStatusHooks().resetBeforePlayer.Set("missions", []
+    {
+        if (auto* missions = Registered<MissionsManager>())
+            missions->Reset();
+    });
     tutorial.hideHint = []
     {
         if (auto* hints = Registered<TutorialManager>())
