@@ -7,6 +7,7 @@
 #include "game/game_status.h"
 #include "logic/character/black_box_manager.h"
 #include "logic/character/char_manager.h"
+#include "logic/character/missions_manager.h"
 #include "logic/character/notifications_manager.h"
 #include "logic/character/special_indicator_manager.h"
 #include "logic/character/story_box_manager.h"
@@ -74,6 +75,7 @@ public:
 
     bool Ready() const { return device_ != nullptr && strings_ != nullptr && loaded_; }
     irr::gui::IGUIElement* Dialog(const char* name) { return dialogs_->GetTopLevelElementForGuiDialog(name); }
+    qvgui::BindingRegistry& Registry() { return gui_->environment->getBindingRegistry(); }
     void Expect(const char* reference)
     {
         irr::video::IVideoDriver* driver = device_->getVideoDriver();
@@ -229,4 +231,41 @@ TEST(CharacterWindowsPicture, TheClassSkillTreeOfAPlayerWithFocusClassAndAnAdvan
     skillLevels.clear();
     ClassSkillPoints = 0;
     SkillSets = savedSets;
+}
+
+TEST(CharacterWindowsPicture, TheMissionsPageWithAChosenMissionAndItsGiver)
+{
+    CharacterPicture<CharManager> picture;
+    ASSERT_TRUE(picture.Ready());
+    MissionsManager missions(picture.Registry(), picture.host);
+    const auto listed = [](int16_t id, uint8_t status, const char* name, int16_t type, uint8_t flags)
+    {
+        MissionInfo mission;
+        mission.id = id;
+        mission.status = status;
+        mission.type = type;
+        mission.flags = flags;
+        mission.texts[kMissionName] = name;
+        return mission;
+    };
+    missions.SetMissionList({{1, listed(1, kMissionComplete, "First Flight", 0, 0)},
+                             {2, listed(2, kMissionInProgress, "Ore for Kessel", 2, 0)},
+                             {3, listed(3, kMissionAvailable, "Pirate Nest", 4, 0)},
+                             {4, listed(4, kMissionInProgress, "Lost Beacon", 1, kMissionFlagInactive)}});
+    picture.manager->ResetToAvatarTab();
+    picture.manager->ToggleMissions(); // builds the missions page, which fills itself
+    ASSERT_NE(picture.Dialog(MissionsManager::kDialog), nullptr);
+    missions.OnMissionViewerTableSelect(L"2"); // as the table's click: the caption
+    missions.SelectMission(2);                  // and the row's mark
+    missions.Update();
+    MissionInfo details = listed(2, kMissionInProgress, "Ore for Kessel", 2, 0);
+    details.giverPortrait = 5;
+    details.texts[kMissionSummary] = "Bring 20 ore to the Kessel station.";
+    details.texts[kMissionDescription] = "The smelters stand still. Mine ore in the belt and bring it to us.%rewards";
+    details.texts[kMissionObjectives] = "Ore delivered: 12 of 20";
+    missions.SetMissionDetails(details);
+    irr::gui::IGUIElement* sheet = picture.Dialog(CharManager::kDialog);
+    ASSERT_NE(sheet, nullptr);
+    sheet->setRelativePosition(irr::core::position2di(120, 15));
+    picture.Expect("character_missions_page");
 }
