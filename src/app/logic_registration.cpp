@@ -1,5 +1,6 @@
 #include "app/logic_registration.h"
 
+#include "logic/character/agent_manager.h"
 #include "logic/character/black_box_manager.h"
 #include "logic/character/char_manager.h"
 #include "logic/character/missions_manager.h"
@@ -37,6 +38,7 @@ const std::vector<LogicRegistration> kRegistrations = {
     {SpecialIndicatorManager::kName, &CreateSpecialIndicatorManager},
     {CharManager::kName, &CreateCharManager},
     {MissionsManager::kName, &CreateMissionsManager},
+    {AgentManager::kName, &CreateAgentManager},
     {gamestore::StoreManager::kName, &gamestore::CreateStoreManager},
 };
 

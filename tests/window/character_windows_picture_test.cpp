@@ -5,6 +5,7 @@
 #include "gui/text/string_table.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "game/game_status.h"
+#include "logic/character/agent_manager.h"
 #include "logic/character/black_box_manager.h"
 #include "logic/character/char_manager.h"
 #include "logic/character/missions_manager.h"
@@ -268,4 +269,22 @@ TEST(CharacterWindowsPicture, TheMissionsPageWithAChosenMissionAndItsGiver)
     ASSERT_NE(sheet, nullptr);
     sheet->setRelativePosition(irr::core::position2di(120, 15));
     picture.Expect("character_missions_page");
+}
+
+TEST(CharacterWindowsPicture, TheMissionGiverOfferingAMissionAtAStation)
+{
+    CharacterPicture<AgentManager> picture;
+    ASSERT_TRUE(picture.Ready());
+    picture.host.docked = true;
+    MissionInfo offer;
+    offer.id = 7;
+    offer.status = kMissionAvailable;
+    offer.giverPortrait = 2;
+    offer.texts[kMissionName] = "Pirate Nest";
+    offer.texts[kMissionGiverName] = "Ona Vell";
+    offer.texts[kMissionSummary] = "Destroy the pirate outpost near the Kessel belt.";
+    offer.texts[kMissionDescription] =
+        "Raiders have built a nest in the belt and our haulers pay for it every day. Clear them out.%rewards";
+    picture.manager->ShowMission(offer);
+    picture.Expect("mission_giver_window");
 }

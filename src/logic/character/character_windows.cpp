@@ -4,6 +4,7 @@
 #include "game/game_status.h"
 #include "game/tutorial/tutorial.h"
 #include "gui/toolkit/qvgui_environment.h"
+#include "logic/character/agent_manager.h"
 #include "logic/character/black_box_manager.h"
 #include "logic/character/char_manager.h"
 #include "logic/character/character_host.h"
@@ -30,6 +31,7 @@ public:
     qvgui::QVGUIEnvironment* Gui() override { return WindowGuiEnvironment(); }
     Config* GetConfig() override { return ::GetConfig(); }
     void PlaySound(const std::string& file) override { PlaySoundFile(kSoundEffects, nullptr, -1.0f, false, file); }
+    bool Docked() override { return GetDockedBase() != nullptr; }
     bool CopyToClipboard(const std::string& text) override
     {
         qvgui::QVGUIEnvironment* gui = WindowGuiEnvironment();
@@ -83,6 +85,11 @@ std::unique_ptr<ILogicHandler> CreateSpecialIndicatorManager(qvgui::BindingRegis
 std::unique_ptr<ILogicHandler> CreateCharManager(qvgui::BindingRegistry& registry)
 {
     return std::make_unique<CharManager>(registry, ClientCharacterHost());
+}
+
+std::unique_ptr<ILogicHandler> CreateAgentManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<AgentManager>(registry, ClientCharacterHost());
 }
 
 std::unique_ptr<ILogicHandler> CreateMissionsManager(qvgui::BindingRegistry& registry)

@@ -21,6 +21,7 @@ std::unique_ptr<ILogicHandler> CreateBlackBoxManager(qvgui::BindingRegistry& reg
 std::unique_ptr<ILogicHandler> CreateStoryBoxManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateSpecialIndicatorManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateCharManager(qvgui::BindingRegistry& registry);
+std::unique_ptr<ILogicHandler> CreateAgentManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateMissionsManager(qvgui::BindingRegistry& registry);
 // The missions window's step on the game clock (its queue of details requests); the main loop calls it.
 void UpdateMissionsWindow();
