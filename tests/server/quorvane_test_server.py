@@ -88,6 +88,10 @@ SC_SKILL = 60
 SC_SKILLPOINTS = 62
 SC_NOTIFICATION = 135
 SC_STORYBOX = 153
+SC_MISSIONLIST = 76
+SC_MISSIONDETAILS = 77
+CS_OPENMISSION = 62
+CS_MYMISSIONS = 66
 SC_VISAGE = 95
 SC_TEXTENTRY = 42
 SC_MODALMSG = 189
@@ -1117,6 +1121,31 @@ def scenario_character_windows(conn, args):
     conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 9) + cstring("Flight recorder: %s %d nothing more") +
                      cstring(""))
     probe_step(conn, "windows-fed", IN_GAME_UNASKED)
+    send_mission_list(conn)
+    probe_step(conn, "missions-listed", IN_GAME_UNASKED)
+    # The player opens the missions page: the first opening asks for the list once.
+    conn.expect_skipping(CS_MYMISSIONS, IN_GAME_UNASKED)
+    send_mission_list(conn)
+    probe_step(conn, "missions-page-open", IN_GAME_UNASKED)
+    # The player picks the first mission: its texts are asked for, and they come.
+    request = Reader(conn.expect_skipping(CS_OPENMISSION, IN_GAME_UNASKED))
+    if (request.i16(), request.i16()) != (11, 15):
+        raise ScenarioFailed("wrong mission request " + request.payload.hex())
+    request.done()
+    conn.send_packet(SC_MISSIONDETAILS, struct.pack("<hBhhh", 11, 2, 15, 5, 6) +
+                     b"".join(cstring(text) for text in
+                              ("Ore for Kessel", "Mine ore %s %d in the belt.%rewards", "Bring 20 ore.", "0 of 20")))
+    probe_step(conn, "mission-shown", IN_GAME_UNASKED)
+
+
+def send_mission_list(conn):
+    """The player's missions for the missions window (a negative count): id, status, title, a second text,
+    type and flags each."""
+    missions = [(11, 2, "Ore for Kessel", 2, 0), (12, 0, "Pirate Nest", 4, 0)]
+    conn.send_packet(SC_MISSIONLIST, struct.pack("<h", -len(missions)) +
+                     b"".join(struct.pack("<hB", mission_id, status) + cstring(name) + cstring("") +
+                              struct.pack("<BB", kind, flags)
+                              for mission_id, status, name, kind, flags in missions))
 
 
 # The pop-up flags the server keeps for the account, by their keys in ascending order.
