@@ -154,13 +154,13 @@ void RunSteamCallbacks()
 }
 
 // 1.6.2: the managers' step: the login screen, then the store, whether its window is open or not (it
-// refreshes itself once a second), then the missions window's details requests.
+// refreshes itself once a second), then the mission windows' timers.
 void UpdateManagers()
 {
     UpdateLoginScreen();
     if (auto* store = LogicManager::Find<gamestore::StoreManager>(gamestore::StoreManager::kName))
         store->Update();
-    UpdateMissionsWindow();
+    UpdateMissionWindows();
 }
 
 // 1.7: the space objects' update, the frame statistics, then the wait that keeps the frame rate at the

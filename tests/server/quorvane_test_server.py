@@ -92,6 +92,8 @@ SC_MISSIONLIST = 76
 SC_MISSIONDETAILS = 77
 CS_OPENMISSION = 62
 CS_MYMISSIONS = 66
+CS_GETLOCKOUTLIST = 149
+SC_LOCKOUTLIST = 167
 SC_VISAGE = 95
 SC_TEXTENTRY = 42
 SC_MODALMSG = 189
@@ -1136,6 +1138,12 @@ def scenario_character_windows(conn, args):
                      b"".join(cstring(text) for text in
                               ("Ore for Kessel", "Mine ore %s %d in the belt.%rewards", "Bring 20 ore.", "0 of 20")))
     probe_step(conn, "mission-shown", IN_GAME_UNASKED)
+    # The player opens the lockouts from the page: the window asks for the list, which fills it.
+    conn.expect_skipping(CS_GETLOCKOUTLIST, IN_GAME_UNASKED)
+    conn.send_packet(SC_LOCKOUTLIST, struct.pack("<qq", 5400, 3 * 86400) +
+                     cstring("Pirate Nest") + struct.pack("<iB", 3600, 1) +
+                     cstring("Kessel %s Reach") + struct.pack("<iB", 86400, 0))
+    probe_step(conn, "lockouts-listed", IN_GAME_UNASKED)
 
 
 def send_mission_list(conn):

@@ -8,6 +8,7 @@
 #include "logic/character/agent_manager.h"
 #include "logic/character/black_box_manager.h"
 #include "logic/character/char_manager.h"
+#include "logic/character/lockout_manager.h"
 #include "logic/character/missions_manager.h"
 #include "logic/character/notifications_manager.h"
 #include "logic/character/special_indicator_manager.h"
@@ -15,6 +16,7 @@
 #include "logic/character/tutorial_manager.h"
 #include "model/items/skill_sets.h"
 #include "services/account_information.h"
+#include "services/calendar_clock.h"
 #include "services/game_values.h"
 #include "services/logic_manager.h"
 
@@ -26,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <type_traits>
 #include <string>
 
 namespace
@@ -56,7 +59,10 @@ public:
         config_.Load();
         config_.SetWindowRect(0, 0, static_cast<int32_t>(kWidth), static_cast<int32_t>(kHeight));
         host.config = &config_;
-        manager = std::make_unique<Manager>(gui_->environment->getBindingRegistry(), host);
+        if constexpr (std::is_constructible_v<Manager, qvgui::BindingRegistry&, FakeCharacterHost&>)
+            manager = std::make_unique<Manager>(gui_->environment->getBindingRegistry(), host);
+        else
+            manager = std::make_unique<Manager>(gui_->environment->getBindingRegistry());
         loaded_ = dialogs_->loadRoot();
         if (loaded_)
             Dialog("connectionDialog")->setVisible(false);
@@ -77,6 +83,7 @@ public:
     bool Ready() const { return device_ != nullptr && strings_ != nullptr && loaded_; }
     irr::gui::IGUIElement* Dialog(const char* name) { return dialogs_->GetTopLevelElementForGuiDialog(name); }
     qvgui::BindingRegistry& Registry() { return gui_->environment->getBindingRegistry(); }
+    void Open(const wchar_t* dialog) { dialogs_->CreateGuiDialog(dialog); }
     void Expect(const char* reference)
     {
         irr::video::IVideoDriver* driver = device_->getVideoDriver();
@@ -287,4 +294,22 @@ TEST(CharacterWindowsPicture, TheMissionGiverOfferingAMissionAtAStation)
         "Raiders have built a nest in the belt and our haulers pay for it every day. Clear them out.%rewards";
     picture.manager->ShowMission(offer);
     picture.Expect("mission_giver_window");
+}
+
+TEST(CharacterWindowsPicture, TheLockoutsWithTheirCountdowns)
+{
+    const CalendarClock previous = SetCalendarClock([] { return int64_t{1'800'000'000}; });
+    {
+        CharacterPicture<LockoutManager> picture;
+        ASSERT_TRUE(picture.Ready());
+        picture.manager->dailyReset = {5400, 1'800'000'000};
+        picture.manager->weeklyReset = {3 * 86400 + 7200, 1'800'000'000};
+        picture.manager->lockouts = {{"Pirate Nest", 3600, 1'800'000'000, false},
+                                     {"Kessel Reach", 86400, 1'800'000'000, true},
+                                     {"Ore for Kessel", -30, 1'800'000'000, false}};
+        picture.Open(L"lockoutDialog"); // asks for the list and shows what it holds
+        ASSERT_NE(picture.Dialog("lockoutDialog"), nullptr);
+        picture.Expect("lockouts_window");
+    }
+    SetCalendarClock(previous);
 }

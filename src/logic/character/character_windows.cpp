@@ -8,6 +8,7 @@
 #include "logic/character/black_box_manager.h"
 #include "logic/character/char_manager.h"
 #include "logic/character/character_host.h"
+#include "logic/character/lockout_manager.h"
 #include "logic/character/missions_manager.h"
 #include "logic/character/notifications_manager.h"
 #include "logic/character/special_indicator_manager.h"
@@ -92,15 +93,22 @@ std::unique_ptr<ILogicHandler> CreateAgentManager(qvgui::BindingRegistry& regist
     return std::make_unique<AgentManager>(registry, ClientCharacterHost());
 }
 
+std::unique_ptr<ILogicHandler> CreateLockoutManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<LockoutManager>(registry);
+}
+
 std::unique_ptr<ILogicHandler> CreateMissionsManager(qvgui::BindingRegistry& registry)
 {
     return std::make_unique<MissionsManager>(registry, ClientCharacterHost());
 }
 
-void UpdateMissionsWindow()
+void UpdateMissionWindows()
 {
     if (auto* missions = Registered<MissionsManager>())
         missions->Update();
+    if (auto* lockouts = Registered<LockoutManager>())
+        lockouts->CheckTimers();
 }
 
 void InstallCharacterWindowHooks()

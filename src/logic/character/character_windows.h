@@ -22,9 +22,11 @@ std::unique_ptr<ILogicHandler> CreateStoryBoxManager(qvgui::BindingRegistry& reg
 std::unique_ptr<ILogicHandler> CreateSpecialIndicatorManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateCharManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateAgentManager(qvgui::BindingRegistry& registry);
+std::unique_ptr<ILogicHandler> CreateLockoutManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateMissionsManager(qvgui::BindingRegistry& registry);
-// The missions window's step on the game clock (its queue of details requests); the main loop calls it.
-void UpdateMissionsWindow();
+// The mission windows' step: the missions window's details requests on the game clock and the lockouts'
+// countdowns on the calendar clock; the main loop calls it every pass.
+void UpdateMissionWindows();
 
 // Fills the game state's and the server messages' hooks that the character windows answer.
 void InstallCharacterWindowHooks();
