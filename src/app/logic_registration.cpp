@@ -4,6 +4,7 @@
 #include "logic/character/black_box_manager.h"
 #include "logic/character/char_manager.h"
 #include "logic/character/lockout_manager.h"
+#include "logic/character/mission_context_manager.h"
 #include "logic/character/missions_manager.h"
 #include "logic/character/character_windows.h"
 #include "logic/character/notifications_manager.h"
@@ -39,6 +40,7 @@ const std::vector<LogicRegistration> kRegistrations = {
     {SpecialIndicatorManager::kName, &CreateSpecialIndicatorManager},
     {CharManager::kName, &CreateCharManager},
     {MissionsManager::kName, &CreateMissionsManager},
+    {MissionContextManager::kName, &CreateMissionContextManager},
     {AgentManager::kName, &CreateAgentManager},
     {LockoutManager::kName, &CreateLockoutManager},
     {gamestore::StoreManager::kName, &gamestore::CreateStoreManager},

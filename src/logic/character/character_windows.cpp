@@ -9,6 +9,7 @@
 #include "logic/character/char_manager.h"
 #include "logic/character/character_host.h"
 #include "logic/character/lockout_manager.h"
+#include "logic/character/mission_context_manager.h"
 #include "logic/character/missions_manager.h"
 #include "logic/character/notifications_manager.h"
 #include "logic/character/special_indicator_manager.h"
@@ -96,6 +97,11 @@ std::unique_ptr<ILogicHandler> CreateAgentManager(qvgui::BindingRegistry& regist
 std::unique_ptr<ILogicHandler> CreateLockoutManager(qvgui::BindingRegistry& registry)
 {
     return std::make_unique<LockoutManager>(registry);
+}
+
+std::unique_ptr<ILogicHandler> CreateMissionContextManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<MissionContextManager>(registry, ClientCharacterHost());
 }
 
 std::unique_ptr<ILogicHandler> CreateMissionsManager(qvgui::BindingRegistry& registry)

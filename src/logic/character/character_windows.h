@@ -23,6 +23,7 @@ std::unique_ptr<ILogicHandler> CreateSpecialIndicatorManager(qvgui::BindingRegis
 std::unique_ptr<ILogicHandler> CreateCharManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateAgentManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateLockoutManager(qvgui::BindingRegistry& registry);
+std::unique_ptr<ILogicHandler> CreateMissionContextManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateMissionsManager(qvgui::BindingRegistry& registry);
 // The mission windows' step: the missions window's details requests on the game clock and the lockouts'
 // countdowns on the calendar clock; the main loop calls it every pass.

@@ -6,6 +6,7 @@
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/widgets/qvgui_static_text.h"
 #include "logic/character/character_host.h"
+#include "logic/character/mission_context_manager.h"
 #include "managers/mission_tracker_manager.h"
 #include "net/client_messages/character_messages.h"
 #include "services/game_state.h"
@@ -293,7 +294,11 @@ void MissionsManager::OnAbortMission()
 
 void MissionsManager::OnMissionViewerTableSelectRButtonDown(const irr::core::stringw& /*data*/)
 {
-    // The mission context menu opens on the current selection once it is part of the client.
+    // The menu is for the current selection, not the row under the pointer.
+    const MissionInfo* mission = Selected();
+    auto* menu = LogicManager::Find<MissionContextManager>(MissionContextManager::kName);
+    if (mission != nullptr && menu != nullptr)
+        menu->PopupMenu(*mission);
 }
 
 void MissionsManager::OnMissionViewerTableSearchChanged(const irr::core::stringw& text)
