@@ -5,6 +5,7 @@
 #include "logic/character/char_manager.h"
 #include "logic/character/lockout_manager.h"
 #include "logic/character/mission_context_manager.h"
+#include "logic/character/mission_tracker_manager.h"
 #include "logic/character/missions_manager.h"
 #include "logic/character/character_windows.h"
 #include "logic/character/notifications_manager.h"
@@ -41,6 +42,7 @@ const std::vector<LogicRegistration> kRegistrations = {
     {CharManager::kName, &CreateCharManager},
     {MissionsManager::kName, &CreateMissionsManager},
     {MissionContextManager::kName, &CreateMissionContextManager},
+    {MissionTrackerManager::kName, &CreateMissionTrackerManager},
     {AgentManager::kName, &CreateAgentManager},
     {LockoutManager::kName, &CreateLockoutManager},
     {gamestore::StoreManager::kName, &gamestore::CreateStoreManager},

@@ -92,7 +92,6 @@ const std::set<std::string> kOpenSeams = {
     "ClientMessageHooks.beginSkinSelection",
 
     "ConfigNeighbours.setRadarPan",
-    "ConfigNeighbours.findMissionTracker",
 
     "KeyActionHooks.openGalaxyMapChoice",
     "KeyActionHooks.undock",
@@ -123,7 +122,6 @@ const std::set<std::string> kOpenSeams = {
 
     "VisageEffectHooks.makeShieldNode",
     "VisageEffectHooks.updateGraphStateRecord",
-    "MissionStateHooks.missionState",
 
 
     "PostProcessingHooks.isRayNode",

@@ -10,12 +10,14 @@
 #include "logic/character/character_host.h"
 #include "logic/character/lockout_manager.h"
 #include "logic/character/mission_context_manager.h"
+#include "logic/character/mission_tracker_manager.h"
 #include "logic/character/missions_manager.h"
 #include "logic/character/notifications_manager.h"
 #include "logic/character/special_indicator_manager.h"
 #include "logic/character/story_box_manager.h"
 #include "logic/character/tutorial_manager.h"
 #include "logic/window_hooks.h"
+#include "visage/visage_scene_hooks.h"
 #include "messages/message_hooks.h"
 #include "rendering/game_view.h"
 #include "sound/sound_controller.h"
@@ -104,6 +106,11 @@ std::unique_ptr<ILogicHandler> CreateMissionContextManager(qvgui::BindingRegistr
     return std::make_unique<MissionContextManager>(registry, ClientCharacterHost());
 }
 
+std::unique_ptr<ILogicHandler> CreateMissionTrackerManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<MissionTrackerManager>(registry, ClientCharacterHost(), Registered<MissionsManager>());
+}
+
 std::unique_ptr<ILogicHandler> CreateMissionsManager(qvgui::BindingRegistry& registry)
 {
     return std::make_unique<MissionsManager>(registry, ClientCharacterHost());
@@ -153,7 +160,23 @@ void InstallCharacterWindowHooks()
     {
         if (auto* missions = Registered<MissionsManager>())
             missions->Reset();
+        if (auto* tracker = Registered<MissionTrackerManager>())
+            tracker->ClearTracker();
     });
+    GetMissionStateHooks().missionState = [](int16_t missionId) -> int32_t
+    {
+        const auto* missions = Registered<MissionsManager>();
+        if (missions == nullptr)
+            return -1;
+        const auto found = missions->Missions().find(missionId);
+        return found == missions->Missions().end() ? -1 : found->second.status;
+    };
+    if (Config* config = GetConfig())
+    {
+        ConfigNeighbours neighbours = config->Neighbours();
+        neighbours.findMissionTracker = []() -> MissionTrackerLink* { return Registered<MissionTrackerManager>(); };
+        config->SetNeighbours(neighbours);
+    }
     tutorial.hideHint = []
     {
         if (auto* hints = Registered<TutorialManager>())

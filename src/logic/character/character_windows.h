@@ -25,6 +25,8 @@ std::unique_ptr<ILogicHandler> CreateAgentManager(qvgui::BindingRegistry& regist
 std::unique_ptr<ILogicHandler> CreateLockoutManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateMissionContextManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateMissionsManager(qvgui::BindingRegistry& registry);
+// After the missions window's manager, which it reads.
+std::unique_ptr<ILogicHandler> CreateMissionTrackerManager(qvgui::BindingRegistry& registry);
 // The mission windows' step: the missions window's details requests on the game clock and the lockouts'
 // countdowns on the calendar clock; the main loop calls it every pass.
 void UpdateMissionWindows();

@@ -58,6 +58,9 @@ public:
     void DeactivateSelectedMission();
     const std::map<int16_t, MissionInfo>& Missions() const { return missions_; }
     int16_t SelectedMission() const { return selected_; }
+    // Whether the player's missions were asked for since the login; the tracker asks when the window has not.
+    bool MissionsRequested() const { return viewerOpened_; }
+    void MarkMissionsRequested() { viewerOpened_ = true; }
 
     // Named slots.
     void InitMissionViewer();
