@@ -1124,26 +1124,61 @@ def scenario_character_windows(conn, args):
                      cstring(""))
     probe_step(conn, "windows-fed", IN_GAME_UNASKED)
     send_mission_list(conn)
-    probe_step(conn, "missions-listed", IN_GAME_UNASKED)
+    asked = set()
+    probe_answering_missions(conn, "missions-listed", asked)
     # The player opens the missions page: the first opening asks for the list once.
-    conn.expect_skipping(CS_MYMISSIONS, IN_GAME_UNASKED)
+    expect_answering_missions(conn, CS_MYMISSIONS, asked)
     send_mission_list(conn)
-    probe_step(conn, "missions-page-open", IN_GAME_UNASKED)
-    # The player picks the first mission: its texts are asked for, and they come.
-    request = Reader(conn.expect_skipping(CS_OPENMISSION, IN_GAME_UNASKED))
-    if (request.i16(), request.i16()) != (11, 15):
-        raise ScenarioFailed("wrong mission request " + request.payload.hex())
-    request.done()
-    conn.send_packet(SC_MISSIONDETAILS, struct.pack("<hBhhh", 11, 2, 15, 5, 6) +
-                     b"".join(cstring(text) for text in
-                              ("Ore for Kessel", "Mine ore %s %d in the belt.%rewards", "Bring 20 ore.", "0 of 20")))
-    probe_step(conn, "mission-shown", IN_GAME_UNASKED)
+    probe_answering_missions(conn, "missions-page-open", asked)
+    # The player picks the first mission (the tracker, which follows both, may ask first): its texts are
+    # asked for, and they come.
+    while 11 not in asked:
+        expect_answering_missions(conn, CS_PONG, asked, ping=False)
+    probe_answering_missions(conn, "mission-shown", asked)
     # The player opens the lockouts from the page: the window asks for the list, which fills it.
-    conn.expect_skipping(CS_GETLOCKOUTLIST, IN_GAME_UNASKED)
+    expect_answering_missions(conn, CS_GETLOCKOUTLIST, asked)
     conn.send_packet(SC_LOCKOUTLIST, struct.pack("<qq", 5400, 3 * 86400) +
                      cstring("Pirate Nest") + struct.pack("<iB", 3600, 1) +
                      cstring("Kessel %s Reach") + struct.pack("<iB", 86400, 0))
-    probe_step(conn, "lockouts-listed", IN_GAME_UNASKED)
+    probe_answering_missions(conn, "lockouts-listed", asked)
+
+
+MISSION_TEXTS = {11: ("Ore for Kessel", "Mine ore %s %d in the belt.%rewards", "Bring 20 ore.", "0 of 20"),
+                 12: ("Pirate Nest", "Clear the nest.", "Destroy the outpost.", "")}
+
+
+def expect_answering_missions(conn, wanted, asked, ping=True):
+    """Reads up to the wanted client message, answering every mission request on the way with that mission's
+    texts (status 2, portraits 5 and 6) and noting its id in asked. With ping off, one packet at most."""
+    while True:
+        packet = conn.read_packet()
+        if packet is None:
+            raise ScenarioFailed("the client closed before type %d" % wanted)
+        msg_type, payload = packet[0], packet[1]
+        if msg_type == CS_OPENMISSION:
+            request = Reader(payload)
+            mission_id, parts = request.i16(), request.i16()
+            request.done()
+            if parts != 15 or mission_id not in MISSION_TEXTS:
+                raise ScenarioFailed("wrong mission request " + payload.hex())
+            asked.add(mission_id)
+            conn.send_packet(SC_MISSIONDETAILS, struct.pack("<hBhhh", mission_id, 2, 15, 5, 6) +
+                             b"".join(cstring(text) for text in MISSION_TEXTS[mission_id]))
+            if not ping:
+                return packet
+            continue
+        if msg_type in IN_GAME_UNASKED:
+            continue
+        if msg_type != wanted:
+            raise ScenarioFailed("expected client type %d, got %d" % (wanted, msg_type))
+        return packet
+
+
+def probe_answering_missions(conn, name, asked):
+    """A probe step that answers the mission requests arriving before the pong."""
+    conn.send_packet(SC_PING, struct.pack("<ii", 5, 5))
+    expect_answering_missions(conn, CS_PONG, asked)
+    say(name)
 
 
 def send_mission_list(conn):

@@ -124,6 +124,13 @@ void UpdateMissionWindows()
         lockouts->CheckTimers();
 }
 
+void ConnectMissionTracker(Config& config)
+{
+    ConfigNeighbours neighbours = config.Neighbours();
+    neighbours.findMissionTracker = []() -> MissionTrackerLink* { return Registered<MissionTrackerManager>(); };
+    config.SetNeighbours(neighbours);
+}
+
 void InstallCharacterWindowHooks()
 {
     GetGameStatusHooks().resetBeforePlayer.Set("characterSheet", []
@@ -171,12 +178,7 @@ void InstallCharacterWindowHooks()
         const auto found = missions->Missions().find(missionId);
         return found == missions->Missions().end() ? -1 : found->second.status;
     };
-    if (Config* config = GetConfig())
-    {
-        ConfigNeighbours neighbours = config->Neighbours();
-        neighbours.findMissionTracker = []() -> MissionTrackerLink* { return Registered<MissionTrackerManager>(); };
-        config->SetNeighbours(neighbours);
-    }
+
     tutorial.hideHint = []
     {
         if (auto* hints = Registered<TutorialManager>())

@@ -11,6 +11,7 @@ namespace qvgui
 class BindingRegistry;
 }
 class CharacterHost;
+class Config;
 
 // The client's host (the application through WindowHooks).
 CharacterHost& ClientCharacterHost();
@@ -30,6 +31,9 @@ std::unique_ptr<ILogicHandler> CreateMissionTrackerManager(qvgui::BindingRegistr
 // The mission windows' step: the missions window's details requests on the game clock and the lockouts'
 // countdowns on the calendar clock; the main loop calls it every pass.
 void UpdateMissionWindows();
+
+// Gives the settings the mission tracker, which their tracker setting reaches.
+void ConnectMissionTracker(Config& config);
 
 // Fills the game state's and the server messages' hooks that the character windows answer.
 void InstallCharacterWindowHooks();
