@@ -15,12 +15,14 @@
 #include "app/window_attention.h"
 #include "chat/chat.h"
 #include "chat/chat_hooks.h"
+#include "chat/chat_window.h"
 #include "core/config.h"
 #include "core/wide_text_rules.h"
 #include "effects/particles/particle_registry.h"
 #include "effects/star_field.h"
 #include "game/autopilot.h"
 #include "game/game_status.h"
+#include "rendering/object_scene_graph.h"
 #include "game/ship_actions.h"
 #include "game/universe/universe_info.h"
 #include "gui/bound_values/bound_values.h"
@@ -33,6 +35,8 @@
 #include "logic/character/character_windows.h"
 #include "hud/action_interface.h"
 #include "hud/hud_install.h"
+#include "maps/galaxy_map_base.h"
+#include "maps/maps_install.h"
 #include "logic/login/login_scene.h"
 #include "logic/login/login_window.h"
 #include "logic/window_hooks.h"
@@ -353,6 +357,8 @@ void InstallChatHooks()
         return model != nullptr && model->inputActive;
     };
 
+    // The chat window: its element type, its input line for shared links and its frame colours.
+    chat::InstallChatWindow();
     chat::ChatHooks& hooks = chat::GetChatHooks();
     hooks.playSound = [](const char* file) { PlaySoundFile(kSoundEffects, nullptr, -1.f, false, file); };
     hooks.showBlackBoxText = [](const std::string& text)
@@ -371,6 +377,8 @@ void InstallChatHooks()
         if (managers::GenericEntryManager* entry = managers::GenericEntryManager::Find())
             entry->OpenEntry(caption, text, target, slotName, lines, width);
     };
+    hooks.centreGalaxyMap = [](const std::string& galaxyName) { qvgui::CentreGalaxyMapOn(galaxyName, true); };
+    hooks.selectGalaxyOnMap = [](const std::string& galaxyName) { qvgui::SelectGalaxyOnMap(galaxyName); };
     hooks.resetVideoDevice = []
     {
         if (irr::video::IVideoDriver* driver = GetVideoDriver())
@@ -410,6 +418,19 @@ void InstallRenderingHooks()
     hooks.updateCameraAspect = &UpdateCameraAspect;
     hooks.updateParticleSystems = [](int64_t clock) { particles::UpdateParticleSystems(static_cast<uint32_t>(clock)); };
     hooks.drawScreenOverlayQuads = [] { DrawOverlayQuads(GetVideoDriver()); };
+    // The star box follows the docked base's graph, else the player ship's.
+    effects::GetStarFieldHooks().focusPoint = [](irr::core::vector3df& point)
+    {
+        SpaceObject* focus = GetDockedBase();
+        if (focus == nullptr)
+            focus = GetPlayerShip();
+        irr::scene::ISceneNode* root =
+            focus != nullptr ? GetGraphRootNode(static_cast<uint32_t>(focus->GetSceneObjectId())) : nullptr;
+        if (root == nullptr)
+            return false;
+        point = root->getAbsolutePosition();
+        return true;
+    };
     // The visages' repeating planes; the parent holds each node made.
     GridRepeatHooks& grid = GetGridRepeatHooks();
     grid.makeGridRepeatNode = [](irr::scene::ISceneNode* parent, float spacingX, float spacingY,
@@ -463,4 +484,6 @@ void InstallClientHooks()
     InstallChatHooks();
     InstallCharacterWindowHooks();
     qvgui::InstallHud();
+    qvgui::InstallMaps(&GetDialogFactory);
+    GetServerMessageHooks().showGalaxyOnMap = &qvgui::ShowGalaxyOnMap;
 }

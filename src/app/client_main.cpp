@@ -13,6 +13,7 @@
 #include "app/start_game_controller.h"
 #include "app/world_probe.h"
 #include "chat/chat_set_up.h"
+#include "chat/link_tokens.h"
 #include "core/config.h"
 #include "core/decls/declaration_registry.h"
 #include "core/fast_random.h"
@@ -306,6 +307,8 @@ void ResetToLoginScreen(bool showLogin)
     if (logic != nullptr && GameState == kGameStateInGame && LoginState.load() == kLoginStateInGame)
         logic->BroadcastEvent(kLogicEventBackToLogin);
     Logout();
+    // Chat lines waiting for link look-ups of the old connection keep what they show.
+    chat::ReleasePendingLinkLookups();
     // While the galaxy list is complete, the character's star map is kept for the next login.
     SaveStarmapCache();
     // Hides the windows that hide on logout too.

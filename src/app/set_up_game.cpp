@@ -36,6 +36,9 @@
 #include "sound/music_and_ambient.h"
 #include "sound/sound_connections.h"
 #include "visage/background_loader.h"
+#include "visage/declarations/station_builders.h"
+#include "visage/indexed_visage_factory.h"
+#include "visage/named_visage_factory.h"
 
 #include <glog/logging.h>
 
@@ -107,6 +110,9 @@ std::string SetUpGame()
     if (QueryAvailableMemory() < kLowMemoryBytes)
         if (irr::video::IVideoDriver* driver = parts.irrlicht->GetVideoDriver())
             driver->flushTextures(kLowMemoryTextureMegabytes);
+    CreateIndexedVisageSceneGraphFactory();
+    CreateNamedVisageSceneGraphFactory();
+    RegisterDeclarationBuilders(*GetIndexedVisageSceneGraphFactory(), *GetNamedVisageSceneGraphFactory());
     // The frame's drawing, once the managers, the interface and the scene are there.
     if (irr::IrrlichtDevice* device = parts.irrlicht->GetIrrlichtDevice())
     {

@@ -2,6 +2,10 @@
 
 #include "app/manager_table.h"
 #include "chat/chat.h"
+#include "chat/chat_window.h"
+#include "gui/widgets/qvgui_beta_list_box.h"
+#include "gui/widgets/qvgui_edit_box.h"
+#include "hud/chat_tab_frame.h"
 #include "core/wide_text_rules.h"
 #include "game/game_status.h"
 #include "gui/toolkit/qvgui_environment.h"
@@ -80,8 +84,37 @@ void RunNextChatLine()
     std::string line;
     if (!std::getline(lines, line))
         return;
+    // Typed into the chat window's input line and sent with Enter, as the player does.
+    using qvgui::beta::chatelement::QVGUIChat;
+    if (QVGUIChat* window = QVGUIChat::Current(); window != nullptr && window->isVisible())
+    {
+        window->Activate();
+        window->inputLine()->setText(WidenBytes(line).c_str());
+        irr::SEvent enter{};
+        enter.EventType = irr::EET_GUI_EVENT;
+        enter.GUIEvent.EventType = irr::gui::EGET_EDITBOX_ENTER;
+        enter.GUIEvent.Caller = window->inputLine();
+        window->OnEvent(enter);
+        LOG(INFO) << "chat typed \"" << line << "\" into the input line";
+        return;
+    }
     const int result = model->RunCommandLine(WidenBytes(line));
     LOG(INFO) << "chat typed \"" << line << "\" gave " << result;
+}
+
+// What the chat window's line list shows now, one log line per shown line.
+void LogChatWindow()
+{
+    using qvgui::beta::chatelement::QVGUIChat;
+    const QVGUIChat* window = QVGUIChat::Current();
+    if (window == nullptr || std::getenv(kChatLinesVariable) == nullptr)
+        return;
+    const qvgui::chatframe::ChatTab* current = window->frame()->currentTab();
+    std::string shown;
+    for (irr::u32 i = 0; i < window->lineList()->getItemCount(); ++i)
+        shown += std::string(i == 0 ? "" : " | ") + NarrowForLog(std::wstring(window->lineList()->getListItem(i)));
+    LOG(INFO) << "shown in the chat window (" << (current != nullptr ? NarrowForLog(current->name) : "") << "): "
+              << shown;
 }
 
 // Every line the chat shows, with its channel.
@@ -105,6 +138,7 @@ void LogWorldProbe()
         LOG(INFO) << WorldProbeLine();
         LOG(INFO) << CameraProbeLine();
     }
+    LogChatWindow();
     RunNextChatLine();
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "chat/chat.h"
+#include "chat/link_tokens.h"
 
 #include "chat/chat_command.h"
 #include "chat/chat_hooks.h"
@@ -527,8 +528,9 @@ int Chat::DeliverLines(ChatChannel* channel, irr::video::SColor colour, std::wst
 {
     if (channel != nullptr && colour.color == kNoColour)
         colour = channel->colour;
-    // One token record reused from line to line, so that a line allocates nothing once its texts fit; a
-    // line delivered by a listener while another one is being delivered gets records of its own.
+    // A line without a bracket holds no link: one token record reused from line to line, so that such a line
+    // allocates nothing once its texts fit; a line delivered by a listener while another one is being
+    // delivered gets records of its own.
     LineScratch own;
     LineScratch& scratch = delivering_ > 0 ? own : scratch_;
     struct Depth
@@ -537,19 +539,30 @@ int Chat::DeliverLines(ChatChannel* channel, irr::video::SColor colour, std::wst
         explicit Depth(int& depth) : depth(++depth) {}
         ~Depth() { --depth; }
     } depth(delivering_);
-    if (scratch.tokens.empty())
-        scratch.tokens.emplace_back(0, irr::core::stringw(), colour);
-    qvgui::QVGUITextToken& token = scratch.tokens.front();
-    token.color = colour;
     int pieces = 0;
     for (;;)
     {
         const size_t feed = text.find(L'\n');
-        scratch.piece.assign(text.substr(0, feed));
-        token.text = scratch.piece.c_str();
-        token.fullText = token.text;
-        int lineId = -1;
-        line_added.emit(channel, scratch.tokens, lineId);
+        const std::wstring_view piece = text.substr(0, feed);
+        if (piece.find(L'[') == std::wstring_view::npos)
+        {
+            if (scratch.tokens.empty())
+                scratch.tokens.push_back(MakePlainToken(L"", colour));
+            qvgui::QVGUITextToken& token = scratch.tokens.front();
+            token.color = colour;
+            scratch.piece.assign(piece);
+            token.text = scratch.piece.c_str();
+            token.fullText = token.text;
+            int lineId = -1;
+            line_added.emit(channel, scratch.tokens, lineId);
+        }
+        else
+        {
+            // A later look-up answer gives the line new tokens under the id its listener wrote.
+            const std::shared_ptr<PendingTokenizedChatMessage> message = TokenizeChatMessage(
+                colour, [this](int lineId, TokenList tokens) { line_replaced.emit(lineId, tokens); }, piece);
+            line_added.emit(channel, message->tokens, message->lineId);
+        }
         ++pieces;
         if (feed == std::wstring_view::npos)
             break;

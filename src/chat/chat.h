@@ -131,6 +131,7 @@ public:
     // Channels. Names compare exactly.
     ChatChannel* CreateChannel(const std::wstring& name, irr::video::SColor colour, int32_t flags);
     ChatChannel* FindChannel(std::wstring_view name) const;
+    const auto& Channels() const { return channels_; }
     bool RemoveChannel(const std::wstring& name);
     ChatChannel* FocusChannel(std::wstring_view name);
     ChatChannel* FocusedChannel() const { return focused_; }
@@ -217,7 +218,7 @@ private:
     qvgui::BindingRegistry* registry_ = nullptr;
     // Text buffers reused from line to line (a listener may add lines while one is delivered).
     std::vector<std::wstring> spareBuffers_;
-    // The piece of text and the token record a delivered line is made of, reused likewise.
+    // The piece of text and the token record a line without links is made of, reused likewise.
     struct LineScratch
     {
         std::wstring piece;

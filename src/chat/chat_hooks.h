@@ -41,6 +41,10 @@ struct ChatHooks
     // selected. Nothing without the map.
     void (*centreGalaxyMap)(const std::string& galaxyName) = nullptr;
     void (*selectGalaxyOnMap)(const std::string& galaxyName) = nullptr;
+    // The item tooltip shows the item of that name (an item link's left click); nothing without it.
+    void (*showItemTooltip)(const std::wstring& itemName) = nullptr;
+    // The text is appended to the chat window's input line, which opens unless it has the focus already.
+    void (*shareToChatInput)(const std::wstring& text) = nullptr;
 };
 
 ChatHooks& GetChatHooks();

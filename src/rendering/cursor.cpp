@@ -426,4 +426,9 @@ void SetCursorFollower(CursorFollower follower, void* context)
     state.followerContext = context;
 }
 
+void* CursorFollowerContext()
+{
+    return state.follower != nullptr ? state.followerContext : nullptr;
+}
+
 } // namespace rendering

@@ -101,5 +101,7 @@ void SetSystemCursorMaker(SystemCursorMaker maker);
 // Told after each drawn pointer which slot was drawn and where; cleared by its user afterwards.
 using CursorFollower = void (*)(void* context, int32_t cursor, int32_t x, int32_t y);
 void SetCursorFollower(CursorFollower follower, void* context);
+// The context the follower was set with (null: none).
+void* CursorFollowerContext();
 
 } // namespace rendering

@@ -13,6 +13,9 @@
 #include "services/logic_manager.h"
 
 #include <gtest/gtest.h>
+#include "chat/chat_set_up.h"
+#include "chat/chat_window.h"
+
 #include <tinyxml.h>
 
 #include <filesystem>
@@ -34,11 +37,14 @@ struct RegisteredManagers
           handlers(CreateLogicHandlers(logic, LogicRegistrations(), registry))
     {
         qvgui::InstallHud();
+        chat::ChatSetUp(&registry);
+        chat::InstallChatWindow();
         qvgui::ActionRegistry::Get().Set(qvgui::kTargetActionTag, new qvgui::TargetInterface(registry, nullptr));
     }
     ~RegisteredManagers()
     {
         qvgui::ActionRegistry::Get().Clear();
+        chat::ChatTearDown();
         handlers.clear();
         LogicManager::SetLogicManager(previous);
     }

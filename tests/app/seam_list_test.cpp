@@ -93,7 +93,6 @@ const std::set<std::string> kOpenSeams = {
 
     "ConfigNeighbours.setRadarPan",
 
-    "KeyActionHooks.openGalaxyMapChoice",
     "KeyActionHooks.undock",
     "KeyActionHooks.startHyperspaceOut",
     "KeyActionHooks.weaponSelected",
@@ -101,7 +100,6 @@ const std::set<std::string> kOpenSeams = {
     "TargetingHooks.dropHiddenFloatingLabel",
     "TargetingHooks.requestTargetOptions",
 
-    "ServerMessageHooks.showGalaxyOnMap",
     "ServerMessageHooks.removeAllFloaties",
     "ServerMessageHooks.showFlatMarker",
     "ServerMessageHooks.showFloatingText",
@@ -112,16 +110,21 @@ const std::set<std::string> kOpenSeams = {
 
     "AutopilotHooks.acquireDestinationMarker",
     "AutopilotHooks.releaseDestinationMarker",
-    "AutopilotHooks.routeChanged",
-    "AutopilotHooks.avoidSetsChanged",
 
-    "UniverseHooks.refreshGalaxyMaps",
 
-    "StarFieldHooks.focusPoint",
     "ParticleHooks.visibilityRange",
 
     "VisageEffectHooks.makeShieldNode",
     "VisageEffectHooks.updateGraphStateRecord",
+    "VisageEffectHooks.makeExplosionParticleNode",
+    "VisageEffectHooks.makeEnvelopmentNode",
+    "VisageEffectHooks.buildSunNode",
+    "VisageEffectHooks.makeTractorBeamNode",
+    "VisageEffectHooks.makeShockwaveNode",
+    "VisageEffectHooks.makeBillboardExplosionNode",
+    "VisageEffectHooks.attachObjectEffect",
+    "VisageEffectHooks.createEffectFromDeclaration",
+    "VisageEffectHooks.emitWarpParticle",
 
 
     "PostProcessingHooks.isRayNode",
@@ -144,9 +147,7 @@ const std::set<std::string> kOpenSeams = {
 
     "ChatHooks.reloadAllTextures",
     "ChatHooks.attachedTextLabels",
-    "ChatHooks.setChatFrameColours",
-    "ChatHooks.centreGalaxyMap",
-    "ChatHooks.selectGalaxyOnMap",
+    "ChatHooks.showItemTooltip",
     "HudHooks.openItemContextMenu",
     "HudHooks.showItemDragIcon",
     "HudHooks.showItemTooltip",
@@ -154,13 +155,11 @@ const std::set<std::string> kOpenSeams = {
     "HudHooks.findListedItem",
     "HudHooks.refreshOpenTargetOptions",
 
-    "ElementBuilders.chat",
     "ElementBuilders.tutorial",
     "ElementBuilders.galaxymap",
     "ElementBuilders.galaxyplate",
     "ElementBuilders.spacepanel",
     "ElementBuilders.radar",
-    "ElementBuilders.galaxymap2d",
 };
 
 // Converts to any member type: the longest brace list of these a table takes is its member count.
@@ -431,7 +430,12 @@ Seams ReadSeams()
     {
         const VisageEffectHooks& hooks = GetVisageEffectHooks();
         seams.Add<VisageEffectHooks>("VisageEffectHooks",
-                                     {QV_HOOK(makeShieldNode), QV_HOOK(updateGraphStateRecord)});
+                                     {QV_HOOK(makeShieldNode), QV_HOOK(updateGraphStateRecord),
+                                      QV_HOOK(makeExplosionParticleNode), QV_HOOK(makeEnvelopmentNode),
+                                      QV_HOOK(buildSunNode), QV_HOOK(makeTractorBeamNode),
+                                      QV_HOOK(makeShockwaveNode), QV_HOOK(makeBillboardExplosionNode),
+                                      QV_HOOK(attachObjectEffect), QV_HOOK(createEffectFromDeclaration),
+                                      QV_HOOK(emitWarpParticle)});
     }
     {
         const MissionStateHooks& hooks = GetMissionStateHooks();
@@ -526,7 +530,7 @@ Seams ReadSeams()
             "ChatHooks", {QV_HOOK(playSound), QV_HOOK(showBlackBoxText), QV_HOOK(saveLagKiller),
                           QV_HOOK(openTextEntry), QV_HOOK(resetVideoDevice), QV_HOOK(reloadAllTextures),
                           QV_HOOK(attachedTextLabels), QV_HOOK(setChatFrameColours), QV_HOOK(centreGalaxyMap),
-                          QV_HOOK(selectGalaxyOnMap)});
+                          QV_HOOK(selectGalaxyOnMap), QV_HOOK(showItemTooltip), QV_HOOK(shareToChatInput)});
     }
     // The installed receivers: read by putting back what was there.
     EventLineSink* sink = SetEventLineSink(nullptr);

@@ -43,6 +43,7 @@ CS_REQUESTVISAGE = 81
 CS_MADETEXTENTRY = 38
 CS_TEXTMESSAGE = 15
 CS_HELPMSG = 50
+CS_REQUEST_ITEM_RARITIES_BULK = 251
 CS_CREATEACCOUNT = 87
 CS_REFER = 89
 
@@ -57,6 +58,7 @@ SC_SOBGONE = 12
 SC_SHIELDS = 13
 SC_CREDITS = 14
 SC_TEXTMESSAGE = 16
+SC_ITEM_RARITIES_BULK = 175
 SC_DOCK = 18
 SC_UNDOCK = 19
 SC_DEATH = 20
@@ -1351,14 +1353,22 @@ def scenario_chat(conn, args):
 
 
 def scenario_chat_client(conn, args):
-    """The chat of the client program after the login: a line in "All" from Ann and a private line from Zed,
-    then pings; after each answered ping the client types the next line of its chat lines file: the whisper
-    "/w Zed hello" (CSMtextmessage on channel 3 with the recipient), then "/help" (CSMhelpmsg 0), which the
-    server answers with its help text (kind 16). Then the logout."""
+    """The chat of the client program after the login: a line in "All" from Ann and a private line from Zed
+    holding an item link, whose rarity the client asks for in bulk (answered: rare), then pings; after each
+    answered ping the client types the next line of its chat lines file into the chat window's input line:
+    the whisper "/w Zed hello" (CSMtextmessage on channel 3 with the recipient), then "/help" (CSMhelpmsg 0),
+    which the server answers with its help text (kind 16). Then the logout."""
     enter_game(conn, args)
     skipped = IN_GAME_UNASKED
     conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 3) + cstring("hi all") + cstring("") + cstring("Ann"))
-    conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 2) + cstring("psst") + cstring("Zed") + cstring("Zed"))
+    conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 2) + cstring("psst [[Ion Cannon]]") + cstring("Zed")
+                     + cstring("Zed"))
+    rarities = Reader(conn.expect_skipping(CS_REQUEST_ITEM_RARITIES_BULK, skipped))
+    request_id = rarities.i32()
+    if (rarities.i32(), rarities.string()) != (1, b"Ion Cannon"):
+        raise ScenarioFailed("wrong rarity request " + rarities.payload.hex())
+    rarities.done()
+    conn.send_packet(SC_ITEM_RARITIES_BULK, struct.pack("<iiB", request_id, 1, 3))
     probe_step(conn, "lines", skipped)
     whisper = Reader(conn.expect_skipping(CS_TEXTMESSAGE, skipped))
     if (whisper.u8(), whisper.string(), whisper.string()) != (3, b"hello", b"Zed"):

@@ -1,6 +1,7 @@
 // The chat end to end: the client program against the scripted test server's "chat-client" scenario. After
-// the login the server's lines reach their channels, the player's saved commands ran at the start, and lines
-// typed into the chat (from the test's chat lines file, one after each answered ping) reach the server: a
+// the login the server's lines reach their channels and the chat window (the whisper's item link asks the
+// server for its rarity), the player's saved commands ran at the start, and lines typed into the chat
+// window's input line (from the test's chat lines file, one after each answered ping) reach the server: a
 // whisper and the help command, whose answer the server then sends.
 #include "support/temp_folder.h"
 #include "support/test_server_process.h"
@@ -32,6 +33,12 @@ TEST(ClientEndToEnd, ChatLinesReachTheirChannelsAndTypedCommandsReachTheServer)
     EXPECT_EQ(LogCount(home, "commands.txt: \"/chatcolor 10 20 30\" gave"), 1u) << "the saved command ran";
     EXPECT_EQ(
         LogLinesStartingWith(home, "chat"),
-        (std::vector<std::string>{"chat [All] (Ann) hi all", "chat [Zed] (Zed) psst", "chat [Zed]hello",
-                                  "chat typed \"/w Zed hello\" gave 0", "chat typed \"/help\" gave 0"}));
+        (std::vector<std::string>{"chat [All] (Ann) hi all", "chat [Zed] (Zed) psst [Ion Cannon]",
+                                  "chat [Zed]hello", "chat typed \"/w Zed hello\" into the input line",
+                                  "chat typed \"/help\" into the input line"}));
+    // The whisper opened the "Zed" tab, whose lines (the rarity answer in, the typed whisper echoed) the
+    // window shows.
+    const std::vector<std::string> shown = LogLinesStartingWith(home, "shown in the chat window");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "shown in the chat window (Zed):  (Zed) psst [Ion Cannon] | hello");
 }
