@@ -135,6 +135,10 @@ class Connection:
     def __init__(self, sock):
         self.sock = sock
         self.in_game = False
+        # Once a login, the mission tracker asks for the player's missions on its own clock (unless the
+        # missions window asked first): that one ask is passed over, unless a scenario follows the missions.
+        self.pass_over_missions_ask = True
+        self.missions_asked = False
         self.pending = b""
 
     def send_packet(self, msg_type, payload=b""):
@@ -162,11 +166,18 @@ class Connection:
 
     def read_packet(self):
         """The next client packet as (type, payload), or None when the client closed. Once in the game the
-        client measures its ping on its own clock: those packets are passed over."""
+        client measures its ping on its own clock, and its tracker asks for the missions once: those packets
+        are passed over."""
         while True:
             packet = self._read_any_packet()
-            if packet is None or not (self.in_game and packet[0] == CS_RPING):
+            if packet is None or not self.in_game:
                 return packet
+            if packet[0] == CS_RPING:
+                continue
+            if packet[0] == CS_MYMISSIONS and self.pass_over_missions_ask and not self.missions_asked:
+                self.missions_asked = True
+                continue
+            return packet
 
     def _read_any_packet(self):
         if not self._fill(HEADER.size):
@@ -1112,6 +1123,7 @@ def scenario_character_windows(conn, args):
     """The character windows fed by the server in the world: skill levels (a combat focus at 3, a zerker class
     at 2 and its first sub-skill at 3) and seven skill points, then a notification with a count-down, a
     three-page story and a black-box text; a ping after them is answered once the client has read them all."""
+    conn.pass_over_missions_ask = False
     enter_game(conn, args)
     skills = [(27, 3), (100, 2), (107, 3)]
     conn.send_packet(SC_SKILL, struct.pack("<h", len(skills)) +
@@ -1286,7 +1298,8 @@ def scenario_mods_store(conn, args):
     # Last login 0, the expiry not sent (all bits set), 250 Space Points, 30 days; offer 1.
     conn.send_packet(SC_ACCOUNTINFO, struct.pack("<qqii", 0, -1, 250, 30))
     conn.send_packet(SC_AVAILABLEOFFERS, struct.pack("<hH", 1, 1))
-    say("store-data")
+    # The player reaches for the store once the client has read its data.
+    probe_step(conn, "store-data", skipped)
     (item,) = struct.unpack("<i", conn.expect_skipping(CS_GAMESTOREPURCHASE, skipped))
     say("purchased %d" % item)
     conn.send_packet(SC_MTXRESULT, struct.pack("<BB", 1, 1) + cstring("ignored on success"))
