@@ -414,9 +414,20 @@ bool GtkPatcherView::writePicture(const std::string& path)
     GdkWindow* surface = gtk_widget_get_window(w.window);
     if (surface == nullptr)
         return false;
-    while (gtk_events_pending())
-        gtk_main_iteration_do(FALSE);
-    gdk_display_sync(gdk_window_get_display(surface));
+    // The X server may still be applying the size GTK chose for the window: wait, at most two seconds,
+    // until the window has its allocated size, so that the picture holds all of it.
+    const gint64 until = g_get_monotonic_time() + 2 * G_USEC_PER_SEC;
+    for (;;)
+    {
+        while (gtk_events_pending())
+            gtk_main_iteration_do(FALSE);
+        gdk_display_sync(gdk_window_get_display(surface));
+        const bool sized = gdk_window_get_width(surface) == gtk_widget_get_allocated_width(w.window) &&
+                           gdk_window_get_height(surface) == gtk_widget_get_allocated_height(w.window);
+        if (sized || g_get_monotonic_time() >= until)
+            break;
+        g_usleep(1000);
+    }
     GdkPixbuf* picture = gdk_pixbuf_get_from_window(surface, 0, 0, gdk_window_get_width(surface),
                                                     gdk_window_get_height(surface));
     if (picture == nullptr)
