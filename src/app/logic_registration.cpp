@@ -1,7 +1,12 @@
 #include "app/logic_registration.h"
 
+#include "logic/character/agent_manager.h"
 #include "logic/character/black_box_manager.h"
 #include "logic/character/char_manager.h"
+#include "logic/character/lockout_manager.h"
+#include "logic/character/mission_context_manager.h"
+#include "logic/character/mission_tracker_manager.h"
+#include "logic/character/missions_manager.h"
 #include "logic/character/character_windows.h"
 #include "logic/character/notifications_manager.h"
 #include "logic/character/special_indicator_manager.h"
@@ -35,6 +40,11 @@ const std::vector<LogicRegistration> kRegistrations = {
     {StoryBoxManager::kName, &CreateStoryBoxManager},
     {SpecialIndicatorManager::kName, &CreateSpecialIndicatorManager},
     {CharManager::kName, &CreateCharManager},
+    {MissionsManager::kName, &CreateMissionsManager},
+    {MissionContextManager::kName, &CreateMissionContextManager},
+    {MissionTrackerManager::kName, &CreateMissionTrackerManager},
+    {AgentManager::kName, &CreateAgentManager},
+    {LockoutManager::kName, &CreateLockoutManager},
     {gamestore::StoreManager::kName, &gamestore::CreateStoreManager},
 };
 

@@ -18,6 +18,7 @@
 #include "game/object_loop.h"
 #include "game/tutorial/tutorial.h"
 #include "gui/bound_values/bound_values.h"
+#include "logic/character/character_windows.h"
 #include "logic/character/special_indicator_manager.h"
 #include "logic/lag_killer/lag_killer_manager.h"
 #include "logic/login/login_window.h"
@@ -153,12 +154,13 @@ void RunSteamCallbacks()
 }
 
 // 1.6.2: the managers' step: the login screen, then the store, whether its window is open or not (it
-// refreshes itself once a second).
+// refreshes itself once a second), then the mission windows' timers.
 void UpdateManagers()
 {
     UpdateLoginScreen();
     if (auto* store = LogicManager::Find<gamestore::StoreManager>(gamestore::StoreManager::kName))
         store->Update();
+    UpdateMissionWindows();
 }
 
 // 1.7: the space objects' update, the frame statistics, then the wait that keeps the frame rate at the

@@ -25,6 +25,7 @@
 #include "gui/input/controller_bindings.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/text/string_table.h"
+#include "logic/character/character_windows.h"
 #include "platform/processors.h"
 #include "platform/steam.h"
 #include "rendering/materials/custom_materials.h"
@@ -138,6 +139,7 @@ std::string LoadSettings(ClientParts& parts)
 {
     parts.config = std::make_unique<Config>();
     PublishConfig(parts.config.get());
+    ConnectMissionTracker(*parts.config);
     const std::string path = ConfigFolder() + "UserConfig.xml";
     const Config::OpenResult opened = parts.config->OpenDocument(path);
     LOG(INFO) << (opened == Config::OpenResult::Loaded ? "Settings read from " : "Settings created in ")

@@ -79,26 +79,33 @@ void CollectSlotNames(const TiXmlElement* node, std::vector<std::string>& slots)
     }
 }
 
+// The IdNames of the dialogs listed under one entry of the dialog list, a page inside its dialog included.
+void CollectDialogNames(const TiXmlElement* parent, std::vector<std::string>& names)
+{
+    for (const TiXmlElement* dialog = parent->FirstChildElement("dialog"); dialog;
+         dialog = dialog->NextSiblingElement("dialog"))
+    {
+        TiXmlDocument layout((std::filesystem::path(QV_DATA_DIR) / dialog->Attribute("xml")).string());
+        if (layout.LoadFile())
+        {
+            const TiXmlElement* element = layout.RootElement()->FirstChildElement("element");
+            const TiXmlElement* attributes = element ? element->FirstChildElement("attributes") : nullptr;
+            for (const TiXmlElement* a = attributes ? attributes->FirstChildElement() : nullptr; a;
+                 a = a->NextSiblingElement())
+                if (a->Attribute("name") && std::string(a->Attribute("name")) == "IdName")
+                    names.push_back(a->Attribute("value"));
+        }
+        CollectDialogNames(dialog, names);
+    }
+}
+
 // The dialog names of the dialog list: the IdName of each listed layout's first element.
 std::vector<std::string> ListedDialogNames()
 {
     std::vector<std::string> names;
     TiXmlDocument list((kLayoutFolder / "root.xml").string());
-    if (!list.LoadFile() || list.RootElement() == nullptr)
-        return names;
-    for (const TiXmlElement* dialog = list.RootElement()->FirstChildElement("dialog"); dialog;
-         dialog = dialog->NextSiblingElement("dialog"))
-    {
-        TiXmlDocument layout((std::filesystem::path(QV_DATA_DIR) / dialog->Attribute("xml")).string());
-        if (!layout.LoadFile())
-            continue;
-        const TiXmlElement* element = layout.RootElement()->FirstChildElement("element");
-        const TiXmlElement* attributes = element ? element->FirstChildElement("attributes") : nullptr;
-        for (const TiXmlElement* a = attributes ? attributes->FirstChildElement() : nullptr; a;
-             a = a->NextSiblingElement())
-            if (a->Attribute("name") && std::string(a->Attribute("name")) == "IdName")
-                names.push_back(a->Attribute("value"));
-    }
+    if (list.LoadFile() && list.RootElement() != nullptr)
+        CollectDialogNames(list.RootElement(), names);
     return names;
 }
 

@@ -92,7 +92,6 @@ const std::set<std::string> kOpenSeams = {
     "ClientMessageHooks.beginSkinSelection",
 
     "ConfigNeighbours.setRadarPan",
-    "ConfigNeighbours.findMissionTracker",
 
     "KeyActionHooks.undock",
     "KeyActionHooks.startHyperspaceOut",
@@ -126,7 +125,6 @@ const std::set<std::string> kOpenSeams = {
     "VisageEffectHooks.attachObjectEffect",
     "VisageEffectHooks.createEffectFromDeclaration",
     "VisageEffectHooks.emitWarpParticle",
-    "MissionStateHooks.missionState",
 
 
     "PostProcessingHooks.isRayNode",
@@ -145,7 +143,6 @@ const std::set<std::string> kOpenSeams = {
     "SelectionHooks.showStandingText",
     "SelectionHooks.releaseStandingText",
 
-    "TutorialHooks.missionStatus",
     "TutorialHooks.widget",
 
     "ChatHooks.reloadAllTextures",

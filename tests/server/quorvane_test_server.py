@@ -90,6 +90,12 @@ SC_SKILL = 60
 SC_SKILLPOINTS = 62
 SC_NOTIFICATION = 135
 SC_STORYBOX = 153
+SC_MISSIONLIST = 76
+SC_MISSIONDETAILS = 77
+CS_OPENMISSION = 62
+CS_MYMISSIONS = 66
+CS_GETLOCKOUTLIST = 149
+SC_LOCKOUTLIST = 167
 SC_VISAGE = 95
 SC_TEXTENTRY = 42
 SC_MODALMSG = 189
@@ -129,6 +135,10 @@ class Connection:
     def __init__(self, sock):
         self.sock = sock
         self.in_game = False
+        # Once a login, the mission tracker asks for the player's missions on its own clock (unless the
+        # missions window asked first): that one ask is passed over, unless a scenario follows the missions.
+        self.pass_over_missions_ask = True
+        self.missions_asked = False
         self.pending = b""
 
     def send_packet(self, msg_type, payload=b""):
@@ -156,11 +166,18 @@ class Connection:
 
     def read_packet(self):
         """The next client packet as (type, payload), or None when the client closed. Once in the game the
-        client measures its ping on its own clock: those packets are passed over."""
+        client measures its ping on its own clock, and its tracker asks for the missions once: those packets
+        are passed over."""
         while True:
             packet = self._read_any_packet()
-            if packet is None or not (self.in_game and packet[0] == CS_RPING):
+            if packet is None or not self.in_game:
                 return packet
+            if packet[0] == CS_RPING:
+                continue
+            if packet[0] == CS_MYMISSIONS and self.pass_over_missions_ask and not self.missions_asked:
+                self.missions_asked = True
+                continue
+            return packet
 
     def _read_any_packet(self):
         if not self._fill(HEADER.size):
@@ -1106,6 +1123,7 @@ def scenario_character_windows(conn, args):
     """The character windows fed by the server in the world: skill levels (a combat focus at 3, a zerker class
     at 2 and its first sub-skill at 3) and seven skill points, then a notification with a count-down, a
     three-page story and a black-box text; a ping after them is answered once the client has read them all."""
+    conn.pass_over_missions_ask = False
     enter_game(conn, args)
     skills = [(27, 3), (100, 2), (107, 3)]
     conn.send_packet(SC_SKILL, struct.pack("<h", len(skills)) +
@@ -1119,6 +1137,72 @@ def scenario_character_windows(conn, args):
     conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 9) + cstring("Flight recorder: %s %d nothing more") +
                      cstring(""))
     probe_step(conn, "windows-fed", IN_GAME_UNASKED)
+    send_mission_list(conn)
+    asked = set()
+    probe_answering_missions(conn, "missions-listed", asked)
+    # The player opens the missions page: the first opening asks for the list once.
+    expect_answering_missions(conn, CS_MYMISSIONS, asked)
+    send_mission_list(conn)
+    probe_answering_missions(conn, "missions-page-open", asked)
+    # The player picks the first mission (the tracker, which follows both, may ask first): its texts are
+    # asked for, and they come.
+    while 11 not in asked:
+        expect_answering_missions(conn, CS_PONG, asked, ping=False)
+    probe_answering_missions(conn, "mission-shown", asked)
+    # The player opens the lockouts from the page: the window asks for the list, which fills it.
+    expect_answering_missions(conn, CS_GETLOCKOUTLIST, asked)
+    conn.send_packet(SC_LOCKOUTLIST, struct.pack("<qq", 5400, 3 * 86400) +
+                     cstring("Pirate Nest") + struct.pack("<iB", 3600, 1) +
+                     cstring("Kessel %s Reach") + struct.pack("<iB", 86400, 0))
+    probe_answering_missions(conn, "lockouts-listed", asked)
+
+
+MISSION_TEXTS = {11: ("Ore for Kessel", "Mine ore %s %d in the belt.%rewards", "Bring 20 ore.", "0 of 20"),
+                 12: ("Pirate Nest", "Clear the nest.", "Destroy the outpost.", "")}
+
+
+def expect_answering_missions(conn, wanted, asked, ping=True):
+    """Reads up to the wanted client message, answering every mission request on the way with that mission's
+    texts (status 2, portraits 5 and 6) and noting its id in asked. With ping off, one packet at most."""
+    while True:
+        packet = conn.read_packet()
+        if packet is None:
+            raise ScenarioFailed("the client closed before type %d" % wanted)
+        msg_type, payload = packet[0], packet[1]
+        if msg_type == CS_OPENMISSION:
+            request = Reader(payload)
+            mission_id, parts = request.i16(), request.i16()
+            request.done()
+            if parts != 15 or mission_id not in MISSION_TEXTS:
+                raise ScenarioFailed("wrong mission request " + payload.hex())
+            asked.add(mission_id)
+            conn.send_packet(SC_MISSIONDETAILS, struct.pack("<hBhhh", mission_id, 2, 15, 5, 6) +
+                             b"".join(cstring(text) for text in MISSION_TEXTS[mission_id]))
+            if not ping:
+                return packet
+            continue
+        if msg_type in IN_GAME_UNASKED:
+            continue
+        if msg_type != wanted:
+            raise ScenarioFailed("expected client type %d, got %d" % (wanted, msg_type))
+        return packet
+
+
+def probe_answering_missions(conn, name, asked):
+    """A probe step that answers the mission requests arriving before the pong."""
+    conn.send_packet(SC_PING, struct.pack("<ii", 5, 5))
+    expect_answering_missions(conn, CS_PONG, asked)
+    say(name)
+
+
+def send_mission_list(conn):
+    """The player's missions for the missions window (a negative count): id, status, title, a second text,
+    type and flags each."""
+    missions = [(11, 2, "Ore for Kessel", 2, 0), (12, 0, "Pirate Nest", 4, 0)]
+    conn.send_packet(SC_MISSIONLIST, struct.pack("<h", -len(missions)) +
+                     b"".join(struct.pack("<hB", mission_id, status) + cstring(name) + cstring("") +
+                              struct.pack("<BB", kind, flags)
+                              for mission_id, status, name, kind, flags in missions))
 
 
 # The pop-up flags the server keeps for the account, by their keys in ascending order.
@@ -1214,7 +1298,8 @@ def scenario_mods_store(conn, args):
     # Last login 0, the expiry not sent (all bits set), 250 Space Points, 30 days; offer 1.
     conn.send_packet(SC_ACCOUNTINFO, struct.pack("<qqii", 0, -1, 250, 30))
     conn.send_packet(SC_AVAILABLEOFFERS, struct.pack("<hH", 1, 1))
-    say("store-data")
+    # The player reaches for the store once the client has read its data.
+    probe_step(conn, "store-data", skipped)
     (item,) = struct.unpack("<i", conn.expect_skipping(CS_GAMESTOREPURCHASE, skipped))
     say("purchased %d" % item)
     conn.send_packet(SC_MTXRESULT, struct.pack("<BB", 1, 1) + cstring("ignored on success"))

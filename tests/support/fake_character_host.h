@@ -19,6 +19,7 @@ public:
     qvgui::QVGUIEnvironment* Gui() override { return gui; }
     Config* GetConfig() override { return config; }
     void PlaySound(const std::string& file) override { sounds.push_back(file); }
+    bool Docked() override { return docked; }
     bool CopyToClipboard(const std::string& text) override
     {
         copied.push_back(text);
@@ -28,6 +29,7 @@ public:
     qvgui::QVGUIFactory* dialogs = nullptr;
     qvgui::QVGUIEnvironment* gui = nullptr;
     Config* config = nullptr;
+    bool docked = false;
     std::vector<std::string> sounds;
     std::vector<std::string> copied;
 };

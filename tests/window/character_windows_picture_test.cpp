@@ -5,14 +5,18 @@
 #include "gui/text/string_table.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "game/game_status.h"
+#include "logic/character/agent_manager.h"
 #include "logic/character/black_box_manager.h"
 #include "logic/character/char_manager.h"
+#include "logic/character/lockout_manager.h"
+#include "logic/character/missions_manager.h"
 #include "logic/character/notifications_manager.h"
 #include "logic/character/special_indicator_manager.h"
 #include "logic/character/story_box_manager.h"
 #include "logic/character/tutorial_manager.h"
 #include "model/items/skill_sets.h"
 #include "services/account_information.h"
+#include "services/calendar_clock.h"
 #include "services/game_values.h"
 #include "services/logic_manager.h"
 
@@ -24,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <type_traits>
 #include <string>
 
 namespace
@@ -54,7 +59,10 @@ public:
         config_.Load();
         config_.SetWindowRect(0, 0, static_cast<int32_t>(kWidth), static_cast<int32_t>(kHeight));
         host.config = &config_;
-        manager = std::make_unique<Manager>(gui_->environment->getBindingRegistry(), host);
+        if constexpr (std::is_constructible_v<Manager, qvgui::BindingRegistry&, FakeCharacterHost&>)
+            manager = std::make_unique<Manager>(gui_->environment->getBindingRegistry(), host);
+        else
+            manager = std::make_unique<Manager>(gui_->environment->getBindingRegistry());
         loaded_ = dialogs_->loadRoot();
         if (loaded_)
             Dialog("connectionDialog")->setVisible(false);
@@ -74,6 +82,8 @@ public:
 
     bool Ready() const { return device_ != nullptr && strings_ != nullptr && loaded_; }
     irr::gui::IGUIElement* Dialog(const char* name) { return dialogs_->GetTopLevelElementForGuiDialog(name); }
+    qvgui::BindingRegistry& Registry() { return gui_->environment->getBindingRegistry(); }
+    void Open(const wchar_t* dialog) { dialogs_->CreateGuiDialog(dialog); }
     void Expect(const char* reference)
     {
         irr::video::IVideoDriver* driver = device_->getVideoDriver();
@@ -229,4 +239,77 @@ TEST(CharacterWindowsPicture, TheClassSkillTreeOfAPlayerWithFocusClassAndAnAdvan
     skillLevels.clear();
     ClassSkillPoints = 0;
     SkillSets = savedSets;
+}
+
+TEST(CharacterWindowsPicture, TheMissionsPageWithAChosenMissionAndItsGiver)
+{
+    CharacterPicture<CharManager> picture;
+    ASSERT_TRUE(picture.Ready());
+    MissionsManager missions(picture.Registry(), picture.host);
+    const auto listed = [](int16_t id, uint8_t status, const char* name, int16_t type, uint8_t flags)
+    {
+        MissionInfo mission;
+        mission.id = id;
+        mission.status = status;
+        mission.type = type;
+        mission.flags = flags;
+        mission.texts[kMissionName] = name;
+        return mission;
+    };
+    missions.SetMissionList({{1, listed(1, kMissionComplete, "First Flight", 0, 0)},
+                             {2, listed(2, kMissionInProgress, "Ore for Kessel", 2, 0)},
+                             {3, listed(3, kMissionAvailable, "Pirate Nest", 4, 0)},
+                             {4, listed(4, kMissionInProgress, "Lost Beacon", 1, kMissionFlagInactive)}});
+    picture.manager->ResetToAvatarTab();
+    picture.manager->ToggleMissions(); // builds the missions page, which fills itself
+    ASSERT_NE(picture.Dialog(MissionsManager::kDialog), nullptr);
+    missions.OnMissionViewerTableSelect(L"2"); // as the table's click: the caption
+    missions.SelectMission(2);                  // and the row's mark
+    missions.Update();
+    MissionInfo details = listed(2, kMissionInProgress, "Ore for Kessel", 2, 0);
+    details.giverPortrait = 5;
+    details.texts[kMissionSummary] = "Bring 20 ore to the Kessel station.";
+    details.texts[kMissionDescription] = "The smelters stand still. Mine ore in the belt and bring it to us.%rewards";
+    details.texts[kMissionObjectives] = "Ore delivered: 12 of 20";
+    missions.SetMissionDetails(details);
+    irr::gui::IGUIElement* sheet = picture.Dialog(CharManager::kDialog);
+    ASSERT_NE(sheet, nullptr);
+    sheet->setRelativePosition(irr::core::position2di(120, 15));
+    picture.Expect("character_missions_page");
+}
+
+TEST(CharacterWindowsPicture, TheMissionGiverOfferingAMissionAtAStation)
+{
+    CharacterPicture<AgentManager> picture;
+    ASSERT_TRUE(picture.Ready());
+    picture.host.docked = true;
+    MissionInfo offer;
+    offer.id = 7;
+    offer.status = kMissionAvailable;
+    offer.giverPortrait = 2;
+    offer.texts[kMissionName] = "Pirate Nest";
+    offer.texts[kMissionGiverName] = "Ona Vell";
+    offer.texts[kMissionSummary] = "Destroy the pirate outpost near the Kessel belt.";
+    offer.texts[kMissionDescription] =
+        "Raiders have built a nest in the belt and our haulers pay for it every day. Clear them out.%rewards";
+    picture.manager->ShowMission(offer);
+    picture.Expect("mission_giver_window");
+}
+
+TEST(CharacterWindowsPicture, TheLockoutsWithTheirCountdowns)
+{
+    const CalendarClock previous = SetCalendarClock([] { return int64_t{1'800'000'000}; });
+    {
+        CharacterPicture<LockoutManager> picture;
+        ASSERT_TRUE(picture.Ready());
+        picture.manager->dailyReset = {5400, 1'800'000'000};
+        picture.manager->weeklyReset = {3 * 86400 + 7200, 1'800'000'000};
+        picture.manager->lockouts = {{"Pirate Nest", 3600, 1'800'000'000, false},
+                                     {"Kessel Reach", 86400, 1'800'000'000, true},
+                                     {"Ore for Kessel", -30, 1'800'000'000, false}};
+        picture.Open(L"lockoutDialog"); // asks for the list and shows what it holds
+        ASSERT_NE(picture.Dialog("lockoutDialog"), nullptr);
+        picture.Expect("lockouts_window");
+    }
+    SetCalendarClock(previous);
 }

@@ -38,6 +38,7 @@ namespace
     SLOT(MarkVisible, &CharManager::MarkVisible)                                                           \
     SLOT(MarkHidden, &CharManager::MarkHidden)                                                             \
     SLOT(SetCurrentTab, &CharManager::SetCurrentTab)                                                       \
+    SLOT(OpenTabPage, &CharManager::OpenTabPage)                                                           \
     SLOT(ToggleMissions, &CharManager::ToggleMissions)                                                     \
     SLOT(ForceClassSkillTab, &CharManager::ForceClassSkillTab)                                             \
     SLOT(TrainClassSkill, &CharManager::TrainClassSkill)                                                   \
@@ -76,6 +77,7 @@ constexpr qvgui::BoundValueName kSheetValues[] = {
     {"static_ship_slot_text", Text},
     {"static_skillpointdebt_visible", Flag},
     {"dialog_character_visible", Flag},
+    {"tab_character_data", Text},
 };
 
 // The sheet's values, then the class skill tree's.
@@ -353,6 +355,23 @@ void CharManager::ToggleMissions()
 void CharManager::ShowMissionsTab()
 {
     SwitchTab(kMissionsTab, 3);
+}
+
+void CharManager::MarkVisible()
+{
+    visible = true;
+    // Each tab's data names its page; the tabs without a page of their own carry none.
+    kit_.EmitText("tab_character_data", kTabPages);
+}
+
+void CharManager::OpenTabPage(const irr::core::stringw& page)
+{
+    qvgui::QVGUIFactory* dialogs = host_.Dialogs();
+    if (page.empty() || page == currentTab || dialogs == nullptr)
+        return;
+    dialogs->DestroyGuiDialog(currentTab);
+    dialogs->CreateGuiDialog(page);
+    currentTab = page;
 }
 
 void CharManager::ForceClassSkillTab()

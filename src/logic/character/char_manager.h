@@ -23,6 +23,8 @@ public:
     static constexpr const wchar_t* kAvatarTab = L"avatarDialog";
     static constexpr const wchar_t* kMissionsTab = L"missionViewerDialog";
     static constexpr const wchar_t* kClassSkillsTab = L"classSkillsDialog";
+    // The pages of the tabs in order, "|"-joined: the tab control's data.
+    static constexpr const wchar_t* kTabPages = L"avatarDialog|||missionViewerDialog|classSkillsDialog";
     static constexpr std::string_view kSkillsTableValue = "table_skills_all";
 
     static const qvgui::WindowDeclaration& Window();
@@ -52,7 +54,9 @@ public:
     void CharacterTableSkillsSearchChanged(const irr::core::stringw& text);
     void SetSkillDescription(const irr::core::stringw& dataText);
     void SetCurrentTab(const irr::core::stringw& name) { currentTab = name; }
-    void MarkVisible() { visible = true; }
+    void MarkVisible();
+    // A clicked tab's page (its data): shown in place of the current one.
+    void OpenTabPage(const irr::core::stringw& page);
     void MarkHidden() { visible = false; }
     void ToggleMissions();
     void ForceClassSkillTab();

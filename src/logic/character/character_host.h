@@ -24,6 +24,8 @@ public:
     virtual Config* GetConfig() = 0;
     // Plays a file of the sound folder in the effects category at the default volume.
     virtual void PlaySound(const std::string& file) = 0;
+    // Whether the player is docked inside a station.
+    virtual bool Docked() = 0;
     // Puts the text (UTF-8) on the system clipboard; false when there is no clipboard.
     virtual bool CopyToClipboard(const std::string& text) = 0;
 };

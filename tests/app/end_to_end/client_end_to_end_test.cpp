@@ -707,15 +707,31 @@ TEST(ClientEndToEnd, PromptsFromTheServerAreAnsweredCancelledAndClosed)
 }
 
 // The character windows as the server feeds them in the world: skill levels and points, a notification, a
-// story and a black-box text are all read (the ping after them is answered) and none is refused.
+// story and a black-box text are all read (the ping after them is answered) and none is refused. Then the
+// player's missions: the missions key opens the sheet's missions page, which asks for the list once; a click
+// on the first row asks for that mission's texts, which the server sends; the page's Lockouts button opens the
+// lockouts window, which asks for its list.
 TEST(ClientEndToEnd, TheCharacterWindowsTakeWhatTheServerSends)
 {
+    // The first row of the missions table, in the sheet at its layout's place.
+    constexpr int kFirstMissionX = 380;
+    constexpr int kFirstMissionY = 204;
+    constexpr int kLockoutsX = 674;
+    constexpr int kLockoutsY = 463;
     TempFolder home;
     TestServerProcess server("character-windows");
     ASSERT_GT(server.Port(), 0);
     ClientProcess client(home, server.Port());
     ASSERT_TRUE(client.Started());
-    ExpectLines(server, {"asked-for-globals", "windows-fed"});
+    ExpectLines(server, {"asked-for-globals", "windows-fed", "missions-listed"});
+    Keyboard keyboard;
+    ASSERT_TRUE(keyboard.Ready());
+    keyboard.Stroke(XK_j);
+    ExpectLines(server, {"missions-page-open"});
+    keyboard.Click(kFirstMissionX, kFirstMissionY);
+    ExpectLines(server, {"mission-shown"});
+    keyboard.Click(kLockoutsX, kLockoutsY);
+    ExpectLines(server, {"lockouts-listed"});
     CloseAndExpectBothPassed(server, client);
     const std::string log = ReadFile(ClientLog(home));
     EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a character window message was refused";

@@ -81,6 +81,7 @@ TEST(ClientEndToEnd, APurchaseBoxHoldsTheModTableUntilThePlayerClosesIt)
                                     "probe ship=500 docked=0" + objects + " box=Purchase Success",
                                     "probe ship=500 docked=0" + objects + " box=Purchase Success",
                                     mods,
+                                    mods,
                                     mods + " box=Purchase Success shown=storeDialog shown=storePurchaseDialog"
                                            " shown=storeOfferDialog",
                                     mods + " shown=storeDialog shown=storePurchaseDialog"

@@ -209,6 +209,23 @@ TEST_F(CharManagerTest, TheSkillsTableListsTrainedSkillsAndFiltersByTheSearch)
     EXPECT_EQ(values.Last("static_skilldesc_text"), Wide(GetSkillDescription(config.Settings().host, 0)));
 }
 
+TEST_F(CharManagerTest, EachTabNamesItsPageAndAClickedTabShowsIt)
+{
+    ASSERT_NE(Tabs(), nullptr);
+    manager.ResetToAvatarTab();
+    ASSERT_TRUE(driver.Fire("MarkVisible")); // the sheet revealed
+    ASSERT_NE(Tabs()->getTab(3), nullptr);
+    const irr::core::stringw missions = Tabs()->getTab(3)->getData();
+    EXPECT_EQ(missions, irr::core::stringw(CharManager::kMissionsTab));
+    EXPECT_TRUE(Tabs()->getTab(1)->getData().empty()); // a tab without a page of its own
+    ASSERT_TRUE(driver.Text("OpenTabPage", missions.c_str()));
+    EXPECT_EQ(manager.currentTab, missions);
+    EXPECT_NE(dialogs.Dialog("missionViewerDialog"), nullptr);
+    EXPECT_EQ(dialogs.Dialog("avatarDialog"), nullptr);
+    ASSERT_TRUE(driver.Text("OpenTabPage", L"")); // nothing to show: the page stays
+    EXPECT_EQ(manager.currentTab, missions);
+}
+
 TEST_F(CharManagerTest, TheMissionsKeyOpensClosesAndSwitchesAndTheResetLeavesTheAvatarTab)
 {
     ASSERT_NE(Sheet(), nullptr);

@@ -51,8 +51,8 @@ protected:
 TEST_F(ClassTreeTest, TheTreesValuesAreDeclaredAfterTheSheetsAndAllBound)
 {
     const std::vector<std::string> names = CharManager::Window().ValueNames();
-    ASSERT_EQ(names.size(), 28u + 144u);
-    EXPECT_EQ(names[28], "show_focus_train");
+    ASSERT_EQ(names.size(), 29u + 144u);
+    EXPECT_EQ(names[29], "show_focus_train");
     EXPECT_EQ(names.back(), "show_class_available_alert");
     EXPECT_TRUE(values.Unbound().empty());
     // With a focus and a class (eleven candidates), a refresh emits every value but the "show_" flags that
