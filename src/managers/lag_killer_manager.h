@@ -1,5 +1,4 @@
-// The lag-killer manager as the server messages and the chat see it: the greeting reloads its settings file,
-// the chat's lag-killer commands save it.
+// The lag-killer manager as the server messages see it: the greeting reloads its settings file.
 #pragma once
 
 #include "services/logic_manager.h"
@@ -17,8 +16,6 @@ public:
 
     // Reads lagkiller.xml; false when it is missing or not a lag-killer file (the values stay).
     virtual bool LoadConfig() = 0;
-    // Writes lagkiller.xml; false when it cannot be written.
-    virtual bool SaveConfig() const = 0;
 };
 
 } // namespace managers

@@ -15,7 +15,7 @@ public:
     // The manager when the logic manager holds one under kName; else null.
     static MissionTrackerManager* Find() { return LogicManager::Find<MissionTrackerManager>(kName); }
 
-    // A mission's new record; one without texts (a finished mission) drops the mission.
+    // An update without texts empties that mission's objectives.
     virtual void ApplyMissionUpdate(const MissionInfo& mission) = 0;
 };
 

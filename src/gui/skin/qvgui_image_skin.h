@@ -58,8 +58,6 @@ struct ImageSkinConfig
 {
     ImageSkinPart SunkenPane;
     ImageSkinPart Window;
-    // A window without a title bar; without it such windows take Window, title band and all.
-    ImageSkinPart WindowPlain;
     ImageSkinPart Button;
     ImageSkinPart ButtonPressed;
     ImageSkinPart ProgressBar;

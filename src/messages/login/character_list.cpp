@@ -20,8 +20,7 @@ struct CharacterRecord
     int64_t credits = 0;
     std::wstring description = SCMcharacterlist::kNoExtendedInfo;
     std::string secondLine;
-    // A plain entry names no preview.
-    int32_t previewId = -1;
+    int32_t previewId = 0;
     OwnedVisageSkin skin;
 };
 
