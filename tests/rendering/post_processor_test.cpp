@@ -522,8 +522,9 @@ TEST(RefractionNodes, ThrottledByTheLagKillerAndNotMadeWhileSuspended)
 {
     GraphicsLevel level(2);
     ChainDriver driver;
-    PostProcessor post(&driver, nullptr, "", dimension2du(0, 0));
+    // Before the post processor, whose refraction nodes hold it until they go.
     FakeTexture bubble("bubble.png", 4, 4);
+    PostProcessor post(&driver, nullptr, "", dimension2du(0, 0));
     const int32_t refraction = LagKillerTypeIndex("refraction");
     const int64_t savedClock = GameClock;
     GameClock = 1000000;
