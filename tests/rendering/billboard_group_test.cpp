@@ -105,7 +105,7 @@ TEST(ExtendedBillboard, SizeBoxAndRollFollowTheirRules)
     EXPECT_EQ(top, irr::video::SColor(0xFFFFFFFF));
     EXPECT_EQ(bottom, irr::video::SColor(0xFF000000));
     // An id that names no object keeps the roll.
-    device.scene()->addCameraSceneNode();
+    device.scene()->addCameraSceneNode(device.scene()->getRootSceneNode());
     node->setRoll(30.0f);
     node->setBindingId(77);
     node->render();

@@ -93,6 +93,7 @@ protected:
 TEST_F(GridRepeatTest, TheFullScanFindsTheViewAndTheQuickScanFollowsItUntilItJumps)
 {
     auto* grid = new RectangleGrid(scene->getRootSceneNode(), scene, 10.0f, 10.0f, 40);
+    grid->drop(); // the root holds it
     auto* child = new CountingNode(grid, scene);
     child->drop();
 
@@ -130,6 +131,7 @@ TEST_F(GridRepeatTest, TheFullScanFindsTheViewAndTheQuickScanFollowsItUntilItJum
 TEST_F(GridRepeatTest, ASpacingTooSmallToStepDrawsTheChildOnceAndAnInvisibleChildRegistersNothing)
 {
     auto* grid = new RectangleGrid(scene->getRootSceneNode(), scene, 0.0f, 10.0f, 40);
+    grid->drop(); // the root holds it
     auto* child = new CountingNode(grid, scene);
     child->drop();
     DrawFrame(grid);

@@ -434,7 +434,7 @@ class PostProcessorUpdate : public ::testing::Test
 protected:
     void SetUp() override
     {
-        camera = scene.scene()->addCameraSceneNode();
+        camera = scene.scene()->addCameraSceneNode(scene.scene()->getRootSceneNode());
         manager.emplace(scene.device, nullptr);
         rendering::SetRenderingManager(&*manager);
         PublishConfig(&config);
