@@ -330,8 +330,8 @@ uint32_t WormholeIndexedVisageCreationCallback::BuildSceneGraph(Visage& visage, 
     irr::scene::IMeshSceneNode* tunnel = mesh != nullptr ? scene->addMeshSceneNode(mesh, container, -1) : nullptr;
     if (tunnel == nullptr)
     {
-        // No wormhole without its tunnel: the container goes too.
-        container->remove();
+        // No wormhole without its tunnel: the container goes too (made without a parent, it is ours alone).
+        container->drop();
         return kNoVisageGraph;
     }
     tunnel->setName("wormhole_mesh");
