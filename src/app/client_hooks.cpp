@@ -1,21 +1,28 @@
 #include "app/client_hooks.h"
 
 #include "app/client_main.h"
+#include "app/cursor_setup.h"
 #include "app/custom_material_setup.h"
 #include "app/device_options.h"
 #include "app/game_callbacks.h"
 #include "app/irrlicht_manager.h"
 #include "app/key_input.h"
 #include "app/manager_table.h"
+#include "app/post_processing_setup.h"
 #include "app/present_thread.h"
 #include "app/selection_set_up.h"
 #include "app/tutorial_hooks.h"
 #include "app/window_attention.h"
+#include "chat/chat.h"
+#include "chat/chat_hooks.h"
+#include "chat/chat_window.h"
 #include "core/config.h"
+#include "core/wide_text_rules.h"
 #include "effects/particles/particle_registry.h"
 #include "effects/star_field.h"
 #include "game/autopilot.h"
 #include "game/game_status.h"
+#include "rendering/object_scene_graph.h"
 #include "game/ship_actions.h"
 #include "game/universe/universe_info.h"
 #include "gui/bound_values/bound_values.h"
@@ -25,9 +32,17 @@
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/widgets/choices/qvgui_tab_control.h"
 #include "gui/widgets/qvgui_window.h"
+#include "logic/character/character_windows.h"
+#include "hud/action_interface.h"
+#include "hud/hud_install.h"
+#include "maps/galaxy_map_base.h"
+#include "maps/maps_install.h"
 #include "logic/login/login_scene.h"
 #include "logic/login/login_window.h"
 #include "logic/window_hooks.h"
+#include "managers/black_box_manager.h"
+#include "managers/generic_entry_manager.h"
+#include "managers/lag_killer_manager.h"
 #include "messages/message_catalogue.h"
 #include "messages/message_hooks.h"
 #include "model/objects/sob_services.h"
@@ -35,6 +50,8 @@
 #include "platform/keyboard_indicators.h"
 #include "rendering/game_view.h"
 #include "rendering/graph_services.h"
+#include "rendering/grid_repeat_scene_node.h"
+#include "rendering/object_billboards.h"
 #include "rendering/overlay_quads.h"
 #include "rendering/rendering_manager.h"
 #include "sound/music_and_ambient.h"
@@ -44,6 +61,7 @@
 #include "visage/kinds/node_kinds.h"
 #include "visage/texture_caches.h"
 #include "visage/visage.h"
+#include "visage/visage_scene_hooks.h"
 #include "visage/visage_scene_services.h"
 #include "visage/visage_services.h"
 #include "visage/visage_skin.h"
@@ -195,7 +213,7 @@ void InstallWindowHooks()
 void InstallApplicationServices()
 {
     SobServices& services = GetSobServices();
-    services.interfaceHidden = [] { return IsActionActive(input::kHideUi); };
+    services.interfaceHidden = [] { return InterfaceHiddenByKey(); };
     services.effectsDetailLevel = []
     {
         const IrrlichtManager* manager = GetIrrlichtManager();
@@ -300,6 +318,74 @@ void InstallGameViewHooks()
 
 } // namespace
 
+void InstallChatHooks()
+{
+    ServerMessageHooks& messages = GetServerMessageHooks();
+    messages.showChatChannel = [](const std::string& name, bool shown)
+    {
+        chat::Chat* model = chat::Chat::Get();
+        chat::ChatChannel* channel = model != nullptr ? model->FindChannel(WidenBytes(name)) : nullptr;
+        if (channel != nullptr)
+            (shown ? model->channel_shown : model->channel_hidden).emit(channel);
+    };
+    messages.addChatLine = [](const std::wstring& channel, uint32_t colour, const std::wstring& text)
+    {
+        if (chat::Chat* model = chat::Chat::Get())
+            model->AddChatLine(channel.c_str(), irr::video::SColor(colour), text);
+    };
+    messages.addChannelLine = [](const std::wstring& channel, const std::wstring& speaker,
+                                 std::optional<uint32_t> colour, const std::wstring& text)
+    {
+        if (chat::Chat* model = chat::Chat::Get())
+            model->AddIncomingLine(channel.c_str(), speaker, irr::video::SColor(colour.value_or(chat::kNoColour)),
+                                   text);
+    };
+    messages.addFocusedChannelLine = [](uint32_t colour, const std::wstring& text)
+    {
+        chat::Chat* model = chat::Chat::Get();
+        if (model != nullptr && model->FocusedChannel() != nullptr)
+            model->AddChatLine(model->FocusedChannel()->name.c_str(), irr::video::SColor(colour), text);
+    };
+    messages.isChatIgnored = [](const std::wstring& name)
+    {
+        const chat::Chat* model = chat::Chat::Get();
+        return model != nullptr && model->IsIgnored(name);
+    };
+    GetKeyActionHooks().chatInputActive = []
+    {
+        const chat::Chat* model = chat::Chat::Get();
+        return model != nullptr && model->inputActive;
+    };
+
+    // The chat window: its element type, its input line for shared links and its frame colours.
+    chat::InstallChatWindow();
+    chat::ChatHooks& hooks = chat::GetChatHooks();
+    hooks.playSound = [](const char* file) { PlaySoundFile(kSoundEffects, nullptr, -1.f, false, file); };
+    hooks.showBlackBoxText = [](const std::string& text)
+    {
+        if (managers::BlackBoxManager* blackBox = managers::BlackBoxManager::Find())
+            blackBox->ShowText(text);
+    };
+    hooks.saveLagKiller = []
+    {
+        const managers::LagKillerManager* lagKiller = managers::LagKillerManager::Find();
+        return lagKiller != nullptr && lagKiller->SaveConfig();
+    };
+    hooks.openTextEntry = [](const std::wstring& caption, const std::wstring& text, ILogicHandler* target,
+                             const std::string& slotName, int32_t lines, int32_t width)
+    {
+        if (managers::GenericEntryManager* entry = managers::GenericEntryManager::Find())
+            entry->OpenEntry(caption, text, target, slotName, lines, width);
+    };
+    hooks.centreGalaxyMap = [](const std::string& galaxyName) { qvgui::CentreGalaxyMapOn(galaxyName, true); };
+    hooks.selectGalaxyOnMap = [](const std::string& galaxyName) { qvgui::SelectGalaxyOnMap(galaxyName); };
+    hooks.resetVideoDevice = []
+    {
+        if (irr::video::IVideoDriver* driver = GetVideoDriver())
+            driver->OnResize(driver->getScreenSize());
+    };
+}
+
 // What the frame asks of the application: the interface, the hide key, the keyboard, the background
 // stars, the game view's cameras, the particle systems and the overlay quads.
 void InstallRenderingHooks()
@@ -316,7 +402,7 @@ void InstallRenderingHooks()
         if (qvgui::QVGUIEnvironment* environment = GetGUIEnvironment())
             environment->drawAll();
     };
-    hooks.hideInterfacePressed = [] { return IsActionActive(input::kHideUi); };
+    hooks.hideInterfacePressed = [] { return InterfaceHiddenByKey(); };
     hooks.scrollLockOn = []
     {
         irr::video::IVideoDriver* driver = GetVideoDriver();
@@ -324,9 +410,50 @@ void InstallRenderingHooks()
                platform::ScrollLockOn(driver->getExposedVideoData().OpenGLLinux.X11Display);
     };
     hooks.rebuildStarField = [] { effects::RebuildStarField(false, effects::StarFieldColour()); };
+    hooks.updateTargetInterface = []
+    {
+        if (qvgui::IActionInterface* target = qvgui::ActionRegistry::Get().Find(qvgui::kTargetActionTag))
+            target->update();
+    };
     hooks.updateCameraAspect = &UpdateCameraAspect;
     hooks.updateParticleSystems = [](int64_t clock) { particles::UpdateParticleSystems(static_cast<uint32_t>(clock)); };
     hooks.drawScreenOverlayQuads = [] { DrawOverlayQuads(GetVideoDriver()); };
+    // The star box follows the docked base's graph, else the player ship's.
+    effects::GetStarFieldHooks().focusPoint = [](irr::core::vector3df& point)
+    {
+        SpaceObject* focus = GetDockedBase();
+        if (focus == nullptr)
+            focus = GetPlayerShip();
+        irr::scene::ISceneNode* root =
+            focus != nullptr ? GetGraphRootNode(static_cast<uint32_t>(focus->GetSceneObjectId())) : nullptr;
+        if (root == nullptr)
+            return false;
+        point = root->getAbsolutePosition();
+        return true;
+    };
+    // The visages' repeating planes; the parent holds each node made.
+    GridRepeatHooks& grid = GetGridRepeatHooks();
+    grid.makeGridRepeatNode = [](irr::scene::ISceneNode* parent, float spacingX, float spacingY,
+                                 int32_t pass) -> irr::scene::ISceneNode*
+    {
+        if (parent == nullptr)
+            return nullptr;
+        auto* node =
+            new rendering::gridrepeat::GridRepeatSceneNode(parent, parent->getSceneManager(), spacingX, spacingY, pass);
+        node->drop();
+        return node;
+    };
+    grid.makeGridRepeat2Node = [](irr::scene::ISceneNode* parent, irr::scene::ISceneNode* held, float sizeX,
+                                  float sizeY, float spacingX, float spacingY,
+                                  int32_t pass) -> irr::scene::ISceneNode*
+    {
+        if (parent == nullptr || held == nullptr)
+            return nullptr;
+        auto* node = new rendering::gridrepeat::GridRepeat2SceneNode(
+            parent, parent->getSceneManager(), held, {sizeX, sizeY}, {spacingX, spacingY}, pass);
+        node->drop();
+        return node;
+    };
 }
 
 void InstallClientHooks()
@@ -334,8 +461,11 @@ void InstallClientHooks()
     InstallGameStatusServices();
     SetGraphSceneManager(&GetSceneManager);
     InstallGraphServices();
+    rendering::InstallObjectBillboardServices();
     InstallApplicationServices();
     InstallRenderingHooks();
+    InstallPostProcessingHooks();
+    InstallCursorHooks();
     InstallVisageHooks();
     InstallVisageSkinHooks();
     InstallAutopilotHooks();
@@ -351,4 +481,9 @@ void InstallClientHooks()
     InstallGameViewHooks();
     InstallSelectionHooks();
     InstallTutorialHooks();
+    InstallChatHooks();
+    InstallCharacterWindowHooks();
+    qvgui::InstallHud();
+    qvgui::InstallMaps(&GetDialogFactory);
+    GetServerMessageHooks().showGalaxyOnMap = &qvgui::ShowGalaxyOnMap;
 }

@@ -6,11 +6,14 @@
 #include "app/main_loop.h"
 #include "app/manager_table.h"
 #include "app/modal_boxes.h"
+#include "app/post_processing_setup.h"
 #include "app/present_thread.h"
 #include "app/selection_set_up.h"
 #include "app/set_up_game.h"
 #include "app/start_game_controller.h"
 #include "app/world_probe.h"
+#include "chat/chat_set_up.h"
+#include "chat/link_tokens.h"
 #include "core/config.h"
 #include "core/decls/declaration_registry.h"
 #include "core/fast_random.h"
@@ -28,6 +31,7 @@
 #include "gui/text/string_table.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
+#include "hud/action_interface.h"
 #include "gui/widgets/qvgui_window.h"
 #include "managers/connect_manager.h"
 #include "model/items/keyword_tokens.h"
@@ -36,8 +40,12 @@
 #include "net/protocol.h"
 #include "platform/desktop_dialog.h"
 #include "platform/end_requests.h"
+#include "rendering/billboard_group.h"
+#include "rendering/cursor.h"
 #include "rendering/game_view.h"
 #include "rendering/overlay_quads.h"
+#include "rendering/post_processor.h"
+#include "rendering/single_object_view.h"
 #include "rendering/rendering_manager.h"
 #include "services/client_folders.h"
 #include "services/game_state.h"
@@ -237,11 +245,19 @@ void ShutDownClient()
     ClearVisageCache();
     // The managers unregister themselves as they go, so the logic manager outlives them.
     parts.handlers.clear();
+    // The action interfaces hold bindings of the registry and the items' tooltips.
+    qvgui::ActionRegistry::Get().Clear();
     // Before the scene goes with the device.
     ReleaseHandlerSceneNodes();
     effects::ReleaseStarField();
     EndSelection();
     ReleaseGameView();
+    DestroyPostProcessor(parts);
+    if (rendering::GetSingleObjectView() == parts.singleObjectView.get())
+        rendering::SetSingleObjectView(nullptr);
+    parts.singleObjectView.reset();
+    rendering::ShutdownCursors();
+    rendering::DestroyBillboardGroups();
     if (rendering::GetRenderingManager() == parts.rendering.get())
         rendering::SetRenderingManager(nullptr);
     parts.rendering.reset();
@@ -251,6 +267,8 @@ void ShutDownClient()
     if (LogicManager::GetLogicManager() == parts.logic.get())
         LogicManager::SetLogicManager(nullptr);
     parts.logic.reset();
+    // The chat's slots leave the binding registry before the interface goes.
+    chat::ChatTearDown();
     DestroyCustomMaterials(parts);
     if (parts.declarations)
         SetDeclarationRegistry(nullptr);
@@ -289,6 +307,8 @@ void ResetToLoginScreen(bool showLogin)
     if (logic != nullptr && GameState == kGameStateInGame && LoginState.load() == kLoginStateInGame)
         logic->BroadcastEvent(kLogicEventBackToLogin);
     Logout();
+    // Chat lines waiting for link look-ups of the old connection keep what they show.
+    chat::ReleasePendingLinkLookups();
     // While the galaxy list is complete, the character's star map is kept for the next login.
     SaveStarmapCache();
     // Hides the windows that hide on logout too.

@@ -1,8 +1,11 @@
+#include "chat/chat_window.h"
+#include "hud/chat_tab_frame.h"
 #include "app/dialog_placement.h"
 
 #include "app/manager_table.h"
 #include "core/utf8.h"
 #include "gui/toolkit/qvgui_factory.h"
+#include "hud/chat_tab_frame.h"
 
 #include <IGUIElement.h>
 
@@ -15,8 +18,20 @@
 namespace
 {
 
+// The chat tabs pinned when the layout was saved are pinned again, in list order, where they exist.
+void PinSavedChatTabs(LogicManager& manager)
+{
+    qvgui::beta::chatelement::QVGUIChat* chat = qvgui::beta::chatelement::QVGUIChat::Current();
+    if (chat == nullptr)
+        return;
+    const std::vector<std::wstring> names = manager.GetDialogLayout().pinnedChatTabs;
+    for (const std::wstring& name : names)
+        chat->frame()->pinTab(chat->frame()->findTab(name));
+}
+
 void PlaceBuiltDialogs(LogicManager& manager)
 {
+    PinSavedChatTabs(manager);
     qvgui::QVGUIFactory* factory = GetDialogFactory();
     if (factory == nullptr)
         return;

@@ -1,5 +1,6 @@
 #include "app/game_callbacks.h"
 
+#include "app/cursor_setup.h"
 #include "visage/image_files.h"
 #include "visage/texture_caches.h"
 
@@ -147,4 +148,5 @@ void RegisterGameCallbacks(irr::IrrlichtDevice& device)
         scene->setLowPolyDecider(&LowPolyDecider);
         scene->setLowPolyScheduler(&LowPolyScheduler);
     }
+    LoadGameCursors(device);
 }

@@ -3,6 +3,7 @@
 #include "game/ship_actions.h"
 #include "gui/input/controller_bindings.h"
 #include "gui/input/input_device_manager.h"
+#include "services/game_values.h"
 
 #include <algorithm>
 
@@ -27,6 +28,17 @@ bool KeyCommandStateRecord::operator[](std::string_view name) const
 bool IsActionActive(int32_t actionId)
 {
     return actionId >= 0 && actionId < input::kActionSlots && held[static_cast<size_t>(actionId)];
+}
+
+namespace
+{
+// The interface hidden by a press of the hide key while it toggles.
+bool hiddenByToggle = false;
+} // namespace
+
+bool InterfaceHiddenByKey()
+{
+    return HideInterfaceToggles ? hiddenByToggle : held[static_cast<size_t>(input::kHideUi)];
 }
 
 void ProcessKeyActions()
@@ -64,11 +76,15 @@ void ProcessKeyActions()
     }
     frame.held = held;
     mPREVIOUSMODIFIER = held[input::kPreviousModifier];
+    if (!HideInterfaceToggles)
+        hiddenByToggle = false;
+    else if (frame.pressed[static_cast<size_t>(input::kHideUi)])
+        hiddenByToggle = !hiddenByToggle;
     for (int32_t command = 0; command < input::kCommandCount; ++command)
     {
         const auto slot = static_cast<size_t>(input::ActionOfCommand(command));
         KeyCommandState.commands[static_cast<size_t>(command)] =
-            slot == static_cast<size_t>(input::kHideUi) ? held[slot] : frame.pressed[slot];
+            slot == static_cast<size_t>(input::kHideUi) ? InterfaceHiddenByKey() : frame.pressed[slot];
     }
     DispatchShipActions(frame);
 }

@@ -22,6 +22,9 @@ extern bool mPREVIOUSMODIFIER;
 
 // Whether the action's input is held (as of the last ProcessKeyActions).
 bool IsActionActive(int32_t actionId);
+// Whether the hide-interface key hides the interface now: while it is held, or, once the chat's
+// HideHuiMethod made it a toggle (HideInterfaceToggles), from one press to the next.
+bool InterfaceHiddenByKey();
 
 // The input stage: the actions' held states, the previous modifier and the commands, then the ship's
 // actions. Nothing while the chat's input line is active.

@@ -4,6 +4,7 @@
 #include "gui/toolkit/qvgui_element.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/widgets/values/qvgui_progress_bar.h"
+#include "rendering/cursor.h"
 
 #include <IVideoDriver.h>
 #include <IrrlichtDevice.h>
@@ -62,6 +63,7 @@ void DrawLoadingScreen(float progress)
     irr::video::IVideoDriver* driver = device->getVideoDriver();
     driver->beginScene(true, true, irr::video::SColor(255, 8, 10, 16));
     DrawLoadingFrame(*environment, progress);
+    rendering::DrawCursor(driver);
     driver->endScene();
 }
 

@@ -1,5 +1,17 @@
 #include "app/logic_registration.h"
 
+#include "logic/character/agent_manager.h"
+#include "logic/character/black_box_manager.h"
+#include "logic/character/char_manager.h"
+#include "logic/character/lockout_manager.h"
+#include "logic/character/mission_context_manager.h"
+#include "logic/character/mission_tracker_manager.h"
+#include "logic/character/missions_manager.h"
+#include "logic/character/character_windows.h"
+#include "logic/character/notifications_manager.h"
+#include "logic/character/special_indicator_manager.h"
+#include "logic/character/story_box_manager.h"
+#include "logic/character/tutorial_manager.h"
 #include "logic/graphics/device_options_manager.h"
 #include "logic/graphics/graphics_window.h"
 #include "logic/keys/keys_manager.h"
@@ -8,6 +20,7 @@
 #include "logic/login/login_window.h"
 #include "logic/options/options_manager.h"
 #include "logic/options/options_window.h"
+#include "logic/store/store_manager.h"
 #include "managers/connect_manager.h"
 
 namespace
@@ -21,6 +34,18 @@ const std::vector<LogicRegistration> kRegistrations = {
     {KeysManager::kName, &CreateKeysManager},
     {LagKillerManager::kName,
      [](qvgui::BindingRegistry&) { return std::unique_ptr<ILogicHandler>(new LagKillerManager()); }},
+    {NotificationsManager::kName, &CreateNotificationsManager},
+    {TutorialManager::kName, &CreateTutorialManager},
+    {BlackBoxManager::kName, &CreateBlackBoxManager},
+    {StoryBoxManager::kName, &CreateStoryBoxManager},
+    {SpecialIndicatorManager::kName, &CreateSpecialIndicatorManager},
+    {CharManager::kName, &CreateCharManager},
+    {MissionsManager::kName, &CreateMissionsManager},
+    {MissionContextManager::kName, &CreateMissionContextManager},
+    {MissionTrackerManager::kName, &CreateMissionTrackerManager},
+    {AgentManager::kName, &CreateAgentManager},
+    {LockoutManager::kName, &CreateLockoutManager},
+    {gamestore::StoreManager::kName, &gamestore::CreateStoreManager},
 };
 
 } // namespace

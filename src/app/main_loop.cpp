@@ -6,6 +6,7 @@
 #include "app/manager_table.h"
 #include "app/modal_boxes.h"
 #include "app/window_attention.h"
+#include "chat/chat_set_up.h"
 #include "core/config.h"
 #include "core/process_values.h"
 #include "core/profiler.h"
@@ -17,8 +18,11 @@
 #include "game/object_loop.h"
 #include "game/tutorial/tutorial.h"
 #include "gui/bound_values/bound_values.h"
+#include "logic/character/character_windows.h"
+#include "logic/character/special_indicator_manager.h"
 #include "logic/lag_killer/lag_killer_manager.h"
 #include "logic/login/login_window.h"
+#include "logic/store/store_manager.h"
 #include "net/http/http_downloader.h"
 #include "net/ping.h"
 #include "net/protocol.h"
@@ -26,7 +30,9 @@
 #include "platform/steam.h"
 #include "rendering/game_view.h"
 #include "rendering/graph_services.h"
+#include "rendering/post_processor.h"
 #include "rendering/rendering_manager.h"
+#include "services/client_folders.h"
 #include "services/game_state.h"
 #include "services/game_values.h"
 #include "services/steam_services.h"
@@ -105,7 +111,7 @@ void PumpMessages()
 }
 
 // 1.2: the frame's input, left out under a modal box; the sound follows the game at 1.2.1.1, the autopilot
-// steers at 1.2.4, released scene nodes go at 1.2.6.
+// steers at 1.2.4, released scene nodes go and the mission indicator follows its dialog at 1.2.6.
 void UpdateInputAndSound()
 {
     ProcessKeyActions();
@@ -121,6 +127,8 @@ void UpdateInputAndSound()
     profiler::Mark("MainLoop->1.2.4", false);
     profiler::Mark("MainLoop->1.2.6", true);
     FlushDeletedNodesEvery100Ms(GameClock);
+    if (auto* indicator = LogicManager::Find<SpecialIndicatorManager>(SpecialIndicatorManager::kName))
+        indicator->Update();
     profiler::Mark("MainLoop->1.2.6", false);
 }
 
@@ -143,6 +151,16 @@ void RunSteamCallbacks()
 {
     if (IsSteamEnabled())
         platform::ActiveSteam().RunCallbacks();
+}
+
+// 1.6.2: the managers' step: the login screen, then the store, whether its window is open or not (it
+// refreshes itself once a second), then the mission windows' timers.
+void UpdateManagers()
+{
+    UpdateLoginScreen();
+    if (auto* store = LogicManager::Find<gamestore::StoreManager>(gamestore::StoreManager::kName))
+        store->Update();
+    UpdateMissionWindows();
 }
 
 // 1.7: the space objects' update, the frame statistics, then the wait that keeps the frame rate at the
@@ -184,18 +202,29 @@ void RenderFrame()
                          });
 }
 
+// The player's delayed chat commands, once, in the first frame.
+void RunDelayedStartupCommands()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    chat::RunCommandFile(ConfigFolder() + "commandsdelay.txt");
+}
+
 // Later issues add their stages here, at their labels: 1.3 the player's ship and the
 // autopilot, the loading texts and the managers' step beside the background loads in 1.6
-// (the login screen's is 1.6.2).
+// (the login screen's and the store's are 1.6.2).
 const MainLoopStage kStages[] = {
     {"MainLoop->1.0", &UpdateHudTexts},
+    {"MainLoop->1.0.1", &RunDelayedStartupCommands, true},
     {"MainLoop->1.1", &PumpMessages},
     {"MainLoop->1.2", &UpdateInputAndSound, true},
     {"MainLoop->1.2.2", &UpdateCamera},
     {"MainLoop->1.2.7", &RunTutorial},
     {"MainLoop->1.4", &RunSteamCallbacks},
     {"MainLoop->1.6", &FinishBackgroundLoads},
-    {"MainLoop->1.6.2", &UpdateLoginScreen},
+    {"MainLoop->1.6.2", &UpdateManagers},
     {"MainLoop->1.7", &UpdateStatisticsAndPace},
     {"MainLoop->1.8", &RenderFrame},
     {"MainLoop->1.9", &CheckNetStuff},
@@ -295,8 +324,15 @@ void RenderUntilDrawn(rendering::RenderingManager& manager, const std::function<
 {
     // A turn the frame gate passes over ends here: its count only moves with the turns, so trying again
     // within the turn would wait for ever.
+    rendering::PostProcessor* post = rendering::GetPostProcessor();
     if (!manager.ShouldRenderFrame())
+    {
+        if (post != nullptr)
+            post->suspended = true;
         return;
+    }
+    if (post != nullptr)
+        post->suspended = false;
     while (!manager.Render())
     {
         if (!pump())

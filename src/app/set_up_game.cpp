@@ -8,8 +8,10 @@
 #include "app/main_loop.h"
 #include "app/manager_table.h"
 #include "app/modal_boxes.h"
+#include "app/post_processing_setup.h"
 #include "app/selection_set_up.h"
 #include "app/start_game_controller.h"
+#include "chat/chat_set_up.h"
 #include "core/config.h"
 #include "core/shared_constants.h"
 #include "diagnostics/deadlock_detector.h"
@@ -22,19 +24,23 @@
 #include "gui/toolkit/binding_registry.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
+#include "hud/action_interface.h"
+#include "hud/target_interface.h"
 #include "managers/connect_manager.h"
 #include "rendering/game_view.h"
 #include "rendering/rendering_manager.h"
+#include "rendering/single_object_view.h"
 #include "services/available_memory.h"
 #include "services/client_folders.h"
 #include "services/logic_manager.h"
 #include "sound/music_and_ambient.h"
 #include "sound/sound_connections.h"
 #include "visage/background_loader.h"
+#include "visage/declarations/station_builders.h"
+#include "visage/indexed_visage_factory.h"
+#include "visage/named_visage_factory.h"
 
 #include <glog/logging.h>
-
-#include <filesystem>
 
 namespace
 {
@@ -47,11 +53,10 @@ constexpr irr::s32 kLowMemoryTextureMegabytes = 128;
 // Read through to the element defaults and leave the defaults out when saving.
 constexpr irr::s32 kAttributeDefaultsReadThroughOmit = 3;
 
+// The player's saved chat commands (edited with the SaveCommands command).
 void RunStartupCommands()
 {
-    std::error_code error;
-    if (std::filesystem::exists(ConfigFolder() + "commands.txt", error))
-        LOG(INFO) << "config/commands.txt is not run: the chat commands have not been built yet";
+    chat::RunCommandFile(ConfigFolder() + "commands.txt");
 }
 
 } // namespace
@@ -76,6 +81,7 @@ std::string SetUpGame()
     parts.handlers = CreateLogicHandlers(*parts.logic, LogicRegistrations(), *registry);
     // Before anything that sets up a material: shaders, the GUI factory, the visage factories, the frame.
     CreateCustomMaterials(parts);
+    CreatePostProcessor(parts, 0.05f, 0.3f);
 
     DrawLoadingScreen(0.3f);
     // The engine-device manager installed the boxes with the GUI; their nested loop runs our frames.
@@ -93,6 +99,8 @@ std::string SetUpGame()
     parts.dialogFactory->loadRoot();
     if (!qvgui::ReadBindingsFile(*registry, kBindingsFile))
         LOG(WARNING) << "The bindings file " << kBindingsFile << " could not be read";
+    // The target panel's values bind by name, so the interface comes after the bindings.
+    qvgui::ActionRegistry::Get().Set(qvgui::kTargetActionTag, new qvgui::TargetInterface(*registry, environment));
     SetupTutorialEvents();
     bound::RegisterAutopilotStatusText(*registry);
     AutopilotStatusText();
@@ -102,12 +110,18 @@ std::string SetUpGame()
     if (QueryAvailableMemory() < kLowMemoryBytes)
         if (irr::video::IVideoDriver* driver = parts.irrlicht->GetVideoDriver())
             driver->flushTextures(kLowMemoryTextureMegabytes);
+    CreateIndexedVisageSceneGraphFactory();
+    CreateNamedVisageSceneGraphFactory();
+    RegisterDeclarationBuilders(*GetIndexedVisageSceneGraphFactory(), *GetNamedVisageSceneGraphFactory());
     // The frame's drawing, once the managers, the interface and the scene are there.
     if (irr::IrrlichtDevice* device = parts.irrlicht->GetIrrlichtDevice())
     {
         particles::InitParticleSystems(device);
         parts.rendering = std::make_unique<rendering::RenderingManager>(device, parts.irrlicht->GetSceneManager());
         rendering::SetRenderingManager(parts.rendering.get());
+        parts.singleObjectView =
+            std::make_unique<rendering::SingleObjectView>(parts.rendering.get(), parts.irrlicht->GetSceneManager());
+        rendering::SetSingleObjectView(parts.singleObjectView.get());
     }
     PlayAmbientSet();
     // The cameras come before the star field, which hangs under the active one.

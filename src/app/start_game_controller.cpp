@@ -16,6 +16,7 @@
 #include "services/logic_manager.h"
 #include "services/message_box.h"
 #include "services/steam_services.h"
+#include "chat/chat_set_up.h"
 #include "core/config.h"
 #include "core/decls/declaration_registry.h"
 #include "core/file_replace.h"
@@ -24,10 +25,13 @@
 #include "gui/input/controller_bindings.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/text/string_table.h"
+#include "logic/character/character_windows.h"
 #include "platform/processors.h"
 #include "platform/steam.h"
 #include "rendering/materials/custom_materials.h"
 #include "rendering/object_scene_graph.h"
+#include "rendering/post_processor.h"
+#include "rendering/single_object_view.h"
 #include "rendering/rendering_manager.h"
 #include "sound/sound_controller.h"
 #include "visage/declarations/visage_factory.h"
@@ -135,6 +139,7 @@ std::string LoadSettings(ClientParts& parts)
 {
     parts.config = std::make_unique<Config>();
     PublishConfig(parts.config.get());
+    ConnectMissionTracker(*parts.config);
     const std::string path = ConfigFolder() + "UserConfig.xml";
     const Config::OpenResult opened = parts.config->OpenDocument(path);
     LOG(INFO) << (opened == Config::OpenResult::Loaded ? "Settings read from " : "Settings created in ")
@@ -342,6 +347,7 @@ std::string StartGameController(const StartOptions& options)
 
     InitRegionNames();
     LoadStringTable(parts);
+    chat::ChatSetUp(GetBindingRegistry());
 
     if (StartupOptionsScreenDue(*parts.config, commandLine.postPatch == PostPatchMode::Patch))
         switch (RunStartupOptionsScreen(*parts.irrlicht))

@@ -31,7 +31,9 @@ class StringTable;
 } // namespace qvgui
 namespace rendering
 {
+class PostProcessor;
 class RenderingManager;
+class SingleObjectView;
 } // namespace rendering
 
 // "postpatch" after an update.
@@ -78,7 +80,9 @@ struct ClientParts
     std::vector<std::unique_ptr<ILogicHandler>> handlers;
     std::unique_ptr<qvgui::QVGUIFactory> dialogFactory;
     std::unique_ptr<materials::CustomMaterials> customMaterials;
+    std::unique_ptr<rendering::PostProcessor> postProcessor;
     std::unique_ptr<rendering::RenderingManager> rendering;
+    std::unique_ptr<rendering::SingleObjectView> singleObjectView;
 };
 ClientParts& GetClientParts();
 

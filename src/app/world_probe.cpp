@@ -1,9 +1,15 @@
 #include "app/world_probe.h"
 
 #include "app/manager_table.h"
+#include "chat/chat.h"
+#include "chat/chat_window.h"
+#include "gui/widgets/qvgui_beta_list_box.h"
+#include "gui/widgets/qvgui_edit_box.h"
+#include "hud/chat_tab_frame.h"
 #include "core/wide_text_rules.h"
 #include "game/game_status.h"
 #include "gui/toolkit/qvgui_environment.h"
+#include "gui/toolkit/qvgui_factory.h"
 #include "gui/widgets/qvgui_message_box.h"
 #include "model/items/item.h"
 #include "model/objects/husk.h"
@@ -19,6 +25,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 
 namespace
@@ -64,10 +71,75 @@ const irr::gui::IGUIElement* OpenMessageBox()
     return environment != nullptr ? FindMessageBox(*environment->getRootGUIElement()) : nullptr;
 }
 
+// The next line of the chat lines file, typed into the chat.
+void RunNextChatLine()
+{
+    static std::ifstream lines;
+    const char* path = std::getenv(kChatLinesVariable);
+    chat::Chat* model = chat::Chat::Get();
+    if (path == nullptr || model == nullptr)
+        return;
+    if (!lines.is_open())
+        lines.open(path);
+    std::string line;
+    if (!std::getline(lines, line))
+        return;
+    // Typed into the chat window's input line and sent with Enter, as the player does.
+    using qvgui::beta::chatelement::QVGUIChat;
+    if (QVGUIChat* window = QVGUIChat::Current(); window != nullptr && window->isVisible())
+    {
+        window->Activate();
+        window->inputLine()->setText(WidenBytes(line).c_str());
+        irr::SEvent enter{};
+        enter.EventType = irr::EET_GUI_EVENT;
+        enter.GUIEvent.EventType = irr::gui::EGET_EDITBOX_ENTER;
+        enter.GUIEvent.Caller = window->inputLine();
+        window->OnEvent(enter);
+        LOG(INFO) << "chat typed \"" << line << "\" into the input line";
+        return;
+    }
+    const int result = model->RunCommandLine(WidenBytes(line));
+    LOG(INFO) << "chat typed \"" << line << "\" gave " << result;
+}
+
+// What the chat window's line list shows now, one log line per shown line.
+void LogChatWindow()
+{
+    using qvgui::beta::chatelement::QVGUIChat;
+    const QVGUIChat* window = QVGUIChat::Current();
+    if (window == nullptr || std::getenv(kChatLinesVariable) == nullptr)
+        return;
+    const qvgui::chatframe::ChatTab* current = window->frame()->currentTab();
+    std::string shown;
+    for (irr::u32 i = 0; i < window->lineList()->getItemCount(); ++i)
+        shown += std::string(i == 0 ? "" : " | ") + NarrowForLog(std::wstring(window->lineList()->getListItem(i)));
+    LOG(INFO) << "shown in the chat window (" << (current != nullptr ? NarrowForLog(current->name) : "") << "): "
+              << shown;
+}
+
+// Every line the chat shows, with its channel.
+class ChatLineLog : public sigslot::has_slots<>
+{
+public:
+    void OnLine(chat::ChatChannel* channel, const chat::TextTokens& tokens, int&)
+    {
+        std::wstring text;
+        for (const qvgui::QVGUITextToken& token : tokens)
+            text.append(token.text.c_str(), token.text.size());
+        LOG(INFO) << "chat [" << (channel != nullptr ? NarrowForLog(channel->name) : "") << "]"
+                  << NarrowForLog(text);
+    }
+};
+
 void LogWorldProbe()
 {
-    LOG(INFO) << WorldProbeLine();
-    LOG(INFO) << CameraProbeLine();
+    if (std::getenv(kWorldProbeVariable) != nullptr)
+    {
+        LOG(INFO) << WorldProbeLine();
+        LOG(INFO) << CameraProbeLine();
+    }
+    LogChatWindow();
+    RunNextChatLine();
 }
 } // namespace
 
@@ -157,6 +229,13 @@ std::string WorldProbeLine()
         line += " mods=" + std::to_string(mods);
     if (const irr::gui::IGUIElement* box = OpenMessageBox())
         line += " box=" + NarrowForLog(box->getText());
+    // The store's open windows, by dialog name.
+    if (qvgui::QVGUIFactory* dialogs = GetDialogFactory())
+        for (const char* name : {"storeDialog", "storePurchaseDialog", "storeSubProcessingDialog",
+                                 "storeMtxProcessingDialog", "storeOfferDialog"})
+            if (const irr::gui::IGUIElement* window = dialogs->GetTopLevelElementForGuiDialog(name);
+                window != nullptr && window->isVisible())
+                line += std::string(" shown=") + name;
     return line;
 }
 
@@ -168,6 +247,12 @@ std::string CameraProbeLine()
 
 void InstallWorldProbeIfAsked()
 {
-    if (std::getenv(kWorldProbeVariable) != nullptr)
+    if (std::getenv(kWorldProbeVariable) != nullptr || std::getenv(kChatLinesVariable) != nullptr)
         SetPingProbe(LogWorldProbe);
+    chat::Chat* model = chat::Chat::Get();
+    if (std::getenv(kChatLinesVariable) != nullptr && model != nullptr)
+    {
+        static ChatLineLog log;
+        model->line_added.connect(&log, &ChatLineLog::OnLine);
+    }
 }

@@ -6,6 +6,10 @@
 #include <string>
 
 inline constexpr const char* kWorldProbeVariable = "QUORVANE_TEST_PROBE";
+// With this set to a file, each answered SC_ping (after the probe lines) runs the file's next line through
+// the chat's command line, as if the player had typed it ("chat typed ..."), and every line the chat shows is
+// logged as "chat [<channel>]<text>".
+inline constexpr const char* kChatLinesVariable = "QUORVANE_TEST_CHAT_LINES";
 
 // "probe ship=<id> docked=<id> galaxy=<id> objects=<id>:<kind>:<x>,<y> ... detached=<id> ...", positions
 // rounded to whole units, objects and detached ids in id order; while docked, then " docked-ships=<id> ...",
@@ -20,5 +24,5 @@ std::string WorldProbeLine();
 // probe line.
 std::string CameraProbeLine();
 
-// Installs the probe when the environment asks for it.
+// Installs the probe (and the chat lines) when the environment asks for them.
 void InstallWorldProbeIfAsked();

@@ -54,8 +54,6 @@ int64_t LastMissionAcceptTime = 0;
 int32_t SelectedWeaponItemId = 0;
 uint8_t WeaponSafetyLock = 1;
 double PlayerDeathDebt = 0.0;
-int32_t PlayerSpacePoints = -1;
-int32_t PlayerSubscriptionDays = -1;
 
 int32_t TargetId = 0;
 int32_t TargetKindOfTarget = 0;

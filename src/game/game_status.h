@@ -98,10 +98,9 @@ extern int64_t LastMissionAcceptTime;
 extern int32_t SelectedWeaponItemId;
 // The weapon safety lock (1 on): on at the start and after every reset; the weapon window's button flips it.
 extern uint8_t WeaponSafetyLock;
-// The kills message's further values (the character and store windows show them); -1: not sent yet.
+// The kills message's death debt (the character window shows it); -1: not sent yet. Its Space Points and
+// subscription days go to the account information (services/account_information.h).
 extern double PlayerDeathDebt;
-extern int32_t PlayerSpacePoints;
-extern int32_t PlayerSubscriptionDays;
 
 // The current target.
 extern int32_t TargetId;
@@ -157,8 +156,9 @@ struct GameStatusHooks
     // step of the subsystem that keeps what it resets: the windows' own resets and position references
     // before the universe and the player's values; the galaxy values, windows, floating labels and rings
     // after the target (then the autopilot stops); the particles and 3D text labels after the objects; then
-    // the window managers' scene nodes; then the flat markers and the caustics cache.
-    HookSteps<> resetBeforePlayer{"windows", "positionReferences"};
+    // the window managers' scene nodes; then the flat markers and the caustics cache. A window that
+    // empties itself at login and logout has a step of its own.
+    HookSteps<> resetBeforePlayer{"windows", "characterSheet", "notifications", "missions", "positionReferences"};
     HookSteps<> resetAfterTarget{"galaxyValues", "windows", "floatingLabels", "rings"};
     HookSteps<> resetAfterObjects{"particles", "textLabels"};
     void (*releaseHandlerSceneNodes)() = nullptr;

@@ -1,4 +1,5 @@
-// The lag-killer manager as the server messages see it: the greeting reloads its settings file.
+// The lag-killer manager as the server messages and the chat see it: the greeting reloads its settings file,
+// the chat's lag-killer commands save it.
 #pragma once
 
 #include "services/logic_manager.h"
@@ -16,6 +17,8 @@ public:
 
     // Reads lagkiller.xml; false when it is missing or not a lag-killer file (the values stay).
     virtual bool LoadConfig() = 0;
+    // Writes lagkiller.xml; false when it cannot be written.
+    virtual bool SaveConfig() const = 0;
 };
 
 } // namespace managers

@@ -15,7 +15,7 @@ public:
     // The manager when the logic manager holds one under kName; else null.
     static MissionTrackerManager* Find() { return LogicManager::Find<MissionTrackerManager>(kName); }
 
-    // An update without texts empties that mission's objectives.
+    // A mission's new record; one without texts (a finished mission) drops the mission.
     virtual void ApplyMissionUpdate(const MissionInfo& mission) = 0;
 };
 

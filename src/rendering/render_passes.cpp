@@ -3,6 +3,7 @@
 #include "game/background_planes.h"
 #include "game/lag_killer.h"
 #include "rendering/frame_steps.h"
+#include "rendering/post_processor.h"
 #include "rendering/rendering_manager.h"
 
 #include <ISceneManager.h>
@@ -168,6 +169,26 @@ void RenderingManager::RenderStandardPasses(bool release, bool lowResolutionAllo
     }
     ProfiledStep step(driver, "1.8(RenderStandardPasses)->1.B", flush);
     scene.clearLists(ESNRP_LIGHT);
+}
+
+void RenderingManager::RenderNormalDepthPass()
+{
+    // Passes 2, 4, 16, 32, 1024 and 4096.
+    constexpr irr::u32 kLeftOverLists = 0x1436;
+    irr::scene::ISceneManager& scene = *sceneManager_;
+    scene.drawPassFiltered(irr::scene::ESNRP_SOLID, &SelectNormalDepthMaterial, true);
+    if (LagKillerReduction(kGpuCritical) > 0.8f)
+    {
+        scene.clearLists(irr::scene::ESNRP_TRANSPARENT_FB);
+        scene.clearLists(irr::scene::ESNRP_TRANSPARENT);
+    }
+    else
+    {
+        scene.drawPassFiltered(irr::scene::ESNRP_TRANSPARENT_FB, &SelectNormalDepthMaterial, true);
+        scene.drawPassFiltered(irr::scene::ESNRP_TRANSPARENT, &SelectNormalDepthMaterial, true);
+    }
+    scene.clearLists(kLeftOverLists);
+    scene.setSceneNodeRenderPass(irr::scene::ESNRP_NONE);
 }
 
 } // namespace rendering

@@ -94,6 +94,9 @@ public:
     // Draws the registered passes into the current target (or the caller's texture, which its size then
     // replaces the screen's for the reduced-resolution sky box and background layers).
     void RenderStandardPasses(bool release, bool lowResolutionAllowed, irr::video::ITexture* target);
+    // The normal-and-depth pre-pass into the current target: the solid and transparent lists drawn with the
+    // normal-and-depth materials, the other lists emptied.
+    void RenderNormalDepthPass();
 
     // The game clock at the end of the last drawn frame.
     int64_t LastRenderTime() const { return lastRenderTime_; }

@@ -1,5 +1,6 @@
 #include "services/event_lines.h"
 
+#include "core/wide_format.h"
 #include "core/wide_text_rules.h"
 
 #include <glog/logging.h>
@@ -7,8 +8,6 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
-#include <cwchar>
-#include <vector>
 
 namespace
 {
@@ -27,23 +26,6 @@ void Post(EventLineKind kind, const std::wstring& line)
         LOG(INFO) << "Event: " << NarrowForLog(line);
 }
 
-std::wstring FormatWide(const wchar_t* format, va_list args)
-{
-    // vswprintf reports a too small buffer only as failure: grow until it fits.
-    std::vector<wchar_t> buffer(256);
-    for (;;)
-    {
-        va_list copy;
-        va_copy(copy, args);
-        const int written = std::vswprintf(buffer.data(), buffer.size(), format, copy);
-        va_end(copy);
-        if (written >= 0)
-            return std::wstring(buffer.data(), static_cast<size_t>(written));
-        if (buffer.size() >= (1u << 20))
-            return L"";
-        buffer.resize(buffer.size() * 4);
-    }
-}
 } // namespace
 
 EventLineSink* SetEventLineSink(EventLineSink* sink)
@@ -55,7 +37,7 @@ void PostEventMessage(const wchar_t* format, ...)
 {
     va_list args;
     va_start(args, format);
-    const std::wstring line = FormatWide(format, args);
+    const std::wstring line = WideFormatV(format, args);
     va_end(args);
     Post(EventLineKind::Info, line);
 }

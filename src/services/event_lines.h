@@ -22,7 +22,7 @@ public:
 // Returns the sink it replaces; null sends lines to the log.
 EventLineSink* SetEventLineSink(EventLineSink* sink);
 
-// A grey line from a wide printf-style format.
+// A grey line from a wide printf-style format (core/wide_format.h: "%s" wide, "%hs" narrow).
 void PostEventMessage(const wchar_t* format, ...);
 // A red line: the narrow text put into the wide format (callers pass L"%hs").
 void PostEventWarning(const wchar_t* format, const char* text);

@@ -10,6 +10,9 @@ CurrentGalaxyValues CurrentGalaxy;
 uint32_t AmbientColor = 0xFF7D7D7D;
 std::string PlayerCharacterName;
 std::string PendingHelpText;
+bool AlternativeTitleBar = false;
+bool HideInterfaceToggles = false;
+bool BackgroundDetectionOff = false;
 std::set<int32_t> ShipActionIdSet;
 std::map<int32_t, QuickKeyRecord> QuickKeyTable;
 

@@ -51,6 +51,12 @@ extern std::string PlayerCharacterName;
 // The command list the chat command "help" prepared before it asked the server for its own help text; the
 // server's answer shows it first and empties it.
 extern std::string PendingHelpText;
+// Switches of the chat's commands, off at every start and never saved: the window title's alternative
+// form, the hide-interface key as a toggle instead of a hold, and the frame loop's background throttling
+// turned off.
+extern bool AlternativeTitleBar;
+extern bool HideInterfaceToggles;
+extern bool BackgroundDetectionOff;
 
 // The object ids the ship-control key actions keep.
 extern std::set<int32_t> ShipActionIdSet;

@@ -173,6 +173,9 @@ public:
     void Unserialize(BufIn& in) override;
     int32_t VisageType() const override { return 1; }
     void SetIndex(int16_t value) override { index = value; }
+    // Built by the process-wide indexed factory; no graph without one.
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 
     int16_t index = 0;
     // A SobType whose builder is used instead of the object's own (0: none).

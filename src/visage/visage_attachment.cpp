@@ -8,6 +8,7 @@
 #include "model/objects/space_object.h"
 #include "model/objects/spaceship.h"
 #include "rendering/object_scene_graph.h"
+#include "visage/visage_builders.h"
 #include "visage/visage_scene_hooks.h"
 
 #include <IAnimatedMeshSceneNode.h>
@@ -94,14 +95,6 @@ float DegreesInTurn(double radians)
 bool OffPlane(double z)
 {
     return z < kPlaneBottom || z > kPlaneTop;
-}
-
-void SetPerspectiveRecursive(ISceneNode* node, bool on)
-{
-    if (node == nullptr)
-        return;
-    node->setPerspectiveFlag(on);
-    node->getChildren().forEach([on](ISceneNode* child) { SetPerspectiveRecursive(child, on); });
 }
 
 // The graph state record, created with the hull state 0xFF and its last word -1.
@@ -265,6 +258,14 @@ TrackNodes ResolveTrackNodes(GraphRecord* graph, uint32_t flags)
 }
 
 } // namespace
+
+void SetPerspectiveRecursive(ISceneNode* node, bool on)
+{
+    if (node == nullptr)
+        return;
+    node->setPerspectiveFlag(on);
+    node->getChildren().forEach([on](ISceneNode* child) { SetPerspectiveRecursive(child, on); });
+}
 
 uint32_t Visage::Attach(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle, int32_t minimumLevel)
 {

@@ -2,6 +2,11 @@
 // records make no engine objects.
 #include "visage/visage.h"
 
+#include "visage/kinds/composite_visages.h"
+#include "visage/kinds/effect_kinds.h"
+#include "visage/kinds/indexed_kinds.h"
+#include "visage/kinds/node_kinds.h"
+
 #include "visage/records/animator_records.h"
 #include "visage/records/particle_records.h"
 
@@ -14,6 +19,31 @@ uint32_t Visage::CreateSceneNode(SpaceObject*, Visage*, uint32_t, int32_t)
 {
     return kNoVisageGraph;
 }
+
+// The kinds' builders build nothing either.
+#define QV_BUILDS_NOTHING(Kind)                                                                           \
+    uint32_t Kind::CreateSceneNode(SpaceObject*, Visage*, uint32_t, int32_t)                              \
+    {                                                                                                     \
+        return kNoVisageGraph;                                                                            \
+    }
+QV_BUILDS_NOTHING(IndexedVisage)
+QV_BUILDS_NOTHING(ShipVisage)
+QV_BUILDS_NOTHING(PlanetVisage)
+QV_BUILDS_NOTHING(AniMeshNodeVisage)
+QV_BUILDS_NOTHING(CubeNodeVisage)
+QV_BUILDS_NOTHING(BillboardNodeVisage)
+QV_BUILDS_NOTHING(SphereNodeVisage)
+QV_BUILDS_NOTHING(LightNodeVisage)
+QV_BUILDS_NOTHING(ParticleNodeVisage)
+QV_BUILDS_NOTHING(TextNodeVisage)
+QV_BUILDS_NOTHING(SkyboxNodeVisage)
+QV_BUILDS_NOTHING(SkyDomeNodeVisage)
+QV_BUILDS_NOTHING(BillboardTextNodeVisage)
+QV_BUILDS_NOTHING(ExplosionVisage)
+QV_BUILDS_NOTHING(NamedVisage)
+QV_BUILDS_NOTHING(EnvelopmentVisage)
+QV_BUILDS_NOTHING(CompVisage)
+#undef QV_BUILDS_NOTHING
 
 void Visage::UpdateTransform(uint32_t, SpaceObject*) {}
 void Visage::ApplySkin(uint32_t, SpaceObject*) {}

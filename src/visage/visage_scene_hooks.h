@@ -8,6 +8,8 @@
 
 class SpaceObject;
 
+#include <vector3d.h>
+
 namespace irr::scene
 {
 class ISceneNode;
@@ -31,6 +33,31 @@ struct VisageEffectHooks
     irr::scene::ISceneNode* (*makeShieldNode)(irr::scene::ISceneNode* parent, SpaceObject& object) = nullptr;
     // The object's per-frame step over its graph's state record (hull animation and effect steps).
     void (*updateGraphStateRecord)(SpaceObject& object, uint32_t graph) = nullptr;
+
+    // The effect nodes the builders make as a graph's main node. Each is made with no parent, as the
+    // engine's add calls make nodes, and bound into the graph by the builder; null when none was made.
+    // The explosion's particle node for the object.
+    irr::scene::ISceneNode* (*makeExplosionParticleNode)(SpaceObject& object) = nullptr;
+    // The envelopment node for the object, with its two ARGB colours.
+    irr::scene::ISceneNode* (*makeEnvelopmentNode)(SpaceObject& object, uint32_t firstColour,
+                                                   uint32_t secondColour) = nullptr;
+    // A sun's main node of the radius from the declaration index; extra gets its second node, or null.
+    irr::scene::ISceneNode* (*buildSunNode)(int32_t declarationIndex, float radius,
+                                            irr::scene::ISceneNode*& extra) = nullptr;
+    // A tractor beam's node and a shock wave's node for the object.
+    irr::scene::ISceneNode* (*makeTractorBeamNode)(SpaceObject& object) = nullptr;
+    irr::scene::ISceneNode* (*makeShockwaveNode)(SpaceObject& object) = nullptr;
+    // A billboard explosion of the declaration index for the object.
+    irr::scene::ISceneNode* (*makeBillboardExplosionNode)(SpaceObject& object, int32_t declarationIndex) = nullptr;
+    // An attached effect of the "environmental" declaration for the object (none without one): the node of
+    // its first scene-binding component, else that component's binding container; null when none was made.
+    irr::scene::ISceneNode* (*attachObjectEffect)(SpaceObject* object, const std::string& declaration) = nullptr;
+    // An effect of the "object" declaration for the object, bound to the graph; false when none was made.
+    bool (*createEffectFromDeclaration)(SpaceObject* object, uint32_t graph, const std::string& declaration) = nullptr;
+    // Emits one particle of the warp's shared point-sprite node (the manager table's slot 10) at the
+    // position with the velocity, living the given milliseconds, inside the box around it.
+    void (*emitWarpParticle)(const irr::core::vector3df& position, const irr::core::vector3df& velocity,
+                             uint32_t lifetimeMs) = nullptr;
 };
 VisageEffectHooks& GetVisageEffectHooks();
 

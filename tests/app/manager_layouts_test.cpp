@@ -4,11 +4,18 @@
 // (a misspelt value or handler name, or a widget signal of the wrong kind, would wait for ever).
 #include "app/logic_registration.h"
 #include "app/modal_boxes.h"
+#include "gui/bound_values/bound_values.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/toolkit_environment.h"
+#include "hud/action_interface.h"
+#include "hud/hud_install.h"
+#include "hud/target_interface.h"
 #include "services/logic_manager.h"
 
 #include <gtest/gtest.h>
+#include "chat/chat_set_up.h"
+#include "chat/chat_window.h"
+
 #include <tinyxml.h>
 
 #include <filesystem>
@@ -21,22 +28,37 @@ namespace
 
 const std::filesystem::path kLayoutFolder = std::filesystem::path(QV_DATA_DIR) / "UI" / "XML";
 
-// The managers of the registration table in a logic manager of their own, for the length of a test.
+// The managers of the registration table in a logic manager of their own, for the length of a test, with
+// the HUD's widgets and the target interface the game set-up makes.
 struct RegisteredManagers
 {
     explicit RegisteredManagers(qvgui::BindingRegistry& registry)
-        : previous(LogicManager::SetLogicManager(&logic)),
+        : previous(LogicManager::SetLogicManager(&logic)), gameValues(RegisterGameValues(registry)),
           handlers(CreateLogicHandlers(logic, LogicRegistrations(), registry))
     {
+        qvgui::InstallHud();
+        chat::ChatSetUp(&registry);
+        chat::InstallChatWindow();
+        qvgui::ActionRegistry::Get().Set(qvgui::kTargetActionTag, new qvgui::TargetInterface(registry, nullptr));
     }
     ~RegisteredManagers()
     {
+        qvgui::ActionRegistry::Get().Clear();
+        chat::ChatTearDown();
         handlers.clear();
         LogicManager::SetLogicManager(previous);
     }
 
+    // The game set-up registers the game's values (the per-frame signal among them) before the managers.
+    static bool RegisterGameValues(qvgui::BindingRegistry& registry)
+    {
+        bound::RegisterGameValues(registry);
+        return true;
+    }
+
     LogicManager logic;
     LogicManager* previous;
+    bool gameValues;
     std::vector<std::unique_ptr<ILogicHandler>> handlers;
 };
 
@@ -57,26 +79,33 @@ void CollectSlotNames(const TiXmlElement* node, std::vector<std::string>& slots)
     }
 }
 
+// The IdNames of the dialogs listed under one entry of the dialog list, a page inside its dialog included.
+void CollectDialogNames(const TiXmlElement* parent, std::vector<std::string>& names)
+{
+    for (const TiXmlElement* dialog = parent->FirstChildElement("dialog"); dialog;
+         dialog = dialog->NextSiblingElement("dialog"))
+    {
+        TiXmlDocument layout((std::filesystem::path(QV_DATA_DIR) / dialog->Attribute("xml")).string());
+        if (layout.LoadFile())
+        {
+            const TiXmlElement* element = layout.RootElement()->FirstChildElement("element");
+            const TiXmlElement* attributes = element ? element->FirstChildElement("attributes") : nullptr;
+            for (const TiXmlElement* a = attributes ? attributes->FirstChildElement() : nullptr; a;
+                 a = a->NextSiblingElement())
+                if (a->Attribute("name") && std::string(a->Attribute("name")) == "IdName")
+                    names.push_back(a->Attribute("value"));
+        }
+        CollectDialogNames(dialog, names);
+    }
+}
+
 // The dialog names of the dialog list: the IdName of each listed layout's first element.
 std::vector<std::string> ListedDialogNames()
 {
     std::vector<std::string> names;
     TiXmlDocument list((kLayoutFolder / "root.xml").string());
-    if (!list.LoadFile() || list.RootElement() == nullptr)
-        return names;
-    for (const TiXmlElement* dialog = list.RootElement()->FirstChildElement("dialog"); dialog;
-         dialog = dialog->NextSiblingElement("dialog"))
-    {
-        TiXmlDocument layout((std::filesystem::path(QV_DATA_DIR) / dialog->Attribute("xml")).string());
-        if (!layout.LoadFile())
-            continue;
-        const TiXmlElement* element = layout.RootElement()->FirstChildElement("element");
-        const TiXmlElement* attributes = element ? element->FirstChildElement("attributes") : nullptr;
-        for (const TiXmlElement* a = attributes ? attributes->FirstChildElement() : nullptr; a;
-             a = a->NextSiblingElement())
-            if (a->Attribute("name") && std::string(a->Attribute("name")) == "IdName")
-                names.push_back(a->Attribute("value"));
-    }
+    if (list.LoadFile() && list.RootElement() != nullptr)
+        CollectDialogNames(list.RootElement(), names);
     return names;
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/device_options.h"
 #include "app/set_up_game.h"
+#include "chat/chat_hooks.h"
 #include "core/config.h"
 #include "effects/particles/spark_particles.h"
 #include "effects/star_field.h"
@@ -17,6 +18,7 @@
 #include "game/tutorial/tutorial.h"
 #include "game/universe/universe_info.h"
 #include "gui/toolkit/qvgui_element_factory.h"
+#include "hud/hud_hooks.h"
 #include "logic/login/login_scene.h"
 #include "logic/options/options_manager.h"
 #include "logic/window_hooks.h"
@@ -25,6 +27,7 @@
 #include "net/client_messages/client_message_hooks.h"
 #include "net/server_globals.h"
 #include "rendering/game_view.h"
+#include "rendering/post_processor.h"
 #include "rendering/rendering_manager.h"
 #include "rendering/selection/selection_hooks.h"
 #include "services/event_lines.h"
@@ -57,12 +60,9 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.isSquadMember",
     "SobServices.isTeamMember",
     "SobServices.visageBudget",
-    "SobServices.showNameBillboard",
-    "SobServices.removeNameBillboard",
     "SobServices.addSmallTarget",
     "SobServices.addSquadSmallTarget",
     "SobServices.removeSmallTarget",
-    "SobServices.playerDockState",
     "SobServices.directionalIndicator",
     "SobServices.attachTeamFlag",
     "SobServices.removeTeamFlag",
@@ -70,9 +70,6 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.makeBuffNode",
     "SobServices.removeBuffNode",
     "SobServices.liveBuffNodes",
-    "SobServices.makeMissionMarker",
-    "SobServices.releaseMissionMarker",
-    "SobServices.showMissionMarker",
     "SobServices.visageSkinChanged",
 
     "ProjectileServices.loggedIn",
@@ -91,17 +88,11 @@ const std::set<std::string> kOpenSeams = {
     "GameStatusHooks.resetAfterSceneNodes.caustics",
     "GameStatusHooks.resetAfterAutopilot.possessionsWindow",
 
-    "ServerGlobalsHooks.releaseItemPreviews",
 
     "ClientMessageHooks.beginSkinSelection",
 
     "ConfigNeighbours.setRadarPan",
-    "ConfigNeighbours.findMissionTracker",
 
-    "EventLineSink",
-
-    "KeyActionHooks.chatInputActive",
-    "KeyActionHooks.openGalaxyMapChoice",
     "KeyActionHooks.undock",
     "KeyActionHooks.startHyperspaceOut",
     "KeyActionHooks.weaponSelected",
@@ -109,78 +100,66 @@ const std::set<std::string> kOpenSeams = {
     "TargetingHooks.dropHiddenFloatingLabel",
     "TargetingHooks.requestTargetOptions",
 
-    "ServerMessageHooks.showGalaxyOnMap",
     "ServerMessageHooks.removeAllFloaties",
-    "ServerMessageHooks.showChatChannel",
-    "ServerMessageHooks.addChatLine",
-    "ServerMessageHooks.addChannelLine",
-    "ServerMessageHooks.addFocusedChannelLine",
-    "ServerMessageHooks.isChatIgnored",
     "ServerMessageHooks.showFlatMarker",
     "ServerMessageHooks.showFloatingText",
-    "ServerMessageHooks.postProcessorPaused",
     "ServerMessageHooks.addHyperspaceEffect",
     "ServerMessageHooks.addHyperspaceEffectLow",
-    "ServerMessageHooks.updateLevelDisplay",
     "ServerMessageHooks.createShipInventoryWindow",
     "ServerMessageHooks.openQuantityEntry",
 
     "AutopilotHooks.acquireDestinationMarker",
     "AutopilotHooks.releaseDestinationMarker",
-    "AutopilotHooks.routeChanged",
-    "AutopilotHooks.avoidSetsChanged",
 
-    "UniverseHooks.refreshGalaxyMaps",
 
-    "StarFieldHooks.focusPoint",
     "ParticleHooks.visibilityRange",
 
     "VisageEffectHooks.makeShieldNode",
     "VisageEffectHooks.updateGraphStateRecord",
-    "MissionStateHooks.missionState",
-    "GridRepeatHooks.makeGridRepeatNode",
-    "GridRepeatHooks.makeGridRepeat2Node",
-    "PostProcessorHooks.shipMaterialType",
+    "VisageEffectHooks.makeExplosionParticleNode",
+    "VisageEffectHooks.makeEnvelopmentNode",
+    "VisageEffectHooks.buildSunNode",
+    "VisageEffectHooks.makeTractorBeamNode",
+    "VisageEffectHooks.makeShockwaveNode",
+    "VisageEffectHooks.makeBillboardExplosionNode",
+    "VisageEffectHooks.attachObjectEffect",
+    "VisageEffectHooks.createEffectFromDeclaration",
+    "VisageEffectHooks.emitWarpParticle",
 
-    "DeviceOptionsHooks.reloadPostProcessing",
-    "DeviceOptionsHooks.hardwareCursorMode",
-    "DeviceOptionsHooks.setHardwareCursorMode",
 
-    "GameViewHooks.toggleMissions",
+    "PostProcessingHooks.isRayNode",
+    "PostProcessingHooks.setRayBrightPass",
+    "PostProcessingHooks.isParticleNode",
+    "PostProcessingHooks.sunMaterialType",
+
     "RenderFrameHooks.updateEffects",
     "RenderFrameHooks.layoutFloaties",
-    "RenderFrameHooks.updateTargetInterface",
-    "RenderFrameHooks.hasPostProcessor",
-    "RenderFrameHooks.updatePostProcessor",
     "RenderFrameHooks.lightsPreRender",
     "RenderFrameHooks.lightsPostRender",
-    "RenderFrameHooks.drawCursor",
 
-    "SelectionHooks.raiseCursorOverride",
-    "SelectionHooks.lowerCursorOverride",
     "SelectionHooks.placeFlatMarker",
     "SelectionHooks.resetFlatMarkers",
     "SelectionHooks.showRisingText",
     "SelectionHooks.showStandingText",
     "SelectionHooks.releaseStandingText",
 
-    "TutorialHooks.showHint",
-    "TutorialHooks.hideHint",
-    "TutorialHooks.missionStatus",
     "TutorialHooks.widget",
 
-    "ElementBuilders.chat",
+    "ChatHooks.reloadAllTextures",
+    "ChatHooks.attachedTextLabels",
+    "ChatHooks.showItemTooltip",
+    "HudHooks.openItemContextMenu",
+    "HudHooks.showItemDragIcon",
+    "HudHooks.showItemTooltip",
+    "HudHooks.hideItemTooltip",
+    "HudHooks.findListedItem",
+    "HudHooks.refreshOpenTargetOptions",
+
     "ElementBuilders.tutorial",
-    "ElementBuilders.itempreview",
-    "ElementBuilders.actionbutton",
     "ElementBuilders.galaxymap",
     "ElementBuilders.galaxyplate",
     "ElementBuilders.spacepanel",
     "ElementBuilders.radar",
-    "ElementBuilders.actionbuttongrid",
-    "ElementBuilders.itemtooltip",
-    "ElementBuilders.targetOptions",
-    "ElementBuilders.galaxymap2d",
 };
 
 // Converts to any member type: the longest brace list of these a table takes is its member count.
@@ -451,7 +430,12 @@ Seams ReadSeams()
     {
         const VisageEffectHooks& hooks = GetVisageEffectHooks();
         seams.Add<VisageEffectHooks>("VisageEffectHooks",
-                                     {QV_HOOK(makeShieldNode), QV_HOOK(updateGraphStateRecord)});
+                                     {QV_HOOK(makeShieldNode), QV_HOOK(updateGraphStateRecord),
+                                      QV_HOOK(makeExplosionParticleNode), QV_HOOK(makeEnvelopmentNode),
+                                      QV_HOOK(buildSunNode), QV_HOOK(makeTractorBeamNode),
+                                      QV_HOOK(makeShockwaveNode), QV_HOOK(makeBillboardExplosionNode),
+                                      QV_HOOK(attachObjectEffect), QV_HOOK(createEffectFromDeclaration),
+                                      QV_HOOK(emitWarpParticle)});
     }
     {
         const MissionStateHooks& hooks = GetMissionStateHooks();
@@ -467,8 +451,20 @@ Seams ReadSeams()
         seams.Add<PostProcessorHooks>("PostProcessorHooks", {QV_HOOK(shipMaterialType)});
     }
     {
+        const rendering::PostProcessingHooks& hooks = rendering::GetPostProcessingHooks();
+        seams.Add<rendering::PostProcessingHooks>(
+            "PostProcessingHooks", {QV_HOOK(antiAliasing), QV_HOOK(isRayNode), QV_HOOK(setRayBrightPass),
+                                    QV_HOOK(isParticleNode), QV_HOOK(sunMaterialType)});
+    }
+    {
         const TextureMapHooks& hooks = GetTextureMapHooks();
         seams.Add<TextureMapHooks>("TextureMapHooks", {QV_HOOK(normalMapTexture)});
+    }
+    {
+        const qvgui::HudHooks& hooks = qvgui::GetHudHooks();
+        seams.Add<qvgui::HudHooks>("HudHooks", {QV_HOOK(openItemContextMenu), QV_HOOK(showItemDragIcon),
+                                                QV_HOOK(showItemTooltip), QV_HOOK(hideItemTooltip),
+                                                QV_HOOK(findListedItem), QV_HOOK(refreshOpenTargetOptions)});
     }
     {
         // The element factory's rows whose widgets live above the toolkit.
@@ -527,6 +523,14 @@ Seams ReadSeams()
         seams.Add<TutorialHooks>(
             "TutorialHooks", {QV_HOOK(showHint), QV_HOOK(hideHint), QV_HOOK(missionStatus), QV_HOOK(widget),
                               QV_HOOK(worldToScreen), QV_HOOK(playSound), QV_HOOK(loadImages)});
+    }
+    {
+        const chat::ChatHooks& hooks = chat::GetChatHooks();
+        seams.Add<chat::ChatHooks>(
+            "ChatHooks", {QV_HOOK(playSound), QV_HOOK(showBlackBoxText), QV_HOOK(saveLagKiller),
+                          QV_HOOK(openTextEntry), QV_HOOK(resetVideoDevice), QV_HOOK(reloadAllTextures),
+                          QV_HOOK(attachedTextLabels), QV_HOOK(setChatFrameColours), QV_HOOK(centreGalaxyMap),
+                          QV_HOOK(selectGalaxyOnMap), QV_HOOK(showItemTooltip), QV_HOOK(shareToChatInput)});
     }
     // The installed receivers: read by putting back what was there.
     EventLineSink* sink = SetEventLineSink(nullptr);

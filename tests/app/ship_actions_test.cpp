@@ -316,6 +316,28 @@ TEST_F(ShipActionsTest, CommandsPreviousModifierHideAndTheChatsInputLine)
     EXPECT_EQ(capture.Packets().size(), 1u) << "the thrust key held through the typing now counts";
 }
 
+TEST_F(ShipActionsTest, TheHideKeyHidesWhileHeldOrAsAToggleFromPressToPress)
+{
+    Hold(0x7B, true);
+    EXPECT_TRUE(InterfaceHiddenByKey());
+    Hold(0x7B, false);
+    EXPECT_FALSE(InterfaceHiddenByKey());
+    HideInterfaceToggles = true;
+    Press(0x7B);
+    EXPECT_TRUE(InterfaceHiddenByKey()) << "hidden after the key is released";
+    EXPECT_TRUE(KeyCommandState["mHIDE_UI"]);
+    Hold('W', true);
+    EXPECT_TRUE(InterfaceHiddenByKey()) << "other keys leave it";
+    Hold('W', false);
+    Press(0x7B);
+    EXPECT_FALSE(InterfaceHiddenByKey());
+    Press(0x7B);
+    HideInterfaceToggles = false;
+    Hold('W', true);
+    EXPECT_FALSE(InterfaceHiddenByKey()) << "back to normal, the key is not held";
+    Hold('W', false);
+}
+
 TEST_F(ShipActionsTest, TargetingKeysGoBackWithTheModifierAndMarkKeysTellTheServer)
 {
     // Past the objects' first detection interval.

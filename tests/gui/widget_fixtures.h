@@ -91,8 +91,8 @@ public:
 
     explicit RecordingSkin(irr::gui::IGUIFont* font) : Font(font)
     {
-        for (irr::s32 i = 0; i < irr::gui::EGDC_COUNT; ++i)
-            Colors[i] = irr::video::SColor(255, static_cast<irr::u32>(i * 10), 100, 200);
+        for (irr::u32 i = 0; i < kColorCount; ++i)
+            Colors[i] = irr::video::SColor(255, i * 10, 100, 200);
         for (irr::s32 i = 0; i < irr::gui::EGDS_COUNT; ++i)
             Sizes[i] = 10;
         Sizes[irr::gui::EGDS_WINDOW_BUTTON_WIDTH] = 16;
@@ -106,10 +106,14 @@ public:
     {
         return static_cast<irr::gui::EGUI_SKIN_TYPE>(qvgui::kImageSkinType);
     }
-    irr::video::SColor getColor(irr::gui::EGUI_DEFAULT_COLOR color) const override { return Colors[color]; }
+    irr::video::SColor getColor(irr::gui::EGUI_DEFAULT_COLOR color) const override
+    {
+        return static_cast<irr::u32>(color) < kColorCount ? Colors[color] : irr::video::SColor(0);
+    }
     void setColor(irr::gui::EGUI_DEFAULT_COLOR which, irr::video::SColor color) override
     {
-        Colors[which] = color;
+        if (static_cast<irr::u32>(which) < kColorCount)
+            Colors[which] = color;
     }
     irr::s32 getSize(irr::gui::EGUI_DEFAULT_SIZE size) const override { return Sizes[size]; }
     void setSize(irr::gui::EGUI_DEFAULT_SIZE which, irr::s32 size) override { Sizes[which] = size; }
@@ -214,7 +218,9 @@ public:
 
 private:
     irr::gui::IGUIFont* Font;
-    irr::video::SColor Colors[irr::gui::EGDC_COUNT];
+    // The engine's colours and the client skin's own after them (the chat frame's four), as the skin keeps.
+    static constexpr irr::u32 kColorCount = irr::gui::EGDC_COUNT + 4;
+    irr::video::SColor Colors[kColorCount];
     irr::s32 Sizes[irr::gui::EGDS_COUNT];
     const wchar_t* Texts[irr::gui::EGDT_COUNT] = {L"OK",    L"Cancel",   L"Yes",      L"No",
                                                   L"Close", L"Maximize", L"Minimize", L"Restore"};

@@ -88,7 +88,8 @@ TEST_F(CharacterListTest, PlainAndExtendedEntriesReachTheLoginManagerInOrder)
         std::vector<uint8_t> payload;
         std::vector<std::string> calls;
     };
-    const std::string plain = " 0 0 [no extended character info] [] 0";
+    // A plain entry names no preview (-1), so the list asks for no visage.
+    const std::string plain = " 0 0 [no extended character info] [] -1";
     const std::string ann(13, 'A');
     const std::string bob(14, 'B');
     const Case cases[] = {
@@ -164,7 +165,7 @@ TEST_F(CharacterListTest, FewerEntriesThanCountedKeepWhatWasReadAndFailAtTheSlot
     LogCapture log;
     harness_.Dispatch(kCharacterList, WireBytes().I16(3).I32(7).Str("Ann").U8(0));
     EXPECT_EQ(harness_.Calls(),
-              Calls({"ConnectManager::AddCharacter 7 Ann 0 0 [no extended character info] [] 0",
+              Calls({"ConnectManager::AddCharacter 7 Ann 0 0 [no extended character info] [] -1",
                      "ConnectManager::SelectDefaultCharacter", "ConnectManager::SetCharacterSlotLimit 5"}));
     EXPECT_EQ(log.Warnings().front(), "SCMcharacterlist corrupt.");
     EXPECT_EQ(log.Containing("SC_characterlist dropped").size(), 1u);

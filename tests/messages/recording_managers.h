@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/wide_text_rules.h"
+#include "services/account_information.h"
 #include "managers/agent_manager.h"
 #include "managers/black_box_manager.h"
 #include "managers/bottom_bar_manager.h"
@@ -307,7 +308,7 @@ struct RecordingCharManager : managers::CharManager
     {
         MessageHarness::RecordCall("CharManager::SetKills " + std::to_string(PlayerKillCount) + " " +
                                    std::to_string(PlayerCharacterLevel) + " " + std::to_string(PlayerDeathDebt) +
-                                   " " + std::to_string(PlayerSpacePoints));
+                                   " " + std::to_string(Account.spacePoints));
     }
     void SetSkills() override { MessageHarness::RecordCall("CharManager::SetSkills"); }
     void RefreshClassSkills() override { MessageHarness::RecordCall("CharManager::RefreshClassSkills"); }
@@ -331,8 +332,8 @@ struct RecordingStoreManager : managers::StoreManager
 {
     void FormatTimeRemaining() override
     {
-        MessageHarness::RecordCall("StoreManager::FormatTimeRemaining " + std::to_string(PlayerSpacePoints) + " " +
-                                   std::to_string(PlayerSubscriptionDays));
+        MessageHarness::RecordCall("StoreManager::FormatTimeRemaining " + std::to_string(Account.spacePoints) + " " +
+                                   std::to_string(Account.subscriptionDaysLeft));
     }
     void SetLastSubscriptionResult(std::time_t when, const std::string& text) override
     {

@@ -117,16 +117,16 @@ TEST_F(ShieldsAndCreditsTest, KillsNeedAllFiveValues)
 {
     harness_.AddManager<RecordingCharManager>(managers::CharManager::kName);
     harness_.AddManager<RecordingStoreManager>(managers::StoreManager::kName);
-    EXPECT_EQ(PlayerSpacePoints, -1);
+    EXPECT_EQ(Account.spacePoints, -1);
     const std::vector<uint8_t> kills = WireBytes().I32(42).F64(7.5).F64(1.25).I32(300).I32(30);
     harness_.Dispatch(kKills, kills);
     EXPECT_EQ(PlayerKillCount, 42);
     EXPECT_EQ(PlayerCharacterLevel, 7.5);
     EXPECT_EQ(PlayerDeathDebt, 1.25);
-    EXPECT_EQ(PlayerSpacePoints, 300);
-    EXPECT_EQ(PlayerSubscriptionDays, 30);
-    EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{"CharManager::SetKills 42 7.500000 1.250000 300",
-                                                          "StoreManager::FormatTimeRemaining 300 30"}));
+    EXPECT_EQ(Account.spacePoints, 300);
+    EXPECT_EQ(Account.subscriptionDaysLeft, 30);
+    EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{"StoreManager::FormatTimeRemaining 300 30",
+                                                          "CharManager::SetKills 42 7.500000 1.250000 300"}));
 
     // 24 bytes lack the subscription days: refused, and nothing changes.
     harness_.ClearCalls();
@@ -134,10 +134,10 @@ TEST_F(ShieldsAndCreditsTest, KillsNeedAllFiveValues)
     harness_.Dispatch(kKills, WireBytes().I32(1).F64(1).F64(1).I32(1));
     EXPECT_EQ(log.Containing(kMessageTooShort).size(), 1u);
     EXPECT_EQ(PlayerKillCount, 42);
-    EXPECT_EQ(PlayerSpacePoints, 300);
+    EXPECT_EQ(Account.spacePoints, 300);
     EXPECT_TRUE(harness_.Calls().empty());
     EXPECT_EQ(harness_.CutsNotRefused(kKills, kills), std::vector<size_t>{});
     PlayerDeathDebt = 0.0;
-    PlayerSpacePoints = -1;
-    PlayerSubscriptionDays = -1;
+    Account.spacePoints = -1;
+    Account.subscriptionDaysLeft = -1;
 }

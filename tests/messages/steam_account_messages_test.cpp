@@ -197,11 +197,14 @@ TEST_F(SteamAccountMessagesTest, ARefusedSteamLoginIsTriedAgainAndARefusalInTheG
 
 TEST_F(SteamAccountMessagesTest, AccountInformationIsStoredAndAnUnsentExpiryFollowsFromTheDaysLeft)
 {
+    harness_.AddManager<RecordingStoreManager>(managers::StoreManager::kName);
     harness_.Dispatch(kAccountInfo, WireBytes().I64(1700000000).I64(1800000000).I32(250).I32(12));
     EXPECT_EQ(Account.lastLogin, 1700000000);
     EXPECT_EQ(Account.subscriptionEnd, 1800000000);
     EXPECT_EQ(Account.spacePoints, 250);
     EXPECT_EQ(Account.subscriptionDaysLeft, 12);
+    // The store shows the same record the kills message updates.
+    EXPECT_EQ(harness_.Calls(), std::vector<std::string>{"StoreManager::FormatTimeRemaining 250 12"});
 
     calendarNow = 1700000000;
     harness_.Dispatch(kAccountInfo, WireBytes().I64(-1).I64(-1).I32(-1).I32(30));

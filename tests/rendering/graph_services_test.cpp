@@ -3,6 +3,8 @@
 
 #include "model/objects/sob_services.h"
 #include "model/objects/space_object.h"
+#include "rendering/extended_billboard_node.h"
+#include "rendering/object_billboards.h"
 #include "rendering/object_scene_graph.h"
 #include "support/drain_deleted_nodes.h"
 #include "support/null_device.h"
@@ -101,4 +103,101 @@ TEST_F(GraphServicesTest, HeightScaleAndBillboardRootsOfVisageGraphs)
     ASSERT_TRUE(Replace(FindGraphRecord(static_cast<uint32_t>(billboardGraph)), kRoleRoot, billboard, true));
     ASSERT_TRUE(GetProjectileServices().sizeRootBillboard(billboardGraph, 6, 8));
     EXPECT_EQ(billboard->getSize(), irr::core::dimension2df(6, 8));
+}
+
+TEST_F(GraphServicesTest, AMissionMarkerIsABillboardUnderTheBasesMainNodeShownWhileItsGuardWordsHold)
+{
+    SpaceObject base;
+    SpaceObject noGraph;
+    const int32_t graph = static_cast<int32_t>(
+        CreateObjectSceneGraph(device.scene(), device.scene()->getRootSceneNode(), kGraphTypeObject, kVisageGraphFlags));
+    graphs.push_back(graph);
+    base.m_sceneObjectId = graph;
+    ISceneNode* model = device.scene()->addEmptySceneNode();
+    ASSERT_TRUE(Replace(FindGraphRecord(static_cast<uint32_t>(graph)), kRoleModel, model, true));
+    model->drop();
+    ISceneNode* main = GetGraphMainNode(static_cast<uint32_t>(graph));
+    ASSERT_NE(main, nullptr);
+    MissionMarkerLook look;
+    look.width = 20;
+    look.height = 34;
+    look.x = -30;
+    look.texture = "UI/Images/Station/missionAvail2.png";
+    look.overAll = true;
+    EXPECT_EQ(rendering::MakeMissionMarker(noGraph, look), nullptr);
+    void* marker = rendering::MakeMissionMarker(base, look);
+    ASSERT_NE(marker, nullptr);
+    auto* node = static_cast<ISceneNode*>(marker);
+    EXPECT_EQ(node->getParent(), main);
+    EXPECT_EQ(node->getPosition(), vector3df(-30, 0, 0));
+    EXPECT_EQ(node->getMaterial(0).MaterialType, irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL);
+    EXPECT_FALSE(node->getMaterial(0).ZWriteEnable);
+    EXPECT_TRUE(rendering::ShowMissionMarker(marker, false));
+    EXPECT_FALSE(node->isVisible());
+    rendering::ReleaseMissionMarker(marker);
+    EXPECT_EQ(main->getChildren().size(), 0u);
+}
+
+TEST_F(GraphServicesTest, TheBackdropBillboardIsMadeOnceInRoleTwoAndTakenOutOfTheSceneOnRemoval)
+{
+    SpaceObject object;
+    object.m_size = 40;
+    object.m_size2 = 30;
+    EXPECT_EQ(rendering::ShowNameBillboard(object, 1.0f), nullptr) << "no graph";
+    const int32_t graph = static_cast<int32_t>(
+        CreateObjectSceneGraph(device.scene(), device.scene()->getRootSceneNode(), kGraphTypeObject, kVisageGraphFlags));
+    graphs.push_back(graph);
+    object.m_sceneObjectId = graph;
+    auto* node = static_cast<rendering::ExtendedBillboardSceneNode*>(rendering::ShowNameBillboard(object, 0.5f));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(GetRoleNode(FindGraphRecord(static_cast<uint32_t>(graph)), 2), node);
+    EXPECT_EQ(node->getSize(), irr::core::dimension2df(30, 30));
+    EXPECT_EQ(node->getSortBias(), -10.0f);
+    irr::video::SColor top;
+    irr::video::SColor bottom;
+    node->getColor(top, bottom);
+    EXPECT_EQ(top, irr::video::SColor(127, 255, 255, 255));
+    EXPECT_EQ(bottom, irr::video::SColor(127, 224, 224, 255));
+    EXPECT_EQ(rendering::ShowNameBillboard(object, 1.0f), node) << "made once";
+    rendering::RemoveNameBillboard(object);
+    EXPECT_EQ(node->getParent(), nullptr);
+    EXPECT_EQ(GetRoleNode(FindGraphRecord(static_cast<uint32_t>(graph)), 2), node);
+}
+
+// An object whose backdrop always shows at full opacity.
+class BackdropObject : public SpaceObject
+{
+public:
+    void* NameBillboard() override { return rendering::ShowNameBillboard(*this, 1.0f); }
+};
+
+TEST_F(GraphServicesTest, TheHiddenStateHidesTheRootAndHangsAFriendlysBackdropUnderIt)
+{
+    BackdropObject object;
+    object.m_size = 20;
+    object.m_size2 = 20;
+    const int32_t graph = static_cast<int32_t>(
+        CreateObjectSceneGraph(device.scene(), device.scene()->getRootSceneNode(), kGraphTypeObject, kVisageGraphFlags));
+    graphs.push_back(graph);
+    object.m_sceneObjectId = graph;
+    rendering::InstallObjectBillboardServices();
+    SobServices& services = GetSobServices();
+    const SobServices saved = services;
+    services.isFriendlyToPlayer = [](const SpaceObject&) { return true; };
+    ISceneNode* root = GetGraphRootNode(static_cast<uint32_t>(graph));
+    auto* backdrop = static_cast<rendering::ExtendedBillboardSceneNode*>(rendering::ShowNameBillboard(object, 1.0f));
+    ASSERT_NE(backdrop, nullptr);
+
+    rendering::GraphFollowsHiddenState(object, 1, nullptr);
+    EXPECT_FALSE(root->isVisible());
+    EXPECT_EQ(backdrop->getParent(), root);
+    EXPECT_EQ(backdrop->getBillboardPass(), irr::scene::ESNRP_TRANSPARENT);
+    // Shown again and not the target: the backdrop leaves the scene; as the target it stays on top.
+    rendering::GraphFollowsHiddenState(object, 0, nullptr);
+    EXPECT_TRUE(root->isVisible());
+    EXPECT_EQ(backdrop->getParent(), nullptr);
+    rendering::GraphFollowsHiddenState(object, 0, &object);
+    EXPECT_EQ(backdrop->getParent(), root);
+    EXPECT_EQ(backdrop->getBillboardPass(), irr::scene::ESNRP_TRANSPARENT_OVERLAY);
+    services = saved;
 }

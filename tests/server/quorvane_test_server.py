@@ -33,12 +33,17 @@ CS_SELECTCHARACTER = 56
 CS_OPTIONS = 108
 CS_CHARACTERCREATE = 57
 CS_DOINEEDSKILLINFOS = 163
+CS_SKILLPOINTDEBT = 145
+CS_GETOWNERSHIPSLOTS = 148
 CS_GET_SERVER_GLOBALS = 240
 CS_SECURE_LOGON = 242
 CS_LOGOUT = 243
 CS_RPING = 244
 CS_REQUESTVISAGE = 81
 CS_MADETEXTENTRY = 38
+CS_TEXTMESSAGE = 15
+CS_HELPMSG = 50
+CS_REQUEST_ITEM_RARITIES_BULK = 251
 CS_CREATEACCOUNT = 87
 CS_REFER = 89
 
@@ -53,6 +58,7 @@ SC_SOBGONE = 12
 SC_SHIELDS = 13
 SC_CREDITS = 14
 SC_TEXTMESSAGE = 16
+SC_ITEM_RARITIES_BULK = 175
 SC_DOCK = 18
 SC_UNDOCK = 19
 SC_DEATH = 20
@@ -80,10 +86,27 @@ SC_SERVERGLOBALS = 127
 SC_UPDATETARGET = 129
 SC_RPONG = 131
 SC_SENDSKILLS = 181
+SC_SKILL = 60
+SC_SKILLPOINTS = 62
+SC_NOTIFICATION = 135
+SC_STORYBOX = 153
+SC_MISSIONLIST = 76
+SC_MISSIONDETAILS = 77
+CS_OPENMISSION = 62
+CS_MYMISSIONS = 66
+CS_GETLOCKOUTLIST = 149
+SC_LOCKOUTLIST = 167
 SC_VISAGE = 95
 SC_TEXTENTRY = 42
 SC_MODALMSG = 189
 SC_MTXRESULT = 178
+SC_AVAILABLEOFFERS = 183
+SC_ACCOUNTINFO = 186
+CS_BUYSUBSCRIPTION = 161
+CS_GAMESTOREPURCHASE = 171
+# The high feature word's store bits: 29 shows the store button, 19 enables SPEX.
+HIGH_FEATURE_STORE = 1 << 29
+HIGH_FEATURE_SPEX = 1 << 19
 SC_MODSYSTEMSTATE = 191
 SC_ACCOUNTCREATED = 100
 SC_REFER = 102
@@ -112,6 +135,10 @@ class Connection:
     def __init__(self, sock):
         self.sock = sock
         self.in_game = False
+        # Once a login, the mission tracker asks for the player's missions on its own clock (unless the
+        # missions window asked first): that one ask is passed over, unless a scenario follows the missions.
+        self.pass_over_missions_ask = True
+        self.missions_asked = False
         self.pending = b""
 
     def send_packet(self, msg_type, payload=b""):
@@ -139,11 +166,18 @@ class Connection:
 
     def read_packet(self):
         """The next client packet as (type, payload), or None when the client closed. Once in the game the
-        client measures its ping on its own clock: those packets are passed over."""
+        client measures its ping on its own clock, and its tracker asks for the missions once: those packets
+        are passed over."""
         while True:
             packet = self._read_any_packet()
-            if packet is None or not (self.in_game and packet[0] == CS_RPING):
+            if packet is None or not self.in_game:
                 return packet
+            if packet[0] == CS_RPING:
+                continue
+            if packet[0] == CS_MYMISSIONS and self.pass_over_missions_ask and not self.missions_asked:
+                self.missions_asked = True
+                continue
+            return packet
 
     def _read_any_packet(self):
         if not self._fill(HEADER.size):
@@ -354,36 +388,71 @@ def scenario_logon(conn, args):
 
 
 def character_list_payload(characters, slots):
-    """Plain entries (id and name: too few bytes for the extended ones), then the account's slots."""
-    entries = b"".join(struct.pack("<i", character_id) + cstring(name) for name, character_id in characters)
+    """Plain entries (id and name: too few bytes for the extended ones), then the account's slots. Characters
+    given with a visage id make extended entries instead: level 1, no credits, no description, the visage
+    as the preview."""
+    if any(len(character) > 2 for character in characters):
+        entries = b"".join(struct.pack("<i", character[1]) + cstring(character[0]) + struct.pack("<iq", 1, 0) +
+                           cstring("") + struct.pack("<i", character[2] if len(character) > 2 else -1)
+                           for character in characters)
+    else:
+        entries = b"".join(struct.pack("<i", character_id) + cstring(name) for name, character_id in characters)
     return struct.pack("<h", len(characters)) + entries + struct.pack("<h", slots)
 
 
+# While the character list shows, its previews ask for the characters' visages.
+LOGIN_UNASKED = (CS_REQUESTVISAGE,)
+
+
 def list_characters(conn, characters):
-    """The account's characters, and a ping: once it is answered the client holds the list."""
+    """The account's characters, and a ping: once it is answered the client holds the list. Returns the
+    visage ids the list's previews asked for meanwhile (for the object -1), in order and without repeats."""
     conn.send_packet(SC_CHARACTERLIST, character_list_payload(characters, 5))
     conn.send_packet(SC_PING, struct.pack("<ii", 3, 3))
-    conn.expect(CS_PONG)
+    asked = []
+    while True:
+        packet = conn.read_packet()
+        if packet is None:
+            raise ScenarioFailed("expected client type %d, the client closed" % CS_PONG)
+        if packet[0] == CS_PONG:
+            break
+        if packet[0] != CS_REQUESTVISAGE:
+            raise ScenarioFailed("expected client type %d, got %d" % (CS_PONG, packet[0]))
+        request = Reader(packet[1])
+        visage_id, object_id = request.i32(), request.i32()
+        request.done()
+        if object_id != -1:
+            raise ScenarioFailed("a preview asked for visage %d of object %d" % (visage_id, object_id))
+        if visage_id not in asked:
+            asked.append(visage_id)
     say("listed %d" % len(characters))
+    return asked
 
 
 def parse_characters(text):
-    """"Alpha:11,Beta:12" as [("Alpha", 11), ("Beta", 12)]; empty for no characters."""
+    """"Alpha:11,Beta:12" as [("Alpha", 11), ("Beta", 12)]; empty for no characters. A third number is the
+    character's visage: "Alpha:11:101" as ("Alpha", 11, 101)."""
     characters = []
     for entry in filter(None, text.split(",")):
-        name, character_id = entry.split(":")
-        characters.append((name, int(character_id)))
+        name, character_id, *visage = entry.split(":")
+        characters.append((name, int(character_id)) + tuple(int(value) for value in visage))
     return characters
 
 
 def expect_character_create(conn, name):
     """The new-character form's message: the typed name, faction 1, ship 1."""
-    create = Reader(conn.expect(CS_CHARACTERCREATE))
+    create = Reader(conn.expect_skipping(CS_CHARACTERCREATE, LOGIN_UNASKED))
     created = (create.string().decode("latin-1"), create.u8(), create.u8())
     create.done()
     if created != (name, 1, 1):
         raise ScenarioFailed("wrong character creation %r" % (created,))
     say("created %s" % name)
+
+
+def say_previews(asked):
+    """The visages the character previews asked for, when they asked."""
+    if asked:
+        say("previews asked for " + " ".join(str(visage_id) for visage_id in asked))
 
 
 def scenario_characters(conn, args):
@@ -393,12 +462,12 @@ def scenario_characters(conn, args):
     answer_globals(conn, HIGH_VERSION_BYTES | HIGH_BUILD, LOW_SCRAMBLE_VERSION | LOW_CHARACTERS_ACCEPTED)
     expect_logon(conn, args)
     characters = parse_characters(args.characters)
-    list_characters(conn, characters)
+    say_previews(list_characters(conn, characters))
     if args.create:
         expect_character_create(conn, args.create)
         characters = [(args.create, args.choose)]
-        list_characters(conn, characters)
-    chosen = Reader(conn.expect(CS_SELECTCHARACTER))
+        say_previews(list_characters(conn, characters))
+    chosen = Reader(conn.expect_skipping(CS_SELECTCHARACTER, LOGIN_UNASKED))
     character_id = chosen.i32()
     chosen.done()
     if character_id != args.choose:
@@ -414,7 +483,7 @@ def scenario_characters(conn, args):
 
 def expect_creation_step(conn, name, faction, ship):
     """One step of the character creation: the name, the faction and the ship (0 for the faction step)."""
-    create = Reader(conn.expect(CS_CHARACTERCREATE))
+    create = Reader(conn.expect_skipping(CS_CHARACTERCREATE, LOGIN_UNASKED))
     step = (create.string().decode("latin-1"), create.u8(), create.u8())
     create.done()
     if step != (name, faction, ship):
@@ -469,7 +538,7 @@ def scenario_new_player(conn, args):
     expect_creation_step(conn, args.create, 2, 0)
     expect_creation_step(conn, args.create, 2, 2)
     list_characters(conn, [(args.create, args.choose)])
-    chosen = Reader(conn.expect(CS_SELECTCHARACTER))
+    chosen = Reader(conn.expect_skipping(CS_SELECTCHARACTER, LOGIN_UNASKED))
     character_id = chosen.i32()
     chosen.done()
     if character_id != args.choose:
@@ -766,7 +835,7 @@ def scenario_picking(conn, args):
     expect_logon(conn, args)
     characters = parse_characters(args.characters)
     list_characters(conn, characters)
-    chosen = Reader(conn.expect(CS_SELECTCHARACTER))
+    chosen = Reader(conn.expect_skipping(CS_SELECTCHARACTER, LOGIN_UNASKED))
     say("selected %d" % chosen.i32())
     chosen.done()
     send_hello(conn, args)
@@ -783,10 +852,14 @@ IN_GAME_UNASKED = (CS_SOBPOSITION,)
 
 
 def send_hello(conn, args, flags=0, announce=True):
-    """The login is done and the client in the game: it asks whether it needs the skill list, with the stamp of
+    """The login is done and the client in the game: its character sheet asks for the skill point debt and the
+    ownership slots (both without payload), then it asks whether it needs the skill list, with the stamp of
     the skill set it holds (checked against --skill-stamp when given)."""
     conn.send_packet(SC_HELLO, struct.pack("<iB", 0, flags))
     conn.in_game = True
+    for request_type in (CS_SKILLPOINTDEBT, CS_GETOWNERSHIPSLOTS):
+        if conn.expect_skipping(request_type, IN_GAME_UNASKED) != b"":
+            raise ScenarioFailed("client type %d carries a payload" % request_type)
     request = Reader(conn.expect_skipping(CS_DOINEEDSKILLINFOS, IN_GAME_UNASKED))
     # Its low 32 bits, then its high 32 bits: one little-endian 64-bit number.
     stamp = struct.unpack("<q", request.take(8))[0]
@@ -797,10 +870,10 @@ def send_hello(conn, args, flags=0, announce=True):
         say("hello-answered")
 
 
-def enter_game(conn, args):
-    """What a server does before it sends the world: the globals, then the hello (quietly: the world's tests
-    wait for the world itself)."""
-    answer_globals(conn)
+def enter_game(conn, args, high=0):
+    """What a server does before it sends the world: the globals (with the high feature word), then the hello
+    (quietly: the world's tests wait for the world itself)."""
+    answer_globals(conn, high)
     send_hello(conn, args, announce=False)
 
 
@@ -862,10 +935,10 @@ def dock_payload(base_id, description, control=1):
             struct.pack("<BBB", 1, 1, 0))
 
 
-def station_setup(conn, args):
+def station_setup(conn, args, high=0):
     """The world's set-up for docking: galaxy Alpha (3) with the player's ship (500) and a station (600) at the
     same place (a docked ship follows its base: the probes do not depend on when a frame runs)."""
-    enter_game(conn, args)
+    enter_game(conn, args, high)
     conn.send_packet(SC_GALAXY, galaxy_payload(3, "Alpha", 0))
     for state in (ship_state(500, 300, 0, "Mine"), station_state(600, 300, 0, "Haven")):
         conn.send_packet(SC_NEWSOB, state)
@@ -1046,6 +1119,92 @@ def scenario_prompts(conn, args):
     reply.done()
     say("box-closed")
     probe_step(conn, "pinged", skipped)
+def scenario_character_windows(conn, args):
+    """The character windows fed by the server in the world: skill levels (a combat focus at 3, a zerker class
+    at 2 and its first sub-skill at 3) and seven skill points, then a notification with a count-down, a
+    three-page story and a black-box text; a ping after them is answered once the client has read them all."""
+    conn.pass_over_missions_ask = False
+    enter_game(conn, args)
+    skills = [(27, 3), (100, 2), (107, 3)]
+    conn.send_packet(SC_SKILL, struct.pack("<h", len(skills)) +
+                     b"".join(struct.pack("<hh", skill, level) for skill, level in skills))
+    conn.send_packet(SC_SKILLPOINTS, struct.pack("<i", 7))
+    # Title, text, then (without the millisecond feature) the kind and the minutes.
+    conn.send_packet(SC_NOTIFICATION, cstring("Invasion") + cstring("Raiders gather near the gate: 100%") +
+                     struct.pack("<ii", 6, 90))
+    pages = ["The first page.", "The second page.", "The last page."]
+    conn.send_packet(SC_STORYBOX, struct.pack("<i", len(pages)) + b"".join(cstring(page) for page in pages))
+    conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 9) + cstring("Flight recorder: %s %d nothing more") +
+                     cstring(""))
+    probe_step(conn, "windows-fed", IN_GAME_UNASKED)
+    send_mission_list(conn)
+    asked = set()
+    probe_answering_missions(conn, "missions-listed", asked)
+    # The player opens the missions page: the first opening asks for the list once.
+    expect_answering_missions(conn, CS_MYMISSIONS, asked)
+    send_mission_list(conn)
+    probe_answering_missions(conn, "missions-page-open", asked)
+    # The player picks the first mission (the tracker, which follows both, may ask first): its texts are
+    # asked for, and they come.
+    while 11 not in asked:
+        expect_answering_missions(conn, CS_PONG, asked, ping=False)
+    probe_answering_missions(conn, "mission-shown", asked)
+    # The player opens the lockouts from the page: the window asks for the list, which fills it.
+    expect_answering_missions(conn, CS_GETLOCKOUTLIST, asked)
+    conn.send_packet(SC_LOCKOUTLIST, struct.pack("<qq", 5400, 3 * 86400) +
+                     cstring("Pirate Nest") + struct.pack("<iB", 3600, 1) +
+                     cstring("Kessel %s Reach") + struct.pack("<iB", 86400, 0))
+    probe_answering_missions(conn, "lockouts-listed", asked)
+
+
+MISSION_TEXTS = {11: ("Ore for Kessel", "Mine ore %s %d in the belt.%rewards", "Bring 20 ore.", "0 of 20"),
+                 12: ("Pirate Nest", "Clear the nest.", "Destroy the outpost.", "")}
+
+
+def expect_answering_missions(conn, wanted, asked, ping=True):
+    """Reads up to the wanted client message, answering every mission request on the way with that mission's
+    texts (status 2, portraits 5 and 6) and noting its id in asked. With ping off, one packet at most."""
+    while True:
+        packet = conn.read_packet()
+        if packet is None:
+            raise ScenarioFailed("the client closed before type %d" % wanted)
+        msg_type, payload = packet[0], packet[1]
+        if msg_type == CS_OPENMISSION:
+            request = Reader(payload)
+            mission_id, parts = request.i16(), request.i16()
+            request.done()
+            if parts != 15 or mission_id not in MISSION_TEXTS:
+                raise ScenarioFailed("wrong mission request " + payload.hex())
+            asked.add(mission_id)
+            conn.send_packet(SC_MISSIONDETAILS, struct.pack("<hBhhh", mission_id, 2, 15, 5, 6) +
+                             b"".join(cstring(text) for text in MISSION_TEXTS[mission_id]))
+            if not ping:
+                return packet
+            continue
+        if msg_type in IN_GAME_UNASKED:
+            continue
+        if msg_type != wanted:
+            raise ScenarioFailed("expected client type %d, got %d" % (wanted, msg_type))
+        return packet
+
+
+def probe_answering_missions(conn, name, asked):
+    """A probe step that answers the mission requests arriving before the pong."""
+    conn.send_packet(SC_PING, struct.pack("<ii", 5, 5))
+    expect_answering_missions(conn, CS_PONG, asked)
+    say(name)
+
+
+def send_mission_list(conn):
+    """The player's missions for the missions window (a negative count): id, status, title, a second text,
+    type and flags each."""
+    missions = [(11, 2, "Ore for Kessel", 2, 0), (12, 0, "Pirate Nest", 4, 0)]
+    conn.send_packet(SC_MISSIONLIST, struct.pack("<h", -len(missions)) +
+                     b"".join(struct.pack("<hB", mission_id, status) + cstring(name) + cstring("") +
+                              struct.pack("<BB", kind, flags)
+                              for mission_id, status, name, kind, flags in missions))
+
+
 # The pop-up flags the server keeps for the account, by their keys in ascending order.
 POPUP_KEYS = ["showbasedamage", "showcredits", "showcrit", "showdamage", "showdronedamage", "showpain",
               "showscoop", "showslvcredits", "showslvdamage", "showtrade"]
@@ -1118,8 +1277,13 @@ def scenario_mods_store(conn, args):
     Success" box, under which only pings are answered; the mod table (type 191) and a target the server sets
     wait behind it with the player's selected items (a ping after them is answered first, its probe still
     without them), so the client targets the station (and says so) only once the player has closed the box;
-    the probe then shows the selected items and counts the mods."""
-    station_setup(conn, args)
+    the probe then shows the selected items and counts the mods.
+
+    Then the store, whose button the globals' feature word shows: the account's values and an offer; the
+    player buys the home page's second popular item (id 2) answering Yes, and its result box shows; a second
+    purchase answered No and a third whose box is closed send nothing, so the next message is the conversion
+    of 40 Space Points answered Yes; its "Processing" box shows until the result comes."""
+    station_setup(conn, args, HIGH_FEATURE_STORE | HIGH_FEATURE_SPEX)
     skipped = (CS_SOBPOSITION,)
     conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
     probe_step(conn, "control", skipped)
@@ -1131,6 +1295,22 @@ def scenario_mods_store(conn, args):
     expect_held_back(conn, "held", "the target", skipped)
     expect_target(conn, 600, skipped)
     probe_step(conn, "mods", skipped)
+    # Last login 0, the expiry not sent (all bits set), 250 Space Points, 30 days; offer 1.
+    conn.send_packet(SC_ACCOUNTINFO, struct.pack("<qqii", 0, -1, 250, 30))
+    conn.send_packet(SC_AVAILABLEOFFERS, struct.pack("<hH", 1, 1))
+    # The player reaches for the store once the client has read its data.
+    probe_step(conn, "store-data", skipped)
+    (item,) = struct.unpack("<i", conn.expect_skipping(CS_GAMESTOREPURCHASE, skipped))
+    say("purchased %d" % item)
+    conn.send_packet(SC_MTXRESULT, struct.pack("<BB", 1, 1) + cstring("ignored on success"))
+    probe_step(conn, "purchase-box", skipped)
+    # A purchase arriving before the conversion fails the scenario. The Escape that closes the third box may
+    # also reach the game, which then clears the target.
+    (points,) = struct.unpack("<i", conn.expect_skipping(CS_BUYSUBSCRIPTION, skipped + (CS_TARGET,)))
+    say("converted %d" % points)
+    probe_step(conn, "converting", skipped)
+    conn.send_packet(SC_MTXRESULT, struct.pack("<BB", 1, 0) + cstring("ignored on success"))
+    probe_step(conn, "conversion-box", skipped)
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
@@ -1162,7 +1342,64 @@ def scenario_tutorial(conn, args):
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
+def scenario_chat(conn, args):
+    """The chat of an in-process client: after the globals, a line in "All" from Ann and a private line from
+    Zed; then the player's whisper to Zed (CSMtextmessage on channel 3 with the recipient); then the chat's
+    "help" asks for the server's help (CSMhelpmsg 0), which the server answers with its help text (kind 16)."""
+    answer_globals(conn)
+    conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 3) + cstring("hi all") + cstring("") + cstring("Ann"))
+    conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 2) + cstring("psst") + cstring("Zed") + cstring("Zed"))
+    say("lines-sent")
+    whisper = Reader(conn.expect(CS_TEXTMESSAGE))
+    if (whisper.u8(), whisper.string(), whisper.string()) != (3, b"hello", b"Zed"):
+        raise ScenarioFailed("wrong whisper " + whisper.payload.hex())
+    whisper.done()
+    say("whispered")
+    help_request = Reader(conn.expect(CS_HELPMSG))
+    if help_request.u8() != 0:
+        raise ScenarioFailed("wrong help request")
+    help_request.done()
+    conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 16) + cstring("Server commands: /mc") + cstring(""))
+    say("help-answered")
+    conn.expect(CS_LOGOUT)
+    conn.expect_end()
+
+
+def scenario_chat_client(conn, args):
+    """The chat of the client program after the login: a line in "All" from Ann and a private line from Zed
+    holding an item link, whose rarity the client asks for in bulk (answered: rare), then pings; after each
+    answered ping the client types the next line of its chat lines file into the chat window's input line:
+    the whisper "/w Zed hello" (CSMtextmessage on channel 3 with the recipient), then "/help" (CSMhelpmsg 0),
+    which the server answers with its help text (kind 16). Then the logout."""
+    enter_game(conn, args)
+    skipped = IN_GAME_UNASKED
+    conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 3) + cstring("hi all") + cstring("") + cstring("Ann"))
+    conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 2) + cstring("psst [[Ion Cannon]]") + cstring("Zed")
+                     + cstring("Zed"))
+    rarities = Reader(conn.expect_skipping(CS_REQUEST_ITEM_RARITIES_BULK, skipped))
+    request_id = rarities.i32()
+    if (rarities.i32(), rarities.string()) != (1, b"Ion Cannon"):
+        raise ScenarioFailed("wrong rarity request " + rarities.payload.hex())
+    rarities.done()
+    conn.send_packet(SC_ITEM_RARITIES_BULK, struct.pack("<iiB", request_id, 1, 3))
+    probe_step(conn, "lines", skipped)
+    whisper = Reader(conn.expect_skipping(CS_TEXTMESSAGE, skipped))
+    if (whisper.u8(), whisper.string(), whisper.string()) != (3, b"hello", b"Zed"):
+        raise ScenarioFailed("wrong whisper " + whisper.payload.hex())
+    whisper.done()
+    probe_step(conn, "whispered", skipped)
+    help_request = Reader(conn.expect_skipping(CS_HELPMSG, skipped))
+    if help_request.u8() != 0:
+        raise ScenarioFailed("wrong help request")
+    help_request.done()
+    conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 16) + cstring("Server commands: /mc") + cstring(""))
+    probe_step(conn, "help-answered", skipped)
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
 SCENARIOS = {
+    "chat": scenario_chat,
+    "chat-client": scenario_chat_client,
     "login": scenario_login,
     "world": scenario_world,
     "camera": scenario_camera,
@@ -1171,6 +1408,7 @@ SCENARIOS = {
     "station-select": scenario_station_select,
     "visages": scenario_visages,
     "prompts": scenario_prompts,
+    "character-windows": scenario_character_windows,
     "mods-store": scenario_mods_store,
     "targeting": scenario_targeting,
     "autopilot": scenario_autopilot,

@@ -111,6 +111,7 @@ ImageSkinConfig loadImageSkinConfig(irr::io::IFileSystem* files, irr::video::IVi
     LoadSkinPart(config.ButtonPressed, "ButtonPressed", folder, driver, *values);
     LoadSkinPart(config.SunkenPane, "SunkenPane", folder, driver, *values);
     LoadSkinPart(config.Window, "Window", folder, driver, *values);
+    LoadSkinPart(config.WindowPlain, "WindowPlain", folder, driver, *values);
     LoadSkinPart(config.ProgressBar, "ProgressBar", folder, driver, *values);
     LoadSkinPart(config.ProgressBarFilled, "ProgressBarFilled", folder, driver, *values);
     return config;
@@ -329,6 +330,14 @@ recti CImageGUISkin::draw3DWindowBackground(gui::IGUIElement* element, bool draw
                                             SColor titleBarColor, const recti& rect, const recti* clip,
                                             const SColor* background, const SColorf& tint)
 {
+    if (!drawTitleBar && Config.WindowPlain.texture)
+    {
+        const ImageSkinPart& plain = Config.WindowPlain;
+        drawPart(plain, rect, clip, nullptr, tint);
+        // No title bar: an empty band at the top.
+        return recti(rect.UpperLeftCorner.X + plain.dstBorder.left, rect.UpperLeftCorner.Y,
+                     rect.LowerRightCorner.X - plain.dstBorder.right, rect.UpperLeftCorner.Y);
+    }
     const ImageSkinPart& window = Config.Window;
     if (window.texture)
     {

@@ -58,6 +58,8 @@ struct ImageSkinConfig
 {
     ImageSkinPart SunkenPane;
     ImageSkinPart Window;
+    // A window without a title bar; without it such windows take Window, title band and all.
+    ImageSkinPart WindowPlain;
     ImageSkinPart Button;
     ImageSkinPart ButtonPressed;
     ImageSkinPart ProgressBar;

@@ -147,6 +147,9 @@ public:
     virtual void stopAnimating() { Animating = false; }
     virtual void startAnimating() { Animating = true; }
     virtual s32 getFont() const { return Font; }
+    // The size limits of the engine's element (a maximum of 0 sets no limit).
+    irr::core::dimension2du getMinSize() const { return MinSize; }
+    irr::core::dimension2du getMaxSize() const { return MaxSize; }
     virtual void setFont(s32 font) { Font = font; }
     virtual s32 canDrag(IGUIElement* origin, const irr::core::position2di& pressPosition) const;
     virtual s32 canDrop(IGUIElement* origin, s32 x, s32 y) const;
@@ -181,6 +184,7 @@ public:
     // --- not virtual -------------------------------------------------------------------------------------
     void addAnimator(IQVGUIAnimator* animator);
     void removeAnimators();
+    irr::u32 getAnimatorCount() const { return Animators.getSize(); }
     // Releases and unlinks the animator when the element holds it.
     void removeAnimator(IQVGUIAnimator* animator);
     // Stores the fractions of the parent's size and lays the element out again.

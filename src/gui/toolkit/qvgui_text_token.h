@@ -6,7 +6,9 @@
 #include <irrString.h>
 #include <rect.h>
 
+#include <cstdint>
 #include <functional>
+#include <string>
 
 namespace qvgui
 {
@@ -37,6 +39,15 @@ struct QVGUITextToken
     irr::core::recti rect{0, 0, 0, 0};
     // The token was on a line in view at the last draw.
     bool visible = false;
+
+    // What the token is (the chat's link kinds: 0 plain text, 1 item, 2 place, 4 squad) and the text its
+    // click handlers act on.
+    int32_t kind = 0;
+    irr::core::stringw payload;
+    // Place links: the name part, the station's name once known and the station id (-1: none).
+    std::string linkName;
+    std::string stationName;
+    int32_t stationId = -1;
 };
 
 } // namespace qvgui

@@ -29,6 +29,7 @@ public:
     // defaults; a bad value is logged and keeps its default.
     bool LoadConfig() override;
     bool Save() const;
+    bool SaveConfig() const override { return Save(); }
     // A player leaving the game (back to the login screen or out of the client) keeps the file.
     void OnLogicEvent(int32_t event) override;
 

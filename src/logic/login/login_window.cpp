@@ -1,5 +1,6 @@
 #include "logic/login/login_window.h"
 
+#include "chat/chat.h"
 #include "core/config.h"
 #include "core/task_pool.h"
 #include "game/universe/starmap_cache.h"
@@ -71,8 +72,9 @@ public:
 
     void LoadCharacterFiles(const std::string& characterName) override
     {
-        // The chat ignore list of the character joins here when the chat lands.
         (void)characterName;
+        if (chat::Chat* chat = chat::Chat::Get())
+            chat->LoadIgnoreList();
         LoadStarmapCache();
     }
 

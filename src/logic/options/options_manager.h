@@ -5,6 +5,7 @@
 // widget: the dialog binds to its bound values and named slots under the name "OptionsManager".
 #pragma once
 
+#include "gui/toolkit/chat_frame_shade.h"
 #include "gui/toolkit/window_kit.h"
 #include "net/listener_registry.h"
 #include "services/logic_manager.h"
@@ -41,16 +42,6 @@ public:
     virtual void LoadFonts(int32_t fontBaseSize) = 0;
 };
 
-// The chat window element's frame, which takes a background shade from 0 to 1; the chat window implements
-// it when it lands.
-class IChatFrameShade
-{
-public:
-    virtual void setChatShade(float shade) = 0;
-
-protected:
-    ~IChatFrameShade() = default;
-};
 
 // The game state parts the options reach that are not built yet; each stays empty until its subsystem fills
 // it, and the step that needs it is skipped.

@@ -20,7 +20,8 @@ struct CharacterRecord
     int64_t credits = 0;
     std::wstring description = SCMcharacterlist::kNoExtendedInfo;
     std::string secondLine;
-    int32_t previewId = 0;
+    // A plain entry names no preview.
+    int32_t previewId = -1;
     OwnedVisageSkin skin;
 };
 

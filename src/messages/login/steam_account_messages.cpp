@@ -1,6 +1,7 @@
 #include "messages/login/steam_account_messages.h"
 
 #include "managers/connect_manager.h"
+#include "messages/store/store_messages.h"
 #include "services/account_information.h"
 #include "services/calendar_clock.h"
 #include "services/game_state.h"
@@ -88,6 +89,5 @@ SCMAccountInfo::SCMAccountInfo(BufIn& in)
     const int32_t daysLeft = in.ReadInt32();
     Account.lastLogin = lastLogin;
     Account.subscriptionEnd = expiry == kNotSent ? AddLocalDays(CalendarSeconds(), daysLeft) : expiry;
-    Account.spacePoints = spacePoints;
-    Account.subscriptionDaysLeft = daysLeft;
+    SetAccountBalance(spacePoints, daysLeft);
 }

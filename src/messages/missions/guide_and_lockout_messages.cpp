@@ -2,9 +2,9 @@
 
 #include "managers/content_guide_manager.h"
 #include "managers/lockout_manager.h"
+#include "services/calendar_clock.h"
 
 #include <algorithm>
-#include <ctime>
 #include <map>
 #include <utility>
 
@@ -41,7 +41,7 @@ SCMlockoutlist::SCMlockoutlist(BufIn& in)
     window->lockouts.clear();
     const int64_t daily = in.ReadInt64();
     const int64_t weekly = in.ReadInt64();
-    const int64_t now = std::time(nullptr);
+    const int64_t now = CalendarSeconds();
     window->dailyReset = {daily, now};
     window->weeklyReset = {weekly, now};
     while (in.Remaining() > 0)
@@ -54,7 +54,7 @@ SCMlockoutlist::SCMlockoutlist(BufIn& in)
         if (known != window->lockouts.end())
             known->remaining = remaining;
         else
-            window->lockouts.push_back({std::move(name), remaining, std::time(nullptr), kind == 0});
+            window->lockouts.push_back({std::move(name), remaining, CalendarSeconds(), kind == 0});
     }
     window->RefreshAll();
 }

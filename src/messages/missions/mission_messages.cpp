@@ -20,9 +20,6 @@
 namespace
 {
 constexpr uint32_t kMissionLastByteFeature = 0x1000000;
-constexpr int16_t kSoundText = 0x10;
-constexpr int16_t kToMissionGiver = 0x80;
-constexpr uint8_t kOfferedStatus = 5;
 
 enum : uint8_t
 {
@@ -69,7 +66,7 @@ SCMmissionlist::SCMmissionlist(BufIn& in)
         MissionInfo& mission = list[id];
         mission.id = id;
         mission.status = status;
-        mission.texts[1] = std::move(title);
+        mission.texts[kMissionName] = std::move(title);
         mission.type = type;
         mission.flags = flags;
         mission.lastByte = lastByte;
@@ -82,10 +79,10 @@ SCMmissiondetails::SCMmissiondetails(BufIn& in)
     MissionInfo mission;
     mission.id = in.ReadInt16();
     mission.status = in.ReadUInt8();
-    const int16_t mask = in.ReadInt16();
+    const uint16_t mask = static_cast<uint16_t>(in.ReadInt16());
     mission.giverPortrait = in.ReadInt16();
     mission.completionPortrait = in.ReadInt16();
-    for (uint16_t bit = 0x01; bit <= 0x20; bit <<= 1)
+    for (uint16_t bit = kMissionName; bit <= kMissionGiverName; bit <<= 1)
         if ((mask & bit) != 0)
             mission.texts[bit] = in.ReadString();
     if (in.Remaining() > 0)
@@ -93,20 +90,19 @@ SCMmissiondetails::SCMmissiondetails(BufIn& in)
     if (in.Remaining() > 0)
         mission.flags = in.ReadUInt8();
 
-    if ((mask & kSoundText) != 0)
+    if ((mask & kMissionSound) != 0)
     {
-        const std::string& sound = mission.texts[kSoundText];
+        const std::string& sound = mission.Text(kMissionSound);
         const auto play = GetSobServices().playSoundFile;
         if (play != nullptr && AcceptServerSoundName(sound, "mission " + std::to_string(mission.id)))
             play(sound);
     }
-    managers::AgentManager* agent = managers::AgentManager::Find();
-    managers::MissionsManager* missions = managers::MissionsManager::Find();
-    if (agent == nullptr || missions == nullptr)
-        return;
-    if (mission.status == kOfferedStatus || (mask & kToMissionGiver) != 0)
-        agent->ShowMission(mission);
-    else
+    if (MissionDetailsGoToGiver(mission.status, mask))
+    {
+        if (managers::AgentManager* agent = managers::AgentManager::Find())
+            agent->ShowMission(mission);
+    }
+    else if (managers::MissionsManager* missions = managers::MissionsManager::Find())
         missions->SetMissionDetails(mission);
 }
 

@@ -3,10 +3,10 @@
 #include "game/game_status.h"
 #include "managers/char_manager.h"
 #include "managers/control_manager.h"
-#include "managers/store_manager.h"
 #include "managers/trade_prop_manager.h"
 #include "messages/objects/message_subjects.h"
 #include "messages/profiled_steps.h"
+#include "messages/store/store_messages.h"
 #include "model/objects/husk.h"
 #include "model/objects/space_base.h"
 
@@ -83,10 +83,7 @@ SCMkills::SCMkills(BufIn& in)
     PlayerKillCount = kills;
     PlayerCharacterLevel = level;
     PlayerDeathDebt = deathDebt;
-    PlayerSpacePoints = spacePoints;
-    PlayerSubscriptionDays = subscriptionDays;
+    SetAccountBalance(spacePoints, subscriptionDays);
     if (managers::CharManager* character = managers::CharManager::Find())
         character->SetKills();
-    if (managers::StoreManager* store = managers::StoreManager::Find())
-        store->FormatTimeRemaining();
 }

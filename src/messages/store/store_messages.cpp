@@ -3,6 +3,7 @@
 #include "core/wide_text_rules.h"
 #include "managers/store_manager.h"
 #include "messages/message_hooks.h"
+#include "services/account_information.h"
 #include "services/calendar_clock.h"
 #include "services/message_box.h"
 
@@ -35,6 +36,14 @@ const wchar_t* SuccessText(uint8_t kind)
 }
 
 } // namespace
+
+void SetAccountBalance(int32_t spacePoints, int32_t subscriptionDaysLeft)
+{
+    Account.spacePoints = spacePoints;
+    Account.subscriptionDaysLeft = subscriptionDaysLeft;
+    if (managers::StoreManager* store = managers::StoreManager::Find())
+        store->FormatTimeRemaining();
+}
 
 SCMmtxResult::SCMmtxResult(BufIn& in)
 {

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+// The player's Space Points and days of subscription left, from the account-information and kills
+// messages: stored in the account information, then shown again by the store when it exists.
+void SetAccountBalance(int32_t spacePoints, int32_t subscriptionDaysLeft);
+
 // Success (u8), kind (u8: 0 subscription time, 1 space points, 2 SPEX), the server's text.
 class SCMmtxResult : public SCmessage
 {

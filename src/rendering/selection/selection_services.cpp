@@ -5,6 +5,7 @@
 #include "game/object_loop.h"
 #include "game/targeting.h"
 #include "model/objects/sob_services.h"
+#include "rendering/object_billboards.h"
 #include "rendering/rendering_manager.h"
 #include "rendering/selection/drag_selection.h"
 #include "rendering/selection/order_feedback.h"
@@ -18,7 +19,11 @@ void InstallSelectionServices()
 {
     GetObjectLoopHooks().targetRingsUpdate = &TargetRingsUpdate;
     rendering::GetRenderFrameHooks().updateSelectionRectangle = &mouse_selection::UpdateSelectionRectangle;
-    GetSobServices().hiddenStateChanged = &TargetMarkersFollowHiddenState;
+    GetSobServices().hiddenStateChanged = [](SpaceObject& object, int32_t state)
+    {
+        rendering::GraphFollowsHiddenState(object, state, GetTargetSob());
+        TargetMarkersFollowHiddenState(object, state);
+    };
     GetAutopilotHooks().orderSelectedUnits = [](const SpaceObject& object)
     { return RtsOrderOnObject(&object); };
 

@@ -24,6 +24,10 @@ public:
     int32_t VisageType() const override { return 6; }
     // Writes only the parts whose serializeMask has bit 0 (form 0) or bit 1 (any other form).
     virtual void SerializeFor(BufOut& out, int form) const;
+    // Attaches every part again and nests their graphs under the composite's child container; a placeholder
+    // part takes the cached visage once it has arrived.
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 
     // The composite holds a share of every part.
     std::vector<Part> parts;

@@ -12,6 +12,9 @@ public:
     void Serialize(BufOut& out) const override;
     void Unserialize(BufIn& in) override;
     int32_t VisageType() const override { return 7; }
+    // Built by the process-wide named factory; no graph without one.
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 
     std::string name;
     int32_t namedValue = 0;
@@ -47,6 +50,8 @@ class ExplosionVisage : public Visage
 {
 public:
     int32_t VisageType() const override { return 8; }
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 };
 
 class SparklerVisage : public Visage
@@ -94,6 +99,8 @@ public:
     void Serialize(BufOut& out) const override;
     void Unserialize(BufIn& in) override;
     int32_t VisageType() const override { return 21; }
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 
     uint32_t firstColour = 0;
     uint32_t secondColour = 0;

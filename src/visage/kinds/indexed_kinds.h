@@ -27,6 +27,9 @@ public:
     void Serialize(BufOut& out) const override;
     void Unserialize(BufIn& in) override;
     int32_t VisageType() const override { return 2; }
+    // Builds its own graph (not through the factory, whose row hands the work here); nothing yet.
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 
     // Not 0: the ship shows no floating name tag.
     uint8_t noNameTag = 0;
@@ -48,6 +51,9 @@ class PlanetVisage : public IndexedVisage
 {
 public:
     int32_t VisageType() const override { return 17; }
+    // Builds its own graph (not through the factory, whose row hands the work here); nothing yet.
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 };
 
 class RatVisage : public IndexedVisage

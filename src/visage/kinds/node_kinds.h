@@ -28,33 +28,63 @@ public:
 
 class AniMeshNodeVisage : public NodeVisageOf<23, 2>
 {
+public:
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 };
 class CubeNodeVisage : public NodeVisageOf<24, 5>
 {
+public:
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 };
 class SphereNodeVisage : public NodeVisageOf<25, 10>
 {
+public:
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 };
 class BillboardNodeVisage : public NodeVisageOf<26, 3>
 {
+public:
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 };
 class TextNodeVisage : public NodeVisageOf<27, 11>
 {
+public:
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 };
 class BillboardTextNodeVisage : public NodeVisageOf<28, 4>
 {
+public:
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 };
 class LightNodeVisage : public NodeVisageOf<29, 6>
 {
+public:
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 };
 class ParticleNodeVisage : public NodeVisageOf<30, 7>
 {
+public:
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 };
 class SkyboxNodeVisage : public NodeVisageOf<31, 8>
 {
+public:
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 };
 class SkyDomeNodeVisage : public NodeVisageOf<32, 9>
 {
+public:
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 };
 
 // One mesh file with one texture (names relative to "Models/" and "Textures/").

@@ -165,16 +165,21 @@ irr::scene::ISceneNode* IrrSkyboxSceneNodeParams::CreateNode(ISceneManager* scen
     return node;
 }
 
+std::wstring WidenTextBytes(const std::string& text)
+{
+    std::wstring wide;
+    for (const char c : text)
+        wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+    return wide;
+}
+
 irr::scene::IBillboardTextSceneNode*
 IrrBillboardTextSceneNodeParams::CreateNode(ISceneManager* scene, irr::gui::IGUIFont* font,
                                             const irr::core::dimension2df& size) const
 {
     if (scene == nullptr)
         return nullptr;
-    // Byte by byte, each a signed character.
-    std::wstring wide;
-    for (const char c : text)
-        wide.push_back(static_cast<wchar_t>(static_cast<signed char>(c)));
+    const std::wstring wide = WidenTextBytes(text);
     irr::scene::IBillboardTextSceneNode* node =
         scene->addBillboardTextSceneNode(font, wide.c_str(), nullptr, size, Narrowed(position), -1,
                                          irr::video::SColor(topColour), irr::video::SColor(bottomColour));

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+// The wide text of a record's text bytes, each byte widened as unsigned (0xE9 is U+00E9).
+std::wstring WidenTextBytes(const std::string& text);
+
 class IrrSceneNodeParams : public RefCounted
 {
 public:

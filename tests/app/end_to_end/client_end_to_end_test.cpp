@@ -706,6 +706,38 @@ TEST(ClientEndToEnd, PromptsFromTheServerAreAnsweredCancelledAndClosed)
     EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a prompt was refused";
 }
 
+// The character windows as the server feeds them in the world: skill levels and points, a notification, a
+// story and a black-box text are all read (the ping after them is answered) and none is refused. Then the
+// player's missions: the missions key opens the sheet's missions page, which asks for the list once; a click
+// on the first row asks for that mission's texts, which the server sends; the page's Lockouts button opens the
+// lockouts window, which asks for its list.
+TEST(ClientEndToEnd, TheCharacterWindowsTakeWhatTheServerSends)
+{
+    // The first row of the missions table, in the sheet at its layout's place.
+    constexpr int kFirstMissionX = 380;
+    constexpr int kFirstMissionY = 204;
+    constexpr int kLockoutsX = 674;
+    constexpr int kLockoutsY = 463;
+    TempFolder home;
+    TestServerProcess server("character-windows");
+    ASSERT_GT(server.Port(), 0);
+    ClientProcess client(home, server.Port());
+    ASSERT_TRUE(client.Started());
+    ExpectLines(server, {"asked-for-globals", "windows-fed", "missions-listed"});
+    Keyboard keyboard;
+    ASSERT_TRUE(keyboard.Ready());
+    keyboard.Stroke(XK_j);
+    ExpectLines(server, {"missions-page-open"});
+    keyboard.Click(kFirstMissionX, kFirstMissionY);
+    ExpectLines(server, {"mission-shown"});
+    keyboard.Click(kLockoutsX, kLockoutsY);
+    ExpectLines(server, {"lockouts-listed"});
+    CloseAndExpectBothPassed(server, client);
+    const std::string log = ReadFile(ClientLog(home));
+    EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a character window message was refused";
+    EXPECT_EQ(log.find("notifications grid exists"), std::string::npos) << "the notification was dropped";
+}
+
 // Docked without a ship of their own, the player takes the first ship docked for them: the server checks the
 // ship's selection.
 TEST(ClientEndToEnd, DockedWithoutAShipThePlayerSelectsTheShipDockedForThem)
@@ -783,14 +815,16 @@ TEST(ClientEndToEnd, ALoginTypedIntoTheDialogReachesTheServer)
 TEST(ClientEndToEnd, TheLoginScreenLeadsThroughTheCharacterChoiceIntoTheGame)
 {
     TempFolder home;
-    TestServerProcess server("characters", {"--login", "pilot", "--password", "pw", "--characters", "Alpha:11,Beta:12",
-                                            "--choose", "12", "--skill-stamp", DefaultSkillStamp()});
+    TestServerProcess server("characters", {"--login", "pilot", "--password", "pw", "--characters",
+                                            "Alpha:11:101,Beta:12:102", "--choose", "12", "--skill-stamp",
+                                            DefaultSkillStamp()});
     ASSERT_GT(server.Port(), 0);
     ClientAtTheLoginDialog atTheDialog(home, server.Port());
     ASSERT_TRUE(atTheDialog.Ready());
     auto& [settings, client, keyboard] = atTheDialog;
     TypeLoginAndConnect(keyboard, "pilot", "pw");
-    ExpectLines(server, {"asked-for-globals", "logged-on", "listed 2"});
+    // Each character's preview asks for its ship's visage, which the client does not have yet.
+    ExpectLines(server, {"asked-for-globals", "logged-on", "listed 2", "previews asked for 101 102"});
     keyboard.WaitForFrames(2);
     keyboard.Click(kCharacterButtonX, CharacterButtonY(2));
     ExpectLines(server, {"selected 12", "hello-answered", "ponged"});
@@ -958,8 +992,10 @@ TEST(ClientEndToEnd, ALoggedInPlayerGetsTheServersSkillsNoticesHotkeysPagesDeath
     const char* path = std::getenv("PATH");
     TestServerProcess server("login", {"--skill-stamp", "72623859790382856"});
     ASSERT_GT(server.Port(), 0);
+    // The chat's lines go to the log (none typed).
     ClientProcess client(home, server.Port(), QV_DATA_DIR, "",
-                         {"ALSOFT_DRIVERS=null", "PATH=" + bin + ":" + (path != nullptr ? path : "/usr/bin:/bin")});
+                         {"ALSOFT_DRIVERS=null", "PATH=" + bin + ":" + (path != nullptr ? path : "/usr/bin:/bin"),
+                          "QUORVANE_TEST_CHAT_LINES=" + home.File("none-typed.txt")});
     ASSERT_TRUE(client.Started());
     ExpectLines(server, {"asked-for-globals", "hello-answered", "hotkey", "pages", "dead", "alert-up"});
     // A ping after the disconnect is answered first while the box holds the disconnect back.
@@ -978,8 +1014,8 @@ TEST(ClientEndToEnd, ALoggedInPlayerGetsTheServersSkillsNoticesHotkeysPagesDeath
     EXPECT_EQ(probes[2].substr(0, probes[2].find(" hotkeys")), "probe ship=0 docked=0 galaxy=0 objects= detached=");
     EXPECT_EQ(ReadFile(opened), "https://news.example.test/today\n");
     const std::string log = ReadFile(ClientLog(home));
-    EXPECT_NE(log.find("Server restart in 5 minutes"), std::string::npos) << log;
-    EXPECT_NE(log.find("Event: Maintenance"), std::string::npos) << log;
+    EXPECT_NE(log.find("chat [Event]Server restart in 5 minutes"), std::string::npos) << log;
+    EXPECT_NE(log.find("chat [Event]Maintenance"), std::string::npos) << log;
     EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a login message was refused";
 }
 

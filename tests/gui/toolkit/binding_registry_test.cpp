@@ -134,6 +134,69 @@ TEST_F(Registry, ReRegisteredHolderGetsPendingBindingsAgainButNotDirectOnes)
     EXPECT_TRUE(rebuilt.texts.empty());
 }
 
+// The rules of binding by name, one row per situation: which ends exist when the binding is asked for, whether
+// it may wait; the answer, whether it waits and whether the emitted signal reaches the holder at once.
+TEST(ConnectByName, AnswersWaitsAndConnectsAsTheEndsAllow)
+{
+    const struct
+    {
+        const char* name;
+        bool signal, holder, connector, rightKind, keepPending;
+        bool answer, waits, reached;
+    } rows[] = {
+        {"all three ends", true, true, true, true, false, true, false, true},
+        {"all three ends, may wait", true, true, true, true, true, true, false, true},
+        {"no signal", false, true, true, true, false, false, false, false},
+        {"no holder", true, false, true, true, false, false, false, false},
+        {"no connector", true, true, false, true, false, false, false, false},
+        {"refused by the connector", true, true, true, false, false, false, false, false},
+        {"no signal, waits", false, true, true, true, true, true, true, false},
+        {"no holder, waits", true, false, true, true, true, true, true, false},
+        {"no connector, waits", true, true, false, true, true, true, true, false},
+        {"refused, waits (answered as made)", true, true, true, false, true, true, true, false},
+    };
+    for (const auto& row : rows)
+    {
+        BindingRegistry r;
+        Manager m;
+        sigslot::signal0 ping;
+        if (row.connector)
+            r.AddSlot("Slot", row.rightKind ? static_cast<IConnectionSignalToSlot*>(&OnPingC) : &OnTextC);
+        if (row.signal)
+            r.AddSignal({"Owner", "ping"}, &ping);
+        if (row.holder)
+            r.AddHolder("Manager", &m);
+        EXPECT_EQ(r.ConnectByName({"Owner", "ping"}, {"Manager", "Slot"}, row.keepPending), row.answer) << row.name;
+        EXPECT_EQ(r.Pending().size(), row.waits ? 1u : 0u) << row.name;
+        ping.emit();
+        EXPECT_EQ(m.pings, row.reached ? 1 : 0) << row.name;
+    }
+}
+
+// A waiting binding is made when its missing end registers, and again for every later registration of a new
+// signal or holder under its names (a rebuilt dialog); the same binding asked for twice waits once, so one
+// emission reaches the holder once.
+TEST(ConnectByName, AWaitingBindingIsMadeForEveryNewEndUnderItsNames)
+{
+    BindingRegistry r;
+    r.AddSlot("OnPing", &OnPingC);
+    Manager m;
+    EXPECT_TRUE(r.ConnectByName({"Owner", "ping"}, {"Manager", "OnPing"}, true));
+    EXPECT_TRUE(r.ConnectByName({"Owner", "ping"}, {"Manager", "OnPing"}, true));
+    EXPECT_EQ(r.Pending().size(), 1u);
+    sigslot::signal0 first;
+    r.AddSignal({"Owner", "ping"}, &first);
+    r.AddHolder("Manager", &m);
+    first.emit();
+    EXPECT_EQ(m.pings, 1);
+    r.RemoveSignal({"Owner", "ping"});
+    sigslot::signal0 second;
+    r.AddSignal({"Owner", "ping"}, &second);
+    second.emit();
+    EXPECT_EQ(m.pings, 2);
+    EXPECT_EQ(r.Pending().size(), 1u); // kept after being made
+}
+
 TEST_F(Registry, IdenticalPendingBindingsAreKeptOnce)
 {
     for (int i = 0; i < 3; ++i)

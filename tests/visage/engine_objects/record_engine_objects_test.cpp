@@ -224,7 +224,7 @@ TEST_F(RecordEngineObjectsTest, ABillboardTextTakesTheFontSizePositionAndColours
     record.topColour = 0xFF0000FF;
     record.bottomColour = 0xFF00FF00;
     record.textColour = 0xFFFF0000;
-    // Bytes past 0x7F widen as signed characters.
+    // Bytes past 0x7F widen as unsigned characters.
     record.text = "Hull \xE9\xFF";
 
     irr::scene::IBillboardTextSceneNode* node = Unplaced(
@@ -239,6 +239,7 @@ TEST_F(RecordEngineObjectsTest, ABillboardTextTakesTheFontSizePositionAndColours
     node->getColor(top, bottom);
     EXPECT_EQ(top, SColor(0xFF0000FF));
     EXPECT_EQ(bottom, SColor(0xFF00FF00));
+    EXPECT_EQ(WidenTextBytes(record.text), std::wstring(L"Hull \u00E9\u00FF"));
 }
 
 TEST_F(RecordEngineObjectsTest, ABillboardTextTheEngineCannotMakeThrows)

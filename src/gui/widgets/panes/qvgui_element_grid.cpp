@@ -30,7 +30,13 @@ bool inside(const recti& inner, const recti& outer)
 
 QVGUIElementGrid::QVGUIElementGrid(IElementEnvironment* environment, IGUIElement* parent, s32 id,
                                    const recti& rectangle)
-    : QVGUIElement(kType, environment, parent, id, rectangle)
+    : QVGUIElementGrid(kType, environment, parent, id, rectangle)
+{
+}
+
+QVGUIElementGrid::QVGUIElementGrid(s32 type, IElementEnvironment* environment, IGUIElement* parent, s32 id,
+                                   const recti& rectangle)
+    : QVGUIElement(type, environment, parent, id, rectangle)
 {
 }
 
@@ -89,7 +95,9 @@ bool QVGUIElementGrid::layoutChildren(const recti& clip)
         recti placed = candidate - a.UpperLeftCorner;
         if (FixedHorizontalEnd)
             placed.LowerRightCorner.X = child->getRelativePosition().LowerRightCorner.X;
-        child->setRelativePosition(placed);
+        // Placing a child lays out its whole subtree again: only when it moves.
+        if (child->getRelativePosition() != placed)
+            child->setRelativePosition(placed);
         if (columns)
         {
             cursor.Y += placed.getHeight() + GridPadding;

@@ -53,6 +53,11 @@ public:
     const irr::video::SColorf& getArrowTint() const { return ArrowTint; }
     bool isForwardArrowShown() const { return ForwardArrowShown; }
 
+protected:
+    // For a grid of its own type number (the action button grid).
+    QVGUIElementGrid(s32 type, IElementEnvironment* environment, IGUIElement* parent, s32 id,
+                     const irr::core::recti& rectangle);
+
 private:
     // Draws an arrow at the left (back) or right edge; answers whether the mouse rests on it.
     bool drawArrow(bool back, irr::video::ITexture* image);

@@ -67,6 +67,12 @@ void QVGUIImage::setClipPercentages(f32 left, f32 top, f32 right, f32 bottom)
 
 void QVGUIImage::loadImage(const stringw& path)
 {
+    // No path: no picture.
+    if (path.empty())
+    {
+        setImage(nullptr);
+        return;
+    }
     if (irr::video::ITexture* texture = loadDataTexture(Services, path, "QVGUIImage::loadImage"))
         setImage(texture);
 }

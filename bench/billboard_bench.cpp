@@ -1,0 +1,83 @@
+// 2,000 grouped billboards (one batch) against 2,000 self-drawing extended billboards, each frame registered
+// and drawn through the transparent pass on the engine's null device; the goal is at most 0.25.
+#include "rendering/billboard_group.h"
+#include "rendering/extended_billboard_node.h"
+
+#include "ratio_reporter.h"
+
+#include <benchmark/benchmark.h>
+#include <irrlicht.h>
+
+namespace
+{
+
+constexpr int kBillboards = 2000;
+
+void Frame(irr::scene::ISceneManager* scene)
+{
+    scene->getRootSceneNode()->OnRegisterSceneNode();
+    scene->drawPass(irr::scene::ESNRP_CAMERA, true);
+    scene->drawPass(irr::scene::ESNRP_TRANSPARENT, true);
+    scene->clearLists(0xFFFF);
+}
+
+void Billboards(benchmark::State& state, bool grouped)
+{
+    irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL);
+    irr::scene::ISceneManager* scene = device->getSceneManager();
+    irr::scene::ISceneNode* root = scene->getRootSceneNode();
+    scene->addCameraSceneNode(root, {0, 0, -500}, {0, 0, 0});
+    irr::video::SMaterial material;
+    material.Lighting = false;
+    const irr::video::SColor white(0xFFFFFFFF);
+    for (int i = 0; i < kBillboards; ++i)
+    {
+        const irr::core::vector3df at(static_cast<float>(i % 50) * 10.0f - 250.0f,
+                                      static_cast<float>(i / 50) * 10.0f - 200.0f, 0.0f);
+        irr::scene::ISceneNode* node = nullptr;
+        if (grouped)
+        {
+            auto* member = new rendering::ExtBillboardSceneNode(root, scene, material, white, white,
+                                                                irr::scene::ESNRP_TRANSPARENT, 0.0f);
+            member->setSize({4, 4});
+            node = member;
+        }
+        else
+        {
+            auto* billboard = new rendering::ExtendedBillboardSceneNode(root, scene, -1, at, {4, 4}, white, white,
+                                                                        irr::scene::ESNRP_TRANSPARENT);
+            billboard->getMaterial(0) = material;
+            node = billboard;
+        }
+        node->setPosition(at);
+        node->updateAbsolutePosition();
+        node->drop();
+    }
+    for (auto _ : state)
+        Frame(scene);
+    state.SetItemsProcessed(state.iterations() * kBillboards);
+    root->removeAll();
+    rendering::DestroyBillboardGroups();
+    device->drop();
+}
+
+void BM_SelfDrawingBillboards(benchmark::State& state)
+{
+    Billboards(state, false);
+}
+BENCHMARK(BM_SelfDrawingBillboards)->Unit(benchmark::kMicrosecond);
+
+void BM_GroupedBillboards(benchmark::State& state)
+{
+    Billboards(state, true);
+}
+BENCHMARK(BM_GroupedBillboards)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    RatioReporter reporter("BM_SelfDrawingBillboards", "BM_GroupedBillboards",
+                           "grouped / self-drawing, 2000 billboards: %.1f / %.1f us = %.3f (goal: at most 0.25)\n");
+    return RunWithRatio(argc, argv, reporter);
+}

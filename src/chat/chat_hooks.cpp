@@ -1,0 +1,12 @@
+#include "chat/chat_hooks.h"
+
+namespace chat
+{
+
+ChatHooks& GetChatHooks()
+{
+    static ChatHooks hooks;
+    return hooks;
+}
+
+} // namespace chat

@@ -1,0 +1,15 @@
+// The HUD's part of the client's set-up: the element factory's builders of the HUD's widgets and the
+// game model's hooks the HUD answers. The client calls it once at set-up.
+#pragma once
+
+#include <string>
+
+namespace qvgui
+{
+
+void InstallHud();
+
+// Emits the action bar's warp and dock states and the dock tooltip when they change.
+void PublishPlayerDockState(bool wormholeNear, bool dockNear, const std::string& tooltip);
+
+} // namespace qvgui

@@ -1,0 +1,77 @@
+// The item preview: the large icon of an item, or the visage of a ship or character, which it asks the
+// server for while the visage cache lacks it (a small turning line shows meanwhile). The item tooltip and
+// the login screen's character list place it; a new data version makes every preview look its visage up
+// again.
+#pragma once
+
+#include "gui/toolkit/qvgui_element.h"
+#include "visage/character_preview.h"
+
+class Item;
+class Visage;
+
+namespace qvgui
+{
+
+class QVGUISpriteBank;
+
+constexpr s32 kItemPreviewType = 132;
+// The type code of ship items, whose preview is their ship's visage.
+constexpr int32_t kShipItemTypeCode = 3;
+
+class QVGUIItemPreview : public QVGUIElement, public ICharacterPreview
+{
+public:
+    enum Mode
+    {
+        kNothing = 0,
+        kIcon = 1,
+        kVisage = 2,
+    };
+    enum Built
+    {
+        kBuiltNothing = 0,
+        kWaiting = 1,
+        kBuiltIcon = 2,
+        kBuiltModel = 3,
+    };
+
+    QVGUIItemPreview(IElementEnvironment* environment, IGUIElement* parent, const irr::core::recti& rectangle);
+    ~QVGUIItemPreview() override;
+
+    const c8* getTypeName() const override { return "itempreview"; }
+    void draw() override;
+
+    // None clears; a ship item shows its ship's visage when cached, else the ship icon while it asks.
+    void setItem(const Item* item);
+    void setImage(int32_t typeCode);
+    void setPreview(int32_t visageId, VisageSkin* skin) override;
+    void setVisage(Visage* visage, VisageSkin* skin);
+    void clearPreview() override;
+
+    // Unforced: whatever the mode needs now; forced: built again from the mode.
+    void refresh(bool forced);
+    // Forgets the visage, so the next refresh looks it up (and asks for it) again.
+    void releaseVisage();
+    // Every preview of the process forgets its visage (a new data version).
+    static void ReleaseAllVisages();
+
+    Mode mode() const { return CurrentMode; }
+    Built built() const { return CurrentBuilt; }
+    s32 iconIndex() const { return IconIndex; }
+
+private:
+    void release();
+    void requestVisage() const;
+
+    Mode CurrentMode = kNothing;
+    Built CurrentBuilt = kBuiltNothing;
+    int32_t TypeCode = 0;
+    int32_t VisageId = -1;
+    Visage* ShownVisage = nullptr;
+    VisageSkin* Skin = nullptr;
+    QVGUISpriteBank* IconBank = nullptr;
+    s32 IconIndex = -1;
+};
+
+} // namespace qvgui

@@ -1,0 +1,281 @@
+#include "hud/target_interface.h"
+
+#include "game/autopilot.h"
+#include "game/game_status.h"
+#include "gui/toolkit/qvgui_element_services.h"
+#include "gui/widgets/qvgui_static_text.h"
+#include "hud/hud_hooks.h"
+#include "model/items/game_data_names.h"
+#include "model/items/item.h"
+#include "model/objects/husk.h"
+#include "model/objects/sob_type.h"
+#include "model/objects/space_base.h"
+#include "model/objects/spaceship.h"
+
+#include <IGUIElement.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace qvgui
+{
+
+namespace
+{
+
+using enum ValueKind;
+constexpr BoundValueName kTargetValues[] = {
+    {"main_target_info_text", Text}, {"main_target_info_show", Event}, {"target_name", Text},
+    {"target_shield", Text},         {"target_shield_text", Text},     {"target_energy", Text},
+    {"target_distance", Text},       {"target_ship", Text},            {"target_hull", Text},
+    {"target_level", Text},          {"target_level_text", Text},      {"target_glory", Text},
+    {"target_infamy", Text},
+};
+constexpr WindowDeclaration kTargetWindow{TargetInterface::kName, {}, kTargetValues};
+
+constexpr int32_t kNoQualityTier = 8;
+constexpr int32_t kShipKindBot = 1;
+constexpr int32_t kShipKindFighter = 2;
+constexpr int32_t kShipKindMissile = 3;
+
+std::wstring Widen(const std::string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+
+std::wstring Fraction(float value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%0.6f", static_cast<double>(value));
+    return Widen(text);
+}
+
+std::wstring QualityPrefix(const SpaceObject& target)
+{
+    if (target.m_serverByte == kNoQualityTier)
+        return {};
+    return Widen(QualityTierName(target.m_serverByte)) + L" ";
+}
+
+std::wstring AlliedPrefix(const SpaceObject& target)
+{
+    return target.m_relation > 1 ? L"Allied " : L"";
+}
+
+// The map distance between two objects, in single precision, truncated.
+int32_t MapDistance(const SpaceObject& from, const SpaceObject& to)
+{
+    const float dx = static_cast<float>(static_cast<int32_t>(to.m_x) - static_cast<int32_t>(from.m_x));
+    const float dy = static_cast<float>(static_cast<int32_t>(to.m_y) - static_cast<int32_t>(from.m_y));
+    return static_cast<int32_t>(std::sqrt(dx * dx + dy * dy));
+}
+
+} // namespace
+
+const WindowDeclaration& TargetInterface::Window()
+{
+    return kTargetWindow;
+}
+
+TargetInterface::TargetInterface(BindingRegistry& registry, IElementEnvironment* environment)
+    : environment_(environment), kit_(registry, kTargetWindow, this)
+{
+    if (irr::gui::IGUIElement* box = environment_ ? environment_->getDialog(kInfoBoxDialog, 1) : nullptr)
+        if (irr::gui::IGUIElement* text = box->getElementFromId(kInfoBoxTextId, false))
+            maxDescriptionHeight_ = text->getRelativePosition().getHeight();
+}
+
+TargetInterface::~TargetInterface()
+{
+    kit_.clear();
+}
+
+void TargetInterface::Emit(const char* name, const std::wstring& text)
+{
+    kit_.EmitText(name, irr::core::stringw(text.c_str()));
+}
+
+void TargetInterface::activateSecondary()
+{
+    if (SpaceObject* target = GetTargetSob())
+        GoToSpaceObject(target);
+}
+
+void TargetInterface::update()
+{
+    if (!GetPlayerShip())
+        return;
+    if (GetHudHooks().refreshOpenTargetOptions)
+        GetHudHooks().refreshOpenTargetOptions();
+    UpdateForTarget(GetTargetSob());
+}
+
+void TargetInterface::UpdateForTarget(SpaceObject* target)
+{
+    if (!target)
+    {
+        shieldFraction_ = -1.f;
+        energyFraction_ = -1.f;
+        targetName_ = L"";
+        Emit("main_target_info_text", L"");
+        return;
+    }
+    auto* ship = dynamic_cast<Spaceship*>(target);
+    targetName_ = (ship && !ship->m_alias.empty() ? ship->m_alias : target->GetName()).c_str();
+    if (auto* husk = dynamic_cast<Husk*>(target))
+    {
+        shieldFraction_ = static_cast<float>(husk->m_maxShield != 0 ? husk->m_shield / husk->m_maxShield
+                                                                    : husk->m_shieldFraction);
+        energyFraction_ = husk->m_maxEnergy != 0 ? static_cast<float>(husk->m_energy / husk->m_maxEnergy) : 0.f;
+    }
+    else
+    {
+        shieldFraction_ = -1.f;
+        energyFraction_ = -1.f;
+    }
+    Emit("target_shield", Fraction(shieldFraction_));
+    Emit("target_shield_text",
+         shieldFraction_ >= 0 ? std::to_wstring(static_cast<int32_t>(shieldFraction_ * 100)) + L"%" : L" ");
+    Emit("target_energy", Fraction(energyFraction_));
+    Emit("main_target_info_text", Describe(target));
+    SizeInfoBox();
+    if (target != lastTarget_)
+    {
+        kit_.EmitEvent("main_target_info_show");
+        lastTarget_ = target;
+        lastPreviewTime_ = 0;
+    }
+}
+
+std::wstring TargetInterface::Describe(SpaceObject* target)
+{
+    if (!target)
+        return {};
+    std::wstring text;
+    SpaceObject* reference = GetDockedBase();
+    if (!reference)
+        reference = GetPlayerShip();
+    if (reference)
+    {
+        const std::wstring name = Widen(target->GetName());
+        text += name + L"\n\n";
+        Emit("target_name", name);
+        text += L"Distance: ";
+        if (IsFriendlyToPlayer(*target))
+        {
+            const std::wstring distance = std::to_wstring(MapDistance(*reference, *target));
+            text += distance;
+            Emit("target_distance", distance);
+        }
+        else
+        {
+            text += L"unknown";
+            Emit("target_distance", L"???");
+        }
+        text += L"\n";
+    }
+    auto levelLine = [&](int32_t level)
+    {
+        const std::wstring title = Widen(FormatLevelNumber(level));
+        const std::wstring number = std::to_wstring(level);
+        text += L"Level: " + title + L" (" + number + L")\n";
+        Emit("target_level", number);
+        Emit("target_level_text", title + L" " + number);
+    };
+    switch (target->SobType())
+    {
+    case SOB_SPACESHIP:
+    {
+        auto& ship = static_cast<Spaceship&>(*target);
+        text += QualityPrefix(ship) + AlliedPrefix(ship);
+        text += ship.m_role == kShipKindBot       ? L"Bot\n"
+                : ship.m_role == kShipKindFighter ? L"Fighter\n"
+                : ship.m_role == kShipKindMissile ? L"Missile\n"
+                                                  : L"Ship\n";
+        const std::wstring type = Widen(ship.m_shipTypeName);
+        text += type + L"\n";
+        Emit("target_ship", type);
+        const std::wstring hull = Widen(ship.m_classText);
+        text += L"Hull Class: " + hull + L"\n";
+        Emit("target_hull", hull);
+        levelLine(ship.m_level);
+        if (ship.m_shipFlags & Spaceship::kPlayersShip)
+        {
+            const std::wstring glory = std::to_wstring(ship.m_glory);
+            text += L"Person Ship\nGlory: " + glory + L"\n";
+            Emit("target_glory", glory);
+            if (ship.m_infamy > 0)
+            {
+                const std::wstring infamy = std::to_wstring(ship.m_infamy);
+                text += L"Infamy: " + infamy + L"\n";
+                Emit("target_infamy", infamy);
+            }
+        }
+        else
+        {
+            text += L"AI Ship\n";
+        }
+        break;
+    }
+    case SOB_SPACEBASE:
+        text += L"Object: " + QualityPrefix(*target) + L"AI Station\n";
+        Emit("target_ship", L"AI Station");
+        break;
+    case SOB_USERBASE:
+    case SOB_PILLBOX:
+    {
+        text += QualityPrefix(*target) + AlliedPrefix(*target);
+        text += target->SobType() == SOB_USERBASE ? L"Player Station\n" : L"Drone\n";
+        auto* base = dynamic_cast<UserBase*>(target);
+        const std::wstring baseText = base ? Widen(base->m_userText1) : std::wstring();
+        text += baseText + L"\n";
+        Emit("target_ship", baseText);
+        if (base && base->m_userValue > 0)
+            levelLine(base->m_userValue);
+        break;
+    }
+    default:
+    {
+        const std::wstring type = Widen(target->Text().empty() ? target->ClassName() : target->Text());
+        text += L"Object: " + QualityPrefix(*target) + type + L"\n";
+        Emit("target_ship", type);
+        break;
+    }
+    }
+    if (auto* husk = dynamic_cast<Husk*>(target); husk && !husk->m_teamName.empty())
+        text += L"Team: " + Widen(husk->m_teamName) + L"\n";
+    if (auto* base = dynamic_cast<SpaceBase*>(target); base && base->m_baseFlags != 0)
+    {
+        std::wstring words;
+        for (const auto& [flag, word] : {std::pair{SpaceBase::kMissionsAvailable, L"New"},
+                                         std::pair{SpaceBase::kMissionInProgress, L"In Progress"},
+                                         std::pair{SpaceBase::kMissionCompleted, L"Complete"}})
+            if (base->m_baseFlags & flag)
+                words += (words.empty() ? L"" : L", ") + std::wstring(word);
+        text += L"Mission: " + words + L"\n";
+    }
+    if (TargetData.value > 0)
+        text += L"Bounty: " + std::to_wstring(TargetData.value) + L"\n";
+    return text;
+}
+
+void TargetInterface::SizeInfoBox()
+{
+    irr::gui::IGUIElement* box = environment_ ? environment_->getDialog(kInfoBoxDialog, 1) : nullptr;
+    irr::gui::IGUIElement* text = box ? box->getElementFromId(kInfoBoxTextId, false) : nullptr;
+    if (!text)
+        return;
+    text->updateAbsolutePosition();
+    auto* staticText = dynamic_cast<QVGUIStaticText*>(text);
+    const s32 textHeight = staticText ? staticText->getTextHeight() : text->getRelativePosition().getHeight();
+    const s32 h = std::min(textHeight, maxDescriptionHeight_);
+    const irr::core::recti textRect = text->getRelativePosition();
+    const s32 t = textRect.UpperLeftCorner.Y;
+    irr::core::recti boxRect = box->getRelativePosition();
+    boxRect.LowerRightCorner.Y = boxRect.UpperLeftCorner.Y + 2 * t + h;
+    box->setRelativePosition(boxRect);
+    text->setRelativePosition(irr::core::recti(textRect.UpperLeftCorner.X, t, textRect.LowerRightCorner.X, t + h));
+    box->updateAbsolutePosition();
+}
+
+} // namespace qvgui

@@ -1,0 +1,112 @@
+// The 2D galaxy map: the galaxies of one map layer with their links, the path to the selected galaxy and
+// the autopilot's route; dragging pans, the wheel zooms, a double click flies there. Its nodes come from
+// the node task, its paths from the route task.
+#pragma once
+
+#include "maps/galaxy_map_base.h"
+#include "maps/galaxy_map_model.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Region;
+
+namespace qvgui
+{
+
+class QVGUI2DGalaxyMap : public QVGUIGalaxyMapI
+{
+public:
+    QVGUI2DGalaxyMap(IElementEnvironment* environment, IGUIElement* parent, s32 id, const irr::core::recti& rectangle);
+    ~QVGUI2DGalaxyMap() override;
+
+    const c8* getTypeName() const override { return "galaxymap"; }
+    bool OnEvent(const irr::SEvent& event) override;
+    void draw() override;
+    // "slaveJumpGM" and "StaticMap", after the element's own.
+    void deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options = nullptr) override;
+
+    void applySavedView() override;
+    void setModeRect(const irr::core::recti&) override {}
+    void releaseNodes() override;
+    int32_t getSelectedGalaxy() const override { return selected_; }
+    void toggleFullScreen() override {}
+    void hideGalaxyTooltip() override {}
+    void cancelPendingRelayout() override {}
+    void avoidSetsChanged() override;
+    void autopilotRouteChanged() override { markRoutes(false); }
+    void invalidateNodes(bool force) override;
+    bool requestPath(bool force, int32_t target) override;
+    void setPathResult(std::vector<int32_t>& galaxies) override;
+    int getMapKind() const override { return 2; }
+    void currentGalaxyChanged() override;
+    void GalaxyMapNewFrame() override;
+    bool centreOnGalaxy(const std::string& galaxyName, bool select) override;
+    bool selectGalaxy(const std::string& galaxyName) override;
+    void setOriginGalaxy(int32_t galaxyId, const std::string& galaxyName) override;
+    void setOrderRoute(const GalaxyPairs& route) override;
+    void pathSearchDropped() override { path_.searchRunning = false; }
+
+    // GalaxyMapKeys.
+    void ApplyPendingRefresh() override { currentGalaxyChanged(); }
+    void ToggleFullMapMode() override {}
+
+    // false marks the route marks dirty; true recomputes them when dirty and 100 ms passed.
+    void markRoutes(bool recompute);
+    // Clamped; unless from the slider the setting is written.
+    void setZoom(float zoom);
+    float zoom() const { return zoom_; }
+    float scale() const { return scale_; }
+    // The layer of that id; none hides every galaxy.
+    void setLayer(std::optional<int32_t> layerId);
+    std::optional<int32_t> displayedLayer() const { return layer_; }
+    std::optional<int32_t> hitTest(irr::core::position2di point);
+    void setCentringMode(bool on);
+
+    const std::vector<GalaxyMapNode>& nodes() const { return nodes_; }
+    const GalaxyPath& path() const { return path_; }
+    int32_t currentGalaxy() const { return currentId_; }
+    MapView view() const;
+    // The node list from the node task (main thread).
+    void takeNodes(std::vector<GalaxyMapNode>& nodes);
+
+    bool slaveJumpMap = false;
+    bool staticMap = false;
+
+private:
+    void invalidateView() { lastRedraw_ = 0; }
+    irr::u32 now() const;
+
+    int32_t currentId_ = 0;
+    std::string currentName_;
+    int32_t selected_ = 0;
+    GalaxyPath path_;
+    GalaxyPairs orderRoute_;
+    std::vector<GalaxyMapNode> nodes_;
+    bool nodesDirty_ = true;
+    irr::u32 lastNodeRequest_ = 0;
+    bool nodeRequestMade_ = false;
+    std::optional<int32_t> layer_;
+
+    float zoom_ = 1.75f;
+    // 0 until the first node list arrives.
+    float scale_ = 0.0f;
+    float centreX_ = 0.0f, centreY_ = 0.0f;
+    float targetX_ = 0.0f, targetY_ = 0.0f;
+    bool animating_ = false;
+    bool centringMode_ = true;
+    bool centredOnce_ = false;
+
+    bool panning_ = false;
+    irr::core::position2di pressPoint_;
+    float pressCentreX_ = 0.0f, pressCentreY_ = 0.0f;
+    irr::u32 lastRedraw_ = 0;
+    GalaxyHitTester hits_;
+};
+
+QVGUI_SLOT_CONNECTOR(GalaxyMapNewFrame, QVGUI2DGalaxyMap, &QVGUI2DGalaxyMap::GalaxyMapNewFrame)
+QVGUI_SLOT_CONNECTOR(currentGalaxyChanged, QVGUI2DGalaxyMap, &QVGUI2DGalaxyMap::currentGalaxyChanged)
+
+} // namespace qvgui

@@ -1,0 +1,56 @@
+// One object scene graph drawn on its own, with its own camera and two lights, into the current render
+// target: the item preview and the objects' pictures. It borrows the main scene manager (render mode 2,
+// only the graph registered) and gives back its camera, ambient light and mode. Main thread only.
+#pragma once
+
+#include <irrlicht.h>
+
+#include <cstdint>
+
+namespace rendering
+{
+
+class RenderingManager;
+
+class SingleObjectView
+{
+public:
+    SingleObjectView(RenderingManager* renderingManager, irr::scene::ISceneManager* sceneManager);
+    virtual ~SingleObjectView() = default;
+    SingleObjectView(const SingleObjectView&) = delete;
+    SingleObjectView& operator=(const SingleObjectView&) = delete;
+
+    // Nothing for a handle that resolves to no graph or a graph without a root.
+    void RenderObject(uint32_t handle);
+    void PlaceCamera(irr::scene::ICameraSceneNode* camera, irr::scene::ISceneNode* node,
+                     const irr::core::aabbox3df& box);
+    void SetLights(bool on);
+    // A box about the origin that frames the graph, taller upwards.
+    static irr::core::aabbox3df ComputeObjectViewBox(uint32_t handle);
+    static bool IsNodeInSubtree(irr::scene::ISceneNode* node, irr::scene::ISceneNode* other);
+
+    irr::scene::ICameraSceneNode* Camera() const { return camera_; }
+
+    // Set by the caller before each RenderObject.
+    irr::core::vector3df viewDirection{0, 0, 1};
+    // x0, y0, x1, y1 of the target in which the object appears; a rectangle of zero width or height
+    // counts as none (the whole target).
+    irr::core::recti projectionRect;
+    irr::core::recti scissorRect;
+    float fieldOfView = 0.7853982f;
+    bool flipUp = false;
+    uint32_t margin = 0;
+
+private:
+    RenderingManager* renderingManager_;
+    irr::scene::ISceneManager* sceneManager_;
+    irr::scene::ICameraSceneNode* camera_;
+    irr::scene::ILightSceneNode* keyLight_;
+    irr::scene::ILightSceneNode* fillLight_;
+};
+
+// The view the game set-up made, or null.
+SingleObjectView* GetSingleObjectView();
+void SetSingleObjectView(SingleObjectView* view);
+
+} // namespace rendering

@@ -1,0 +1,24 @@
+// What the visage builders share: the graphics-level gate and the recipe every builder ends with (a new
+// object graph of the visage flags, the main node in the model role, the visage's set-up). Engine builds only.
+#pragma once
+
+#include <cstdint>
+
+namespace irr::scene
+{
+class ISceneNode;
+}
+
+class SpaceObject;
+class Visage;
+
+// Whether the running device's graphics level is below the visage's minimum.
+bool GraphicsLevelBelow(int32_t minimumLevel);
+
+// Binds the main node (made with no parent) into a new object graph and sets it up with the options; the
+// graph's handle, or no graph when there is no node.
+uint32_t BuildObjectGraph(Visage& visage, irr::scene::ISceneNode* model, SpaceObject* sob,
+                          Visage* parentVisage, uint32_t options);
+
+// Gives the node and its whole subtree the perspective flag (or takes it away).
+void SetPerspectiveRecursive(irr::scene::ISceneNode* node, bool on);

@@ -1,0 +1,144 @@
+// The item tooltip: its detail lines per kind of item, the frames on which it rebuilds, and the
+// description it asks the server for until the answer is cached.
+#include "game/game_status.h"
+#include "gui/widgets/lists/qvgui_list_box.h"
+#include "gui/widgets/qvgui_static_text.h"
+#include "hud/item_tooltip.h"
+#include "model/objects/spaceship.h"
+
+#include "gui/widget_fixtures.h"
+#include "support/packet_capture.h"
+#include "support/wire_bytes.h"
+
+#include <gtest/gtest.h>
+
+using irr::core::recti;
+using qvgui::ItemDetailLine;
+using qvgui::QVGUIItemTooltip;
+
+namespace
+{
+
+std::vector<std::wstring> Texts(const std::vector<ItemDetailLine>& lines)
+{
+    std::vector<std::wstring> texts;
+    for (const ItemDetailLine& line : lines)
+        texts.push_back(line.text);
+    return texts;
+}
+
+TEST(ItemDetailLines, EachKindOfItemGetsItsLines)
+{
+    Item plain;
+    plain.m_size = 2;
+    plain.m_weight = 1500;
+    Item worn = plain;
+    worn.m_durability = 30;
+    worn.m_maxDurability = 40;
+    Item cargo = plain;
+    cargo.m_size = 8;
+    cargo.m_flags = kItemCargo | kItemNeurobound;
+    cargo.m_mods.xtraForge = 7;
+    Item inSet = plain;
+    inSet.m_tags = {"Nova"};
+    struct Case
+    {
+        const char* what;
+        const Item& item;
+        std::wstring description;
+        std::vector<std::wstring> lines;
+    };
+    const Case cases[] = {
+        {"plain", plain, L"A gun.", {L"A gun.", L"Weight: 1,500", L"Size: 2"}},
+        {"no description yet", plain, L"", {L"Weight: 1,500", L"Size: 2"}},
+        {"durability", worn, L"", {L"Weight: 1,500", L"Size: 2", L"Durability: 75%"}},
+        {"towed cargo of size 8",
+         cargo,
+         L"",
+         {L"[xtraForge: 7]", L"[Neurobound]", L"[Cargo]", L"Item is towed cargo. Takes less space.",
+          L"Weight: 750", L"Size: [5]/8"}},
+        {"an item set", inSet, L"", {L"[Nova]", L"Weight: 1,500", L"Size: 2"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Texts(qvgui::ItemDetailLines(c.item, c.description)), c.lines) << c.what;
+    EXPECT_EQ(qvgui::ItemDetailLines(worn, L"").back().icon, 4);
+    EXPECT_STREQ(qvgui::RarityName(9), L"Quality Tier Error");
+    EXPECT_EQ(qvgui::RarityColor(9).color, 0xFFFFFFFFu);
+}
+
+class ItemTooltipTest : public ::testing::Test, protected WidgetEnvironment
+{
+protected:
+    ItemTooltipTest()
+    {
+        InstallGameStatusServices();
+        ship = new Spaceship();
+        ship->SetId(500);
+        ship->m_name = "Wayfarer";
+        addSob(ship);
+        SetPlayerShipId(500);
+        ForgetPlayerShip();
+        auto item = std::make_unique<Item>();
+        item->m_itemId = 900;
+        item->m_typeId = 77;
+        item->m_name = "Ion Lance";
+        item->m_kind = kItemKindWeapon;
+        item->m_type = 1;
+        item->m_qualityTier = 3;
+        ship->AddItem(std::move(item));
+        ItemDescriptionCache::Clear();
+        auto* window = new EventRecordingParent(environment(), recti(0, 0, 400, 400), log);
+        window->drop();
+        tooltip = new QVGUIItemTooltip(&environment(), window, recti(0, 0, 300, 300));
+        tooltip->drop();
+    }
+    ~ItemTooltipTest() override
+    {
+        environment().clear();
+        ItemDescriptionCache::Clear();
+        ClearAllSobs();
+        SetPlayerShipId(0);
+    }
+
+    Spaceship* ship;
+    QVGUIItemTooltip* tooltip;
+    PacketCapture packets;
+};
+
+TEST_F(ItemTooltipTest, ItAsksForTheDescriptionOnEachRebuildUntilItIsCached)
+{
+    tooltip->setItemId(900);
+    tooltip->setContainerId(500);
+    // Three from its making, one for each id and one for its first size: a rebuild on each of six
+    // frames, then none.
+    for (int frame = 0; frame < 6; ++frame)
+        tooltip->onNewFrame();
+    EXPECT_EQ(tooltip->pendingRebuilds(), 0);
+    ASSERT_TRUE(tooltip->hasItem());
+    EXPECT_EQ(packets.Payloads().size(), 6u);
+    EXPECT_EQ(packets.Payloads().back(), std::vector<uint8_t>(WireBytes().I16(77)));
+    EXPECT_STREQ(tooltip->nameText()->getText(), L"Ion Lance");
+    EXPECT_STREQ(tooltip->kindText()->getText(), L"Weapon");
+
+    // The answer arrives: two more rebuilds, and no more questions.
+    ItemDescriptionCache::Get(77) = {"Energy Weapon", "Fires a beam."};
+    tooltip->onNewFrame();
+    tooltip->onNewFrame();
+    tooltip->onNewFrame();
+    EXPECT_EQ(tooltip->pendingRebuilds(), 0);
+    EXPECT_EQ(packets.Payloads().size(), 6u);
+    EXPECT_STREQ(tooltip->kindText()->getText(), L"Energy Weapon");
+    EXPECT_STREQ(tooltip->rarityText()->getText(), L"Rare Weapon");
+}
+
+TEST_F(ItemTooltipTest, AnItemFoundNowhereLeavesTheTooltipEmpty)
+{
+    tooltip->setItemId(12345);
+    tooltip->setContainerId(500);
+    tooltip->rebuild();
+    EXPECT_FALSE(tooltip->hasItem());
+    EXPECT_FALSE(tooltip->nameText()->isVisible());
+    EXPECT_TRUE(packets.Payloads().empty());
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+// The target interface's values and description per kind of target, measured from the player's ship or
+// the docked base, and the information box it sizes.
+#include "core/process_values.h"
+#include "game/game_status.h"
+#include "gui/toolkit/binding_registry.h"
+#include "hud/target_interface.h"
+#include "model/objects/space_base.h"
+#include "model/objects/spaceship.h"
+#include "model/objects/solar_body.h"
+
+#include "support/window_manager_harness.h"
+
+#include <gtest/gtest.h>
+
+using qvgui::TargetInterface;
+
+namespace
+{
+
+constexpr int32_t kShipId = 500;
+
+class TargetInterfaceTest : public ::testing::Test
+{
+protected:
+    TargetInterfaceTest()
+    {
+        InstallGameStatusServices();
+        player = new Spaceship();
+        player->SetId(kShipId);
+        player->m_shipFlags |= Spaceship::kPlayersShip;
+        addSob(player);
+        SetPlayerShipId(kShipId);
+        // The player's ship is cached per game-clock value: look it up afresh.
+        ForgetPlayerShip();
+        TargetData = {};
+    }
+    ~TargetInterfaceTest() override
+    {
+        ClearAllSobs();
+        SetPlayerShipId(0);
+        TargetData = {};
+    }
+
+    template <class T> T* add(int32_t id, double x, double y)
+    {
+        auto* object = new T();
+        object->SetId(id);
+        object->m_x = x;
+        object->m_y = y;
+        addSob(object);
+        return object;
+    }
+
+    qvgui::BindingRegistry registry;
+    TargetInterface target{registry, nullptr};
+    RecordingHolder values{registry, TargetInterface::kName, TargetInterface::Window().ValueNames()};
+    Spaceship* player;
+};
+
+TEST_F(TargetInterfaceTest, AnAiFighterIsDescribedLineByLine)
+{
+    auto* fighter = add<Spaceship>(7, 30, 40);
+    fighter->m_name = "Raider";
+    fighter->m_role = 2;
+    fighter->m_shipTypeName = "Wasp";
+    fighter->m_classText = "Light";
+    fighter->m_level = 12;
+    fighter->m_relation = 2;
+    target.UpdateForTarget(fighter);
+    const std::wstring text = values.Last("main_target_info_text");
+    EXPECT_NE(text.find(L"Raider\n\nDistance: "), std::wstring::npos) << text;
+    EXPECT_NE(text.find(L"\nAllied Fighter\nWasp\nHull Class: Light\nLevel: "), std::wstring::npos) << text;
+    EXPECT_NE(text.find(L" (12)\nAI Ship\n"), std::wstring::npos) << text;
+    EXPECT_EQ(values.Last("target_ship"), L"Wasp");
+    EXPECT_EQ(values.Last("target_hull"), L"Light");
+    EXPECT_EQ(values.Last("target_level"), L"12");
+    EXPECT_EQ(values.Last("target_glory"), L"<none>");
+    EXPECT_EQ(values.Values("main_target_info_show").size(), 1u);
+}
+
+TEST_F(TargetInterfaceTest, APlayersShipShowsGloryAndInfamyOnlyAboveZero)
+{
+    auto* person = add<Spaceship>(8, 0, 0);
+    person->m_shipFlags |= Spaceship::kPlayersShip;
+    person->m_glory = 40;
+    target.UpdateForTarget(person);
+    EXPECT_EQ(values.Last("target_glory"), L"40");
+    EXPECT_EQ(values.Last("target_infamy"), L"<none>");
+    EXPECT_EQ(values.Last("main_target_info_text").find(L"Infamy: "), std::wstring::npos);
+    person->m_infamy = 3;
+    target.UpdateForTarget(person);
+    EXPECT_EQ(values.Last("target_infamy"), L"3");
+}
+
+TEST_F(TargetInterfaceTest, ShieldTextsAndBarsFollowTheFraction)
+{
+    auto* ship = add<Spaceship>(9, 0, 0);
+    ship->m_maxShield = 1000;
+    ship->m_shield = 756;
+    ship->m_maxEnergy = 200;
+    ship->m_energy = 50;
+    target.UpdateForTarget(ship);
+    EXPECT_EQ(values.Last("target_shield_text"), L"75%");
+    EXPECT_EQ(values.Last("target_shield"), L"0.756000");
+    EXPECT_EQ(values.Last("target_energy"), L"0.250000");
+    EXPECT_FLOAT_EQ(target.getProgress2(), 0.25f);
+
+    // Not a hull: no values, hidden bars.
+    auto* sun = add<Sun>(10, 0, 0);
+    target.UpdateForTarget(sun);
+    EXPECT_EQ(values.Last("target_shield_text"), L" ");
+    EXPECT_EQ(values.Last("target_shield"), L"-1.000000");
+    EXPECT_LT(target.getProgress(), 0.f);
+}
+
+TEST_F(TargetInterfaceTest, AStationListsItsMissionsAndABountyFollows)
+{
+    auto* station = add<SpaceBase>(11, 0, 0);
+    station->m_name = "Port";
+    station->m_baseFlags = SpaceBase::kMissionsAvailable | SpaceBase::kMissionCompleted;
+    TargetData.value = 250;
+    target.UpdateForTarget(station);
+    const std::wstring text = values.Last("main_target_info_text");
+    EXPECT_NE(text.find(L"Object: AI Station\n"), std::wstring::npos) << text;
+    EXPECT_NE(text.find(L"Mission: New, Complete\n"), std::wstring::npos) << text;
+    EXPECT_NE(text.find(L"Bounty: 250\n"), std::wstring::npos) << text;
+    EXPECT_EQ(values.Last("target_ship"), L"AI Station");
+}
+
+TEST_F(TargetInterfaceTest, TheDistanceIsMeasuredFromTheShipOrUnknownWhenUnseen)
+{
+    auto* other = add<Spaceship>(12, 30, 40);
+    // Of the player's owner: seen whatever the distance.
+    player->m_ownerId = 9;
+    other->m_ownerId = 9;
+    target.UpdateForTarget(other);
+    EXPECT_EQ(values.Last("target_distance"), L"50");
+    EXPECT_NE(values.Last("main_target_info_text").find(L"Distance: 50\n"), std::wstring::npos);
+
+    other->m_suppressed = true;
+    target.UpdateForTarget(other);
+    EXPECT_EQ(values.Last("target_distance"), L"???");
+    EXPECT_NE(values.Last("main_target_info_text").find(L"Distance: unknown\n"), std::wstring::npos);
+}
+
+TEST_F(TargetInterfaceTest, NoTargetEmptiesTheDescriptionAndTheSameTargetIsNotShownAgain)
+{
+    auto* ship = add<Spaceship>(13, 0, 0);
+    target.UpdateForTarget(ship);
+    target.UpdateForTarget(nullptr);
+    EXPECT_EQ(values.Last("main_target_info_text"), L"");
+    EXPECT_EQ(target.getBottomText(), L"");
+    EXPECT_LT(target.getProgress(), 0.f);
+    target.UpdateForTarget(ship);
+    EXPECT_EQ(values.Values("main_target_info_show").size(), 1u);
+    EXPECT_TRUE(values.Unbound().empty());
+}
+
+} // namespace

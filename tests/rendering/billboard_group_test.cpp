@@ -1,0 +1,181 @@
+// Billboard groups on the null driver: members of one key share a group and its slots, freed slots are
+// taken again and trailing ones trimmed, the last member takes the group with it, the quads are turned by
+// the camera's pitch; the self-drawing billboard's size, box and roll rules; the billboard text's layout;
+// and the per-object attachments.
+#include "game/lag_killer.h"
+#include "model/objects/sob_services.h"
+#include "rendering/billboard_group.h"
+#include "rendering/billboard_text_node.h"
+#include "rendering/extended_billboard_node.h"
+#include "rendering/game_view.h"
+#include "rendering/sob_attachment_registry.h"
+#include "support/null_device.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using irr::core::vector3df;
+using rendering::ExtBillboardGroup;
+using rendering::ExtBillboardSceneNode;
+
+class BillboardGroupTest : public ::testing::Test
+{
+protected:
+    ExtBillboardSceneNode* Member(const vector3df& at, irr::video::SColor colour = irr::video::SColor(0xFFFF0000))
+    {
+        auto* node = new ExtBillboardSceneNode(device.scene()->getRootSceneNode(), device.scene(), material, colour,
+                                               colour, irr::scene::ESNRP_TRANSPARENT, 0.0f);
+        node->setPosition(at);
+        node->updateAbsolutePosition();
+        node->drop();
+        return node;
+    }
+
+    NullDevice device;
+    irr::video::SMaterial material;
+};
+
+TEST_F(BillboardGroupTest, SlotsAreSharedReusedTrimmedAndTheLastMemberTakesTheGroup)
+{
+    ExtBillboardSceneNode* a = Member({0, 0, 0});
+    ExtBillboardSceneNode* b = Member({10, 0, 0});
+    ExtBillboardSceneNode* c = Member({20, 0, 0});
+    ExtBillboardGroup* group = a->Group();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(b->Group(), group);
+    EXPECT_EQ(c->Slot(), 2);
+    EXPECT_EQ(rendering::BillboardGroupCount(), 1u);
+
+    // A freed middle slot is the next member's, with its own colours on all four vertices.
+    b->remove();
+    ExtBillboardSceneNode* d = Member({30, 0, 0}, irr::video::SColor(0xFF00FF00));
+    EXPECT_EQ(d->Slot(), 1);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(group->MeshBuffer()->Vertices[4 + 4 + k].Color, irr::video::SColor(0xFF00FF00));
+
+    // A freed last slot is trimmed at the next draw.
+    c->remove();
+    group->render();
+    EXPECT_EQ(group->SlotCount(), 2u);
+    EXPECT_EQ(group->MeshBuffer()->getVertexCount(), 12u);
+
+    // Another texture: another group.
+    d->setTexture(0, device.driver()->addTexture(irr::core::dimension2du(4, 4), "other"));
+    EXPECT_NE(d->Group(), group);
+    EXPECT_EQ(rendering::BillboardGroupCount(), 2u);
+    d->remove();
+    EXPECT_EQ(rendering::BillboardGroupCount(), 1u);
+    a->remove();
+    EXPECT_EQ(rendering::BillboardGroupCount(), 0u);
+}
+
+TEST_F(BillboardGroupTest, QuadsAreTurnedByThePitchAndHiddenMembersPointAtThePlaceholder)
+{
+    ExtBillboardSceneNode* a = Member({5, 6, 7});
+    a->setSize({2, 4});
+    ExtBillboardSceneNode* hidden = Member({0, 0, 0});
+    ExtBillboardGroup* group = a->Group();
+    const float savedPitch = GameCamera.currentPitch;
+    GameCamera.currentPitch = 90.0f;
+    group->setBillboardVisible(hidden->Slot(), false);
+    group->render();
+    // Corner 0 (0.5, 0.5, 0) scaled to (1, 2, 0) and turned by 90 degrees about x: (1, 0, 2) + position.
+    EXPECT_TRUE(group->MeshBuffer()->Vertices[4].Pos.equals({6, 6, 9}, 1e-4f));
+    EXPECT_EQ(group->MeshBuffer()->Indices[6], 0);
+    EXPECT_EQ(group->MeshBuffer()->Indices[0], 4);
+    GameCamera.currentPitch = savedPitch;
+    hidden->remove();
+    a->remove();
+}
+
+TEST(ExtendedBillboard, SizeBoxAndRollFollowTheirRules)
+{
+    NullDevice device;
+    auto* node = new rendering::ExtendedBillboardSceneNode(device.scene()->getRootSceneNode(), device.scene(), -1,
+                                                           {}, {0, 4}, irr::video::SColor(0xFFFFFFFF),
+                                                           irr::video::SColor(0xFF000000), 32);
+    node->drop();
+    EXPECT_EQ(node->getSize().Width, 1.0f);
+    EXPECT_NEAR(node->getBoundingBox().MaxEdge.X, 0.6667f, 1e-4f);
+    irr::video::SColor top;
+    irr::video::SColor bottom;
+    node->getColor(top, bottom);
+    EXPECT_EQ(top, irr::video::SColor(0xFFFFFFFF));
+    EXPECT_EQ(bottom, irr::video::SColor(0xFF000000));
+    // An id that names no object keeps the roll.
+    device.scene()->addCameraSceneNode(device.scene()->getRootSceneNode());
+    node->setRoll(30.0f);
+    node->setBindingId(77);
+    node->render();
+    EXPECT_EQ(node->getRoll(), 30.0f);
+    // The "billboard" detail above the clip threshold: not registered.
+    const int32_t billboard = LagKillerTypeIndex("billboard");
+    SetLagKillerOverride(billboard, 10000.0f);
+    node->OnRegisterSceneNode();
+    EXPECT_EQ(device.scene()->getPassNodeCount(irr::scene::ESNRP_TRANSPARENT), 0u);
+    SetLagKillerOverride(billboard, -1.0f);
+    node->remove();
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(SobAttachmentRegistry, ValuesAreKeptPerObjectAndTagWithTagsSpelledFromTheLowestByte)
+{
+    using namespace rendering;
+    EXPECT_EQ(kObjectEffectsTag, 0x66657461u);
+    EXPECT_EQ(kTeamFlagTag, 0x69676C66u);
+    int effects = 0;
+    int flag = 0;
+    SobAttachmentRegistry& registry = GetSobAttachmentRegistry();
+    registry[{42, kObjectEffectsTag}] = &effects;
+    registry[{42, kTeamFlagTag}] = &flag;
+    EXPECT_EQ(FindSobAttachment(42, kObjectEffectsTag), &effects);
+    EXPECT_EQ(FindSobAttachment(42, kTeamFlagTag), &flag);
+    EXPECT_EQ(FindSobAttachment(43, kTeamFlagTag), nullptr);
+    registry.erase({42, kObjectEffectsTag});
+    registry.erase({42, kTeamFlagTag});
+    EXPECT_EQ(FindSobAttachment(42, kObjectEffectsTag), nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(BillboardText, AOneGlyphLabelIsCentredOnItsNodeAndRecolouredInPlace)
+{
+    NullDevice device;
+    irr::scene::ISceneManager* scene = device.scene();
+    scene->addCameraSceneNode(scene->getRootSceneNode(), {0, 0, -10}, {0, 0, 0});
+    irr::gui::IGUIFont* font = device.device->getGUIEnvironment()->getBuiltInFont();
+    auto* label = new rendering::ExtendedBillboardTextSceneNode(scene->getRootSceneNode(), scene, font, {0, 0, 0},
+                                                                {10, 2}, irr::video::SColor(0xFFFFFFFF),
+                                                                irr::video::SColor(0xFF808080));
+    label->drop();
+    ASSERT_GE(label->getMaterialCount(), 1u);
+    label->setText(L"");
+    label->OnRegisterSceneNode();
+    EXPECT_EQ(label->Mesh()->getMeshBuffer(0)->getVertexCount(), 0u) << "an empty text draws nothing";
+    scene->clearLists(0xFFFF);
+
+    label->setText(L"W");
+    label->updateAbsolutePosition();
+    label->OnRegisterSceneNode();
+    const irr::video::S3DVertex* v = label->getFirstBufferVertices();
+    ASSERT_NE(v, nullptr);
+    EXPECT_NEAR(v[0].Pos.X, 5.0f, 1e-4f);
+    EXPECT_NEAR(v[2].Pos.X, -5.0f, 1e-4f);
+    EXPECT_NEAR(v[0].Pos.Y, -v[1].Pos.Y, 1e-4f);
+    label->setColor(irr::video::SColor(0xFFFF0000), irr::video::SColor(0xFF0000FF));
+    EXPECT_EQ(v[1].Color, irr::video::SColor(0xFFFF0000));
+    EXPECT_EQ(v[0].Color, irr::video::SColor(0xFF0000FF));
+    scene->clearLists(0xFFFF);
+    label->remove();
+}
+
+} // namespace
