@@ -281,9 +281,12 @@ void PostProcessor::DrawRefractionNodes()
     TargetTexture(targets_[kRefractionNormals], SColor(255, 127, 127, 127));
     CSprite screenSprite;
     CSimpleSprite worldSprite;
+    // Without the bubble shader the normals stay flat: the nodes still age and go.
+    const bool drawBubbles = materials_[kRefBubble] >= 0;
     for (SMaterial* material : {&screenSprite.material, &worldSprite.material})
     {
-        material->MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(materials_[kRefBubble]);
+        if (drawBubbles)
+            material->MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(materials_[kRefBubble]);
         material->ZWriteEnable = false;
     }
     const RenderingManager* manager = GetRenderingManager();
@@ -307,7 +310,7 @@ void PostProcessor::DrawRefractionNodes()
         const float s = node->size * (1.0f - node->life);
         {
             ProfiledStep draw(driver_, "(postupdate)->1.3.2.2", true);
-            if (node->kind == 1)
+            if (drawBubbles && node->kind == 1)
             {
                 worldSprite.material.TextureLayer[0].Texture = node->texture;
                 worldSprite.position = node->position;
@@ -315,7 +318,7 @@ void PostProcessor::DrawRefractionNodes()
                 worldSprite.material.MaterialTypeParam2 = 1.0f - c * c;
                 worldSprite.Draw(driver_, camera);
             }
-            else
+            else if (drawBubbles)
             {
                 screenSprite.material.TextureLayer[0].Texture = node->texture;
                 screenSprite.position =
@@ -369,6 +372,11 @@ void PostProcessor::DrawBrightPass(irr::video::ITexture* target)
 void PostProcessor::DrawBrightNode(const BrightnessNode& entry)
 {
     ISceneNode* node = entry.node;
+    // The rim and tinted-glow modes draw only through their shaders: without them the node adds no light.
+    const int32_t modeShader =
+        entry.mode == 8 ? materials_[kPlanetRimOnly] : entry.mode == 10 ? materials_[kShipTintedGlow] : 0;
+    if (modeShader < 0)
+        return;
     const PostProcessingHooks& hooks = GetPostProcessingHooks();
     ProfiledStep change(driver_, "(postupdate)->1.5.12", true);
     std::vector<SavedMaterial> saved;

@@ -58,7 +58,9 @@ void PostProcessor::DrawQuad(std::initializer_list<ITexture*> layers, int32_t ma
     irr::u32 layer = 0;
     for (ITexture* texture : layers)
         quadMaterial.TextureLayer[layer++].Texture = texture;
-    quadMaterial.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(material);
+    // A pass whose shader did not build copies its first layer as it is.
+    quadMaterial.MaterialType =
+        material < 0 ? irr::video::EMT_SOLID : static_cast<irr::video::E_MATERIAL_TYPE>(material);
     quad_.render(driver_);
 }
 
@@ -372,6 +374,9 @@ bool SelectNormalDepthMaterial(irr::video::SMaterial& material)
     }
     const auto become = [&material](int32_t newType)
     {
+        // Without its shader the material stays as it is.
+        if (newType < 0)
+            return false;
         material.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(newType);
         return true;
     };

@@ -115,7 +115,6 @@ TEST_F(GraphServicesTest, AMissionMarkerIsABillboardUnderTheBasesMainNodeShownWh
     base.m_sceneObjectId = graph;
     ISceneNode* model = device.scene()->addEmptySceneNode();
     ASSERT_TRUE(Replace(FindGraphRecord(static_cast<uint32_t>(graph)), kRoleModel, model, true));
-    model->drop();
     ISceneNode* main = GetGraphMainNode(static_cast<uint32_t>(graph));
     ASSERT_NE(main, nullptr);
     MissionMarkerLook look;

@@ -383,6 +383,8 @@ TEST(BrightPassNodes, RegisteredOncePerModeAndGoneWithTheNodesAnimators)
 
     node->removeAnimators();
     EXPECT_TRUE(post.BrightNodes().empty());
+    // Made without a parent, the node holds its own reference until told it has none.
+    node->setParent(nullptr);
     node->drop();
 }
 
