@@ -1161,6 +1161,9 @@ MISSION_TEXTS = {11: ("Ore for Kessel", "Mine ore %s %d in the belt.%rewards", "
                  12: ("Pirate Nest", "Clear the nest.", "Destroy the outpost.", "")}
 
 
+TRACKER_ASK = "tracker"
+
+
 def expect_answering_missions(conn, wanted, asked, ping=True):
     """Reads up to the wanted client message, answering every mission request on the way with that mission's
     texts (status 2, portraits 5 and 6) and noting its id in asked. With ping off, one packet at most."""
@@ -1182,6 +1185,11 @@ def expect_answering_missions(conn, wanted, asked, ping=True):
                 return packet
             continue
         if msg_type in IN_GAME_UNASKED:
+            continue
+        if msg_type == CS_MYMISSIONS and wanted != CS_MYMISSIONS and TRACKER_ASK not in asked:
+            # The tracker asks once per login, when its period ends, unless the missions window asked first:
+            # on a slow machine that can come before or after the page opens.
+            asked.add(TRACKER_ASK)
             continue
         if msg_type != wanted:
             raise ScenarioFailed("expected client type %d, got %d" % (wanted, msg_type))
