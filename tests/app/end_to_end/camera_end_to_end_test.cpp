@@ -28,6 +28,11 @@ TEST(ClientEndToEnd, TheCameraFollowsThePlayersShipAndTheZoomKeysDistanceIsSaved
     CloseAndExpectBothPassed(server, client);
 
     const std::vector<std::string> lines = LogLinesStartingWith(home, "camera");
+    // On a failure, what the world held at each ping.
+    std::string probes;
+    for (const std::string& line : LogLinesStartingWith(home, "probe"))
+        probes += line + "\n";
+    SCOPED_TRACE(probes);
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[1], "camera target=0,0 zoom=1000");
     EXPECT_EQ(lines[3], "camera target=1000,0 zoom=1000");
