@@ -795,11 +795,12 @@ def scenario_world(conn, args):
         conn.send_packet(SC_NEWSOB, state)
     conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
     probe_step(conn, "objects", skipped)
-    # Full form for the ship; then compact updates for the station: absolute, then a delta.
+    # Full form for the ship; then compact updates for the station: absolute, then a delta. The delta is above
+    # the jump threshold (100), so it moves the station at once also when the galaxy entry has settled.
     conn.send_packet(SC_SOBPOSITION, struct.pack("<i7d", 500, 1000.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0))
     conn.send_packet(SC_SERVERGLOBALS, globals_payload(77, 0x20, 0, 0))
     conn.send_packet(SC_SOBPOSITION, struct.pack("<iBiihhhhB", 600, 0xFF, 2000, 300, 0, 0, 0, 0, 0))
-    conn.send_packet(SC_SOBPOSITION, struct.pack("<iBbbB", 600, 0x05, 100, -50, 0))
+    conn.send_packet(SC_SOBPOSITION, struct.pack("<iBbbB", 600, 0x05, 120, -50, 0))
     conn.send_packet(SC_NUDGE, struct.pack("<idd", 600, 0.0, 0.0))
     conn.send_packet(SC_SOBLOCATION, struct.pack("<i6d", 700, -700.0, -700.0, 0.0, 0.0, 0.0, 0.0))
     probe_step(conn, "moved", skipped)

@@ -633,9 +633,9 @@ TEST(ClientEndToEnd, TheWorldMessagesBuildGalaxiesObjectsAndTheirMotion)
                   alpha,
                   "probe ship=500 docked=0 galaxy=3 objects=500:SOB_SPACESHIP:0,0 600:SOB_SPACEBASE:300,0 "
                   "650:SOB_PLANET:-400,200 700:SOB_WORMHOLE:0,-500 detached=",
-                  "probe ship=500 docked=0 galaxy=3 objects=500:SOB_SPACESHIP:1000,0 600:SOB_SPACEBASE:2100,250 "
+                  "probe ship=500 docked=0 galaxy=3 objects=500:SOB_SPACESHIP:1000,0 600:SOB_SPACEBASE:2120,250 "
                   "650:SOB_PLANET:-400,200 700:SOB_WORMHOLE:-700,-700 detached=",
-                  "probe ship=500 docked=0 galaxy=3 objects=500:SOB_SPACESHIP:1000,0 600:SOB_SPACEBASE:2100,250 "
+                  "probe ship=500 docked=0 galaxy=3 objects=500:SOB_SPACESHIP:1000,0 600:SOB_SPACEBASE:2120,250 "
                   "700:SOB_WORMHOLE:-700,-700 detached=",
                   "probe ship=500 docked=0 galaxy=4 objects=500:SOB_SPACESHIP:1000,0 detached=",
                   "probe ship=500 docked=0 galaxy=4 objects=500:SOB_SPACESHIP:1000,0 900:SOB_SPACEBASE:50,60 "
