@@ -3,14 +3,14 @@
 #include "app/manager_table.h"
 #include "chat/chat.h"
 #include "chat/chat_window.h"
-#include "gui/widgets/qvgui_beta_list_box.h"
-#include "gui/widgets/qvgui_edit_box.h"
-#include "hud/chat_tab_frame.h"
 #include "core/wide_text_rules.h"
 #include "game/game_status.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
+#include "gui/widgets/qvgui_beta_list_box.h"
+#include "gui/widgets/qvgui_edit_box.h"
 #include "gui/widgets/qvgui_message_box.h"
+#include "hud/chat_tab_frame.h"
 #include "model/items/item.h"
 #include "model/objects/husk.h"
 #include "model/objects/space_base.h"
@@ -136,6 +136,9 @@ void LogWorldProbe()
     if (std::getenv(kWorldProbeVariable) != nullptr)
     {
         LOG(INFO) << WorldProbeLine();
+        // The camera follows its object when a frame is drawn, and one frame can answer two pings (a fast
+        // server's next step arrives within the same read): the probe runs the follow step itself.
+        UpdateCameraAspect();
         LOG(INFO) << CameraProbeLine();
     }
     LogChatWindow();

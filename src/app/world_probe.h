@@ -20,8 +20,8 @@ inline constexpr const char* kChatLinesVariable = "QUORVANE_TEST_CHAT_LINES";
 // is a mod table, and " box=<caption>" while a message box is up.
 std::string WorldProbeLine();
 
-// "camera target=<x>,<y> zoom=<target zoom>", whole units: where the game camera looks, logged after each
-// probe line.
+// "camera target=<x>,<y> zoom=<target zoom>", whole units: where the game camera looks once it has followed
+// its object, logged after each probe line.
 std::string CameraProbeLine();
 
 // Installs the probe (and the chat lines) when the environment asks for them.
