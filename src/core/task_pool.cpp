@@ -58,18 +58,24 @@ int GenericTaskManager::ThreadCountFor(int processorCount)
 }
 
 GenericTaskManager::GenericTaskManager(int requestedThreads)
-    : mainThreadId_(std::this_thread::get_id()), alive_(std::make_shared<char>(0))
+    : mainThreadId_(std::this_thread::get_id())
 {
     for (int i = 0; i < requestedThreads; ++i)
     {
+        workersInLoop_.fetch_add(1);
+        bool started = false;
         try
         {
-            auto thread = std::make_shared<std::thread>(WorkerLoop, this, alive_);
+            auto thread = std::make_shared<std::thread>(WorkerLoop, this);
+            started = true;
             thread->detach();
             threads_.push_back(std::move(thread));
         }
         catch (...)
         {
+            // A started worker lowers the count itself when it leaves its loop.
+            if (!started)
+                workersInLoop_.fetch_sub(1);
             // A thread the system would not give us; the pool works with fewer, or inline with none.
         }
     }
@@ -84,14 +90,12 @@ GenericTaskManager::~GenericTaskManager()
 {
     if (!running_.exchange(false))
         return;
-    std::weak_ptr<char> alive = alive_;
-    alive_.reset();
     threads_.clear();
     workerQueue_.Clear();
     mainQueue_.Clear();
     workerQueue_.WakeAll();
     // The workers are detached: wait until the last one has left its loop and let go of this pool.
-    while (!alive.expired())
+    while (workersInLoop_.load(std::memory_order_acquire) != 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
@@ -132,7 +136,7 @@ int GenericTaskManager::Update()
     return ThreadCount();
 }
 
-void GenericTaskManager::WorkerLoop(GenericTaskManager* pool, std::shared_ptr<char> alive)
+void GenericTaskManager::WorkerLoop(GenericTaskManager* pool)
 {
     platform::SetCurrentThreadPriority(platform::ThreadPriority::BelowNormal);
     while (pool->running_.load())
@@ -144,7 +148,7 @@ void GenericTaskManager::WorkerLoop(GenericTaskManager* pool, std::shared_ptr<ch
             pool->workerQueue_.WaitForPush(kIdleWait, ranTask ? kPollAfterWork : std::chrono::microseconds{});
     }
     // From here on the pool may be gone.
-    alive.reset();
+    pool->workersInLoop_.fetch_sub(1, std::memory_order_release);
 }
 
 bool GenericTaskManager::RunWorkerStep(bool& ranTask)

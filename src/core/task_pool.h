@@ -49,14 +49,15 @@ public:
     bool IsMainThread() const { return std::this_thread::get_id() == mainThreadId_; }
 
 private:
-    static void WorkerLoop(GenericTaskManager* pool, std::shared_ptr<char> alive);
+    static void WorkerLoop(GenericTaskManager* pool);
     // Runs one worker-queue task, if any (ranTask tells); true when more are queued.
     bool RunWorkerStep(bool& ranTask);
 
     const std::thread::id mainThreadId_;
     std::atomic<bool> running_{true};
-    // Each worker holds a copy while its loop runs; the destructor waits until none is held.
-    std::shared_ptr<char> alive_;
+    // Workers started and not yet out of their loop; the destructor waits until none is left. A worker's
+    // last touch of the pool is its release of this count, which the destructor acquires.
+    std::atomic<int32_t> workersInLoop_{0};
     std::vector<std::shared_ptr<std::thread>> threads_;
     // Set while the main thread drains its queue; workers start no new task meanwhile.
     std::atomic<bool> draining_{false};
