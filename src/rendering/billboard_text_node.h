@@ -42,6 +42,7 @@ public:
     void getColor(irr::video::SColor& top, irr::video::SColor& bottom) const override;
     void setText(const wchar_t* text) override;
     void setTextColor(irr::video::SColor colour) override { setColor(colour); }
+    const irr::core::stringw& getText() const { return text_; }
 
     virtual irr::video::S3DVertex* getFirstBufferVertices();
     virtual int32_t getTextPass() const { return pass_; }
