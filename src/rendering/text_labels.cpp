@@ -43,6 +43,9 @@ constexpr int32_t kLagBillboard = 13;
 // The gap between the icon and the text, in world units.
 constexpr float kIconGap = 3.0f;
 constexpr float kBackgroundSortBias = 10.0f;
+// The backgrounds are drawn in groups placed at the scene's origin, sorted by the origin's distance: the
+// text sorts in front of every quad of its pass, so that no background ever covers a label's text.
+constexpr float kTextSortBias = -1.0e12f;
 constexpr irr::u32 kOverlayPass = irr::scene::ESNRP_TRANSPARENT_OVERLAY;
 constexpr uint32_t kBlinkPhaseMs = 250;
 
@@ -165,6 +168,7 @@ BaseText::BaseText()
     textNode_->setMaterialFlag(irr::video::EMF_ZBUFFER, false);
     textNode_->setMaterialFlag(irr::video::EMF_ZWRITE_ENABLE, false);
     textNode_->setVisible(true);
+    textNode_->setSortBias(kTextSortBias);
     backgroundNode_ = new ExtBillboardSceneNode(
         rootNode_, scene, QuadMaterial(irr::video::EMT_TRANSPARENT_VERTEX_ALPHA, irr::video::ECFN_LESSEQUAL),
         SColor(0xFFFFFFFF), SColor(0xFFFFFFFF), kOverlayPass, kBackgroundSortBias);
