@@ -135,6 +135,15 @@ void DropNode(irr::scene::ISceneNode* node)
     node->drop();
 }
 
+// The object's label entry goes when it is this label's: a later label of the object may hold it now.
+void ForgetAttachment(int32_t objectId, const BaseText* label)
+{
+    SobAttachmentRegistry& attachments = GetSobAttachmentRegistry();
+    const auto entry = attachments.find({static_cast<uint32_t>(objectId), kNameLabelTag});
+    if (entry != attachments.end() && entry->second == label)
+        attachments.erase(entry);
+}
+
 template <class Label> void DestroyQueue(std::deque<Label*>& queue)
 {
     while (!queue.empty())
@@ -195,10 +204,7 @@ BaseText::~BaseText()
         for (auto& [id, label] : byObject)
             if (label == this)
                 label = nullptr;
-    SobAttachmentRegistry& attachments = GetSobAttachmentRegistry();
-    const auto entry = attachments.find({static_cast<uint32_t>(objectId_), kNameLabelTag});
-    if (entry != attachments.end() && entry->second == this)
-        attachments.erase(entry);
+    ForgetAttachment(objectId_, this);
 }
 
 bool BaseText::ReleaseBase()
@@ -212,7 +218,7 @@ bool BaseText::ReleaseBase()
         if (const auto drop = GetTextLabelHooks().dropFlagImage)
             drop(flag->second);
     }
-    attachments.erase({id, kNameLabelTag});
+    ForgetAttachment(objectId_, this);
     SetText(L"");
     SetScaleXY(1.0f, 1.0f);
     SetColour(kDefaultTextColour);

@@ -139,8 +139,6 @@ protected:
     bool released_ = false;
     bool holdHidden_ = false;
     SpaceObject* sob_ = nullptr;
-
-    friend class AnimatedText;
 };
 
 // A label that stays until its owner (or a newer label of its key and object) releases it.

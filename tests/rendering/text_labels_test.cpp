@@ -252,10 +252,14 @@ TEST_F(TextLabels, AKeyedLabelReplacesTheObjectsEarlierOneOfItsKey)
     EXPECT_EQ(rendering::FindSobAttachment(600, rendering::kNameLabelTag), guarding);
     // The rising text is a floating label of no key; an empty text is not shown.
     EXPECT_EQ(hooks.showRisingText(*unit, "Moving", 0), selection::TextResult::kShown);
+    BaseText* moving = rendering::LiveTexts().back();
     EXPECT_EQ(hooks.showRisingText(*unit, "", 0), selection::TextResult::kNotShown);
     hooks.releaseStandingText(*unit);
     EXPECT_TRUE(guarding->IsReleased());
     EXPECT_EQ(guarding->RootNode()->getParent(), nullptr);
+    // The object's label entry is the latest label's; releasing an earlier one leaves it.
+    EXPECT_EQ(rendering::FindSobAttachment(600, rendering::kNameLabelTag), moving);
+    moving->Release();
     EXPECT_EQ(rendering::FindSobAttachment(600, rendering::kNameLabelTag), nullptr);
 }
 
