@@ -4,6 +4,7 @@
 #include "rendering/text_labels.h"
 
 #include "core/process_values.h"
+#include "game/lag_killer.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "rendering/billboard_group.h"
 #include "rendering/billboard_text_node.h"
@@ -302,6 +303,55 @@ TEST_F(TextLabels, WhileTheHideKeyIsHeldNoLabelShowsAndLiveOnesAreReleased)
     UpdateAt(GameClock + 1);
     EXPECT_TRUE(tag->IsReleased());
     heldActions.clear();
+}
+
+// The lag killer's reductions, set through their overrides.
+class LaggingTextLabels : public TextLabels
+{
+protected:
+    void TearDown() override
+    {
+        SetLagKillerOverride(kCpuReduce, -1.0f);
+        SetLagKillerOverride(kBillboard, -1.0f);
+        TextLabels::TearDown();
+    }
+    static constexpr int32_t kCpuReduce = 4;
+    static constexpr int32_t kBillboard = 13;
+};
+
+TEST_F(LaggingTextLabels, AtFullCpuReductionTheLabelsAreUpdatedEverySeventhLogicFrame)
+{
+    // A full pass first, then the reduction.
+    UpdateAt(GameClock);
+    SetLagKillerOverride(kCpuReduce, 1.0f);
+    StaticText* label = rendering::AcquireStaticText();
+    ASSERT_TRUE(label->Show(L"Slow", unit, 0));
+    RemoveSob(600, true);
+    unit = nullptr;
+    for (int frame = 1; frame <= 6; ++frame)
+    {
+        UpdateAt(GameClock + 1);
+        EXPECT_FALSE(label->IsReleased()) << frame;
+    }
+    UpdateAt(GameClock + 1);
+    EXPECT_TRUE(label->IsReleased());
+}
+
+TEST_F(LaggingTextLabels, AtFullBillboardReductionOnlyTheTargetsLabelShows)
+{
+    SetLagKillerOverride(kBillboard, 0.95f);
+    Spaceship* target = Unit(601, -40, 0);
+    WithObjectGraph(*target);
+    StaticText* other = rendering::AcquireStaticText();
+    StaticText* targeted = rendering::AcquireStaticText();
+    ASSERT_TRUE(other->Show(L"Other", unit, 0));
+    ASSERT_TRUE(targeted->Show(L"Target", target, 0));
+    TargetId = 601;
+    EXPECT_FALSE(other->Update());
+    EXPECT_FALSE(other->IsVisible());
+    EXPECT_TRUE(targeted->Update());
+    EXPECT_TRUE(targeted->IsVisible());
+    TargetId = 0;
 }
 
 TEST_F(TextLabels, TheGameStatusResetReleasesEveryLabel)
