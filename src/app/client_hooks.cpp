@@ -11,6 +11,7 @@
 #include "app/post_processing_setup.h"
 #include "app/present_thread.h"
 #include "app/selection_set_up.h"
+#include "app/text_label_setup.h"
 #include "app/tutorial_hooks.h"
 #include "app/window_attention.h"
 #include "chat/chat.h"
@@ -482,6 +483,7 @@ void InstallClientHooks()
     InstallSelectionHooks();
     InstallTutorialHooks();
     InstallChatHooks();
+    InstallTextLabelHooks();
     InstallCharacterWindowHooks();
     qvgui::InstallHud();
     qvgui::InstallMaps(&GetDialogFactory);

@@ -32,6 +32,7 @@
 #include "rendering/graph_services.h"
 #include "rendering/post_processor.h"
 #include "rendering/rendering_manager.h"
+#include "rendering/text_labels.h"
 #include "services/client_folders.h"
 #include "services/game_state.h"
 #include "services/game_values.h"
@@ -111,7 +112,8 @@ void PumpMessages()
 }
 
 // 1.2: the frame's input, left out under a modal box; the sound follows the game at 1.2.1.1, the autopilot
-// steers at 1.2.4, released scene nodes go and the mission indicator follows its dialog at 1.2.6.
+// steers at 1.2.4, the 3D text labels follow their objects, released scene nodes go and the mission
+// indicator follows its dialog at 1.2.6.
 void UpdateInputAndSound()
 {
     ProcessKeyActions();
@@ -126,6 +128,7 @@ void UpdateInputAndSound()
     AutopilotUpdate();
     profiler::Mark("MainLoop->1.2.4", false);
     profiler::Mark("MainLoop->1.2.6", true);
+    rendering::UpdateAllTexts();
     FlushDeletedNodesEvery100Ms(GameClock);
     if (auto* indicator = LogicManager::Find<SpecialIndicatorManager>(SpecialIndicatorManager::kName))
         indicator->Update();

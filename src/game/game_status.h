@@ -175,6 +175,11 @@ void InstallGameStatusServices();
 
 // Whether the player (the ship, else the docked base) sees the object as a friend or a detected object.
 bool IsFriendlyToPlayer(const SpaceObject& object);
+// Whether the player sees the object now, through the ship or the docked base: the same rules.
+inline bool IsVisibleToPlayer(const SpaceObject& object)
+{
+    return IsFriendlyToPlayer(object);
+}
 // How clearly the docked base, else the player's ship, sees the husk (0 without a viewer).
 float PlayerDetectionFactor(const Husk& husk);
 

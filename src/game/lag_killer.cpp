@@ -71,6 +71,18 @@ float LagKillerReduction(int32_t type)
     return m;
 }
 
+float LevelShareReduction(int32_t type, int32_t level, float step, int32_t fullLevel)
+{
+    if (type < 0 || type >= kLagKillerTypes)
+        return 0.0f;
+    if (DetailSettings.factors[type] >= 0.0f)
+        return DetailSettings.factors[type];
+    if (LoginState.load() != kLoginStateInGame)
+        return 0.0f;
+    const float share = level <= 0 ? 0.0f : level >= fullLevel ? 1.0f : static_cast<float>(level) * step;
+    return DetailSettings.weights[type] * share;
+}
+
 void MeasureRenderFps(bool drawn)
 {
     if (drawn)

@@ -26,6 +26,10 @@ void SetLagKillerOverride(int32_t type, float value);
 // when it is 0 or more; 0 while not logged in; otherwise over the type's level range [d, c] of the GPU or
 // CPU level L, with e = d + trunc((m - 1) * d): 0 up to e, m * (L - e) / (c - e) below c, m from c on.
 float LagKillerReduction(int32_t type);
+// The plainer ramp some users compute for themselves: the override when it is 0 or more; 0 while not logged
+// in; otherwise the type's modifier times the level's share: 0 up to level 0, level x step below fullLevel,
+// 1 from fullLevel on.
+float LevelShareReduction(int32_t type, int32_t level, float step, int32_t fullLevel);
 
 // Counts one drawn frame (with true) for the frame-rate measurement.
 void MeasureRenderFps(bool drawn);

@@ -163,7 +163,7 @@ void ExtendedBillboardTextSceneNode::OnRegisterSceneNode()
     }
     box_ = mesh_->getBoundingBox();
     inverse.transformBoxEx(box_);
-    SceneManager->registerNodeForRendering(this, static_cast<irr::scene::E_SCENE_NODE_RENDER_PASS>(pass_), 0.0f);
+    SceneManager->registerNodeForRendering(this, static_cast<irr::scene::E_SCENE_NODE_RENDER_PASS>(pass_), sortBias_);
     ISceneNode::OnRegisterSceneNode();
 }
 

@@ -42,10 +42,13 @@ public:
     void getColor(irr::video::SColor& top, irr::video::SColor& bottom) const override;
     void setText(const wchar_t* text) override;
     void setTextColor(irr::video::SColor colour) override { setColor(colour); }
+    const irr::core::stringw& getText() const { return text_; }
 
     virtual irr::video::S3DVertex* getFirstBufferVertices();
     virtual int32_t getTextPass() const { return pass_; }
     virtual void setTextPass(int32_t pass) { pass_ = pass; }
+    // Added to the node's squared camera distance in its pass's sort (0 unless set).
+    void setSortBias(float bias) { sortBias_ = bias; }
 
     irr::scene::SMesh* Mesh() const { return mesh_; }
 
@@ -69,6 +72,7 @@ private:
     std::vector<SymbolInfo> symbols_;
     irr::scene::SMesh* mesh_ = nullptr;
     int32_t pass_ = irr::scene::ESNRP_TRANSPARENT_OVERLAY;
+    float sortBias_ = 0.0f;
 };
 
 } // namespace rendering

@@ -30,6 +30,7 @@
 #include "rendering/post_processor.h"
 #include "rendering/rendering_manager.h"
 #include "rendering/selection/selection_hooks.h"
+#include "rendering/text_labels.h"
 #include "services/event_lines.h"
 #include "visage/texture_caches.h"
 #include "visage/visage_scene_hooks.h"
@@ -83,7 +84,6 @@ const std::set<std::string> kOpenSeams = {
     "GameStatusHooks.resetAfterTarget.floatingLabels",
     "GameStatusHooks.resetAfterTarget.rings",
     "GameStatusHooks.resetAfterObjects.particles",
-    "GameStatusHooks.resetAfterObjects.textLabels",
     "GameStatusHooks.resetAfterSceneNodes.flatMarkers",
     "GameStatusHooks.resetAfterSceneNodes.caustics",
     "GameStatusHooks.resetAfterAutopilot.possessionsWindow",
@@ -102,7 +102,6 @@ const std::set<std::string> kOpenSeams = {
 
     "ServerMessageHooks.removeAllFloaties",
     "ServerMessageHooks.showFlatMarker",
-    "ServerMessageHooks.showFloatingText",
     "ServerMessageHooks.addHyperspaceEffect",
     "ServerMessageHooks.addHyperspaceEffectLow",
     "ServerMessageHooks.createShipInventoryWindow",
@@ -132,6 +131,8 @@ const std::set<std::string> kOpenSeams = {
     "PostProcessingHooks.isParticleNode",
     "PostProcessingHooks.sunMaterialType",
 
+    "TextLabelHooks.dropFlagImage",
+
     "RenderFrameHooks.updateEffects",
     "RenderFrameHooks.layoutFloaties",
     "RenderFrameHooks.lightsPreRender",
@@ -139,14 +140,10 @@ const std::set<std::string> kOpenSeams = {
 
     "SelectionHooks.placeFlatMarker",
     "SelectionHooks.resetFlatMarkers",
-    "SelectionHooks.showRisingText",
-    "SelectionHooks.showStandingText",
-    "SelectionHooks.releaseStandingText",
 
     "TutorialHooks.widget",
 
     "ChatHooks.reloadAllTextures",
-    "ChatHooks.attachedTextLabels",
     "ChatHooks.showItemTooltip",
     "HudHooks.openItemContextMenu",
     "HudHooks.showItemDragIcon",
@@ -455,6 +452,10 @@ Seams ReadSeams()
         seams.Add<rendering::PostProcessingHooks>(
             "PostProcessingHooks", {QV_HOOK(antiAliasing), QV_HOOK(isRayNode), QV_HOOK(setRayBrightPass),
                                     QV_HOOK(isParticleNode), QV_HOOK(sunMaterialType)});
+    }
+    {
+        const rendering::TextLabelHooks& hooks = rendering::GetTextLabelHooks();
+        seams.Add<rendering::TextLabelHooks>("TextLabelHooks", {QV_HOOK(dropFlagImage)});
     }
     {
         const TextureMapHooks& hooks = GetTextureMapHooks();

@@ -1,8 +1,14 @@
 // Grouped billboards and a billboard text in a real OpenGL window: a row of quads of one material drawn as
-// one batch, each with its own colours, and a line of text facing the camera under them.
+// one batch, each with its own colours, a line of text facing the camera under them, and below it a 3D text
+// label with its dark background and its icon.
+#include "gui/toolkit/qvgui_environment.h"
+#include "model/objects/spaceship.h"
 #include "rendering/billboard_group.h"
 #include "rendering/billboard_text_node.h"
 #include "rendering/extended_billboard_node.h"
+#include "rendering/game_view.h"
+#include "rendering/graph_services.h"
+#include "rendering/text_labels.h"
 
 #include "picture_reference.h"
 
@@ -18,6 +24,9 @@ namespace
 constexpr u32 Width = 160;
 constexpr u32 Height = 120;
 
+scene::ISceneManager* pictureScene = nullptr;
+qvgui::QVGUIEnvironment* pictureInterface = nullptr;
+
 TEST(BillboardsPicture, GroupedQuadsAndALabelFaceTheCamera)
 {
     IrrlichtDevice* device = OpenPictureWindow(Width, Height);
@@ -25,8 +34,8 @@ TEST(BillboardsPicture, GroupedQuadsAndALabelFaceTheCamera)
     video::IVideoDriver* driver = device->getVideoDriver();
     scene::ISceneManager* scene = device->getSceneManager();
     scene::ISceneNode* root = scene->getRootSceneNode();
-    scene::ICameraSceneNode* camera = scene->addCameraSceneNode(root, {0, 0, -100}, {0, 0, 0});
-    // The game's cameras have y pointing down the screen.
+    scene::ICameraSceneNode* camera = scene->addCameraSceneNode(root, {0, 0, 100}, {0, 0, 0});
+    // As the game's cameras: in front of the plane (+z) with y pointing down the screen.
     camera->setUpVector({0, -1, 0});
     video::SMaterial material;
     material.Lighting = false;
@@ -50,6 +59,27 @@ TEST(BillboardsPicture, GroupedQuadsAndALabelFaceTheCamera)
     label->setText(L"QUORVANE");
     label->drop();
 
+    // A name label at zoom 1000 (scale 1) hung under the scene's root for an object of its own.
+    pictureScene = scene;
+    SetGraphSceneManager([] { return pictureScene; });
+    pictureInterface = new qvgui::QVGUIEnvironment(device, device->getGUIEnvironment());
+    GetGameViewHooks().guiEnvironment = [] { return pictureInterface; };
+    const float zoom = GameCamera.currentZoom;
+    GameCamera.currentZoom = 1000.0f;
+    Spaceship haven;
+    haven.SetId(900);
+    // Never registered: nothing has to take it out of the registry.
+    haven.m_properlyRemoved = true;
+    rendering::StaticText* name = rendering::AcquireStaticText();
+    ASSERT_NE(name, nullptr);
+    name->SetColour(0xFFFFC040);
+    name->SetScale(3.0f);
+    name->SetBackgroundAlpha(0.6f);
+    name->SetYOffset(30);
+    const std::string icon = QV_DATA_DIR "/UI/Images/Misc/missionindicator.png";
+    name->SetIcon(std::wstring(icon.begin(), icon.end()), 16, 16);
+    ASSERT_TRUE(name->Show(L"HAVEN", &haven, rendering::kTextKeyNone, root));
+
     ASSERT_TRUE(device->run());
     driver->beginScene(true, true, video::SColor(255, 16, 18, 28));
     root->OnAnimate(0);
@@ -65,6 +95,12 @@ TEST(BillboardsPicture, GroupedQuadsAndALabelFaceTheCamera)
     const Frame frame = ReadBackBuffer(Width, Height);
     driver->endScene();
     ExpectMatchesReference(driver, frame, "billboards_labels");
+    rendering::ReleaseAllTexts();
+    rendering::DropIconTextures();
+    GameCamera.currentZoom = zoom;
+    GetGameViewHooks().guiEnvironment = nullptr;
+    SetGraphSceneManager(nullptr);
+    pictureInterface->drop();
     root->removeAll();
     rendering::DestroyBillboardGroups();
     ClosePictureWindow(device);

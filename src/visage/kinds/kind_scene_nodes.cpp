@@ -5,6 +5,7 @@
 #include "visage/kinds/node_kinds.h"
 #include "visage/records/particle_records.h"
 
+#include "game/lag_killer.h"
 #include "model/objects/sob_type.h"
 #include "model/objects/space_object.h"
 #include "rendering/frame_steps.h"
@@ -68,17 +69,11 @@ vector3df Narrowed(const Vector3d& v)
     throw std::runtime_error(std::string(what) + source);
 }
 
-// How much of a type's detail the explosion gives up: the override, else while in game the modifier times
-// the GPU lag level's share (level times the step, full from the level where it reaches 1).
+// How much of a type's detail the explosion gives up: the GPU lag level's share (level times the step, full
+// from the level where it reaches 1).
 float ExplosionReduction(int32_t type, float step, int32_t fullLevel)
 {
-    if (DetailSettings.factors[type] >= 0.0f)
-        return DetailSettings.factors[type];
-    if (LoginState.load() != kLoginStateInGame)
-        return 0.0f;
-    const int32_t level = LagKiller.gpuLevel;
-    const float share = level <= 0 ? 0.0f : level >= fullLevel ? 1.0f : static_cast<float>(level) * step;
-    return DetailSettings.weights[type] * share;
+    return LevelShareReduction(type, LagKiller.gpuLevel, step, fullLevel);
 }
 
 void SetBillboardMaterials(ISceneNode& node)
