@@ -18,6 +18,7 @@
 #include "chat/chat_window.h"
 #include "core/config.h"
 #include "core/wide_text_rules.h"
+#include "effects/particles/particle_hooks.h"
 #include "effects/particles/particle_registry.h"
 #include "effects/star_field.h"
 #include "game/autopilot.h"
@@ -468,6 +469,7 @@ void InstallClientHooks()
     InstallCursorHooks();
     InstallVisageHooks();
     InstallVisageSkinHooks();
+    particles::InstallParticleHooks();
     InstallAutopilotHooks();
     InstallSoundServices();
     InstallWindowHooks();

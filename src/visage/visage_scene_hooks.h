@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+class ParticleSystemDefinition;
 class SpaceObject;
 
 #include <vector3d.h>
@@ -58,6 +59,27 @@ struct VisageEffectHooks
     // position with the velocity, living the given milliseconds, inside the box around it.
     void (*emitWarpParticle)(const irr::core::vector3df& position, const irr::core::vector3df& velocity,
                              uint32_t lifetimeMs) = nullptr;
+
+    // The particle systems of the plasma visage (kinds 6 plasma and 9 advanced plasma), named by 64-bit
+    // handles; all ones is none, and a handle whose system has gone finds nothing (each entry then does
+    // nothing and answers false or null).
+    // A new system of the kind held with the object: it goes when the object is destroyed. All ones when
+    // none was made (lag, a full registry).
+    uint64_t (*addParticleSystem)(SpaceObject& object, int32_t kind) = nullptr;
+    // The parameter block: a value under one of the kind's key codes; false for a code the kind does not
+    // declare.
+    bool (*setParticleFloat)(uint64_t handle, uint8_t code, float value) = nullptr;
+    bool (*setParticleInt)(uint64_t handle, uint8_t code, int32_t value) = nullptr;
+    bool (*setParticleColour)(uint64_t handle, uint8_t code, float r, float g, float b, float a) = nullptr;
+    // The data: the system's scene node (null when none), and its binding to an object (null: none).
+    irr::scene::ISceneNode* (*particleSystemNode)(uint64_t handle) = nullptr;
+    bool (*bindParticleSystem)(uint64_t handle, SpaceObject* object) = nullptr;
+    // The clock: the system emits while it runs.
+    bool (*setParticleClockRunning)(uint64_t handle, bool running) = nullptr;
+    // Plays the definition on an advanced plasma system for the object under the parent node (null: the
+    // scene's root); false when the handle names no advanced plasma system.
+    bool (*playAdvancedPlasma)(uint64_t handle, const ParticleSystemDefinition& definition, SpaceObject& object,
+                               irr::scene::ISceneNode* parent) = nullptr;
 };
 VisageEffectHooks& GetVisageEffectHooks();
 

@@ -82,7 +82,6 @@ const std::set<std::string> kOpenSeams = {
     "GameStatusHooks.resetAfterTarget.windows",
     "GameStatusHooks.resetAfterTarget.floatingLabels",
     "GameStatusHooks.resetAfterTarget.rings",
-    "GameStatusHooks.resetAfterObjects.particles",
     "GameStatusHooks.resetAfterObjects.textLabels",
     "GameStatusHooks.resetAfterSceneNodes.flatMarkers",
     "GameStatusHooks.resetAfterSceneNodes.caustics",
@@ -435,7 +434,11 @@ Seams ReadSeams()
                                       QV_HOOK(buildSunNode), QV_HOOK(makeTractorBeamNode),
                                       QV_HOOK(makeShockwaveNode), QV_HOOK(makeBillboardExplosionNode),
                                       QV_HOOK(attachObjectEffect), QV_HOOK(createEffectFromDeclaration),
-                                      QV_HOOK(emitWarpParticle)});
+                                      QV_HOOK(emitWarpParticle), QV_HOOK(addParticleSystem),
+                                      QV_HOOK(setParticleFloat), QV_HOOK(setParticleInt),
+                                      QV_HOOK(setParticleColour), QV_HOOK(particleSystemNode),
+                                      QV_HOOK(bindParticleSystem), QV_HOOK(setParticleClockRunning),
+                                      QV_HOOK(playAdvancedPlasma)});
     }
     {
         const MissionStateHooks& hooks = GetMissionStateHooks();

@@ -4,14 +4,17 @@
 #include "effects/particles/kinds/growing_sprite.h"
 #include "effects/particles/kinds/plasma.h"
 #include "effects/particles/kinds/spray_trailpath.h"
+#include "effects/particles/particle_hooks.h"
 #include "effects/particles/particle_random.h"
 #include "effects/particles/particle_registry.h"
 #include "effects/spk/irr/frame_rate.h"
 #include "effects/spk/random.h"
+#include "game/game_status.h"
 #include "game/lag_killer.h"
 #include "model/sob_fixture.h"
 #include "support/null_device.h"
 #include "visage/declarations/particle_system_definition.h"
+#include "visage/visage_scene_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -332,6 +335,68 @@ TEST_F(AdvancedPlasmaTest, ATextureOutsideTheDataFolderIsRefused)
     auto& plasma = Make<adv_plasma::AdvancedPlasmaParticles>(kAdvPlasma);
     plasma.Play(definition_, nullptr, nullptr);
     EXPECT_EQ(plasma.driver.Renderer()->getTexture(), nullptr);
+}
+
+// The plasma visage's way in: by handle through the visage effect hooks, held with the object.
+class ParticleHooksTest : public AdvancedPlasmaTest
+{
+protected:
+    void SetUp() override
+    {
+        AdvancedPlasmaTest::SetUp();
+        InstallParticleHooks();
+    }
+    void TearDown() override
+    {
+        AdvancedPlasmaTest::TearDown();
+        GetVisageEffectHooks() = savedVisage_;
+        GetSobServices() = savedSob_;
+        GetGameStatusHooks() = savedStatus_;
+    }
+    VisageEffectHooks savedVisage_ = GetVisageEffectHooks();
+    SobServices savedSob_ = GetSobServices();
+    GameStatusHooks savedStatus_ = GetGameStatusHooks();
+};
+
+TEST_F(ParticleHooksTest, PlasmaSystemsByHandleGoWithTheirObject)
+{
+    const VisageEffectHooks& hooks = GetVisageEffectHooks();
+    auto object = std::make_unique<Target>();
+    const uint64_t plasma = hooks.addParticleSystem(*object, kPlasma);
+    const uint64_t advanced = hooks.addParticleSystem(*object, kAdvPlasma);
+    ASSERT_NE(plasma, kNullParticleHandle);
+    ASSERT_NE(advanced, kNullParticleHandle);
+    EXPECT_TRUE(hooks.setParticleFloat(plasma, 0x11, 30.f));
+    EXPECT_FALSE(hooks.setParticleFloat(plasma, 0x12, 1.f)); // not a plasma key
+    EXPECT_TRUE(hooks.setParticleInt(plasma, 0x20, 3));
+    EXPECT_TRUE(hooks.setParticleColour(plasma, 0x90, 1.f, 0.5f, 0.f, 1.f));
+    EXPECT_FLOAT_EQ(GetParticleParameters(plasma)->GetFloat(0x11), 30.f);
+    EXPECT_TRUE(hooks.setParticleClockRunning(plasma, true));
+    EXPECT_TRUE(GetParticleClock(plasma)->Running());
+    EXPECT_TRUE(hooks.bindParticleSystem(plasma, object.get()));
+    EXPECT_EQ(GetParticleSceneBinding(plasma)->Target(), object.get());
+    EXPECT_NE(hooks.particleSystemNode(plasma), nullptr);
+
+    EXPECT_FALSE(hooks.playAdvancedPlasma(plasma, definition_, *object, nullptr)); // not kind 9
+    EXPECT_TRUE(hooks.playAdvancedPlasma(advanced, definition_, *object, nullptr));
+    EXPECT_NE(hooks.particleSystemNode(advanced), nullptr);
+
+    object.reset(); // the object dies: its systems go
+    EXPECT_EQ(FindParticleSystem(plasma), nullptr);
+    EXPECT_EQ(FindParticleSystem(advanced), nullptr);
+    EXPECT_FALSE(hooks.setParticleFloat(plasma, 0x11, 1.f));
+    EXPECT_FALSE(hooks.setParticleClockRunning(plasma, true));
+    EXPECT_EQ(hooks.particleSystemNode(plasma), nullptr);
+}
+
+TEST_F(ParticleHooksTest, TheGameStatusResetEndsEverySystem)
+{
+    for (int32_t kind : {kPlasma, kSpray, kAdvPlasma})
+        handles_.push_back(CreateParticleSystem(kind));
+    GetGameStatusHooks().resetAfterObjects();
+    EXPECT_EQ(GetParticleSystemRegistry().Used(), 0u);
+    for (uint64_t handle : handles_)
+        EXPECT_EQ(FindParticleSystem(handle), nullptr);
 }
 
 } // namespace
