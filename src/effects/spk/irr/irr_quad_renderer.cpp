@@ -227,6 +227,9 @@ void IRRQuadRenderer::render(const SPK::Group& group, int32_t frameRate)
     if (active != 0)
     {
         driver->updateMeshBuffer(&mesh);
+        // The particle pass lets consecutive nodes share their 3D states, but groups differ in blending:
+        // this draw sets its own.
+        driver->setSpecialParam(irr::video::ESP_SKIP_3D_STATES, 0.f);
         driver->setMaterial(material_);
         driver->drawMeshBuffer(&mesh);
     }
