@@ -309,7 +309,7 @@ void AdvancedPlasmaParticles::EmitByDistance(SpaceObject& target, float spacing)
     SPK::Model* model = driver.Model();
     const irr::core::vector3df path = current - lastEmission_;
     const float length = path.getLength();
-    float carried = carried_ < 0.f ? 0.f : carried_;
+    float carried = carried_ >= 0.f ? carried_ : 0.f; // a carried distance that is not a number starts again
     if (length > carried)
     {
         // Particles added along the path are marked (first custom parameter 1): their birth keeps the place

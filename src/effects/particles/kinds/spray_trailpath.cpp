@@ -117,7 +117,7 @@ void TrailpathParticles::LayTrail(const irr::core::vector3df& position)
     parameters.TryGetVector(kStartSize, size);
     const float step = size[0] * 0.6f;
     float carried = carried_;
-    if (!(step > 0.f) || carried < 0.f)
+    if (!(step > 0.f) || !(carried >= 0.f))
         carried = 0.f;
     else
     {
