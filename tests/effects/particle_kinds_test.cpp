@@ -213,9 +213,17 @@ TEST_F(ParticleKindsTest, SprayKeepsTheOwnersVelocityOnlyWhenAskedTo)
             const uint8_t on = 1;
             spray.parameters.SetBytes(0x00, &on, 1);
         }
-        spray.binding.SetOffset({3.f, 0.f, 0.f});
-        spray.Update(1000);
+        spray.parameters.SetFloat(0x11, 100.f);
+        spray.clock.SetRunning(true);
+        for (uint32_t time : {1000u, 1100u})
+        {
+            spray.binding.SetOffset({3.f, 0.f, 0.f}); // the owner's velocity, every frame
+            spray.Update(time);
+        }
         EXPECT_EQ(spray.binding.Offset(), irr::core::vector3df(inherit ? 3.f : 0.f, 0.f, 0.f)) << inherit;
+        ASSERT_FALSE(Particles(spray).empty());
+        for (SPK::Particle* particle : Particles(spray)) // no speed of their own: only the owner's
+            EXPECT_EQ(particle->velocity(), SPK::Vector3D(inherit ? 3.f : 0.f, 0.f, 0.f)) << inherit;
     }
 }
 
