@@ -80,6 +80,7 @@ protected:
         if (device_ == nullptr)
             return;
         particles::DestroyAllParticleSystems();
+        particles::InitParticleSystems(nullptr); // the particle code keeps no device that is about to go
         pictureDriver->setEndFrameHook(nullptr);
         SPK::IRR::SetFixedFrameRate(0);
         rendering::GetRenderFrameHooks() = savedHooks_;
