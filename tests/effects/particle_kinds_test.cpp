@@ -31,7 +31,9 @@ using namespace particles;
 struct Target : TestSob
 {
     bool clipped = false;
+    bool outside = false;
     bool IsClipped(bool) override { return clipped; }
+    bool IsOutsideView(float) override { return outside; }
 };
 
 class ParticleKindsTest : public testing::Test
@@ -225,6 +227,18 @@ TEST_F(ParticleKindsTest, SprayKeepsTheOwnersVelocityOnlyWhenAskedTo)
         for (SPK::Particle* particle : Particles(spray)) // no speed of their own: only the owner's
             EXPECT_EQ(particle->velocity(), SPK::Vector3D(inherit ? 3.f : 0.f, 0.f, 0.f)) << inherit;
     }
+}
+
+TEST_F(ParticleKindsTest, ASprayOutsideTheDetailViewIsNotDrawn)
+{
+    auto& spray = Make<spray::SprayParticles>(kSpray);
+    spray.binding.SetTarget(&target_);
+    target_.outside = true;
+    spray.Update(1000);
+    EXPECT_FALSE(spray.driver.Node()->isVisible());
+    target_.outside = false;
+    spray.Update(1010);
+    EXPECT_TRUE(spray.driver.Node()->isVisible());
 }
 
 TEST_F(ParticleKindsTest, TrailpathLaysASpriteEverySixTenthsOfItsSizeAndCarriesTheRest)

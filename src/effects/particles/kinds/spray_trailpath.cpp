@@ -68,13 +68,9 @@ void SprayParticles::Initialize(irr::scene::ISceneManager* sceneManager)
 
 void SprayParticles::Update(uint32_t time)
 {
-    if (SPK::IRR::IRRSystem* node = driver.Node())
-    {
-        SpaceObject* target = binding.Target();
-        const bool hidden =
-            target != nullptr && target->IsOutsideView(1.5f * LagKillerReduction(kClippingLagEntry));
-        node->setVisible(!hidden);
-    }
+    SpaceObject* target = binding.Target();
+    const bool hidden = driver.Node() != nullptr && target != nullptr &&
+                        target->IsOutsideView(1.5f * LagKillerReduction(kClippingLagEntry));
     ParticleSystem::Update(time);
     if (TakeChangedParameters())
     {
@@ -88,6 +84,10 @@ void SprayParticles::Update(uint32_t time)
         ClearOffset();
     orientation.Normalize();
     driver.Update();
+    // A spray far outside the detail view is not drawn (the driver shows the node again unless the lag is
+    // extreme, so this comes after it).
+    if (hidden)
+        driver.Node()->setVisible(false);
 }
 } // namespace spray
 
