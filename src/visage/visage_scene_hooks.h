@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class ParticleSystemDefinition;
 class SpaceObject;
@@ -25,6 +26,23 @@ inline constexpr uint32_t kSetupFitPerAxis = 0x8;
 // Bits of the graph state record's first byte.
 inline constexpr uint8_t kGraphStateEffects = 0x01;
 inline constexpr uint8_t kGraphStateHull = 0x02 | 0x04;
+
+// One parameter of a particle system's block: an 8-bit id and a float, an integer or a float colour.
+struct ParticleParameter
+{
+    enum class Kind : uint8_t
+    {
+        kFloat,
+        kInteger,
+        kColour,
+    };
+    uint8_t id = 0;
+    Kind kind = Kind::kFloat;
+    // A float or an integer in the first; r, g, b, a for a colour.
+    float values[4] = {};
+    int32_t integer = 0;
+};
+using PlasmaParticleParameters = std::vector<ParticleParameter>;
 
 struct VisageEffectHooks
 {
@@ -60,26 +78,14 @@ struct VisageEffectHooks
     void (*emitWarpParticle)(const irr::core::vector3df& position, const irr::core::vector3df& velocity,
                              uint32_t lifetimeMs) = nullptr;
 
-    // The particle systems of the plasma visage (kinds 6 plasma and 9 advanced plasma), named by 64-bit
-    // handles; all ones is none, and a handle whose system has gone finds nothing (each entry then does
-    // nothing and answers false or null).
-    // A new system of the kind held with the object: it goes when the object is destroyed. All ones when
-    // none was made (lag, a full registry).
-    uint64_t (*addParticleSystem)(SpaceObject& object, int32_t kind) = nullptr;
-    // The parameter block: a value under one of the kind's key codes; false for a code the kind does not
-    // declare.
-    bool (*setParticleFloat)(uint64_t handle, uint8_t code, float value) = nullptr;
-    bool (*setParticleInt)(uint64_t handle, uint8_t code, int32_t value) = nullptr;
-    bool (*setParticleColour)(uint64_t handle, uint8_t code, float r, float g, float b, float a) = nullptr;
-    // The data: the system's scene node (null when none), and its binding to an object (null: none).
-    irr::scene::ISceneNode* (*particleSystemNode)(uint64_t handle) = nullptr;
-    bool (*bindParticleSystem)(uint64_t handle, SpaceObject* object) = nullptr;
-    // The clock: the system emits while it runs.
-    bool (*setParticleClockRunning)(uint64_t handle, bool running) = nullptr;
-    // Plays the definition on an advanced plasma system for the object under the parent node (null: the
-    // scene's root); false when the handle names no advanced plasma system.
-    bool (*playAdvancedPlasma)(uint64_t handle, const ParticleSystemDefinition& definition, SpaceObject& object,
-                               irr::scene::ISceneNode* parent) = nullptr;
+    // Plasma: a particle system of kind 6 held by the object, set up with the parameters (id, value) under the
+    // main node in the render pass and running; false when none was made.
+    bool (*addPlasmaParticles)(SpaceObject& object, irr::scene::ISceneNode* main, int32_t pass,
+                               const PlasmaParticleParameters& parameters) = nullptr;
+    // Plasma: a particle system of kind 9 held by the object, AdvancedPlasmaParticles::Initialize with the
+    // definition under the main node, running, in the render pass; false when none was made.
+    bool (*addAdvancedPlasmaParticles)(SpaceObject& object, const ParticleSystemDefinition& definition,
+                                       irr::scene::ISceneNode* main, int32_t pass) = nullptr;
 };
 VisageEffectHooks& GetVisageEffectHooks();
 

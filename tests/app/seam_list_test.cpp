@@ -434,11 +434,8 @@ Seams ReadSeams()
                                       QV_HOOK(buildSunNode), QV_HOOK(makeTractorBeamNode),
                                       QV_HOOK(makeShockwaveNode), QV_HOOK(makeBillboardExplosionNode),
                                       QV_HOOK(attachObjectEffect), QV_HOOK(createEffectFromDeclaration),
-                                      QV_HOOK(emitWarpParticle), QV_HOOK(addParticleSystem),
-                                      QV_HOOK(setParticleFloat), QV_HOOK(setParticleInt),
-                                      QV_HOOK(setParticleColour), QV_HOOK(particleSystemNode),
-                                      QV_HOOK(bindParticleSystem), QV_HOOK(setParticleClockRunning),
-                                      QV_HOOK(playAdvancedPlasma)});
+                                      QV_HOOK(emitWarpParticle), QV_HOOK(addPlasmaParticles),
+                                      QV_HOOK(addAdvancedPlasmaParticles)});
     }
     {
         const MissionStateHooks& hooks = GetMissionStateHooks();

@@ -380,35 +380,54 @@ protected:
     GameStatusHooks savedStatus_ = GetGameStatusHooks();
 };
 
-TEST_F(ParticleHooksTest, PlasmaSystemsByHandleGoWithTheirObject)
+TEST_F(ParticleHooksTest, PlasmaSystemsRunUnderTheMainNodeAndGoWithTheirObject)
 {
     const VisageEffectHooks& hooks = GetVisageEffectHooks();
+    irr::scene::ISceneManager* scene = device_.scene();
+    irr::scene::ISceneNode* main = scene->addEmptySceneNode();
     auto object = std::make_unique<Target>();
-    const uint64_t plasma = hooks.addParticleSystem(*object, kPlasma);
-    const uint64_t advanced = hooks.addParticleSystem(*object, kAdvPlasma);
-    ASSERT_NE(plasma, kNullParticleHandle);
-    ASSERT_NE(advanced, kNullParticleHandle);
-    EXPECT_TRUE(hooks.setParticleFloat(plasma, 0x11, 30.f));
-    EXPECT_FALSE(hooks.setParticleFloat(plasma, 0x12, 1.f)); // not a plasma key
-    EXPECT_TRUE(hooks.setParticleInt(plasma, 0x20, 3));
-    EXPECT_TRUE(hooks.setParticleColour(plasma, 0x90, 1.f, 0.5f, 0.f, 1.f));
-    EXPECT_FLOAT_EQ(GetParticleParameters(plasma)->GetFloat(0x11), 30.f);
-    EXPECT_TRUE(hooks.setParticleClockRunning(plasma, true));
-    EXPECT_TRUE(GetParticleClock(plasma)->Running());
-    EXPECT_TRUE(hooks.bindParticleSystem(plasma, object.get()));
-    EXPECT_EQ(GetParticleSceneBinding(plasma)->Target(), object.get());
-    EXPECT_NE(hooks.particleSystemNode(plasma), nullptr);
-
-    EXPECT_FALSE(hooks.playAdvancedPlasma(plasma, definition_, *object, nullptr)); // not kind 9
-    EXPECT_TRUE(hooks.playAdvancedPlasma(advanced, definition_, *object, nullptr));
-    EXPECT_NE(hooks.particleSystemNode(advanced), nullptr);
+    ParticleParameter rate;
+    rate.id = 0x11;
+    rate.values[0] = 30.f;
+    ParticleParameter sprite;
+    sprite.id = 0x20;
+    sprite.kind = ParticleParameter::Kind::kInteger;
+    sprite.integer = 3;
+    ParticleParameter colour;
+    colour.id = 0x90;
+    colour.kind = ParticleParameter::Kind::kColour;
+    colour.values[0] = 1.f;
+    colour.values[1] = 0.5f;
+    colour.values[3] = 1.f;
+    ParticleParameter foreign; // not a plasma key: ignored
+    foreign.id = 0x12;
+    ASSERT_TRUE(hooks.addPlasmaParticles(*object, main, 128, {rate, sprite, colour, foreign}));
+    ASSERT_TRUE(hooks.addAdvancedPlasmaParticles(*object, definition_, main, 128));
+    ASSERT_EQ(GetParticleSystemRegistry().Used(), 2u);
+    std::vector<ParticleSystem*> systems;
+    for (uint16_t position = 0; position < 2; ++position)
+        systems.push_back(GetParticleSystemRegistry().CellAt(GetParticleSystemRegistry().SlotAt(position)).get());
+    auto* plasma = dynamic_cast<plasma::PlasmaParticles*>(systems[0]);
+    ASSERT_NE(plasma, nullptr);
+    EXPECT_FLOAT_EQ(plasma->parameters.GetFloat(0x11), 30.f);
+    EXPECT_EQ(plasma->parameters.GetInt(0x20), 3);
+    decls::Colour4 first;
+    ASSERT_TRUE(plasma->parameters.TryGetColour(0x90, first));
+    EXPECT_FLOAT_EQ(first.g, 0.5f);
+    EXPECT_FALSE(plasma->parameters.Has(0x12));
+    for (ParticleSystem* system : systems)
+    {
+        EXPECT_TRUE(system->clock.Running());
+        EXPECT_EQ(system->binding.Target(), object.get());
+        ASSERT_NE(system->binding.Node(), nullptr);
+        EXPECT_EQ(system->binding.Node()->getParent(), main);
+        EXPECT_EQ(system->binding.Node()->getRenderPass(), 128u);
+        EXPECT_EQ(system->binding.Node()->getAutomaticCulling(), irr::scene::EAC_OFF);
+    }
 
     object.reset(); // the object dies: its systems go
-    EXPECT_EQ(FindParticleSystem(plasma), nullptr);
-    EXPECT_EQ(FindParticleSystem(advanced), nullptr);
-    EXPECT_FALSE(hooks.setParticleFloat(plasma, 0x11, 1.f));
-    EXPECT_FALSE(hooks.setParticleClockRunning(plasma, true));
-    EXPECT_EQ(hooks.particleSystemNode(plasma), nullptr);
+    EXPECT_EQ(GetParticleSystemRegistry().Used(), 0u);
+    main->remove();
 }
 
 TEST_F(ParticleHooksTest, TheGameStatusResetEndsEverySystem)

@@ -1,10 +1,13 @@
 #include "effects/particles/particle_hooks.h"
 
+#include "effects/particles/key_schemas.h"
 #include "effects/particles/kinds/adv_plasma.h"
 #include "effects/particles/particle_registry.h"
 #include "game/game_status.h"
 #include "model/objects/sob_services.h"
 #include "visage/visage_scene_hooks.h"
+
+#include <ISceneNode.h>
 
 #include <unordered_map>
 #include <vector>
@@ -53,52 +56,76 @@ void DestroyAllParticleSystems()
     HeldSystems().clear();
 }
 
+namespace
+{
+// A held system of the kind for the object, running, its node under the main node in the render pass.
+ParticleSystem* AddRunningSystem(SpaceObject& object, int32_t kind, irr::scene::ISceneNode* main, int32_t pass)
+{
+    ParticleSystem* system = FindParticleSystem(AddParticleSystem(object, kind));
+    if (system == nullptr)
+        return nullptr;
+    system->clock.SetRunning(true);
+    system->binding.SetTarget(&object);
+    if (irr::scene::ISceneNode* node = system->binding.Node())
+    {
+        node->setAutomaticCulling(irr::scene::EAC_OFF);
+        if (main != nullptr)
+            node->setParent(main);
+        node->setRenderPass(static_cast<irr::u32>(pass));
+    }
+    return system;
+}
+
+bool AddPlasmaParticles(SpaceObject& object, irr::scene::ISceneNode* main, int32_t pass,
+                        const PlasmaParticleParameters& parameters)
+{
+    ParticleSystem* system = AddRunningSystem(object, kPlasma, main, pass);
+    if (system == nullptr)
+        return false;
+    decls::KeyValues& values = *system->GetParameters();
+    for (const ParticleParameter& parameter : parameters)
+    {
+        // An id the plasma kind does not declare is refused by the record and so ignored.
+        switch (parameter.kind)
+        {
+        case ParticleParameter::Kind::kFloat:
+            values.SetFloat(parameter.id, parameter.values[0]);
+            break;
+        case ParticleParameter::Kind::kInteger:
+            values.SetInt(parameter.id, parameter.integer);
+            break;
+        case ParticleParameter::Kind::kColour:
+            values.SetColour(parameter.id,
+                             {parameter.values[0], parameter.values[1], parameter.values[2], parameter.values[3]});
+            break;
+        }
+    }
+    return true;
+}
+
+bool AddAdvancedPlasmaParticles(SpaceObject& object, const ParticleSystemDefinition& definition,
+                                irr::scene::ISceneNode* main, int32_t pass)
+{
+    const uint64_t handle = AddParticleSystem(object, kAdvPlasma);
+    auto* system = dynamic_cast<adv_plasma::AdvancedPlasmaParticles*>(FindParticleSystem(handle));
+    if (system == nullptr)
+        return false;
+    system->Play(definition, &object, main);
+    system->clock.SetRunning(true);
+    if (irr::scene::ISceneNode* node = system->binding.Node())
+    {
+        node->setAutomaticCulling(irr::scene::EAC_OFF);
+        node->setRenderPass(static_cast<irr::u32>(pass));
+    }
+    return true;
+}
+} // namespace
+
 void InstallParticleHooks()
 {
     VisageEffectHooks& hooks = GetVisageEffectHooks();
-    hooks.addParticleSystem = &AddParticleSystem;
-    hooks.setParticleFloat = [](uint64_t handle, uint8_t code, float value)
-    {
-        decls::KeyValues* values = GetParticleParameters(handle);
-        return values != nullptr && values->SetFloat(code, value);
-    };
-    hooks.setParticleInt = [](uint64_t handle, uint8_t code, int32_t value)
-    {
-        decls::KeyValues* values = GetParticleParameters(handle);
-        return values != nullptr && values->SetInt(code, value);
-    };
-    hooks.setParticleColour = [](uint64_t handle, uint8_t code, float r, float g, float b, float a)
-    {
-        decls::KeyValues* values = GetParticleParameters(handle);
-        return values != nullptr && values->SetColour(code, {r, g, b, a});
-    };
-    hooks.particleSystemNode = [](uint64_t handle) -> irr::scene::ISceneNode*
-    {
-        ParticleSceneBinding* binding = GetParticleSceneBinding(handle);
-        return binding != nullptr ? binding->Node() : nullptr;
-    };
-    hooks.bindParticleSystem = [](uint64_t handle, SpaceObject* object)
-    {
-        ParticleSceneBinding* binding = GetParticleSceneBinding(handle);
-        if (binding != nullptr)
-            binding->SetTarget(object);
-        return binding != nullptr;
-    };
-    hooks.setParticleClockRunning = [](uint64_t handle, bool running)
-    {
-        ParticleClock* clock = GetParticleClock(handle);
-        if (clock != nullptr)
-            clock->SetRunning(running);
-        return clock != nullptr;
-    };
-    hooks.playAdvancedPlasma = [](uint64_t handle, const ParticleSystemDefinition& definition, SpaceObject& object,
-                                  irr::scene::ISceneNode* parent)
-    {
-        auto* system = dynamic_cast<adv_plasma::AdvancedPlasmaParticles*>(FindParticleSystem(handle));
-        if (system != nullptr)
-            system->Play(definition, &object, parent);
-        return system != nullptr;
-    };
+    hooks.addPlasmaParticles = &AddPlasmaParticles;
+    hooks.addAdvancedPlasmaParticles = &AddAdvancedPlasmaParticles;
     GetSobServices().objectDestroyed.Set("particleSystems", &ReleaseObjectParticleSystems);
     GetGameStatusHooks().resetAfterObjects.Set("particles", &DestroyAllParticleSystems);
 }

@@ -1,6 +1,6 @@
 // The particle systems as the layers below reach them: the plasma visage's entries of the visage effect
-// hooks (kinds 6 and 9 by handle), the systems held with an object going with it, and the game status
-// reset destroying every system.
+// hooks (systems of kinds 6 and 9 held by their object), the systems held with an object going with it,
+// and the game status reset destroying every system.
 #pragma once
 
 #include <cstdint>
