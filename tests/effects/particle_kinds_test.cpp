@@ -384,7 +384,7 @@ TEST_F(ParticleHooksTest, PlasmaSystemsRunUnderTheMainNodeAndGoWithTheirObject)
 {
     const VisageEffectHooks& hooks = GetVisageEffectHooks();
     irr::scene::ISceneManager* scene = device_.scene();
-    irr::scene::ISceneNode* main = scene->addEmptySceneNode();
+    irr::scene::ISceneNode* main = scene->addEmptySceneNode(); // without a parent: the test's to drop
     auto object = std::make_unique<Target>();
     ParticleParameter rate;
     rate.id = 0x11;
@@ -427,7 +427,7 @@ TEST_F(ParticleHooksTest, PlasmaSystemsRunUnderTheMainNodeAndGoWithTheirObject)
 
     object.reset(); // the object dies: its systems go
     EXPECT_EQ(GetParticleSystemRegistry().Used(), 0u);
-    main->remove();
+    main->drop();
 }
 
 TEST_F(ParticleHooksTest, TheGameStatusResetEndsEverySystem)
