@@ -19,6 +19,7 @@
 #include "chat/chat_window.h"
 #include "core/config.h"
 #include "core/wide_text_rules.h"
+#include "effects/particles/particle_hooks.h"
 #include "effects/particles/particle_registry.h"
 #include "effects/star_field.h"
 #include "game/autopilot.h"
@@ -469,6 +470,7 @@ void InstallClientHooks()
     InstallCursorHooks();
     InstallVisageHooks();
     InstallVisageSkinHooks();
+    particles::InstallParticleHooks();
     InstallAutopilotHooks();
     InstallSoundServices();
     InstallWindowHooks();

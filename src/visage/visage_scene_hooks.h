@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+class ParticleSystemDefinition;
 class SpaceObject;
 
 #include <vector3d.h>
@@ -24,6 +26,23 @@ inline constexpr uint32_t kSetupFitPerAxis = 0x8;
 // Bits of the graph state record's first byte.
 inline constexpr uint8_t kGraphStateEffects = 0x01;
 inline constexpr uint8_t kGraphStateHull = 0x02 | 0x04;
+
+// One parameter of a particle system's block: an 8-bit id and a float, an integer or a float colour.
+struct ParticleParameter
+{
+    enum class Kind : uint8_t
+    {
+        kFloat,
+        kInteger,
+        kColour,
+    };
+    uint8_t id = 0;
+    Kind kind = Kind::kFloat;
+    // A float or an integer in the first; r, g, b, a for a colour.
+    float values[4] = {};
+    int32_t integer = 0;
+};
+using PlasmaParticleParameters = std::vector<ParticleParameter>;
 
 struct VisageEffectHooks
 {
@@ -58,6 +77,15 @@ struct VisageEffectHooks
     // position with the velocity, living the given milliseconds, inside the box around it.
     void (*emitWarpParticle)(const irr::core::vector3df& position, const irr::core::vector3df& velocity,
                              uint32_t lifetimeMs) = nullptr;
+
+    // Plasma: a particle system of kind 6 held by the object, set up with the parameters (id, value) under the
+    // main node in the render pass and running; false when none was made.
+    bool (*addPlasmaParticles)(SpaceObject& object, irr::scene::ISceneNode* main, int32_t pass,
+                               const PlasmaParticleParameters& parameters) = nullptr;
+    // Plasma: a particle system of kind 9 held by the object, AdvancedPlasmaParticles::Initialize with the
+    // definition under the main node, running, in the render pass; false when none was made.
+    bool (*addAdvancedPlasmaParticles)(SpaceObject& object, const ParticleSystemDefinition& definition,
+                                       irr::scene::ISceneNode* main, int32_t pass) = nullptr;
 };
 VisageEffectHooks& GetVisageEffectHooks();
 

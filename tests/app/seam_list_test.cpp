@@ -83,7 +83,6 @@ const std::set<std::string> kOpenSeams = {
     "GameStatusHooks.resetAfterTarget.windows",
     "GameStatusHooks.resetAfterTarget.floatingLabels",
     "GameStatusHooks.resetAfterTarget.rings",
-    "GameStatusHooks.resetAfterObjects.particles",
     "GameStatusHooks.resetAfterSceneNodes.flatMarkers",
     "GameStatusHooks.resetAfterSceneNodes.caustics",
     "GameStatusHooks.resetAfterAutopilot.possessionsWindow",
@@ -432,7 +431,8 @@ Seams ReadSeams()
                                       QV_HOOK(buildSunNode), QV_HOOK(makeTractorBeamNode),
                                       QV_HOOK(makeShockwaveNode), QV_HOOK(makeBillboardExplosionNode),
                                       QV_HOOK(attachObjectEffect), QV_HOOK(createEffectFromDeclaration),
-                                      QV_HOOK(emitWarpParticle)});
+                                      QV_HOOK(emitWarpParticle), QV_HOOK(addPlasmaParticles),
+                                      QV_HOOK(addAdvancedPlasmaParticles)});
     }
     {
         const MissionStateHooks& hooks = GetMissionStateHooks();

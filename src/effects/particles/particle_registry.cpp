@@ -2,6 +2,7 @@
 
 #include "core/profiler.h"
 #include "effects/particles/key_schemas.h"
+#include "effects/particles/kinds/driven_kind.h"
 #include "effects/spk/random.h"
 #include "effects/spk/system.h"
 #include "game/lag_killer.h"
@@ -105,6 +106,7 @@ void InitParticleSystems(irr::IrrlichtDevice* device)
     registry.Grow(ParticleSystemRegistry::kCapacity);
     particleDevice = device;
     DeclareKeySchemas(device);
+    RegisterParticleKinds();
     SPK::SetRandomSeed(static_cast<uint32_t>(std::time(nullptr)));
     SPK::System::setStepMode(SPK::STEP_REAL);
 }

@@ -76,6 +76,9 @@ public:
     bool isMutable(ModelParam param) const { return (mutable_ >> param) & 1u; }
     bool isRandom(ModelParam param) const { return (random_ >> param) & 1u; }
     bool isInterpolated(ModelParam param) const { return (interpolated_ >> param) & 1u; }
+    // The masks of ModelParamFlag, for walking only the parameters of a kind.
+    uint32_t getMutableFlags() const { return mutable_; }
+    uint32_t getInterpolatedFlags() const { return interpolated_; }
 
     // Start value (and its random upper bound) and final value (and its bound) of a parameter. The one-
     // and two-value forms serve fixed, random-only (min, max) and mutable-only (start, final) parameters.

@@ -3,6 +3,7 @@
 #include "effects/spk/group.h"
 #include "effects/spk/random.h"
 
+#include <bit>
 #include <cmath>
 
 namespace SPK
@@ -84,12 +85,10 @@ bool Particle::update(float deltaTime)
             return true;
         // Mutable parameters cover the rest of the way to their final values in proportion to the time.
         const float share = deltaTime / lifeBefore;
-        for (int p = 0; p < NB_PARAMS; ++p)
+        for (uint32_t bits = model.getMutableFlags(); bits != 0; bits &= bits - 1)
         {
-            const auto param = static_cast<ModelParam>(p);
+            const auto param = static_cast<ModelParam>(std::countr_zero(bits));
             const int finalIndex = model.getMutableIndex(param);
-            if (finalIndex < 0)
-                continue;
             const int index = model.getParamIndex(param);
             writeValue(index, param, current_[index] + (final_[finalIndex] - current_[index]) * share);
         }
@@ -103,13 +102,15 @@ bool Particle::update(float deltaTime)
 void Particle::interpolateParameters()
 {
     Model& model = *group_->getModel();
+    uint32_t bits = model.getInterpolatedFlags();
+    if (bits == 0)
+        return;
     const float lifeTime = data_->age + data_->life;
     const float ratio = lifeTime > 0.f ? data_->age / lifeTime : 0.f;
-    for (int p = 0; p < NB_PARAMS; ++p)
+    for (; bits != 0; bits &= bits - 1)
     {
-        const auto param = static_cast<ModelParam>(p);
-        if (const Interpolator* graph = model.getInterpolator(param))
-            writeValue(model.getParamIndex(param), param, graph->valueAt(ratio));
+        const auto param = static_cast<ModelParam>(std::countr_zero(bits));
+        writeValue(model.getParamIndex(param), param, model.getInterpolator(param)->valueAt(ratio));
     }
 }
 

@@ -52,6 +52,8 @@ public:
     // Stores the value when the model enables the parameter (false otherwise). Changing red, green, blue or
     // alpha by more than 0.00001 makes the packed colour stale.
     bool setParamCurrentValue(ModelParam param, float value);
+    // The current value at a place of the model's enabled parameters (Model::getParamIndex).
+    float getValueAt(int index) const { return current_[index]; }
     float getR() const { return current_[0]; }
     float getG() const { return current_[1]; }
     float getB() const { return current_[2]; }

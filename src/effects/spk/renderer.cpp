@@ -37,6 +37,7 @@ void Oriented3DRendererInterface::computeGlobalOrientation3D()
 {
     lookVector = cameraLook_;
     upVector = cameraUp_;
+    crossVector = upVector.crossProduct(lookVector);
     orientationChanged = true;
 }
 
@@ -49,14 +50,14 @@ void Oriented3DRendererInterface::computeSingleOrientation3D(const Particle& par
     if (upVector.getLengthSQ() < 1e-12f)
         upVector = cameraUp_;
     upVector.normalize();
+    crossVector = upVector.crossProduct(lookVector);
 }
 
 void Oriented3DRendererInterface::scaleQuadVectors(const Particle& particle, float scaleX, float scaleY)
 {
     const float size = particle.getGroup().getModel()->isEnabled(PARAM_SIZE) ? particle.getParamCurrentValue(PARAM_SIZE)
                                                                              : 1.f;
-    quadSide = upVector * (size * scaleX);
-    quadUp = upVector.crossProduct(lookVector) * (size * scaleY);
+    scaleQuadVectors(size, scaleX, scaleY);
 }
 
 } // namespace SPK

@@ -113,9 +113,17 @@ protected:
     // Quad vectors without rotation: side along the up vector, up along up x look, both by the particle's
     // size and the scales.
     void scaleQuadVectors(const Particle& particle, float scaleX, float scaleY);
+    // The same for a size already read.
+    void scaleQuadVectors(float size, float scaleX, float scaleY)
+    {
+        quadSide = upVector * (size * scaleX);
+        quadUp = crossVector * (size * scaleY);
+    }
 
     Vector3D lookVector;
     Vector3D upVector;
+    // up x look, kept with the orientation.
+    Vector3D crossVector;
     Vector3D quadSide;
     Vector3D quadUp;
     // Set when the global orientation was computed; the rotated quad vectors refresh on it.

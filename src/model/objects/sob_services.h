@@ -111,8 +111,9 @@ struct SobServices
     // The object leaves space: its floating label, small-target frame, mission indicator and effect
     // bindings go, in this order, each a step of the subsystem that keeps it.
     HookSteps<SpaceObject&> objectLeaves{"floatingLabel", "smallTarget", "missionIndicator", "effectBindings"};
-    // The object dies: its small-target frame, mission indicator and effect bindings go, in this order.
-    HookSteps<SpaceObject&> objectDestroyed{"smallTarget", "missionIndicator", "effectBindings"};
+    // The object dies: its small-target frame, mission indicator, effect bindings and the particle systems
+    // held with it go, in this order.
+    HookSteps<SpaceObject&> objectDestroyed{"smallTarget", "missionIndicator", "effectBindings", "particleSystems"};
     // Makes or releases the object's mission indicator after m_missionIndicator changed.
     void (*updateMissionIndicator)(SpaceObject& object) = nullptr;
     // Shows the indicator while the object is friendly to the player.

@@ -133,37 +133,38 @@ void IRRQuadRenderer::createBuffers(const SPK::Group& group)
         driver->updateMeshBuffer(&mesh);
 }
 
-void IRRQuadRenderer::fillColourAndPosition(SPK::Particle& particle, IRRBuffer& buffer) const
+void IRRQuadRenderer::fillColourAndPosition(SPK::Particle& particle, irr::video::S3DVertex* vertices,
+                                            std::size_t count) const
 {
     if (!particle.isColorValid())
     {
-        const bool alpha = particle.getGroup().getModel()->isEnabled(SPK::PARAM_ALPHA);
-        const float a = alpha ? particle.getParamCurrentValue(SPK::PARAM_ALPHA) : 1.f;
+        const int alpha = particle.getGroup().getModel()->getParamIndex(SPK::PARAM_ALPHA);
+        const float a = alpha >= 0 ? particle.getValueAt(alpha) : 1.f;
         particle.setPackedColor(ColourByte(a) << 24 | ColourByte(particle.getR()) << 16 |
                                 ColourByte(particle.getG()) << 8 | ColourByte(particle.getB()));
     }
-    irr::scene::IVertexBuffer& vertices = buffer.getMeshBuffer().getVertexBuffer();
     const std::size_t first = particle.getIndex() * kVerticesPerQuad;
-    if (vertices.size() < first + kVerticesPerQuad)
+    if (count < first + kVerticesPerQuad)
         return;
-    auto* quad = static_cast<irr::video::S3DVertex*>(vertices.pointer()) + first;
+    irr::video::S3DVertex* quad = vertices + first;
     const Vector3D& p = particle.position();
     quad[0].Pos = p + quadSide + quadUp;
     quad[1].Pos = p - quadSide + quadUp;
     quad[2].Pos = p - quadSide - quadUp;
     quad[3].Pos = p + quadSide - quadUp;
+    const irr::video::SColor colour(particle.getPackedColor());
     for (uint32_t v = 0; v < kVerticesPerQuad; ++v)
-        quad[v].Color = irr::video::SColor(particle.getPackedColor());
+        quad[v].Color = colour;
 }
 
-void IRRQuadRenderer::fillTextureCoordinates(const SPK::Particle& particle, IRRBuffer& buffer)
+void IRRQuadRenderer::fillTextureCoordinates(const SPK::Particle& particle, irr::video::S3DVertex* vertices,
+                                             std::size_t count)
 {
     computeAtlasCoordinates(particle);
-    irr::scene::IVertexBuffer& vertices = buffer.getMeshBuffer().getVertexBuffer();
     const std::size_t first = particle.getIndex() * kVerticesPerQuad;
-    if (vertices.size() < first + kVerticesPerQuad)
+    if (count < first + kVerticesPerQuad)
         return;
-    auto* quad = static_cast<irr::video::S3DVertex*>(vertices.pointer()) + first;
+    irr::video::S3DVertex* quad = vertices + first;
     quad[0].TCoords.set(atlasLeft_, atlasTop_);
     quad[1].TCoords.set(atlasRight_, atlasTop_);
     quad[2].TCoords.set(atlasRight_, atlasBottom_);
@@ -196,6 +197,7 @@ void IRRQuadRenderer::render(const SPK::Group& group, int32_t frameRate)
     const SPK::Model& model = *group.getModel();
     const bool atlas = getTexturingMode() == SPK::TEXTURE_2D && model.isEnabled(SPK::PARAM_TEXTURE_INDEX);
     const bool rotated = model.isEnabled(SPK::PARAM_ANGLE);
+    const int sizeIndex = model.getParamIndex(SPK::PARAM_SIZE);
 
     irr::scene::CDynamicMeshBuffer& mesh = buffer->getMeshBuffer();
     const std::size_t active = group.getNbParticles();
@@ -208,6 +210,8 @@ void IRRQuadRenderer::render(const SPK::Group& group, int32_t frameRate)
     if (isGlobalOrientation())
         computeGlobalOrientation3D();
     auto& particles = const_cast<SPK::Group&>(group);
+    auto* vertices = static_cast<irr::video::S3DVertex*>(mesh.getVertexBuffer().pointer());
+    const std::size_t vertexCount = mesh.getVertexBuffer().size();
     for (std::size_t i = 0; i < active; ++i)
     {
         SPK::Particle& particle = particles.getParticle(i);
@@ -216,10 +220,10 @@ void IRRQuadRenderer::render(const SPK::Group& group, int32_t frameRate)
         if (rotated)
             rotateAndScaleQuadVectors(particle, scaleX_, scaleY_, frameRate);
         else
-            scaleQuadVectors(particle, scaleX_, scaleY_);
-        fillColourAndPosition(particle, *buffer);
+            scaleQuadVectors(sizeIndex >= 0 ? particle.getValueAt(sizeIndex) : 1.f, scaleX_, scaleY_);
+        fillColourAndPosition(particle, vertices, vertexCount);
         if (atlas)
-            fillTextureCoordinates(particle, *buffer);
+            fillTextureCoordinates(particle, vertices, vertexCount);
     }
 
     mesh.setVertexCountToDraw(static_cast<irr::s32>(active * kVerticesPerQuad));
@@ -227,6 +231,9 @@ void IRRQuadRenderer::render(const SPK::Group& group, int32_t frameRate)
     if (active != 0)
     {
         driver->updateMeshBuffer(&mesh);
+        // The particle pass lets consecutive nodes share their 3D states, but groups differ in blending:
+        // this draw sets its own.
+        driver->setSpecialParam(irr::video::ESP_SKIP_3D_STATES, 0.f);
         driver->setMaterial(material_);
         driver->drawMeshBuffer(&mesh);
     }

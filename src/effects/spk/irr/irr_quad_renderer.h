@@ -7,6 +7,10 @@
 
 #include "effects/spk/irr/irr_renderer.h"
 
+#include <S3DVertex.h>
+
+#include <cstddef>
+
 namespace SPK::IRR
 {
 
@@ -32,8 +36,9 @@ protected:
 
 private:
     explicit IRRQuadRenderer(irr::IrrlichtDevice* device) : IRRRenderer(device) {}
-    void fillColourAndPosition(SPK::Particle& particle, IRRBuffer& buffer) const;
-    void fillTextureCoordinates(const SPK::Particle& particle, IRRBuffer& buffer);
+    // Each writes the particle's 4 vertices of the array (nothing when the array is too short for them).
+    void fillColourAndPosition(SPK::Particle& particle, irr::video::S3DVertex* vertices, std::size_t count) const;
+    void fillTextureCoordinates(const SPK::Particle& particle, irr::video::S3DVertex* vertices, std::size_t count);
 };
 
 // The sine of x (radians) from a 1024-entry table over one turn; x below 0 gives the negated sine of -x.
