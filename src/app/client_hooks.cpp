@@ -2,6 +2,7 @@
 
 #include "app/client_main.h"
 #include "app/cursor_setup.h"
+#include "app/hud_set_up.h"
 #include "app/custom_material_setup.h"
 #include "app/device_options.h"
 #include "app/game_callbacks.h"
@@ -484,6 +485,7 @@ void InstallClientHooks()
     InstallChatHooks();
     InstallCharacterWindowHooks();
     qvgui::InstallHud();
+    InstallHudMessageHooks();
     qvgui::InstallMaps(&GetDialogFactory);
     GetServerMessageHooks().showGalaxyOnMap = &qvgui::ShowGalaxyOnMap;
 }

@@ -106,7 +106,6 @@ const std::set<std::string> kOpenSeams = {
     "ServerMessageHooks.addHyperspaceEffect",
     "ServerMessageHooks.addHyperspaceEffectLow",
     "ServerMessageHooks.createShipInventoryWindow",
-    "ServerMessageHooks.openQuantityEntry",
 
     "AutopilotHooks.acquireDestinationMarker",
     "AutopilotHooks.releaseDestinationMarker",
