@@ -484,7 +484,7 @@ void InstallClientHooks()
     InstallTutorialHooks();
     InstallChatHooks();
     InstallCharacterWindowHooks();
-    qvgui::InstallHud();
+    qvgui::InstallHud(&GetDialogFactory);
     InstallHudMessageHooks();
     qvgui::InstallMaps(&GetDialogFactory);
     GetServerMessageHooks().showGalaxyOnMap = &qvgui::ShowGalaxyOnMap;

@@ -2,6 +2,7 @@
 
 #include "app/manager_table.h"
 #include "gui/toolkit/qvgui_environment.h"
+#include "hud/floaty_container.h"
 #include "hud/quantity_entry.h"
 #include "messages/message_hooks.h"
 
@@ -30,4 +31,5 @@ void OpenCreditEntry(const QuantityPrompt& prompt, std::function<void(bool accep
 void InstallHudMessageHooks()
 {
     GetServerMessageHooks().openQuantityEntry = &OpenCreditEntry;
+    GetServerMessageHooks().removeAllFloaties = &qvgui::removeAllFloaties;
 }

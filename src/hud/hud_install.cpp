@@ -5,6 +5,7 @@
 #include "gui/toolkit/qvgui_environment.h"
 #include "hud/action_button.h"
 #include "hud/action_button_grid.h"
+#include "hud/floaty_container.h"
 #include "hud/item_preview.h"
 #include "hud/item_tooltip.h"
 #include "hud/target_options.h"
@@ -56,8 +57,10 @@ irr::gui::IGUIElement* BuildTargetOptions(QVGUIEnvironment& environment, irr::gu
 
 } // namespace
 
-void InstallHud()
+void InstallHud(QVGUIFactory* (*dialogFactory)())
 {
+    SetFloatyDialogFactory(dialogFactory);
+    InstallFloatyHooks();
     SetElementBuilder("itempreview", &BuildItemPreview);
     SetElementBuilder("actionbutton", &BuildActionButton);
     SetElementBuilder("actionbuttongrid", &BuildActionButtonGrid);

@@ -46,8 +46,6 @@ namespace
 
 // Table.member of every hook no subsystem fills yet.
 const std::set<std::string> kOpenSeams = {
-    "SobServices.updateFloaty",
-    "SobServices.objectLeaves.floatingLabel",
     "SobServices.objectLeaves.smallTarget",
     "SobServices.objectLeaves.missionIndicator",
     "SobServices.objectLeaves.effectBindings",
@@ -80,7 +78,6 @@ const std::set<std::string> kOpenSeams = {
     "GameStatusHooks.resetBeforePlayer.positionReferences",
     "GameStatusHooks.resetAfterTarget.galaxyValues",
     "GameStatusHooks.resetAfterTarget.windows",
-    "GameStatusHooks.resetAfterTarget.floatingLabels",
     "GameStatusHooks.resetAfterTarget.rings",
     "GameStatusHooks.resetAfterObjects.particles",
     "GameStatusHooks.resetAfterObjects.textLabels",
@@ -97,10 +94,8 @@ const std::set<std::string> kOpenSeams = {
     "KeyActionHooks.startHyperspaceOut",
     "KeyActionHooks.weaponSelected",
 
-    "TargetingHooks.dropHiddenFloatingLabel",
     "TargetingHooks.requestTargetOptions",
 
-    "ServerMessageHooks.removeAllFloaties",
     "ServerMessageHooks.showFlatMarker",
     "ServerMessageHooks.showFloatingText",
     "ServerMessageHooks.addHyperspaceEffect",
@@ -132,7 +127,6 @@ const std::set<std::string> kOpenSeams = {
     "PostProcessingHooks.sunMaterialType",
 
     "RenderFrameHooks.updateEffects",
-    "RenderFrameHooks.layoutFloaties",
     "RenderFrameHooks.lightsPreRender",
     "RenderFrameHooks.lightsPostRender",
 
