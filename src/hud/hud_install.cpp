@@ -8,6 +8,7 @@
 #include "hud/floaty_container.h"
 #include "hud/item_preview.h"
 #include "hud/item_tooltip.h"
+#include "hud/space_panel.h"
 #include "hud/target_options.h"
 #include "model/objects/sob_services.h"
 #include "net/server_globals.h"
@@ -50,6 +51,11 @@ irr::gui::IGUIElement* BuildItemTooltip(QVGUIEnvironment& environment, irr::gui:
     return HandToParent<QVGUIItemTooltip>(environment, parent, irr::core::recti(0, 0, 100, 100));
 }
 
+irr::gui::IGUIElement* BuildSpacePanel(QVGUIEnvironment& environment, irr::gui::IGUIElement* parent)
+{
+    return HandToParent<QVGUISpacePanel>(environment, parent, irr::core::recti(0, 0, 100, 100));
+}
+
 irr::gui::IGUIElement* BuildTargetOptions(QVGUIEnvironment& environment, irr::gui::IGUIElement* parent)
 {
     return HandToParent<QVGUITargetOptions>(environment, parent, irr::core::recti(0, 0, 100, 100));
@@ -66,6 +72,7 @@ void InstallHud(QVGUIFactory* (*dialogFactory)())
     SetElementBuilder("actionbuttongrid", &BuildActionButtonGrid);
     SetElementBuilder("itemtooltip", &BuildItemTooltip);
     SetElementBuilder("targetOptions", &BuildTargetOptions);
+    SetElementBuilder("spacepanel", &BuildSpacePanel);
     GetSobServices().playerDockState = &PublishPlayerDockState;
     GetServerGlobalsHooks().releaseItemPreviews = &QVGUIItemPreview::ReleaseAllVisages;
 }

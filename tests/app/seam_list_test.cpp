@@ -151,7 +151,6 @@ const std::set<std::string> kOpenSeams = {
     "ElementBuilders.tutorial",
     "ElementBuilders.galaxymap",
     "ElementBuilders.galaxyplate",
-    "ElementBuilders.spacepanel",
     "ElementBuilders.radar",
 };
 
