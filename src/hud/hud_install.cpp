@@ -9,6 +9,7 @@
 #include "hud/item_preview.h"
 #include "hud/item_tooltip.h"
 #include "hud/space_panel.h"
+#include "hud/tutorial_widget.h"
 #include "hud/target_options.h"
 #include "model/objects/sob_services.h"
 #include "net/server_globals.h"
@@ -56,6 +57,11 @@ irr::gui::IGUIElement* BuildSpacePanel(QVGUIEnvironment& environment, irr::gui::
     return HandToParent<QVGUISpacePanel>(environment, parent, irr::core::recti(0, 0, 100, 100));
 }
 
+irr::gui::IGUIElement* BuildTutorial(QVGUIEnvironment& environment, irr::gui::IGUIElement* parent)
+{
+    return HandToParent<QVGUITutorial>(environment, parent, irr::core::recti(0, 0, 100, 100));
+}
+
 irr::gui::IGUIElement* BuildTargetOptions(QVGUIEnvironment& environment, irr::gui::IGUIElement* parent)
 {
     return HandToParent<QVGUITargetOptions>(environment, parent, irr::core::recti(0, 0, 100, 100));
@@ -73,6 +79,8 @@ void InstallHud(QVGUIFactory* (*dialogFactory)())
     SetElementBuilder("itemtooltip", &BuildItemTooltip);
     SetElementBuilder("targetOptions", &BuildTargetOptions);
     SetElementBuilder("spacepanel", &BuildSpacePanel);
+    SetElementBuilder("tutorial", &BuildTutorial);
+    GetTutorialHooks().widget = []() -> TutorialWidget* { return QVGUITutorial::Registered(); };
     GetSobServices().playerDockState = &PublishPlayerDockState;
     GetServerGlobalsHooks().releaseItemPreviews = &QVGUIItemPreview::ReleaseAllVisages;
 }

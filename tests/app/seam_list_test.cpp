@@ -136,7 +136,6 @@ const std::set<std::string> kOpenSeams = {
     "SelectionHooks.showStandingText",
     "SelectionHooks.releaseStandingText",
 
-    "TutorialHooks.widget",
 
     "ChatHooks.reloadAllTextures",
     "ChatHooks.attachedTextLabels",
@@ -148,7 +147,6 @@ const std::set<std::string> kOpenSeams = {
     "HudHooks.findListedItem",
     "HudHooks.refreshOpenTargetOptions",
 
-    "ElementBuilders.tutorial",
     "ElementBuilders.galaxymap",
     "ElementBuilders.galaxyplate",
     "ElementBuilders.radar",
