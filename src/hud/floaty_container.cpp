@@ -4,7 +4,7 @@
 #include "core/task_pool.h"
 #include "game/game_status.h"
 #include "game/targeting.h"
-#include "gui/toolkit/qvgui_factory.h"
+#include "hud/hud_dialogs.h"
 #include "model/objects/sob_services.h"
 #include "model/objects/sob_type.h"
 #include "model/objects/space_base.h"
@@ -23,7 +23,6 @@ namespace qvgui
 namespace
 {
 
-QVGUIFactory* (*gDialogFactory)() = nullptr;
 IGUIElement* gTestContainer = nullptr;
 std::map<int32_t, QVGUIFloaty*> gFloaties;
 irr::core::recti gContainerRect;
@@ -44,11 +43,6 @@ SpaceObject* FindObject(int32_t id)
 
 } // namespace
 
-void SetFloatyDialogFactory(QVGUIFactory* (*dialogFactory)())
-{
-    gDialogFactory = dialogFactory;
-}
-
 void SetFloatyContainerForTests(IGUIElement* container)
 {
     gTestContainer = container;
@@ -58,8 +52,7 @@ IGUIElement* getFloatyContainer()
 {
     if (gTestContainer != nullptr)
         return gTestContainer;
-    QVGUIFactory* factory = gDialogFactory != nullptr ? gDialogFactory() : nullptr;
-    return factory != nullptr ? factory->GetTopLevelElementForGuiDialog("floatyContainer", 1) : nullptr;
+    return FindHudDialog("floatyContainer", 1);
 }
 
 float& FloatyPictureInterval()

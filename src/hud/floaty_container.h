@@ -14,10 +14,6 @@ class SpaceObject;
 namespace qvgui
 {
 
-class QVGUIFactory;
-
-// Where the container's dialog is looked up (null: nowhere, so no floaty is made).
-void SetFloatyDialogFactory(QVGUIFactory* (*dialogFactory)());
 // Tests: an element that stands for the container (null: the dialog factory's again).
 void SetFloatyContainerForTests(IGUIElement* container);
 // The root of the dialog "floatyContainer", or null.

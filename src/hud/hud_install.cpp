@@ -6,8 +6,10 @@
 #include "hud/action_button.h"
 #include "hud/action_button_grid.h"
 #include "hud/floaty_container.h"
+#include "hud/hud_dialogs.h"
 #include "hud/item_preview.h"
 #include "hud/item_tooltip.h"
+#include "hud/radar.h"
 #include "hud/space_panel.h"
 #include "hud/tutorial_widget.h"
 #include "hud/target_options.h"
@@ -62,6 +64,11 @@ irr::gui::IGUIElement* BuildTutorial(QVGUIEnvironment& environment, irr::gui::IG
     return HandToParent<QVGUITutorial>(environment, parent, irr::core::recti(0, 0, 100, 100));
 }
 
+irr::gui::IGUIElement* BuildRadar(QVGUIEnvironment& environment, irr::gui::IGUIElement* parent)
+{
+    return HandToParent<QVGUIRadar>(environment, parent, irr::core::recti(0, 0, 100, 100));
+}
+
 irr::gui::IGUIElement* BuildTargetOptions(QVGUIEnvironment& environment, irr::gui::IGUIElement* parent)
 {
     return HandToParent<QVGUITargetOptions>(environment, parent, irr::core::recti(0, 0, 100, 100));
@@ -71,7 +78,7 @@ irr::gui::IGUIElement* BuildTargetOptions(QVGUIEnvironment& environment, irr::gu
 
 void InstallHud(QVGUIFactory* (*dialogFactory)())
 {
-    SetFloatyDialogFactory(dialogFactory);
+    SetHudDialogFactory(dialogFactory);
     InstallFloatyHooks();
     SetElementBuilder("itempreview", &BuildItemPreview);
     SetElementBuilder("actionbutton", &BuildActionButton);
@@ -80,6 +87,8 @@ void InstallHud(QVGUIFactory* (*dialogFactory)())
     SetElementBuilder("targetOptions", &BuildTargetOptions);
     SetElementBuilder("spacepanel", &BuildSpacePanel);
     SetElementBuilder("tutorial", &BuildTutorial);
+    SetElementBuilder("radar", &BuildRadar);
+
     GetTutorialHooks().widget = []() -> TutorialWidget* { return QVGUITutorial::Registered(); };
     GetSobServices().playerDockState = &PublishPlayerDockState;
     GetServerGlobalsHooks().releaseItemPreviews = &QVGUIItemPreview::ReleaseAllVisages;

@@ -88,7 +88,6 @@ const std::set<std::string> kOpenSeams = {
 
     "ClientMessageHooks.beginSkinSelection",
 
-    "ConfigNeighbours.setRadarPan",
 
     "KeyActionHooks.undock",
     "KeyActionHooks.startHyperspaceOut",
@@ -149,7 +148,6 @@ const std::set<std::string> kOpenSeams = {
 
     "ElementBuilders.galaxymap",
     "ElementBuilders.galaxyplate",
-    "ElementBuilders.radar",
 };
 
 // Converts to any member type: the longest brace list of these a table takes is its member count.
