@@ -243,7 +243,10 @@ void QVGUIQuantityEntry::layOutGroups()
 void QVGUIQuantityEntry::layOut()
 {
     Edit.refreshShownGroups();
+    // The minimum width does not depend on the prompt: lay out for at least that width, so that the prompt
+    // wraps as it will be shown.
     layOutPanel(RelativeRect.getWidth());
+    layOutPanel(std::max(RelativeRect.getWidth(), MinimumSize.Width));
     const s32 missingWidth = std::max(MinimumSize.Width - RelativeRect.getWidth(), 0);
     const s32 missingHeight = std::max(MinimumSize.Height - RelativeRect.getHeight(), 0);
     if (missingWidth != 0 || missingHeight != 0)
