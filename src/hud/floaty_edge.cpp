@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace qvgui
 {
@@ -90,9 +89,11 @@ void SpreadFloatyKeys(std::vector<float>& keys, float length, float width)
         float key;
     };
     std::vector<Member> group;
+    group.reserve(keys.size());
     for (size_t o = 0; o < keys.size(); ++o)
     {
         group.assign(1, Member{o, keys[o]});
+        float sum = keys[o];
         float centre = keys[o];
         for (size_t j = 0; j < keys.size(); ++j)
         {
@@ -111,13 +112,14 @@ void SpreadFloatyKeys(std::vector<float>& keys, float length, float width)
             else
                 continue;
             group.push_back(Member{j, joined});
-            centre = std::accumulate(group.begin(), group.end(), 0.0f,
-                                     [](float sum, const Member& m) { return sum + m.key; }) /
-                     static_cast<float>(group.size());
+            sum += joined;
+            centre = sum / static_cast<float>(group.size());
         }
         if (group.size() < 2)
             continue;
-        std::stable_sort(group.begin(), group.end(), [](const Member& a, const Member& b) { return a.key < b.key; });
+        // Equal keys keep the fixed order of their floaties.
+        std::sort(group.begin(), group.end(), [](const Member& a, const Member& b)
+                  { return a.key != b.key ? a.key < b.key : a.index < b.index; });
         float s = centre - static_cast<float>(group.size() - 1) * 0.5f * width;
         for (const Member& member : group)
         {
