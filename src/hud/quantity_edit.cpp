@@ -478,8 +478,9 @@ void QuantityEdit::close(Result result)
     if (ResultValue != kOpen)
         return;
     ResultValue = result;
-    if (Closer)
-        Closer(result);
+    // The closer may destroy the entry that holds this state: it runs from a copy, and nothing follows it.
+    if (const auto closer = Closer)
+        closer(result);
 }
 
 void QuantityEdit::enforceRange()

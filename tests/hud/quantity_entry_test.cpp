@@ -250,6 +250,10 @@ TEST_F(QuantityEntryTest, HitTestFindsTheGroupsAndTheirSurroundings)
               quantentry::kHoverWheelZone);
     // No prompt: its text stays hidden.
     EXPECT_FALSE(entry->promptText()->isVisible());
+    // Closed by code while only its parent holds it: it goes, and nothing touches it afterwards.
+    const irr::u32 before = environment().getRootGUIElement()->getChildren().size();
+    entry->edit().keyPressed(irr::KEY_RETURN, 0, false, false);
+    EXPECT_EQ(environment().getRootGUIElement()->getChildren().size(), before - 1);
 }
 
 } // namespace
