@@ -15,6 +15,7 @@
 #include "services/game_values.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 namespace qvgui
@@ -24,6 +25,8 @@ namespace
 {
 
 IGUIElement* gTestContainer = nullptr;
+// The objects whose call waits on the main-thread queue for the player's ship.
+std::set<int32_t> gWaiting;
 std::map<int32_t, QVGUIFloaty*> gFloaties;
 irr::core::recti gContainerRect;
 float gPictureInterval = 0.1f;
@@ -97,9 +100,12 @@ void updateFloaty(SpaceObject* object, E_FLOATY_TYPE kind)
         return;
     if (GetPlayerShip() == nullptr)
     {
-        if (GenericTaskManager* pool = GetGenericTaskManager())
+        // One waiting call per object: the objects ask every frame, and the queue must not grow meanwhile.
+        GenericTaskManager* pool = GetGenericTaskManager();
+        if (pool != nullptr && gWaiting.insert(object->m_id).second)
             pool->AddMainThreadTask([id = object->m_id, kind]
                                     {
+                                        gWaiting.erase(id);
                                         if (SpaceObject* found = FindObject(id))
                                             updateFloaty(found, kind);
                                     });

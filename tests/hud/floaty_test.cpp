@@ -1,6 +1,7 @@
 // Floaties: the edge of the container (keys, points, wrapping), the spreading of overlapping keys, which
 // objects get one by kind and setting, and the frame's layout placing an off-screen object on the edge.
 #include "core/config.h"
+#include "core/task_pool.h"
 #include "game/game_status.h"
 #include "hud/floaty_container.h"
 #include "hud/floaty_edge.h"
@@ -10,6 +11,7 @@
 #include "model/objects/spaceship.h"
 
 #include "gui/widget_fixtures.h"
+#include "support/scoped_task_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +189,26 @@ TEST_F(FloatyContainerTest, LayoutShowsOffScreenObjectsOnTheEdge)
     qvgui::removeAllFloaties();
     EXPECT_TRUE(qvgui::Floaties().empty());
     EXPECT_EQ(container->getChildren().size(), 0u);
+}
+
+TEST_F(FloatyContainerTest, WithoutAPlayerShipTheCallWaitsOnceOnTheQueue)
+{
+    GenericTaskManager pool(0);
+    ScopedActiveTaskManager active(pool);
+    SetPlayerShipId(0);
+    ForgetPlayerShip();
+    // Asked every frame while there is no ship: one call waits.
+    for (int frame = 0; frame < 3; ++frame)
+        qvgui::updateFloaty(base, qvgui::EFT_NONE);
+    EXPECT_TRUE(qvgui::Floaties().empty());
+    // The ship came: the waiting call makes the floaty, and no other call was waiting to make it again.
+    SetPlayerShipId(500);
+    ForgetPlayerShip();
+    pool.RunMainThreadTasks(1);
+    EXPECT_EQ(qvgui::Floaties().count(11), 1u);
+    qvgui::removeFloaty(11);
+    pool.RunMainThreadTasks(50);
+    EXPECT_EQ(qvgui::Floaties().count(11), 0u);
 }
 
 TEST(FloatyDetailTest, PictureIntervalFollowsTheGraphicsLevelAndTheCount)
