@@ -74,6 +74,8 @@ void Type(QuantityEdit& edit, const std::wstring& script, bool shift = false, bo
             key = irr::KEY_ESCAPE, character = 0;
         else if (character == L'D')
             key = irr::KEY_DELETE, character = 0;
+        else if (character == L'L')
+            key = irr::KEY_LEFT, character = 0;
         edit.keyPressed(key, character, shift, control);
     }
     edit.refreshShownGroups();
@@ -105,6 +107,7 @@ TEST(QuantityEditTest, KeystrokeScripts)
         {0, -1, L"12EE", 0, 0},                   // Escape drops the typed digits (the fresh edit zeroed it)
         {3'000'000, -1, L"k<<<<\n", 3'000, 1},    // an empty group goes: 3,000,000 -> 3,000
         {7, -1, L"<<\n", 0, 0},                   // the only group stays
+        {0, -1, L"12LL<\n", 12, 0},               // Backspace at the start of the group does nothing
         {500, 1'000, L"9999\n", 1'000, 0},        // typed past the maximum: the maximum
     };
     for (const Case& c : cases)
