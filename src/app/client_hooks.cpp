@@ -2,6 +2,7 @@
 
 #include "app/client_main.h"
 #include "app/cursor_setup.h"
+#include "app/hud_set_up.h"
 #include "app/custom_material_setup.h"
 #include "app/device_options.h"
 #include "app/game_callbacks.h"
@@ -487,7 +488,8 @@ void InstallClientHooks()
     InstallChatHooks();
     InstallTextLabelHooks();
     InstallCharacterWindowHooks();
-    qvgui::InstallHud();
+    qvgui::InstallHud(&GetDialogFactory);
+    InstallHudMessageHooks();
     qvgui::InstallMaps(&GetDialogFactory);
     GetServerMessageHooks().showGalaxyOnMap = &qvgui::ShowGalaxyOnMap;
 }

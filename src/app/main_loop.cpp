@@ -17,6 +17,7 @@
 #include "game/game_status.h"
 #include "game/object_loop.h"
 #include "game/tutorial/tutorial.h"
+#include "hud/gameplay_tips.h"
 #include "gui/bound_values/bound_values.h"
 #include "logic/character/character_windows.h"
 #include "logic/character/special_indicator_manager.h"
@@ -140,6 +141,7 @@ void RunTutorial()
 {
     if (LoginState.load() == kLoginStateInGame)
         UpdateTutorial();
+    qvgui::UpdateCurrentTip();
 }
 
 // 1.2.2: every turn, under a modal box too, zoom and pitch glide towards their targets (the frame places

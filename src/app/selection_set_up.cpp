@@ -5,6 +5,7 @@
 #include "app/manager_table.h"
 #include "game/tutorial/tutorial.h"
 #include "gui/input/input_device_manager.h"
+#include "hud/space_panel.h"
 #include "logic/options/options_manager.h"
 #include "messages/message_hooks.h"
 #include "model/objects/space_object.h"
@@ -59,6 +60,8 @@ void EndSelection()
 
 bool RouteCapturedEvent(const irr::SEvent& event)
 {
+    // The space panel reads Alt from the key events, whoever takes them.
+    qvgui::QVGUISpacePanel::NoteKeyEvent(event);
     irr::IEventReceiver* receiver = GameCamera.captureReceiver;
     if (receiver == nullptr ||
         (event.EventType != irr::EET_MOUSE_INPUT_EVENT && event.EventType != irr::EET_KEY_INPUT_EVENT))
@@ -74,5 +77,6 @@ bool RouteSpaceViewEvent(const irr::SEvent& event)
     if (event.MouseInput.Event == irr::EMIE_LMOUSE_PRESSED_DOWN ||
         event.MouseInput.Event == irr::EMIE_RMOUSE_PRESSED_DOWN)
         MarkTutorialActivity();
-    return HandleSpaceViewEvent(event);
+    // The space panel under every window acts on the clicks in space (and lets them through).
+    return false;
 }

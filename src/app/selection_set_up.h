@@ -12,7 +12,8 @@ void InstallSelectionHooks();
 // The game set-up, once the game view exists; and the end of the client's run.
 void BeginSelection();
 void EndSelection();
-// An input event: the drag box's capture takes it first; a mouse event that no window took goes to the 3D
-// view (until the space panel passes them on itself). True when the event was used.
+// An input event: the drag box's capture takes it first (every key event also tells the space panel of Alt);
+// a click that no window took is the player's input in space (the space panel acts on it). True when the
+// event was used.
 bool RouteCapturedEvent(const irr::SEvent& event);
 bool RouteSpaceViewEvent(const irr::SEvent& event);

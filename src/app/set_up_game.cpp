@@ -25,6 +25,7 @@
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "hud/action_interface.h"
+#include "hud/gameplay_tips.h"
 #include "hud/target_interface.h"
 #include "managers/connect_manager.h"
 #include "rendering/game_view.h"
@@ -102,6 +103,7 @@ std::string SetUpGame()
     // The target panel's values bind by name, so the interface comes after the bindings.
     qvgui::ActionRegistry::Get().Set(qvgui::kTargetActionTag, new qvgui::TargetInterface(*registry, environment));
     SetupTutorialEvents();
+    qvgui::FillGameplayTips();
     bound::RegisterAutopilotStatusText(*registry);
     AutopilotStatusText();
     parts.logic->BroadcastEvent(kLogicEventGuiCreated);

@@ -25,6 +25,7 @@
 #include "gui/input/controller_bindings.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/text/string_table.h"
+#include "hud/radar.h"
 #include "logic/character/character_windows.h"
 #include "platform/processors.h"
 #include "platform/steam.h"
@@ -140,6 +141,7 @@ std::string LoadSettings(ClientParts& parts)
     parts.config = std::make_unique<Config>();
     PublishConfig(parts.config.get());
     ConnectMissionTracker(*parts.config);
+    qvgui::ConnectRadarPan(*parts.config);
     const std::string path = ConfigFolder() + "UserConfig.xml";
     const Config::OpenResult opened = parts.config->OpenDocument(path);
     LOG(INFO) << (opened == Config::OpenResult::Loaded ? "Settings read from " : "Settings created in ")

@@ -3,6 +3,7 @@
 #include "app/manager_table.h"
 #include "game/tutorial/tutorial.h"
 #include "gui/toolkit/qvgui_environment.h"
+#include "hud/tutorial_widget.h"
 #include "logic/options/options_manager.h"
 #include "messages/message_hooks.h"
 #include "net/client_messages/client_message_hooks.h"
@@ -28,6 +29,9 @@ const char* const kBoxPictures[] = {
     "UI/Images/Tutorial/boxuR.png",
 };
 
+// The height of the pointing boxes' tail above their frame.
+constexpr irr::s32 kBoxTail = 16;
+
 void LoadTutorialImages()
 {
     qvgui::QVGUIEnvironment* environment = GetGUIEnvironment();
@@ -43,9 +47,20 @@ void LoadTutorialImages()
                 bank->addTexture(texture);
     const bool nonPowerOfTwo = driver->getTextureCreationFlag(irr::video::ETCF_ALLOW_NON_POWER_2);
     driver->setTextureCreationFlag(irr::video::ETCF_ALLOW_NON_POWER_2, true);
-    for (const char* file : kBoxPictures)
-        driver->getTexture(file);
+    irr::video::ITexture* boxes[std::size(kBoxPictures)] = {};
+    for (size_t i = 0; i < std::size(kBoxPictures); ++i)
+        boxes[i] = driver->getTexture(kBoxPictures[i]);
     driver->setTextureCreationFlag(irr::video::ETCF_ALLOW_NON_POWER_2, nonPowerOfTwo);
+    // The HUD's pointing box: the plain box, and the boxes whose tail points up-left and up-right at a spot
+    // in the left and the right half of the screen; the bot blinks beside the text.
+    if (qvgui::QVGUITutorial* box = qvgui::QVGUITutorial::Registered())
+    {
+        box->setPlacementMode(1);
+        box->setPlacement(qvgui::QVGUITutorial::kDefault, boxes[0], {0, 0});
+        box->setPlacement(qvgui::QVGUITutorial::kLeftHalf, boxes[1], {0, kBoxTail});
+        box->setPlacement(qvgui::QVGUITutorial::kRightHalf, boxes[2], {0, kBoxTail});
+        box->setGuideSprites(bank, 0);
+    }
 }
 
 bool ProjectToScreen(float x, float y, float z, int32_t& screenX, int32_t& screenY)

@@ -301,6 +301,7 @@ bool Config::Load()
         settings_.host = kDefaultGameHost;
     }
     ReadWindowRect(*config);
+    TakeOverOldFloatySetting(*config);
 
     if (const TiXmlElement* startup = config->FirstChildElement("device"))
     {
@@ -322,6 +323,19 @@ bool Config::Load()
     TakePasswordFromFile(*config);
     StartPasswordLookup();
     return true;
+}
+
+void Config::TakeOverOldFloatySetting(TiXmlElement& config)
+{
+    // The AI-base floaty switch was once written under another key: its value moves to the current one
+    // once, and the old key goes.
+    constexpr const char* kOldKey = "show_floaties_aibase";
+    if (config.Attribute(kOldKey) == nullptr)
+        return;
+    bool shown = settings_.showFloatiesBase;
+    ReadBoolAttribute(config, kOldKey, shown);
+    config.RemoveAttribute(kOldKey);
+    Store(&ClientSettings::showFloatiesBase, "show_floaties_base", shown);
 }
 
 void Config::ReadWindowRect(const TiXmlElement& config)

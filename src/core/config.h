@@ -283,6 +283,7 @@ private:
     void WriteAttribute(const char* key, int32_t value);
     void WriteAttribute(const char* key, float value);
     void WriteAttribute(const char* key, const std::string& value);
+    void TakeOverOldFloatySetting(TiXmlElement& config);
     void ReadWindowRect(const TiXmlElement& config);
     void ReadFiles(const TiXmlElement& files);
     void WriteFiles(TiXmlElement& files) const;

@@ -5,8 +5,13 @@
 #include "gui/toolkit/qvgui_environment.h"
 #include "hud/action_button.h"
 #include "hud/action_button_grid.h"
+#include "hud/floaty_container.h"
+#include "hud/hud_dialogs.h"
 #include "hud/item_preview.h"
 #include "hud/item_tooltip.h"
+#include "hud/radar.h"
+#include "hud/space_panel.h"
+#include "hud/tutorial_widget.h"
 #include "hud/target_options.h"
 #include "model/objects/sob_services.h"
 #include "net/server_globals.h"
@@ -49,6 +54,21 @@ irr::gui::IGUIElement* BuildItemTooltip(QVGUIEnvironment& environment, irr::gui:
     return HandToParent<QVGUIItemTooltip>(environment, parent, irr::core::recti(0, 0, 100, 100));
 }
 
+irr::gui::IGUIElement* BuildSpacePanel(QVGUIEnvironment& environment, irr::gui::IGUIElement* parent)
+{
+    return HandToParent<QVGUISpacePanel>(environment, parent, irr::core::recti(0, 0, 100, 100));
+}
+
+irr::gui::IGUIElement* BuildTutorial(QVGUIEnvironment& environment, irr::gui::IGUIElement* parent)
+{
+    return HandToParent<QVGUITutorial>(environment, parent, irr::core::recti(0, 0, 100, 100));
+}
+
+irr::gui::IGUIElement* BuildRadar(QVGUIEnvironment& environment, irr::gui::IGUIElement* parent)
+{
+    return HandToParent<QVGUIRadar>(environment, parent, irr::core::recti(0, 0, 100, 100));
+}
+
 irr::gui::IGUIElement* BuildTargetOptions(QVGUIEnvironment& environment, irr::gui::IGUIElement* parent)
 {
     return HandToParent<QVGUITargetOptions>(environment, parent, irr::core::recti(0, 0, 100, 100));
@@ -56,13 +76,20 @@ irr::gui::IGUIElement* BuildTargetOptions(QVGUIEnvironment& environment, irr::gu
 
 } // namespace
 
-void InstallHud()
+void InstallHud(QVGUIFactory* (*dialogFactory)())
 {
+    SetHudDialogFactory(dialogFactory);
+    InstallFloatyHooks();
     SetElementBuilder("itempreview", &BuildItemPreview);
     SetElementBuilder("actionbutton", &BuildActionButton);
     SetElementBuilder("actionbuttongrid", &BuildActionButtonGrid);
     SetElementBuilder("itemtooltip", &BuildItemTooltip);
     SetElementBuilder("targetOptions", &BuildTargetOptions);
+    SetElementBuilder("spacepanel", &BuildSpacePanel);
+    SetElementBuilder("tutorial", &BuildTutorial);
+    SetElementBuilder("radar", &BuildRadar);
+
+    GetTutorialHooks().widget = []() -> TutorialWidget* { return QVGUITutorial::Registered(); };
     GetSobServices().playerDockState = &PublishPlayerDockState;
     GetServerGlobalsHooks().releaseItemPreviews = &QVGUIItemPreview::ReleaseAllVisages;
 }

@@ -7,7 +7,10 @@
 namespace qvgui
 {
 
-void InstallHud();
+class QVGUIFactory;
+
+// The dialog factory's accessor finds the HUD's dialogs ("floatyContainer"); null: none.
+void InstallHud(QVGUIFactory* (*dialogFactory)() = nullptr);
 
 // Emits the action bar's warp and dock states and the dock tooltip when they change.
 void PublishPlayerDockState(bool wormholeNear, bool dockNear, const std::string& tooltip);

@@ -47,8 +47,6 @@ namespace
 
 // Table.member of every hook no subsystem fills yet.
 const std::set<std::string> kOpenSeams = {
-    "SobServices.updateFloaty",
-    "SobServices.objectLeaves.floatingLabel",
     "SobServices.objectLeaves.smallTarget",
     "SobServices.objectLeaves.missionIndicator",
     "SobServices.objectLeaves.effectBindings",
@@ -81,7 +79,6 @@ const std::set<std::string> kOpenSeams = {
     "GameStatusHooks.resetBeforePlayer.positionReferences",
     "GameStatusHooks.resetAfterTarget.galaxyValues",
     "GameStatusHooks.resetAfterTarget.windows",
-    "GameStatusHooks.resetAfterTarget.floatingLabels",
     "GameStatusHooks.resetAfterTarget.rings",
     "GameStatusHooks.resetAfterSceneNodes.flatMarkers",
     "GameStatusHooks.resetAfterSceneNodes.caustics",
@@ -90,21 +87,17 @@ const std::set<std::string> kOpenSeams = {
 
     "ClientMessageHooks.beginSkinSelection",
 
-    "ConfigNeighbours.setRadarPan",
 
     "KeyActionHooks.undock",
     "KeyActionHooks.startHyperspaceOut",
     "KeyActionHooks.weaponSelected",
 
-    "TargetingHooks.dropHiddenFloatingLabel",
     "TargetingHooks.requestTargetOptions",
 
-    "ServerMessageHooks.removeAllFloaties",
     "ServerMessageHooks.showFlatMarker",
     "ServerMessageHooks.addHyperspaceEffect",
     "ServerMessageHooks.addHyperspaceEffectLow",
     "ServerMessageHooks.createShipInventoryWindow",
-    "ServerMessageHooks.openQuantityEntry",
 
     "AutopilotHooks.acquireDestinationMarker",
     "AutopilotHooks.releaseDestinationMarker",
@@ -133,14 +126,12 @@ const std::set<std::string> kOpenSeams = {
     "TextLabelHooks.dropFlagImage",
 
     "RenderFrameHooks.updateEffects",
-    "RenderFrameHooks.layoutFloaties",
     "RenderFrameHooks.lightsPreRender",
     "RenderFrameHooks.lightsPostRender",
 
     "SelectionHooks.placeFlatMarker",
     "SelectionHooks.resetFlatMarkers",
 
-    "TutorialHooks.widget",
 
     "ChatHooks.reloadAllTextures",
     "ChatHooks.showItemTooltip",
@@ -151,11 +142,8 @@ const std::set<std::string> kOpenSeams = {
     "HudHooks.findListedItem",
     "HudHooks.refreshOpenTargetOptions",
 
-    "ElementBuilders.tutorial",
     "ElementBuilders.galaxymap",
     "ElementBuilders.galaxyplate",
-    "ElementBuilders.spacepanel",
-    "ElementBuilders.radar",
 };
 
 // Converts to any member type: the longest brace list of these a table takes is its member count.

@@ -383,6 +383,16 @@ TEST_F(ConfigTest, LoadReadsFilesAndReplacesTheRetiredHost)
     EXPECT_EQ(config.GetTutorialFont(), "UI/Fonts/tut.png|12");
 }
 
+TEST_F(ConfigTest, TheOldAiBaseFloatySwitchIsTakenOverOnce)
+{
+    WriteSettings("show_floaties_base=\"1\" show_floaties_aibase=\"0\"");
+    Config& config = Open();
+    EXPECT_FALSE(config.GetShowFloaties(kFloatyBase));
+    const TiXmlElement* element = config.GetDocument()->FirstChildElement("config");
+    EXPECT_EQ(element->Attribute("show_floaties_aibase"), nullptr);
+    EXPECT_STREQ(element->Attribute("show_floaties_base"), "0");
+}
+
 TEST_F(ConfigTest, ThePasswordGoesToTheKeyringAndNeverIntoTheFile)
 {
     Make().OpenDocument(path_);

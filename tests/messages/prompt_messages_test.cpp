@@ -145,6 +145,8 @@ TEST_F(PromptMessagesTest, CreditPromptsNameTheOwnerAndSendOnlyAConfirmedAmount)
     EXPECT_EQ(harness_.TakeCalls(), Calls{"quantity 'Take how many credits from ?' 18446744073709551615 credits Take"});
     prompt_.done(false, 300);
     EXPECT_EQ(harness_.Sent().size(), 1u) << "an unconfirmed prompt sends nothing";
+    prompt_.done(true, 0);
+    EXPECT_EQ(harness_.Sent().size(), 1u) << "an amount of 0 gives or takes nothing";
 
     GetServerMessageHooks().openQuantityEntry = nullptr;
     harness_.Dispatch(kTextEntry, WireBytes().Str("gift").Str("").Str("").I32(7));

@@ -1092,7 +1092,8 @@ def scenario_prompts(conn, args):
     "Nova" and presses Return: CSMmadetextentry "rename", the value, "Nova"); a second one the player cancels
     with Escape (nothing is sent: the target the server moves next is the first answer); then a modal message
     whose box holds back the next target (a ping after it is answered first) until the player closes it, and a
-    ping answered after it."""
+    ping answered after it. Then, with 12345 credits, a "gift" credit prompt for player 77: the player types
+    "5k" and Return into the quantity entry, and CSMmadetextentry "gift", 77, "5000" comes back."""
     enter_game(conn, args)
     skipped = IN_GAME_UNASKED
     conn.send_packet(SC_GALAXY, galaxy_payload(3, "Alpha", 0))
@@ -1120,6 +1121,14 @@ def scenario_prompts(conn, args):
     reply.done()
     say("box-closed")
     probe_step(conn, "pinged", skipped)
+    conn.send_packet(SC_CREDITS, struct.pack("<qi", 12345, 0))
+    conn.send_packet(SC_TEXTENTRY, cstring("gift") + cstring("") + cstring("") + struct.pack("<i", 77))
+    probe_step(conn, "gift-up", skipped)
+    answer = Reader(conn.expect_skipping(CS_MADETEXTENTRY, skipped))
+    if (answer.string(), answer.i32(), answer.string()) != (b"gift", 77, b"5000"):
+        raise ScenarioFailed("wrong credit answer " + answer.payload.hex())
+    answer.done()
+    say("gift-sent")
 def scenario_character_windows(conn, args):
     """The character windows fed by the server in the world: skill levels (a combat focus at 3, a zerker class
     at 2 and its first sub-skill at 3) and seven skill points, then a notification with a count-down, a

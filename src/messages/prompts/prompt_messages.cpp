@@ -92,7 +92,8 @@ void SCMtextentry::AskForCredits() const
 
 void CreditSenderHelper::OnQuantityEntered(bool accepted, uint64_t amount) const
 {
-    if (accepted)
+    // Nothing is given or taken for an amount of 0.
+    if (accepted && amount > 0)
         CSMmadetextentry(kind, value, std::to_string(amount)).Send();
 }
 

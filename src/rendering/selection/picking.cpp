@@ -8,7 +8,6 @@
 #include "model/objects/spaceship.h"
 #include "net/client_messages/flight_messages.h"
 #include "rendering/game_view.h"
-#include "rendering/selection/drag_selection.h"
 #include "rendering/selection/selection_hooks.h"
 #include "rendering/selection/target_markers.h"
 
@@ -303,12 +302,3 @@ bool RtsOrderOnObject(const SpaceObject* object)
     return true;
 }
 
-bool HandleSpaceViewEvent(const irr::SEvent& event)
-{
-    if (mouse_selection::HandleEvent(event))
-        return true;
-    if (event.EventType == irr::EET_MOUSE_INPUT_EVENT &&
-        event.MouseInput.Event == irr::EMIE_LMOUSE_PRESSED_DOWN)
-        return PickObjectAt(event.MouseInput.X, event.MouseInput.Y, kPickClick) != nullptr;
-    return false;
-}

@@ -3,8 +3,6 @@
 // click on an object selects it and the player's units. Main thread only.
 #pragma once
 
-#include <IEventReceiver.h>
-
 #include <cstdint>
 #include <vector>
 
@@ -43,6 +41,3 @@ void OnSpaceObjectClicked(SpaceObject* object);
 // Orders the selected units to act on the object; false when no unit is selected.
 bool RtsOrderOnObject(const SpaceObject* object);
 
-// A mouse or key event over the 3D view that no window took: the drag box first, then a left click picks.
-// The space panel calls this with the events it receives.
-bool HandleSpaceViewEvent(const irr::SEvent& event);

@@ -679,7 +679,8 @@ TEST(ClientEndToEnd, DockingAtAStationAndLeavingIt)
 // Prompts the server opens, answered as a player answers them: a rename prompt with an empty text takes
 // "Nova" and Return (the server checks the answer), a second one is cancelled with Escape and sends nothing
 // (the next thing the server hears is the target it moved after it), and the server's modal message holds
-// back the next target until Return closes its box; a ping after it is answered.
+// back the next target until Return closes its box; a ping after it is answered. A credit prompt opens the
+// quantity entry: "5k" and Return send 5000.
 TEST(ClientEndToEnd, PromptsFromTheServerAreAnsweredCancelledAndClosed)
 {
     TempFolder home;
@@ -700,7 +701,10 @@ TEST(ClientEndToEnd, PromptsFromTheServerAreAnsweredCancelledAndClosed)
     // The server moves the target and pings: the pong comes first while the box holds the target back.
     ASSERT_EQ(server.ReadLine(), "target-held") << "the target came through while the box was up";
     keyboard.Stroke(XK_Return);
-    ExpectLines(server, {"box-closed", "pinged"});
+    ExpectLines(server, {"box-closed", "pinged", "gift-up"});
+    keyboard.Type("5k");
+    keyboard.Stroke(XK_Return);
+    ExpectLines(server, {"gift-sent"});
     CloseAndExpectBothPassed(server, client);
     const std::string log = ReadFile(ClientLog(home));
     EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a prompt was refused";

@@ -1,0 +1,221 @@
+// Floaties: the edge of the container (keys, points, wrapping), the spreading of overlapping keys, which
+// objects get one by kind and setting, and the frame's layout placing an off-screen object on the edge.
+#include "core/config.h"
+#include "core/task_pool.h"
+#include "game/game_status.h"
+#include "hud/floaty_container.h"
+#include "hud/floaty_edge.h"
+#include "model/objects/sob_services.h"
+#include "model/objects/solar_body.h"
+#include "model/objects/space_base.h"
+#include "model/objects/spaceship.h"
+
+#include "gui/widget_fixtures.h"
+#include "support/scoped_task_manager.h"
+
+#include <gtest/gtest.h>
+
+using qvgui::FloatyEdge;
+
+namespace
+{
+
+// A container of 1050 by 650 at the screen's origin: V = 600, U = 1000, E = 3200.
+const FloatyEdge kEdge{0, 0, 1050, 650, 650};
+
+TEST(FloatyEdgeTest, KeysPointsAndWrapping)
+{
+    EXPECT_FLOAT_EQ(kEdge.length(), 3200.0f);
+    struct Direction
+    {
+        float x, y, key;
+    };
+    // From the centre (525, 325): left, up, right and down leave through the four sides.
+    const Direction directions[] = {{-500, 325, 300}, {525, -900, 1100}, {2000, 325, 1900}, {525, 2000, 2700}};
+    for (const Direction& d : directions)
+        EXPECT_FLOAT_EQ(kEdge.keyToward(525, 325, d.x, d.y), d.key) << d.x << "," << d.y;
+
+    // Points in the floaties' convention, y up: the corners of the rectangle of centres.
+    float x = 0, y = 0;
+    kEdge.pointOf(0, x, y);
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(25.0f, 25.0f));
+    kEdge.pointOf(600, x, y);
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(25.0f, 625.0f));
+    kEdge.pointOf(1100, x, y);
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(525.0f, 625.0f));
+    kEdge.pointOf(2700, x, y);
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(525.0f, 25.0f));
+
+    float key = -10;
+    EXPECT_TRUE(qvgui::WrapEdgeKey(key, 1000));
+    EXPECT_FLOAT_EQ(key, 990);
+    key = 1010;
+    EXPECT_TRUE(qvgui::WrapEdgeKey(key, 1000));
+    EXPECT_FLOAT_EQ(key, 10);
+    key = 3e9f;
+    EXPECT_FALSE(qvgui::WrapEdgeKey(key, 1000));
+    key = 5;
+    EXPECT_FALSE(qvgui::WrapEdgeKey(key, 0)) << "an edge without length places nothing";
+}
+
+TEST(FloatyEdgeTest, OverlappingKeysSpreadAroundTheirMean)
+{
+    std::vector<float> two{100, 120, 900};
+    qvgui::SpreadFloatyKeys(two, 3200);
+    EXPECT_FLOAT_EQ(two[0], 85);
+    EXPECT_FLOAT_EQ(two[1], 135);
+    EXPECT_FLOAT_EQ(two[2], 900) << "a key far from the others stays";
+
+    // 10, 20 and E - 10 form one group across the start, 50 apart around the mean of 10, 20 and -10.
+    std::vector<float> across{10, 20, 3190};
+    qvgui::SpreadFloatyKeys(across, 3200);
+    const float mean = 20.0f / 3.0f;
+    EXPECT_FLOAT_EQ(across[2], mean - 50);
+    EXPECT_FLOAT_EQ(across[0], mean);
+    EXPECT_FLOAT_EQ(across[1], mean + 50);
+    float wrapped = across[2];
+    ASSERT_TRUE(qvgui::WrapEdgeKey(wrapped, 3200));
+    EXPECT_FLOAT_EQ(wrapped, 3200 + mean - 50);
+}
+
+irr::core::position2di Project(float x, float y)
+{
+    // The player's ship at the origin sits in the middle of a 1050 by 650 screen.
+    return {525 + static_cast<int32_t>(x), 325 - static_cast<int32_t>(y)};
+}
+
+class FloatyContainerTest : public ::testing::Test, protected WidgetEnvironment
+{
+protected:
+    FloatyContainerTest()
+    {
+        InstallGameStatusServices();
+        qvgui::InstallFloatyHooks();
+        qvgui::SetFloatyProjection(&Project);
+        PublishConfig(&config);
+        auto* player = new Spaceship();
+        player->SetId(500);
+        player->m_ownerId = 3;
+        addSob(player);
+        SetPlayerShipId(500);
+        ForgetPlayerShip();
+        base = new SpaceBase();
+        base->SetId(11);
+        base->m_ownerId = 3;
+        addSob(base);
+        container = new qvgui::QVGUIContainer(&environment(), nullptr, irr::core::recti(0, 0, 1050, 650));
+        qvgui::SetFloatyContainerForTests(container);
+    }
+    ~FloatyContainerTest() override
+    {
+        qvgui::removeAllFloaties();
+        qvgui::SetFloatyContainerForTests(nullptr);
+        container->drop();
+        environment().clear();
+        qvgui::SetFloatyProjection(nullptr);
+        PublishConfig(nullptr);
+        ClearAllSobs();
+        SetPlayerShipId(0);
+    }
+
+    Config config;
+    SpaceBase* base;
+    qvgui::QVGUIContainer* container;
+};
+
+TEST_F(FloatyContainerTest, SettingsDecideWhoKeepsAFloaty)
+{
+    qvgui::updateFloaty(base, qvgui::EFT_NONE);
+    ASSERT_EQ(qvgui::Floaties().count(11), 1u);
+    EXPECT_EQ(qvgui::Floaties().at(11)->getFloatyType(), qvgui::EFT_AI_BASE);
+    EXPECT_STREQ(qvgui::Floaties().at(11)->getTypeName(), "floatie");
+    // Targeting a base that has a floaty keeps its kind.
+    qvgui::updateFloaty(base, qvgui::EFT_TARGET);
+    EXPECT_EQ(qvgui::Floaties().at(11)->getFloatyType(), qvgui::EFT_AI_BASE);
+
+    // The AI-base setting switched off takes it away; on, it stays.
+    qvgui::shouldShowFloaty(base);
+    EXPECT_EQ(qvgui::Floaties().count(11), 1u);
+    config.SetShowFloaties(false, 1);
+    qvgui::shouldShowFloaty(base);
+    EXPECT_EQ(qvgui::Floaties().count(11), 0u);
+    EXPECT_EQ(container->getChildren().size(), 0u);
+
+    // A ship of no kind gets one only as the target.
+    auto* ship = new Spaceship();
+    ship->SetId(12);
+    addSob(ship);
+    qvgui::updateFloaty(ship, qvgui::EFT_NONE);
+    EXPECT_EQ(qvgui::Floaties().count(12), 0u);
+    GetSobServices().updateFloaty(*ship, true);
+    ASSERT_EQ(qvgui::Floaties().count(12), 1u);
+    EXPECT_EQ(qvgui::Floaties().at(12)->getFloatyType(), qvgui::EFT_TARGET);
+
+    // Leaving space takes the entry with it; without a container no entry is made.
+    GetSobServices().objectLeaves(*ship);
+    EXPECT_EQ(qvgui::Floaties().count(12), 0u);
+    qvgui::SetFloatyContainerForTests(nullptr);
+    qvgui::updateFloaty(ship, qvgui::EFT_TARGET);
+    EXPECT_TRUE(qvgui::Floaties().empty());
+}
+
+TEST_F(FloatyContainerTest, LayoutShowsOffScreenObjectsOnTheEdge)
+{
+    auto* far = new SpaceBase();
+    far->SetId(13);
+    far->m_ownerId = 3;
+    far->m_x = -2000; // far to the left, level with the player
+    addSob(far);
+    base->m_x = 100; // on screen
+    qvgui::updateFloaty(base, qvgui::EFT_NONE);
+    qvgui::updateFloaty(far, qvgui::EFT_NONE);
+    qvgui::layoutFloaties();
+    qvgui::QVGUIFloaty* onScreen = qvgui::Floaties().at(11);
+    qvgui::QVGUIFloaty* offScreen = qvgui::Floaties().at(13);
+    EXPECT_FALSE(onScreen->isVisible());
+    ASSERT_TRUE(offScreen->isVisible());
+    // Left side, level with the ship: key V - b = 300, placed at once on the left edge.
+    EXPECT_FLOAT_EQ(offScreen->edgeKey(), 300);
+    // The position counts y upward from the screen's bottom.
+    const auto screenHeight = static_cast<float>(environment().getVideoDriver()->getScreenSize().Height);
+    EXPECT_EQ(offScreen->position(), irr::core::vector2df(25, screenHeight - 325));
+    EXPECT_EQ(offScreen->getBounds(), irr::core::recti(0, 300, 50, 350));
+    // The picture interval counts the floaties visible as a frame begins.
+    EXPECT_FLOAT_EQ(qvgui::FloatyPictureInterval(), 0.0f);
+    qvgui::layoutFloaties();
+    EXPECT_GT(qvgui::FloatyPictureInterval(), 0.0f);
+
+    // A galaxy change takes every floaty away.
+    qvgui::removeAllFloaties();
+    EXPECT_TRUE(qvgui::Floaties().empty());
+    EXPECT_EQ(container->getChildren().size(), 0u);
+}
+
+TEST_F(FloatyContainerTest, WithoutAPlayerShipTheCallWaitsOnceOnTheQueue)
+{
+    GenericTaskManager pool(0);
+    ScopedActiveTaskManager active(pool);
+    SetPlayerShipId(0);
+    ForgetPlayerShip();
+    // Asked every frame while there is no ship: one call waits.
+    for (int frame = 0; frame < 3; ++frame)
+        qvgui::updateFloaty(base, qvgui::EFT_NONE);
+    EXPECT_TRUE(qvgui::Floaties().empty());
+    // The ship came: the waiting call makes the floaty, and no other call was waiting to make it again.
+    SetPlayerShipId(500);
+    ForgetPlayerShip();
+    pool.RunMainThreadTasks(1);
+    EXPECT_EQ(qvgui::Floaties().count(11), 1u);
+    qvgui::removeFloaty(11);
+    pool.RunMainThreadTasks(50);
+    EXPECT_EQ(qvgui::Floaties().count(11), 0u);
+}
+
+TEST(FloatyDetailTest, PictureIntervalFollowsTheGraphicsLevelAndTheCount)
+{
+    EXPECT_FLOAT_EQ(qvgui::FloatyPictureIntervalFor({0, 0}, 1), 0.2f * 0.6f);
+    EXPECT_FLOAT_EQ(qvgui::FloatyPictureIntervalFor({3, 1}, 4), 1.0f * 0.15f * 4);
+    EXPECT_FLOAT_EQ(qvgui::FloatyPictureIntervalFor({2, 0}, 0), 0);
+}
+
+} // namespace
