@@ -37,6 +37,7 @@
 #include "hud/hud_install.h"
 #include "maps/galaxy_map_base.h"
 #include "maps/maps_install.h"
+#include "logic/inventory/inventory_window.h"
 #include "logic/login/login_scene.h"
 #include "logic/login/login_window.h"
 #include "logic/window_hooks.h"
@@ -483,6 +484,7 @@ void InstallClientHooks()
     InstallTutorialHooks();
     InstallChatHooks();
     InstallCharacterWindowHooks();
+    InstallInventoryWindowHooks();
     qvgui::InstallHud();
     qvgui::InstallMaps(&GetDialogFactory);
     GetServerMessageHooks().showGalaxyOnMap = &qvgui::ShowGalaxyOnMap;

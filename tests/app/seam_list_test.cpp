@@ -56,7 +56,6 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.objectDestroyed.effectBindings",
     "SobServices.updateMissionIndicator",
     "SobServices.showMissionIndicator",
-    "SobServices.playerShipDetailsRead",
     "SobServices.isSquadMember",
     "SobServices.isTeamMember",
     "SobServices.visageBudget",
@@ -105,7 +104,6 @@ const std::set<std::string> kOpenSeams = {
     "ServerMessageHooks.showFloatingText",
     "ServerMessageHooks.addHyperspaceEffect",
     "ServerMessageHooks.addHyperspaceEffectLow",
-    "ServerMessageHooks.createShipInventoryWindow",
     "ServerMessageHooks.openQuantityEntry",
 
     "AutopilotHooks.acquireDestinationMarker",
@@ -152,7 +150,6 @@ const std::set<std::string> kOpenSeams = {
     "HudHooks.showItemDragIcon",
     "HudHooks.showItemTooltip",
     "HudHooks.hideItemTooltip",
-    "HudHooks.findListedItem",
     "HudHooks.refreshOpenTargetOptions",
 
     "ElementBuilders.tutorial",
