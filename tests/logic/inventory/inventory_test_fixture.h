@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,13 @@ struct SentMessage
     std::vector<uint8_t> payload;
     bool operator==(const SentMessage&) const = default;
 };
+
+inline void PrintTo(const SentMessage& message, std::ostream* out)
+{
+    *out << "type " << int(message.type) << ":";
+    for (const uint8_t byte : message.payload)
+        *out << " " << int(byte);
+}
 
 class InventoryTest : public ::testing::Test
 {
@@ -95,10 +103,12 @@ protected:
         ship->AddItem(std::move(item));
         return added;
     }
-    // Loads the ship's items into the window now (past the row throttle) and selects the ids.
+    // Loads the ship's items into the window as the main loop would (past the row throttle and through a
+    // deferred pass) and selects the ids.
     void Show(const std::wstring& selected = L"")
     {
         GameClock += InventoryManager::kRowBuildIntervalMs;
+        InventoryManager::RunDeferredPass();
         window->Refresh();
         window->OnTableChanged(selected.c_str());
     }
