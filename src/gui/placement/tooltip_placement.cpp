@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace itemtooltip
 {
@@ -81,22 +82,30 @@ recti PlacementContext::Outer(const irr::gui::IGUIElement& element) const
 
 PlacementCandidate EdgeCandidate(int32_t edge, float fraction, const recti& outer, int32_t w, int32_t h, int32_t gap)
 {
-    const int32_t left = outer.UpperLeftCorner.X;
-    const int32_t top = outer.UpperLeftCorner.Y;
-    const int32_t right = outer.LowerRightCorner.X;
-    const int32_t bottom = outer.LowerRightCorner.Y;
+    const int64_t left = outer.UpperLeftCorner.X;
+    const int64_t top = outer.UpperLeftCorner.Y;
+    const int64_t right = outer.LowerRightCorner.X;
+    const int64_t bottom = outer.LowerRightCorner.Y;
     const bool horizontal = edge == 0 || edge == 2;
-    const int32_t offset = TruncatedToInt(static_cast<float>(horizontal ? right - left - w : bottom - top - h) * fraction);
+    const int64_t offset =
+        TruncatedToInt(static_cast<float>(horizontal ? right - left - w : bottom - top - h) * fraction);
+    // Far slides are held within the coordinate range.
+    const auto make = [](int64_t l, int64_t t, int64_t r, int64_t b)
+    {
+        const auto held = [](int64_t v)
+        { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+        return PlacementCandidate{held(l), held(t), held(r), held(b)};
+    };
     switch (edge)
     {
     case 0:
-        return {left + offset, top - gap - h, left + w + offset, top - gap};
+        return make(left + offset, top - gap - h, left + w + offset, top - gap);
     case 1:
-        return {right + gap, top + offset, right + gap + w, top + h + offset};
+        return make(right + gap, top + offset, right + gap + w, top + h + offset);
     case 2:
-        return {left + offset, bottom + gap, left + w + offset, bottom + gap + h};
+        return make(left + offset, bottom + gap, left + w + offset, bottom + gap + h);
     default:
-        return {left - gap - w, top + offset, left - gap, top + h + offset};
+        return make(left - gap - w, top + offset, left - gap, top + h + offset);
     }
 }
 
