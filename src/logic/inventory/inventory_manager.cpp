@@ -56,11 +56,12 @@ constexpr const wchar_t* kResetRowVisibility = L"!_!_resetensurerowvis!_!_";
 constexpr qvgui::WindowDeclaration kInventoryWindow{managers::InventoryManager::kName, kInventorySlots,
                                                     kInventoryValues};
 
-// Windows waiting for a row build, and when the main loop's pass last ran them.
+// Windows waiting for a row build, and when the main loop's pass last ran them. The set outlives every
+// window, whatever the order of destruction at exit.
 std::set<InventoryManager*>& DeferredWindows()
 {
-    static std::set<InventoryManager*> windows;
-    return windows;
+    static auto* windows = new std::set<InventoryManager*>();
+    return *windows;
 }
 int64_t lastDeferredPass = 0;
 

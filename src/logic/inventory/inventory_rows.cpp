@@ -76,10 +76,28 @@ irr::s32 MarkIcon(Mark mark)
     return qvgui::IconIndexTable[qvgui::kItemMarksStart + mark];
 }
 
-qvgui::QVGUITableCell Cell(const std::wstring& text, uint32_t colour, int32_t number, irr::s32 icon = -1)
+// A number in decimal, without the C library's wide formatting (rows are built hundreds at a time).
+irr::core::stringw Decimal(int64_t value)
 {
-    qvgui::QVGUITableCell cell;
-    cell.text = text.c_str();
+    wchar_t digits[24];
+    wchar_t* end = digits + std::size(digits);
+    wchar_t* at = end;
+    const bool negative = value < 0;
+    uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    do
+    {
+        *--at = static_cast<wchar_t>(L'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative)
+        *--at = L'-';
+    return irr::core::stringw(at, static_cast<irr::u32>(end - at));
+}
+
+// Appends a cell to the row in place and fills it.
+qvgui::QVGUITableCell& AddCell(qvgui::QVGUITable::Row& row, uint32_t colour, int32_t number, irr::s32 icon = -1)
+{
+    qvgui::QVGUITableCell& cell = row.cells.emplace_back();
     cell.color = irr::video::SColor(colour);
     cell.sortValue = number;
     cell.icon = icon;
@@ -90,7 +108,7 @@ qvgui::QVGUITable::Row NewRow(int32_t data, bool selected)
 {
     qvgui::QVGUITable::Row row;
     row.cells.reserve(6);
-    row.userData = std::to_wstring(data).c_str();
+    row.userData = Decimal(data);
     row.selected = selected;
     return row;
 }
@@ -114,10 +132,10 @@ constexpr SlotEntry kSlotEntries[] = {
     {5, 31, 2},  {5, 29, 2},  {7, 7, 2},   {5, 38, 2},  {11, 11, 5}, {5, 26, 5},  {5, 28, 5},
 };
 
-std::wstring FreeCountText(double free)
+irr::core::stringw FreeCountText(double free)
 {
     if (free == std::floor(free))
-        return std::to_wstring(static_cast<int64_t>(free));
+        return Decimal(static_cast<int64_t>(free));
     wchar_t text[32];
     std::swprintf(text, std::size(text), L"%.1f", free);
     return text;
@@ -150,18 +168,19 @@ void InventoryManager::AddItemRow(qvgui::QVGUITable::RowList& rows, const Item& 
 {
     qvgui::QVGUITable::Row row = NewRow(item.m_itemId, selection_.count(item.m_itemId) != 0);
     const int32_t number = rowNumber++;
-    row.cells.push_back(Cell(L"", kWhite, number));
+    AddCell(row, kWhite, number);
     const bool showsTechLevel = item.m_kind != kKindCommodity && item.m_kind != kKindMission;
-    row.cells.push_back(Cell(showsTechLevel ? std::to_wstring(item.m_techLevel) : L"", kTechLevelColour, number));
-    row.cells.push_back(Cell(L"", QualityColour(item.m_qualityTier), -1, TypeIcon(item.m_type)));
+    AddCell(row, kTechLevelColour, number).text = showsTechLevel ? Decimal(item.m_techLevel) : L"";
+    AddCell(row, QualityColour(item.m_qualityTier), -1, TypeIcon(item.m_type));
     const bool on = item.IsEquipped() && item.m_quantity > 0;
     const bool pinned = (item.m_flags & kItemPinned) != 0;
-    row.cells.push_back(
-        Cell(L"", kWhite, -1, MarkIcon(pinned ? (on ? kPinOn : kPinOff) : (on ? kEquipOn : kEquipOff))));
-    qvgui::QVGUITableCell quantity = Cell(item.m_quantity == 1 ? L"" : std::to_wstring(item.m_quantity), kWhite, -1);
+    AddCell(row, kWhite, -1, MarkIcon(pinned ? (on ? kPinOn : kPinOff) : (on ? kEquipOn : kEquipOff)));
+    qvgui::QVGUITableCell& quantity = AddCell(row, kWhite, -1);
+    // A single unit shows no count; a copy of the row still carries it.
     if (item.m_quantity == 1)
         quantity.copyText = L"1";
-    row.cells.push_back(quantity);
+    else
+        quantity.text = Decimal(item.m_quantity);
 
     std::string name = item.GetName();
     std::string described;
@@ -184,10 +203,10 @@ void InventoryManager::AddItemRow(qvgui::QVGUITable::RowList& rows, const Item& 
         const float fraction = static_cast<float>(item.m_durability) / static_cast<float>(item.m_maxDurability);
         colour = WornColour(fraction * fraction);
     }
-    qvgui::QVGUITableCell nameCell = Cell(WidenBytes(name), colour, -1);
+    qvgui::QVGUITableCell& nameCell = AddCell(row, colour, -1);
+    nameCell.text = WidenBytes(name).c_str();
     if (!described.empty())
         nameCell.copyText = WidenBytes(described).c_str();
-    row.cells.push_back(nameCell);
     rows.push_back(std::move(row));
 }
 
@@ -225,13 +244,16 @@ void InventoryManager::AddFreeSlotRows(qvgui::QVGUITable::RowList& rows, const H
         {
             qvgui::QVGUITable::Row row = NewRow(kFreeSlotRow, false);
             const int32_t number = rowNumber++;
-            row.cells.push_back(Cell(L"", kWhite, number));
-            row.cells.push_back(Cell(L"", kWhite, number));
-            row.cells.push_back(Cell(L"", kWhite, entry.type, TypeIcon(entry.type)));
-            row.cells.push_back(Cell(L"", kWhite, entry.type, MarkIcon(kEquipOff)));
-            row.cells.push_back(Cell(countInCell ? FreeCountText(free) : L"", kWhite, entry.type));
-            row.cells.push_back(Cell(L"(Empty " + WidenBytes(ItemTypeName(entry.type)) + L" slot)", WornColour(0.4f),
-                                     entry.type));
+            AddCell(row, kWhite, number);
+            AddCell(row, kWhite, number);
+            AddCell(row, kWhite, entry.type, TypeIcon(entry.type));
+            AddCell(row, kWhite, entry.type, MarkIcon(kEquipOff));
+            if (countInCell)
+                AddCell(row, kWhite, entry.type).text = FreeCountText(free);
+            else
+                AddCell(row, kWhite, entry.type);
+            AddCell(row, WornColour(0.4f), entry.type).text =
+                (L"(Empty " + WidenBytes(ItemTypeName(entry.type)) + L" slot)").c_str();
             rows.push_back(std::move(row));
         }
     }
