@@ -3,6 +3,7 @@
 #include "inventory_test_fixture.h"
 
 #include "gui/placement/tooltip_placement.h"
+#include "logic/inventory/inventory_window.h"
 
 #include "support/wire_bytes.h"
 
@@ -175,6 +176,19 @@ TEST_F(InventoryPointerTest, ADropActsByTheElementUnderIt)
     window->InventoryManagerItemDropped(remoteTable);
     window->InventoryManagerItemDropped(nullptr);
     EXPECT_EQ(Sent().size(), before);
+}
+
+TEST_F(InventoryPointerTest, TheItemTooltipFindsItemsOfTheOpenWindows)
+{
+    Show();
+    Item found;
+    std::wstring location;
+    ASSERT_TRUE(FindItemInInventoryWindows(2, 0, found, location));
+    EXPECT_EQ(found.m_name, "Ore");
+    EXPECT_EQ(location, L"Wanderer");
+    EXPECT_TRUE(FindItemInInventoryWindows(1, kShipId, found, location));
+    EXPECT_FALSE(FindItemInInventoryWindows(1, 999, found, location)) << "no window shows that container";
+    EXPECT_FALSE(FindItemInInventoryWindows(99, 0, found, location));
 }
 
 } // namespace
