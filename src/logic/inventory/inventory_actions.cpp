@@ -32,12 +32,13 @@ bool EquippedWithQuantity(const Item& item)
     return item.IsEquipped() && item.m_quantity > 0;
 }
 
-// The item record carries no lock mark or unit value yet: no item counts as locked, each unit as worth 0.
+// A locked item cannot be freely unequipped: the item's wire flag 0x40, the one the item menu reads.
 bool Locked(const Item& item)
 {
-    (void)item;
-    return false;
+    return item.m_option6 != 0;
 }
+// The item record carries no unit value: each unit counts as worth 0, so only mission items and equipped
+// items make a toss weighty.
 int64_t UnitValue(const Item& item)
 {
     (void)item;

@@ -168,6 +168,37 @@ TEST_F(InventoryActionsTest, EquipAndUnequipOneOrAPromptedCount)
     EXPECT_EQ(Sent().size(), before);
 }
 
+TEST_F(InventoryActionsTest, EquippingALockedItemOfOneWarnsFirst)
+{
+    Item& augmenter = AddItem(1, "Booster", 1, 13);
+    augmenter.m_equippable = 1;
+    augmenter.m_option6 = 1;
+    Item& plate = AddItem(2, "Plate", 1, 2);
+    plate.m_equippable = 1;
+    plate.m_option6 = 1;
+    using Boxes = std::vector<std::pair<std::wstring, std::wstring>>;
+    const Boxes warnings = {
+        {L"", L"Booster cannot be freely unequipped. Augmenters can only be removed via destruction or an Augmenter "
+              L"Retrieval Module. Are you sure you want to equip this item?"},
+        {L"", L"Plate cannot be unequipped. Are you sure you want to equip it?"}};
+    Show(L"1");
+    boxes.answers = {kMessageBoxAnsweredNo};
+    window->EquipItems();
+    Show(L"2");
+    boxes.answers = {kMessageBoxClosedWithoutAnswer};
+    SlotDriver(Registry(), *window).Text("OnLButtonDblClk", L"0");
+    EXPECT_EQ(boxes.shown, warnings);
+    EXPECT_TRUE(Sent().empty());
+    boxes.answers = {kMessageBoxAnsweredYes};
+    window->EquipItems();
+    EXPECT_EQ(Sent().back(), (SentMessage{kEquip, Counts({{2, 1}}, kShipId)}));
+    // Several items at once: no warning.
+    Show(L"1|2");
+    boxes.shown.clear();
+    window->EquipItems();
+    EXPECT_EQ(boxes.shown, kNoBoxes);
+}
+
 TEST_F(InventoryActionsTest, DoubleClickTogglesEquipOrUses)
 {
     Item& laser = AddItem(1, "Laser", 1, 1);
