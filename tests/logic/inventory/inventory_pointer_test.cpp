@@ -3,7 +3,10 @@
 #include "inventory_test_fixture.h"
 
 #include "gui/placement/tooltip_placement.h"
+#include "hud/hud_hooks.h"
 #include "logic/inventory/inventory_window.h"
+#include "messages/message_hooks.h"
+#include "model/objects/sob_services.h"
 
 #include "support/wire_bytes.h"
 
@@ -176,6 +179,20 @@ TEST_F(InventoryPointerTest, ADropActsByTheElementUnderIt)
     window->InventoryManagerItemDropped(remoteTable);
     window->InventoryManagerItemDropped(nullptr);
     EXPECT_EQ(Sent().size(), before);
+}
+
+TEST_F(InventoryPointerTest, TheShipsDetailsRefillTheMainWindow)
+{
+    Show();
+    InstallInventoryWindowHooks();
+    recorder->Clear();
+    GameClock += InventoryManager::kRowBuildIntervalMs;
+    GetSobServices().playerShipDetailsRead(kShipId);
+    EXPECT_EQ(recorder->Values("table_items_text").size(), 1u);
+    EXPECT_NE(qvgui::GetHudHooks().findListedItem, nullptr);
+    GetSobServices().playerShipDetailsRead = nullptr;
+    GetServerMessageHooks().createShipInventoryWindow = nullptr;
+    qvgui::GetHudHooks().findListedItem = nullptr;
 }
 
 TEST_F(InventoryPointerTest, TheItemTooltipFindsItemsOfTheOpenWindows)
