@@ -2,7 +2,6 @@
 // the mouse, item info tooltips, right-click, double-click, drag and drop, and show and hide.
 #include "logic/inventory/inventory_manager.h"
 
-#include "core/wide_text_rules.h"
 #include "game/game_status.h"
 #include "gui/placement/tooltip_placement.h"
 #include "gui/text/wide_text.h"
@@ -11,16 +10,12 @@
 #include "hud/item_action_interface.h"
 #include "managers/item_context_manager.h"
 #include "managers/my_property_manager.h"
-#include "managers/ships_manager.h"
 #include "managers/tsl_manager.h"
 #include "net/client_messages/item_messages.h"
 #include "services/game_values.h"
-#include "services/logic_manager.h"
-#include "services/message_box.h"
 #include "services/event_lines.h"
 
 #include <IGUIElement.h>
-#include <glog/logging.h>
 
 namespace
 {
