@@ -276,8 +276,6 @@ void InventoryManager::OnLButtonDblClk(const irr::core::stringw&)
         ToggleEquip(item);
     else if (item->IsUsable())
         UseQuantity(item, 1);
-    else
-        return;
     Refresh();
 }
 
