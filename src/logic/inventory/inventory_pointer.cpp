@@ -8,8 +8,10 @@
 #include "gui/toolkit/qvgui_element.h"
 #include "hud/action_button.h"
 #include "hud/item_action_interface.h"
+#include "model/objects/husk.h"
 #include "managers/item_context_manager.h"
 #include "managers/my_property_manager.h"
+#include "managers/ships_manager.h"
 #include "managers/tsl_manager.h"
 #include "net/client_messages/item_messages.h"
 #include "services/game_values.h"
@@ -336,6 +338,22 @@ void InventoryManager::InventoryManagerItemDropped(irr::gui::IGUIElement* elemen
     {
         if (const int32_t target = DropTargetShip(name); target != 0)
             TransferItems(snapshot_.shipId, target, GetSelectedItems(), count);
+    }
+    else if (StartsWith(name, "shipsTableShipList"))
+    {
+        // The ships list of the station moves the selection on the player's next click on a ship.
+        if (snapshot_.shipId == 0)
+            if (const auto* player = dynamic_cast<const Husk*>(GetPlayerShip()))
+            {
+                snapshot_.Load(*player);
+                MatchShipItems();
+            }
+        if (managers::ShipsManager* ships = managers::ShipsManager::Find())
+        {
+            ships->transferPending = true;
+            ships->transferSource = this;
+        }
+        host_.Focus(element);
     }
     else if (StartsWith(name, "itemsTableBaseItems"))
         TransferToStation();

@@ -3,8 +3,10 @@
 #include "inventory_test_fixture.h"
 
 #include "gui/placement/tooltip_placement.h"
+#include "gui/toolkit/qvgui_element.h"
 #include "hud/hud_hooks.h"
 #include "logic/inventory/inventory_window.h"
+#include "managers/ships_manager.h"
 #include "messages/message_hooks.h"
 #include "model/objects/sob_services.h"
 
@@ -179,6 +181,30 @@ TEST_F(InventoryPointerTest, ADropActsByTheElementUnderIt)
     window->InventoryManagerItemDropped(remoteTable);
     window->InventoryManagerItemDropped(nullptr);
     EXPECT_EQ(Sent().size(), before);
+}
+
+struct ArmedShips final : managers::ShipsManager
+{
+    void MatchBaseShips() override {}
+    void AddOwnedSkin(VisageSkin*, uint8_t) override {}
+    void RebuildSkinView() override {}
+};
+
+TEST_F(InventoryPointerTest, ADropOnTheStationsShipsArmsItsNextClick)
+{
+    Show(L"2");
+    ArmedShips ships;
+    logic.RegisterHandler(managers::ShipsManager::kName, &ships);
+    auto* list = new qvgui::QVGUIElement(119, gui.environment, nullptr, -1, irr::core::recti(0, 0, 50, 50));
+    list->setIdName("shipsTableShipList");
+    window->InventoryManagerItemDropped(list);
+    EXPECT_TRUE(ships.transferPending);
+    EXPECT_EQ(ships.transferSource, window.get());
+    EXPECT_EQ(host.focused, list);
+    EXPECT_TRUE(Sent().empty()) << "nothing moves before the player picks a ship";
+    logic.UnregisterHandler(managers::ShipsManager::kName, &ships);
+    list->remove();
+    list->drop();
 }
 
 TEST_F(InventoryPointerTest, TheShipsDetailsRefillTheMainWindow)
