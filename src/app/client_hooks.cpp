@@ -40,6 +40,7 @@
 #include "hud/hud_install.h"
 #include "maps/galaxy_map_base.h"
 #include "maps/maps_install.h"
+#include "logic/inventory/inventory_window.h"
 #include "logic/login/login_scene.h"
 #include "logic/login/login_window.h"
 #include "logic/window_hooks.h"
@@ -488,6 +489,7 @@ void InstallClientHooks()
     InstallChatHooks();
     InstallTextLabelHooks();
     InstallCharacterWindowHooks();
+    InstallInventoryWindowHooks();
     qvgui::InstallHud(&GetDialogFactory);
     InstallHudMessageHooks();
     qvgui::InstallMaps(&GetDialogFactory);

@@ -13,6 +13,7 @@
 #include "logic/character/story_box_manager.h"
 #include "logic/character/tutorial_manager.h"
 #include "logic/graphics/device_options_manager.h"
+#include "logic/inventory/inventory_window.h"
 #include "logic/graphics/graphics_window.h"
 #include "logic/keys/keys_manager.h"
 #include "logic/keys/keys_window.h"
@@ -22,6 +23,7 @@
 #include "logic/options/options_window.h"
 #include "logic/store/store_manager.h"
 #include "managers/connect_manager.h"
+#include "managers/inventory_manager.h"
 
 namespace
 {
@@ -46,6 +48,7 @@ const std::vector<LogicRegistration> kRegistrations = {
     {AgentManager::kName, &CreateAgentManager},
     {LockoutManager::kName, &CreateLockoutManager},
     {gamestore::StoreManager::kName, &gamestore::CreateStoreManager},
+    {managers::InventoryManager::kName, &CreateInventoryManager},
 };
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "gui/bound_values/bound_values.h"
 #include "logic/character/character_windows.h"
 #include "logic/character/special_indicator_manager.h"
+#include "logic/inventory/inventory_window.h"
 #include "logic/lag_killer/lag_killer_manager.h"
 #include "logic/login/login_window.h"
 #include "logic/store/store_manager.h"
@@ -159,13 +160,15 @@ void RunSteamCallbacks()
 }
 
 // 1.6.2: the managers' step: the login screen, then the store, whether its window is open or not (it
-// refreshes itself once a second), then the mission windows' timers.
+// refreshes itself once a second), then the mission windows' timers and the inventory windows' deferred
+// row builds.
 void UpdateManagers()
 {
     UpdateLoginScreen();
     if (auto* store = LogicManager::Find<gamestore::StoreManager>(gamestore::StoreManager::kName))
         store->Update();
     UpdateMissionWindows();
+    UpdateInventoryWindows();
 }
 
 // 1.7: the space objects' update, the frame statistics, then the wait that keeps the frame rate at the

@@ -232,10 +232,10 @@ std::string WorldProbeLine()
         line += " mods=" + std::to_string(mods);
     if (const irr::gui::IGUIElement* box = OpenMessageBox())
         line += " box=" + NarrowForLog(box->getText());
-    // The store's open windows, by dialog name.
+    // The store's and the ship inventory's open windows, by dialog name.
     if (qvgui::QVGUIFactory* dialogs = GetDialogFactory())
         for (const char* name : {"storeDialog", "storePurchaseDialog", "storeSubProcessingDialog",
-                                 "storeMtxProcessingDialog", "storeOfferDialog"})
+                                 "storeMtxProcessingDialog", "storeOfferDialog", "shipInventoryDialog"})
             if (const irr::gui::IGUIElement* window = dialogs->GetTopLevelElementForGuiDialog(name);
                 window != nullptr && window->isVisible())
                 line += std::string(" shown=") + name;

@@ -1,8 +1,8 @@
 // The inventory window of one ship (the player's own is registered as "InventoryManager").
 #pragma once
 
+#include "managers/base_inventory_manager.h"
 #include "model/items/item.h"
-#include "services/logic_manager.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,7 +11,7 @@
 namespace managers
 {
 
-class InventoryManager : public ILogicHandler
+class InventoryManager : public BaseInventoryManager
 {
 public:
     static constexpr const char* kName = "InventoryManager";

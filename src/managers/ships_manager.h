@@ -11,6 +11,8 @@ class VisageSkin;
 namespace managers
 {
 
+class InventoryManager;
+
 class ShipsManager : public ILogicHandler
 {
 public:
@@ -26,6 +28,11 @@ public:
     virtual void AddOwnedSkin(VisageSkin* skin, uint8_t flag) = 0;
     // Shows the skin lists again.
     virtual void RebuildSkinView() = 0;
+
+    // Armed by items dropped on the ships list: the next click on a ship of the list moves the source
+    // inventory window's selection (whole quantities) to that ship, then both are cleared.
+    bool transferPending = false;
+    InventoryManager* transferSource = nullptr;
 };
 
 } // namespace managers

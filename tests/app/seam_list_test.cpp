@@ -55,7 +55,6 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.objectDestroyed.effectBindings",
     "SobServices.updateMissionIndicator",
     "SobServices.showMissionIndicator",
-    "SobServices.playerShipDetailsRead",
     "SobServices.isSquadMember",
     "SobServices.isTeamMember",
     "SobServices.visageBudget",
@@ -97,7 +96,6 @@ const std::set<std::string> kOpenSeams = {
     "ServerMessageHooks.showFlatMarker",
     "ServerMessageHooks.addHyperspaceEffect",
     "ServerMessageHooks.addHyperspaceEffectLow",
-    "ServerMessageHooks.createShipInventoryWindow",
 
     "AutopilotHooks.acquireDestinationMarker",
     "AutopilotHooks.releaseDestinationMarker",
@@ -139,7 +137,6 @@ const std::set<std::string> kOpenSeams = {
     "HudHooks.showItemDragIcon",
     "HudHooks.showItemTooltip",
     "HudHooks.hideItemTooltip",
-    "HudHooks.findListedItem",
     "HudHooks.refreshOpenTargetOptions",
 
     "ElementBuilders.galaxymap",

@@ -22,6 +22,7 @@ MAX_PAYLOAD = 0xFFFF
 # Client types (docs/protocol.md).
 CS_PONG = 1
 CS_USEITEM = 22
+CS_EQUIP = 16
 CS_GETGALMAP = 40
 CS_SELECTSHIP = 19
 CS_TARGET = 23
@@ -80,6 +81,7 @@ SC_GALAXYLISTEND = 87
 SC_ITEMLIST = 91
 SC_NUDGE = 97
 SC_SELECTITEMS = 104
+SC_OPENINVENTORY = 116
 SC_FRAGMENT = 103
 SC_SERVEROPTIONS = 125
 SC_SERVERGLOBALS = 127
@@ -1054,6 +1056,34 @@ def scenario_possessions(conn, args):
     conn.expect_skipping(CS_LOGOUT, IN_GAME_UNASKED)
 
 
+def weapon_record(item_id, name):
+    """An unequipped weapon that can be equipped: kind 1, item type 1, wire flag 0x4 (equippable), under
+    feature words 0 (docs/protocol.md, "Items")."""
+    return (struct.pack("<bhiiH", 1, 11, item_id, 1, 0x4) + cstring(name) +
+            struct.pack("<iihbi", 1, 2, 3, 1, 0))
+
+
+def scenario_inventory(conn, args):
+    """The ship inventory: the player's ship (500) holds an unequipped laser (900) and ore (901); the server
+    opens the inventory window. The player shows the unequipped items and double-clicks the laser: the client
+    equips one of it on ship 500 (CSMequip: item id, count, then the ship)."""
+    enter_game(conn, args)
+    skipped = IN_GAME_UNASKED
+    conn.send_packet(SC_NEWSOB, ship_state(500, 0, 0, "Mine"))
+    conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
+    conn.send_packet(SC_ITEM, struct.pack("<i", 500) + weapon_record(900, "Laser"))
+    conn.send_packet(SC_ITEM, struct.pack("<i", 500) + item_record(901, 3))
+    conn.send_packet(SC_OPENINVENTORY, struct.pack("<i", 0))
+    probe_step(conn, "opened", skipped)
+    equip = Reader(conn.expect_skipping(CS_EQUIP, skipped))
+    entry = (equip.i32(), equip.i32(), equip.i32())
+    equip.done()
+    if entry != (900, 1, 500):
+        raise ScenarioFailed("equipped %r, expected one laser 900 on ship 500" % (entry,))
+    say("equipped 900")
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
 def send_with_ping(conn, msg_type, payload, name, skipped):
     """A message that opens a modal box and a ping in one write: the box's frames answer the ping while it is
     up, and hold back every other packet until it closes."""
@@ -1442,6 +1472,7 @@ SCENARIOS = {
     "reconnect": scenario_reconnect,
     "update": scenario_update,
     "possessions": scenario_possessions,
+    "inventory": scenario_inventory,
     "options": scenario_options,
     "rebound-keys": scenario_rebound_keys,
     "tutorial": scenario_tutorial,

@@ -289,6 +289,23 @@ public:
         }
     }
 
+    // Gives the client's window the keyboard focus, as a desktop does when the player clicks it: the client
+    // then counts as the foreground window.
+    void Focus()
+    {
+        XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+        WaitForFrames(2);
+    }
+
+    // Two clicks in quick succession, which the client reads as a double click.
+    void DoubleClick(int x, int y)
+    {
+        for (int click = 0; click < 2; ++click)
+            for (const int type : {ButtonPress, ButtonRelease})
+                SendButton(x, y, type);
+        WaitForFrames(2);
+    }
+
     // A click whose handling runs a loop of its own that draws no frame (the key-binding window's capture):
     // nothing follows it to wait for, and the events sent after it reach that loop in order.
     void ClickIntoCapture(int x, int y)

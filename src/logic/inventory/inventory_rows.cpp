@@ -1,0 +1,276 @@
+// The ship inventory's table rows: six cells per listed item, then a row per free equipment slot.
+#include "logic/inventory/inventory_manager.h"
+
+#include "core/wide_text_rules.h"
+#include "game/game_status.h"
+#include "gui/widgets/pictures/qvgui_icon_tables.h"
+#include "model/objects/husk.h"
+#include "model/objects/spaceship.h"
+#include "net/client_messages/client_message.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kTechLevelColour = 0xFF555555;
+constexpr uint32_t kNameColour = 0xFF70D1D2;
+constexpr uint32_t kWornColour = 0xFF551F20;
+constexpr int32_t kKindCommodity = 0;
+constexpr int32_t kKindDrone = 12;
+constexpr int32_t kKindMission = 15;
+constexpr int32_t kTypeFighter = 33;
+constexpr int32_t kKindGeneric = 5;
+constexpr uint32_t kHighFeatureSlotCounts = 0x200;
+constexpr size_t kFreeSlotShipItemLimit = 200;
+constexpr int32_t kStationShipClass = 5;
+
+uint32_t QualityColour(uint8_t tier)
+{
+    switch (static_cast<int8_t>(tier))
+    {
+    case 0:
+        return 0xFF555555;
+    case 2:
+        return 0xFF40BF00;
+    case 3:
+        return 0xFF0080FF;
+    case 4:
+        return 0xFFFF8000;
+    case 5:
+        return 0xFF8000BF;
+    case 6:
+        return 0xFFFF6767;
+    case 7:
+        return 0xFF00FFFF;
+    default:
+        return kWhite;
+    }
+}
+
+// The name colour worn towards dark red by the weight (1: not worn).
+uint32_t WornColour(float weight)
+{
+    return irr::video::SColor(kNameColour).getInterpolated(irr::video::SColor(kWornColour), weight).color;
+}
+
+// The small item icon of a type code; -1 outside the row.
+irr::s32 TypeIcon(int32_t type)
+{
+    return type >= 0 && type < qvgui::kItemIconRowSize ? qvgui::IconIndexTable[type] : -1;
+}
+
+enum Mark
+{
+    kEquipOff = 0,
+    kEquipOn = 1,
+    kPinOff = 2,
+    kPinOn = 3,
+};
+irr::s32 MarkIcon(Mark mark)
+{
+    return qvgui::IconIndexTable[qvgui::kItemMarksStart + mark];
+}
+
+// A number in decimal, without the C library's wide formatting (rows are built hundreds at a time).
+irr::core::stringw Decimal(int64_t value)
+{
+    wchar_t digits[24];
+    wchar_t* end = digits + std::size(digits);
+    wchar_t* at = end;
+    const bool negative = value < 0;
+    uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    do
+    {
+        *--at = static_cast<wchar_t>(L'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative)
+        *--at = L'-';
+    return irr::core::stringw(at, static_cast<irr::u32>(end - at));
+}
+
+// Appends a cell to the row in place and fills it.
+qvgui::QVGUITableCell& AddCell(qvgui::QVGUITable::Row& row, uint32_t colour, int32_t number, irr::s32 icon = -1)
+{
+    qvgui::QVGUITableCell& cell = row.cells.emplace_back();
+    cell.color = irr::video::SColor(colour);
+    cell.sortValue = number;
+    cell.icon = icon;
+    return cell;
+}
+
+qvgui::QVGUITable::Row NewRow(int32_t data, bool selected)
+{
+    qvgui::QVGUITable::Row row;
+    row.cells.reserve(6);
+    row.userData = Decimal(data);
+    row.selected = selected;
+    return row;
+}
+
+bool Present(const Item& item)
+{
+    return item.m_quantity > 0 ||
+           (item.m_quantity < 0 && item.m_guard1 == kItemGuardAlive && item.m_guard2 == kItemGuardAlive &&
+            item.m_guard3 == kItemGuardAlive);
+}
+
+// (slot kind, item type) of the free-slot rows by the ship's tech level.
+struct SlotEntry
+{
+    int32_t kind;
+    int32_t type;
+    int16_t minimumTechLevel;
+};
+constexpr SlotEntry kSlotEntries[] = {
+    {1, 1, 0},   {2, 2, 0},   {4, 4, 0},   {6, 6, 0},   {9, 9, 0},   {13, 13, 0}, {10, 10, 0}, {5, 35, 2},
+    {5, 31, 2},  {5, 29, 2},  {7, 7, 2},   {5, 38, 2},  {11, 11, 5}, {5, 26, 5},  {5, 28, 5},
+};
+
+irr::core::stringw FreeCountText(double free)
+{
+    if (free == std::floor(free))
+        return Decimal(static_cast<int64_t>(free));
+    wchar_t text[32];
+    std::swprintf(text, std::size(text), L"%.1f", free);
+    return text;
+}
+
+} // namespace
+
+bool InventoryManager::Listed(const Item& item, const std::string& upperSearch) const
+{
+    if (searching_)
+        return item.MatchesSearch(upperSearch);
+    switch (mode_)
+    {
+    case kEquipped:
+        return item.IsEquipped();
+    case kUnequipped:
+        return !item.IsEquipped();
+    case kInFlightUse:
+        return item.IsUsable();
+    case kBase:
+        return item.m_kind == kItemKindStation || item.m_shipClass == kStationShipClass;
+    case kCargo:
+        return item.IsCargo();
+    default:
+        return true;
+    }
+}
+
+void InventoryManager::AddItemRow(qvgui::QVGUITable::RowList& rows, const Item& item, int32_t& rowNumber) const
+{
+    qvgui::QVGUITable::Row row = NewRow(item.m_itemId, selection_.count(item.m_itemId) != 0);
+    const int32_t number = rowNumber++;
+    AddCell(row, kWhite, number);
+    const bool showsTechLevel = item.m_kind != kKindCommodity && item.m_kind != kKindMission;
+    AddCell(row, kTechLevelColour, number).text = showsTechLevel ? Decimal(item.m_techLevel) : L"";
+    AddCell(row, QualityColour(item.m_qualityTier), -1, TypeIcon(item.m_type));
+    const bool on = item.IsEquipped() && item.m_quantity > 0;
+    const bool pinned = (item.m_flags & kItemPinned) != 0;
+    AddCell(row, kWhite, -1, MarkIcon(pinned ? (on ? kPinOn : kPinOff) : (on ? kEquipOn : kEquipOff)));
+    qvgui::QVGUITableCell& quantity = AddCell(row, kWhite, -1);
+    // A single unit shows no count; a copy of the row still carries it.
+    if (item.m_quantity == 1)
+        quantity.copyText = L"1";
+    else
+        quantity.text = Decimal(item.m_quantity);
+
+    std::string name = item.GetName();
+    std::string described;
+    if (item.m_mods.mods != 0)
+    {
+        described = name + item.m_mods.Description();
+        name += "*";
+    }
+    // Mod rolls waiting for the player's choice.
+    if (item.m_rollChoices != nullptr && item.m_rollChoices->m_totalRollCount != 0)
+        name += "?";
+    if (item.IsCargo())
+        name = "[" + name + "]";
+    uint32_t colour = kNameColour;
+    if (item.m_durability >= 0 && item.m_maxDurability >= 1 && item.m_durability < item.m_maxDurability)
+    {
+        const bool destroyedCraft = (item.m_kind == kKindDrone || item.m_type == kTypeFighter) && item.m_durability == 0;
+        if (destroyedCraft)
+            name = "Destroyed " + name;
+        const float fraction = static_cast<float>(item.m_durability) / static_cast<float>(item.m_maxDurability);
+        colour = WornColour(fraction * fraction);
+    }
+    qvgui::QVGUITableCell& nameCell = AddCell(row, colour, -1);
+    nameCell.text = WidenBytes(name).c_str();
+    if (!described.empty())
+        nameCell.copyText = WidenBytes(described).c_str();
+    rows.push_back(std::move(row));
+}
+
+void InventoryManager::AddFreeSlotRows(qvgui::QVGUITable::RowList& rows, const Husk& ship, int32_t& rowNumber) const
+{
+    if (searching_ || (mode_ != kAll && mode_ != kEquipped))
+        return;
+    const auto* spaceship = dynamic_cast<const Spaceship*>(&ship);
+    const int16_t techLevel = spaceship != nullptr ? spaceship->m_techLevel : 0;
+    const bool slotCounts = (CurrentServerFeatures().high & kHighFeatureSlotCounts) != 0;
+    for (const SlotEntry& entry : kSlotEntries)
+    {
+        if (entry.minimumTechLevel > 0 && techLevel < entry.minimumTechLevel)
+            continue;
+        if (std::string(ItemKindName(entry.kind)) == "Item" && entry.kind != kKindGeneric)
+            continue;
+        double slots = 1.0;
+        if (slotCounts && entry.kind >= 0 && static_cast<size_t>(entry.kind) < ship.m_kindSlots.size())
+        {
+            slots = ship.m_kindSlots[static_cast<size_t>(entry.kind)];
+            if (entry.kind == kItemKindWeapon)
+                slots *= 0.01;
+        }
+        if (slots < 0 || entry.kind == kKindGeneric || entry.kind == kItemKindStation)
+            slots = 1.0;
+        const double used = entry.kind == kKindGeneric || entry.kind == kItemKindStation
+                                ? ship.EquippedCountOfType(entry.type)
+                                : ship.WeightedEquippedCountOfKind(entry.kind);
+        double free = slots - used;
+        if (free < 0.5)
+            free = 0;
+        const bool countInCell = entry.kind == kItemKindWeapon && free != 1 && free != 0;
+        const int32_t rowCount = countInCell ? 1 : static_cast<int32_t>(std::ceil(free));
+        for (int32_t i = 0; i < rowCount; ++i)
+        {
+            qvgui::QVGUITable::Row row = NewRow(kFreeSlotRow, false);
+            const int32_t number = rowNumber++;
+            AddCell(row, kWhite, number);
+            AddCell(row, kWhite, number);
+            AddCell(row, kWhite, entry.type, TypeIcon(entry.type));
+            AddCell(row, kWhite, entry.type, MarkIcon(kEquipOff));
+            if (countInCell)
+                AddCell(row, kWhite, entry.type).text = FreeCountText(free);
+            else
+                AddCell(row, kWhite, entry.type);
+            AddCell(row, WornColour(0.4f), entry.type).text =
+                (L"(Empty " + WidenBytes(ItemTypeName(entry.type)) + L" slot)").c_str();
+            rows.push_back(std::move(row));
+        }
+    }
+}
+
+qvgui::QVGUITable::RowList InventoryManager::BuildRowList()
+{
+    std::string upperSearch = searchText_;
+    std::transform(upperSearch.begin(), upperSearch.end(), upperSearch.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    qvgui::QVGUITable::RowList rows;
+    int32_t rowNumber = 0;
+    for (const std::unique_ptr<Item>& item : snapshot_.Items())
+        if (Present(*item) && item->m_quantity != 0 && Listed(*item, upperSearch))
+            AddItemRow(rows, *item, rowNumber);
+    const auto* player = dynamic_cast<const Husk*>(GetPlayerShip());
+    if (player != nullptr && ShownShipId() == player->m_id && player->Items().size() <= kFreeSlotShipItemLimit)
+        AddFreeSlotRows(rows, *player, rowNumber);
+    return rows;
+}
