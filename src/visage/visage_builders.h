@@ -9,8 +9,20 @@ namespace irr::scene
 class ISceneNode;
 }
 
+class PlanetVisage;
+class ShipVisage;
 class SpaceObject;
 class Visage;
+
+// The builders of the kinds whose look is a game-data declaration (ships, planets): the declarations
+// register them; until then those kinds build nothing.
+struct DeclaredVisageBuilders
+{
+    uint32_t (*ship)(ShipVisage& visage, SpaceObject* sob, Visage* parentVisage, int32_t minimumLevel) = nullptr;
+    uint32_t (*planet)(PlanetVisage& visage, SpaceObject* sob, Visage* parentVisage,
+                       int32_t minimumLevel) = nullptr;
+};
+DeclaredVisageBuilders& GetDeclaredVisageBuilders();
 
 // Whether the running device's graphics level is below the visage's minimum.
 bool GraphicsLevelBelow(int32_t minimumLevel);

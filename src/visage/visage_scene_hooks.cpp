@@ -29,3 +29,9 @@ TextureMapHooks& GetTextureMapHooks()
     static TextureMapHooks hooks;
     return hooks;
 }
+
+TextLabelHooks& GetTextLabelHooks()
+{
+    static TextLabelHooks hooks;
+    return hooks;
+}

@@ -72,7 +72,6 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.liveBuffNodes",
     "SobServices.visageSkinChanged",
 
-    "ProjectileServices.loggedIn",
 
     "GameStatusHooks.keepsThroughRemoveAll",
     "GameStatusHooks.dockedStationSeesByRadarOnly",
@@ -125,6 +124,17 @@ const std::set<std::string> kOpenSeams = {
     "VisageEffectHooks.attachObjectEffect",
     "VisageEffectHooks.createEffectFromDeclaration",
     "VisageEffectHooks.emitWarpParticle",
+    "VisageEffectHooks.addThrusterEffectNested",
+    "VisageEffectHooks.addCausticsAnimator",
+    "VisageEffectHooks.makeBeamNode",
+    "VisageEffectHooks.makeLightningNode",
+    "VisageEffectHooks.makeLevelUpNode",
+    "VisageEffectHooks.makeWeaponSafetyNode",
+    "VisageEffectHooks.makeWarpTrailNode",
+    "VisageEffectHooks.addPlasmaParticles",
+    "VisageEffectHooks.addAdvancedPlasmaParticles",
+    "VisageEffectHooks.emitPointSprites",
+    "TextLabelHooks.showShipNameTag",
 
 
     "PostProcessingHooks.isRayNode",
@@ -435,7 +445,12 @@ Seams ReadSeams()
                                       QV_HOOK(buildSunNode), QV_HOOK(makeTractorBeamNode),
                                       QV_HOOK(makeShockwaveNode), QV_HOOK(makeBillboardExplosionNode),
                                       QV_HOOK(attachObjectEffect), QV_HOOK(createEffectFromDeclaration),
-                                      QV_HOOK(emitWarpParticle)});
+                                      QV_HOOK(emitWarpParticle), QV_HOOK(addThrusterEffectNested),
+                                      QV_HOOK(addCausticsAnimator), QV_HOOK(makeBeamNode),
+                                      QV_HOOK(makeLightningNode), QV_HOOK(makeLevelUpNode),
+                                      QV_HOOK(makeWeaponSafetyNode), QV_HOOK(makeWarpTrailNode),
+                                      QV_HOOK(addPlasmaParticles), QV_HOOK(addAdvancedPlasmaParticles),
+                                      QV_HOOK(emitPointSprites)});
     }
     {
         const MissionStateHooks& hooks = GetMissionStateHooks();
@@ -458,7 +473,11 @@ Seams ReadSeams()
     }
     {
         const TextureMapHooks& hooks = GetTextureMapHooks();
-        seams.Add<TextureMapHooks>("TextureMapHooks", {QV_HOOK(normalMapTexture)});
+        seams.Add<TextureMapHooks>("TextureMapHooks", {QV_HOOK(normalMapTexture), QV_HOOK(specularMapTexture)});
+    }
+    {
+        const TextLabelHooks& hooks = GetTextLabelHooks();
+        seams.Add<TextLabelHooks>("TextLabelHooks", {QV_HOOK(showShipNameTag), QV_HOOK(nameTagActionHeld)});
     }
     {
         const qvgui::HudHooks& hooks = qvgui::GetHudHooks();

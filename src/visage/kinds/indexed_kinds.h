@@ -27,7 +27,8 @@ public:
     void Serialize(BufOut& out) const override;
     void Unserialize(BufIn& in) override;
     int32_t VisageType() const override { return 2; }
-    // Builds its own graph (not through the factory, whose row hands the work here); nothing yet.
+    // Builds its own graph (not through the factory, whose row hands the work here) with the builder the
+    // declarations registered; nothing without one.
     uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
                              int32_t minimumLevel) override;
 
@@ -51,7 +52,8 @@ class PlanetVisage : public IndexedVisage
 {
 public:
     int32_t VisageType() const override { return 17; }
-    // Builds its own graph (not through the factory, whose row hands the work here); nothing yet.
+    // Builds its own graph (not through the factory, whose row hands the work here) with the builder the
+    // declarations registered; nothing without one.
     uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
                              int32_t minimumLevel) override;
 };
