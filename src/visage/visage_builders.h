@@ -24,6 +24,11 @@ struct DeclaredVisageBuilders
 };
 DeclaredVisageBuilders& GetDeclaredVisageBuilders();
 
+// The seconds of game clock since the rendering manager's last frame (0 without one): the time step of the
+// visages' animators and effect nodes. Tests put their own clock in its place.
+using FrameSecondsSource = float (*)();
+FrameSecondsSource& VisageFrameSeconds();
+
 // Whether the running device's graphics level is below the visage's minimum.
 bool GraphicsLevelBelow(int32_t minimumLevel);
 

@@ -133,8 +133,8 @@ struct VisageEffectHooks
     // the effect number (made on first use); the hull holds the animator.
     void (*addCausticsAnimator)(irr::scene::ISceneNode* hull, uint32_t layer, int32_t effect) = nullptr;
     // Lasers: a CBeamNode with the settings, and a CLightningNode for the laser object's id (shader effects,
-    // aimed at an target object), under the parent (none: the node holds itself). Each also implements
-    // LaserRay; null when none was made.
+    // aimed at a target object), under the parent (none: the node holds itself). Each also implements
+    // LaserRay; the caller holds the creation reference; null when none was made.
     irr::scene::ISceneNode* (*makeBeamNode)(irr::scene::ISceneNode* parent, const BeamSettings& settings) = nullptr;
     irr::scene::ISceneNode* (*makeLightningNode)(irr::scene::ISceneNode* parent, int32_t laserId,
                                                  bool shaderEffects, bool aimed) = nullptr;

@@ -6,6 +6,14 @@
 
 #include <string>
 
+class Laser;
+struct BeamSettings;
+
+namespace irr::scene
+{
+class ISceneNode;
+}
+
 class ModVisage : public IndexedVisage
 {
 public:
@@ -83,6 +91,17 @@ public:
     void Serialize(BufOut& out) const override;
     void Unserialize(BufIn& in) override;
     int32_t VisageType() const override { return 4; }
+    // A beam, a bundle of bolts or both, with their muzzle flashes, each driven by its animator.
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
+    // The node makers: under the parent, for the laser object. Each node gets its animator.
+    irr::scene::ISceneNode* CreateBeam(irr::scene::ISceneNode* parent, const Laser& laser, int32_t core,
+                                       int32_t glow, int32_t bulge, int32_t level, bool shader,
+                                       const BeamSettings& settings);
+    irr::scene::ISceneNode* CreateLightning(irr::scene::ISceneNode* parent, const Laser& laser, bool halfway,
+                                            bool shader, float duration);
+    irr::scene::ISceneNode* CreateMuzzle(irr::scene::ISceneNode* parent, const Laser& laser, int32_t texture,
+                                         bool shader, float duration, bool aim, bool twist, float sizeScale);
 
     uint8_t widthSixteenths = 16;
     // widthSixteenths / 16, set by the reader.
