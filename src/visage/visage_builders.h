@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace irr::scene
 {
 class ISceneNode;
 }
 
+class ParticleSystemDefinition;
 class PlanetVisage;
 class ShipVisage;
 class SpaceObject;
@@ -21,6 +23,8 @@ struct DeclaredVisageBuilders
     uint32_t (*ship)(ShipVisage& visage, SpaceObject* sob, Visage* parentVisage, int32_t minimumLevel) = nullptr;
     uint32_t (*planet)(PlanetVisage& visage, SpaceObject* sob, Visage* parentVisage,
                        int32_t minimumLevel) = nullptr;
+    // The particle-system definition of a name in particles.xml, or null.
+    const ParticleSystemDefinition* (*findParticleDefinition)(const std::string& name) = nullptr;
 };
 DeclaredVisageBuilders& GetDeclaredVisageBuilders();
 
@@ -28,6 +32,9 @@ DeclaredVisageBuilders& GetDeclaredVisageBuilders();
 // visages' animators and effect nodes. Tests put their own clock in its place.
 using FrameSecondsSource = float (*)();
 FrameSecondsSource& VisageFrameSeconds();
+
+// Tests only: the plasma visages' thinning and particle counters start again as in a fresh process.
+void ResetPlasmaThinning();
 
 // Whether the running device's graphics level is below the visage's minimum.
 bool GraphicsLevelBelow(int32_t minimumLevel);

@@ -70,7 +70,7 @@ struct ParticleParameter
     float values[4] = {};
     int32_t integer = 0;
 };
-using PlasmaParticleParameters = std::vector<ParticleParameter>;
+using PlasmaParticleParameters = std::vector<ParticleParameter>; // also declared in indexed_kinds.h
 
 // The beam and bolt nodes of the effects implement this beside their scene node.
 class LaserRay

@@ -37,5 +37,5 @@ uint32_t BuildPlanetVisage(PlanetVisage& visage, SpaceObject* sob, Visage* paren
 // camera.
 irr::scene::ISceneNodeAnimator* CreateAtmosphereAnimator();
 
-// Registers both builders.
+// Registers both builders and the particle definitions' look-up.
 void RegisterShipAndPlanetBuilders();

@@ -258,4 +258,9 @@ void RegisterShipAndPlanetBuilders()
     DeclaredVisageBuilders& builders = GetDeclaredVisageBuilders();
     builders.ship = BuildShipVisage;
     builders.planet = BuildPlanetVisage;
+    builders.findParticleDefinition = [](const std::string& name) -> const ParticleSystemDefinition*
+    {
+        const VisageFactory* factory = GetVisageFactory();
+        return factory != nullptr ? factory->FindDeclaration(name) : nullptr;
+    };
 }

@@ -5,9 +5,12 @@
 #include "visage/visage.h"
 
 #include <string>
+#include <vector>
 
 class Laser;
 struct BeamSettings;
+struct ParticleParameter;
+using PlasmaParticleParameters = std::vector<ParticleParameter>;
 
 namespace irr::scene
 {
@@ -131,6 +134,15 @@ public:
     void Serialize(BufOut& out) const override;
     void Unserialize(BufIn& in) override;
     int32_t VisageType() const override { return 13; }
+    // The main node of the kind (glow, fire mesh or physical sphere), a short light and the particles.
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
+    // The glow's parent node "PlasmaNode" with the billboard of the object's size times the scale.
+    irr::scene::ISceneNode* CreateGlow(SpaceObject& sob, const std::string& texture, int32_t pass, float scale);
+    irr::scene::ISceneNode* CreatePhysicalSphere(SpaceObject& sob);
+    irr::scene::ISceneNode* CreateMeshNode(SpaceObject& sob, const std::string& texture, const std::string& model);
+    // The particle parameters of the plasma kind from this visage's emitter values, bounded.
+    PlasmaParticleParameters ParticleParameters(int32_t sprite, float detail) const;
 
     std::string effectName1;
     std::string effectName2;
