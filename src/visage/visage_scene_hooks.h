@@ -138,8 +138,9 @@ struct VisageEffectHooks
     irr::scene::ISceneNode* (*makeBeamNode)(irr::scene::ISceneNode* parent, const BeamSettings& settings) = nullptr;
     irr::scene::ISceneNode* (*makeLightningNode)(irr::scene::ISceneNode* parent, int32_t laserId,
                                                  bool shaderEffects, bool aimed) = nullptr;
-    // Effect visages: the LevelUpNode and the WeaponSafetyNode of an effect object, and the WarpTrailNode of
-    // a destination effect under its container; null when none was made.
+    // Effect visages: the LevelUpNode and the WeaponSafetyNode of an effect object (made with no parent), and
+    // the WarpTrailNode of a destination effect under its container; the caller holds the creation
+    // reference; null when none was made.
     irr::scene::ISceneNode* (*makeLevelUpNode)(SpaceObject& effect) = nullptr;
     irr::scene::ISceneNode* (*makeWeaponSafetyNode)(SpaceObject& effect) = nullptr;
     irr::scene::ISceneNode* (*makeWarpTrailNode)(irr::scene::ISceneNode* container, SpaceObject& effect) = nullptr;

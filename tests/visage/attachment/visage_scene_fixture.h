@@ -31,6 +31,18 @@ template <class Kind> struct Loose : Kind
     Loose() { this->m_properlyRemoved = true; }
 };
 
+// An effect node double made as the effects make theirs (new, the maker holding the creation reference).
+class PlainEffectNode : public irr::scene::ISceneNode
+{
+public:
+    PlainEffectNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* scene) : ISceneNode(parent, scene, -1) {}
+    void render() override {}
+    const irr::core::aabbox3df& getBoundingBox() const override { return box_; }
+
+private:
+    irr::core::aabbox3df box_;
+};
+
 inline constexpr const char* kTriangleObj = "v 0 0 0\nv 2 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\nf 1/1 2/2 3/3\n";
 
 class VisageSceneTest : public ::testing::Test
