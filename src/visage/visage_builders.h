@@ -9,6 +9,10 @@ namespace irr::scene
 {
 class ISceneNode;
 }
+namespace irr::video
+{
+class SMaterial;
+}
 
 class ParticleSystemDefinition;
 class PlanetVisage;
@@ -35,6 +39,9 @@ FrameSecondsSource& VisageFrameSeconds();
 
 // Tests only: the plasma visages' thinning and particle counters start again as in a fresh process.
 void ResetPlasmaThinning();
+
+// Gives the material the engine type; a type that was not made (negative) leaves the material's own.
+void SetKnownMaterialType(irr::video::SMaterial& material, int32_t type);
 
 // Whether the running device's graphics level is below the visage's minimum.
 bool GraphicsLevelBelow(int32_t minimumLevel);

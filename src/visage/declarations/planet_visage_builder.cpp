@@ -21,6 +21,7 @@
 #include <IVideoDriver.h>
 
 #include <map>
+#include <utility>
 #include <stdexcept>
 #include <string>
 
@@ -38,16 +39,18 @@ constexpr float kCloudScale = 1.03f;
 constexpr uint32_t kCloudAmbient = 0x11111111;
 constexpr int32_t kLightPointSpread = 50;
 
-// The planets' surface textures: each one found is kept (one reference) for the life of the process.
+// The planets' surface textures by driver and path: each one found is kept (one reference) for the life of
+// the process; the map is never destroyed.
 irr::video::ITexture* SurfaceTexture(irr::video::IVideoDriver& driver, const std::string& path)
 {
-    static std::map<std::string, irr::video::ITexture*> cache;
-    if (const auto found = cache.find(path); found != cache.end())
+    static auto* cache = new std::map<std::pair<const irr::video::IVideoDriver*, std::string>, irr::video::ITexture*>;
+    const auto key = std::make_pair(&driver, path);
+    if (const auto found = cache->find(key); found != cache->end())
         return found->second;
     if (irr::video::ITexture* texture = driver.getTexture(path.c_str()))
     {
         texture->grab();
-        cache.emplace(path, texture);
+        cache->emplace(key, texture);
         return texture;
     }
     // The same picture as a jpg file; not kept.
@@ -132,8 +135,7 @@ void AddClouds(irr::scene::ISceneManager& scene, irr::video::IVideoDriver& drive
     if (rendering::FrameGraphicsLevel() >= 2 && postProcessor != nullptr &&
         postProcessor->Material(rendering::kPlanetAdditive) != -1)
     {
-        material.MaterialType =
-            static_cast<irr::video::E_MATERIAL_TYPE>(postProcessor->Material(rendering::kPlanetAdditive));
+        SetKnownMaterialType(material, postProcessor->Material(rendering::kPlanetAdditive));
         material.EmissiveColor = WithAlpha(declaration.rimcolor, 100);
         if (surfaceTexture)
             material.setTexture(1, NormalMapOf(driver, path));
@@ -205,8 +207,7 @@ uint32_t BuildPlanetVisage(PlanetVisage& visage, SpaceObject* sob, Visage* paren
     if (level >= 2 && postProcessor != nullptr && postProcessor->Material(rendering::kPlanetSolid) != -1 &&
         postProcessor->Material(rendering::kPlanetSpecular) != -1)
     {
-        material.MaterialType =
-            static_cast<irr::video::E_MATERIAL_TYPE>(postProcessor->Material(rendering::kPlanetSolid));
+        SetKnownMaterialType(material, postProcessor->Material(rendering::kPlanetSolid));
         material.EmissiveColor = WithAlpha(declaration->rimcolor, 100);
         if (texture != nullptr)
             material.setTexture(1, NormalMapOf(driver, texture->getName().getPath().c_str()));
@@ -214,8 +215,7 @@ uint32_t BuildPlanetVisage(PlanetVisage& visage, SpaceObject* sob, Visage* paren
         {
             material.Shininess = 16.0f;
             material.setTexture(2, driver.getTexture(("Textures/Planets/" + declaration->specular).c_str()));
-            material.MaterialType =
-                static_cast<irr::video::E_MATERIAL_TYPE>(postProcessor->Material(rendering::kPlanetSpecular));
+            SetKnownMaterialType(material, postProcessor->Material(rendering::kPlanetSpecular));
             material.setTexture(3, driver.getTexture("Textures/Environment Maps/e3.jpg"));
         }
         // No rim without its material: the shell would draw as a plain solid sphere over the planet.
@@ -224,7 +224,7 @@ uint32_t BuildPlanetVisage(PlanetVisage& visage, SpaceObject* sob, Visage* paren
             if (ISceneNode* rim = AddShell(*scene, mesh, surface, kRimScale))
             {
                 irr::video::SMaterial& rimMaterial = rim->getMaterial(0);
-                rimMaterial.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(rimType);
+                SetKnownMaterialType(rimMaterial, rimType);
                 rimMaterial.EmissiveColor = declaration->rimcolor;
                 rimMaterial.ZBuffer = irr::video::ECFN_LESSEQUAL;
                 rimMaterial.ZWriteEnable = false;

@@ -199,7 +199,7 @@ void SetHullMaterials(ISceneNode& hull, const ShipDeclaration& declaration, bool
         material.NormalizeNormals = true;
         material.AmbientColor = GetScaledAmbientColor(1);
         material.EmissiveColor = kShipEmissive;
-        material.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(type);
+        SetKnownMaterialType(material, type);
         material.MaterialTypeParam = irr::core::FR(kShipBlend);
         material.ColorMaterial = irr::video::ECM_NONE;
         material.DiffuseColor = 0xFFFFFFFF;
@@ -261,8 +261,7 @@ uint32_t SetShaderLayers(ISceneNode& hull, const ShipDeclaration& declaration, S
             material.TintColor1 = skin.TintColour(1);
             material.TintColor2 = skin.TintColour(2);
             material.TintColor3 = skin.TintColour(3);
-            material.MaterialType =
-                static_cast<irr::video::E_MATERIAL_TYPE>(postProcessor.Material(rendering::kShipTintedSpecular));
+            SetKnownMaterialType(material, postProcessor.Material(rendering::kShipTintedSpecular));
         }
         return caustics ? 3 : 1;
     }
@@ -276,7 +275,7 @@ uint32_t SetShaderLayers(ISceneNode& hull, const ShipDeclaration& declaration, S
         irr::video::SMaterial& material = hull.getMaterial(i);
         if (specular != nullptr)
             material.setTexture(caustics ? 4 : 3, specular);
-        material.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(postProcessor.Material(type));
+        SetKnownMaterialType(material, postProcessor.Material(type));
     }
     return caustics ? 3 : 1;
 }

@@ -139,6 +139,12 @@ FrameSecondsSource& VisageFrameSeconds()
     return source;
 }
 
+void SetKnownMaterialType(irr::video::SMaterial& material, int32_t type)
+{
+    if (type >= 0)
+        material.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(type);
+}
+
 bool GraphicsLevelBelow(int32_t minimumLevel)
 {
     return rendering::FrameGraphicsLevel() < minimumLevel;

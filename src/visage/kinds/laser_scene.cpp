@@ -370,9 +370,9 @@ ISceneNode* LaserVisage::CreateMuzzle(ISceneNode* parent, const Laser& laser, in
     material.ZWriteEnable = false;
     material.Lighting = false;
     const materials::CustomMaterials* registry = materials::GetCustomMaterials();
-    material.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(
-        shader && registry != nullptr ? registry->GetMaterialType(materials::ECMT_LASER_MUZZLE)
-                                      : irr::video::EMT_ONETEXTURE_BLEND);
+    material.MaterialType = irr::video::EMT_ONETEXTURE_BLEND;
+    if (shader && registry != nullptr)
+        SetKnownMaterialType(material, registry->GetMaterialType(materials::ECMT_LASER_MUZZLE));
     material.MaterialTypeParam = irr::core::FR(kAdditiveBlend);
     material.ColorMaterial = irr::video::ECM_DIFFUSE;
     flash->setSortBias(kMuzzleSortBias);

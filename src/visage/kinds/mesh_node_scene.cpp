@@ -75,7 +75,7 @@ void SetModeMaterial(irr::video::SMaterial& material, int32_t mode, irr::video::
     material.setTexture(0, texture);
     if (mode == 0 || mode == 2)
     {
-        material.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(CustomType(materials::ECMT_TRANSPARENT_SOLID));
+        SetKnownMaterialType(material, CustomType(materials::ECMT_TRANSPARENT_SOLID));
         material.MaterialTypeParam = irr::core::FR(kAlphaBlend);
         material.DiffuseColor = 0xFFFFFFFF;
         material.AmbientColor = GetScaledAmbientColor(1);
@@ -172,8 +172,7 @@ uint32_t MeshNodeVisage::CreateSceneNode(SpaceObject* sob, Visage* parentVisage,
         if (specular != nullptr)
         {
             material.Shininess = 1.5f;
-            material.MaterialType =
-                static_cast<irr::video::E_MATERIAL_TYPE>(CustomType(materials::ECMT_TRANSPARENT_SPECULAR_SOLID));
+            SetKnownMaterialType(material, CustomType(materials::ECMT_TRANSPARENT_SPECULAR_SOLID));
         }
     }
     if (materialMode != 1 && materialMode != 3 && level >= 1 && shipType != -1)
@@ -189,7 +188,7 @@ uint32_t MeshNodeVisage::CreateSceneNode(SpaceObject* sob, Visage* parentVisage,
             irr::video::SMaterial& material = node->getMaterial(i);
             if (specular != nullptr)
                 material.setTexture(3, specular);
-            material.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(type);
+            SetKnownMaterialType(material, type);
             if (first != nullptr)
                 material.setTexture(1, normal);
         }

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 #include <string>
 
 using irr::core::vector3df;
@@ -71,26 +72,30 @@ double Bounded(double value, double high)
     return std::isnan(value) ? 0.0 : std::clamp(value, 0.0, high);
 }
 
+// The process keeps its plasma textures (one reference each) by driver and path; the map is never
+// destroyed, so that the references stay held to the end.
 irr::video::ITexture* LoadPlasmaTexture(irr::video::IVideoDriver& driver, const std::string& path)
 {
-    static std::map<std::string, irr::video::ITexture*> cache;
-    if (const auto found = cache.find(path); found != cache.end())
+    static auto* cache = new std::map<std::pair<const irr::video::IVideoDriver*, std::string>, irr::video::ITexture*>;
+    const auto key = std::make_pair(&driver, path);
+    if (const auto found = cache->find(key); found != cache->end())
         return found->second;
     irr::video::ITexture* texture = driver.getTexture(path.c_str());
     // A texture that did not load is not kept: a later build may find it.
     if (texture != nullptr)
     {
         texture->grab();
-        cache.emplace(path, texture);
+        cache->emplace(key, texture);
     }
     return texture;
 }
 
-// The billboards' shared buffers by colour: the first glow of each colour lends its buffer to the later ones.
+// The billboards' shared buffers by colour: the first glow of each colour lends its buffer to the later
+// ones. Kept (one reference each) to the end of the process.
 std::map<uint32_t, irr::scene::SMeshBuffer*>& GlowBuffers()
 {
-    static std::map<uint32_t, irr::scene::SMeshBuffer*> buffers;
-    return buffers;
+    static auto* buffers = new std::map<uint32_t, irr::scene::SMeshBuffer*>;
+    return *buffers;
 }
 
 ParticleParameter Real(uint8_t id, float value)

@@ -93,6 +93,8 @@ TEST_F(BillboardEffects, AnInkBombGrowsInOverFiftyFramesToItsObjectsSizeOrTwoHun
     auto* loose = new BillboardInkBombNode(nullptr, 0xFF000000);
     Frames(loose, 50, 0.0f);
     EXPECT_NEAR(loose->Sprite().scale.X, 200.0f, 1e-2f);
+    // Made without a parent it holds itself too: told it has none, it lets that go.
+    loose->setParent(nullptr);
     loose->drop();
     EXPECT_EQ(Built<BillboardInkBombNode>(visage, nullptr), nullptr);
 }
@@ -150,6 +152,7 @@ TEST_F(BillboardEffects, ARadiationFlowerStepsItsRingByWholeDegreesAndDriftsWith
     auto* low = new BillboardRadiationFlowerNode(nullptr);
     EXPECT_GE(low->ParticleCount(), 60);
     EXPECT_LE(low->ParticleCount(), 99);
+    low->setParent(nullptr);
     low->drop();
 }
 

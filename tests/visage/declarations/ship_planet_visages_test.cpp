@@ -240,7 +240,11 @@ TEST_F(ShipAndPlanetVisages, AtMediumThePostProcessorGivesNormalMapsEnvironmentB
         const irr::video::SMaterial& material = hull->getMaterial(i);
         EXPECT_EQ(TextureName(material, 1), "hull_nm.tga") << i;
         EXPECT_EQ(TextureName(material, 3), "hull_spec.tga") << i;
-        EXPECT_EQ(material.MaterialType, post.Material(rendering::kShipSpecular)) << i;
+        // The null driver compiles no shaders: a material that was not made leaves the custom type.
+        const int32_t shipSpecular = post.Material(rendering::kShipSpecular);
+        EXPECT_EQ(material.MaterialType,
+                  shipSpecular >= 0 ? shipSpecular : Type(materials::ECMT_TRANSPARENT_SPECULAR_SOLID))
+            << i;
     }
     // The list stops at the buffer index 5 of three materials: the later entry for 0 is not used.
     EXPECT_EQ(TextureName(hull->getMaterial(1), 2), "e1.tga");
