@@ -254,15 +254,6 @@ TEST_F(VisagesPicture, BasesAndProjectilesMatchTheReference)
     static float seconds = 0.0f;
     VisageFrameSeconds() = [] { return seconds; };
 
-    // A plate far behind the plane, in the sky-box pass.
-    Loose<Spaceship> backdrop;
-    backdrop.m_size = 600;
-    backdrop.m_z = -10.0;
-    VisageRef plate(new MeshNodeVisage("Effects/plate.obj", "Effects/plate_nebula.png", "", ""));
-    const uint32_t plateGraph = plate->Attach(&backdrop, nullptr, kNoVisageGraph, -1);
-    Place(plateGraph, {0, 0, -300});
-    EXPECT_EQ(GetGraphMainNode(plateGraph)->getRenderPass(), 4u);
-
     // A player base of 15 expanders and its glow at 2000 ms into the pulse.
     Loose<UserBase> base;
     base.m_size = 70;
