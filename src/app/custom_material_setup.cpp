@@ -19,6 +19,14 @@ void CreateCustomMaterials(ClientParts& parts)
             return {};
         return caches->GetNormalMapTexture(texturePath, irrlicht->UsesDdsTextures());
     };
+    GetTextureMapHooks().specularMapTexture = [](const std::string& texturePath) -> std::string
+    {
+        TextureCaches* caches = GetTextureCaches();
+        IrrlichtManager* irrlicht = GetIrrlichtManager();
+        if (caches == nullptr || irrlicht == nullptr)
+            return {};
+        return caches->GetSpecularMapTexture(texturePath, irrlicht->UsesDdsTextures());
+    };
     irr::video::IVideoDriver* driver = parts.irrlicht != nullptr ? parts.irrlicht->GetVideoDriver() : nullptr;
     if (driver == nullptr || parts.customMaterials != nullptr)
         return;

@@ -3,6 +3,7 @@
 #include "app/custom_material_setup.h"
 #include "app/dialog_placement.h"
 #include "app/game_callbacks.h"
+#include "app/key_input.h"
 #include "app/loading_screen.h"
 #include "app/logic_registration.h"
 #include "app/main_loop.h"
@@ -29,6 +30,7 @@
 #include "hud/target_interface.h"
 #include "managers/connect_manager.h"
 #include "rendering/game_view.h"
+#include "visage/visage_scene_hooks.h"
 #include "rendering/rendering_manager.h"
 #include "rendering/single_object_view.h"
 #include "services/available_memory.h"
@@ -53,6 +55,8 @@ constexpr int64_t kLowMemoryBytes = 128ll * 1024 * 1024;
 constexpr irr::s32 kLowMemoryTextureMegabytes = 128;
 // Read through to the element defaults and leave the defaults out when saving.
 constexpr irr::s32 kAttributeDefaultsReadThroughOmit = 3;
+// The input action that strips the ship name tags to their icons.
+constexpr int32_t kNameTagAction = 54;
 
 // The player's saved chat commands (edited with the SaveCommands command).
 void RunStartupCommands()
@@ -115,6 +119,8 @@ std::string SetUpGame()
     CreateIndexedVisageSceneGraphFactory();
     CreateNamedVisageSceneGraphFactory();
     RegisterDeclarationBuilders(*GetIndexedVisageSceneGraphFactory(), *GetNamedVisageSceneGraphFactory());
+    // Ship name tags show their icons alone while the tag action is held.
+    GetShipNameTagHooks().nameTagActionHeld = [] { return IsActionActive(kNameTagAction); };
     // The frame's drawing, once the managers, the interface and the scene are there.
     if (irr::IrrlichtDevice* device = parts.irrlicht->GetIrrlichtDevice())
     {

@@ -2,11 +2,14 @@
 
 #include "app/manager_table.h"
 #include "chat/chat_hooks.h"
+#include "core/wide_text_rules.h"
+#include "game/game_status.h"
 #include "gui/skin/qvgui_quorvane_skin.h"
 #include "gui/skin/qvgui_skin.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "messages/message_hooks.h"
 #include "rendering/text_labels.h"
+#include "visage/visage_scene_hooks.h"
 
 #include <algorithm>
 
@@ -49,6 +52,31 @@ std::vector<chat::AttachedTextLabel> AttachedTextLabels()
     return labels;
 }
 
+// A ship's name tag: a static label under the ship's node; the keyed map lets a newer tag of the ship replace
+// it. While the tags' action is held, only the icon at 0 by 0 with an empty text (which the label refuses).
+void ShowShipNameTag(irr::scene::ISceneNode* parent, const ShipNameTag& tag)
+{
+    const auto found = sobs.find(tag.objectId);
+    if (found == sobs.end() || found->second == nullptr)
+        return;
+    rendering::StaticText* label = rendering::AcquireStaticText();
+    if (label == nullptr)
+        return;
+    const std::wstring icon = WidenBytes(tag.icon);
+    if (tag.bare)
+    {
+        label->SetIcon(icon, 0, 0);
+        label->Show(L"", found->second, tag.key, parent);
+        return;
+    }
+    label->SetColour(tag.colour);
+    label->SetIcon(icon, tag.iconWidth, tag.iconHeight);
+    label->SetFont(tag.fontSize);
+    label->SetBackgroundAlpha(0.0f);
+    label->SetYOffset(tag.yOffset);
+    label->Show(WidenBytes(tag.text), found->second, tag.key, parent);
+}
+
 } // namespace
 
 void InstallTextLabelHooks()
@@ -56,4 +84,5 @@ void InstallTextLabelHooks()
     rendering::InstallTextLabelServices();
     GetServerMessageHooks().showFloatingText = &ShowFloatingText;
     chat::GetChatHooks().attachedTextLabels = &AttachedTextLabels;
+    GetShipNameTagHooks().showShipNameTag = &ShowShipNameTag;
 }

@@ -90,15 +90,23 @@ uint32_t IndexedVisage::CreateSceneNode(SpaceObject* sob, Visage* parentVisage, 
     return factory->BuildSceneGraph(*this, sob, parentVisage, parentHandle);
 }
 
-// The ship's and the planet's own builders come with their visages; until then they build nothing.
-uint32_t ShipVisage::CreateSceneNode(SpaceObject*, Visage*, uint32_t, int32_t)
+DeclaredVisageBuilders& GetDeclaredVisageBuilders()
 {
-    return kNoVisageGraph;
+    static DeclaredVisageBuilders builders;
+    return builders;
 }
 
-uint32_t PlanetVisage::CreateSceneNode(SpaceObject*, Visage*, uint32_t, int32_t)
+// The ship's and the planet's builders read the declarations, which register them.
+uint32_t ShipVisage::CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t, int32_t minimumLevel)
 {
-    return kNoVisageGraph;
+    const auto build = GetDeclaredVisageBuilders().ship;
+    return build != nullptr ? build(*this, sob, parentVisage, minimumLevel) : kNoVisageGraph;
+}
+
+uint32_t PlanetVisage::CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t, int32_t minimumLevel)
+{
+    const auto build = GetDeclaredVisageBuilders().planet;
+    return build != nullptr ? build(*this, sob, parentVisage, minimumLevel) : kNoVisageGraph;
 }
 
 IndexedVisageSceneGraphFactory* GetIndexedVisageSceneGraphFactory()

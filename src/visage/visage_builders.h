@@ -3,14 +3,45 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace irr::scene
 {
 class ISceneNode;
 }
+namespace irr::video
+{
+class SMaterial;
+}
 
+class ParticleSystemDefinition;
+class PlanetVisage;
+class ShipVisage;
 class SpaceObject;
 class Visage;
+
+// The builders of the kinds whose look is a game-data declaration (ships, planets): the declarations
+// register them; until then those kinds build nothing.
+struct DeclaredVisageBuilders
+{
+    uint32_t (*ship)(ShipVisage& visage, SpaceObject* sob, Visage* parentVisage, int32_t minimumLevel) = nullptr;
+    uint32_t (*planet)(PlanetVisage& visage, SpaceObject* sob, Visage* parentVisage,
+                       int32_t minimumLevel) = nullptr;
+    // The particle-system definition of a name in particles.xml, or null.
+    const ParticleSystemDefinition* (*findParticleDefinition)(const std::string& name) = nullptr;
+};
+DeclaredVisageBuilders& GetDeclaredVisageBuilders();
+
+// The seconds of game clock since the rendering manager's last frame (0 without one): the time step of the
+// visages' animators and effect nodes. Tests put their own clock in its place.
+using FrameSecondsSource = float (*)();
+FrameSecondsSource& VisageFrameSeconds();
+
+// Tests only: the plasma visages' thinning and particle counters start again as in a fresh process.
+void ResetPlasmaThinning();
+
+// Gives the material the engine type; a type that was not made (negative) leaves the material's own.
+void SetKnownMaterialType(irr::video::SMaterial& material, int32_t type);
 
 // Whether the running device's graphics level is below the visage's minimum.
 bool GraphicsLevelBelow(int32_t minimumLevel);

@@ -43,11 +43,26 @@ QV_BUILDS_NOTHING(ExplosionVisage)
 QV_BUILDS_NOTHING(NamedVisage)
 QV_BUILDS_NOTHING(EnvelopmentVisage)
 QV_BUILDS_NOTHING(CompVisage)
+QV_BUILDS_NOTHING(MeshNodeVisage)
+QV_BUILDS_NOTHING(LaserVisage)
+QV_BUILDS_NOTHING(PlasmaVisage)
+QV_BUILDS_NOTHING(InkBombVisage)
+QV_BUILDS_NOTHING(RadiationFlowerVisage)
+QV_BUILDS_NOTHING(LevelUpVisage)
+QV_BUILDS_NOTHING(WeaponSafetyVisage)
+QV_BUILDS_NOTHING(WarpTrailVisage)
+QV_BUILDS_NOTHING(UserbaseExtensionVisage)
+QV_BUILDS_NOTHING(UserbaseTradeBayVisage)
+QV_BUILDS_NOTHING(UserbaseGlowVisage)
+QV_BUILDS_NOTHING(UserbaseElevatorVisage)
+QV_BUILDS_NOTHING(UserbaseContainer)
 #undef QV_BUILDS_NOTHING
 
 void Visage::UpdateTransform(uint32_t, SpaceObject*) {}
 void Visage::ApplySkin(uint32_t, SpaceObject*) {}
 void Visage::Animate(uint32_t, SpaceObject*) {}
+void UserbaseGlowVisage::Animate(uint32_t, SpaceObject*) {}
+void UserbaseContainer::Animate(uint32_t, SpaceObject*) {}
 void Visage::SetupNode(uint32_t, SpaceObject*, Visage*, uint32_t) {}
 
 Vector3f Visage::SobRotation(uint32_t, SpaceObject*)

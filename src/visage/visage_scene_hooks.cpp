@@ -29,3 +29,9 @@ TextureMapHooks& GetTextureMapHooks()
     static TextureMapHooks hooks;
     return hooks;
 }
+
+ShipNameTagHooks& GetShipNameTagHooks()
+{
+    static ShipNameTagHooks hooks;
+    return hooks;
+}

@@ -2,6 +2,7 @@
 
 #include "model/objects/sob_services.h"
 #include "net/server_globals.h"
+#include "services/game_state.h"
 #include "visage/kinds/indexed_kinds.h"
 #include "visage/visage.h"
 #include "visage/visage_cache.h"
@@ -29,5 +30,6 @@ void InstallVisageServices()
         const auto* plasma = dynamic_cast<const PlasmaVisage*>(&visage);
         return plasma != nullptr ? plasma->index : -1;
     };
+    GetProjectileServices().loggedIn = [] { return LoginState.load() == kLoginStateInGame; };
     GetServerGlobalsHooks().clearVisageCache = &ClearVisageCache;
 }

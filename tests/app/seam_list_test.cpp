@@ -70,7 +70,6 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.liveBuffNodes",
     "SobServices.visageSkinChanged",
 
-    "ProjectileServices.loggedIn",
 
     "GameStatusHooks.keepsThroughRemoveAll",
     "GameStatusHooks.dockedStationSeesByRadarOnly",
@@ -114,6 +113,14 @@ const std::set<std::string> kOpenSeams = {
     "VisageEffectHooks.attachObjectEffect",
     "VisageEffectHooks.createEffectFromDeclaration",
     "VisageEffectHooks.emitWarpParticle",
+    "VisageEffectHooks.addThrusterEffectNested",
+    "VisageEffectHooks.addCausticsAnimator",
+    "VisageEffectHooks.makeBeamNode",
+    "VisageEffectHooks.makeLightningNode",
+    "VisageEffectHooks.makeLevelUpNode",
+    "VisageEffectHooks.makeWeaponSafetyNode",
+    "VisageEffectHooks.makeWarpTrailNode",
+    "VisageEffectHooks.emitPointSprites",
 
 
     "PostProcessingHooks.isRayNode",
@@ -416,8 +423,12 @@ Seams ReadSeams()
                                       QV_HOOK(buildSunNode), QV_HOOK(makeTractorBeamNode),
                                       QV_HOOK(makeShockwaveNode), QV_HOOK(makeBillboardExplosionNode),
                                       QV_HOOK(attachObjectEffect), QV_HOOK(createEffectFromDeclaration),
-                                      QV_HOOK(emitWarpParticle), QV_HOOK(addPlasmaParticles),
-                                      QV_HOOK(addAdvancedPlasmaParticles)});
+                                      QV_HOOK(emitWarpParticle), QV_HOOK(addThrusterEffectNested),
+                                      QV_HOOK(addCausticsAnimator), QV_HOOK(makeBeamNode),
+                                      QV_HOOK(makeLightningNode), QV_HOOK(makeLevelUpNode),
+                                      QV_HOOK(makeWeaponSafetyNode), QV_HOOK(makeWarpTrailNode),
+                                      QV_HOOK(addPlasmaParticles), QV_HOOK(addAdvancedPlasmaParticles),
+                                      QV_HOOK(emitPointSprites)});
     }
     {
         const MissionStateHooks& hooks = GetMissionStateHooks();
@@ -444,7 +455,11 @@ Seams ReadSeams()
     }
     {
         const TextureMapHooks& hooks = GetTextureMapHooks();
-        seams.Add<TextureMapHooks>("TextureMapHooks", {QV_HOOK(normalMapTexture)});
+        seams.Add<TextureMapHooks>("TextureMapHooks", {QV_HOOK(normalMapTexture), QV_HOOK(specularMapTexture)});
+    }
+    {
+        const ShipNameTagHooks& hooks = GetShipNameTagHooks();
+        seams.Add<ShipNameTagHooks>("ShipNameTagHooks", {QV_HOOK(showShipNameTag), QV_HOOK(nameTagActionHeld)});
     }
     {
         const qvgui::HudHooks& hooks = qvgui::GetHudHooks();

@@ -308,10 +308,10 @@ def hull_block():
     return struct.pack("<dddiBB", 0.0, 0.0, 1.0, 0, 0, 0) + struct.pack("<16i", *([0] * 16))
 
 
-def ship_state(sob_id, x, y, name, heading=0.0, owner=-1, relation=0, max_speed=1.0, signature=2.0):
+def ship_state(sob_id, x, y, name, heading=0.0, owner=-1, relation=0, max_speed=1.0, signature=2.0, visage_id=0):
     """A ship: heading, shield, speed, turn speed, acceleration; steering; signature ceiling; a pullable
     ship of level 1; type and class; no extra flags; its relation to the player."""
-    return (base_block(KIND_SHIP, sob_id, x, y, name, owner, signature) + hull_block() +
+    return (base_block(KIND_SHIP, sob_id, x, y, name, owner, signature, visage_id) + hull_block() +
             struct.pack("<dddddBBdBh", heading, 100.0, max_speed, 0.01, 0.001, 0, 0, 1.0, 0x1, 1) +
             cstring("Skiff") + cstring("Scout") + struct.pack("<Bb", 0, relation))
 
@@ -1004,6 +1004,11 @@ def indexed_visage(visage_id, index):
     return struct.pack("<ibihh", visage_id, 0, 0, index, 0)
 
 
+def ship_visage(visage_id, index, mod_colour=0xFFFFFFFF, no_name_tag=0):
+    """A ship visage record (kind 2): the indexed fields, then the mod colour and the no-name-tag flag."""
+    return indexed_visage(visage_id, index) + struct.pack("<IB", mod_colour, no_name_tag)
+
+
 def expect_visage_request(conn, visage_id, sob_id, skipped):
     request = Reader(conn.expect_skipping(CS_REQUESTVISAGE, skipped))
     asked = (request.i32(), request.i32())
@@ -1032,6 +1037,23 @@ def scenario_visages(conn, args):
     conn.send_packet(SC_NEWSOB, planet_state(652, 0, 300, "Pebble", visage_id=77))
     expect_visage_request(conn, 77, 652, skipped)
     probe_step(conn, "asked-again", skipped)
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
+def scenario_visage_kinds(conn, args):
+    """The player's ship (500) naming ship visage 90 and a planet (650) naming planet visage 91, neither held
+    by the client: each is asked for and arrives in its own kind (2 and 17), whose builders make the hull of
+    declaration 0 and the sphere of declaration 1 from the data folder."""
+    enter_game(conn, args)
+    skipped = IN_GAME_UNASKED + (CS_SOBPOSITION,)
+    send_world(conn, [ship_state(500, 0, 0, "Mine", visage_id=90)], 500)
+    expect_visage_request(conn, 90, 500, skipped)
+    conn.send_packet(SC_VISAGE, struct.pack("<ib", 500, 2) + ship_visage(90, 0))
+    conn.send_packet(SC_NEWSOB, planet_state(650, -300, 100, "Rock", visage_id=91))
+    expect_visage_request(conn, 91, 650, skipped)
+    conn.send_packet(SC_VISAGE, struct.pack("<ib", 650, 17) + indexed_visage(91, 1))
+    probe_step(conn, "kinds", skipped)
+    probe_step(conn, "drawn", skipped)
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
@@ -1455,6 +1477,7 @@ SCENARIOS = {
     "station": scenario_station,
     "station-select": scenario_station_select,
     "visages": scenario_visages,
+    "visage_kinds": scenario_visage_kinds,
     "prompts": scenario_prompts,
     "character-windows": scenario_character_windows,
     "mods-store": scenario_mods_store,

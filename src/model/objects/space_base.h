@@ -110,6 +110,10 @@ public:
     bool HasContext() const override { return false; }
 
     virtual int32_t Workforce(int32_t /*used*/) const { return m_workforce; }
+    // The row of the base glow's colour table.
+    virtual int32_t GlowColourIndex() const { return m_glowColourIndex; }
+    // Attached: the attachment lists more than one entry or names a partner object.
+    bool HasAttachment() const { return m_attachmentEntries > 1 || m_attachmentPartnerId != 0; }
     virtual bool IsInert() const { return (m_userFlags & kInert) != 0; }
 
     uint8_t m_dockingPrivs = 0;
@@ -117,6 +121,10 @@ public:
     uint8_t m_managePrivs = 0;
     int32_t m_workforce = 0;
     uint8_t m_expanderCount = 0;
+    int32_t m_glowColourIndex = 0;
+    // The base's attachment: its entry count and the partner object's id (0: none).
+    int32_t m_attachmentEntries = 0;
+    int32_t m_attachmentPartnerId = 0;
     uint8_t m_textFlag = 0;
     uint8_t m_hasTradeBay = 0;
     uint8_t m_hasColony = 0;

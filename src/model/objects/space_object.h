@@ -243,6 +243,8 @@ public:
     bool m_missionIndicator = false;
     bool m_missionIndicatorShown = false;
     bool m_visagePending = true;
+    // A preview object (a look shown outside space): its visage builds no thrusters, tags or plate rules.
+    bool m_previewMark = false;
     int32_t m_graphHidden = 0;
     bool m_readComplete = false;
     int32_t m_serverSignedByte = 0;

@@ -78,7 +78,8 @@ void SetTunnelMaterial(irr::video::SMaterial& material, irr::video::ITexture* te
     material.BackfaceCulling = false;
 }
 
-// The frame 0 mesh of the model file, marked for static hardware buffers; null when it does not load.
+} // namespace
+
 irr::scene::IMesh* LoadStaticMesh(irr::scene::ISceneManager& scene, const std::string& path)
 {
     irr::scene::IAnimatedMesh* animated = scene.getMesh(path.c_str());
@@ -87,6 +88,9 @@ irr::scene::IMesh* LoadStaticMesh(irr::scene::ISceneManager& scene, const std::s
         mesh->setHardwareMappingHint(irr::scene::EHM_STATIC, irr::scene::EBT_VERTEX_AND_INDEX);
     return mesh;
 }
+
+namespace
+{
 
 irr::scene::IMeshSceneNode* AddMeshNode(irr::scene::ISceneManager& scene, irr::scene::IMesh* mesh,
                                         const char* name)

@@ -4,6 +4,17 @@
 
 #include "visage/indexed_visage_factory.h"
 
+#include <string>
+
+namespace irr::scene
+{
+class IMesh;
+class ISceneManager;
+} // namespace irr::scene
+
+// The frame 0 mesh of the model file, marked for static hardware buffers; null when it does not load.
+irr::scene::IMesh* LoadStaticMesh(irr::scene::ISceneManager& scene, const std::string& path);
+
 class MoonIndexedVisageCreationCallback : public IVisageCreationCallback
 {
 public:

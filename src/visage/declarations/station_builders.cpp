@@ -1,6 +1,7 @@
 #include "visage/declarations/station_builders.h"
 
 #include "visage/declarations/body_builders.h"
+#include "visage/declarations/declared_visage_builders.h"
 
 #include "core/profiler.h"
 #include "model/objects/sob_type.h"
@@ -213,6 +214,7 @@ uint32_t DroneNamedVisageCreationCallback::BuildSceneGraph(Visage& visage, Space
 void RegisterDeclarationBuilders(IndexedVisageSceneGraphFactory& factory, NamedVisageSceneGraphFactory& named)
 {
     named.Register("drones", std::make_unique<DroneNamedVisageCreationCallback>());
+    RegisterShipAndPlanetBuilders();
     factory.Register(SOB_ASTEROID, std::make_unique<AsteroidIndexedVisageCreationCallback>());
     factory.Register(SOB_MOON, std::make_unique<MoonIndexedVisageCreationCallback>());
     factory.Register(SOB_SPACEBASE, std::make_unique<AiBaseIndexedVisageCreationCallback>());

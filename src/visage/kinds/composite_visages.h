@@ -47,8 +47,12 @@ public:
     uint8_t lockFlag = 0;
 };
 
+// The container of a player base's modules: placed on its partner while the base is attached.
 class UserbaseContainer : public CompVisage
 {
 public:
     int32_t VisageType() const override { return 37; }
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
+    void Animate(uint32_t handle, SpaceObject* sob) override;
 };

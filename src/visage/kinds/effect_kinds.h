@@ -60,22 +60,31 @@ public:
     int32_t VisageType() const override { return 9; }
 };
 
+// Rings of yellow-to-orange particles that drift with the object.
 class RadiationFlowerVisage : public Visage
 {
 public:
     int32_t VisageType() const override { return 19; }
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 };
 
+// The effects' level-up node of an effect object.
 class LevelUpVisage : public Visage
 {
 public:
     int32_t VisageType() const override { return 38; }
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 };
 
+// The effects' warp trail of a destination effect, which also bends the picture at VERY_HIGH.
 class WarpTrailVisage : public Visage
 {
 public:
     int32_t VisageType() const override { return 39; }
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 };
 
 class InkBombVisage : public Visage
@@ -85,6 +94,9 @@ public:
     // The colour is optional: a record without it reads as colour 0.
     void Unserialize(BufIn& in) override;
     int32_t VisageType() const override { return 20; }
+    // A sprite of the colour that grows in, and rings of particles bursting from it.
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 
     uint32_t inkColour = 0;
 };
@@ -112,6 +124,9 @@ public:
     void Serialize(BufOut& out) const override;
     void Unserialize(BufIn& in) override;
     int32_t VisageType() const override { return 40; }
+    // The effects' weapon-safety node of an effect object (it reads safetyOn from the object's visage).
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 
     // 0 draws the halo red, any other value green.
     uint8_t safetyOn = 0;

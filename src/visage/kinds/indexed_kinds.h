@@ -5,6 +5,17 @@
 #include "visage/visage.h"
 
 #include <string>
+#include <vector>
+
+class Laser;
+struct BeamSettings;
+struct ParticleParameter;
+using PlasmaParticleParameters = std::vector<ParticleParameter>;
+
+namespace irr::scene
+{
+class ISceneNode;
+}
 
 class ModVisage : public IndexedVisage
 {
@@ -27,7 +38,8 @@ public:
     void Serialize(BufOut& out) const override;
     void Unserialize(BufIn& in) override;
     int32_t VisageType() const override { return 2; }
-    // Builds its own graph (not through the factory, whose row hands the work here); nothing yet.
+    // Builds its own graph (not through the factory, whose row hands the work here) with the builder the
+    // declarations registered; nothing without one.
     uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
                              int32_t minimumLevel) override;
 
@@ -51,7 +63,8 @@ class PlanetVisage : public IndexedVisage
 {
 public:
     int32_t VisageType() const override { return 17; }
-    // Builds its own graph (not through the factory, whose row hands the work here); nothing yet.
+    // Builds its own graph (not through the factory, whose row hands the work here) with the builder the
+    // declarations registered; nothing without one.
     uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
                              int32_t minimumLevel) override;
 };
@@ -81,6 +94,17 @@ public:
     void Serialize(BufOut& out) const override;
     void Unserialize(BufIn& in) override;
     int32_t VisageType() const override { return 4; }
+    // A beam, a bundle of bolts or both, with their muzzle flashes, each driven by its animator.
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
+    // The node makers: under the parent, for the laser object. Each node gets its animator.
+    irr::scene::ISceneNode* CreateBeam(irr::scene::ISceneNode* parent, const Laser& laser, int32_t core,
+                                       int32_t glow, int32_t bulge, int32_t level, bool shader,
+                                       const BeamSettings& settings);
+    irr::scene::ISceneNode* CreateLightning(irr::scene::ISceneNode* parent, const Laser& laser, bool halfway,
+                                            bool shader, float duration);
+    irr::scene::ISceneNode* CreateMuzzle(irr::scene::ISceneNode* parent, const Laser& laser, int32_t texture,
+                                         bool shader, float duration, bool aim, bool twist, float sizeScale);
 
     uint8_t widthSixteenths = 16;
     // widthSixteenths / 16, set by the reader.
@@ -110,6 +134,15 @@ public:
     void Serialize(BufOut& out) const override;
     void Unserialize(BufIn& in) override;
     int32_t VisageType() const override { return 13; }
+    // The main node of the kind (glow, fire mesh or physical sphere), a short light and the particles.
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
+    // The glow's parent node "PlasmaNode" with the billboard of the object's size times the scale.
+    irr::scene::ISceneNode* CreateGlow(SpaceObject& sob, const std::string& texture, int32_t pass, float scale);
+    irr::scene::ISceneNode* CreatePhysicalSphere(SpaceObject& sob);
+    irr::scene::ISceneNode* CreateMeshNode(SpaceObject& sob, const std::string& texture, const std::string& model);
+    // The particle parameters of the plasma kind from this visage's emitter values, bounded.
+    PlasmaParticleParameters ParticleParameters(int32_t sprite, float detail) const;
 
     std::string effectName1;
     std::string effectName2;

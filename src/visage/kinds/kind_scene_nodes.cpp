@@ -5,12 +5,14 @@
 #include "visage/kinds/node_kinds.h"
 #include "visage/records/particle_records.h"
 
+#include "core/process_values.h"
 #include "game/lag_killer.h"
 #include "model/objects/sob_type.h"
 #include "model/objects/space_object.h"
 #include "rendering/frame_steps.h"
 #include "rendering/graph_services.h"
 #include "rendering/object_scene_graph.h"
+#include "rendering/rendering_manager.h"
 #include "services/game_state.h"
 #include "services/game_values.h"
 #include "visage/visage_builders.h"
@@ -121,6 +123,22 @@ uint32_t FinishRecordNode(Visage& visage, ISceneNode* node, SpaceObject* sob, Vi
 }
 
 } // namespace
+
+FrameSecondsSource& VisageFrameSeconds()
+{
+    static FrameSecondsSource source = []
+    {
+        const rendering::RenderingManager* manager = rendering::GetRenderingManager();
+        return manager != nullptr ? static_cast<float>(GameClock - manager->LastRenderTime()) * 0.001f : 0.0f;
+    };
+    return source;
+}
+
+void SetKnownMaterialType(irr::video::SMaterial& material, int32_t type)
+{
+    if (type >= 0)
+        material.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(type);
+}
 
 bool GraphicsLevelBelow(int32_t minimumLevel)
 {

@@ -7,6 +7,11 @@
 
 #include <string>
 
+namespace irr::scene
+{
+class ISceneNode;
+}
+
 // A node kind: its id and the record kind of its node parameter holder.
 template <int32_t Id, int32_t RecordKind> class NodeVisageOf : public Visage
 {
@@ -101,6 +106,12 @@ public:
     void Serialize(BufOut& out) const override;
     void Unserialize(BufIn& in) override;
     int32_t VisageType() const override { return 22; }
+    // The node of the mesh with its materials, plate pass, glow and extra texture in a new graph.
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
+    virtual std::string TextureFolder() const { return "Textures/"; }
+    virtual std::string ModelFolder() const { return "Models/"; }
+    virtual std::string EnvironmentMapFolder() const { return "Textures/Environment Maps/"; }
 
     std::string modelFile;
     std::string textureFile;
@@ -112,12 +123,18 @@ public:
     uint8_t glowMode = 0;
 };
 
+// The lag killer's reduction of base extensions and trade bays above which they are not built.
+inline constexpr float kBaseExtensionReductionLimit = 0.01f;
+
+// The ring of expander segments of a player base: ten- and four-segment pieces where the model allows.
 class UserbaseExtensionVisage : public MeshNodeVisage
 {
 public:
     void Serialize(BufOut& out) const override;
     void Unserialize(BufIn& in) override;
     int32_t VisageType() const override { return 33; }
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 
     // Degrees between two expander segments.
     double angleStep = 0.0;
@@ -127,16 +144,33 @@ class UserbaseTradeBayVisage : public MeshNodeVisage
 {
 public:
     int32_t VisageType() const override { return 34; }
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 };
 
+// The glowing parts of a base: their colour pulses between a bright and a dark shade every 8 seconds.
 class UserbaseGlowVisage : public MeshNodeVisage
 {
 public:
     int32_t VisageType() const override { return 35; }
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
+    void Animate(uint32_t handle, SpaceObject* sob) override;
+
+    // The colour of a glow colour index (indexes above 20 take the last row).
+    static uint32_t GlowColour(int32_t index);
+    // The bright or the dark shade of the colour.
+    static uint32_t ShadeGlowColour(uint32_t colour, bool bright);
+    // Blends from one colour to the other over the half of the 8-second period that starts at the offset and
+    // gives the node's lit materials the blend; nothing outside that half.
+    static void ApplyGlowPulse(int64_t startOffset, uint32_t from, uint32_t to, SpaceObject* sob,
+                               irr::scene::ISceneNode* node);
 };
 
 class UserbaseElevatorVisage : public MeshNodeVisage
 {
 public:
     int32_t VisageType() const override { return 36; }
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 };

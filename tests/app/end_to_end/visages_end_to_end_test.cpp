@@ -34,3 +34,22 @@ TEST(ClientEndToEnd, AnUncachedVisageIsAskedForOnceAndReplacesThePlaceholderUnti
     const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
     EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a visage message was refused";
 }
+
+// A ship visage and a planet visage asked for and read in their own kinds: the objects show them, and the
+// builders read the sample declarations without a read error in the log.
+TEST(ClientEndToEnd, AShipAndAPlanetVisageArriveInTheirKindsAndBuildWithoutReadErrors)
+{
+    TempFolder home;
+    TestServerProcess server("visage_kinds");
+    ASSERT_GT(server.Port(), 0);
+    ClientProcess client(home, server.Port());
+    ASSERT_TRUE(client.Started());
+    ExpectLines(server, {"asked-for-globals", "asked-for 90 of 500", "asked-for 91 of 650", "kinds", "drawn"});
+    CloseAndExpectBothPassed(server, client);
+    const std::vector<std::string> probes = ProbeLines(home);
+    ASSERT_GE(probes.size(), 2u);
+    EXPECT_NE(probes.back().find(" visages=500:90:2 650:91:17"), std::string::npos) << probes.back();
+    const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
+    for (const char* refused : {" dropped at byte ", "Message too short", "Invalid parameters in", "nullirrmesh"})
+        EXPECT_EQ(log.find(refused), std::string::npos) << refused;
+}

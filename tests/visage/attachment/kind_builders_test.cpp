@@ -351,14 +351,15 @@ TEST_F(KindBuilders, TheIndexedFactoryChoosesByOverrideThenObjectKindThenShip)
     ReplaceIndexedVisageSceneGraphFactory(std::move(previous));
 }
 
-TEST_F(KindBuilders, TheShipAndPlanetRowsHandTheWorkToTheirVisagesWhichBuildNothingYet)
+TEST_F(KindBuilders, TheShipAndPlanetRowsHandTheWorkToTheirVisagesWhichBuildNothingWithoutTheDeclarations)
 {
     auto previous = ReplaceIndexedVisageSceneGraphFactory(std::make_unique<IndexedVisageSceneGraphFactory>());
     IndexedVisageSceneGraphFactory& factory = *GetIndexedVisageSceneGraphFactory();
     EXPECT_TRUE(factory.HasBuilder(SOB_SPACESHIP));
     EXPECT_TRUE(factory.HasBuilder(SOB_PLANET));
     EXPECT_FALSE(factory.HasBuilder(SOB_PLASMA));
-    // The temporary visages build on their own, never through the factory again.
+    // The temporary visages build on their own, never through the factory again; without the builders the
+    // declarations register, nothing.
     TestPlanet planet;
     IndexedVisage indexed(3);
     ShipVisage ship3(3);

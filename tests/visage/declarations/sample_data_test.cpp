@@ -178,7 +178,8 @@ TEST_F(SampleVisageData, EveryGeneratedMeshAndTextureLoads)
     int meshes = 0;
     int textures = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(QV_DATA_DIR "/Models"))
-        if (entry.is_regular_file())
+        // A mesh's material library is read with the mesh.
+        if (entry.is_regular_file() && entry.path().extension() != ".mtl")
         {
             ++meshes;
             LoadMesh(std::filesystem::relative(entry.path(), QV_DATA_DIR).string());

@@ -1,0 +1,343 @@
+// Ship, planet, base and projectile visages built from the sample data by their builders, drawn by the
+// rendering manager through the game view's orthographic camera at LOW (no post processor), with a fixed
+// clock, and compared with their stored pictures.
+#include "core/config.h"
+#include "core/process_values.h"
+#include "model/objects/effect.h"
+#include "model/objects/projectile.h"
+#include "model/objects/solar_body.h"
+#include "model/objects/sob_services.h"
+#include "model/objects/space_base.h"
+#include "model/objects/spaceship.h"
+#include "rendering/extended_billboard_node.h"
+#include "rendering/game_view.h"
+#include "rendering/graph_services.h"
+#include "rendering/materials/custom_materials.h"
+#include "rendering/object_scene_graph.h"
+#include "rendering/rendering_manager.h"
+#include "services/game_state.h"
+#include "visage/declarations/station_builders.h"
+#include "visage/declarations/visage_factory.h"
+#include "visage/kinds/billboard_effect_nodes.h"
+#include "visage/kinds/composite_visages.h"
+#include "visage/kinds/effect_kinds.h"
+#include "visage/kinds/indexed_kinds.h"
+#include "visage/kinds/node_kinds.h"
+#include "visage/visage_builders.h"
+#include "visage/visage_scene_hooks.h"
+
+#include "picture_reference.h"
+#include "support/drain_deleted_nodes.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+using irr::core::vector3df;
+using irr::scene::ISceneNode;
+
+namespace
+{
+
+constexpr irr::u32 kWidth = 320;
+constexpr irr::u32 kHeight = 240;
+
+irr::IrrlichtDevice* pictureDevice = nullptr;
+SpaceObject* pictureShip = nullptr;
+std::optional<Frame> lastFrame;
+std::map<int32_t, SpaceObject*> objects;
+
+template <class Kind> struct Loose : Kind
+{
+    Loose() { this->m_properlyRemoved = true; }
+};
+
+bool ReadBackThenEnd()
+{
+    lastFrame = ReadBackBuffer(kWidth, kHeight);
+    return pictureDevice->getVideoDriver()->endScene();
+}
+
+// A lightning bolt that draws nothing: the muzzle flashes hang under it.
+class QuietBolt : public ISceneNode, public LaserRay
+{
+public:
+    QuietBolt(ISceneNode* parent, irr::scene::ISceneManager* scene) : ISceneNode(parent, scene, -1) {}
+    void render() override {}
+    const irr::core::aabbox3df& getBoundingBox() const override { return box_; }
+    void SetRayFrame(const LaserRayFrame&) override {}
+
+private:
+    irr::core::aabbox3df box_;
+};
+
+class VisagesPicture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        savedServices_ = GetSobServices();
+        savedHooks_ = rendering::GetRenderFrameHooks();
+        device_ = OpenPictureWindow(kWidth, kHeight);
+        ASSERT_NE(device_, nullptr);
+        pictureDevice = device_;
+        pictureShip = &player_;
+        objects.clear();
+        GetGameViewHooks() = {};
+        GetGameViewHooks().device = [] { return pictureDevice; };
+        GetSobServices().playerShip = [] { return pictureShip; };
+        GetSobServices().effectsDetailLevel = [] { return 0; };
+        GetSobServices().findSob = [](int32_t id)
+        {
+            const auto found = objects.find(id);
+            return found != objects.end() ? found->second : nullptr;
+        };
+        rendering::GetRenderFrameHooks() = {};
+        rendering::GetRenderFrameHooks().updateCameraAspect = &UpdateCameraAspect;
+        GetVisageEffectHooks() = {};
+        savedClock_ = VisageFrameSeconds();
+        config_.SetCameraDistance(200.f);
+        config_.StoreInt("OrthographicCamera", 1);
+        config_.SetCameraAngle(0.f);
+        PublishConfig(&config_);
+        GameClock = 100000;
+        device_->getVideoDriver()->setEndFrameHook(&ReadBackThenEnd);
+        scene_ = device_->getSceneManager();
+        SetUpSceneGraphs();
+        pictureScene = scene_;
+        SetGraphSceneManager([] { return pictureScene; });
+        factory_.LoadDeclarations("./");
+        SetVisageFactory(&factory_);
+        RegisterDeclarationBuilders(indexed_, named_);
+        registry_.emplace(device_->getVideoDriver());
+        registry_->RegisterAll(true);
+        materials::SetCustomMaterials(&*registry_);
+        GameView::Init();
+        GameCamera.currentZoom = GameCamera.targetZoom;
+        GameCamera.currentPitch = GameCamera.targetPitch;
+        UpdateCameraOffset();
+        scene_->addLightSceneNode(GameCamera.baseNode, {-400, -300, 500}, irr::video::SColorf(1.f, 1.f, 1.f),
+                                  3000.f);
+        scene_->setAmbientLight(irr::video::SColorf(0.5f, 0.5f, 0.5f));
+    }
+    void TearDown() override
+    {
+        for (uint32_t handle : graphs_)
+            ReleaseObjectSceneGraph(handle);
+        DrainDeletedNodes();
+        ReleaseGameView();
+        GetDeclaredVisageBuilders() = {};
+        SetVisageFactory(nullptr);
+        SetGraphSceneManager(nullptr);
+        GetGameViewHooks() = {};
+        GetVisageEffectHooks() = {};
+        VisageFrameSeconds() = savedClock_;
+        GetSobServices() = savedServices_;
+        rendering::GetRenderFrameHooks() = savedHooks_;
+        materials::SetCustomMaterials(nullptr);
+        registry_.reset();
+        PublishConfig(nullptr);
+        lastFrame.reset();
+        pictureShip = nullptr;
+        GameClock = 0;
+        if (device_ != nullptr)
+        {
+            device_->getVideoDriver()->setEndFrameHook(nullptr);
+            ClosePictureWindow(device_);
+        }
+        pictureDevice = nullptr;
+    }
+
+    // The graph placed at the point of the game plane (x right, y up), its root under the game view's base.
+    void Place(uint32_t handle, const vector3df& at, float scale = 1.0f)
+    {
+        ASSERT_NE(handle, kNoVisageGraph);
+        graphs_.push_back(handle);
+        if (GraphRecord* graph = FindGraphRecord(handle))
+            graph->owner = nullptr;
+        ISceneNode* root = GetGraphRootNode(handle);
+        ASSERT_NE(root, nullptr);
+        root->setParent(GameCamera.baseNode);
+        root->setPosition(at);
+        root->setScale(vector3df(scale, scale, scale));
+        root->setVisible(true);
+        if (ISceneNode* model = GetGraphMainNode(handle))
+            model->setVisible(true);
+    }
+    Frame Draw()
+    {
+        rendering::RenderingManager manager(device_, nullptr);
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            GameClock += 20;
+            ++LogicFrameCounter;
+            EXPECT_TRUE(device_->run());
+            EXPECT_TRUE(manager.Render());
+        }
+        EXPECT_TRUE(lastFrame.has_value());
+        return lastFrame.value_or(Frame{});
+    }
+    // A pixel of the point of the game plane is not the clear colour.
+    void ExpectDrawnAt(const Frame& frame, const vector3df& at, const char* what)
+    {
+        const irr::core::position2di pixel = WorldToScreen(at);
+        ASSERT_TRUE(pixel.X >= 0 && pixel.Y >= 0 && pixel.X < int(kWidth) && pixel.Y < int(kHeight)) << what;
+        const irr::video::SColor colour = frame.at(static_cast<irr::u32>(pixel.X), static_cast<irr::u32>(pixel.Y));
+        EXPECT_GT(colour.getRed() + colour.getGreen() + colour.getBlue(), 60u) << what;
+    }
+
+    static inline irr::scene::ISceneManager* pictureScene = nullptr;
+    irr::IrrlichtDevice* device_ = nullptr;
+    irr::scene::ISceneManager* scene_ = nullptr;
+    Config config_;
+    Loose<Spaceship> player_;
+    SobServices savedServices_;
+    rendering::RenderFrameHooks savedHooks_;
+    FrameSecondsSource savedClock_ = nullptr;
+    VisageFactory factory_{[](const std::string&, const std::string&) {}};
+    IndexedVisageSceneGraphFactory indexed_;
+    NamedVisageSceneGraphFactory named_;
+    std::optional<materials::CustomMaterials> registry_;
+    std::vector<uint32_t> graphs_;
+};
+
+TEST_F(VisagesPicture, ShipsAtLowMatchTheReference)
+{
+    // A static hull, the three-material hull with its specular map on layer 1, the animated hull at rest on
+    // its start frame: previews (no live object), so that no name tags or thrusters are asked for.
+    Loose<Spaceship> preview;
+    preview.m_previewMark = true;
+    const std::pair<int16_t, vector3df> hulls[] = {{0, {-60, 0, 0}}, {3, {0, 0, 0}}, {2, {60, 0, 0}}};
+    for (const auto& [index, at] : hulls)
+    {
+        VisageRef visage(new ShipVisage(index));
+        Place(visage->Attach(&preview, nullptr, kNoVisageGraph, -1), at, 1.5f);
+    }
+    const Frame frame = Draw();
+    ExpectMatchesReference(device_->getVideoDriver(), frame, "visages_ships");
+    for (const auto& [index, at] : hulls)
+        ExpectDrawnAt(frame, at, "a hull");
+}
+
+TEST_F(VisagesPicture, PlanetsAtLowMatchTheReference)
+{
+    // The graphs fit the planets to their objects' sizes.
+    Loose<Planet> rock;
+    rock.m_size = 80;
+    rock.m_size2 = 80;
+    Loose<Planet> ocean;
+    ocean.m_size = 90;
+    ocean.m_size2 = 90;
+    ocean.m_planetFlag = 4;
+    VisageRef rockVisage(new PlanetVisage);
+    static_cast<PlanetVisage&>(*rockVisage).index = 0;
+    VisageRef oceanVisage(new PlanetVisage);
+    static_cast<PlanetVisage&>(*oceanVisage).index = 1;
+    Place(rockVisage->Attach(&rock, nullptr, kNoVisageGraph, -1), {-55, 0, 0});
+    Place(oceanVisage->Attach(&ocean, nullptr, kNoVisageGraph, -1), {55, 0, 0});
+    const Frame frame = Draw();
+    ExpectMatchesReference(device_->getVideoDriver(), frame, "visages_planets");
+    ExpectDrawnAt(frame, {-55, 0, 0}, "the rock");
+    ExpectDrawnAt(frame, {55, 0, 0}, "the ocean");
+}
+
+TEST_F(VisagesPicture, BasesAndProjectilesMatchTheReference)
+{
+    static irr::scene::ISceneManager* boltScene = nullptr;
+    boltScene = scene_;
+    GetVisageEffectHooks().makeLightningNode = [](ISceneNode* parent, int32_t, bool, bool) -> ISceneNode*
+    { return new QuietBolt(parent, boltScene); };
+    static float seconds = 0.0f;
+    VisageFrameSeconds() = [] { return seconds; };
+
+    // A player base of 15 expanders and its glow at 2000 ms into the pulse.
+    Loose<UserBase> base;
+    base.m_size = 70;
+    base.m_size2 = 70;
+    base.m_expanderCount = 15;
+    base.m_glowColourIndex = 3;
+    base.m_spawnTime = GameClock - 2000;
+    // Its parts in the container, which lays them into the plane.
+    auto* ring = new UserbaseExtensionVisage;
+    ring->modelFile = "UserBases/expander1.obj";
+    ring->textureFile = "UserBases/expander.png";
+    ring->angleStep = 24.0;
+    auto* glow = new UserbaseGlowVisage;
+    glow->modelFile = "UserBases/base_glow.obj";
+    glow->textureFile = "UserBases/base_glow.png";
+    UserbaseContainer container;
+    container.parts.push_back({0, VisageRef(ring)});
+    container.parts.push_back({0, VisageRef(glow)});
+    const uint32_t baseGraph = container.Attach(&base, nullptr, kNoVisageGraph, -1);
+    Place(baseGraph, {40, 45, 0});
+    container.Animate(baseGraph, &base);
+
+    // Plasma: a glow, the fire mesh and the physical sphere.
+    Loose<Plasma> shot;
+    shot.m_id = 70;
+    shot.m_size = 16;
+    shot.m_size2 = 16;
+    const std::pair<uint8_t, vector3df> plasmas[] = {{0, {-70, -20, 0}}, {4, {-40, -20, 0}}, {7, {-10, -20, 0}}};
+    for (const auto& [kind, at] : plasmas)
+    {
+        auto* plasma = new PlasmaVisage;
+        plasma->index = kind;
+        plasma->plasmaKind = kind;
+        plasma->modColour = 0xFF40C0FF;
+        VisageRef plasmaRef(plasma);
+        Place(plasma->Attach(&shot, nullptr, kNoVisageGraph, -1), at, 1.0f);
+    }
+
+    // A bolt bundle's muzzle flashes 0.1 s into the shot, and an ink bomb after 25 drawn frames.
+    Loose<Laser> laser;
+    laser.m_id = 71;
+    laser.m_endX = 40;
+    objects[71] = &laser;
+    auto* beam = new LaserVisage;
+    beam->laserKind = 1;
+    beam->widthSixteenths = 4;
+    beam->width = 0.25;
+    beam->colour1 = 0xFFFFC040;
+    VisageRef beamRef(beam);
+    const uint32_t laserGraph = beam->Attach(&laser, nullptr, kNoVisageGraph, -1);
+    Place(laserGraph, {30, -25, 0});
+    Loose<Effect> ink;
+    ink.m_size = 30;
+    ink.m_size2 = 30;
+    VisageRef inkVisage(new InkBombVisage);
+    static_cast<InkBombVisage&>(*inkVisage).inkColour = 0xFF2030A0;
+    const uint32_t inkGraph = inkVisage->Attach(&ink, nullptr, kNoVisageGraph, -1);
+    Place(inkGraph, {80, -30, 0});
+
+    // The laser's animators: placed, then its first step and 0.1 s on; the ink bomb's 25 frames.
+    std::function<void(ISceneNode*)> animate = [&animate](ISceneNode* node)
+    {
+        node->updateAbsolutePosition();
+        for (irr::scene::ISceneNodeAnimator* animator : node->getAnimators())
+            animator->animateNode(node, 0);
+        for (ISceneNode* child : node->getChildren())
+            animate(child);
+    };
+    GetGraphRootNode(laserGraph)->updateAbsolutePosition();
+    for (const float step : {0.0f, 0.0f, 0.1f})
+    {
+        seconds = step;
+        animate(GetGraphRootNode(laserGraph));
+    }
+    seconds = 0.0f;
+    auto* bomb = dynamic_cast<visage_effects::BillboardInkBombNode*>(GetGraphMainNode(inkGraph));
+    ASSERT_NE(bomb, nullptr);
+    for (int i = 0; i < 25; ++i)
+        bomb->render();
+
+    const Frame frame = Draw();
+    ExpectMatchesReference(device_->getVideoDriver(), frame, "visages_bases_projectiles");
+    ExpectDrawnAt(frame, {-40, -20, 0}, "the fire mesh");
+    objects.clear();
+}
+
+} // namespace
