@@ -1,0 +1,59 @@
+// The Direct3D 9 driver's special parameters: switches for which the engine's interface has no
+// operation of its own.
+
+#include "IrrCompileConfig.h"
+
+#ifdef _IRR_COMPILE_WITH_DIRECT3D_9_
+
+#include "CD3D9Driver.h"
+#include "os.h"
+
+#include <cmath>
+#include <string>
+
+namespace irr
+{
+namespace video
+{
+
+bool CD3D9Driver::setSpecialParam(s32 code, f32 value)
+{
+	// Only the low 16 bits of the code count.
+	const s16 shortCode = (s16)(code & 0xFFFF);
+	switch (shortCode)
+	{
+	case ESP_PREMULTIPLIED_ALPHA:
+		PremultipliedAlpha = value != 0.f;
+		// The next 2D draw sets its blending again.
+		if (CurrentRenderMode == ERM_2D)
+			CurrentRenderMode = ERM_NONE;
+		return true;
+	case ESP_SKIP_3D_STATES:
+		Skip3DStates = value != 0.f;
+		return true;
+	case ESP_RENDER_SCALE:
+	{
+		// A scale that is not a positive number draws at the window's size.
+		const f32 scale = std::isfinite(value) && value > 0.f ? value : 1.f;
+		const f32 old = D3D9RenderScale;
+		D3D9RenderScale = scale;
+		// Small changes wait for the next resize: no device reset for them.
+		if (std::fabs(scale - old) > 0.05f)
+		{
+			// Below full size the back buffer is 16-bit.
+			present.BackBufferFormat = scale > 0.95f ? D3D9BackBufferFormat : D3DFMT_R5G6B5;
+			OnResize(ScreenSize);
+		}
+		return true;
+	}
+	default:
+		os::Printer::log("CD3D9Driver::setSpecialParam() unsuported code.", std::to_string(shortCode).c_str(),
+				ELL_ERROR);
+		return false;
+	}
+}
+
+} // end namespace video
+} // end namespace irr
+
+#endif // _IRR_COMPILE_WITH_DIRECT3D_9_
