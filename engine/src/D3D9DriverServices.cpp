@@ -1,11 +1,12 @@
-// The Direct3D 9 driver's special parameters: switches for which the engine's interface has no
-// operation of its own.
+// The Direct3D 9 driver's special parameters (switches for which the engine's interface has no
+// operation of its own) and its hardware cursor.
 
 #include "IrrCompileConfig.h"
 
 #ifdef _IRR_COMPILE_WITH_DIRECT3D_9_
 
 #include "CD3D9Driver.h"
+#include "CD3D9Texture.h"
 #include "os.h"
 
 #include <cmath>
@@ -51,6 +52,65 @@ bool CD3D9Driver::setSpecialParam(s32 code, f32 value)
 				ELL_ERROR);
 		return false;
 	}
+}
+
+bool CD3D9Driver::setHardwareCursor(ITexture* texture, u32 hotspotX, u32 hotspotY)
+{
+	IDirect3DSurface9* surface = 0;
+	if (texture && texture->getDriverType() == EDT_DIRECT3D9)
+	{
+		// An unloaded texture makes its device texture again.
+		texture->load(0);
+		IDirect3DBaseTexture9* base = static_cast<CD3D9Texture*>(texture)->getDX9Texture();
+		if (base && base->GetType() == D3DRTYPE_TEXTURE)
+			static_cast<IDirect3DTexture9*>(base)->GetSurfaceLevel(0, &surface);
+	}
+	HRESULT hr = E_FAIL;
+	if (surface)
+	{
+		hr = DeviceManager->SetCursorProperties(hotspotX, hotspotY, surface);
+		surface->Release();
+	}
+	if (FAILED(hr))
+	{
+		// A failed attempt leaves no hardware cursor.
+		clearHardwareCursor();
+		return false;
+	}
+	if (texture != CursorTexture)
+	{
+		if (CursorTexture)
+			removeTexture(CursorTexture);
+		CursorTexture = texture;
+	}
+	CursorHotspot.set(hotspotX, hotspotY);
+	DeviceManager->getDevice()->ShowCursor(TRUE);
+	return true;
+}
+
+
+void CD3D9Driver::clearHardwareCursor()
+{
+	if (!CursorTexture)
+		return;
+	// The cursor's texture belongs to the registry: giving the cursor up removes it there.
+	ITexture* texture = CursorTexture;
+	CursorTexture = 0;
+	removeTexture(texture);
+}
+
+
+void CD3D9Driver::showHardwareCursor(bool show)
+{
+	if (CursorTexture)
+		DeviceManager->getDevice()->ShowCursor(show ? TRUE : FALSE);
+}
+
+
+void CD3D9Driver::setHardwareCursorPosition(s32 x, s32 y)
+{
+	if (CursorTexture)
+		DeviceManager->SetCursorPosition(x, y, D3DCURSOR_IMMEDIATE_UPDATE);
 }
 
 } // end namespace video
