@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <d3d9.h>
 
+#include <gtest/gtest.h>
 #include <irrlicht.h>
 
 #include <string>
@@ -91,5 +92,43 @@ public:
 //! The back buffer's pixel at (x, y) as A8R8G8B8 (alpha forced to 0xff), read back through a
 //! system-memory copy; 0 when it could not be read.
 D3DCOLOR BackBufferPixel(IDirect3DDevice9* device, int x, int y);
+
+} // namespace qv::d3d9_tests
+
+namespace qv::d3d9_tests
+{
+
+//! A test on the engine's device with the Direct3D 9 driver, whose log lines it hears. With
+//! inScene, each test runs inside a frame.
+class EngineDeviceTest : public testing::Test
+{
+protected:
+    explicit EngineDeviceTest(bool inScene = false) : inScene_(inScene) {}
+    void SetUp() override
+    {
+        device_ = CreateEngineDevice(&log_);
+        ASSERT_NE(device_, nullptr);
+        driver_ = device_->getVideoDriver();
+        if (inScene_)
+        {
+            ASSERT_TRUE(driver_->beginScene(true, true, irr::video::SColor(255, 0, 0, 0)));
+        }
+    }
+    void TearDown() override
+    {
+        if (device_ == nullptr)
+            return;
+        if (inScene_)
+            driver_->endScene();
+        device_->drop();
+    }
+
+    LogRecorder log_;
+    irr::IrrlichtDevice* device_ = nullptr;
+    irr::video::IVideoDriver* driver_ = nullptr;
+
+private:
+    bool inScene_;
+};
 
 } // namespace qv::d3d9_tests

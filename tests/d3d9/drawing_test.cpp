@@ -13,23 +13,10 @@ namespace
 
 using irr::video::SColor;
 
-class Drawing : public testing::Test
+class Drawing : public EngineDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        device_ = CreateEngineDevice(&log_);
-        ASSERT_NE(device_, nullptr);
-        driver_ = device_->getVideoDriver();
-        ASSERT_TRUE(driver_->beginScene(true, true, SColor(255, 0, 0, 0)));
-    }
-    void TearDown() override
-    {
-        if (device_ == nullptr)
-            return;
-        driver_->endScene();
-        device_->drop();
-    }
+    Drawing() : EngineDeviceTest(true) {}
 
     template <typename Vertex>
     DWORD formatAfterDrawing(irr::video::E_VERTEX_TYPE type)
@@ -56,10 +43,6 @@ protected:
         DeviceOf(driver_)->GetRenderState(state, &value);
         return value;
     }
-
-    LogRecorder log_;
-    irr::IrrlichtDevice* device_ = nullptr;
-    irr::video::IVideoDriver* driver_ = nullptr;
 };
 
 TEST_F(Drawing, EachVertexTypeDrawsWithItsFormat)

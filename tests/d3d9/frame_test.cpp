@@ -13,23 +13,8 @@ namespace
 using irr::video::DriverOptions;
 using irr::video::ED3DO_KEEP_SCENE;
 
-class Direct3D9Frame : public testing::Test
+class Direct3D9Frame : public EngineDeviceTest
 {
-protected:
-    void SetUp() override
-    {
-        device_ = CreateEngineDevice();
-        ASSERT_NE(device_, nullptr);
-        driver_ = device_->getVideoDriver();
-    }
-    void TearDown() override
-    {
-        if (device_ != nullptr)
-            device_->drop();
-    }
-
-    irr::IrrlichtDevice* device_ = nullptr;
-    irr::video::IVideoDriver* driver_ = nullptr;
 };
 
 TEST_F(Direct3D9Frame, BeginSceneClearsByItsFlagsUnlessTheSceneIsKept)

@@ -12,27 +12,11 @@ using irr::video::SColor;
 
 const D3DCOLOR kBlack = 0xff000000, kRed = 0xffff0000, kGreen = 0xff00ff00;
 
-class LineBatch : public testing::Test
+class LineBatch : public EngineDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        device_ = CreateEngineDevice();
-        ASSERT_NE(device_, nullptr);
-        driver_ = device_->getVideoDriver();
-        ASSERT_TRUE(driver_->beginScene(true, true, SColor(kBlack)));
-    }
-    void TearDown() override
-    {
-        if (device_ == nullptr)
-            return;
-        driver_->endScene();
-        device_->drop();
-    }
+    LineBatch() : EngineDeviceTest(true) {}
     D3DCOLOR pixel(int x, int y) { return BackBufferPixel(DeviceOf(driver_), x, y); }
-
-    irr::IrrlichtDevice* device_ = nullptr;
-    irr::video::IVideoDriver* driver_ = nullptr;
 };
 
 TEST_F(LineBatch, LinesWaitForTheFlushAndTheLineAfterAFullBatchStartsTheNext)

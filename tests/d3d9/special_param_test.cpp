@@ -12,26 +12,22 @@ namespace
 
 using irr::video::ESP_RENDER_SCALE;
 
-class SpecialParam : public testing::Test
+class SpecialParam : public EngineDeviceTest
 {
 protected:
     void SetUp() override
     {
-        device_ = CreateEngineDevice(&log_);
-        ASSERT_NE(device_, nullptr);
-        driver_ = device_->getVideoDriver();
+        EngineDeviceTest::SetUp();
+        if (HasFatalFailure())
+            return;
         creationFormat_ = PresentParametersOf(driver_).BackBufferFormat;
     }
     void TearDown() override
     {
-        if (device_ != nullptr)
-            device_->drop();
+        EngineDeviceTest::TearDown();
         irr::video::D3D9RenderScale = 1.f;
     }
 
-    LogRecorder log_;
-    irr::IrrlichtDevice* device_ = nullptr;
-    irr::video::IVideoDriver* driver_ = nullptr;
     D3DFORMAT creationFormat_ = D3DFMT_UNKNOWN;
 };
 
