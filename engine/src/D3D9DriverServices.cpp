@@ -1,11 +1,13 @@
 // The Direct3D 9 driver's special parameters (switches for which the engine's interface has no
-// operation of its own) and its hardware cursor.
+// operation of its own), its hardware cursor and its shader constants named by id.
 
 #include "IrrCompileConfig.h"
 
 #ifdef _IRR_COMPILE_WITH_DIRECT3D_9_
 
 #include "CD3D9Driver.h"
+#include "CD3D9HLSLMaterialRenderer.h"
+#include "CD3D9ShaderMaterialRenderer.h"
 #include "CD3D9Texture.h"
 #include "os.h"
 
@@ -111,6 +113,46 @@ void CD3D9Driver::setHardwareCursorPosition(s32 x, s32 y)
 {
 	if (CursorTexture)
 		DeviceManager->SetCursorPosition(x, y, D3DCURSOR_IMMEDIATE_UPDATE);
+}
+
+u8 CD3D9Driver::getShaderConstantId(const c8* name)
+{
+	return ShaderConstants.idOf(name, NoShaderConstantId);
+}
+
+
+const c8* CD3D9Driver::getShaderConstantName(u8 id) const
+{
+	return ShaderConstants.nameOf(id);
+}
+
+
+bool CD3D9Driver::setShaderConstantById(bool vertex, u8 id, const f32* floats, int count)
+{
+	if ((u32)Material.MaterialType >= MaterialRenderers.size())
+		return false;
+	IMaterialRenderer* renderer = MaterialRenderers[Material.MaterialType].Renderer;
+	if (!dynamic_cast<CD3D9ShaderMaterialRenderer*>(renderer))
+	{
+		os::Printer::log("Invalid material to set variable in.", ELL_INFORMATION);
+		return false;
+	}
+	// Only the HLSL renderers have named constants; the assembly ones answer false.
+	CD3D9HLSLMaterialRenderer* hlsl = dynamic_cast<CD3D9HLSLMaterialRenderer*>(renderer);
+	const c8* name = ShaderConstants.nameOf(id);
+	return hlsl && name && hlsl->setVariable(vertex, name, floats, count);
+}
+
+
+bool CD3D9Driver::setVertexShaderConstant(u8 id, const f32* floats, int count)
+{
+	return setShaderConstantById(true, id, floats, count);
+}
+
+
+bool CD3D9Driver::setPixelShaderConstant(u8 id, const f32* floats, int count)
+{
+	return setShaderConstantById(false, id, floats, count);
 }
 
 } // end namespace video
