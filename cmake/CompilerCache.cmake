@@ -24,7 +24,8 @@ if(QV_CCACHE_PROGRAM AND NOT DEFINED ENV{QV_NO_CCACHE})
 endif()
 
 find_program(QV_MOLD_PROGRAM mold)
-if(QV_MOLD_PROGRAM)
+# mold links ELF programs only: a cross build for Windows keeps its own linker.
+if(QV_MOLD_PROGRAM AND NOT WIN32)
     add_link_options(-fuse-ld=mold)
     message(STATUS "Linker: mold")
 endif()

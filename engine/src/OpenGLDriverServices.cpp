@@ -182,24 +182,13 @@ void COpenGLDriver::endClippedDraw(const core::rect<s32>* clipRect)
 
 u8 COpenGLDriver::getShaderConstantId(const c8* name)
 {
-	if (!name)
-		return NoShaderConstantId;
-	for (u32 i = 0; i < ShaderConstantNames.size(); ++i)
-		if (ShaderConstantNames[i] == name)
-			return (u8)i;
-	if (ShaderConstantNames.size() >= NoShaderConstantId)
-	{
-		os::Printer::log("No shader constant id left for", name, ELL_ERROR);
-		return NoShaderConstantId;
-	}
-	ShaderConstantNames.push_back(name);
-	return (u8)(ShaderConstantNames.size() - 1);
+	return ShaderConstants.idOf(name, NoShaderConstantId);
 }
 
 
 const c8* COpenGLDriver::getShaderConstantName(u8 id) const
 {
-	return id < ShaderConstantNames.size() ? ShaderConstantNames[id].c_str() : 0;
+	return ShaderConstants.nameOf(id);
 }
 
 
