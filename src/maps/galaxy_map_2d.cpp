@@ -6,6 +6,9 @@
 #include "game/autopilot.h"
 #include "game/universe/universe_info.h"
 #include "maps/galaxy_map_tasks.h"
+#include "maps/galaxy_map_tooltip.h"
+#include "core/wide_text_rules.h"
+#include "game/universe/galaxy_route.h"
 #include "net/server_globals.h"
 #include "services/game_state.h"
 #include "services/game_values.h"
@@ -37,7 +40,15 @@ irr::u32 lastRouteMarks = 0;
 bool centredBefore = false;
 irr::u32 lastCentring = 0;
 
-constexpr NamedSlot kGalaxyMapSlots[] = {slotOf<GalaxyMapNewFrameC>(), slotOf<currentGalaxyChangedC>()};
+// A galaxy map shows the shared tooltip (one flag for every map).
+bool mapTooltipShown = false;
+
+// The name the context menu's bindings reach the map by.
+constexpr const char* kContextHolder = "galaxyMap2d";
+constexpr const char* kContextSignals[] = {"map_context_text", "map_context_data", "map_context_popup"};
+
+constexpr NamedSlot kGalaxyMapSlots[] = {slotOf<GalaxyMapNewFrameC>(), slotOf<currentGalaxyChangedC>(),
+                                         slotOf<OnHideGalC>(), slotOf<OnMenuMapC>()};
 
 irr::video::SColor LinkColour(uint32_t flags)
 {
@@ -69,6 +80,32 @@ QVGUI2DGalaxyMap::QVGUI2DGalaxyMap(IElementEnvironment* environment, IGUIElement
 QVGUI2DGalaxyMap::~QVGUI2DGalaxyMap()
 {
     disconnect_all();
+}
+
+GalaxyMapHooks& GetGalaxyMapHooks()
+{
+    static GalaxyMapHooks hooks;
+    return hooks;
+}
+
+void QVGUI2DGalaxyMap::registerSignals()
+{
+    QVGUIGalaxyMapI::registerSignals();
+    BindingRegistry& registry = getBindingRegistry();
+    registry.AddHolder(kContextHolder, this);
+    TextSignal* signals[] = {&map_context_text, &map_context_data, &map_context_popup};
+    for (size_t i = 0; i < std::size(signals); ++i)
+        registry.AddSignal({kContextHolder, kContextSignals[i]}, signals[i]);
+}
+
+void QVGUI2DGalaxyMap::unregisterSignals()
+{
+    BindingRegistry& registry = getBindingRegistry();
+    registry.RemoveHolder(kContextHolder, this);
+    TextSignal* signals[] = {&map_context_text, &map_context_data, &map_context_popup};
+    for (size_t i = 0; i < std::size(signals); ++i)
+        registry.RemoveSignal({kContextHolder, kContextSignals[i]}, signals[i]);
+    QVGUIGalaxyMapI::unregisterSignals();
 }
 
 irr::u32 QVGUI2DGalaxyMap::now() const
@@ -185,7 +222,15 @@ void QVGUI2DGalaxyMap::setPathResult(std::vector<int32_t>& galaxies)
     const bool askAgain = ApplyGalaxyPathResult(path_, galaxies);
     galaxies.clear();
     markRoutes(false);
+    // A shown tooltip of the selection gets its jump line.
+    const int32_t shown = tooltipGalaxy_;
     invalidateView();
+    if (shown != 0)
+    {
+        buildTooltip(shown);
+        if (mapTooltipShown && Services != nullptr && Services->getToolTipOwner() == this)
+            Services->updateToolTip(this);
+    }
     if (askAgain)
         requestPath(false, path_.wantedTarget);
 }
@@ -378,10 +423,18 @@ bool QVGUI2DGalaxyMap::OnEvent(const irr::SEvent& event)
     case irr::EMIE_RMOUSE_LEFT_UP:
         if (!inside)
             break;
-        if (event.MouseInput.Shift)
-            if (const auto hit = hitTest(point))
+        if (const auto hit = hitTest(point))
+        {
+            if (event.MouseInput.Shift)
                 AutopilotAvoidGalaxy(*hit, false);
+            else
+                openContextMenu(point);
+        }
         return true;
+    case irr::EMIE_MMOUSE_PRESSED_DOWN:
+        if (const auto hit = hitTest(point))
+            shareGalaxyToChat(*hit);
+        return false;
     case irr::EMIE_RMOUSE_DOUBLE_CLICK:
         if (!inside)
             break;
@@ -442,6 +495,109 @@ void QVGUI2DGalaxyMap::draw()
         lastRedraw_ = now() == 0 ? 1 : now();
     }
     QVGUIGalaxyMapI::draw();
+    checkHover();
+}
+
+void QVGUI2DGalaxyMap::checkHover()
+{
+    if (Services == nullptr)
+        return;
+    const std::optional<int32_t> hit = hitTest(Services->getMousePosition());
+    if (hit && *hit != tooltipGalaxy_)
+    {
+        buildTooltip(*hit);
+        Services->showToolTip(this, getToolTipText(), ToolTipBody, ToolTipImage, ToolTipRect, 0, ToolTipPosition);
+        mapTooltipShown = true;
+    }
+    else if (!hit)
+    {
+        tooltipGalaxy_ = 0;
+        OnHideGal();
+    }
+}
+
+void QVGUI2DGalaxyMap::OnHideGal()
+{
+    if (!mapTooltipShown)
+        return;
+    if (Services != nullptr)
+        Services->fadeToolTip();
+    mapTooltipShown = false;
+}
+
+void QVGUI2DGalaxyMap::buildTooltip(int32_t galaxyId)
+{
+    if (nodes_.empty())
+        return;
+    const GalaxyRecord galaxy = GetGalaxy(galaxyId);
+    tooltipGalaxy_ = galaxyId;
+    const auto node = std::find_if(nodes_.begin(), nodes_.end(),
+                                   [galaxyId](const GalaxyMapNode& n) { return n.galaxyId == galaxyId; });
+    if (node == nodes_.end())
+        return;
+    if (auto* window = getParent())
+    {
+        const irr::core::recti frame = window->getRelativePosition();
+        ToolTipPosition = std::abs(2 - frame.UpperLeftCorner.X) >= 270
+                              ? irr::core::position2di(2 - frame.UpperLeftCorner.X, 2 - frame.UpperLeftCorner.Y)
+                              : irr::core::position2di(frame.LowerRightCorner.X + 2, frame.UpperLeftCorner.Y - 2);
+    }
+    GalaxyTooltipFacts facts;
+    if (galaxyId == selected_ && !path_.searchRunning)
+    {
+        facts.jumps = TooltipJumpCount(path_, path_.pairs.size() > 5 ? 0 : GalaxyRouteLength(galaxyId, true));
+        facts.noValidPath = path_.noValidPath;
+    }
+    facts.connectsLayers = (node->flags & kLayerBits) != 0;
+    facts.qualityShown = (ServerFeaturesHigh.load() & kRegionColoursFeature) != 0;
+    setToolTipBodyText(WidenBytes(GalaxyTooltipBody(galaxy, facts)).c_str());
+    setToolTipText(WidenBytes(galaxy.name).c_str());
+}
+
+void QVGUI2DGalaxyMap::openContextMenu(irr::core::position2di point)
+{
+    const std::optional<int32_t> hit = hitTest(point);
+    if (hit)
+        selected_ = *hit;
+    const GalaxyRecord galaxy = GetGalaxy(selected_);
+    const GalaxyContextMenu menu = BuildGalaxyContextMenu(hit.has_value(), galaxy.owningTeamId, point.X, point.Y,
+                                                          [](const char* id) { return std::wstring(GalaxyMapString(id).c_str()); });
+    map_context_text.emit(menu.texts.c_str());
+    map_context_data.emit(menu.data.c_str());
+    map_context_popup.emit(menu.position.c_str());
+}
+
+void QVGUI2DGalaxyMap::OnMenuMap(const irr::core::stringw& data)
+{
+    const std::optional<GalaxyMenuEntry> entry = ParseGalaxyMenuEntry(data.c_str());
+    if (!entry)
+        return;
+    switch (*entry)
+    {
+    case GalaxyMenuEntry::Autopilot:
+        invalidateView();
+        requestPath(false, selected_);
+        AutopilotToGalaxy(selected_);
+        break;
+    case GalaxyMenuEntry::AvoidGalaxy:
+        AutopilotAvoidGalaxy(selected_, false);
+        break;
+    case GalaxyMenuEntry::AvoidTeam:
+        AutopilotAvoidGalaxy(selected_, true);
+        break;
+    case GalaxyMenuEntry::ShareToChat:
+        shareGalaxyToChat(selected_);
+        break;
+    }
+}
+
+void QVGUI2DGalaxyMap::shareGalaxyToChat(int32_t galaxyId)
+{
+    const auto share = GetGalaxyMapHooks().shareToChat;
+    if (share == nullptr)
+        return;
+    const GalaxyRecord galaxy = GetGalaxy(galaxyId);
+    share(L"@[" + WidenBytes(galaxy.id != 0 ? galaxy.name : std::string("Unknown Galaxy")) + L"]");
 }
 
 } // namespace qvgui

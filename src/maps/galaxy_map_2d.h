@@ -27,13 +27,16 @@ public:
     void draw() override;
     // "slaveJumpGM" and "StaticMap", after the element's own.
     void deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options = nullptr) override;
+    // Besides its own name the map holds the context menu's signals and slot under "galaxyMap2d".
+    void registerSignals() override;
+    void unregisterSignals() override;
 
     void applySavedView() override;
     void setModeRect(const irr::core::recti&) override {}
     void releaseNodes() override;
     int32_t getSelectedGalaxy() const override { return selected_; }
     void toggleFullScreen() override {}
-    void hideGalaxyTooltip() override {}
+    void hideGalaxyTooltip() override { OnHideGal(); }
     void cancelPendingRelayout() override {}
     void avoidSetsChanged() override;
     void autopilotRouteChanged() override { markRoutes(false); }
@@ -65,6 +68,23 @@ public:
     std::optional<int32_t> hitTest(irr::core::position2di point);
     void setCentringMode(bool on);
 
+    // The tooltip of the galaxy under the pointer: title, body and position; none without nodes or a node
+    // of that galaxy.
+    void buildTooltip(int32_t galaxyId);
+    int32_t tooltipGalaxy() const { return tooltipGalaxy_; }
+    // The map's dialog is hidden: the shared tooltip fades out.
+    void OnHideGal();
+    // A right click: selects the galaxy hit and emits the menu's texts, data and position.
+    void openContextMenu(irr::core::position2di point);
+    // The menu's selection: autopilot, avoid the galaxy or its team, or share it to the chat.
+    void OnMenuMap(const irr::core::stringw& data);
+    // The chat's input line gets the galaxy's link token.
+    void shareGalaxyToChat(int32_t galaxyId);
+
+    TextSignal map_context_text;
+    TextSignal map_context_data;
+    TextSignal map_context_popup;
+
     const std::vector<GalaxyMapNode>& nodes() const { return nodes_; }
     const GalaxyPath& path() const { return path_; }
     int32_t currentGalaxy() const { return currentId_; }
@@ -76,7 +96,12 @@ public:
     bool staticMap = false;
 
 private:
-    void invalidateView() { lastRedraw_ = 0; }
+    void invalidateView()
+    {
+        lastRedraw_ = 0;
+        tooltipGalaxy_ = 0;
+    }
+    void checkHover();
     irr::u32 now() const;
 
     int32_t currentId_ = 0;
@@ -104,9 +129,19 @@ private:
     float pressCentreX_ = 0.0f, pressCentreY_ = 0.0f;
     irr::u32 lastRedraw_ = 0;
     GalaxyHitTester hits_;
+    int32_t tooltipGalaxy_ = 0;
 };
 
 QVGUI_SLOT_CONNECTOR(GalaxyMapNewFrame, QVGUI2DGalaxyMap, &QVGUI2DGalaxyMap::GalaxyMapNewFrame)
 QVGUI_SLOT_CONNECTOR(currentGalaxyChanged, QVGUI2DGalaxyMap, &QVGUI2DGalaxyMap::currentGalaxyChanged)
+QVGUI_SLOT_CONNECTOR(OnHideGal, QVGUI2DGalaxyMap, &QVGUI2DGalaxyMap::OnHideGal)
+QVGUI_SLOT_CONNECTOR(OnMenuMap, QVGUI2DGalaxyMap, &QVGUI2DGalaxyMap::OnMenuMap, const irr::core::stringw&)
+
+// Where the maps reach the chat above them; empty until the client fills it (nothing is shared then).
+struct GalaxyMapHooks
+{
+    void (*shareToChat)(const std::wstring& text) = nullptr;
+};
+GalaxyMapHooks& GetGalaxyMapHooks();
 
 } // namespace qvgui

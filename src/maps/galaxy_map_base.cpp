@@ -32,6 +32,12 @@ void SetGalaxyMapDialogFactory(QVGUIFactory* (*dialogFactory)())
     dialogFactoryGetter = dialogFactory;
 }
 
+irr::core::stringw GalaxyMapString(const char* id)
+{
+    QVGUIFactory* factory = dialogFactoryGetter != nullptr ? dialogFactoryGetter() : nullptr;
+    return factory != nullptr ? factory->GetString(id) : irr::core::stringw(id);
+}
+
 irr::gui::IGUIElement* FindGalaxyMapDialog(bool slaveJump)
 {
     QVGUIFactory* factory = dialogFactoryGetter != nullptr ? dialogFactoryGetter() : nullptr;

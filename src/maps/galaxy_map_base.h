@@ -54,6 +54,9 @@ public:
 // Where the maps find their dialogs: the application's dialog factory. Set at set-up.
 void SetGalaxyMapDialogFactory(QVGUIFactory* (*dialogFactory)());
 
+// The string table's text for the id (the id itself without a table).
+irr::core::stringw GalaxyMapString(const char* id);
+
 // The root element of the map's dialog, or null.
 irr::gui::IGUIElement* FindGalaxyMapDialog(bool slaveJump);
 // The map of that dialog, or null.
