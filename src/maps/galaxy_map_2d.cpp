@@ -5,6 +5,7 @@
 #include "gui/bound_values/bound_values.h"
 #include "game/autopilot.h"
 #include "game/universe/universe_info.h"
+#include "maps/galaxy_map_size_modes.h"
 #include "maps/galaxy_map_tasks.h"
 #include "maps/galaxy_map_tooltip.h"
 #include "core/wide_text_rules.h"
@@ -130,11 +131,22 @@ void QVGUI2DGalaxyMap::applySavedView()
 {
     if (Config* config = GetConfig())
     {
-        const float stored = slaveJumpMap ? config->Settings().guiSJGalaxyMapZoom : config->Settings().guiGalaxyMapZoom;
+        const ClientSettings& settings = config->Settings();
+        const float stored = slaveJumpMap ? settings.guiSJGalaxyMapZoom : settings.guiGalaxyMapZoom;
+        const int storedMode = slaveJumpMap ? settings.guiSJGalaxyMapWindowScale : settings.guiGalaxyMapWindowScale;
+        const int mode = ClampMapSizeMode(storedMode);
+        trackParentWindow();
+        if (Parent != nullptr && mode == kMapSizeFull)
+            setSizeMode(previousSizeMode_);
         setZoom(stored);
         // A stored value outside the range is written back clamped even when the map already shows it.
         if (stored != zoom_)
             slaveJumpMap ? config->SetGuiSJGalaxyMapZoom(zoom_) : config->SetGuiGalaxyMapZoom(zoom_);
+        if (!setSizeMode(mode) && mode != storedMode)
+        {
+            sizeMode_ = mode;
+            writeSizeMode();
+        }
     }
     currentGalaxyChanged();
 }
@@ -334,6 +346,13 @@ std::optional<int32_t> QVGUI2DGalaxyMap::hitTest(irr::core::position2di point)
 
 void QVGUI2DGalaxyMap::GalaxyMapNewFrame()
 {
+    // The map's dialog closed: the shade goes, and the next draw applies the mode's chrome again.
+    if (!relayoutPending_ && (!isVisible() || (Parent != nullptr && !Parent->isVisible())))
+    {
+        setSpacePanelShade(false);
+        relayoutPending_ = true;
+        reapplyMode_ = true;
+    }
     if (nodesDirty_)
     {
         const bool slaveJump = slaveJumpMap;
@@ -451,6 +470,7 @@ void QVGUI2DGalaxyMap::draw()
 {
     if (!isVisible())
         return;
+    relayout();
     irr::gui::IGUIEnvironment* engine = Services != nullptr ? Services->getEngineEnvironment() : nullptr;
     irr::video::IVideoDriver* driver = engine != nullptr ? engine->getVideoDriver() : nullptr;
     if (driver != nullptr && scale_ > 0.0f)

@@ -16,6 +16,8 @@ struct Region;
 namespace qvgui
 {
 
+class QVGUIWindow;
+
 class QVGUI2DGalaxyMap : public QVGUIGalaxyMapI
 {
 public:
@@ -32,12 +34,12 @@ public:
     void unregisterSignals() override;
 
     void applySavedView() override;
-    void setModeRect(const irr::core::recti&) override {}
+    void setModeRect(const irr::core::recti& screenRect) override;
     void releaseNodes() override;
     int32_t getSelectedGalaxy() const override { return selected_; }
-    void toggleFullScreen() override {}
+    void toggleFullScreen() override;
     void hideGalaxyTooltip() override { OnHideGal(); }
-    void cancelPendingRelayout() override {}
+    void cancelPendingRelayout() override { relayoutPending_ = false; }
     void avoidSetsChanged() override;
     void autopilotRouteChanged() override { markRoutes(false); }
     void invalidateNodes(bool force) override;
@@ -54,7 +56,15 @@ public:
 
     // GalaxyMapKeys.
     void ApplyPendingRefresh() override { currentGalaxyChanged(); }
-    void ToggleFullMapMode() override {}
+    void ToggleFullMapMode() override { toggleFullScreen(); }
+
+    // The window's size modes (galaxy_map_size_modes.h); false for a static map, one outside a window or
+    // without the usable screen area.
+    bool setSizeMode(int mode);
+    int sizeMode() const { return sizeMode_; }
+    int previousSizeMode() const { return previousSizeMode_; }
+    // A size button (normal, double, full) was clicked.
+    void sizeButtonClicked(int button);
 
     // false marks the route marks dirty; true recomputes them when dirty and 100 ms passed.
     void markRoutes(bool recompute);
@@ -102,6 +112,14 @@ private:
         tooltipGalaxy_ = 0;
     }
     void checkHover();
+    // The window that holds the map, when it may size it: none for a static map or another parent.
+    QVGUIWindow* sizingWindow() const;
+    bool applyModeChrome(int mode);
+    void setSpacePanelShade(bool visible);
+    void trackParentWindow();
+    // The draw's first step: follows screen and window changes and lays out again when asked.
+    void relayout();
+    void writeSizeMode() const;
     irr::u32 now() const;
 
     int32_t currentId_ = 0;
@@ -130,6 +148,16 @@ private:
     irr::u32 lastRedraw_ = 0;
     GalaxyHitTester hits_;
     int32_t tooltipGalaxy_ = 0;
+
+    int sizeMode_ = 0;
+    int previousSizeMode_ = 0;
+    std::optional<irr::core::recti> storedWindowRects_[4];
+    irr::core::recti beforeFullScreen_{0, 0, 0, 0};
+    irr::core::recti lastRootRect_{-1, -1, -1, -1};
+    irr::core::recti lastWindowRect_{-1, -1, -1, -1};
+    bool relayoutPending_ = true;
+    bool reapplyMode_ = false;
+    bool skipNextRelayout_ = true;
 };
 
 QVGUI_SLOT_CONNECTOR(GalaxyMapNewFrame, QVGUI2DGalaxyMap, &QVGUI2DGalaxyMap::GalaxyMapNewFrame)
