@@ -129,6 +129,7 @@ void QVGUI2DGalaxyMap::deserializeAttributes(irr::io::IAttributes* in, irr::io::
 
 void QVGUI2DGalaxyMap::applySavedView()
 {
+    savedViewApplied_ = true;
     if (Config* config = GetConfig())
     {
         const ClientSettings& settings = config->Settings();
@@ -470,6 +471,12 @@ void QVGUI2DGalaxyMap::draw()
 {
     if (!isVisible())
         return;
+    // The dialog is built on first use: its first draw applies the stored size mode and zoom.
+    if (!savedViewApplied_)
+    {
+        savedViewApplied_ = true;
+        applySavedView();
+    }
     relayout();
     irr::gui::IGUIEnvironment* engine = Services != nullptr ? Services->getEngineEnvironment() : nullptr;
     irr::video::IVideoDriver* driver = engine != nullptr ? engine->getVideoDriver() : nullptr;

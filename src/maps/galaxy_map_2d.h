@@ -33,6 +33,7 @@ public:
     void registerSignals() override;
     void unregisterSignals() override;
 
+    // Also run by the map's first draw when nothing ran it before.
     void applySavedView() override;
     void setModeRect(const irr::core::recti& screenRect) override;
     void releaseNodes() override;
@@ -158,6 +159,7 @@ private:
     bool relayoutPending_ = true;
     bool reapplyMode_ = false;
     bool skipNextRelayout_ = true;
+    bool savedViewApplied_ = false;
 };
 
 QVGUI_SLOT_CONNECTOR(GalaxyMapNewFrame, QVGUI2DGalaxyMap, &QVGUI2DGalaxyMap::GalaxyMapNewFrame)
