@@ -8,6 +8,8 @@
 #include "maps/galaxy_map_size_modes.h"
 #include "maps/galaxy_map_tasks.h"
 #include "maps/galaxy_map_tooltip.h"
+#include "gui/widgets/qvgui_button.h"
+#include "gui/widgets/values/qvgui_slider.h"
 #include "core/wide_text_rules.h"
 #include "game/universe/galaxy_route.h"
 #include "net/server_globals.h"
@@ -70,6 +72,7 @@ QVGUI2DGalaxyMap::QVGUI2DGalaxyMap(IElementEnvironment* environment, IGUIElement
                                    const irr::core::recti& rectangle)
     : QVGUIGalaxyMapI(environment, parent, id, rectangle)
 {
+    buildButtons();
     setZoom(1.75f);
     currentGalaxyChanged();
     BindingRegistry& registry = getBindingRegistry();
@@ -152,9 +155,11 @@ void QVGUI2DGalaxyMap::applySavedView()
     currentGalaxyChanged();
 }
 
-void QVGUI2DGalaxyMap::setZoom(float zoom)
+void QVGUI2DGalaxyMap::setZoom(float zoom, bool fromSlider)
 {
     const float clamped = ClampMapZoom(zoom);
+    if (!fromSlider && zoomSlider_ != nullptr)
+        zoomSlider_->setValue(ZoomSliderPosition(clamped), false);
     if (clamped == zoom_)
         return;
     zoom_ = clamped;
@@ -336,6 +341,8 @@ void QVGUI2DGalaxyMap::setOrderRoute(const GalaxyPairs& route)
 void QVGUI2DGalaxyMap::setCentringMode(bool on)
 {
     centringMode_ = on;
+    if (centring_ != nullptr)
+        centring_->setPressed(on);
     if (on)
         centreOnGalaxy(currentName_, false);
 }
@@ -388,6 +395,35 @@ bool QVGUI2DGalaxyMap::OnEvent(const irr::SEvent& event)
         panning_ = false;
         return QVGUIGalaxyMapI::OnEvent(event);
     }
+    if (event.EventType == irr::EET_GUI_EVENT && event.GUIEvent.EventType == irr::gui::EGET_BUTTON_CLICKED)
+    {
+        const irr::gui::IGUIElement* caller = event.GUIEvent.Caller;
+        if (caller == layerUp_ || caller == layerDown_)
+        {
+            invalidateNodes(true);
+            setCentringMode(false);
+            if (!stepLayer(caller == layerUp_ ? 1 : -1))
+                return QVGUIGalaxyMapI::OnEvent(event);
+            return true;
+        }
+        if (caller == centring_)
+        {
+            setCentringMode(!centringMode_);
+            return true;
+        }
+        for (int mode = 0; mode < 3; ++mode)
+            if (caller == sizeButtons_[mode])
+            {
+                sizeButtonClicked(mode);
+                return true;
+            }
+    }
+    if (event.EventType == irr::EET_GUI_EVENT && event.GUIEvent.EventType == EGET_SLIDER_CHANGED &&
+        event.GUIEvent.Caller == zoomSlider_ && zoomSlider_ != nullptr)
+    {
+        setZoom(ZoomFromSliderPosition(zoomSlider_->getValue()), true);
+        return true;
+    }
     if (event.EventType != irr::EET_MOUSE_INPUT_EVENT)
         return QVGUIGalaxyMapI::OnEvent(event);
     const irr::core::position2di point(event.MouseInput.X, event.MouseInput.Y);
@@ -418,6 +454,8 @@ bool QVGUI2DGalaxyMap::OnEvent(const irr::SEvent& event)
             centreX_ = pressCentreX_ - static_cast<float>(point.X - pressPoint_.X) / scale_;
             centreY_ = pressCentreY_ - static_cast<float>(point.Y - pressPoint_.Y) / scale_;
             centringMode_ = false;
+            if (centring_ != nullptr)
+                centring_->setPressed(false);
             centredOnce_ = true;
             animating_ = false;
             hits_.Forget();

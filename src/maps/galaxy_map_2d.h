@@ -16,6 +16,9 @@ struct Region;
 namespace qvgui
 {
 
+class QVGUIButton;
+class QVGUIContainer;
+class QVGUISlider;
 class QVGUIWindow;
 
 class QVGUI2DGalaxyMap : public QVGUIGalaxyMapI
@@ -66,11 +69,24 @@ public:
     int previousSizeMode() const { return previousSizeMode_; }
     // A size button (normal, double, full) was clicked.
     void sizeButtonClicked(int button);
+    // The normal, double and full-screen buttons show the mode that is on.
+    void updateSizeButtons();
+    // One layer up (+1) or down (-1) in the universe's layer order; false past either end.
+    bool stepLayer(int step);
+
+    // The map's buttons: the side panel's layer-up, layer-down and centring buttons and zoom slider, the top
+    // panel's three size buttons (normal, double, full screen).
+    QVGUIContainer* sidePanel() const { return sidePanel_; }
+    QVGUIContainer* topPanel() const { return topPanel_; }
+    QVGUIButton* layerButton(int step) const { return step > 0 ? layerUp_ : layerDown_; }
+    QVGUIButton* centringButton() const { return centring_; }
+    QVGUIButton* sizeButton(int mode) const { return sizeButtons_[mode]; }
+    QVGUISlider* zoomSlider() const { return zoomSlider_; }
 
     // false marks the route marks dirty; true recomputes them when dirty and 100 ms passed.
     void markRoutes(bool recompute);
-    // Clamped; unless from the slider the setting is written.
-    void setZoom(float zoom);
+    // Clamped and written to the settings; unless from the slider the slider follows silently.
+    void setZoom(float zoom, bool fromSlider = false);
     float zoom() const { return zoom_; }
     float scale() const { return scale_; }
     // The layer of that id; none hides every galaxy.
@@ -121,6 +137,8 @@ private:
     // The draw's first step: follows screen and window changes and lays out again when asked.
     void relayout();
     void writeSizeMode() const;
+    void buildButtons();
+    void placePanels();
     irr::u32 now() const;
 
     int32_t currentId_ = 0;
@@ -160,6 +178,14 @@ private:
     bool reapplyMode_ = false;
     bool skipNextRelayout_ = true;
     bool savedViewApplied_ = false;
+
+    QVGUIContainer* sidePanel_ = nullptr;
+    QVGUIContainer* topPanel_ = nullptr;
+    QVGUIButton* layerUp_ = nullptr;
+    QVGUIButton* layerDown_ = nullptr;
+    QVGUIButton* centring_ = nullptr;
+    QVGUIButton* sizeButtons_[3] = {nullptr, nullptr, nullptr};
+    QVGUISlider* zoomSlider_ = nullptr;
 };
 
 QVGUI_SLOT_CONNECTOR(GalaxyMapNewFrame, QVGUI2DGalaxyMap, &QVGUI2DGalaxyMap::GalaxyMapNewFrame)

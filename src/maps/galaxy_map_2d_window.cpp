@@ -3,7 +3,12 @@
 #include "maps/galaxy_map_2d.h"
 
 #include "core/config.h"
+#include "game/universe/universe_info.h"
+#include "gui/skin/qvgui_sprite_bank.h"
+#include "gui/toolkit/qvgui_environment.h"
 #include "gui/widgets/qvgui_animators.h"
+#include "gui/widgets/qvgui_button.h"
+#include "gui/widgets/values/qvgui_slider.h"
 #include "gui/widgets/qvgui_window.h"
 #include "maps/galaxy_map_size_modes.h"
 
@@ -14,7 +19,117 @@ namespace
 {
 
 
+constexpr s32 kMapButtonSize = 30;
+constexpr s32 kButtonGap = 2;
+constexpr s32 kSliderWidth = 22;
+
+struct ButtonLook
+{
+    const wchar_t* tooltip;
+    const char* sprite;
+};
+constexpr ButtonLook kSideButtons[] = {
+    {L"Move up a layer.", "layer_up"}, {L"Move down a layer.", "layer_down"}, {L"Toggle centering mode.", "center"}};
+constexpr ButtonLook kSizeButtons[] = {
+    {L"Normal Size", "times_one"}, {L"Double Size", "times_two"}, {L"Full Screen", "full_screen"}};
+
+QVGUIButton* AddMapButton(IElementEnvironment* environment, QVGUIContainer* panel, QVGUISpriteBank* bank,
+                          const ButtonLook& look, bool pushButton)
+{
+    auto* button = new QVGUIButton(environment, panel, -1, false,
+                                   irr::core::recti(0, 0, kMapButtonSize, kMapButtonSize));
+    button->drop();
+    button->setToolTipText(look.tooltip);
+    button->setDrawBorder(false);
+    button->setIsPushButton(pushButton);
+    if (bank != nullptr)
+    {
+        button->setAtlasSpriteBank(bank);
+        const std::string name = look.sprite;
+        const irr::video::SColor white(0xFFFFFFFF);
+        button->setSprite(irr::gui::EGBS_BUTTON_UP, bank->getSpriteIndex(name.c_str()), white, false);
+        button->setSprite(irr::gui::EGBS_BUTTON_MOUSE_OVER, bank->getSpriteIndex((name + "_highlighted").c_str()),
+                          white, false);
+        button->setSprite(irr::gui::EGBS_BUTTON_DOWN, bank->getSpriteIndex((name + "_active").c_str()), white, false);
+    }
+    return button;
+}
+
+QVGUIContainer* AddPanel(IElementEnvironment* environment, QVGUI2DGalaxyMap* map)
+{
+    auto* panel = new QVGUIContainer(environment, map, irr::core::recti(0, 0, 0, 0));
+    panel->drop();
+    return panel;
+}
+
 } // namespace
+
+void QVGUI2DGalaxyMap::buildButtons()
+{
+    QVGUISpriteBank* bank = nullptr;
+    if (auto* toolkit = dynamic_cast<QVGUIEnvironment*>(getElementEnvironment()))
+    {
+        bank = toolkit->getToolkitSpriteBank("galaxy_map_buttons");
+        if (bank == nullptr)
+        {
+            bank = toolkit->addEmptyToolkitSpriteBank("galaxy_map_buttons");
+            if (bank != nullptr)
+                bank->loadAtlas("UI/Images/Map/map_buttons.txa", false);
+        }
+    }
+    IElementEnvironment* environment = getElementEnvironment();
+    sidePanel_ = AddPanel(environment, this);
+    layerUp_ = AddMapButton(environment, sidePanel_, bank, kSideButtons[0], false);
+    layerDown_ = AddMapButton(environment, sidePanel_, bank, kSideButtons[1], false);
+    centring_ = AddMapButton(environment, sidePanel_, bank, kSideButtons[2], true);
+    centring_->setPressed(centringMode_);
+    zoomSlider_ = new QVGUISlider(environment, sidePanel_);
+    zoomSlider_->drop();
+    zoomSlider_->setHorizontal(false);
+    zoomSlider_->setMax(100);
+    zoomSlider_->setValue(100, false);
+    topPanel_ = AddPanel(environment, this);
+    for (int mode = 0; mode < 3; ++mode)
+        sizeButtons_[mode] = AddMapButton(environment, topPanel_, bank, kSizeButtons[mode], true);
+}
+
+void QVGUI2DGalaxyMap::placePanels()
+{
+    const s32 w = RelativeRect.getWidth();
+    const s32 h = RelativeRect.getHeight();
+    const s32 b = kMapButtonSize;
+    sidePanel_->setRelativePosition(irr::core::recti(w - b - 12, 4, w - 4, h - 4));
+    topPanel_->setRelativePosition(irr::core::recti(4, 4, w - 4, b + 4));
+    QVGUIButton* side[] = {layerUp_, layerDown_, centring_};
+    for (int i = 0; i < 3; ++i)
+    {
+        const s32 offset = i * (b + kButtonGap);
+        side[i]->setRelativePosition(irr::core::recti(4, 4 + offset, b + 4, b + 4 + offset));
+        sizeButtons_[i]->setRelativePosition(irr::core::recti(4 + offset, 4, b + 4 + offset, b + 4));
+    }
+    const s32 sliderLeft = 4 + (b - kSliderWidth) / 2;
+    zoomSlider_->setRelativePosition(irr::core::recti(sliderLeft, centring_->getRelativePosition().LowerRightCorner.Y + 6,
+                                                      sliderLeft + kSliderWidth, h - 16));
+}
+
+void QVGUI2DGalaxyMap::updateSizeButtons()
+{
+    for (int mode = 0; mode < 3; ++mode)
+        sizeButtons_[mode]->setPressed(sizeMode_ == mode);
+}
+
+bool QVGUI2DGalaxyMap::stepLayer(int step)
+{
+    int position = 0;
+    if (layer_)
+        if (const Region* region = FindRegion(*layer_))
+            position = region->mapLayer;
+    const int wanted = position + step;
+    if (wanted < 0 || static_cast<size_t>(wanted) >= mapLayers.size())
+        return false;
+    setLayer(GetMapLayer(static_cast<size_t>(wanted))->regionId);
+    return true;
+}
 
 QVGUIWindow* QVGUI2DGalaxyMap::sizingWindow() const
 {
@@ -61,6 +176,7 @@ bool QVGUI2DGalaxyMap::setSizeMode(int mode)
 void QVGUI2DGalaxyMap::sizeButtonClicked(int button)
 {
     setSizeMode(NextSizeModeForButton(button, sizeMode_, previousSizeMode_));
+    updateSizeButtons();
     invalidateView();
 }
 
@@ -82,6 +198,7 @@ void QVGUI2DGalaxyMap::setModeRect(const irr::core::recti& screenRect)
 void QVGUI2DGalaxyMap::toggleFullScreen()
 {
     setSizeMode(sizeMode_ == kMapSizeFull ? previousSizeMode_ : kMapSizeFull);
+    updateSizeButtons();
 }
 
 bool QVGUI2DGalaxyMap::applyModeChrome(int mode)
@@ -165,6 +282,7 @@ void QVGUI2DGalaxyMap::relayout()
     trackParentWindow();
     if (!relayoutPending_)
         return;
+    placePanels();
     if (skipNextRelayout_)
         skipNextRelayout_ = false;
     else if (reapplyMode_)
@@ -179,6 +297,7 @@ void QVGUI2DGalaxyMap::relayout()
             previousSizeMode_ = sizeMode_;
         sizeMode_ = kMapSizeCustom;
     }
+    updateSizeButtons();
     relayoutPending_ = false;
     invalidateView();
 }

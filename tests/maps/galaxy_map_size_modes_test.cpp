@@ -10,7 +10,9 @@
 #include "maps/maps_install.h"
 
 #include "gui/widget_fixtures.h"
+#include "gui/widgets/qvgui_button.h"
 #include "gui/widgets/qvgui_window.h"
+#include "gui/widgets/values/qvgui_slider.h"
 #include "support/scoped_task_manager.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +210,49 @@ TEST_F(GalaxyMapWindowTest, ALayoutRestorePlacesTheWindowAndKeepsTheModesSize)
     map->setSizeMode(3);
     map->setModeRect(recti(300, 200, 700, 700));
     EXPECT_EQ(window->getRelativePosition(), recti(300, 200, 700, 700));
+}
+
+} // namespace
+
+namespace
+{
+
+irr::SEvent Clicked(irr::gui::IGUIElement* caller)
+{
+    irr::SEvent event{};
+    event.EventType = irr::EET_GUI_EVENT;
+    event.GUIEvent.EventType = irr::gui::EGET_BUTTON_CLICKED;
+    event.GUIEvent.Caller = caller;
+    return event;
+}
+
+TEST_F(GalaxyMapWindowTest, ButtonsAndSliderDriveTheModeCentringAndZoom)
+{
+    // The panels sit inside the map: the size buttons along the top, the side buttons and slider at the right.
+    const recti side = map->sidePanel()->getRelativePosition();
+    EXPECT_EQ(side.LowerRightCorner.X, map->getRelativePosition().getWidth() - 4);
+    EXPECT_EQ(map->sizeButton(2)->getRelativePosition(), recti(68, 4, 98, 34));
+    EXPECT_TRUE(map->sizeButton(0)->isPressed());
+
+    EXPECT_TRUE(map->OnEvent(Clicked(map->sizeButton(2))));
+    EXPECT_EQ(map->sizeMode(), 2);
+    EXPECT_TRUE(map->sizeButton(2)->isPressed());
+    EXPECT_FALSE(map->sizeButton(0)->isPressed());
+    map->OnEvent(Clicked(map->sizeButton(2)));
+    EXPECT_EQ(map->sizeMode(), 0) << "full screen again returns to the previous mode";
+
+    EXPECT_TRUE(map->centringButton()->isPressed());
+    map->OnEvent(Clicked(map->centringButton()));
+    EXPECT_FALSE(map->centringButton()->isPressed());
+
+    map->zoomSlider()->setValue(0, true);
+    EXPECT_FLOAT_EQ(map->zoom(), 2.5f);
+    EXPECT_FLOAT_EQ(config.Settings().guiGalaxyMapZoom, 2.5f);
+    map->setZoom(0.5f);
+    EXPECT_EQ(map->zoomSlider()->getValue(), 100) << "the slider follows a zoom from elsewhere";
+
+    // Without map layers the layer buttons change nothing and pass the click on.
+    EXPECT_FALSE(map->OnEvent(Clicked(map->layerButton(1))));
 }
 
 } // namespace
