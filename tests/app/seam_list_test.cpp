@@ -144,7 +144,6 @@ const std::set<std::string> kOpenSeams = {
     "HudHooks.refreshOpenTargetOptions",
 
     "ElementBuilders.galaxymap",
-    "ElementBuilders.galaxyplate",
 };
 
 // Converts to any member type: the longest brace list of these a table takes is its member count.
