@@ -354,8 +354,11 @@ std::optional<int32_t> QVGUI2DGalaxyMap::hitTest(irr::core::position2di point)
 
 void QVGUI2DGalaxyMap::GalaxyMapNewFrame()
 {
-    // The map's dialog closed: the shade goes, and the next draw applies the mode's chrome again.
-    if (!relayoutPending_ && (!isVisible() || (Parent != nullptr && !Parent->isVisible())))
+    // The map's dialog closed: its tooltip and the shade go, and the next draw applies the mode's chrome again.
+    const bool hidden = !isVisible() || (Parent != nullptr && !Parent->isVisible());
+    if (hidden && Services != nullptr && Services->getToolTipOwner() == this)
+        OnHideGal();
+    if (!relayoutPending_ && hidden)
     {
         setSpacePanelShade(false);
         relayoutPending_ = true;
