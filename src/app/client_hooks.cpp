@@ -38,6 +38,7 @@
 #include "logic/character/character_windows.h"
 #include "hud/action_interface.h"
 #include "hud/hud_install.h"
+#include "maps/galaxy_map_2d.h"
 #include "maps/galaxy_map_base.h"
 #include "maps/maps_install.h"
 #include "logic/inventory/inventory_window.h"
@@ -383,6 +384,12 @@ void InstallChatHooks()
     };
     hooks.centreGalaxyMap = [](const std::string& galaxyName) { qvgui::CentreGalaxyMapOn(galaxyName, true); };
     hooks.selectGalaxyOnMap = [](const std::string& galaxyName) { qvgui::SelectGalaxyOnMap(galaxyName); };
+    // The map's share entry puts the galaxy's link into the chat's input line.
+    qvgui::GetGalaxyMapHooks().shareToChat = [](const std::wstring& text)
+    {
+        if (const auto share = chat::GetChatHooks().shareToChatInput)
+            share(text);
+    };
     hooks.resetVideoDevice = []
     {
         if (irr::video::IVideoDriver* driver = GetVideoDriver())

@@ -5,6 +5,7 @@
 #include "app/manager_table.h"
 #include "core/utf8.h"
 #include "gui/toolkit/qvgui_factory.h"
+#include "maps/galaxy_map_base.h"
 #include "hud/chat_tab_frame.h"
 
 #include <IGUIElement.h>
@@ -29,6 +30,24 @@ void PinSavedChatTabs(LogicManager& manager)
         chat->frame()->pinTab(chat->frame()->findTab(name));
 }
 
+// A galaxy map's window takes the saved rectangle through the map, which gives it its size mode there.
+void PlaceGalaxyMap(irr::gui::IGUIElement* dialog, const std::string& savedName, const irr::core::recti& placed)
+{
+    const std::string name = savedName.substr(0, savedName.find('|'));
+    const bool player = name == "galaxyMapDialog";
+    if (!player && name != "slaveJumpGalaxyMapDialog")
+        return;
+    auto* map = dynamic_cast<qvgui::QVGUIGalaxyMapI*>(dialog->getElementFromId(1, true));
+    if (map == nullptr)
+        return;
+    map->setModeRect(placed);
+    if (player)
+    {
+        map->cancelPendingRelayout();
+        map->GalaxyMapNewFrame();
+    }
+}
+
 void PlaceBuiltDialogs(LogicManager& manager)
 {
     PinSavedChatTabs(manager);
@@ -37,7 +56,11 @@ void PlaceBuiltDialogs(LogicManager& manager)
         return;
     for (const auto& [name, rect] : manager.GetDialogLayout().dialogs)
         if (irr::gui::IGUIElement* dialog = factory->findDialog(irr::core::stringw(name.c_str())))
-            dialog->setRelativePosition(irr::core::recti(rect.x1, rect.y1, rect.x2, rect.y2));
+        {
+            const irr::core::recti placed(rect.x1, rect.y1, rect.x2, rect.y2);
+            dialog->setRelativePosition(placed);
+            PlaceGalaxyMap(dialog, name, placed);
+        }
 }
 
 QVGUI_SLOT_CONNECTOR(OnDialogMoved, DialogManagerSlots, &DialogManagerSlots::OnDialogMoved,

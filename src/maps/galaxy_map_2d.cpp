@@ -5,7 +5,13 @@
 #include "gui/bound_values/bound_values.h"
 #include "game/autopilot.h"
 #include "game/universe/universe_info.h"
+#include "maps/galaxy_map_size_modes.h"
 #include "maps/galaxy_map_tasks.h"
+#include "maps/galaxy_map_tooltip.h"
+#include "gui/widgets/qvgui_button.h"
+#include "gui/widgets/values/qvgui_slider.h"
+#include "core/wide_text_rules.h"
+#include "game/universe/galaxy_route.h"
 #include "net/server_globals.h"
 #include "services/game_state.h"
 #include "services/game_values.h"
@@ -37,7 +43,15 @@ irr::u32 lastRouteMarks = 0;
 bool centredBefore = false;
 irr::u32 lastCentring = 0;
 
-constexpr NamedSlot kGalaxyMapSlots[] = {slotOf<GalaxyMapNewFrameC>(), slotOf<currentGalaxyChangedC>()};
+// A galaxy map shows the shared tooltip (one flag for every map).
+bool mapTooltipShown = false;
+
+// The name the context menu's bindings reach the map by.
+constexpr const char* kContextHolder = "galaxyMap2d";
+constexpr const char* kContextSignals[] = {"map_context_text", "map_context_data", "map_context_popup"};
+
+constexpr NamedSlot kGalaxyMapSlots[] = {slotOf<GalaxyMapNewFrameC>(), slotOf<currentGalaxyChangedC>(),
+                                         slotOf<OnHideGalC>(), slotOf<OnMenuMapC>()};
 
 irr::video::SColor LinkColour(uint32_t flags)
 {
@@ -58,6 +72,7 @@ QVGUI2DGalaxyMap::QVGUI2DGalaxyMap(IElementEnvironment* environment, IGUIElement
                                    const irr::core::recti& rectangle)
     : QVGUIGalaxyMapI(environment, parent, id, rectangle)
 {
+    buildButtons();
     setZoom(1.75f);
     currentGalaxyChanged();
     BindingRegistry& registry = getBindingRegistry();
@@ -69,6 +84,32 @@ QVGUI2DGalaxyMap::QVGUI2DGalaxyMap(IElementEnvironment* environment, IGUIElement
 QVGUI2DGalaxyMap::~QVGUI2DGalaxyMap()
 {
     disconnect_all();
+}
+
+GalaxyMapHooks& GetGalaxyMapHooks()
+{
+    static GalaxyMapHooks hooks;
+    return hooks;
+}
+
+void QVGUI2DGalaxyMap::registerSignals()
+{
+    QVGUIGalaxyMapI::registerSignals();
+    BindingRegistry& registry = getBindingRegistry();
+    registry.AddHolder(kContextHolder, this);
+    TextSignal* signals[] = {&map_context_text, &map_context_data, &map_context_popup};
+    for (size_t i = 0; i < std::size(signals); ++i)
+        registry.AddSignal({kContextHolder, kContextSignals[i]}, signals[i]);
+}
+
+void QVGUI2DGalaxyMap::unregisterSignals()
+{
+    BindingRegistry& registry = getBindingRegistry();
+    registry.RemoveHolder(kContextHolder, this);
+    TextSignal* signals[] = {&map_context_text, &map_context_data, &map_context_popup};
+    for (size_t i = 0; i < std::size(signals); ++i)
+        registry.RemoveSignal({kContextHolder, kContextSignals[i]}, signals[i]);
+    QVGUIGalaxyMapI::unregisterSignals();
 }
 
 irr::u32 QVGUI2DGalaxyMap::now() const
@@ -91,20 +132,34 @@ void QVGUI2DGalaxyMap::deserializeAttributes(irr::io::IAttributes* in, irr::io::
 
 void QVGUI2DGalaxyMap::applySavedView()
 {
+    savedViewApplied_ = true;
     if (Config* config = GetConfig())
     {
-        const float stored = slaveJumpMap ? config->Settings().guiSJGalaxyMapZoom : config->Settings().guiGalaxyMapZoom;
+        const ClientSettings& settings = config->Settings();
+        const float stored = slaveJumpMap ? settings.guiSJGalaxyMapZoom : settings.guiGalaxyMapZoom;
+        const int storedMode = slaveJumpMap ? settings.guiSJGalaxyMapWindowScale : settings.guiGalaxyMapWindowScale;
+        const int mode = ClampMapSizeMode(storedMode);
+        trackParentWindow();
+        if (Parent != nullptr && mode == kMapSizeFull)
+            setSizeMode(previousSizeMode_);
         setZoom(stored);
         // A stored value outside the range is written back clamped even when the map already shows it.
         if (stored != zoom_)
             slaveJumpMap ? config->SetGuiSJGalaxyMapZoom(zoom_) : config->SetGuiGalaxyMapZoom(zoom_);
+        if (!setSizeMode(mode) && mode != storedMode)
+        {
+            sizeMode_ = mode;
+            writeSizeMode();
+        }
     }
     currentGalaxyChanged();
 }
 
-void QVGUI2DGalaxyMap::setZoom(float zoom)
+void QVGUI2DGalaxyMap::setZoom(float zoom, bool fromSlider)
 {
     const float clamped = ClampMapZoom(zoom);
+    if (!fromSlider && zoomSlider_ != nullptr)
+        zoomSlider_->setValue(ZoomSliderPosition(clamped), false);
     if (clamped == zoom_)
         return;
     zoom_ = clamped;
@@ -185,7 +240,15 @@ void QVGUI2DGalaxyMap::setPathResult(std::vector<int32_t>& galaxies)
     const bool askAgain = ApplyGalaxyPathResult(path_, galaxies);
     galaxies.clear();
     markRoutes(false);
+    // A shown tooltip of the selection gets its jump line.
+    const int32_t shown = tooltipGalaxy_;
     invalidateView();
+    if (shown != 0)
+    {
+        buildTooltip(shown);
+        if (mapTooltipShown && Services != nullptr && Services->getToolTipOwner() == this)
+            Services->updateToolTip(this);
+    }
     if (askAgain)
         requestPath(false, path_.wantedTarget);
 }
@@ -278,6 +341,8 @@ void QVGUI2DGalaxyMap::setOrderRoute(const GalaxyPairs& route)
 void QVGUI2DGalaxyMap::setCentringMode(bool on)
 {
     centringMode_ = on;
+    if (centring_ != nullptr)
+        centring_->setPressed(on);
     if (on)
         centreOnGalaxy(currentName_, false);
 }
@@ -289,6 +354,16 @@ std::optional<int32_t> QVGUI2DGalaxyMap::hitTest(irr::core::position2di point)
 
 void QVGUI2DGalaxyMap::GalaxyMapNewFrame()
 {
+    // The map's dialog closed: its tooltip and the shade go, and the next draw applies the mode's chrome again.
+    const bool hidden = !isVisible() || (Parent != nullptr && !Parent->isVisible());
+    if (hidden && Services != nullptr && Services->getToolTipOwner() == this)
+        OnHideGal();
+    if (!relayoutPending_ && hidden)
+    {
+        setSpacePanelShade(false);
+        relayoutPending_ = true;
+        reapplyMode_ = true;
+    }
     if (nodesDirty_)
     {
         const bool slaveJump = slaveJumpMap;
@@ -323,6 +398,35 @@ bool QVGUI2DGalaxyMap::OnEvent(const irr::SEvent& event)
         panning_ = false;
         return QVGUIGalaxyMapI::OnEvent(event);
     }
+    if (event.EventType == irr::EET_GUI_EVENT && event.GUIEvent.EventType == irr::gui::EGET_BUTTON_CLICKED)
+    {
+        const irr::gui::IGUIElement* caller = event.GUIEvent.Caller;
+        if (caller == layerUp_ || caller == layerDown_)
+        {
+            invalidateNodes(true);
+            setCentringMode(false);
+            if (!stepLayer(caller == layerUp_ ? 1 : -1))
+                return QVGUIGalaxyMapI::OnEvent(event);
+            return true;
+        }
+        if (caller == centring_)
+        {
+            setCentringMode(!centringMode_);
+            return true;
+        }
+        for (int mode = 0; mode < 3; ++mode)
+            if (caller == sizeButtons_[mode])
+            {
+                sizeButtonClicked(mode);
+                return true;
+            }
+    }
+    if (event.EventType == irr::EET_GUI_EVENT && event.GUIEvent.EventType == EGET_SLIDER_CHANGED &&
+        event.GUIEvent.Caller == zoomSlider_ && zoomSlider_ != nullptr)
+    {
+        setZoom(ZoomFromSliderPosition(zoomSlider_->getValue()), true);
+        return true;
+    }
     if (event.EventType != irr::EET_MOUSE_INPUT_EVENT)
         return QVGUIGalaxyMapI::OnEvent(event);
     const irr::core::position2di point(event.MouseInput.X, event.MouseInput.Y);
@@ -353,6 +457,8 @@ bool QVGUI2DGalaxyMap::OnEvent(const irr::SEvent& event)
             centreX_ = pressCentreX_ - static_cast<float>(point.X - pressPoint_.X) / scale_;
             centreY_ = pressCentreY_ - static_cast<float>(point.Y - pressPoint_.Y) / scale_;
             centringMode_ = false;
+            if (centring_ != nullptr)
+                centring_->setPressed(false);
             centredOnce_ = true;
             animating_ = false;
             hits_.Forget();
@@ -378,10 +484,18 @@ bool QVGUI2DGalaxyMap::OnEvent(const irr::SEvent& event)
     case irr::EMIE_RMOUSE_LEFT_UP:
         if (!inside)
             break;
-        if (event.MouseInput.Shift)
-            if (const auto hit = hitTest(point))
+        if (const auto hit = hitTest(point))
+        {
+            if (event.MouseInput.Shift)
                 AutopilotAvoidGalaxy(*hit, false);
+            else
+                openContextMenu(point);
+        }
         return true;
+    case irr::EMIE_MMOUSE_PRESSED_DOWN:
+        if (const auto hit = hitTest(point))
+            shareGalaxyToChat(*hit);
+        return false;
     case irr::EMIE_RMOUSE_DOUBLE_CLICK:
         if (!inside)
             break;
@@ -398,6 +512,13 @@ void QVGUI2DGalaxyMap::draw()
 {
     if (!isVisible())
         return;
+    // The dialog is built on first use: its first draw applies the stored size mode and zoom.
+    if (!savedViewApplied_)
+    {
+        savedViewApplied_ = true;
+        applySavedView();
+    }
+    relayout();
     irr::gui::IGUIEnvironment* engine = Services != nullptr ? Services->getEngineEnvironment() : nullptr;
     irr::video::IVideoDriver* driver = engine != nullptr ? engine->getVideoDriver() : nullptr;
     if (driver != nullptr && scale_ > 0.0f)
@@ -442,6 +563,109 @@ void QVGUI2DGalaxyMap::draw()
         lastRedraw_ = now() == 0 ? 1 : now();
     }
     QVGUIGalaxyMapI::draw();
+    checkHover();
+}
+
+void QVGUI2DGalaxyMap::checkHover()
+{
+    if (Services == nullptr)
+        return;
+    const std::optional<int32_t> hit = hitTest(Services->getMousePosition());
+    if (hit && *hit != tooltipGalaxy_)
+    {
+        buildTooltip(*hit);
+        Services->showToolTip(this, getToolTipText(), ToolTipBody, ToolTipImage, ToolTipRect, 0, ToolTipPosition);
+        mapTooltipShown = true;
+    }
+    else if (!hit)
+    {
+        tooltipGalaxy_ = 0;
+        OnHideGal();
+    }
+}
+
+void QVGUI2DGalaxyMap::OnHideGal()
+{
+    if (!mapTooltipShown)
+        return;
+    if (Services != nullptr)
+        Services->fadeToolTip();
+    mapTooltipShown = false;
+}
+
+void QVGUI2DGalaxyMap::buildTooltip(int32_t galaxyId)
+{
+    if (nodes_.empty())
+        return;
+    const GalaxyRecord galaxy = GetGalaxy(galaxyId);
+    tooltipGalaxy_ = galaxyId;
+    const auto node = std::find_if(nodes_.begin(), nodes_.end(),
+                                   [galaxyId](const GalaxyMapNode& n) { return n.galaxyId == galaxyId; });
+    if (node == nodes_.end())
+        return;
+    if (auto* window = getParent())
+    {
+        const irr::core::recti frame = window->getRelativePosition();
+        ToolTipPosition = std::abs(2 - frame.UpperLeftCorner.X) >= 270
+                              ? irr::core::position2di(2 - frame.UpperLeftCorner.X, 2 - frame.UpperLeftCorner.Y)
+                              : irr::core::position2di(frame.LowerRightCorner.X + 2, frame.UpperLeftCorner.Y - 2);
+    }
+    GalaxyTooltipFacts facts;
+    if (galaxyId == selected_ && !path_.searchRunning)
+    {
+        facts.jumps = TooltipJumpCount(path_, path_.pairs.size() > 5 ? 0 : GalaxyRouteLength(galaxyId, true));
+        facts.noValidPath = path_.noValidPath;
+    }
+    facts.connectsLayers = (node->flags & kLayerBits) != 0;
+    facts.qualityShown = (ServerFeaturesHigh.load() & kRegionColoursFeature) != 0;
+    setToolTipBodyText(WidenBytes(GalaxyTooltipBody(galaxy, facts)).c_str());
+    setToolTipText(WidenBytes(galaxy.name).c_str());
+}
+
+void QVGUI2DGalaxyMap::openContextMenu(irr::core::position2di point)
+{
+    const std::optional<int32_t> hit = hitTest(point);
+    if (hit)
+        selected_ = *hit;
+    const GalaxyRecord galaxy = GetGalaxy(selected_);
+    const GalaxyContextMenu menu = BuildGalaxyContextMenu(hit.has_value(), galaxy.owningTeamId, point.X, point.Y,
+                                                          [](const char* id) { return std::wstring(GalaxyMapString(id).c_str()); });
+    map_context_text.emit(menu.texts.c_str());
+    map_context_data.emit(menu.data.c_str());
+    map_context_popup.emit(menu.position.c_str());
+}
+
+void QVGUI2DGalaxyMap::OnMenuMap(const irr::core::stringw& data)
+{
+    const std::optional<GalaxyMenuEntry> entry = ParseGalaxyMenuEntry(data.c_str());
+    if (!entry)
+        return;
+    switch (*entry)
+    {
+    case GalaxyMenuEntry::Autopilot:
+        invalidateView();
+        requestPath(false, selected_);
+        AutopilotToGalaxy(selected_);
+        break;
+    case GalaxyMenuEntry::AvoidGalaxy:
+        AutopilotAvoidGalaxy(selected_, false);
+        break;
+    case GalaxyMenuEntry::AvoidTeam:
+        AutopilotAvoidGalaxy(selected_, true);
+        break;
+    case GalaxyMenuEntry::ShareToChat:
+        shareGalaxyToChat(selected_);
+        break;
+    }
+}
+
+void QVGUI2DGalaxyMap::shareGalaxyToChat(int32_t galaxyId)
+{
+    const auto share = GetGalaxyMapHooks().shareToChat;
+    if (share == nullptr)
+        return;
+    const GalaxyRecord galaxy = GetGalaxy(galaxyId);
+    share(L"@[" + WidenBytes(galaxy.id != 0 ? galaxy.name : std::string("Unknown Galaxy")) + L"]");
 }
 
 } // namespace qvgui

@@ -11,6 +11,7 @@ namespace qvgui
 namespace
 {
 QVGUIFactory* (*dialogFactoryGetter)() = nullptr;
+std::function<irr::gui::IGUIElement*(const std::string&)> dialogFinder;
 // Every map that exists (main thread).
 std::set<QVGUIGalaxyMapI*> livingMaps;
 }
@@ -30,14 +31,31 @@ QVGUIGalaxyMapI::~QVGUIGalaxyMapI()
 void SetGalaxyMapDialogFactory(QVGUIFactory* (*dialogFactory)())
 {
     dialogFactoryGetter = dialogFactory;
+    dialogFinder = nullptr;
+}
+
+void SetGalaxyMapDialogFinder(std::function<irr::gui::IGUIElement*(const std::string&)> finder)
+{
+    dialogFinder = std::move(finder);
+}
+
+irr::core::stringw GalaxyMapString(const char* id)
+{
+    QVGUIFactory* factory = dialogFactoryGetter != nullptr ? dialogFactoryGetter() : nullptr;
+    return factory != nullptr ? factory->GetString(id) : irr::core::stringw(id);
+}
+
+irr::gui::IGUIElement* FindMapsDialog(const std::string& name)
+{
+    if (dialogFinder)
+        return dialogFinder(name);
+    QVGUIFactory* factory = dialogFactoryGetter != nullptr ? dialogFactoryGetter() : nullptr;
+    return factory != nullptr ? factory->GetTopLevelElementForGuiDialog(name, 1) : nullptr;
 }
 
 irr::gui::IGUIElement* FindGalaxyMapDialog(bool slaveJump)
 {
-    QVGUIFactory* factory = dialogFactoryGetter != nullptr ? dialogFactoryGetter() : nullptr;
-    if (factory == nullptr)
-        return nullptr;
-    return factory->GetTopLevelElementForGuiDialog(slaveJump ? "slaveJumpGalaxyMapDialog" : "galaxyMapDialog", 1);
+    return FindMapsDialog(slaveJump ? "slaveJumpGalaxyMapDialog" : "galaxyMapDialog");
 }
 
 QVGUIGalaxyMapI* FindGalaxyMap(bool slaveJump)

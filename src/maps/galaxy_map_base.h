@@ -53,6 +53,14 @@ public:
 
 // Where the maps find their dialogs: the application's dialog factory. Set at set-up.
 void SetGalaxyMapDialogFactory(QVGUIFactory* (*dialogFactory)());
+// Or any lookup of a dialog by name (tests hand their own windows).
+void SetGalaxyMapDialogFinder(std::function<irr::gui::IGUIElement*(const std::string&)> finder);
+
+// The string table's text for the id (the id itself without a table).
+irr::core::stringw GalaxyMapString(const char* id);
+
+// A built dialog of the application (instance 1), or null.
+irr::gui::IGUIElement* FindMapsDialog(const std::string& name);
 
 // The root element of the map's dialog, or null.
 irr::gui::IGUIElement* FindGalaxyMapDialog(bool slaveJump);

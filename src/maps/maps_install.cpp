@@ -7,6 +7,7 @@
 #include "gui/toolkit/qvgui_environment.h"
 #include "maps/galaxy_map_2d.h"
 #include "maps/galaxy_map_base.h"
+#include "maps/galaxy_plate.h"
 
 namespace qvgui
 {
@@ -22,11 +23,19 @@ irr::gui::IGUIElement* Build2DGalaxyMap(QVGUIEnvironment& environment, irr::gui:
     return map;
 }
 
+irr::gui::IGUIElement* BuildGalaxyPlate(QVGUIEnvironment& environment, irr::gui::IGUIElement* parent)
+{
+    auto* plate = new galaxyplate::QVGUIGalaxyPlate(&environment, parent, irr::core::recti(0, 0, 160, 30));
+    plate->drop();
+    return plate;
+}
+
 } // namespace
 
 void InstallMaps(QVGUIFactory* (*dialogFactory)())
 {
     SetElementBuilder("galaxymap2d", &Build2DGalaxyMap);
+    SetElementBuilder("galaxyplate", &BuildGalaxyPlate);
     SetGalaxyMapDialogFactory(dialogFactory);
 
     AutopilotHooks& autopilot = GetAutopilotHooks();

@@ -9,6 +9,7 @@
 #include "gui/toolkit_environment.h"
 #include "hud/action_interface.h"
 #include "hud/hud_install.h"
+#include "maps/maps_install.h"
 #include "hud/target_interface.h"
 #include "services/logic_manager.h"
 
@@ -37,6 +38,7 @@ struct RegisteredManagers
           handlers(CreateLogicHandlers(logic, LogicRegistrations(), registry))
     {
         qvgui::InstallHud();
+        qvgui::InstallMaps(nullptr);
         chat::ChatSetUp(&registry);
         chat::InstallChatWindow();
         qvgui::ActionRegistry::Get().Set(qvgui::kTargetActionTag, new qvgui::TargetInterface(registry, nullptr));

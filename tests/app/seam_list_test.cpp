@@ -7,6 +7,7 @@
 #include "app/device_options.h"
 #include "app/set_up_game.h"
 #include "chat/chat_hooks.h"
+#include "maps/galaxy_map_2d.h"
 #include "core/config.h"
 #include "effects/particles/spark_particles.h"
 #include "effects/star_field.h"
@@ -147,7 +148,6 @@ const std::set<std::string> kOpenSeams = {
     "HudHooks.refreshOpenTargetOptions",
 
     "ElementBuilders.galaxymap",
-    "ElementBuilders.galaxyplate",
 };
 
 // Converts to any member type: the longest brace list of these a table takes is its member count.
@@ -532,6 +532,10 @@ Seams ReadSeams()
                           QV_HOOK(openTextEntry), QV_HOOK(resetVideoDevice), QV_HOOK(reloadAllTextures),
                           QV_HOOK(attachedTextLabels), QV_HOOK(setChatFrameColours), QV_HOOK(centreGalaxyMap),
                           QV_HOOK(selectGalaxyOnMap), QV_HOOK(showItemTooltip), QV_HOOK(shareToChatInput)});
+    }
+    {
+        const qvgui::GalaxyMapHooks& hooks = qvgui::GetGalaxyMapHooks();
+        seams.Add<qvgui::GalaxyMapHooks>("GalaxyMapHooks", {QV_HOOK(shareToChat)});
     }
     // The installed receivers: read by putting back what was there.
     EventLineSink* sink = SetEventLineSink(nullptr);

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -174,6 +175,92 @@ TEST_F(GalaxyMap2DTest, NamesThatNoGalaxyHasChangeNothing)
     EXPECT_FALSE(map->selectGalaxy("Nowhere"));
     EXPECT_TRUE(map->selectGalaxy("row 2"));
     EXPECT_EQ(map->getSelectedGalaxy(), 2);
+}
+
+// The three strings a right click gives the layout's context menu.
+class MenuRecorder : public sigslot::has_slots<>
+{
+public:
+    void Text(const irr::core::stringw& text) { texts = text.c_str(); }
+    void Data(const irr::core::stringw& data) { this->data = data.c_str(); }
+    void Popup(const irr::core::stringw& at) { position = at.c_str(); }
+    std::wstring texts, data, position;
+};
+
+std::wstring sharedText;
+
+TEST_F(GalaxyMap2DTest, RightClickOpensTheMenuAndItsEntriesActOnTheSelection)
+{
+    {
+        WriteLockedGalaxies held;
+        held.get()[2].owningTeamId = 6;
+    }
+    GiveNodes();
+    MenuRecorder menu;
+    map->map_context_text.connect(&menu, &MenuRecorder::Text);
+    map->map_context_data.connect(&menu, &MenuRecorder::Data);
+    map->map_context_popup.connect(&menu, &MenuRecorder::Popup);
+    const irr::core::position2di second = At(0.1f, 0.0f);
+    environment().postEventFromUser(MouseEvent(irr::EMIE_RMOUSE_LEFT_UP, second.X, second.Y));
+    EXPECT_EQ(map->getSelectedGalaxy(), 2);
+    EXPECT_EQ(menu.data, L"0|1|2|3|") << "an owned galaxy offers its team";
+    EXPECT_EQ(std::count(menu.texts.begin(), menu.texts.end(), L'|'), 3);
+    EXPECT_EQ(menu.position, std::to_wstring(second.X) + L"|" + std::to_wstring(second.Y));
+
+    map->OnMenuMap(L"1");
+    EXPECT_EQ(AvoidedGalaxies.count(2), 1u);
+    map->OnMenuMap(L"1");
+    EXPECT_EQ(AvoidedGalaxies.count(2), 0u) << "the entry toggles";
+    map->OnMenuMap(L"2");
+    EXPECT_EQ(AvoidedTeams.count(6), 1u);
+    map->OnMenuMap(L"2");
+    EXPECT_TRUE(AvoidedTeams.empty());
+
+    sharedText.clear();
+    map->OnMenuMap(L"3");
+    EXPECT_TRUE(sharedText.empty()) << "no chat: nothing is shared";
+    qvgui::GetGalaxyMapHooks().shareToChat = [](const std::wstring& text) { sharedText = text; };
+    map->OnMenuMap(L"3");
+    EXPECT_EQ(sharedText, L"@[Row 2]");
+    qvgui::GetGalaxyMapHooks().shareToChat = nullptr;
+
+    map->OnMenuMap(L"7");
+    EXPECT_TRUE(Autopilot().route.empty()) << "an unknown entry does nothing";
+    map->OnMenuMap(L"0");
+    EXPECT_EQ(std::vector<int32_t>(Autopilot().route.begin(), Autopilot().route.end()), (std::vector<int32_t>{2}));
+    EXPECT_EQ(map->path().target, 2);
+    AutopilotStop();
+}
+
+TEST_F(GalaxyMap2DTest, TooltipTellsTheSelectionsJumpsOnceItsSearchEnds)
+{
+    GiveNodes();
+    environment().postEventFromUser(MouseEvent(irr::EMIE_LMOUSE_LEFT_UP, At(0.2f, 0.0f).X, At(0.2f, 0.0f).Y));
+    ASSERT_TRUE(map->path().searchRunning);
+    map->buildTooltip(3);
+    EXPECT_STREQ(map->getToolTipText().c_str(), L"Row 3");
+    EXPECT_EQ(std::wstring(map->getToolTipBodyText().c_str()).find(L"Jump"), std::wstring::npos)
+        << "no jump line while the search runs";
+
+    std::vector<int32_t> route = {1, 2, 3};
+    map->setPathResult(route);
+    map->buildTooltip(3);
+    EXPECT_NE(std::wstring(map->getToolTipBodyText().c_str()).find(L"Jump Distance: 2\n"), std::wstring::npos);
+    // Galaxy 2 avoided: no route leads to 3 any more.
+    {
+        WriteLockedGalaxies held;
+        AvoidedGalaxies.insert(2);
+    }
+    ForgetGalaxyRouteLength();
+    std::vector<int32_t> none;
+    map->setPathResult(none);
+    map->buildTooltip(3);
+    EXPECT_NE(std::wstring(map->getToolTipBodyText().c_str()).find(L"No Valid Path\n"), std::wstring::npos);
+    {
+        WriteLockedGalaxies held;
+        AvoidedGalaxies.clear();
+    }
+    ForgetGalaxyRouteLength();
 }
 
 } // namespace

@@ -332,11 +332,11 @@ def planet_state(sob_id, x, y, name, signature=2.0, visage_id=0):
         "<ddBiiiB", 0.0, 0.0, 0, 0, 0, 0, 0)
 
 
-def galmap_payload(galaxy_id, name, x, y, links):
-    """SC_galmap: one galaxy record of the list, not shown on the map, no point of interest."""
+def galmap_payload(galaxy_id, name, x, y, links, show=False):
+    """SC_galmap: one galaxy record of the list, no point of interest; shown on the map when asked."""
     return (struct.pack("<i", galaxy_id) + cstring(name) + struct.pack("<ddBii", x, y, 0, 0, -2) + cstring("") +
             struct.pack("<iiiBBdh", 0, 0, -1, 0, 0, 0.25, len(links)) + struct.pack("<%di" % len(links), *links) +
-            struct.pack("<BBBBBBBBBB", 1, 2, 0, 0, 1, 0, 0, 0, 0, 0))
+            struct.pack("<BBBBBBBBBB", 1, 2, 0, 0, 1, 0, 0, 0, 1 if show else 0, 0))
 
 
 def galaxy_payload(galaxy_id, name, keep_id, arrival=True):
@@ -767,6 +767,34 @@ def scenario_autopilot(conn, args):
     jump.done()
     say("jumped")
     conn.expect_skipping(CS_LOGOUT, (CS_SOBPOSITION,))
+
+
+def scenario_galaxy_map(conn, args):
+    """The galaxy map plans the autopilot's route: a row of galaxies Alpha (3) - Beta (4) - Gamma (5) - Delta (6),
+    0.04 apart, the player in Alpha with the wormhole 700 to Beta beside the ship; the galaxy-map message of
+    Delta opens the map. The player picks the autopilot in the map's menu of a galaxy three jumps away: the
+    ship flies to the wormhole and asks to jump to Beta."""
+    enter_game(conn, args)
+    conn.send_packet(SC_GALAXY, galaxy_payload(3, "Alpha", 0))
+    row = ((3, "Alpha", [4]), (4, "Beta", [3, 5]), (5, "Gamma", [4, 6]), (6, "Delta", [5]))
+    for galaxy_id, name, links in row:
+        conn.send_packet(SC_GALMAP, galmap_payload(galaxy_id, name, 0.04 * (galaxy_id - 3), 0.0, links))
+        conn.expect(CS_GETGALMAP)
+    conn.send_packet(SC_GALAXYLISTEND)
+    send_world(conn, [ship_state(500, 0, 0, "Mine"), wormhole_state(700, 120, 0, "Rift", link=4, signature=50.0)],
+               500)
+    conn.send_packet(SC_PING, struct.pack("<ii", 9, 9))
+    conn.expect_skipping(CS_PONG, (CS_SOBPOSITION,))
+    say("world-taken")
+    conn.send_packet(SC_GALMAP, galmap_payload(6, "Delta", 0.12, 0.0, [5], show=True))
+    probe_step(conn, "map-shown", (CS_SOBPOSITION,))
+    skipped = (CS_SOBPOSITION, CS_TARGET, CS_DOCK)
+    jump = Reader(conn.expect_skipping(CS_JUMP, skipped))
+    if jump.i32() != 700:
+        raise ScenarioFailed("jump through another wormhole")
+    jump.done()
+    say("jumped toward Beta")
+    conn.expect_skipping(CS_LOGOUT, skipped + (CS_JUMP,))
 
 
 def probe_step(conn, name, skipped=()):
@@ -1483,6 +1511,7 @@ SCENARIOS = {
     "mods-store": scenario_mods_store,
     "targeting": scenario_targeting,
     "autopilot": scenario_autopilot,
+    "galaxy-map": scenario_galaxy_map,
     "ship-actions": scenario_ship_actions,
     "logon": scenario_logon,
     "characters": scenario_characters,

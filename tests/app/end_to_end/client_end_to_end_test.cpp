@@ -1449,3 +1449,33 @@ TEST(ClientEndToEnd, AClickAtTheCentreTargetsTheShipOverlappingThePlayersOwn)
     ASSERT_EQ(server.ReadLine(), "targeted 800");
     CloseAndExpectBothPassed(server, client);
 }
+
+namespace
+{
+
+// The galaxy map opens with the galaxy-map message; the map's menu of a galaxy three jumps away engages the
+// autopilot, which flies through the first wormhole of the route. The map (the layout's window at 100, 80,
+// 288 by 312) is centred on the player's galaxy; the row's galaxies lie 25 pixels apart at the stored zoom.
+TEST(ClientEndToEnd, TheGalaxyMapsMenuSendsTheAutopilotAlongTheRoute)
+{
+    TempFolder home;
+    TestServerProcess server("galaxy-map", {"--timeout", "60"});
+    ASSERT_GT(server.Port(), 0);
+    ClientProcess client(home, server.Port());
+    ASSERT_TRUE(client.Started());
+    Keyboard keyboard = InTheWorld(server);
+    ASSERT_TRUE(keyboard.Ready());
+    ASSERT_EQ(server.ReadLine(), "map-shown");
+    // The map's first frames: its place in the window, the node task, the glide to the centre.
+    keyboard.WaitForFrames(30);
+    const int centreX = 244;
+    const int centreY = 244;
+    keyboard.RightClick(centreX + 75, centreY);
+    // The menu opens at the click; its first entry is the autopilot.
+    keyboard.MoveTo(centreX + 95, centreY + 8);
+    keyboard.Click(centreX + 95, centreY + 8);
+    ASSERT_EQ(server.ReadLine(), "jumped toward Beta");
+    CloseAndExpectBothPassed(server, client);
+}
+
+} // namespace

@@ -288,6 +288,30 @@ public:
             WaitForFrames(2);
         }
     }
+    // The pointer moved to a point, then a click of the right button there (with Shift held when asked).
+    void MoveTo(int x, int y)
+    {
+        XEvent event{};
+        event.xmotion.type = MotionNotify;
+        event.xmotion.display = display_;
+        event.xmotion.window = window_;
+        event.xmotion.root = DefaultRootWindow(display_);
+        event.xmotion.time = ++time_;
+        event.xmotion.x = x;
+        event.xmotion.y = y;
+        event.xmotion.same_screen = True;
+        XSendEvent(display_, window_, False, PointerMotionMask, &event);
+        WaitForFrames(2);
+    }
+    void RightClick(int x, int y)
+    {
+        MoveTo(x, y);
+        for (const int type : {ButtonPress, ButtonRelease})
+        {
+            SendButton(x, y, type, Button3);
+            WaitForFrames(2);
+        }
+    }
 
     // Gives the client's window the keyboard focus, as a desktop does when the player clicks it: the client
     // then counts as the foreground window.
@@ -326,7 +350,7 @@ public:
     }
 
 private:
-    void SendButton(int x, int y, int type)
+    void SendButton(int x, int y, int type, unsigned int button = Button1)
     {
         XEvent event{};
         event.xbutton.type = type;
@@ -337,8 +361,8 @@ private:
         event.xbutton.x = x;
         event.xbutton.y = y;
         event.xbutton.same_screen = True;
-        event.xbutton.button = Button1;
-        event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        event.xbutton.button = button;
+        event.xbutton.state = type == ButtonRelease ? (button == Button3 ? Button3Mask : Button1Mask) : 0;
         XSendEvent(display_, window_, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
     }
 
