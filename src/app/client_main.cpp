@@ -43,6 +43,7 @@
 #include "rendering/billboard_group.h"
 #include "rendering/cursor.h"
 #include "rendering/game_view.h"
+#include "rendering/object_scene_graph.h"
 #include "rendering/overlay_quads.h"
 #include "rendering/post_processor.h"
 #include "rendering/single_object_view.h"
@@ -243,6 +244,8 @@ void ShutDownClient()
     ResetGameStatus();
     // The cache's share of every visage, the last one once the objects gave theirs back.
     ClearVisageCache();
+    // The released graphs' nodes, while the scene they hang in is still here.
+    DrainDeletedNodes();
     // The managers unregister themselves as they go, so the logic manager outlives them.
     parts.handlers.clear();
     // The action interfaces hold bindings of the registry and the items' tooltips.

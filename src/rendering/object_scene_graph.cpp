@@ -809,6 +809,12 @@ void FlushDeletedNodes()
     }
 }
 
+void DrainDeletedNodes()
+{
+    while (DeletionQueueLength() > 0)
+        FlushDeletedNodes();
+}
+
 int DeletionQueueLength()
 {
     DeletionQueue& queue = GetDeletionQueue();

@@ -177,6 +177,9 @@ int CollectGraphNodes(uint32_t handle, uint32_t* out);
 
 void QueueNodeForDeletion(irr::scene::ISceneNode* node);
 void FlushDeletedNodes();
+// Runs the queue dry, as the flushes would over the following frames: at shutdown, while the scene is still
+// there, so that every released graph's nodes are freed (the queue itself does not outlive the process's end).
+void DrainDeletedNodes();
 // The queue's length and carry (the rate limit's state).
 int DeletionQueueLength();
 int DeletionQueueCarry();

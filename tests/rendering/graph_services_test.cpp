@@ -6,7 +6,7 @@
 #include "rendering/extended_billboard_node.h"
 #include "rendering/object_billboards.h"
 #include "rendering/object_scene_graph.h"
-#include "support/drain_deleted_nodes.h"
+#include "rendering/object_scene_graph.h"
 #include "support/null_device.h"
 
 #include <gtest/gtest.h>

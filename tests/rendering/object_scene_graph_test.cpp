@@ -2,7 +2,7 @@
 // fits, walks, release and the deferred deletion queue.
 #include "rendering/object_scene_graph.h"
 
-#include "support/drain_deleted_nodes.h"
+#include "rendering/object_scene_graph.h"
 #include "support/log_capture.h"
 #include "support/null_device.h"
 

@@ -25,7 +25,7 @@
 #include "services/calendar_clock.h"
 #include "services/game_state.h"
 
-#include "support/drain_deleted_nodes.h"
+#include "rendering/object_scene_graph.h"
 #include "support/null_device.h"
 #include "support/packet_capture.h"
 

@@ -3,7 +3,7 @@
 #include "rendering/object_scene_graph.h"
 #include "rendering/rendering_manager.h"
 #include "rendering/single_object_view.h"
-#include "support/drain_deleted_nodes.h"
+#include "rendering/object_scene_graph.h"
 #include "support/null_device.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "rendering/rendering_manager.h"
 #include "rendering/single_object_view.h"
 #include "services/game_state.h"
-#include "support/drain_deleted_nodes.h"
+#include "rendering/object_scene_graph.h"
 
 #include "picture_reference.h"
 

@@ -7,7 +7,7 @@
 #include "visage/visage.h"
 
 #include "picture_reference.h"
-#include "support/drain_deleted_nodes.h"
+#include "rendering/object_scene_graph.h"
 
 #include <gtest/gtest.h>
 

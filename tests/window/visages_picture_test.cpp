@@ -27,7 +27,7 @@
 #include "visage/visage_scene_hooks.h"
 
 #include "picture_reference.h"
-#include "support/drain_deleted_nodes.h"
+#include "rendering/object_scene_graph.h"
 
 #include <gtest/gtest.h>
 

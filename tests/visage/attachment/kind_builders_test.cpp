@@ -18,7 +18,7 @@
 #include "visage/visage_cache.h"
 #include "visage/visage_scene_hooks.h"
 
-#include "support/drain_deleted_nodes.h"
+#include "rendering/object_scene_graph.h"
 #include "support/null_device.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "visage/visage_scene_hooks.h"
 #include "visage/visage_scene_services.h"
 
-#include "support/drain_deleted_nodes.h"
+#include "rendering/object_scene_graph.h"
 #include "support/null_device.h"
 
 #include <gtest/gtest.h>

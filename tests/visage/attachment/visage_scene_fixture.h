@@ -13,7 +13,7 @@
 #include "visage/visage.h"
 #include "visage/visage_scene_hooks.h"
 
-#include "support/drain_deleted_nodes.h"
+#include "rendering/object_scene_graph.h"
 #include "support/null_device.h"
 #include "support/temp_folder.h"
 #include "support/tga_image.h"

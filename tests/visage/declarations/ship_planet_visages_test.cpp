@@ -17,7 +17,7 @@
 #include "visage/visage_scene_hooks.h"
 
 #include "game_data_folder.h"
-#include "support/drain_deleted_nodes.h"
+#include "rendering/object_scene_graph.h"
 #include "support/null_device.h"
 #include "support/tga_image.h"
 

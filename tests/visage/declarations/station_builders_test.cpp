@@ -10,7 +10,7 @@
 #include "visage/visage.h"
 
 #include "game_data_folder.h"
-#include "support/drain_deleted_nodes.h"
+#include "rendering/object_scene_graph.h"
 #include "support/log_capture.h"
 #include "support/null_device.h"
 
