@@ -20,6 +20,9 @@
 #include "logic/login/login_window.h"
 #include "logic/options/options_manager.h"
 #include "logic/options/options_window.h"
+#include "logic/ship/radar_manager.h"
+#include "logic/ship/ship_windows.h"
+#include "logic/ship/suicide_manager.h"
 #include "logic/store/store_manager.h"
 #include "managers/connect_manager.h"
 
@@ -46,6 +49,8 @@ const std::vector<LogicRegistration> kRegistrations = {
     {AgentManager::kName, &CreateAgentManager},
     {LockoutManager::kName, &CreateLockoutManager},
     {gamestore::StoreManager::kName, &gamestore::CreateStoreManager},
+    {SuicideManager::kName, &CreateSuicideManager},
+    {RadarManager::kName, &CreateRadarManager},
 };
 
 } // namespace

@@ -1,0 +1,14 @@
+// The ship windows as the client makes them: each factory gives its manager the client's host.
+#pragma once
+
+#include "services/logic_manager.h"
+
+#include <memory>
+
+namespace qvgui
+{
+class BindingRegistry;
+}
+
+std::unique_ptr<ILogicHandler> CreateSuicideManager(qvgui::BindingRegistry& registry);
+std::unique_ptr<ILogicHandler> CreateRadarManager(qvgui::BindingRegistry& registry);
