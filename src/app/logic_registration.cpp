@@ -23,6 +23,7 @@
 #include "logic/ship/radar_manager.h"
 #include "logic/ship/ship_windows.h"
 #include "logic/ship/suicide_manager.h"
+#include "logic/ship/tweak_manager.h"
 #include "logic/store/store_manager.h"
 #include "managers/connect_manager.h"
 
@@ -51,6 +52,7 @@ const std::vector<LogicRegistration> kRegistrations = {
     {gamestore::StoreManager::kName, &gamestore::CreateStoreManager},
     {SuicideManager::kName, &CreateSuicideManager},
     {RadarManager::kName, &CreateRadarManager},
+    {TweakManager::kName, &CreateTweakManager},
 };
 
 } // namespace

@@ -2,7 +2,11 @@
 // their stored pictures.
 #include "gui/text/string_table.h"
 #include "gui/toolkit/qvgui_factory.h"
+#include "core/process_values.h"
+#include "gui/widgets/pictures/qvgui_icon_tables.h"
+#include "logic/ship/ship_window_host.h"
 #include "logic/ship/suicide_manager.h"
+#include "logic/ship/tweak_manager.h"
 
 #include "widget_picture.h"
 
@@ -13,6 +17,12 @@
 
 namespace
 {
+
+class ShownDialogs final : public ShipWindowHost
+{
+public:
+    std::optional<bool> DialogVisible(const char*) override { return true; }
+};
 
 constexpr irr::u32 kWidth = 800;
 constexpr irr::u32 kHeight = 560;
@@ -28,6 +38,7 @@ protected:
         ASSERT_NE(device, nullptr);
         gui = std::make_unique<PictureGui>(device);
         UseClientSkin(*gui, device);
+        qvgui::loadStatusIconTable(*gui->environment);
         strings = LoadDataStringTable(device);
         ASSERT_NE(strings, nullptr);
         dialogs = std::make_unique<qvgui::QVGUIFactory>(*gui->environment, "UI/XML/root.xml");
@@ -35,6 +46,7 @@ protected:
     }
     void TearDown() override
     {
+        GameClock = 0;
         dialogs.reset();
         gui.reset();
         if (strings != nullptr)
@@ -84,6 +96,29 @@ TEST_F(ShipWindowsPicture, TheSelfDestructConfirmationWithTheWordTyped)
         if (std::string(children[i]->getTypeName()) == "customEditBox")
             children[i]->setText(L"Yes");
     Expect("ship_self_destruct");
+}
+
+TEST_F(ShipWindowsPicture, TheActiveTweaksCountingDown)
+{
+    ShownDialogs host;
+    TweakManager manager(Registry(), host);
+    ASSERT_NE(Open(L"activeTweaksDialog", "activeTweaksDialog", {20, 20}), nullptr);
+    GameClock = 50'000;
+    auto buff = [](float value, uint8_t percent, int64_t expiry) {
+        managers::BuffEntry entry;
+        entry.value = value;
+        entry.flag = percent;
+        entry.expiry = expiry;
+        return entry;
+    };
+    manager.SetTweaks({{0, buff(250, 0, -1)},
+                       {4, buff(0.15f, 1, 95'300)},
+                       {2, buff(0.05f, 0, 62'000)},
+                       {8, buff(-0.2f, 1, 3'650'000)},
+                       {14, buff(-300, 0, 56'000)},
+                       {28, buff(0.5f, 1, -1)}});
+    manager.TweakManagerNewFrame();
+    Expect("ship_active_tweaks");
 }
 
 } // namespace
