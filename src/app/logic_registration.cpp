@@ -21,6 +21,7 @@
 #include "logic/options/options_manager.h"
 #include "logic/options/options_window.h"
 #include "logic/ship/radar_manager.h"
+#include "logic/ship/ship_info_manager.h"
 #include "logic/ship/ship_windows.h"
 #include "logic/ship/suicide_manager.h"
 #include "logic/ship/tweak_manager.h"
@@ -53,6 +54,7 @@ const std::vector<LogicRegistration> kRegistrations = {
     {SuicideManager::kName, &CreateSuicideManager},
     {RadarManager::kName, &CreateRadarManager},
     {TweakManager::kName, &CreateTweakManager},
+    {ShipInfoManager::kName, &CreateShipInfoManager},
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "gui/toolkit/qvgui_factory.h"
 #include "core/process_values.h"
 #include "gui/widgets/pictures/qvgui_icon_tables.h"
+#include "logic/ship/ship_info_manager.h"
 #include "logic/ship/ship_window_host.h"
 #include "logic/ship/suicide_manager.h"
 #include "logic/ship/tweak_manager.h"
@@ -18,11 +19,43 @@
 namespace
 {
 
-class ShownDialogs final : public ShipWindowHost
+// Every dialog shown, with a preview, and a player's ship.
+class ShownDialogs final : public ShipInfoHost
 {
 public:
     std::optional<bool> DialogVisible(const char*) override { return true; }
+    Preview FindShipPreview() override { return Preview::kFound; }
+    void ShowShipPreview(bool) override {}
+    std::optional<ShipFigures> PlayerShip() override
+    {
+        ShipFigures ship;
+        ship.name = "Dawn Heron";
+        ship.typeName = "Corvette";
+        ship.subtypeName = "Light Escort";
+        ship.techLevel = 12;
+        ship.space = 12500;
+        ship.weight = 1234567;
+        ship.maxSpeed = 0.2345;
+        ship.maxShield = 15000;
+        ship.shieldCharge = 120;
+        ship.maxEnergy = 4000;
+        ship.energyCharge = 85;
+        ship.turning = 0.001;
+        ship.thrust = 0.0000123;
+        ship.visibility = 5;
+        return ship;
+    }
+    int32_t ClassLevel() override { return 0; }
 };
+
+managers::BuffEntry Buff(float value, uint8_t percent, int64_t expiry)
+{
+    managers::BuffEntry entry;
+    entry.value = value;
+    entry.flag = percent;
+    entry.expiry = expiry;
+    return entry;
+}
 
 constexpr irr::u32 kWidth = 800;
 constexpr irr::u32 kHeight = 560;
@@ -104,21 +137,31 @@ TEST_F(ShipWindowsPicture, TheActiveTweaksCountingDown)
     TweakManager manager(Registry(), host);
     ASSERT_NE(Open(L"activeTweaksDialog", "activeTweaksDialog", {20, 20}), nullptr);
     GameClock = 50'000;
-    auto buff = [](float value, uint8_t percent, int64_t expiry) {
-        managers::BuffEntry entry;
-        entry.value = value;
-        entry.flag = percent;
-        entry.expiry = expiry;
-        return entry;
-    };
-    manager.SetTweaks({{0, buff(250, 0, -1)},
-                       {4, buff(0.15f, 1, 95'300)},
-                       {2, buff(0.05f, 0, 62'000)},
-                       {8, buff(-0.2f, 1, 3'650'000)},
-                       {14, buff(-300, 0, 56'000)},
-                       {28, buff(0.5f, 1, -1)}});
+    manager.SetTweaks({{0, Buff(250, 0, -1)},
+                       {4, Buff(0.15f, 1, 95'300)},
+                       {2, Buff(0.05f, 0, 62'000)},
+                       {8, Buff(-0.2f, 1, 3'650'000)},
+                       {14, Buff(-300, 0, 56'000)},
+                       {28, Buff(0.5f, 1, -1)}});
     manager.TweakManagerNewFrame();
     Expect("ship_active_tweaks");
+}
+
+TEST_F(ShipWindowsPicture, TheShipStatisticsWithTheirTables)
+{
+    ShownDialogs host;
+    ShipInfoManager manager(Registry(), host);
+    qvgui::loadItemIconTables(*gui->environment);
+    ASSERT_NE(Open(L"shipInfoDialog", "shipInfoDialog", {5, 10}), nullptr);
+    GameClock = 50'000;
+    manager.RefreshShipData();
+    manager.SetShipStats({{0, 1.25f}, {4, 0.9f}, {14, 1.1f}, {18, 1.2f}, {21, 0.85f}, {59, 250}, {70, -5}}, 0.1234,
+                         0.05);
+    manager.SetBuffedStats({{0, 0.8f}, {1, 1.0f}, {3, 1.25f}, {7, 0.9f}});
+    manager.SetBuffedStatLists({{"Ion Lance", {1, 1200, 85.5, 2400, 1500, 900, 2, 1.0, 1.2, 2, 0.4, 1, 1.5}},
+                                {"Rail Driver", {1, 3000, 120, 6000, 2500, 1400, 1, 1.0, 1.1, 1, 0, 0, 1.2}}});
+    manager.SetBuffs({{0, Buff(250, 0, -1)}, {4, Buff(0.15f, 1, 95'300)}, {14, Buff(-300, 0, 56'000)}});
+    Expect("ship_statistics");
 }
 
 } // namespace

@@ -4,12 +4,16 @@
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/widgets/pictures/qvgui_icon_tables.h"
+#include "game/game_status.h"
+#include "hud/item_preview.h"
 #include "hud/radar.h"
 #include "logic/ship/radar_manager.h"
+#include "logic/ship/ship_info_manager.h"
 #include "logic/ship/ship_window_host.h"
 #include "logic/ship/suicide_manager.h"
 #include "logic/ship/tweak_manager.h"
 #include "logic/window_hooks.h"
+#include "model/objects/spaceship.h"
 
 namespace
 {
@@ -36,31 +40,89 @@ public:
     }
 };
 
-// The client's dialogs through the window hooks.
-class ClientShipWindowHost final : public ShipWindowHost
+irr::gui::IGUIElement* FindDialog(const char* dialog)
+{
+    qvgui::QVGUIFactory* dialogs = WindowDialogFactory();
+    return dialogs ? dialogs->GetTopLevelElementForGuiDialog(dialog) : nullptr;
+}
+
+// The client's dialogs through the window hooks, and the player's ship of the game status.
+class ClientShipWindowHost final : public ShipInfoHost
 {
 public:
     std::optional<bool> DialogVisible(const char* dialog) override
     {
-        qvgui::QVGUIFactory* dialogs = WindowDialogFactory();
-        irr::gui::IGUIElement* element = dialogs ? dialogs->GetTopLevelElementForGuiDialog(dialog) : nullptr;
+        irr::gui::IGUIElement* element = FindDialog(dialog);
         if (element == nullptr)
             return std::nullopt;
         return element->isVisible();
     }
+    Preview FindShipPreview() override
+    {
+        irr::gui::IGUIElement* dialog = FindDialog(ShipInfoManager::kDialog);
+        if (dialog == nullptr)
+            return Preview::kNoDialog;
+        return ShipPreview(*dialog) != nullptr ? Preview::kFound : Preview::kNoPreview;
+    }
+    void ShowShipPreview(bool playerShip) override
+    {
+        irr::gui::IGUIElement* dialog = FindDialog(ShipInfoManager::kDialog);
+        qvgui::QVGUIItemPreview* preview = dialog ? ShipPreview(*dialog) : nullptr;
+        if (preview == nullptr)
+            return;
+        SpaceObject* ship = playerShip ? GetPlayerShip() : nullptr;
+        if (ship == nullptr)
+            preview->clearPreview();
+        else
+            preview->setVisage(ship->GetVisage(), ship->GetVisageSkin());
+    }
+    std::optional<ShipFigures> PlayerShip() override
+    {
+        auto* ship = dynamic_cast<Spaceship*>(GetPlayerShip());
+        if (ship == nullptr)
+            return std::nullopt;
+        // The model carries no subtype, weight, shield charge or energy charge: those show as empty or 0.
+        ShipFigures figures;
+        figures.name = ship->m_alias.empty() ? ship->m_name : ship->m_alias;
+        figures.typeName = ship->m_shipTypeName;
+        figures.techLevel = ship->m_techLevel;
+        figures.space = ship->m_cargoCapacity;
+        figures.maxSpeed = ship->m_maxSpeed;
+        figures.maxShield = ship->m_maxShield;
+        figures.maxEnergy = ship->m_maxEnergy;
+        figures.turning = ship->m_turnSpeed;
+        figures.thrust = ship->m_acceleration;
+        figures.visibility = ship->DetectionRange();
+        return figures;
+    }
+    int32_t ClassLevel() override { return GetSkillLevel(ShipInfoManager::kClassSkill); }
+
+private:
+    // The dialog's direct child 100 when it is an item preview.
+    static qvgui::QVGUIItemPreview* ShipPreview(irr::gui::IGUIElement& dialog)
+    {
+        const auto& children = dialog.getChildren();
+        for (irr::u32 i = 0; i < children.size(); ++i)
+            if (children[i]->getID() == 100)
+                return dynamic_cast<qvgui::QVGUIItemPreview*>(children[i]);
+        return nullptr;
+    }
 };
 
-ShipWindowHost& ClientHost()
+ClientShipWindowHost& ClientHost()
 {
     static ClientShipWindowHost host;
     return host;
 }
 
-// The tiny effect icons that the tweak and statistics tables show.
-void LoadEffectIcons()
+// The item and effect icons that the tweak and statistics tables show.
+void LoadIcons()
 {
     if (qvgui::QVGUIEnvironment* gui = WindowGuiEnvironment())
+    {
+        qvgui::loadItemIconTables(*gui);
         qvgui::loadStatusIconTable(*gui);
+    }
 }
 
 } // namespace
@@ -78,6 +140,12 @@ std::unique_ptr<ILogicHandler> CreateRadarManager(qvgui::BindingRegistry& regist
 
 std::unique_ptr<ILogicHandler> CreateTweakManager(qvgui::BindingRegistry& registry)
 {
-    LoadEffectIcons();
+    LoadIcons();
     return std::make_unique<TweakManager>(registry, ClientHost());
+}
+
+std::unique_ptr<ILogicHandler> CreateShipInfoManager(qvgui::BindingRegistry& registry)
+{
+    LoadIcons();
+    return std::make_unique<ShipInfoManager>(registry, ClientHost());
 }

@@ -13,3 +13,4 @@ class BindingRegistry;
 std::unique_ptr<ILogicHandler> CreateSuicideManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateRadarManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateTweakManager(qvgui::BindingRegistry& registry);
+std::unique_ptr<ILogicHandler> CreateShipInfoManager(qvgui::BindingRegistry& registry);
