@@ -24,6 +24,7 @@
 #include "logic/ship/ship_info_manager.h"
 #include "logic/ship/ship_windows.h"
 #include "logic/ship/suicide_manager.h"
+#include "logic/ship/transwarp_manager.h"
 #include "logic/ship/tweak_manager.h"
 #include "logic/store/store_manager.h"
 #include "managers/connect_manager.h"
@@ -55,6 +56,7 @@ const std::vector<LogicRegistration> kRegistrations = {
     {RadarManager::kName, &CreateRadarManager},
     {TweakManager::kName, &CreateTweakManager},
     {ShipInfoManager::kName, &CreateShipInfoManager},
+    {TranswarpManager::kName, &CreateTranswarpManager},
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "logic/ship/ship_info_manager.h"
 #include "logic/ship/ship_window_host.h"
 #include "logic/ship/suicide_manager.h"
+#include "logic/ship/transwarp_manager.h"
 #include "logic/ship/tweak_manager.h"
 
 #include "widget_picture.h"
@@ -162,6 +163,43 @@ TEST_F(ShipWindowsPicture, TheShipStatisticsWithTheirTables)
                                 {"Rail Driver", {1, 3000, 120, 6000, 2500, 1400, 1, 1.0, 1.1, 1, 0, 0, 1.2}}});
     manager.SetBuffs({{0, Buff(250, 0, -1)}, {4, Buff(0.15f, 1, 95'300)}, {14, Buff(-300, 0, 56'000)}});
     Expect("ship_statistics");
+}
+
+// Four beacons: one in reach, one too far, the player's galaxy and one never seen.
+class Beacons final : public TranswarpHost
+{
+public:
+    Galaxy Describe(int32_t id) override
+    {
+        switch (id)
+        {
+        case 10:
+            return {true, "Kessel Reach", L"Outer Rim", 2, false};
+        case 11:
+            return {true, "Far Harbor", L"Deep Core", 5, false};
+        case 12:
+            return {true, "Home Drift", L"Outer Rim", 0, true};
+        case 14:
+            return {true, "Amber Gate", L"Midlands", 1, false};
+        default:
+            return {false, "GALAXY NOT FOUND", L"", -1, false};
+        }
+    }
+    void HideWindow() override {}
+    void ShowOnGalaxyMap(const std::string&) override {}
+    void InsertChatLink(const std::string&) override {}
+    bool ServerSendsDestinationUpdates() override { return false; }
+};
+
+TEST_F(ShipWindowsPicture, TheTranswarpDestinations)
+{
+    Beacons host;
+    TranswarpManager manager(Registry(), host);
+    ASSERT_NE(Open(L"TranswarpManager", "TranswarpManager", {20, 20}), nullptr);
+    manager.SetDestinations({10, 14, 11, 12, 99});
+    manager.SetJump(7, 3);
+    manager.UpdateDestinationTable();
+    Expect("ship_transwarp");
 }
 
 } // namespace

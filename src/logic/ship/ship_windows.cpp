@@ -1,6 +1,9 @@
 #include "logic/ship/ship_windows.h"
 
+#include "chat/chat_hooks.h"
 #include "core/config.h"
+#include "core/wide_text_rules.h"
+#include "game/universe/galaxy_route.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/widgets/pictures/qvgui_icon_tables.h"
@@ -11,7 +14,11 @@
 #include "logic/ship/ship_info_manager.h"
 #include "logic/ship/ship_window_host.h"
 #include "logic/ship/suicide_manager.h"
+#include "logic/ship/transwarp_manager.h"
 #include "logic/ship/tweak_manager.h"
+#include "maps/galaxy_map_base.h"
+#include "model/objects/feature_words.h"
+#include "services/game_values.h"
 #include "logic/window_hooks.h"
 #include "model/objects/spaceship.h"
 
@@ -115,6 +122,40 @@ ClientShipWindowHost& ClientHost()
     return host;
 }
 
+// The universe information, the galaxy map and the chat input of the client.
+class ClientTranswarpHost final : public TranswarpHost
+{
+public:
+    Galaxy Describe(int32_t galaxyId) override
+    {
+        const GalaxyRecord record = GetGalaxy(galaxyId);
+        Galaxy galaxy;
+        galaxy.known = record.id != 0;
+        galaxy.name = record.name;
+        if (const Region* region = FindRegion(record.regionId))
+            galaxy.region = region->name;
+        galaxy.jumps = GalaxyRouteLength(galaxyId, false);
+        galaxy.current = galaxy.known && record.id == CurrentGalaxyId;
+        return galaxy;
+    }
+    void HideWindow() override
+    {
+        qvgui::QVGUIFactory* dialogs = WindowDialogFactory();
+        if (irr::gui::IGUIElement* dialog = dialogs ? dialogs->findDialog(TranswarpManager::kName) : nullptr)
+            dialog->setVisible(false);
+    }
+    void ShowOnGalaxyMap(const std::string& galaxyName) override { qvgui::ShowGalaxyOnMap(galaxyName); }
+    void InsertChatLink(const std::string& galaxyName) override
+    {
+        if (const auto share = chat::GetChatHooks().shareToChatInput)
+            share(L"@[" + WidenBytes(galaxyName.empty() ? "Unknown Galaxy" : galaxyName) + L"]");
+    }
+    bool ServerSendsDestinationUpdates() override { return Feature1(kTranswarpUpdateFeature); }
+
+private:
+    static constexpr uint32_t kTranswarpUpdateFeature = 0x100000;
+};
+
 // The item and effect icons that the tweak and statistics tables show.
 void LoadIcons()
 {
@@ -148,4 +189,10 @@ std::unique_ptr<ILogicHandler> CreateShipInfoManager(qvgui::BindingRegistry& reg
 {
     LoadIcons();
     return std::make_unique<ShipInfoManager>(registry, ClientHost());
+}
+
+std::unique_ptr<ILogicHandler> CreateTranswarpManager(qvgui::BindingRegistry& registry)
+{
+    static ClientTranswarpHost host;
+    return std::make_unique<TranswarpManager>(registry, host);
 }

@@ -14,3 +14,4 @@ std::unique_ptr<ILogicHandler> CreateSuicideManager(qvgui::BindingRegistry& regi
 std::unique_ptr<ILogicHandler> CreateRadarManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateTweakManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateShipInfoManager(qvgui::BindingRegistry& registry);
+std::unique_ptr<ILogicHandler> CreateTranswarpManager(qvgui::BindingRegistry& registry);
