@@ -316,7 +316,21 @@ void ShipInfoManager::Refresh(bool askForTables)
     const bool visible = host_.DialogVisible(kDialog).value_or(false);
     if (visible && askForTables)
         CSMRequestShipStats().Send();
-    CSMShipStatWindow(visible ? 1 : 0).Send();
+    // The server hears of the window's changes only, not of every change of the ship's figures.
+    if (visible != reportedOpen_)
+        ReportOpen(visible);
+}
+
+void ShipInfoManager::ReportOpen(bool open)
+{
+    CSMShipStatWindow(open ? 1 : 0).Send();
+    reportedOpen_ = open;
+}
+
+void ShipInfoManager::OnLogicEvent(int32_t event)
+{
+    if (event == kLogicEventBackToLogin)
+        reportedOpen_ = false;
 }
 
 void ShipInfoManager::SetShipStats(managers::ShipStatMap stats, double augmenterTweaking, double neuroTweaking)
@@ -458,6 +472,6 @@ void ShipInfoManager::ShowClass(const irr::core::stringw& text)
 
 void ShipInfoManager::HideCustom2()
 {
-    CSMShipStatWindow(0).Send();
+    ReportOpen(false);
     kit_.EmitFlag("dialog_shipinfo_visible", false);
 }

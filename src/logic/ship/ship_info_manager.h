@@ -44,6 +44,8 @@ public:
     // The buffed stats are the resistances by damage type, the lists the weapons' values.
     void SetBuffedStats(managers::ShipStatMap resistances) override;
     void SetBuffedStatLists(managers::BuffedStatLists weapons) override;
+    // A return to the login screen forgets that the server was told of an open window.
+    void OnLogicEvent(int32_t event) override;
 
     double ElectricTempering() const { return electricTempering_; }
 
@@ -57,6 +59,7 @@ public:
 
 private:
     void Refresh(bool askForTables);
+    void ReportOpen(bool open);
     void EmitRows(std::string_view value, qvgui::QVGUITable::RowList& rows);
 
     qvgui::BindingRegistry& registry_;
@@ -69,4 +72,5 @@ private:
     bool showCrits_ = false;
     bool showClass_ = false;
     double electricTempering_ = 1.0;
+    bool reportedOpen_ = false;
 };

@@ -158,20 +158,21 @@ TEST_F(ShipInfoManagerTest, OpeningAsksOnceAndTheAnswersAskNoMore)
     manager.SetBuffs({{1, {}}});
     manager.SetBuffedStats({{0, 0.8f}});
     manager.SetBuffedStatLists({{"Laser", {1, 10, 2, 3, 1000, 5, 1}}});
-    EXPECT_EQ(Sent(), (std::vector<std::string>{"143:", "144:1", "144:1"}));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"143:", "144:1"}));
 
-    // Hidden, a refresh only reports it closed; the close button says so and hides the window.
+    // Hidden, a refresh reports it closed once; the close button says so and hides the window.
     host.visible = false;
+    manager.RefreshShipData();
     manager.RefreshShipData();
     SlotDriver slots(registry, manager);
     ASSERT_TRUE(slots.Fire("HideCustom2"));
-    EXPECT_EQ(Sent(), (std::vector<std::string>{"143:", "144:1", "144:1", "144:0", "144:0"}));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"143:", "144:1", "144:0", "144:0"}));
     EXPECT_EQ(values.Last("dialog_shipinfo_visible"), L"false");
 
     // The check boxes ask for new tables.
     ASSERT_TRUE(slots.Text("ShowCrits", L"TRUE"));
     ASSERT_TRUE(slots.Text("ShowClass", L"yes"));
-    EXPECT_EQ(Sent().size(), 7u);
+    EXPECT_EQ(Sent().size(), 6u);
     EXPECT_EQ(Sent().back(), "143:");
 }
 
