@@ -36,6 +36,7 @@
 #include "gui/widgets/choices/qvgui_tab_control.h"
 #include "gui/widgets/qvgui_window.h"
 #include "logic/character/character_windows.h"
+#include "logic/ship/ship_windows.h"
 #include "hud/action_interface.h"
 #include "hud/hud_install.h"
 #include "maps/galaxy_map_base.h"
@@ -488,6 +489,7 @@ void InstallClientHooks()
     InstallChatHooks();
     InstallTextLabelHooks();
     InstallCharacterWindowHooks();
+    InstallShipWindowHooks();
     qvgui::InstallHud(&GetDialogFactory);
     InstallHudMessageHooks();
     qvgui::InstallMaps(&GetDialogFactory);

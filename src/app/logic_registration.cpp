@@ -24,6 +24,7 @@
 #include "logic/ship/ship_info_manager.h"
 #include "logic/ship/ship_windows.h"
 #include "logic/ship/suicide_manager.h"
+#include "logic/ship/target_options_manager.h"
 #include "logic/ship/transwarp_manager.h"
 #include "logic/ship/tweak_manager.h"
 #include "logic/store/store_manager.h"
@@ -57,6 +58,7 @@ const std::vector<LogicRegistration> kRegistrations = {
     {TweakManager::kName, &CreateTweakManager},
     {ShipInfoManager::kName, &CreateShipInfoManager},
     {TranswarpManager::kName, &CreateTranswarpManager},
+    {TargetOptions::TargetOptionsManager::kName, &CreateTargetOptionsManager},
 };
 
 } // namespace

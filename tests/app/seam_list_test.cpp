@@ -92,7 +92,6 @@ const std::set<std::string> kOpenSeams = {
     "KeyActionHooks.startHyperspaceOut",
     "KeyActionHooks.weaponSelected",
 
-    "TargetingHooks.requestTargetOptions",
 
     "ServerMessageHooks.showFlatMarker",
     "ServerMessageHooks.addHyperspaceEffect",
@@ -140,7 +139,6 @@ const std::set<std::string> kOpenSeams = {
     "HudHooks.showItemTooltip",
     "HudHooks.hideItemTooltip",
     "HudHooks.findListedItem",
-    "HudHooks.refreshOpenTargetOptions",
 
     "ElementBuilders.galaxymap",
     "ElementBuilders.galaxyplate",

@@ -8,12 +8,16 @@
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/widgets/pictures/qvgui_icon_tables.h"
 #include "game/game_status.h"
+#include "game/targeting.h"
+#include "hud/hud_hooks.h"
 #include "hud/item_preview.h"
+#include "hud/target_options.h"
 #include "hud/radar.h"
 #include "logic/ship/radar_manager.h"
 #include "logic/ship/ship_info_manager.h"
 #include "logic/ship/ship_window_host.h"
 #include "logic/ship/suicide_manager.h"
+#include "logic/ship/target_options_manager.h"
 #include "logic/ship/transwarp_manager.h"
 #include "logic/ship/tweak_manager.h"
 #include "maps/galaxy_map_base.h"
@@ -156,6 +160,76 @@ private:
     static constexpr uint32_t kTranswarpUpdateFeature = 0x100000;
 };
 
+// The HUD's floating target-options panel ("targetOptionsPanel") and the game status's target.
+class ClientTargetOptionsHost final : public TargetOptionsHost
+{
+public:
+    static constexpr const char* kDialog = "targetOptionsPanel";
+
+    bool BuildPanel() override
+    {
+        qvgui::QVGUIFactory* dialogs = WindowDialogFactory();
+        if (dialogs == nullptr)
+            return false;
+        if (FindDialog(kDialog) == nullptr)
+            dialogs->CreateGuiDialog(irr::core::stringw(kDialog));
+        irr::gui::IGUIElement* dialog = FindDialog(kDialog);
+        if (dialog == nullptr)
+            return false;
+        if (qvgui::QVGUITargetOptions* widget = Widget())
+            widget->setVisible(true);
+        dialog->setVisible(false);
+        return true;
+    }
+    bool PanelShown() override
+    {
+        irr::gui::IGUIElement* dialog = FindDialog(kDialog);
+        return dialog != nullptr && dialog->isVisible();
+    }
+    void SetReceived(bool received) override
+    {
+        if (qvgui::QVGUITargetOptions* widget = Widget())
+            widget->setReceived(received);
+    }
+    void RebuildButtons() override
+    {
+        if (qvgui::QVGUITargetOptions* widget = Widget())
+            widget->rebuildButtons();
+    }
+    std::optional<Target> CurrentTarget() override
+    {
+        SpaceObject* target = GetTargetSob();
+        if (target == nullptr)
+            return std::nullopt;
+        return Target{target->m_id, IsFriendlyToPlayer(*target)};
+    }
+
+private:
+    static qvgui::QVGUITargetOptions* Widget()
+    {
+        irr::gui::IGUIElement* dialog = FindDialog(kDialog);
+        std::vector<irr::gui::IGUIElement*> open;
+        if (dialog != nullptr)
+            open.push_back(dialog);
+        while (!open.empty())
+        {
+            irr::gui::IGUIElement* element = open.back();
+            open.pop_back();
+            if (auto* widget = dynamic_cast<qvgui::QVGUITargetOptions*>(element))
+                return widget;
+            const auto& children = element->getChildren();
+            for (irr::u32 i = 0; i < children.size(); ++i)
+                open.push_back(children[i]);
+        }
+        return nullptr;
+    }
+};
+
+template <class Manager> Manager* Registered(const char* name)
+{
+    return LogicManager::Find<Manager>(name);
+}
+
 // The item and effect icons that the tweak and statistics tables show.
 void LoadIcons()
 {
@@ -195,4 +269,27 @@ std::unique_ptr<ILogicHandler> CreateTranswarpManager(qvgui::BindingRegistry& re
 {
     static ClientTranswarpHost host;
     return std::make_unique<TranswarpManager>(registry, host);
+}
+
+std::unique_ptr<ILogicHandler> CreateTargetOptionsManager(qvgui::BindingRegistry&)
+{
+    static ClientTargetOptionsHost host;
+    return std::make_unique<TargetOptions::TargetOptionsManager>(host);
+}
+
+void InstallShipWindowHooks()
+{
+    using TargetOptions::TargetOptionsManager;
+    // A new target: the open panel asks for its options.
+    GetTargetingHooks().requestTargetOptions = []
+    {
+        if (auto* panel = Registered<TargetOptionsManager>(TargetOptionsManager::kName))
+            panel->RequestTargetOptions(false);
+    };
+    qvgui::GetHudHooks().refreshOpenTargetOptions = []
+    {
+        if (auto* panel = Registered<TargetOptionsManager>(TargetOptionsManager::kName);
+            panel != nullptr && panel->FloatingPanelShown())
+            panel->RebuildButtons();
+    };
 }
