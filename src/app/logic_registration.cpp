@@ -27,6 +27,7 @@
 #include "logic/ship/target_options_manager.h"
 #include "logic/ship/transwarp_manager.h"
 #include "logic/ship/tweak_manager.h"
+#include "logic/ship/weapon_manager.h"
 #include "logic/store/store_manager.h"
 #include "managers/connect_manager.h"
 
@@ -59,6 +60,7 @@ const std::vector<LogicRegistration> kRegistrations = {
     {ShipInfoManager::kName, &CreateShipInfoManager},
     {TranswarpManager::kName, &CreateTranswarpManager},
     {TargetOptions::TargetOptionsManager::kName, &CreateTargetOptionsManager},
+    {WeaponManager::kName, &CreateWeaponManager},
 };
 
 } // namespace

@@ -90,7 +90,6 @@ const std::set<std::string> kOpenSeams = {
 
     "KeyActionHooks.undock",
     "KeyActionHooks.startHyperspaceOut",
-    "KeyActionHooks.weaponSelected",
 
 
     "ServerMessageHooks.showFlatMarker",

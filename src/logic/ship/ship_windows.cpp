@@ -20,6 +20,12 @@
 #include "logic/ship/target_options_manager.h"
 #include "logic/ship/transwarp_manager.h"
 #include "logic/ship/tweak_manager.h"
+#include "logic/ship/weapon_manager.h"
+#include "game/ship_actions.h"
+#include "rendering/text_labels.h"
+#include "sound/sound_controller.h"
+#include "model/objects/husk.h"
+#include "model/objects/space_base.h"
 #include "maps/galaxy_map_base.h"
 #include "model/objects/feature_words.h"
 #include "services/game_values.h"
@@ -225,6 +231,63 @@ private:
     }
 };
 
+// The player's ship's items, the sound and the floating 3D texts.
+class ClientWeaponHost final : public WeaponHost
+{
+public:
+    std::optional<int32_t> PlayerShipId() override
+    {
+        SpaceObject* ship = GetPlayerShip();
+        return ship != nullptr ? std::optional<int32_t>(ship->m_id) : std::nullopt;
+    }
+    std::vector<Weapon> EquippedWeapons() override
+    {
+        std::vector<Weapon> weapons;
+        auto* ship = dynamic_cast<Husk*>(GetPlayerShip());
+        if (ship == nullptr)
+            return weapons;
+        for (const std::unique_ptr<Item>& item : ship->Items())
+            if (item->m_kind == kItemKindWeapon && item->IsEquipped() && item->GetQuantity() != 0)
+            {
+                const bool inRow = item->m_type >= 0 && item->m_type < qvgui::kSpecialItemOverlayPosition;
+                weapons.push_back({item->m_itemId, item->m_name, item->GetDisplayName(),
+                                   inRow ? qvgui::IconIndexTable[item->m_type] : -1});
+            }
+        return weapons;
+    }
+    std::optional<Charge> SlowestWeapon() override
+    {
+        auto* ship = dynamic_cast<Husk*>(GetPlayerShip());
+        Item* weapon = ship != nullptr ? ship->LongestRechargingWeapon() : nullptr;
+        if (weapon == nullptr)
+            return std::nullopt;
+        Charge charge;
+        charge.remainingMs = static_cast<uint32_t>(std::max(weapon->Readiness(), 0.0) * 1000);
+        weapon->UpdateCharge();
+        const double requirement = weapon->m_maxCapacitance;
+        charge.ratio = requirement < 0 ? -1 : requirement == 0 ? 0 : static_cast<float>(weapon->m_capacitance / requirement);
+        return charge;
+    }
+    void ShowSafetyText(bool engaged) override
+    {
+        SpaceObject* over = GetDockedBase();
+        if (over == nullptr)
+            over = GetPlayerShip();
+        rendering::AnimatedText* text = over != nullptr ? rendering::AcquireAnimatedText() : nullptr;
+        if (text == nullptr)
+            return;
+        float x = 0, y = 0;
+        over->BillboardOffset(x, y);
+        text->SetColour(engaged ? 0xFF00FF00 : 0xFFFF0000);
+        text->SetDuration(2000);
+        text->SetScaleXY(1.3f, 1.3f);
+        text->SetYOffset(static_cast<int32_t>(y + 20));
+        text->SetFlags(rendering::kTextTravels | rendering::kTextGrows);
+        text->Show(engaged ? L"Safety lock engaged." : L"Safety lock disengaged.", over, 100);
+    }
+    void PlayEffectSound(const char* file) override { PlaySoundFile(2, nullptr, -1.0f, false, file); }
+};
+
 template <class Manager> Manager* Registered(const char* name)
 {
     return LogicManager::Find<Manager>(name);
@@ -286,10 +349,22 @@ void InstallShipWindowHooks()
         if (auto* panel = Registered<TargetOptionsManager>(TargetOptionsManager::kName))
             panel->RequestTargetOptions(false);
     };
+    // The weapon keys chose another weapon.
+    GetKeyActionHooks().weaponSelected = [](int32_t)
+    {
+        if (auto* weapons = Registered<WeaponManager>(WeaponManager::kName))
+            weapons->SelectedWeaponChanged();
+    };
     qvgui::GetHudHooks().refreshOpenTargetOptions = []
     {
         if (auto* panel = Registered<TargetOptionsManager>(TargetOptionsManager::kName);
             panel != nullptr && panel->FloatingPanelShown())
             panel->RebuildButtons();
     };
+}
+
+std::unique_ptr<ILogicHandler> CreateWeaponManager(qvgui::BindingRegistry& registry)
+{
+    static ClientWeaponHost host;
+    return std::make_unique<WeaponManager>(registry, host);
 }

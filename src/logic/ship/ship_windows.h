@@ -16,6 +16,7 @@ std::unique_ptr<ILogicHandler> CreateTweakManager(qvgui::BindingRegistry& regist
 std::unique_ptr<ILogicHandler> CreateShipInfoManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateTranswarpManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateTargetOptionsManager(qvgui::BindingRegistry& registry);
+std::unique_ptr<ILogicHandler> CreateWeaponManager(qvgui::BindingRegistry& registry);
 
 // Fills the game's and the HUD's hooks that the ship windows answer.
 void InstallShipWindowHooks();
