@@ -25,6 +25,7 @@
 #include "logic/ship/ship_windows.h"
 #include "logic/ship/suicide_manager.h"
 #include "logic/ship/target_options_manager.h"
+#include "logic/ship/test_manager.h"
 #include "logic/ship/transwarp_manager.h"
 #include "logic/ship/tweak_manager.h"
 #include "logic/ship/weapon_manager.h"
@@ -61,6 +62,7 @@ const std::vector<LogicRegistration> kRegistrations = {
     {TranswarpManager::kName, &CreateTranswarpManager},
     {TargetOptions::TargetOptionsManager::kName, &CreateTargetOptionsManager},
     {WeaponManager::kName, &CreateWeaponManager},
+    {TestManager::kName, &CreateTestManager},
 };
 
 } // namespace

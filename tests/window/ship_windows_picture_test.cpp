@@ -7,6 +7,7 @@
 #include "logic/ship/ship_info_manager.h"
 #include "logic/ship/ship_window_host.h"
 #include "logic/ship/suicide_manager.h"
+#include "logic/ship/test_manager.h"
 #include "logic/ship/transwarp_manager.h"
 #include "logic/ship/tweak_manager.h"
 
@@ -200,6 +201,30 @@ TEST_F(ShipWindowsPicture, TheTranswarpDestinations)
     manager.SetJump(7, 3);
     manager.UpdateDestinationTable();
     Expect("ship_transwarp");
+}
+
+TEST_F(ShipWindowsPicture, FourInstancesOfTheTestDialogAndTheThirdPressed)
+{
+    ASSERT_NE(Open(L"suicideDialog", "suicideDialog", {0, 0}), nullptr);
+    dialogs->GetTopLevelElementForGuiDialog("suicideDialog")->setVisible(false);
+    TestManager manager(Registry(), [this](const std::wstring& dialog) {
+        dialogs->CreateGuiDialog(irr::core::stringw(dialog.c_str()));
+        return true;
+    });
+    manager.OnLogicEvent(kLogicEventSetUp);
+    for (const auto& handler : manager.Handlers())
+        handler->OnLogicEvent(kLogicEventGuiCreated);
+    for (irr::s32 instance = 1; instance <= 4; ++instance)
+    {
+        irr::gui::IGUIElement* window = dialogs->GetTopLevelElementForGuiDialog(TestManager::kDialog, instance);
+        ASSERT_NE(window, nullptr);
+        window->setVisible(true);
+        window->setRelativePosition(irr::core::position2di(20, 20 + (instance - 1) * 125));
+    }
+    auto* pressed = dynamic_cast<sigslot::signal0*>(Registry().FindSignal({"instanceTestButton3", "button_clicked"}));
+    ASSERT_NE(pressed, nullptr);
+    pressed->emit();
+    Expect("ship_instance_test");
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "logic/ship/ship_window_host.h"
 #include "logic/ship/suicide_manager.h"
 #include "logic/ship/target_options_manager.h"
+#include "logic/ship/test_manager.h"
 #include "logic/ship/transwarp_manager.h"
 #include "logic/ship/tweak_manager.h"
 #include "logic/ship/weapon_manager.h"
@@ -367,4 +368,20 @@ std::unique_ptr<ILogicHandler> CreateWeaponManager(qvgui::BindingRegistry& regis
 {
     static ClientWeaponHost host;
     return std::make_unique<WeaponManager>(registry, host);
+}
+
+std::unique_ptr<ILogicHandler> CreateTestManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<TestManager>(registry, [](const std::wstring& dialog) {
+        qvgui::QVGUIFactory* dialogs = WindowDialogFactory();
+        if (dialogs == nullptr)
+            return false;
+        dialogs->CreateGuiDialog(irr::core::stringw(dialog.c_str()));
+        // Built for whoever opens them, not put in front of every player at start.
+        const size_t bar = dialog.find(L'|');
+        const int32_t instance = std::stoi(dialog.substr(bar + 1));
+        if (irr::gui::IGUIElement* built = dialogs->GetTopLevelElementForGuiDialog(TestManager::kDialog, instance))
+            built->setVisible(false);
+        return true;
+    });
 }

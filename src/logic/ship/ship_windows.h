@@ -17,6 +17,7 @@ std::unique_ptr<ILogicHandler> CreateShipInfoManager(qvgui::BindingRegistry& reg
 std::unique_ptr<ILogicHandler> CreateTranswarpManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateTargetOptionsManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateWeaponManager(qvgui::BindingRegistry& registry);
+std::unique_ptr<ILogicHandler> CreateTestManager(qvgui::BindingRegistry& registry);
 
 // Fills the game's and the HUD's hooks that the ship windows answer.
 void InstallShipWindowHooks();
