@@ -36,6 +36,7 @@
 #include "gui/widgets/choices/qvgui_tab_control.h"
 #include "gui/widgets/qvgui_window.h"
 #include "logic/character/character_windows.h"
+#include "logic/ship/ship_windows.h"
 #include "hud/action_interface.h"
 #include "hud/hud_install.h"
 #include "maps/galaxy_map_2d.h"
@@ -497,6 +498,7 @@ void InstallClientHooks()
     InstallTextLabelHooks();
     InstallCharacterWindowHooks();
     InstallInventoryWindowHooks();
+    InstallShipWindowHooks();
     qvgui::InstallHud(&GetDialogFactory);
     InstallHudMessageHooks();
     qvgui::InstallMaps(&GetDialogFactory);

@@ -21,6 +21,15 @@
 #include "logic/login/login_window.h"
 #include "logic/options/options_manager.h"
 #include "logic/options/options_window.h"
+#include "logic/ship/radar_manager.h"
+#include "logic/ship/ship_info_manager.h"
+#include "logic/ship/ship_windows.h"
+#include "logic/ship/suicide_manager.h"
+#include "logic/ship/target_options_manager.h"
+#include "logic/ship/test_manager.h"
+#include "logic/ship/transwarp_manager.h"
+#include "logic/ship/tweak_manager.h"
+#include "logic/ship/weapon_manager.h"
 #include "logic/store/store_manager.h"
 #include "managers/connect_manager.h"
 #include "managers/inventory_manager.h"
@@ -49,6 +58,14 @@ const std::vector<LogicRegistration> kRegistrations = {
     {LockoutManager::kName, &CreateLockoutManager},
     {gamestore::StoreManager::kName, &gamestore::CreateStoreManager},
     {managers::InventoryManager::kName, &CreateInventoryManager},
+    {SuicideManager::kName, &CreateSuicideManager},
+    {RadarManager::kName, &CreateRadarManager},
+    {TweakManager::kName, &CreateTweakManager},
+    {ShipInfoManager::kName, &CreateShipInfoManager},
+    {TranswarpManager::kName, &CreateTranswarpManager},
+    {TargetOptions::TargetOptionsManager::kName, &CreateTargetOptionsManager},
+    {WeaponManager::kName, &CreateWeaponManager},
+    {TestManager::kName, &CreateTestManager},
 };
 
 } // namespace

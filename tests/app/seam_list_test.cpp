@@ -89,9 +89,7 @@ const std::set<std::string> kOpenSeams = {
 
     "KeyActionHooks.undock",
     "KeyActionHooks.startHyperspaceOut",
-    "KeyActionHooks.weaponSelected",
 
-    "TargetingHooks.requestTargetOptions",
 
     "ServerMessageHooks.showFlatMarker",
     "ServerMessageHooks.addHyperspaceEffect",

@@ -1495,7 +1495,65 @@ def scenario_chat_client(conn, args):
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
+CS_TRANSWARP = 138
+CS_REQUESTSHIPSTATS = 143
+CS_SHIPSTATWINDOW = 144
+SC_TRANSWARP = 149
+SC_SENDSHIPSTATS = 159
+SC_SENDBUFFS = 160
+SC_SENDBUFFEDSTATS = 161
+
+
+def transwarp_payload(destinations, echo, reach):
+    """SC_transwarp: the destination galaxies, the echo value the jump request carries back, the reach in
+    jumps."""
+    return (struct.pack("<i", len(destinations)) + struct.pack("<%di" % len(destinations), *destinations) +
+            struct.pack("<ii", echo, reach))
+
+
+def scenario_ship_windows(conn, args):
+    """The transwarp and statistics windows. In galaxy Alpha (3) of the list Alpha - Beta (4) - Gamma (5) the
+    server offers Beta and Gamma: the player picks Beta, warps and answers Yes, and the request carries
+    Beta and the echo value. Offered again, Gamma is picked and the box closed with Escape: nothing is sent.
+    Then the statistics key opens the window, which reports itself open and asks
+    for the tables once; the answers (stats, buffs, buffed stats) ask for nothing more."""
+    enter_game(conn, args)
+    conn.send_packet(SC_GALAXY, galaxy_payload(3, "Alpha", 0))
+    probe_step(conn, "in-alpha")
+    for galaxy_id, name, links in ((3, "Alpha", [4]), (4, "Beta", [3, 5]), (5, "Gamma", [4])):
+        conn.send_packet(SC_GALMAP, galmap_payload(galaxy_id, name, galaxy_id * 100.0, 0.0, links))
+        conn.expect(CS_GETGALMAP)
+    conn.send_packet(SC_GALAXYLISTEND)
+    skipped = (CS_SOBPOSITION,)
+    send_world(conn, [ship_state(500, 0, 0, "Mine")], 500)
+    conn.send_packet(SC_TRANSWARP, transwarp_payload([4, 5], 4242, 3))
+    probe_step(conn, "transwarp-up", skipped)
+    request = Reader(conn.expect_skipping(CS_TRANSWARP, skipped))
+    galaxy, echo = request.i32(), request.i32()
+    request.done()
+    if (galaxy, echo) != (4, 4242):
+        raise ScenarioFailed("transwarp request for %d with %d" % (galaxy, echo))
+    say("jumping 4")
+    conn.send_packet(SC_TRANSWARP, transwarp_payload([4, 5], 4343, 3))
+    probe_step(conn, "transwarp-again", skipped)
+    # The abandoned jump sends nothing: the statistics window's request is the next message.
+    conn.expect_skipping(CS_REQUESTSHIPSTATS, skipped)
+    opened = Reader(conn.expect_skipping(CS_SHIPSTATWINDOW, skipped))
+    if opened.u8() != 1:
+        raise ScenarioFailed("the statistics window reported itself closed")
+    opened.done()
+    say("stats-asked")
+    conn.send_packet(SC_SENDSHIPSTATS, struct.pack("<ddi", 0.12, 0.05, 2) + struct.pack("<ifif", 4, 0.9, 14, 1.1))
+    conn.send_packet(SC_SENDBUFFS, struct.pack("<i", 1) + struct.pack("<BfBi", 0, 250.0, 0, 60000))
+    conn.send_packet(SC_SENDBUFFEDSTATS, struct.pack("<i", 1) + struct.pack("<if", 0, 0.8) + struct.pack("<i", 1) +
+                     cstring("Laser") + struct.pack("<i", 3) + struct.pack("<3f", 1.0, 100.0, 5.0))
+    # The buffs show the figures again without a new request.
+    probe_step(conn, "stats-filled", skipped)
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
 SCENARIOS = {
+    "ship-windows": scenario_ship_windows,
     "chat": scenario_chat,
     "chat-client": scenario_chat_client,
     "login": scenario_login,

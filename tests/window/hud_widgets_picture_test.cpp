@@ -3,6 +3,7 @@
 // pointing box. Against their stored pictures.
 #include "core/process_values.h"
 #include "game/game_status.h"
+#include "gui/text/string_table.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "hud/floaty_container.h"
 #include "hud/hud_install.h"
@@ -87,6 +88,10 @@ protected:
 TEST_F(HudWidgetsPicture, TheRadarShowsThreeBlipsInsideItsRings)
 {
     dialogs = std::make_unique<qvgui::QVGUIFactory>(*gui->environment, "UI/XML/root.xml");
+    // The zoom buttons' captions.
+    qvgui::StringTable* strings = LoadDataStringTable(device);
+    ASSERT_NE(strings, nullptr);
+    dialogs->setStringTableSource([strings] { return strings; });
     ASSERT_TRUE(dialogs->loadRoot());
     irr::gui::IGUIElement* root = gui->environment->getRootGUIElement();
     for (irr::u32 i = 0; i < root->getChildren().size(); ++i)
@@ -102,6 +107,8 @@ TEST_F(HudWidgetsPicture, TheRadarShowsThreeBlipsInsideItsRings)
     Draw();
     GameClock += 100;
     ExpectMatchesReference(device->getVideoDriver(), Draw(), "hud_radar");
+    dialogs.reset();
+    strings->drop();
 }
 
 TEST_F(HudWidgetsPicture, AFloatyMarksAStationOffTheLeftEdge)

@@ -1,0 +1,118 @@
+#include "logic/ship/tweak_manager.h"
+
+#include "core/process_values.h"
+#include "gui/bound_values/bound_values.h"
+#include "gui/toolkit/profiled_step.h"
+#include "logic/ship/buff_texts.h"
+#include "logic/ship/ship_window_host.h"
+#include "net/client_messages/flight_messages.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace
+{
+
+#define TWEAK_MANAGER_SLOTS(SLOT)                                                                            \
+    SLOT(TweakManagerNewFrame, &TweakManager::TweakManagerNewFrame)                                        \
+    SLOT(HideCustomTweak, &TweakManager::HideCustomTweak)
+QVGUI_SLOT_TABLE(kTweakSlots, TWEAK_MANAGER_SLOTS)
+
+constexpr qvgui::WindowDeclaration kTweakWindow{TweakManager::kName, kTweakSlots, {}};
+
+// Soonest-ending first; effects without end (-1, the largest unsigned) last, by type.
+bool EndsEarlier(const TweakManager::Tweak& a, const TweakManager::Tweak& b)
+{
+    if (a.expires == -1 && b.expires == -1)
+        return a.type < b.type;
+    return static_cast<uint64_t>(a.expires) < static_cast<uint64_t>(b.expires);
+}
+
+qvgui::QVGUITableCell Cell(const std::wstring& text, uint32_t colour, int32_t icon = -1)
+{
+    qvgui::QVGUITableCell cell;
+    cell.text = text.c_str();
+    cell.color = irr::video::SColor(colour);
+    cell.icon = icon;
+    return cell;
+}
+
+} // namespace
+
+const qvgui::WindowDeclaration& TweakManager::Window()
+{
+    return kTweakWindow;
+}
+
+TweakManager::TweakManager(qvgui::BindingRegistry& registry, ShipWindowHost& host)
+    : registry_(registry), host_(host), kit_(registry, kTweakWindow, this)
+{
+    registry.AddSignal({kName, std::string(kTableValue)}, &table_);
+    registry.ConnectByName({bound::kGameManager, "new_frame"}, {kName, "TweakManagerNewFrame"}, true);
+}
+
+TweakManager::~TweakManager()
+{
+    registry_.RemoveSignal({kName, std::string(kTableValue)}, &table_);
+    if (LogicManager* logic = LogicManager::GetLogicManager())
+        logic->UnregisterHandler(kName, this);
+}
+
+void TweakManager::SetTweaks(std::vector<std::pair<uint8_t, managers::BuffEntry>> tweaks)
+{
+    tweaks_.clear();
+    for (const auto& [id, buff] : tweaks)
+        tweaks_.push_back({static_cast<int8_t>(id), buff.value, buff.flag != 0, buff.expiry});
+    std::stable_sort(tweaks_.begin(), tweaks_.end(), EndsEarlier);
+}
+
+void TweakManager::OnLogicEvent(int32_t event)
+{
+    if (event == kLogicEventBackToLogin)
+        reportedOpen_ = false;
+}
+
+void TweakManager::BuildTweakTable()
+{
+    qvgui::QVGUITable::RowList rows;
+    for (const Tweak& tweak : tweaks_)
+    {
+        const int32_t type = std::abs(static_cast<int32_t>(tweak.type));
+        const uint32_t colour = buff_texts::Colour(type, tweak.amount);
+        qvgui::QVGUITable::Row row(4);
+        row.userData = irr::core::stringw(std::to_wstring(type).c_str());
+        row.addCell(Cell(L"", buff_texts::kWhite, buff_texts::Icon(type, tweak.amount)));
+        row.addCell(Cell(buff_texts::Name(type, !tweak.percent), buff_texts::kWhite));
+        row.addCell(Cell(buff_texts::Amount(type, tweak.amount, tweak.percent), colour));
+        row.addCell(Cell(buff_texts::TimeLeft(tweak.expires, GameClock), colour));
+        rows.push_back(std::move(row));
+    }
+    table_.emit(rows);
+}
+
+void TweakManager::ReportOpen(bool open)
+{
+    CSMTweakWindow(open ? 1 : 0).Send();
+    reportedOpen_ = open;
+}
+
+void TweakManager::TweakManagerNewFrame()
+{
+    const qvgui::ProfiledStep step("(OnBeginRender)->0.1->5");
+    const std::optional<bool> visible = host_.DialogVisible(kDialog);
+    if (!visible)
+        return;
+    if (*visible)
+    {
+        if (!reportedOpen_)
+            ReportOpen(true);
+        BuildTweakTable();
+    }
+    else if (reportedOpen_)
+        ReportOpen(false);
+}
+
+void TweakManager::HideCustomTweak()
+{
+    ReportOpen(false);
+}

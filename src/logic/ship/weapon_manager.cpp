@@ -1,0 +1,210 @@
+#include "logic/ship/weapon_manager.h"
+
+#include "core/wide_text_rules.h"
+#include "game/game_status.h"
+#include "gui/bound_values/bound_values.h"
+#include "gui/toolkit/profiled_step.h"
+#include "net/client_messages/flight_messages.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cwchar>
+
+namespace
+{
+
+#define WEAPON_MANAGER_SLOTS(SLOT)                                                                           \
+    SLOT(UpdateWeaponTable, &WeaponManager::UpdateWeaponTable)                                             \
+    SLOT(WeaponManagerWeaponListSelectedIndex, &WeaponManager::WeaponManagerWeaponListSelectedIndex)       \
+    SLOT(WeaponManagerSafetyLockClicked, &WeaponManager::WeaponManagerSafetyLockClicked)                   \
+    SLOT(WeaponBoxRevealed, &WeaponManager::WeaponBoxRevealed)                                             \
+    SLOT(WeaponManagerNewFrame, &WeaponManager::WeaponManagerNewFrame)
+QVGUI_SLOT_TABLE(kWeaponSlots, WEAPON_MANAGER_SLOTS)
+
+using enum qvgui::ValueKind;
+constexpr qvgui::BoundValueName kWeaponValues[] = {
+    {"weapon_items_text", Text},     {"weapon_items_icons", Text},    {"selected_weapon_text", Text},
+    {"selected_weapon_index", Text}, {"safety_lock_text", Text},      {"show_weapon_list", Event},
+    {"recoil_progress_text", Text},  {"recoil_progress_value", Text}, {"recoil_progress_color", Text},
+};
+
+constexpr qvgui::WindowDeclaration kWeaponWindow{WeaponManager::kName, kWeaponSlots, kWeaponValues};
+
+std::wstring Printf(const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return WidenBytes(text);
+}
+
+} // namespace
+
+const qvgui::WindowDeclaration& WeaponManager::Window()
+{
+    return kWeaponWindow;
+}
+
+WeaponManager::WeaponManager(qvgui::BindingRegistry& registry, WeaponHost& host)
+    : host_(host), kit_(registry, kWeaponWindow, this)
+{
+    registry.ConnectByName({bound::kGameManager, "new_frame"}, {kName, "WeaponManagerNewFrame"}, true);
+}
+
+WeaponManager::~WeaponManager()
+{
+    if (LogicManager* logic = LogicManager::GetLogicManager())
+        logic->UnregisterHandler(kName, this);
+}
+
+void WeaponManager::EmitSelection()
+{
+    kit_.EmitText("selected_weapon_text", selectedText_.c_str());
+    kit_.EmitText("selected_weapon_index", std::to_wstring(selectedIndex_).c_str());
+}
+
+void WeaponManager::UpdateWeaponTable()
+{
+    if (!host_.PlayerShipId())
+        return;
+    std::wstring texts;
+    std::wstring icons;
+    texts.reserve(800);
+    for (const WeaponHost::Weapon& weapon : host_.EquippedWeapons())
+    {
+        icons += std::to_wstring(weapon.icon) + L"||";
+        texts += L"|" + WidenBytes(weapon.displayName) + L"|";
+    }
+    if (texts == lastTexts_ && icons == lastIcons_)
+        return;
+    FindSelectedWeapon();
+    lastTexts_ = texts;
+    kit_.EmitText("weapon_items_text", texts.c_str());
+    lastIcons_ = icons;
+    kit_.EmitText("weapon_items_icons", icons.c_str());
+    EmitSelection();
+    UpdateRecoilProgress();
+}
+
+void WeaponManager::FindSelectedWeapon()
+{
+    selectedIndex_ = -1;
+    selectedText_.clear();
+    if (SelectedWeaponItemId == 0 || !host_.PlayerShipId())
+        return;
+    const std::vector<WeaponHost::Weapon> weapons = host_.EquippedWeapons();
+    for (size_t i = 0; i < weapons.size(); ++i)
+        if (weapons[i].itemId == SelectedWeaponItemId)
+        {
+            selectedIndex_ = static_cast<int32_t>(i);
+            selectedText_ = WidenBytes(weapons[i].name.empty() ? "Unnamed" : weapons[i].name);
+            return;
+        }
+}
+
+void WeaponManager::WeaponManagerWeaponListSelectedIndex(const irr::core::stringw& index)
+{
+    selectedText_.clear();
+    if (!host_.PlayerShipId())
+    {
+        selectedIndex_ = -1;
+        return;
+    }
+    selectedIndex_ = static_cast<int32_t>(std::wcstol(index.c_str(), nullptr, 10));
+    const std::vector<WeaponHost::Weapon> weapons = host_.EquippedWeapons();
+    if (selectedIndex_ >= 0 && static_cast<size_t>(selectedIndex_) < weapons.size())
+    {
+        const WeaponHost::Weapon& weapon = weapons[static_cast<size_t>(selectedIndex_)];
+        SelectedWeaponItemId = weapon.itemId;
+        selectedText_ = WidenBytes(weapon.name.empty() ? "Unnamed" : weapon.name);
+    }
+    kit_.EmitText("selected_weapon_text", selectedText_.c_str());
+    UpdateRecoilProgress();
+    SendWeaponSelect();
+}
+
+void WeaponManager::SelectedWeaponChanged()
+{
+    FindSelectedWeapon();
+    UpdateRecoilProgress();
+    EmitSelection();
+    kit_.EmitEvent("show_weapon_list");
+    SendWeaponSelect();
+}
+
+void WeaponManager::UpdateRecoilProgress()
+{
+    if (selectedIndex_ < 0)
+    {
+        kit_.EmitText("recoil_progress_text", L"No Weapon");
+        kit_.EmitText("recoil_progress_value", L"1.0");
+        return;
+    }
+    double ratio = 1;
+    uint32_t remaining = 0;
+    if (host_.PlayerShipId())
+        if (const std::optional<WeaponHost::Charge> charge = host_.SlowestWeapon())
+        {
+            ratio = charge->ratio;
+            remaining = charge->remainingMs;
+        }
+    // Ready: orange; charging: the same darkened a fifth toward black.
+    uint32_t red = 244, green = 140, blue = 40;
+    if (ratio >= 0.999)
+    {
+        ratio = 1;
+        remaining = 0;
+    }
+    else
+    {
+        red = static_cast<uint32_t>(std::lround(red * 0.8));
+        green = static_cast<uint32_t>(std::lround(green * 0.8));
+        blue = static_cast<uint32_t>(std::lround(blue * 0.8));
+    }
+    kit_.EmitText("recoil_progress_text", (selectedText_ + Printf("|%.1fs", remaining / 1000.0)).c_str());
+    kit_.EmitText("recoil_progress_value", Printf("%0.6f", static_cast<float>(ratio)).c_str());
+    wchar_t colour[48];
+    std::swprintf(colour, 48, L"%u,%u,%u", red, green, blue);
+    kit_.EmitText("recoil_progress_color", colour);
+}
+
+void WeaponManager::WeaponManagerSafetyLockClicked()
+{
+    WeaponSafetyLock = WeaponSafetyLock != 0 ? 0 : 1;
+    CSMsafety(WeaponSafetyLock).Send();
+    WeaponBoxRevealed();
+    kit_.EmitEvent("show_weapon_list");
+    host_.ShowSafetyText(WeaponSafetyLock != 0);
+}
+
+void WeaponManager::WeaponBoxRevealed()
+{
+    kit_.EmitText("safety_lock_text", WeaponSafetyLock != 0 ? L"Safety lock engaged" : L"Safety lock disengaged");
+}
+
+void WeaponManager::WeaponManagerNewFrame()
+{
+    const qvgui::ProfiledStep step("(OnBeginRender)->0.1->5");
+    UpdateRecoilProgress();
+    UpdateWeaponTable();
+}
+
+void WeaponManager::SendWeaponSelect()
+{
+    if (SelectedWeaponItemId == lastSentWeapon_)
+        return;
+    // The first report after a start or reset is the ship's own choice: no sound.
+    if (lastSentWeapon_ != -1)
+        host_.PlayEffectSound("WeaponChange.wav");
+    lastSentWeapon_ = SelectedWeaponItemId;
+    if (const std::optional<int32_t> ship = host_.PlayerShipId())
+        CSMpersonaWeaponSelect(*ship, SelectedWeaponItemId).Send();
+}
+
+void WeaponManager::Reset()
+{
+    lastSentWeapon_ = -1;
+    lastTexts_.clear();
+    lastIcons_.clear();
+    for (const char* value : {"weapon_items_text", "weapon_items_icons", "selected_weapon_text", "selected_weapon_index"})
+        kit_.EmitText(value, L"");
+}

@@ -1,0 +1,152 @@
+// The weapon tab: list texts and icons, selection and its report, the recharge bar and the safety lock.
+#include "logic/ship/weapon_manager.h"
+
+#include "game/game_status.h"
+#include "net/framing.h"
+#include "support/packet_capture.h"
+#include "support/window_manager_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+class FakeWeaponHost final : public WeaponHost
+{
+public:
+    std::optional<int32_t> PlayerShipId() override { return ship; }
+    std::vector<Weapon> EquippedWeapons() override { return weapons; }
+    std::optional<Charge> SlowestWeapon() override { return charge; }
+    void ShowSafetyText(bool engaged) override { safetyTexts.push_back(engaged); }
+    void PlayEffectSound(const char* file) override { sounds.push_back(file); }
+
+    std::optional<int32_t> ship = 500;
+    std::vector<Weapon> weapons{{11, "Laser", "Laser", 7}, {12, "Cannon", "Cannon", 9}};
+    std::optional<Charge> charge;
+    std::vector<bool> safetyTexts;
+    std::vector<std::string> sounds;
+};
+
+class WeaponManagerTest : public testing::Test
+{
+protected:
+    WeaponManagerTest()
+    {
+        SelectedWeaponItemId = 0;
+        WeaponSafetyLock = 1;
+    }
+    ~WeaponManagerTest() override
+    {
+        SelectedWeaponItemId = 0;
+        WeaponSafetyLock = 1;
+    }
+    // The client messages as "type:payload bytes".
+    std::vector<std::string> Sent() const
+    {
+        std::vector<std::string> sent;
+        for (const std::vector<uint8_t>& packet : capture.Packets())
+        {
+            std::string text = std::to_string(ReadPacketHeader(packet.data()).type) + ":";
+            for (size_t i = kPacketHeaderSize; i < packet.size(); ++i)
+                text += (i > kPacketHeaderSize ? "," : "") + std::to_string(packet[i]);
+            sent.push_back(text);
+        }
+        return sent;
+    }
+
+    PacketCapture capture;
+    qvgui::BindingRegistry registry;
+    FakeWeaponHost host;
+    WeaponManager manager{registry, host};
+    RecordingHolder values{registry, WeaponManager::kName, WeaponManager::Window().ValueNames()};
+    SlotDriver slots{registry, manager};
+};
+
+TEST_F(WeaponManagerTest, TheListIsEmittedOnlyWhenItChanges)
+{
+    manager.WeaponManagerNewFrame();
+    manager.WeaponManagerNewFrame();
+    EXPECT_EQ(values.Values("weapon_items_text"), std::vector<std::wstring>{L"|Laser||Cannon|"});
+    EXPECT_EQ(values.Values("weapon_items_icons"), std::vector<std::wstring>{L"7||9||"});
+    EXPECT_EQ(values.Last("recoil_progress_text"), L"No Weapon");
+    EXPECT_EQ(values.Last("recoil_progress_value"), L"1.0");
+
+    // The selected weapon unequipped: the list is emitted again and the selection is lost.
+    SelectedWeaponItemId = 12;
+    host.weapons.pop_back();
+    manager.WeaponManagerNewFrame();
+    EXPECT_EQ(values.Last("weapon_items_text"), L"|Laser|");
+    EXPECT_EQ(values.Last("selected_weapon_index"), L"-1");
+    EXPECT_TRUE(values.Unbound().empty());
+}
+
+TEST_F(WeaponManagerTest, SelectionReportsOnceAndSoundsAfterTheFirstReport)
+{
+    ASSERT_TRUE(slots.Text("WeaponManagerWeaponListSelectedIndex", L"1"));
+    ASSERT_TRUE(slots.Text("WeaponManagerWeaponListSelectedIndex", L"1"));
+    EXPECT_EQ(SelectedWeaponItemId, 12);
+    EXPECT_EQ(values.Last("selected_weapon_text"), L"Cannon");
+    ASSERT_TRUE(slots.Text("WeaponManagerWeaponListSelectedIndex", L"0"));
+    // An index that names no weapon keeps the choice and reports nothing.
+    ASSERT_TRUE(slots.Text("WeaponManagerWeaponListSelectedIndex", L"7"));
+    EXPECT_EQ(values.Last("selected_weapon_text"), L"");
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"166:244,1,0,0,12,0,0,0", "166:244,1,0,0,11,0,0,0"}));
+    EXPECT_EQ(host.sounds, std::vector<std::string>{"WeaponChange.wav"});
+
+    // A key action's choice.
+    SelectedWeaponItemId = 12;
+    values.Clear();
+    manager.SelectedWeaponChanged();
+    EXPECT_EQ(values.Last("selected_weapon_index"), L"1");
+    EXPECT_EQ(values.Values("show_weapon_list").size(), 1u);
+    EXPECT_EQ(Sent().size(), 3u);
+
+    // After a reset the next report is silent again.
+    manager.Reset();
+    SelectedWeaponItemId = 11;
+    manager.SelectedWeaponChanged();
+    EXPECT_EQ(host.sounds.size(), 2u);
+    EXPECT_EQ(Sent().size(), 4u);
+}
+
+TEST_F(WeaponManagerTest, TheRechargeBarFollowsTheSlowestWeapon)
+{
+    SelectedWeaponItemId = 11;
+    struct Case
+    {
+        WeaponHost::Charge charge;
+        const wchar_t* text;
+        const wchar_t* value;
+        const wchar_t* colour;
+    };
+    const Case cases[] = {
+        {{1.0, 0}, L"Laser|0.0s", L"1.000000", L"244,140,40"},
+        {{0.9995, 300}, L"Laser|0.0s", L"1.000000", L"244,140,40"},
+        {{0.5, 2500}, L"Laser|2.5s", L"0.500000", L"195,112,32"},
+        {{-1, 0}, L"Laser|0.0s", L"-1.000000", L"195,112,32"},
+    };
+    for (const Case& test : cases)
+    {
+        host.charge = test.charge;
+        manager.SelectedWeaponChanged();
+        EXPECT_EQ(values.Last("recoil_progress_text"), test.text);
+        EXPECT_EQ(values.Last("recoil_progress_value"), test.value);
+        EXPECT_EQ(values.Last("recoil_progress_color"), test.colour);
+    }
+}
+
+TEST_F(WeaponManagerTest, TheSafetyLockTogglesAndTellsTheServer)
+{
+    ASSERT_TRUE(slots.Fire("WeaponManagerSafetyLockClicked"));
+    EXPECT_EQ(values.Last("safety_lock_text"), L"Safety lock disengaged");
+    ASSERT_TRUE(slots.Fire("WeaponManagerSafetyLockClicked"));
+    EXPECT_EQ(values.Last("safety_lock_text"), L"Safety lock engaged");
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"45:0", "45:1"}));
+    EXPECT_EQ(host.safetyTexts, (std::vector<bool>{false, true}));
+    EXPECT_EQ(values.Values("show_weapon_list").size(), 2u);
+}
+
+} // namespace

@@ -1,0 +1,230 @@
+// The ship windows as the client builds them from the dialog list, each driven by its real manager: against
+// their stored pictures.
+#include "gui/text/string_table.h"
+#include "gui/toolkit/qvgui_factory.h"
+#include "core/process_values.h"
+#include "gui/widgets/pictures/qvgui_icon_tables.h"
+#include "logic/ship/ship_info_manager.h"
+#include "logic/ship/ship_window_host.h"
+#include "logic/ship/suicide_manager.h"
+#include "logic/ship/test_manager.h"
+#include "logic/ship/transwarp_manager.h"
+#include "logic/ship/tweak_manager.h"
+
+#include "widget_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+
+// Every dialog shown, with a preview, and a player's ship.
+class ShownDialogs final : public ShipInfoHost
+{
+public:
+    std::optional<bool> DialogVisible(const char*) override { return true; }
+    Preview FindShipPreview() override { return Preview::kFound; }
+    void ShowShipPreview(bool) override {}
+    std::optional<ShipFigures> PlayerShip() override
+    {
+        ShipFigures ship;
+        ship.name = "Dawn Heron";
+        ship.typeName = "Corvette";
+        ship.subtypeName = "Light Escort";
+        ship.techLevel = 12;
+        ship.space = 12500;
+        ship.weight = 1234567;
+        ship.maxSpeed = 0.2345;
+        ship.maxShield = 15000;
+        ship.shieldCharge = 120;
+        ship.maxEnergy = 4000;
+        ship.energyCharge = 85;
+        ship.turning = 0.001;
+        ship.thrust = 0.0000123;
+        ship.visibility = 5;
+        return ship;
+    }
+    int32_t ClassLevel() override { return 0; }
+};
+
+managers::BuffEntry Buff(float value, uint8_t percent, int64_t expiry)
+{
+    managers::BuffEntry entry;
+    entry.value = value;
+    entry.flag = percent;
+    entry.expiry = expiry;
+    return entry;
+}
+
+constexpr irr::u32 kWidth = 800;
+constexpr irr::u32 kHeight = 560;
+
+// The picture window with the client's skin, the string table and the dialog list, every start-up dialog
+// hidden.
+class ShipWindowsPicture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        device = OpenPictureWindow(kWidth, kHeight);
+        ASSERT_NE(device, nullptr);
+        gui = std::make_unique<PictureGui>(device);
+        UseClientSkin(*gui, device);
+        qvgui::loadStatusIconTable(*gui->environment);
+        strings = LoadDataStringTable(device);
+        ASSERT_NE(strings, nullptr);
+        dialogs = std::make_unique<qvgui::QVGUIFactory>(*gui->environment, "UI/XML/root.xml");
+        dialogs->setStringTableSource([this] { return strings; });
+    }
+    void TearDown() override
+    {
+        GameClock = 0;
+        dialogs.reset();
+        gui.reset();
+        if (strings != nullptr)
+            strings->drop();
+        if (device != nullptr)
+            ClosePictureWindow(device);
+    }
+
+    qvgui::BindingRegistry& Registry() { return gui->environment->getBindingRegistry(); }
+    // Loads the dialog list (after the managers, as the client does) and opens one dialog at a point.
+    irr::gui::IGUIElement* Open(const wchar_t* dialog, const char* name, irr::core::position2di at)
+    {
+        if (!dialogs->loadRoot())
+            return nullptr;
+        irr::gui::IGUIElement* root = gui->environment->getRootGUIElement();
+        for (irr::u32 i = 0; i < root->getChildren().size(); ++i)
+            root->getChildren()[i]->setVisible(false);
+        dialogs->CreateGuiDialog(dialog);
+        irr::gui::IGUIElement* window = dialogs->GetTopLevelElementForGuiDialog(name);
+        if (window == nullptr)
+            return nullptr;
+        window->setVisible(true);
+        window->setRelativePosition(at);
+        return window;
+    }
+    void Expect(const char* reference)
+    {
+        irr::video::IVideoDriver* driver = device->getVideoDriver();
+        gui->draw(driver, kWidth, kHeight);
+        ExpectMatchesReference(driver, gui->draw(driver, kWidth, kHeight), reference);
+    }
+
+    irr::IrrlichtDevice* device = nullptr;
+    std::unique_ptr<PictureGui> gui;
+    qvgui::StringTable* strings = nullptr;
+    std::unique_ptr<qvgui::QVGUIFactory> dialogs;
+};
+
+TEST_F(ShipWindowsPicture, TheSelfDestructConfirmationWithTheWordTyped)
+{
+    SuicideManager manager(Registry());
+    irr::gui::IGUIElement* window = Open(L"suicideDialog", "suicideDialog", {20, 20});
+    ASSERT_NE(window, nullptr);
+    // What the player typed.
+    const auto& children = window->getChildren();
+    for (irr::u32 i = 0; i < children.size(); ++i)
+        if (std::string(children[i]->getTypeName()) == "customEditBox")
+            children[i]->setText(L"Yes");
+    Expect("ship_self_destruct");
+}
+
+TEST_F(ShipWindowsPicture, TheActiveTweaksCountingDown)
+{
+    ShownDialogs host;
+    TweakManager manager(Registry(), host);
+    ASSERT_NE(Open(L"activeTweaksDialog", "activeTweaksDialog", {20, 20}), nullptr);
+    GameClock = 50'000;
+    manager.SetTweaks({{0, Buff(250, 0, -1)},
+                       {4, Buff(0.15f, 1, 95'300)},
+                       {2, Buff(0.05f, 0, 62'000)},
+                       {8, Buff(-0.2f, 1, 3'650'000)},
+                       {14, Buff(-300, 0, 56'000)},
+                       {28, Buff(0.5f, 1, -1)}});
+    manager.TweakManagerNewFrame();
+    Expect("ship_active_tweaks");
+}
+
+TEST_F(ShipWindowsPicture, TheShipStatisticsWithTheirTables)
+{
+    ShownDialogs host;
+    ShipInfoManager manager(Registry(), host);
+    qvgui::loadItemIconTables(*gui->environment);
+    ASSERT_NE(Open(L"shipInfoDialog", "shipInfoDialog", {5, 10}), nullptr);
+    GameClock = 50'000;
+    manager.RefreshShipData();
+    manager.SetShipStats({{0, 1.25f}, {4, 0.9f}, {14, 1.1f}, {18, 1.2f}, {21, 0.85f}, {59, 250}, {70, -5}}, 0.1234,
+                         0.05);
+    manager.SetBuffedStats({{0, 0.8f}, {1, 1.0f}, {3, 1.25f}, {7, 0.9f}});
+    manager.SetBuffedStatLists({{"Ion Lance", {1, 1200, 85.5, 2400, 1500, 900, 2, 1.0, 1.2, 2, 0.4, 1, 1.5}},
+                                {"Rail Driver", {1, 3000, 120, 6000, 2500, 1400, 1, 1.0, 1.1, 1, 0, 0, 1.2}}});
+    manager.SetBuffs({{0, Buff(250, 0, -1)}, {4, Buff(0.15f, 1, 95'300)}, {14, Buff(-300, 0, 56'000)}});
+    Expect("ship_statistics");
+}
+
+// Four beacons: one in reach, one too far, the player's galaxy and one never seen.
+class Beacons final : public TranswarpHost
+{
+public:
+    Galaxy Describe(int32_t id) override
+    {
+        switch (id)
+        {
+        case 10:
+            return {true, "Kessel Reach", L"Outer Rim", 2, false};
+        case 11:
+            return {true, "Far Harbor", L"Deep Core", 5, false};
+        case 12:
+            return {true, "Home Drift", L"Outer Rim", 0, true};
+        case 14:
+            return {true, "Amber Gate", L"Midlands", 1, false};
+        default:
+            return {false, "GALAXY NOT FOUND", L"", -1, false};
+        }
+    }
+    void HideWindow() override {}
+    void ShowOnGalaxyMap(const std::string&) override {}
+    void InsertChatLink(const std::string&) override {}
+    bool ServerSendsDestinationUpdates() override { return false; }
+};
+
+TEST_F(ShipWindowsPicture, TheTranswarpDestinations)
+{
+    Beacons host;
+    TranswarpManager manager(Registry(), host);
+    ASSERT_NE(Open(L"TranswarpManager", "TranswarpManager", {20, 20}), nullptr);
+    manager.SetDestinations({10, 14, 11, 12, 99});
+    manager.SetJump(7, 3);
+    manager.UpdateDestinationTable();
+    Expect("ship_transwarp");
+}
+
+TEST_F(ShipWindowsPicture, FourInstancesOfTheTestDialogAndTheThirdPressed)
+{
+    ASSERT_NE(Open(L"suicideDialog", "suicideDialog", {0, 0}), nullptr);
+    dialogs->GetTopLevelElementForGuiDialog("suicideDialog")->setVisible(false);
+    TestManager manager(Registry(), [this](const std::wstring& dialog) {
+        dialogs->CreateGuiDialog(irr::core::stringw(dialog.c_str()));
+        return true;
+    });
+    manager.OnLogicEvent(kLogicEventSetUp);
+    for (const auto& handler : manager.Handlers())
+        handler->OnLogicEvent(kLogicEventGuiCreated);
+    for (irr::s32 instance = 1; instance <= 4; ++instance)
+    {
+        irr::gui::IGUIElement* window = dialogs->GetTopLevelElementForGuiDialog(TestManager::kDialog, instance);
+        ASSERT_NE(window, nullptr);
+        window->setVisible(true);
+        window->setRelativePosition(irr::core::position2di(20, 20 + (instance - 1) * 125));
+    }
+    auto* pressed = dynamic_cast<sigslot::signal0*>(Registry().FindSignal({"instanceTestButton3", "button_clicked"}));
+    ASSERT_NE(pressed, nullptr);
+    pressed->emit();
+    Expect("ship_instance_test");
+}
+
+} // namespace
