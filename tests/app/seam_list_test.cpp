@@ -49,10 +49,8 @@ namespace
 const std::set<std::string> kOpenSeams = {
     "SobServices.objectLeaves.smallTarget",
     "SobServices.objectLeaves.missionIndicator",
-    "SobServices.objectLeaves.effectBindings",
     "SobServices.objectDestroyed.smallTarget",
     "SobServices.objectDestroyed.missionIndicator",
-    "SobServices.objectDestroyed.effectBindings",
     "SobServices.updateMissionIndicator",
     "SobServices.showMissionIndicator",
     "SobServices.playerShipDetailsRead",
@@ -113,8 +111,6 @@ const std::set<std::string> kOpenSeams = {
     "VisageEffectHooks.makeTractorBeamNode",
     "VisageEffectHooks.makeShockwaveNode",
     "VisageEffectHooks.makeBillboardExplosionNode",
-    "VisageEffectHooks.attachObjectEffect",
-    "VisageEffectHooks.createEffectFromDeclaration",
     "VisageEffectHooks.emitWarpParticle",
 
 
@@ -125,7 +121,6 @@ const std::set<std::string> kOpenSeams = {
 
     "TextLabelHooks.dropFlagImage",
 
-    "RenderFrameHooks.updateEffects",
     "RenderFrameHooks.lightsPreRender",
     "RenderFrameHooks.lightsPostRender",
 
