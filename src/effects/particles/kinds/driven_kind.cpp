@@ -3,6 +3,7 @@
 #include "effects/particles/particle_registry.h"
 #include "effects/particles/kinds/adv_plasma.h"
 #include "effects/particles/kinds/growing_sprite.h"
+#include "effects/particles/kinds/oil_fire.h"
 #include "effects/particles/kinds/plasma.h"
 #include "effects/particles/kinds/spray_trailpath.h"
 
@@ -84,6 +85,7 @@ void DrivenParticleSystem::UseFlareAtlas(irr::video::IVideoDriver* videoDriver, 
 
 void RegisterParticleKinds()
 {
+    SetParticleKindFactory(kOilFire, [] { return static_cast<ParticleSystem*>(new oilfire::OilFireParticles); });
     SetParticleKindFactory(kSpray, [] { return static_cast<ParticleSystem*>(new spray::SprayParticles); });
     SetParticleKindFactory(kGrowingSprite,
                            [] { return static_cast<ParticleSystem*>(new growing_sprite::GrowingSpriteParticles); });
