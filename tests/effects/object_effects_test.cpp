@@ -103,8 +103,7 @@ protected:
             systems.ReleaseSlot(slot);
         }
         particles::RegisterParticleKinds();
-        for (int32_t kind : {particles::kFlareTrail, particles::kMaelstrom})
-            particles::SetParticleKindFactory(kind, nullptr);
+        particles::SetParticleKindFactory(particles::kMaelstrom, nullptr);
         for (int32_t entry : {1, 3, 14})
             SetLagKillerOverride(entry, -1.f);
         LoginState = kLoginStateDisconnected;

@@ -2,6 +2,7 @@
 
 #include "effects/particles/particle_registry.h"
 #include "effects/particles/kinds/adv_plasma.h"
+#include "effects/particles/kinds/flare_trail.h"
 #include "effects/particles/kinds/growing_sprite.h"
 #include "effects/particles/kinds/oil_fire.h"
 #include "effects/particles/kinds/plasma.h"
@@ -86,6 +87,7 @@ void DrivenParticleSystem::UseFlareAtlas(irr::video::IVideoDriver* videoDriver, 
 void RegisterParticleKinds()
 {
     SetParticleKindFactory(kOilFire, [] { return static_cast<ParticleSystem*>(new oilfire::OilFireParticles); });
+    SetParticleKindFactory(kFlareTrail, [] { return static_cast<ParticleSystem*>(new flaretrail::FlareTrailParticles); });
     SetParticleKindFactory(kSpray, [] { return static_cast<ParticleSystem*>(new spray::SprayParticles); });
     SetParticleKindFactory(kGrowingSprite,
                            [] { return static_cast<ParticleSystem*>(new growing_sprite::GrowingSpriteParticles); });
