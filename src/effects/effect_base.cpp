@@ -21,8 +21,10 @@ EffectStorage* GetEffectStorage()
 void CreateComponentPools();
 void DestroyComponentPools();
 
-Effect::~Effect()
+void Effect::Destroy()
 {
+    if (guardA_ == kGuardDead && guardB_ == kGuardDead)
+        return;
     RemoveAllComponents();
     guardA_ = kGuardDead;
     guardB_ = kGuardDead;
@@ -98,7 +100,7 @@ void DestroyEffectPools()
         {
             Effect* effect = effectStorage->At(effectStorage->DenseAt(effectStorage->Count() - 1));
             const uint16_t slot = effectStorage->DenseAt(effectStorage->Count() - 1);
-            effect->~Effect();
+            effect->Destroy();
             effectStorage->Remove(slot);
         }
     DestroyComponentPools();
@@ -125,7 +127,7 @@ void FreeEffect(Effect* effect)
     const int32_t slot = effectStorage->SlotOf(effect);
     if (slot < 0)
         return;
-    effect->~Effect();
+    effect->Destroy();
     effectStorage->Remove(static_cast<uint16_t>(slot));
 }
 

@@ -85,8 +85,10 @@ public:
     explicit Effect(uint32_t ownerTag) : ownerTag_(ownerTag) {}
     Effect(const Effect&) = delete;
     Effect& operator=(const Effect&) = delete;
-    // Frees the components, then the guards turn dead.
-    virtual ~Effect();
+    virtual ~Effect() { Destroy(); }
+    // The destruction the pools run: frees the components, then the guards turn dead. The record stays an
+    // Effect (with dead guards) until its slot is taken again, so stale pointers can still be tested.
+    void Destroy();
 
     // Puts the component first in the list; the effect needs configuring again.
     EffectComponent* AddComponent(EffectComponent* component);

@@ -60,7 +60,8 @@ irr::scene::ISceneNode* EffectSceneBinding::GetContainer(irr::scene::ISceneNode*
 {
     if (container_ != nullptr || sceneManager_ == nullptr)
         return container_;
-    container_ = sceneManager_->addEmptySceneNode(parent, -1);
+    // Made under the root when no parent is given (a parentless node would hold a reference on itself).
+    container_ = sceneManager_->addEmptySceneNode(parent != nullptr ? parent : sceneManager_->getRootSceneNode(), -1);
     if (container_ == nullptr)
         return nullptr;
     container_->setName("effect_binding_container");

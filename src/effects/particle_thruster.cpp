@@ -329,7 +329,8 @@ bool ParticleThruster::Configure(Effect& effect)
         return false;
     if (container_ == nullptr)
     {
-        container_ = sceneBinding->SceneManager()->addEmptySceneNode(nullptr, -1);
+        irr::scene::ISceneManager* scene = sceneBinding->SceneManager();
+        container_ = scene->addEmptySceneNode(scene->getRootSceneNode(), -1);
         container_->setName("particle_thruster_container");
         sceneBinding->AddNode(container_);
     }

@@ -38,7 +38,7 @@ struct StandInSystem : particles::ParticleSystem
     void Initialize(irr::scene::ISceneManager* sceneManager) override
     {
         if (sceneManager != nullptr)
-            binding.SetNode(sceneManager->addEmptySceneNode(nullptr, -1));
+            binding.SetNode(sceneManager->addEmptySceneNode(sceneManager->getRootSceneNode(), -1));
     }
     decls::KeyValues* GetParameters() override { return &parameters; }
     particles::ParticleOrientation* GetOrientation() override { return &orientation; }
@@ -173,7 +173,7 @@ TEST_F(ObjectEffectsTest, SetTaggedReplacesTheEffectOfTheSameTag)
 
 TEST_F(ObjectEffectsTest, ASecondNodeBringsTheContainerUnderTheFirstNodesParent)
 {
-    irr::scene::ISceneNode* parent = device.scene()->addEmptySceneNode();
+    irr::scene::ISceneNode* parent = device.scene()->addEmptySceneNode(device.scene()->getRootSceneNode());
     Effect* effect = AllocateEffect(kAttachedTag);
     auto* binding = AllocateComponent<EffectSceneBinding>(kSceneBindingPool, device.scene());
     effect->AddComponent(binding);

@@ -17,6 +17,7 @@ TEST(OpticalFlareNode, WithoutParentItIsNeverSetUpNorDrawn)
     flare->OnAnimate(100);
     flare->OnRegisterSceneNode();
     EXPECT_FALSE(flare->IsSetUp());
+    flare->setParent(nullptr);
     flare->drop();
 }
 

@@ -91,16 +91,16 @@ TEST_F(ShipThrusterBindingTest, ReadsPointsSizeVelocityAndJumpScale)
 
     NullDevice device;
     SetUpSceneGraphs();
-    const uint32_t graph = CreateObjectSceneGraph(device.scene(), nullptr, kGraphTypeObject, kVisageGraphFlags);
+    const uint32_t graph = CreateObjectSceneGraph(device.scene(), device.scene()->getRootSceneNode(), kGraphTypeObject, kVisageGraphFlags);
     ASSERT_TRUE(SetGraphScaleFactor(graph, 2.5f));
     ship.m_sceneObjectId = static_cast<int32_t>(graph);
     EXPECT_FLOAT_EQ(binding.GetJumpScale(), 2.5f);
     JumpAnswered = false; // a jump waits for its answer
     EXPECT_EQ(binding.GetJumpScale(), 0.0f);
     ship.m_sceneObjectId = -1;
-    if (irr::scene::ISceneNode* root = GetGraphRootNode(graph))
-        root->setReleasedMark(0);
     ReleaseObjectSceneGraph(graph);
+    while (DeletionQueueLength() > 0)
+        FlushDeletedNodes();
 }
 
 struct TestRay : irr::scene::IRayNode
@@ -117,6 +117,7 @@ TEST(RayNode, HasTheRayType)
 {
     TestRay* ray = new TestRay;
     EXPECT_EQ(static_cast<uint32_t>(ray->getType()), 0x67796172u);
+    ray->setParent(nullptr);
     ray->drop();
 }
 

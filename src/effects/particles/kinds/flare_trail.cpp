@@ -141,7 +141,7 @@ FlareTrailParticles::~FlareTrailParticles()
                                          static_cast<irr::scene::ISceneNode*>(glow_)})
         if (node != nullptr)
         {
-            node->remove();
+            node->setParent(nullptr); // also lets a never-parented node's own reference go
             node->drop();
         }
     GetFlowBudget().Release(largestFlow_);
@@ -169,7 +169,7 @@ void FlareTrailParticles::Initialize(irr::scene::ISceneManager* sceneManager)
 {
     if (binding.Node() != nullptr || sceneManager == nullptr)
         return;
-    irr::scene::ISceneNode* container = sceneManager->addEmptySceneNode(nullptr, -1);
+    irr::scene::ISceneNode* container = sceneManager->addEmptySceneNode(sceneManager->getRootSceneNode(), -1);
     container->setName("flare_trail_particle_container");
     container->setAutomaticCulling(irr::scene::EAC_BOX);
     driver.CreateNode(sceneManager, "flare_trail_particles", container);
