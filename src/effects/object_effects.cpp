@@ -27,12 +27,7 @@ constexpr float kThrusterCreationLimit = 0.3f;
 constexpr int32_t kThrusterRoleBase = 4;
 constexpr uint32_t kMaxThrusterIndex = 2;
 
-struct Marker
-{
-    explicit Marker(const char* label) : label_(label) { profiler::Mark(label_, true); }
-    ~Marker() { profiler::Mark(label_, false); }
-    const char* label_;
-};
+using Marker = profiler::ScopedMark;
 } // namespace
 
 void SpaceObjectBinding::GetPosition(irr::core::vector3df& out) const

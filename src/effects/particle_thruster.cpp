@@ -29,12 +29,7 @@ constexpr int32_t kParticleLagEntry = 14;
 constexpr float kRefuseThrustersAbove = 1.01f;
 constexpr float kChangeEpsilon = 1e-6f;
 
-struct Marker
-{
-    explicit Marker(const char* label) : label_(label) { profiler::Mark(label_, true); }
-    ~Marker() { profiler::Mark(label_, false); }
-    const char* label_;
-};
+using Marker = profiler::ScopedMark;
 
 void DeleteBinding(void* binding)
 {
