@@ -19,7 +19,7 @@ namespace effects
 class IMobileObjectBinding;
 struct LegacySprayParameters;
 
-class GenericParticleEffect : public EffectComponent
+class GenericParticleEffect final : public EffectComponent
 {
 public:
     // The argument points to the system's handle.

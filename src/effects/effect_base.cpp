@@ -7,6 +7,8 @@ namespace effects
 namespace
 {
 std::unique_ptr<internal::EffectStorage> effectStorage;
+// Live effects not yet configured: the frame's configure walk runs only while there are any.
+uint32_t unconfiguredEffects = 0;
 } // namespace
 
 namespace internal
@@ -25,6 +27,7 @@ void Effect::Destroy()
 {
     if (guardA_ == kGuardDead && guardB_ == kGuardDead)
         return;
+    SetConfigured(true);
     RemoveAllComponents();
     guardA_ = kGuardDead;
     guardB_ = kGuardDead;
@@ -57,8 +60,15 @@ EffectComponent* Effect::AddComponent(EffectComponent* component)
     component->next_ = first_;
     component->effect_ = this;
     first_ = component;
-    configured_ = false;
+    SetConfigured(false);
     return component;
+}
+
+void Effect::SetConfigured(bool configured)
+{
+    if (configured != configured_)
+        configured ? --unconfiguredEffects : ++unconfiguredEffects;
+    configured_ = configured;
 }
 
 EffectComponent* Effect::FindComponent(uint32_t poolIndex) const
@@ -81,7 +91,7 @@ bool Effect::Configure()
         }
         result = component->Configure(*this) && result;
     }
-    configured_ = result;
+    SetConfigured(result);
     return result;
 }
 
@@ -105,6 +115,7 @@ void DestroyEffectPools()
         }
     DestroyComponentPools();
     effectStorage.reset();
+    unconfiguredEffects = 0;
 }
 
 Effect* AllocateEffect(uint32_t ownerTag)
@@ -135,7 +146,7 @@ void UpdateEffects(uint32_t time)
 {
     if (effectStorage == nullptr)
         return;
-    for (uint16_t i = 0; i < effectStorage->Count(); ++i)
+    for (uint16_t i = 0; unconfiguredEffects > 0 && i < effectStorage->Count(); ++i)
     {
         Effect* effect = effectStorage->At(effectStorage->DenseAt(i));
         if (!effect->Configured())

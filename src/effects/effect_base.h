@@ -100,7 +100,7 @@ public:
 
     bool IsIntact() const { return guardA_ == kGuardAlive && guardB_ == kGuardAlive; }
     bool Configured() const { return configured_; }
-    void SetConfigured(bool configured) { configured_ = configured; }
+    void SetConfigured(bool configured);
     uint32_t OwnerTag() const { return ownerTag_; }
     EffectComponent* FirstComponent() const { return first_; }
     void DamageGuard() { guardB_ = 0; }
@@ -161,6 +161,7 @@ public:
 
     uint16_t Count() const { return count_; }
     uint16_t DenseAt(uint16_t position) const { return dense_[position]; }
+    const uint16_t* Dense() const { return dense_.get(); }
     uint16_t DensePosition(uint16_t slot) const { return slots_[slot].dense; }
     int32_t Generation(uint16_t slot) const { return slots_[slot].generation; }
 
@@ -227,8 +228,11 @@ public:
     }
     void UpdateAll(uint32_t time) override
     {
+        // The arrays stay where they are; the count is read again as an update may free records.
+        T* const records = storage_.At(0);
+        const uint16_t* const dense = storage_.Dense();
         for (uint16_t i = 0; i < storage_.Count(); ++i)
-            storage_.At(storage_.DenseAt(i))->Update(time);
+            records[dense[i]].Update(time);
     }
     uint16_t Count() const override { return storage_.Count(); }
     const PoolStorage<T>& Storage() const { return storage_; }
@@ -278,7 +282,7 @@ struct ExternalData
     void (*release)(void* data) = nullptr;
 };
 
-class ExternalDataComponent : public EffectComponent
+class ExternalDataComponent final : public EffectComponent
 {
 public:
     void Init(const void* arg) override

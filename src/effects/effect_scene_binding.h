@@ -14,7 +14,7 @@ class ISceneNode;
 namespace effects
 {
 
-class EffectSceneBinding : public EffectComponent
+class EffectSceneBinding final : public EffectComponent
 {
 public:
     static constexpr uint16_t kMaxNodes = 8;

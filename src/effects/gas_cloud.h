@@ -7,7 +7,7 @@
 namespace effects
 {
 
-class GasCloudComponent : public EffectComponent
+class GasCloudComponent final : public EffectComponent
 {
 public:
     // Makes the maelstrom system (the null handle when none can be made).

@@ -40,7 +40,7 @@ public:
     virtual float GetJumpScale() const = 0;
 };
 
-class ParticleThruster : public EffectComponent
+class ParticleThruster final : public EffectComponent
 {
 public:
     static constexpr uint32_t kMaxSystems = 16;
