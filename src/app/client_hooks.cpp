@@ -20,6 +20,7 @@
 #include "chat/chat_window.h"
 #include "core/config.h"
 #include "core/wide_text_rules.h"
+#include "effects/effect_hooks.h"
 #include "effects/particles/particle_hooks.h"
 #include "effects/particles/particle_registry.h"
 #include "effects/star_field.h"
@@ -481,6 +482,7 @@ void InstallClientHooks()
     InstallVisageHooks();
     InstallVisageSkinHooks();
     particles::InstallParticleHooks();
+    effects::InstallEffectHooks();
     InstallAutopilotHooks();
     InstallSoundServices();
     InstallWindowHooks();

@@ -16,6 +16,8 @@
 #include "core/config.h"
 #include "core/shared_constants.h"
 #include "diagnostics/deadlock_detector.h"
+#include "effects/effect_base.h"
+#include "effects/object_effects.h"
 #include "effects/particles/particle_registry.h"
 #include "effects/star_field.h"
 #include "game/autopilot.h"
@@ -125,6 +127,8 @@ std::string SetUpGame()
     if (irr::IrrlichtDevice* device = parts.irrlicht->GetIrrlichtDevice())
     {
         particles::InitParticleSystems(device);
+        effects::InitEffects();
+        effects::SetEffectSceneManager(parts.irrlicht->GetSceneManager());
         parts.rendering = std::make_unique<rendering::RenderingManager>(device, parts.irrlicht->GetSceneManager());
         rendering::SetRenderingManager(parts.rendering.get());
         parts.singleObjectView =

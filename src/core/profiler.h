@@ -50,6 +50,18 @@ struct Timer
 // Starts (true) or stops (false) the label's timer; nothing while disabled or paused. Callers test
 // IsEnabled before they compose a label.
 void Mark(std::string_view label, bool start);
+// Times the label from its construction to the end of its scope.
+class ScopedMark
+{
+public:
+    explicit ScopedMark(const char* label) : label_(label) { Mark(label_, true); }
+    ~ScopedMark() { Mark(label_, false); }
+    ScopedMark(const ScopedMark&) = delete;
+    ScopedMark& operator=(const ScopedMark&) = delete;
+
+private:
+    const char* label_;
+};
 // The label's record, created and reset when absent.
 Timer& GetTimer(std::string_view label);
 void ResetAll();

@@ -50,10 +50,8 @@ namespace
 const std::set<std::string> kOpenSeams = {
     "SobServices.objectLeaves.smallTarget",
     "SobServices.objectLeaves.missionIndicator",
-    "SobServices.objectLeaves.effectBindings",
     "SobServices.objectDestroyed.smallTarget",
     "SobServices.objectDestroyed.missionIndicator",
-    "SobServices.objectDestroyed.effectBindings",
     "SobServices.updateMissionIndicator",
     "SobServices.showMissionIndicator",
     "SobServices.isSquadMember",
@@ -109,8 +107,6 @@ const std::set<std::string> kOpenSeams = {
     "VisageEffectHooks.makeTractorBeamNode",
     "VisageEffectHooks.makeShockwaveNode",
     "VisageEffectHooks.makeBillboardExplosionNode",
-    "VisageEffectHooks.attachObjectEffect",
-    "VisageEffectHooks.createEffectFromDeclaration",
     "VisageEffectHooks.emitWarpParticle",
     "VisageEffectHooks.addThrusterEffectNested",
     "VisageEffectHooks.addCausticsAnimator",
@@ -129,7 +125,6 @@ const std::set<std::string> kOpenSeams = {
 
     "TextLabelHooks.dropFlagImage",
 
-    "RenderFrameHooks.updateEffects",
     "RenderFrameHooks.lightsPreRender",
     "RenderFrameHooks.lightsPostRender",
 

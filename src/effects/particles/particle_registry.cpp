@@ -33,12 +33,7 @@ const char* const kConstructionLabels[kParticleKindCount] = {
     "...->1.5->1.5.1->1.2.6", "...->1.5->1.5.1->1.2.5", "...->1.5->1.5.1->1.2.7", "...->1.5->1.5.1->1.2.8",
     "...->1.5->1.5.1->1.2.9", "...->1.5->1.5.1->1.2.10"};
 
-struct Marker
-{
-    explicit Marker(const char* label) : label_(label) { profiler::Mark(label_, true); }
-    ~Marker() { profiler::Mark(label_, false); }
-    const char* label_;
-};
+using Marker = profiler::ScopedMark;
 
 ParticleSystem* Construct(int32_t kind)
 {

@@ -305,6 +305,18 @@ void SparkParticles::ThinUnderLag(float lagFactor)
         lastWrittenRate_ = rate;
 }
 
+float NodeUpdateRange()
+{
+    const ParticleHooks& hooks = GetParticleHooks();
+    if (hooks.visibilityRange == nullptr)
+        return kAskTheDriver;
+    auto range = static_cast<float>(hooks.visibilityRange());
+    const Config* config = GetConfig();
+    if (config != nullptr && config->GetGraphicsSettings().graphicsLevel <= kGraphicsMedium)
+        range *= 0.5f;
+    return range;
+}
+
 void SparkParticles::Update()
 {
     const float lagFactor = LagKillerReduction(kParticleLagEntry);
@@ -322,17 +334,8 @@ void SparkParticles::Update()
     if (node_ != nullptr && !node_->isAutoUpdateEnabled())
     {
         const float step = clock_ != nullptr ? static_cast<float>(clock_->Current() - clock_->Previous()) * 0.001f : 0.01f;
-        float range = kAskTheDriver;
-        const ParticleHooks& hooks = GetParticleHooks();
-        if (hooks.visibilityRange != nullptr)
-        {
-            range = static_cast<float>(hooks.visibilityRange());
-            const Config* config = GetConfig();
-            if (config != nullptr && config->GetGraphicsSettings().graphicsLevel <= kGraphicsMedium)
-                range *= 0.5f;
-        }
         node_->updateAbsolutePosition();
-        node_->update(step, range);
+        node_->update(step, NodeUpdateRange());
     }
 }
 

@@ -80,6 +80,10 @@ enum Input
     kInputCount
 };
 
+// The figure a particle node's update takes: the player's visibility range, halved at MEDIUM detail or
+// below; without a range, the driver's own.
+float NodeUpdateRange();
+
 class SparkParticles
 {
 public:

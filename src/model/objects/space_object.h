@@ -7,6 +7,7 @@
 #include "model/objects/sob_services.h"
 #include "model/objects/sob_type.h"
 #include "model/math/vec2d.h"
+#include "core/byte_buffer.h"
 #include "core/geometry.h"
 
 #include <atomic>
@@ -288,6 +289,9 @@ public:
     double m_turnRate = 0.0;
     int16_t m_size = 0;
     int16_t m_size2 = 0;
+    // The thruster declarations of the object's engines: one entry per group of thruster points, each value a
+    // nested declaration.
+    ByteBuffer m_thrusterList;
     double m_signature = 2.0;
     double m_scale = 1.0;
     std::string m_text;

@@ -2,7 +2,10 @@
 
 #include "effects/particles/particle_registry.h"
 #include "effects/particles/kinds/adv_plasma.h"
+#include "effects/particles/kinds/flare_trail.h"
 #include "effects/particles/kinds/growing_sprite.h"
+#include "effects/particles/kinds/maelstrom.h"
+#include "effects/particles/kinds/oil_fire.h"
 #include "effects/particles/kinds/plasma.h"
 #include "effects/particles/kinds/spray_trailpath.h"
 
@@ -84,6 +87,9 @@ void DrivenParticleSystem::UseFlareAtlas(irr::video::IVideoDriver* videoDriver, 
 
 void RegisterParticleKinds()
 {
+    SetParticleKindFactory(kOilFire, [] { return static_cast<ParticleSystem*>(new oilfire::OilFireParticles); });
+    SetParticleKindFactory(kFlareTrail, [] { return static_cast<ParticleSystem*>(new flaretrail::FlareTrailParticles); });
+    SetParticleKindFactory(kMaelstrom, [] { return static_cast<ParticleSystem*>(new maelstrom::MaelstromParticles); });
     SetParticleKindFactory(kSpray, [] { return static_cast<ParticleSystem*>(new spray::SprayParticles); });
     SetParticleKindFactory(kGrowingSprite,
                            [] { return static_cast<ParticleSystem*>(new growing_sprite::GrowingSpriteParticles); });
