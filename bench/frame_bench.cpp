@@ -6,7 +6,7 @@
 #include "rendering/materials/custom_materials.h"
 #include "rendering/object_scene_graph.h"
 #include "rendering/rendering_manager.h"
-#include "support/drain_deleted_nodes.h"
+#include "rendering/object_scene_graph.h"
 
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>

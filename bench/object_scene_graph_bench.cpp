@@ -2,7 +2,7 @@
 // included, against adding and removing the same empty nodes directly (goal: within 1.3x).
 #include "ratio_reporter.h"
 #include "rendering/object_scene_graph.h"
-#include "support/drain_deleted_nodes.h"
+#include "rendering/object_scene_graph.h"
 #include "support/null_device.h"
 
 #include <benchmark/benchmark.h>

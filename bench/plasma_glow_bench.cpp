@@ -7,7 +7,7 @@
 #include "visage/kinds/indexed_kinds.h"
 
 #include "ratio_reporter.h"
-#include "support/drain_deleted_nodes.h"
+#include "rendering/object_scene_graph.h"
 
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>

@@ -13,7 +13,7 @@
 #include "visage/declarations/station_builders.h"
 #include "visage/declarations/visage_factory.h"
 #include "visage/kinds/indexed_kinds.h"
-#include "support/drain_deleted_nodes.h"
+#include "rendering/object_scene_graph.h"
 
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>

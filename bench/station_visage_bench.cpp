@@ -9,7 +9,7 @@
 #include "visage/declarations/station_builders.h"
 #include "visage/declarations/visage_factory.h"
 #include "visage/visage.h"
-#include "support/drain_deleted_nodes.h"
+#include "rendering/object_scene_graph.h"
 #include "support/null_device.h"
 
 #include <IAnimatedMeshSceneNode.h>

@@ -6,7 +6,7 @@
 #include "model/objects/solar_body.h"
 #include "rendering/object_scene_graph.h"
 #include "visage/visage.h"
-#include "support/drain_deleted_nodes.h"
+#include "rendering/object_scene_graph.h"
 #include "support/null_device.h"
 
 #include <benchmark/benchmark.h>

@@ -3,6 +3,7 @@
 #include "effects/effect_declarations.h"
 #include "effects/effect_scene_binding.h"
 #include "effects/object_effects.h"
+#include "effects/ship_thruster_binding.h"
 #include "model/objects/sob_services.h"
 #include "model/objects/space_object.h"
 #include "rendering/rendering_manager.h"
@@ -47,6 +48,7 @@ void InstallEffectHooks()
     VisageEffectHooks& hooks = GetVisageEffectHooks();
     hooks.attachObjectEffect = &AttachEnvironmentalEffect;
     hooks.createEffectFromDeclaration = &CreateObjectEffect;
+    hooks.addThrusterEffectNested = &AddShipThrusters;
     GetSobServices().objectLeaves.Set("effectBindings", &ReleaseObjectEffects);
     GetSobServices().objectDestroyed.Set("effectBindings", &ReleaseObjectEffects);
     rendering::GetRenderFrameHooks().updateEffects = [](int64_t clock) { UpdateEffects(static_cast<uint32_t>(clock)); };

@@ -108,7 +108,6 @@ const std::set<std::string> kOpenSeams = {
     "VisageEffectHooks.makeShockwaveNode",
     "VisageEffectHooks.makeBillboardExplosionNode",
     "VisageEffectHooks.emitWarpParticle",
-    "VisageEffectHooks.addThrusterEffectNested",
     "VisageEffectHooks.addCausticsAnimator",
     "VisageEffectHooks.makeBeamNode",
     "VisageEffectHooks.makeLightningNode",
