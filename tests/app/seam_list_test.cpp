@@ -137,7 +137,6 @@ const std::set<std::string> kOpenSeams = {
     "HudHooks.showItemDragIcon",
     "HudHooks.showItemTooltip",
     "HudHooks.hideItemTooltip",
-    "HudHooks.refreshOpenTargetOptions",
 
     "ElementBuilders.galaxymap",
 };
