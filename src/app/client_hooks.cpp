@@ -61,6 +61,7 @@
 #include "rendering/object_billboards.h"
 #include "rendering/overlay_quads.h"
 #include "rendering/rendering_manager.h"
+#include "rendering/texture_reload.h"
 #include "sound/music_and_ambient.h"
 #include "sound/sound_connections.h"
 #include "sound/sound_controller.h"
@@ -396,6 +397,11 @@ void InstallChatHooks()
     {
         if (irr::video::IVideoDriver* driver = GetVideoDriver())
             driver->OnResize(driver->getScreenSize());
+    };
+    hooks.reloadAllTextures = []
+    {
+        if (irr::video::IVideoDriver* driver = GetVideoDriver())
+            rendering::ReloadTexturesFromFiles(*driver);
     };
 }
 

@@ -131,7 +131,6 @@ const std::set<std::string> kOpenSeams = {
     "SelectionHooks.resetFlatMarkers",
 
 
-    "ChatHooks.reloadAllTextures",
     "ChatHooks.showItemTooltip",
     "HudHooks.openItemContextMenu",
     "HudHooks.showItemDragIcon",

@@ -1,10 +1,17 @@
 // Engine additions that only a real driver shows: the OpenGL driver draws mesh buffers of the
-// vertices with three and four coordinate pairs, and reports the pitch of a locked texture.
+// vertices with three and four coordinate pairs, reports the pitch of a locked texture, and textures
+// read from files read them again on request.
 
+#include "rendering/texture_reload.h"
 #include "support/opengl_window.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <type_traits>
 
 using namespace irr;
@@ -34,6 +41,24 @@ template <class Buffer> Buffer* ColouredQuad(video::SColor colour)
     buffer->Material.BackfaceCulling = false;
     buffer->Material.ZBuffer = video::ECFN_ALWAYS;
     return buffer;
+}
+
+// Writes a 4x4 picture of one colour to a PNG file.
+void WritePicture(video::IVideoDriver* driver, const std::string& path, video::SColor colour)
+{
+    video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(4, 4));
+    image->fill(colour);
+    ASSERT_TRUE(driver->writeImageToFile(image, path.c_str()));
+    image->drop();
+}
+
+// The first texel of a texture, as the device holds it.
+video::SColor FirstTexel(video::ITexture* texture)
+{
+    const void* texels = texture->lock(video::ETLM_READ_ONLY);
+    const video::SColor colour = texels ? *static_cast<const video::SColor*>(texels) : video::SColor(0);
+    texture->unlock();
+    return colour;
 }
 
 } // namespace
@@ -70,4 +95,26 @@ TEST_F(OpenGlWindow, LockReportsTheRowPitch)
     texture->unlock();
     EXPECT_EQ(pitch, 64);
     EXPECT_FALSE(texture->unload());
+}
+
+TEST_F(OpenGlWindow, TexturesReadFromFilesReadTheirChangedFilesAgain)
+{
+    const std::string path =
+        (std::filesystem::path(::testing::TempDir()) / ("reload-" + std::to_string(getpid()) + ".png")).string();
+    const video::SColor before(255, 200, 20, 20), after(255, 20, 20, 200);
+    WritePicture(driver, path, before);
+    video::ITexture* fromFile = driver->getTexture(path.c_str());
+    ASSERT_NE(fromFile, nullptr);
+    video::ITexture* inMemory = driver->addTexture(core::dimension2du(4, 4), "made in memory", video::ECF_A8R8G8B8);
+    ASSERT_NE(inMemory, nullptr);
+    EXPECT_EQ(FirstTexel(fromFile).color, before.color);
+
+    WritePicture(driver, path, after);
+    EXPECT_EQ(rendering::ReloadTexturesFromFiles(*driver), 1);
+    EXPECT_EQ(FirstTexel(fromFile).color, after.color);
+
+    // A file that is gone leaves its texture as it was.
+    std::filesystem::remove(path);
+    EXPECT_EQ(rendering::ReloadTexturesFromFiles(*driver), 0);
+    EXPECT_EQ(FirstTexel(fromFile).color, after.color);
 }
