@@ -54,6 +54,15 @@ struct ClipRectangle
     int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 ClipRectangle frameRectangle;
+
+// The view of the frame as the main thread's outside-view test measures it: the screen's top left
+// corner (a little beyond it) on the world plane, and the rectangle mirrored around the player's ship.
+struct ViewRectangle
+{
+    int64_t frame = -1;
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+ViewRectangle frameView;
 } // namespace
 
 double SpaceObject::DetailQuality(int32_t purpose, double perLevel)
@@ -420,10 +429,53 @@ bool SpaceObject::IsClipped(bool forTarget)
     return m_clipped;
 }
 
-// Measuring the view needs the renderer's screen-to-world mapping; without it nothing lies outside.
-bool SpaceObject::IsOutsideView(float /*margin*/)
+bool SpaceObject::IsOutsideView(float margin)
 {
-    return false;
+    SobServices& services = GetSobServices();
+    if ((m_visage != nullptr && services.visageClips != nullptr && !services.visageClips(*m_visage)) ||
+        margin <= 0.01f || services.screenToWorldPlane == nullptr)
+        return false;
+    SpaceObject* ship = LookUpPlayerShip();
+    if (ship == nullptr || this == ship || (services.currentTarget != nullptr && this == services.currentTarget()))
+        return false;
+    if (frameView.frame != RenderFrameCounter)
+    {
+        double x = 0.0, y = 0.0;
+        if (!services.screenToWorldPlane(-10, -10, x, y))
+            return false;
+        frameView.frame = RenderFrameCounter;
+        frameView.left = SaturatingCast<int32_t>(x);
+        frameView.top = SaturatingCast<int32_t>(y);
+        frameView.right = frameView.left + SaturatingCast<int32_t>(2.0 * std::abs(ship->m_x - frameView.left));
+        frameView.bottom = frameView.top + SaturatingCast<int32_t>(2.0 * std::abs(ship->m_y - frameView.top));
+    }
+    const int64_t width = int64_t{frameView.right} - frameView.left;
+    const int64_t height = int64_t{frameView.bottom} - frameView.top;
+    // Small views keep more of their area than large ones.
+    const float scaled = width < 2600 || height < 1500   ? margin * 0.25f
+                         : width < 4000 || height < 2300 ? margin * 0.5f
+                                                         : margin * 0.75f;
+    const float kept = 1.0f - scaled;
+    if (kept < 0.0f)
+        return true;
+    if (kept > 1.0f)
+        return false;
+    const auto insetX = SaturatingCast<int32_t>(static_cast<double>(width / 2) * (1.0f - kept));
+    const auto insetY = SaturatingCast<int32_t>(static_cast<double>(height / 2) * (1.0f - kept));
+    const double left = static_cast<double>(frameView.left) + insetX;
+    const double right = static_cast<double>(frameView.right) - insetX;
+    const double top = static_cast<double>(frameView.top) + insetY;
+    const double bottom = static_cast<double>(frameView.bottom) - insetY;
+
+    float z = static_cast<float>(m_z);
+    if (m_visage != nullptr && m_sceneObjectId != -1 && services.graphHeight != nullptr)
+        z += services.graphHeight(m_sceneObjectId);
+    if (z <= -3.0f)
+        return false;
+    const double k = z > 1.0f ? 3.0 : 1.0;
+    const int32_t reach = SaturatingCast<int32_t>(m_size * k);
+    const int32_t reach2 = SaturatingCast<int32_t>(m_size2 * k);
+    return m_x < left - reach || m_x > right + reach || m_y < top - reach2 || m_y > bottom + reach2;
 }
 
 void SpaceObject::BillboardOffset(float& x, float& y) const

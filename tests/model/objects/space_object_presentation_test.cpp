@@ -146,6 +146,53 @@ TEST_F(PresentationTest, ClipTest)
     EXPECT_TRUE(object.IsClipped(false));
 }
 
+TEST_F(PresentationTest, OutsideViewTest)
+{
+    TestSob ship;
+    TestSob target;
+    FakeScene::ship = &ship;
+    static SpaceObject* currentTarget = nullptr;
+    currentTarget = &target;
+    SobServices& services = GetSobServices();
+    services.currentTarget = [] { return currentTarget; };
+    // The screen's corner lies at (-1000, -600): mirrored around the ship at (0, 0) the view is 2000 x 1200,
+    // a small one, so the margin counts a quarter: 1 keeps 0.75, each side moves in by 250 and 150.
+    services.screenToWorldPlane = [](int32_t, int32_t, double& x, double& y)
+    {
+        x = -1000.0;
+        y = -600.0;
+        return true;
+    };
+    struct Case
+    {
+        int32_t x, y;
+        double z;
+        float margin;
+        bool outside;
+    };
+    const Case cases[] = {
+        {850, 0, 0.0, 1.0f, false},    {851, 0, 0.0, 1.0f, true},      {-851, 0, 0.0, 1.0f, true},
+        {0, 550, 0.0, 1.0f, false},    {0, 551, 0.0, 1.0f, true},      {1050, 0, 5.0, 1.0f, false},
+        {1051, 0, 5.0, 1.0f, true},    {100000, 0, -5.0, 1.0f, false}, {100000, 0, 0.0, 0.01f, false},
+        {0, 0, 0.0, 5.0f, true},       {1000, 0, 0.0, 0.4f, false},
+    };
+    for (const Case& c : cases)
+    {
+        TestSob probe;
+        probe.m_size = probe.m_size2 = 100;
+        probe.SetPosition(c.x, c.y, 0.0);
+        probe.m_z = c.z;
+        EXPECT_EQ(probe.IsOutsideView(c.margin), c.outside) << c.x << "," << c.y << " z " << c.z << " m " << c.margin;
+    }
+    // Neither the player's ship nor the current target is ever outside.
+    target.SetPosition(100000, 0, 0.0);
+    ship.m_x = 0;
+    EXPECT_FALSE(target.IsOutsideView(1.0f));
+    EXPECT_FALSE(ship.IsOutsideView(1.0f));
+    services.currentTarget = nullptr;
+    services.screenToWorldPlane = nullptr;
+}
+
 TEST_F(PresentationTest, ClipTaskOnThePoolOutlivesItsObject)
 {
     GenericTaskManager pool(0);
