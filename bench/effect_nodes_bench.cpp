@@ -130,9 +130,14 @@ void DrawLitCubes(benchmark::State& state, bool managed)
                                              static_cast<float>(i / 20) * 30.0f - 150.0f, -20.0f),
                                    irr::video::SColorf(1, 1, 1), 120.0f);
     for (int i = 0; i < 50; ++i)
-        d.scene->addCubeSceneNode(10.0f, nullptr, -1,
+    {
+        // Mesh nodes: the kind the manager chooses lights for.
+        irr::scene::IMesh* cube = d.scene->getGeometryCreator()->createCubeMesh(vector3df(10, 10, 10));
+        d.scene->addMeshSceneNode(cube, nullptr, -1,
                                   vector3df(static_cast<float>(i % 10) * 50.0f - 250.0f,
                                             static_cast<float>(i / 10) * 50.0f - 100.0f, 0));
+        cube->drop();
+    }
     CQVLightManager* manager = nullptr;
     if (managed)
     {

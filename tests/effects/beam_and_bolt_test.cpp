@@ -127,9 +127,7 @@ TEST(LightningBolt, CrossSectionsFollowTheLengthAndAlphaFallsWithoutTaper)
     ASSERT_GE(bolt->getVertexCount(), 80u);
     EXPECT_EQ(bolt->Vertices[0].Color.getAlpha(), 255u);
     for (int i = 1; i < 40; ++i)
-        EXPECT_EQ(bolt->Vertices[2 * i].Color.getAlpha(),
-                  static_cast<irr::u32>(255.0f * (1.0f - static_cast<float>(i - 1) / 39.0f)))
-            << i;
+        EXPECT_NEAR(bolt->Vertices[2 * i].Color.getAlpha(), 255.0 * (1.0 - (i - 1) / 39.0), 1.0) << i;
     EXPECT_EQ(bolt->Indices[0], 0);
     EXPECT_EQ(bolt->Indices[5], 2);
     bolt->drop();

@@ -67,7 +67,7 @@ TEST(ShieldBar, ShowsForTwoSecondsRedBelowAThirdInTheRelationColour)
         uint32_t fill;
     };
     for (const Case& c : {Case{0.0, 1, 0xFFFF0000u, 0xFFD2CC70u}, Case{1.0 / 3.0, 2, 0xFF000000u, 0xFF70D270u},
-                          Case{0.5, 3, 0xFF000000u, 0xFF70D270u}, Case{0.2, 0, 0xFF660000u, 0xFFFF70D1u}})
+                          Case{0.5, 3, 0xFF000000u, 0xFF70D270u}, Case{0.25, 0, 0xFF3F0000u, 0xFFFF70D1u}})
     {
         ASSERT_TRUE(CShieldSceneNode::LookAt(0, c.fraction, c.relation, look));
         EXPECT_EQ(look.background.color, c.background) << c.fraction;
@@ -98,7 +98,15 @@ struct LightScene
 
     NullDevice device;
     irr::core::array<irr::scene::ISceneNode*> lights;
-    irr::scene::IMeshSceneNode* mesh = device.scene()->addCubeSceneNode(1.0f);
+    irr::scene::IMeshSceneNode* mesh = AddMeshNode(device.scene());
+
+    static irr::scene::IMeshSceneNode* AddMeshNode(irr::scene::ISceneManager* scene)
+    {
+        irr::scene::IMesh* cube = scene->getGeometryCreator()->createCubeMesh();
+        irr::scene::IMeshSceneNode* node = scene->addMeshSceneNode(cube);
+        cube->drop();
+        return node;
+    }
 };
 
 TEST(LightManager, TurnsOnTheNearestLightsInReachUpToTheMaximum)

@@ -1,7 +1,7 @@
 // The point-sprite particle node: emission with life and colour, updates by the graphics level's interval,
 // fading to the end colour, the swap-removal of dead particles, damaged guards, and the 13 slots.
 #include "effects/point_sprite_node.h"
-#include "rendering/recording_video_driver.h"
+#include "support/fake_video_driver.h"
 #include "support/null_device.h"
 #include "support/scene_over_driver.h"
 
@@ -53,19 +53,31 @@ TEST(PointSpriteNode, UpdateIntervalsFollowTheGraphicsLevel)
 
 TEST(PointSpriteNode, DrawsAllParticlesInOneCallAndRefusesWithDamagedGuards)
 {
+    // Counts the point lists drawn and their vertices.
+    struct PointDriver : FakeVideoDriver
+    {
+        int draws = 0;
+        irr::u32 vertices = 0;
+        void drawVertexPrimitiveList(const void*, irr::u32 count, const void*, irr::u32, irr::video::E_VERTEX_TYPE,
+                                     irr::scene::E_PRIMITIVE_TYPE, irr::video::E_INDEX_TYPE) override
+        {
+            ++draws;
+            vertices = count;
+        }
+    };
     NullDevice device;
-    RecordingVideoDriver driver;
+    PointDriver driver;
     irr::scene::ISceneManager* scene = CreateSceneOver(&driver, device.device->getFileSystem());
     auto* node = new CQVParticleSceneNode(3.0f, scene->getRootSceneNode(), scene, SColor(0), 0);
     node->drop();
     node->render();
-    EXPECT_TRUE(driver.draws.empty());
+    EXPECT_EQ(driver.draws, 0);
     node->SetEmitter(500, 0, {-1, -1, -1, 1, 1, 1}, SColor(0xFF00FF00), SColor(0xFF00FF00), {});
     for (int i = 0; i < 3; ++i)
         node->EmitParticle(vector3df(static_cast<float>(i), 0, 0));
     node->render();
-    ASSERT_EQ(driver.draws.size(), 1u);
-    EXPECT_EQ(driver.draws[0].vertices.size(), 3u);
+    EXPECT_EQ(driver.draws, 1);
+    EXPECT_EQ(driver.vertices, 3u);
     scene->drop();
 }
 

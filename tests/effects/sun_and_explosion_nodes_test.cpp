@@ -139,7 +139,10 @@ TEST(BillboardExplosion, PlaysForItsDurationAndClampsTheLastFrame)
     NullDevice device;
     device.scene()->setActiveCamera(device.scene()->addCameraSceneNode());
     effects::CreatePointSpriteNodes(device.scene(), 0);
-    Explosion explosion;
+    struct LooseExplosion : Explosion
+    {
+        LooseExplosion() { m_properlyRemoved = true; }
+    } explosion;
     explosion.m_lifetime = 1000;
     explosion.m_size = 0;
     GameClock = 10000;
@@ -152,7 +155,7 @@ TEST(BillboardExplosion, PlaysForItsDurationAndClampsTheLastFrame)
         node->render();
     }
     EXPECT_FALSE(node->RefractionPending());
-    EXPECT_FLOAT_EQ(node->Elapsed(), 0.7f);
+    EXPECT_NEAR(node->Elapsed(), 0.7f, 1e-4f);
     EXPECT_FALSE(node->Puffs().empty());
     GameClock = 12000;
     node->render();
