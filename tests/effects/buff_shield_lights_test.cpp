@@ -37,6 +37,7 @@ TEST(BuffNode, PulsesToAPeakOf254ScaledByTheDetectionAndCountsLiveNodes)
     EXPECT_EQ(node->Pulse(2000), 255u); // falling now: v = 1000
     EXPECT_FALSE(node->PulseRising());
     node->SetFade(0.5f);
+    EXPECT_EQ(node->Pulse(2999), 4u); // falling: v = 1
     EXPECT_EQ(node->Pulse(3000), 0u); // rising again
     EXPECT_EQ(node->Pulse(3999), 127u);
     node->SetFade(0.0f);

@@ -153,10 +153,14 @@ TEST(BillboardExplosion, PlaysForItsDurationAndClampsTheLastFrame)
     {
         GameClock = t;
         node->render();
+        // The puff born at 0.3 s lives to the end: 0.5 s, aged from its first frame.
+        if (t == 10500)
+        {
+            EXPECT_EQ(node->Puffs().size(), 1u);
+        }
     }
     EXPECT_FALSE(node->RefractionPending());
     EXPECT_NEAR(node->Elapsed(), 0.7f, 1e-4f);
-    EXPECT_FALSE(node->Puffs().empty());
     GameClock = 12000;
     node->render();
     EXPECT_FLOAT_EQ(node->Elapsed(), 0.8f);
