@@ -1215,6 +1215,13 @@ def scenario_prompts(conn, args):
         raise ScenarioFailed("wrong credit answer " + answer.payload.hex())
     answer.done()
     say("gift-sent")
+
+
+def scenario_social(conn, args):
+    """The social windows on the wire, in the game (see social_prompts)."""
+    enter_game(conn, args)
+    skipped = IN_GAME_UNASKED
+    probe_step(conn, "in-game", skipped)
     social_prompts(conn, skipped)
 
 
@@ -1613,6 +1620,7 @@ SCENARIOS = {
     "visages": scenario_visages,
     "visage_kinds": scenario_visage_kinds,
     "prompts": scenario_prompts,
+    "social": scenario_social,
     "character-windows": scenario_character_windows,
     "mods-store": scenario_mods_store,
     "targeting": scenario_targeting,

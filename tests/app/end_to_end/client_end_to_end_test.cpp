@@ -680,19 +680,9 @@ TEST(ClientEndToEnd, DockingAtAStationAndLeavingIt)
 // "Nova" and Return (the server checks the answer), a second one is cancelled with Escape and sends nothing
 // (the next thing the server hears is the target it moved after it), and the server's modal message holds
 // back the next target until Return closes its box; a ping after it is answered. A credit prompt opens the
-// quantity entry: "5k" and Return send 5000. Then the social windows: the friends list arrives, the bottom
-// bar opens the contacts dialog, whose friends page asks for the list and adds a typed name; a squad
-// invitation is answered Yes with Return, and an object's XML text prompt takes a typed text.
+// quantity entry: "5k" and Return send 5000.
 TEST(ClientEndToEnd, PromptsFromTheServerAreAnsweredCancelledAndClosed)
 {
-    // The bottom bar's Contacts button, and the friends page's "Add Name..." button and name field, at their
-    // layouts' places.
-    constexpr int kContactsButtonX = 975;
-    constexpr int kBarButtonY = 749;
-    constexpr int kAddNameX = 375;
-    constexpr int kAddNameY = 482;
-    constexpr int kNameFieldX = 432;
-    constexpr int kNameFieldY = 469;
     TempFolder home;
     TestServerProcess server("prompts");
     ASSERT_GT(server.Port(), 0);
@@ -714,7 +704,33 @@ TEST(ClientEndToEnd, PromptsFromTheServerAreAnsweredCancelledAndClosed)
     ExpectLines(server, {"box-closed", "pinged", "gift-up"});
     keyboard.Type("5k");
     keyboard.Stroke(XK_Return);
-    ExpectLines(server, {"gift-sent", "friends-sent"});
+    ExpectLines(server, {"gift-sent"});
+    CloseAndExpectBothPassed(server, client);
+    const std::string log = ReadFile(ClientLog(home));
+    EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a prompt was refused";
+}
+
+// The social windows on the wire: the friends list arrives; the bottom bar's Contacts button opens the
+// contacts dialog, whose friends page asks for the list and adds a name typed into its name-entry view; a
+// squad invitation is answered Yes with Return, and an object's XML text prompt takes a typed text.
+TEST(ClientEndToEnd, TheSocialWindowsAnswerTheServer)
+{
+    // The bottom bar's Contacts button, and the friends page's "Add Name..." button and name field, at their
+    // layouts' places.
+    constexpr int kContactsButtonX = 975;
+    constexpr int kBarButtonY = 749;
+    constexpr int kAddNameX = 375;
+    constexpr int kAddNameY = 482;
+    constexpr int kNameFieldX = 432;
+    constexpr int kNameFieldY = 469;
+    TempFolder home;
+    TestServerProcess server("social");
+    ASSERT_GT(server.Port(), 0);
+    ClientProcess client(home, server.Port());
+    ASSERT_TRUE(client.Started());
+    ExpectLines(server, {"asked-for-globals", "in-game", "friends-sent"});
+    Keyboard keyboard;
+    ASSERT_TRUE(keyboard.Ready());
     // The social windows: the bottom bar's Contacts button (packed against the bar's right end) opens the
     // contacts dialog on its friends page, whose "Add Name..." view takes a name and Return.
     keyboard.Click(kContactsButtonX, kBarButtonY);
@@ -733,7 +749,7 @@ TEST(ClientEndToEnd, PromptsFromTheServerAreAnsweredCancelledAndClosed)
     ExpectLines(server, {"xml-answered"});
     CloseAndExpectBothPassed(server, client);
     const std::string log = ReadFile(ClientLog(home));
-    EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a prompt was refused";
+    EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a social message was refused";
 }
 
 // The character windows as the server feeds them in the world: skill levels and points, a notification, a
