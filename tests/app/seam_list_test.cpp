@@ -79,7 +79,6 @@ const std::set<std::string> kOpenSeams = {
     "GameStatusHooks.resetAfterTarget.rings",
     "GameStatusHooks.resetAfterSceneNodes.flatMarkers",
     "GameStatusHooks.resetAfterSceneNodes.caustics",
-    "GameStatusHooks.resetAfterAutopilot.possessionsWindow",
 
 
     "ClientMessageHooks.beginSkinSelection",
@@ -133,8 +132,6 @@ const std::set<std::string> kOpenSeams = {
 
     "ChatHooks.reloadAllTextures",
     "ChatHooks.showItemTooltip",
-    "HudHooks.openItemContextMenu",
-    "HudHooks.showItemDragIcon",
     "HudHooks.showItemTooltip",
     "HudHooks.hideItemTooltip",
 
