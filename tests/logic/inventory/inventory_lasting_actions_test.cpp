@@ -74,7 +74,7 @@ TEST_F(LastingActionsTest, DestroyGoesOnOnlyAfterTwoYes)
     const std::vector<SentMessage> destroyed = {{115, Counts({{7, 1}}, kShipId)}};
     EXPECT_EQ(Run([&] { window->DestroyItem(); }, {kYes, kYes}), destroyed);
     EXPECT_EQ(boxes.shown, both);
-    for (const auto& answers : {std::vector<int32_t>{kYes, kNo}, {kYes, kClosed}, {kNo}, {kClosed}})
+    for (const std::vector<int32_t>& answers : std::vector<std::vector<int32_t>>{{kYes, kNo}, {kYes, kClosed}, {kNo}, {kClosed}})
     {
         boxes.answers.assign(answers.begin(), answers.end());
         boxes.shown.clear();
@@ -165,7 +165,7 @@ TEST_F(LastingActionsTest, ModStripCountsUnitsAndBindomite)
     b.m_flags = kItemNeurobound;
     Show(L"8");
     Run([&] { window->ModStripItems(); }, {kNo});
-    EXPECT_EQ(boxes.shown[0].second, L"Shield" + WidenBytes(b.m_mods.Description()) +
+    EXPECT_EQ(boxes.shown[0].second, WidenBytes(b.GetDisplayName() + b.m_mods.Description()) +
                                          L" can be stripped of all mods by consuming 1 Bindomite. Would you like to "
                                          L"proceed ? ");
 }
