@@ -1577,7 +1577,7 @@ def scenario_possessions_items(conn, args):
     ore to Spare from the transfer list (CSMtransferitem 900 from 500 to 501, 3): the server answers with
     Spare's items, which its window shows. The player repairs the laser for credits and answers Yes
     (CSMrepairitems, limit -1, ship 500, credits, the laser); then destroys the augmenter, answering Yes and
-    closing the second box, which sends nothing, then Yes twice (CSMdestroyItem)."""
+    closing the second box, which sends nothing (a ping comes back first), then Yes twice (CSMdestroyItem)."""
     station_setup(conn, args)
     skipped = (CS_SOBPOSITION, CS_GETASHIPINVENTORY, CS_GETASHIPSECONDARYINFOS)
     conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
@@ -1608,8 +1608,8 @@ def scenario_possessions_items(conn, args):
         raise ScenarioFailed("repair %r, expected the laser 901 of ship 500 fully for credits" % (asked,))
     say("repaired 901")
 
-    # The first destroy ends at its second box and sends nothing: a second destroy message would come where
-    # the logout is expected.
+    # The first destroy ends at its second box: the ping of the next step comes back before any destroy.
+    probe_step(conn, "kept", skipped)
     destroy = Reader(conn.expect_skipping(CS_DESTROYITEM, skipped))
     entry = (destroy.i32(), destroy.i32(), destroy.i32())
     destroy.done()
