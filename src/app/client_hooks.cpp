@@ -38,6 +38,7 @@
 #include "gui/widgets/qvgui_window.h"
 #include "logic/character/character_windows.h"
 #include "logic/ship/ship_windows.h"
+#include "logic/station/station_window.h"
 #include "hud/action_interface.h"
 #include "hud/hud_install.h"
 #include "maps/galaxy_map_2d.h"
@@ -501,6 +502,7 @@ void InstallClientHooks()
     InstallCharacterWindowHooks();
     InstallInventoryWindowHooks();
     InstallShipWindowHooks();
+    InstallStationWindowHooks();
     qvgui::InstallHud(&GetDialogFactory);
     InstallHudMessageHooks();
     qvgui::InstallMaps(&GetDialogFactory);

@@ -30,6 +30,10 @@
 #include "logic/ship/transwarp_manager.h"
 #include "logic/ship/tweak_manager.h"
 #include "logic/ship/weapon_manager.h"
+#include "logic/station/new_vendible_manager.h"
+#include "logic/station/station_manager.h"
+#include "logic/station/station_window.h"
+#include "logic/station/trade_prop_manager.h"
 #include "logic/store/store_manager.h"
 #include "managers/connect_manager.h"
 #include "managers/inventory_manager.h"
@@ -66,6 +70,9 @@ const std::vector<LogicRegistration> kRegistrations = {
     {TargetOptions::TargetOptionsManager::kName, &CreateTargetOptionsManager},
     {WeaponManager::kName, &CreateWeaponManager},
     {TestManager::kName, &CreateTestManager},
+    {StationManager::kName, &CreateStationManager},
+    {TradePropManager::kName, &CreateTradePropManager},
+    {NewVendibleManager::kName, &CreateNewVendibleManager},
 };
 
 } // namespace

@@ -71,7 +71,6 @@ const std::set<std::string> kOpenSeams = {
 
 
     "GameStatusHooks.keepsThroughRemoveAll",
-    "GameStatusHooks.dockedStationSeesByRadarOnly",
     "GameStatusHooks.resetBeforePlayer.windows",
     "GameStatusHooks.resetBeforePlayer.positionReferences",
     "GameStatusHooks.resetAfterTarget.galaxyValues",
@@ -85,7 +84,6 @@ const std::set<std::string> kOpenSeams = {
     "ClientMessageHooks.beginSkinSelection",
 
 
-    "KeyActionHooks.undock",
     "KeyActionHooks.startHyperspaceOut",
 
 

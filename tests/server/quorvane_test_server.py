@@ -21,6 +21,12 @@ MAX_PAYLOAD = 0xFFFF
 
 # Client types (docs/protocol.md).
 CS_PONG = 1
+CS_GETSTNGOODS = 7
+CS_UNDOCK = 9
+CS_BUY = 11
+CS_SELLREG = 13
+CS_GETSTNSHIPS = 18
+CS_UPDATEGOODSRECORD = 42
 CS_USEITEM = 22
 CS_EQUIP = 16
 CS_GETGALMAP = 40
@@ -60,7 +66,9 @@ SC_SHIELDS = 13
 SC_CREDITS = 14
 SC_TEXTMESSAGE = 16
 SC_ITEM_RARITIES_BULK = 175
+SC_STNGOOD = 17
 SC_DOCK = 18
+SC_STNGOODEOF = 56
 SC_UNDOCK = 19
 SC_DEATH = 20
 SC_ITEM = 21
@@ -976,6 +984,15 @@ def station_setup(conn, args, high=0):
     probe_step(conn, "objects")
 
 
+def expect_station_requests(conn, base_id, skipped):
+    """The station window opening on a docking: the goods record, then the station's ships, for the base."""
+    for msg_type in (CS_UPDATEGOODSRECORD, CS_GETSTNSHIPS):
+        request = Reader(conn.expect_skipping(msg_type, skipped))
+        if request.i32() != base_id:
+            raise ScenarioFailed("station request %d for another base" % msg_type)
+        request.done()
+
+
 def scenario_station(conn, args):
     """Docking with a ship: control of the ship, the dock at Haven, a second ship of the player's docked
     there, and the undock that clears the base's other ships."""
@@ -984,6 +1001,7 @@ def scenario_station(conn, args):
     conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
     probe_step(conn, "control", skipped)
     conn.send_packet(SC_DOCK, dock_payload(600, "Trade hub"))
+    expect_station_requests(conn, 600, skipped)
     probe_step(conn, "docked", skipped)
     conn.send_packet(SC_NEWDOCKEDSOB, ship_state(501, 0, 0, "Spare"))
     probe_step(conn, "second-ship", skipped)
@@ -1004,9 +1022,58 @@ def scenario_station(conn, args):
     say("targeted 600")
     conn.send_packet(SC_UPDATETARGET, struct.pack("<i", 999))
     probe_step(conn, "unknown-target", skipped)
+    station_trade(conn, skipped)
+    # The undock button: the goods record, then the undock; the server's undock hides the window.
+    expect_base_request(conn, CS_UPDATEGOODSRECORD, 600, skipped)
+    expect_base_request(conn, CS_UNDOCK, 600, skipped)
     conn.send_packet(SC_UNDOCK, struct.pack("<iB", 500, 1))
     probe_step(conn, "undocked", skipped)
+    # Docked again with the shields down: the question is closed without an answer and nothing is sent.
+    conn.send_packet(SC_SHIELDS, struct.pack("<idd", 500, 0.0, 100.0))
+    conn.send_packet(SC_DOCK, dock_payload(600, "Trade hub"))
+    expect_station_requests(conn, 600, skipped)
+    probe_step(conn, "docked-unshielded", skipped)
     conn.expect_skipping(CS_LOGOUT, skipped)
+
+
+def station_good(type_id, name, sell, buy, stock):
+    """SC_stngood: sell and buy prices, minimum and maximum stock, make maximum and stock, then an item record
+    of a good of kind 5 at tech level 0 (no skill asked)."""
+    return (struct.pack("<qqiiii", sell, buy, 0, 100, 0, stock) +
+            struct.pack("<bhiiH", 5, type_id, 0, 1, 0) + cstring(name) + struct.pack("<iihbi", 1, 2, 0, 4, 0))
+
+
+def expect_base_request(conn, msg_type, base_id, skipped):
+    request = Reader(conn.expect_skipping(msg_type, skipped))
+    if request.i32() != base_id:
+        raise ScenarioFailed("request %d for another base" % msg_type)
+    request.done()
+
+
+def expect_order(conn, msg_type, type_id, quantity, skipped):
+    order = Reader(conn.expect_skipping(msg_type, skipped))
+    if (order.i16(), order.i32()) != (type_id, quantity):
+        raise ScenarioFailed("order %d for another good or quantity" % msg_type)
+    order.done()
+
+
+def station_trade(conn, skipped):
+    """The trade page opened by the player: it asks for every category of goods; the station lists its ore.
+    A double click buys one (the server answers with the credits and the item on the ship); a selected row's
+    Sell button sells one."""
+    goods = Reader(conn.expect_skipping(CS_GETSTNGOODS, skipped))
+    if (goods.i32(), goods.i16()) != (600, -1):
+        raise ScenarioFailed("asked for other goods")
+    goods.done()
+    conn.send_packet(SC_STNGOOD, station_good(7, "Ore", 50, 40, 20))
+    conn.send_packet(SC_STNGOODEOF)
+    probe_step(conn, "goods-listed", skipped)
+    expect_order(conn, CS_BUY, 7, 1, skipped)
+    conn.send_packet(SC_CREDITS, struct.pack("<qi", 12295, 0))
+    conn.send_packet(SC_ITEM, struct.pack("<i", 500) + item_record(902, 1))
+    probe_step(conn, "bought", skipped)
+    expect_order(conn, CS_SELLREG, 7, 1, skipped)
+    say("sold")
 
 
 def scenario_station_select(conn, args):
@@ -1015,6 +1082,7 @@ def scenario_station_select(conn, args):
     station_setup(conn, args)
     skipped = (CS_SOBPOSITION,)
     conn.send_packet(SC_DOCK, dock_payload(600, "Trade hub", control=0))
+    expect_station_requests(conn, 600, skipped)
     probe_step(conn, "docked", skipped)
     conn.send_packet(SC_NEWDOCKEDSOB, ship_state(501, 0, 0, "Spare"))
     select = Reader(conn.expect_skipping(CS_SELECTSHIP, skipped))
