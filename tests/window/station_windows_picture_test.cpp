@@ -114,6 +114,7 @@ protected:
         dialogs = std::make_unique<qvgui::QVGUIFactory>(*gui->environment, "UI/XML/root.xml");
         dialogs->setStringTableSource([this] { return strings; });
         previousLogic = LogicManager::SetLogicManager(&logic);
+        InstallGameStatusServices();
         base = new SpaceBase();
         base->SetId(kBaseId);
         base->m_name = "Harbor Nine";

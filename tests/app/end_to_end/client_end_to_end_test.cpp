@@ -649,7 +649,7 @@ TEST(ClientEndToEnd, TheWorldMessagesBuildGalaxiesObjectsAndTheirMotion)
 // the window at (120, 60) with its tab row (8, 30) 22 px high and its undock button (482, 466, 632, 490); the
 // trade page at (12, 60) in it, its goods table at (4, 30) with a header row and rows 21 px high, and its Sell
 // button (180, 358, 260, 382).
-constexpr int kStationTradeTabX = 120 + 8 + 80;
+constexpr int kStationTradeTabX = 120 + 8 + 102;
 constexpr int kStationTabsY = 60 + 30 + 11;
 constexpr int kFirstGoodX = 120 + 12 + 4 + 200;
 constexpr int kFirstGoodY = 60 + 60 + 30 + 21 + 10;

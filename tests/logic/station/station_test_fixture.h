@@ -101,6 +101,7 @@ protected:
     StationTest()
     {
         previousLogic_ = LogicManager::SetLogicManager(&logic);
+        InstallGameStatusServices();
         base = AddRegistered<SpaceBase>(kBaseId, 0, 0);
         base->m_name = "Harbor Nine";
         ship = new Spaceship();

@@ -383,7 +383,9 @@ TEST_F(TradePropManagerTest, BurstsOfRefreshesRebuildOnceAfterTheDelay)
 
 TEST_F(TradePropManagerTest, TheDeclarationAndTheShipPictureStep)
 {
-    EXPECT_TRUE(recorder.Unbound().empty());
+    // The recorder takes texts, flags and events: only the two index values are left to it.
+    EXPECT_EQ(recorder.Unbound(), (std::vector<std::string>{"tab_good_selected", "combo_galaxyfilter_selected"}));
+    EXPECT_NE(registry.FindSignal({TradePropManager::kName, "tab_good_selected"}), nullptr);
     EXPECT_NE(registry.FindSignal({TradePropManager::kName, "table_tradecommodities_all"}), nullptr);
     EXPECT_NE(registry.FindSignal({TradePropManager::kName, "table_tradeitems_percrect"}), nullptr);
     // Without render targets there is no ship picture; its per-frame step runs before the page too.
