@@ -48,6 +48,9 @@ namespace
 
 // Table.member of every hook no subsystem fills yet.
 const std::set<std::string> kOpenSeams = {
+    "GalaxyMapHooks.transwarpBeacons",
+    "GalaxyMapHooks.teamFlag",
+    "GalaxyMapHooks.addSlaveJumps",
     "SobServices.objectLeaves.smallTarget",
     "SobServices.objectLeaves.missionIndicator",
     "SobServices.objectDestroyed.smallTarget",
@@ -526,7 +529,8 @@ Seams ReadSeams()
     }
     {
         const qvgui::GalaxyMapHooks& hooks = qvgui::GetGalaxyMapHooks();
-        seams.Add<qvgui::GalaxyMapHooks>("GalaxyMapHooks", {QV_HOOK(shareToChat)});
+        seams.Add<qvgui::GalaxyMapHooks>("GalaxyMapHooks", {QV_HOOK(shareToChat), QV_HOOK(transwarpBeacons),
+                                                             QV_HOOK(teamFlag), QV_HOOK(addSlaveJumps)});
     }
     // The installed receivers: read by putting back what was there.
     EventLineSink* sink = SetEventLineSink(nullptr);
