@@ -40,6 +40,7 @@
 #include "logic/ship/ship_windows.h"
 #include "hud/action_interface.h"
 #include "hud/hud_install.h"
+#include "managers/transwarp_manager.h"
 #include "maps/galaxy_map_2d.h"
 #include "maps/galaxy_map_base.h"
 #include "maps/maps_install.h"
@@ -391,6 +392,12 @@ void InstallChatHooks()
     {
         if (const auto share = chat::GetChatHooks().shareToChatInput)
             share(text);
+    };
+    // The maps draw a beacon on the transwarp window's destinations.
+    qvgui::GetGalaxyMapHooks().transwarpBeacons = []
+    {
+        const managers::TranswarpManager* transwarp = managers::TranswarpManager::Find();
+        return transwarp != nullptr ? transwarp->BeaconGalaxies() : std::vector<int32_t>{};
     };
     hooks.resetVideoDevice = []
     {

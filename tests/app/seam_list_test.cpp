@@ -48,7 +48,6 @@ namespace
 
 // Table.member of every hook no subsystem fills yet.
 const std::set<std::string> kOpenSeams = {
-    "GalaxyMapHooks.transwarpBeacons",
     "GalaxyMapHooks.teamFlag",
     "GalaxyMapHooks.addSlaveJumps",
     "SobServices.objectLeaves.smallTarget",

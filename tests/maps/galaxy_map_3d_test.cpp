@@ -75,6 +75,10 @@ protected:
         GameState = 0;
         CurrentGalaxyId = 0;
         CurrentGalaxyName.clear();
+        // Other tests of the process know no layers.
+        mapLayers.clear();
+        regions.clear();
+        galaxyListComplete = false;
         installed.reset();
         PublishConfig(previousConfig);
     }

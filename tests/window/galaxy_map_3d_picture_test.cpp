@@ -98,6 +98,9 @@ TEST(GalaxyMapPicture, The3DMapOfTwelveGalaxiesWithARoute)
         }
         GameState = 0;
         GameClock = 0;
+        mapLayers.clear();
+        regions.clear();
+        galaxyListComplete = false;
         dialogs.reset();
         strings->drop();
         gui.reset();
