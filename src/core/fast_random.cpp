@@ -22,13 +22,8 @@ std::atomic<int32_t> g_position{-1};
 // reads it half filled.
 std::mutex g_fillMutex;
 
-void FillTable()
+void FillTable(std::mt19937& generator)
 {
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
-
-    std::random_device source;
-    std::mt19937 generator(static_cast<std::mt19937::result_type>(source()));
-
     int32_t* table = g_table.load(std::memory_order_acquire);
     if (table == nullptr)
         table = new int32_t[kFastRandomTableSize];
@@ -39,12 +34,27 @@ void FillTable()
     g_table.store(table, std::memory_order_release);
     g_position.store(0, std::memory_order_relaxed);
 }
+
+void FillTable()
+{
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    std::random_device source;
+    std::mt19937 generator(static_cast<std::mt19937::result_type>(source()));
+    FillTable(generator);
+}
 } // namespace
 
 void FastRandomInit()
 {
     const std::lock_guard<std::mutex> lock(g_fillMutex);
     FillTable();
+}
+
+void FastRandomInitSeeded(uint32_t seed)
+{
+    const std::lock_guard<std::mutex> lock(g_fillMutex);
+    std::mt19937 generator(seed);
+    FillTable(generator);
 }
 
 int32_t FastRandomNext()
