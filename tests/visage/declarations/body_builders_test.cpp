@@ -24,7 +24,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -200,7 +199,7 @@ TEST_F(BodyBuilders, AWormholeNestsItsTunnelAndGlowInItsContainerTiltedByItsOrie
         names.push_back(child->getName());
     EXPECT_EQ(names, (std::vector<std::string>{"wormhole_mesh", "wormhole_glow"}));
     // The glow joins the billboard batch of its pass, sort bias and material.
-    auto* glow = dynamic_cast<rendering::ExtBillboardSceneNode*>(*std::next(container->getChildren().begin()));
+    auto* glow = dynamic_cast<rendering::ExtBillboardSceneNode*>(*++container->getChildren().begin());
     ASSERT_NE(glow, nullptr);
     EXPECT_NE(glow->Group(), nullptr);
     // At LOW (no level, no post processor) the tunnel has no inner copy.
