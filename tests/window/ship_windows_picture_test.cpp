@@ -6,6 +6,15 @@
 #include "gui/widgets/pictures/qvgui_icon_tables.h"
 #include "logic/ship/ship_info_manager.h"
 #include "logic/ship/ship_window_host.h"
+#include "logic/ship/slave_order_manager.h"
+#include "logic/ship/small_targets_manager.h"
+#include "core/task_pool.h"
+#include "hud/action_interface.h"
+#include "hud/hud_install.h"
+#include "model/objects/space_base.h"
+#include "model/objects/spaceship.h"
+#include "rendering/rtt_cache.h"
+#include "support/scoped_task_manager.h"
 #include "logic/ship/suicide_manager.h"
 #include "logic/ship/test_manager.h"
 #include "logic/ship/transwarp_manager.h"
@@ -15,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace
@@ -225,6 +236,140 @@ TEST_F(ShipWindowsPicture, FourInstancesOfTheTestDialogAndTheThirdPressed)
     ASSERT_NE(pressed, nullptr);
     pressed->emit();
     Expect("ship_instance_test");
+}
+
+// A ring of three galaxies and a dead end, with three bases in the first.
+class OrderGalaxies final : public SlaveOrderHost
+{
+public:
+    Galaxy GetGalaxy(int32_t id) override
+    {
+        switch (id)
+        {
+        case 1:
+            return {1, "Kessel Reach", {2}, {{20, "Harbor Nine"}, {21, "Ore Exchange"}, {22, "Drydock|Prime"}}};
+        case 2:
+            return {2, "Amber Gate", {1, 3}, {}};
+        case 3:
+            return {3, "Far Harbor", {2}, {}};
+        default:
+            return {};
+        }
+    }
+    std::optional<std::string> BaseName(int32_t id) override
+    {
+        const Galaxy galaxy = GetGalaxy(1);
+        const auto base = galaxy.bases.find(id);
+        return base != galaxy.bases.end() ? std::optional<std::string>(base->second) : std::nullopt;
+    }
+    Galaxy CurrentGalaxy() override { return GetGalaxy(1); }
+    bool JumpMapDialogBuilt() override { return false; }
+    void SetJumpMapDialogVisible(bool) override {}
+    bool HasJumpMap() override { return false; }
+    void SetJumpMapSegments(const std::vector<std::pair<int32_t, int32_t>>&) override {}
+    void SetJumpMapOrigin(int32_t, const std::string&) override {}
+    void HideJumpMapTooltip() override {}
+};
+
+TEST_F(ShipWindowsPicture, TheSlaveOrdersWithABrokenJumpAndTheBuyList)
+{
+    OrderGalaxies host;
+    SlaveOrderManager manager(Registry(), host);
+    ASSERT_NE(Open(L"slaveOrderDialog", "slaveOrderDialog", {10, 10}), nullptr);
+    managers::SlaveOrderList list;
+    list.valueA = 900;
+    list.valueB = 10;
+    list.namedEntries = {{7, "Refined Ore"}, {9, "Spice"}, {12, "Medical Supplies"}};
+    list.orders = {{3, 1, 0}, {0, 7, 0}, {2, 21, 0}, {3, 2, 0}, {3, 3, 0}, {1, 7, 0}, {3, 1, 0}, {4, 0, 0}};
+    manager.SetOrderWindowVisible(true);
+    manager.ShowOrders(list);
+    manager.OrderSelected(L"2");
+    manager.OrderBuy();
+    irr::gui::IGUIElement* buy = dialogs->GetTopLevelElementForGuiDialog("buyListSelectDialog");
+    ASSERT_NE(buy, nullptr);
+    ASSERT_TRUE(buy->isVisible());
+    buy->setRelativePosition(irr::core::position2di(430, 10));
+    Expect("ship_slave_orders");
+}
+
+// Two ships, the second of the player's squad; each frame's picture is a square of its own colour.
+class ColouredTargets final : public SmallTargetHost
+{
+public:
+    explicit ColouredTargets(irr::video::IVideoDriver* driver) : driver_(driver) {}
+    SpaceObject* FindObject(int32_t id) override
+    {
+        const auto found = objects.find(id);
+        return found != objects.end() ? found->second : nullptr;
+    }
+    SpaceObject* PlayerShip() override { return player; }
+    bool Docked() override { return false; }
+    bool DockedWithPlayer(int32_t) override { return false; }
+    irr::video::IVideoDriver* Driver() override { return driver_; }
+    bool SceneVisible(SpaceObject&) override { return true; }
+    void RenderObject(SpaceObject& object, irr::video::ITexture* texture) override
+    {
+        const irr::video::SColor colour = object.m_id == 30 ? irr::video::SColor(255, 200, 120, 40)
+                                                            : irr::video::SColor(255, 40, 160, 220);
+        driver_->setRenderTarget(texture, true, true, colour);
+        driver_->setRenderTarget(nullptr, false, false);
+    }
+    bool Marked(int32_t id) override { return id == 30; }
+    bool ShiftHeld() override { return false; }
+    void Click(SpaceObject*) override {}
+    void ShiftClick(SpaceObject&) override {}
+    void SetHovered(int32_t) override {}
+
+    std::map<int32_t, SpaceObject*> objects;
+    SpaceObject* player = nullptr;
+
+private:
+    irr::video::IVideoDriver* driver_;
+};
+
+TEST_F(ShipWindowsPicture, TwoSmallTargetFramesOneOfTheSquad)
+{
+    qvgui::InstallHud();
+    GenericTaskManager pool(0);
+    ScopedActiveTaskManager activePool(pool);
+    irr::video::IVideoDriver* driver = device->getVideoDriver();
+    ColouredTargets host(driver);
+    Spaceship player, freighter, wingman;
+    player.m_id = 1;
+    freighter.m_id = 30;
+    freighter.m_name = "Freighter";
+    freighter.m_shield = 600;
+    freighter.m_maxShield = 1000;
+    freighter.m_energy = 250;
+    freighter.m_maxEnergy = 1000;
+    wingman.m_id = 40;
+    wingman.m_name = "Wingman";
+    wingman.m_shield = 900;
+    wingman.m_maxShield = 1000;
+    wingman.m_energy = 800;
+    wingman.m_maxEnergy = 1000;
+    host.objects = {{1, &player}, {30, &freighter}, {40, &wingman}};
+    host.player = &player;
+    GameClock = 10'000;
+    {
+        SmallTargetsManager manager(Registry(), host);
+        irr::gui::IGUIElement* row = Open(L"smallTargetsDialog", "smallTargetsDialog", {20, 20});
+        ASSERT_NE(row, nullptr);
+        manager.AddTarget(&freighter);
+        manager.AddSquadTarget(wingman);
+        manager.UpdateSmallTargets();
+        // The first frame posts the grid's build; its buttons ask for the pictures, the next update draws them.
+        gui->draw(driver, kWidth, kHeight);
+        pool.RunMainThreadTasks(GenericTaskManager::kMaxMainThreadTasksPerTurn);
+        gui->draw(driver, kWidth, kHeight);
+        GameClock += 600;
+        manager.UpdateSmallTargets();
+        driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
+        rendering::RttCache::DrainQueue();
+        driver->endScene();
+        Expect("ship_small_targets");
+    }
+    qvgui::ActionRegistry::Get().Clear();
 }
 
 } // namespace
