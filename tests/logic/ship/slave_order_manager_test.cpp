@@ -252,9 +252,9 @@ TEST_F(SlaveOrderManagerTest, DockListIsTheInsertionPointsGalaxyCleanedAndSorted
     ASSERT_TRUE(slots.Text("OrderSelected", L"1"));
     ASSERT_TRUE(slots.Fire("OrderDock"));
     EXPECT_EQ(values.Last("static_orderlistselect_text"), L"Dock in galaxy Beta");
-    EXPECT_EQ(values.Last("list_orderlistselect_text"), L"Portlarms|Zeta Dock|alpha yard|");
+    EXPECT_EQ(values.Last("list_orderlistselect_text"), L"PortlArms|Zeta Dock|alpha yard|");
     ASSERT_TRUE(slots.Text("DockOrderListSearchChanged", L"ARM"));
-    EXPECT_EQ(values.Last("list_orderlistselect_text"), L"Portlarms|");
+    EXPECT_EQ(values.Last("list_orderlistselect_text"), L"PortlArms|");
     ASSERT_TRUE(slots.Text("ListSelectOkData", L"0"));
     EXPECT_EQ(Orders()[2], std::make_tuple(kDock, 21, int16_t{0}));
     EXPECT_EQ(values.Last("dialog_docklistselect_visible"), L"false");

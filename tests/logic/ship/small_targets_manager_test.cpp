@@ -107,9 +107,12 @@ protected:
             ship = std::make_unique<Spaceship>();
             ship->m_id = id;
             ship->m_name = "Ship " + std::to_string(id);
+            // Never in the registry: going with the test is their proper end.
+            ship->m_properlyRemoved = true;
             host.objects[id] = ship.get();
         }
         player.m_id = 1;
+        player.m_properlyRemoved = true;
         host.objects[1] = &player;
         host.player = &player;
     }
@@ -247,6 +250,7 @@ TEST_F(SmallTargetsTest, BarsCaptionAndMarkFollowTheObject)
     ship.m_secondaryTextA = "Cargo Hauler";
     host.marked = 20;
     SpaceBase base;
+    base.m_properlyRemoved = true;
     base.m_id = 60;
     base.m_name = "Outpost";
     base.m_maxShield = 0;
