@@ -24,6 +24,8 @@
 #include "logic/ship/radar_manager.h"
 #include "logic/ship/ship_info_manager.h"
 #include "logic/ship/ship_windows.h"
+#include "logic/ship/slave_order_manager.h"
+#include "logic/ship/small_targets_manager.h"
 #include "logic/ship/suicide_manager.h"
 #include "logic/ship/target_options_manager.h"
 #include "logic/ship/test_manager.h"
@@ -66,6 +68,8 @@ const std::vector<LogicRegistration> kRegistrations = {
     {TargetOptions::TargetOptionsManager::kName, &CreateTargetOptionsManager},
     {WeaponManager::kName, &CreateWeaponManager},
     {TestManager::kName, &CreateTestManager},
+    {SlaveOrderManager::kName, &CreateSlaveOrderManager},
+    {SmallTargetsManager::kName, &CreateSmallTargetsManager},
 };
 
 } // namespace

@@ -478,6 +478,8 @@ bool QVGUI2DGalaxyMap::OnEvent(const irr::SEvent& event)
             requestPath(false, *hit);
             if (!slaveJumpMap)
                 AutopilotToGalaxy(*hit);
+            else if (const auto picked = GetGalaxyMapHooks().slaveJumpPicked)
+                picked(FindGalaxyRoute(currentId_, *hit, true));
         }
         panning_ = false;
         return true;

@@ -197,6 +197,9 @@ QVGUI_SLOT_CONNECTOR(OnMenuMap, QVGUI2DGalaxyMap, &QVGUI2DGalaxyMap::OnMenuMap, 
 struct GalaxyMapHooks
 {
     void (*shareToChat)(const std::wstring& text) = nullptr;
+    // A galaxy picked on the slave-jump map: the route from the map's origin to it, both included (empty
+    // when there is none), for the slave order window.
+    void (*slaveJumpPicked)(const std::vector<int32_t>& route) = nullptr;
 };
 GalaxyMapHooks& GetGalaxyMapHooks();
 

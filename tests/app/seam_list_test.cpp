@@ -48,18 +48,13 @@ namespace
 
 // Table.member of every hook no subsystem fills yet.
 const std::set<std::string> kOpenSeams = {
-    "SobServices.objectLeaves.smallTarget",
     "SobServices.objectLeaves.missionIndicator",
-    "SobServices.objectDestroyed.smallTarget",
     "SobServices.objectDestroyed.missionIndicator",
     "SobServices.updateMissionIndicator",
     "SobServices.showMissionIndicator",
     "SobServices.isSquadMember",
     "SobServices.isTeamMember",
     "SobServices.visageBudget",
-    "SobServices.addSmallTarget",
-    "SobServices.addSquadSmallTarget",
-    "SobServices.removeSmallTarget",
     "SobServices.directionalIndicator",
     "SobServices.attachTeamFlag",
     "SobServices.removeTeamFlag",
@@ -75,7 +70,6 @@ const std::set<std::string> kOpenSeams = {
     "GameStatusHooks.resetBeforePlayer.windows",
     "GameStatusHooks.resetBeforePlayer.positionReferences",
     "GameStatusHooks.resetAfterTarget.galaxyValues",
-    "GameStatusHooks.resetAfterTarget.windows",
     "GameStatusHooks.resetAfterTarget.rings",
     "GameStatusHooks.resetAfterSceneNodes.flatMarkers",
     "GameStatusHooks.resetAfterSceneNodes.caustics",
@@ -525,7 +519,7 @@ Seams ReadSeams()
     }
     {
         const qvgui::GalaxyMapHooks& hooks = qvgui::GetGalaxyMapHooks();
-        seams.Add<qvgui::GalaxyMapHooks>("GalaxyMapHooks", {QV_HOOK(shareToChat)});
+        seams.Add<qvgui::GalaxyMapHooks>("GalaxyMapHooks", {QV_HOOK(shareToChat), QV_HOOK(slaveJumpPicked)});
     }
     // The installed receivers: read by putting back what was there.
     EventLineSink* sink = SetEventLineSink(nullptr);

@@ -1552,8 +1552,50 @@ def scenario_ship_windows(conn, args):
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
+CS_ORDERS = 46
+SC_ORDERS = 52
+
+
+def orders_payload(ship_id, max_orders, goods, orders):
+    """SC_orders: the slave ship, the longest list allowed, the goods names by id, then each order as kind,
+    target and extra."""
+    payload = struct.pack("<ihh", ship_id, max_orders, len(goods))
+    for goods_id, name in goods:
+        payload += struct.pack("<h", goods_id) + cstring(name)
+    payload += struct.pack("<h", len(orders))
+    for kind, target, extra in orders:
+        payload += struct.pack("<Bih", kind, target, extra)
+    return payload
+
+
+def scenario_slave_orders(conn, args):
+    """The slave order window. The server sends slave 900's list (Jump to Beta, Buy Ore; at most 4 orders):
+    the player selects the Buy row, deletes it, adds Deactivate after the jump and presses OK. The list
+    comes back as Jump to Beta, Deactivate, with the extras as they were."""
+    enter_game(conn, args)
+    conn.send_packet(SC_GALAXY, galaxy_payload(3, "Alpha", 0))
+    probe_step(conn, "in-alpha")
+    for galaxy_id, name, links in ((3, "Alpha", [4]), (4, "Beta", [3])):
+        conn.send_packet(SC_GALMAP, galmap_payload(galaxy_id, name, galaxy_id * 100.0, 0.0, links))
+        conn.expect(CS_GETGALMAP)
+    conn.send_packet(SC_GALAXYLISTEND)
+    skipped = (CS_SOBPOSITION,)
+    send_world(conn, [ship_state(500, 0, 0, "Mine")], 500)
+    conn.send_packet(SC_ORDERS, orders_payload(900, 4, [(7, "Ore")], [(3, 4, 12), (0, 7, 0)]))
+    probe_step(conn, "orders-up", skipped)
+    sent = Reader(conn.expect_skipping(CS_ORDERS, skipped))
+    ship_id, count = sent.i32(), sent.i16()
+    orders = [(sent.u8(), sent.i32(), sent.i16()) for _ in range(count)]
+    sent.done()
+    if (ship_id, orders) != (900, [(3, 4, 12), (4, 0, 0)]):
+        raise ScenarioFailed("orders for %d: %r" % (ship_id, orders))
+    say("orders-sent")
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
 SCENARIOS = {
     "ship-windows": scenario_ship_windows,
+    "slave-orders": scenario_slave_orders,
     "chat": scenario_chat,
     "chat-client": scenario_chat_client,
     "login": scenario_login,
