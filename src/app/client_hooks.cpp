@@ -38,6 +38,7 @@
 #include "gui/widgets/qvgui_window.h"
 #include "logic/character/character_windows.h"
 #include "logic/ship/ship_windows.h"
+#include "logic/social/social_windows.h"
 #include "hud/action_interface.h"
 #include "hud/hud_install.h"
 #include "maps/galaxy_map_2d.h"
@@ -507,6 +508,7 @@ void InstallClientHooks()
     InstallCharacterWindowHooks();
     InstallInventoryWindowHooks();
     InstallShipWindowHooks();
+    InstallSocialWindowHooks();
     qvgui::InstallHud(&GetDialogFactory);
     InstallHudMessageHooks();
     qvgui::InstallMaps(&GetDialogFactory);

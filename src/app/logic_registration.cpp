@@ -32,8 +32,14 @@
 #include "logic/ship/transwarp_manager.h"
 #include "logic/ship/tweak_manager.h"
 #include "logic/ship/weapon_manager.h"
+#include "logic/social/contacts_manager.h"
+#include "logic/social/friends_manager.h"
+#include "logic/social/social_windows.h"
 #include "logic/store/store_manager.h"
+#include "managers/bottom_bar_manager.h"
 #include "managers/connect_manager.h"
+#include "managers/generic_entry_manager.h"
+#include "managers/generic_list_selection_manager.h"
 #include "managers/inventory_manager.h"
 
 namespace
@@ -70,6 +76,11 @@ const std::vector<LogicRegistration> kRegistrations = {
     {TestManager::kName, &CreateTestManager},
     {SlaveOrderManager::kName, &CreateSlaveOrderManager},
     {SmallTargetsManager::kName, &CreateSmallTargetsManager},
+    {managers::GenericEntryManager::kName, &CreateGenericEntryManager},
+    {FriendsManager::kName, &CreateFriendsManager},
+    {ContactsManager::kName, &CreateContactsManager},
+    {managers::BottomBarManager::kName, &CreateBottomBarManager},
+    {managers::GenericListSelectionManager::kName, &CreateGenericListSelectionManager},
 };
 
 } // namespace

@@ -52,8 +52,6 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.objectDestroyed.missionIndicator",
     "SobServices.updateMissionIndicator",
     "SobServices.showMissionIndicator",
-    "SobServices.isSquadMember",
-    "SobServices.isTeamMember",
     "SobServices.visageBudget",
     "SobServices.directionalIndicator",
     "SobServices.attachTeamFlag",

@@ -101,6 +101,12 @@ SC_LOCKOUTLIST = 167
 SC_VISAGE = 95
 SC_TEXTENTRY = 42
 SC_MODALMSG = 189
+SC_LISTSELECTION = 41
+SC_SOBXML = 57
+SC_FRIENDS = 105
+CS_STALKERMSG = 49
+CS_MADELISTSELECTION = 37
+CS_SETSOBXML = 53
 SC_MTXRESULT = 178
 SC_AVAILABLEOFFERS = 183
 SC_ACCOUNTINFO = 186
@@ -1209,6 +1215,55 @@ def scenario_prompts(conn, args):
         raise ScenarioFailed("wrong credit answer " + answer.payload.hex())
     answer.done()
     say("gift-sent")
+
+
+def scenario_social(conn, args):
+    """The social windows on the wire, in the game (see social_prompts)."""
+    enter_game(conn, args)
+    skipped = IN_GAME_UNASKED
+    probe_step(conn, "in-game", skipped)
+    social_prompts(conn, skipped)
+
+
+def social_prompts(conn, skipped):
+    """The social windows on the wire: the friends list arrives; the player opens the contacts dialog from the
+    bottom bar, whose friends page asks for the whole list (CSMstalkermsg 0), and adds "Eve" through the
+    name-entry view (CSMstalkermsg 1 "Eve"), which the server confirms; a squad invitation with "Yes" and "No"
+    is answered Yes with Return (CSMmadelistselection "groupinvite", 41, "yes"); an object's XML prompt (a text
+    prompt at the cursor) takes "abc" and Return (CSMsetsobxml 500, "abc")."""
+    friends = [("Bob", 1, ""), ("  carol\r\n", 0, "Away")]
+    conn.send_packet(SC_FRIENDS, struct.pack("<Bi", 1, len(friends)) +
+                     b"".join(cstring(name) + struct.pack("<B", online) + cstring(status)
+                              for name, online, status in friends))
+    probe_step(conn, "friends-sent", skipped)
+    ask = Reader(conn.expect_skipping(CS_STALKERMSG, skipped))
+    if ask.u8() != 0:
+        raise ScenarioFailed("the friends page asked with another code than 0")
+    ask.done()
+    say("contacts-open")
+    add = Reader(conn.expect_skipping(CS_STALKERMSG, skipped))
+    if (add.u8(), add.string()) != (1, b"Eve"):
+        raise ScenarioFailed("wrong friend request " + add.payload.hex())
+    add.done()
+    conn.send_packet(SC_FRIENDS, struct.pack("<Bi", 1, 1) + cstring("Eve") + struct.pack("<B", 1) + cstring(""))
+    say("friend-added")
+    invite = (cstring("Orrin invites you into his squad.") + cstring("groupinvite") + struct.pack("<i", 41) +
+              struct.pack("<hh", 3, 1) + cstring("") + cstring("Answer") +
+              cstring("yes") + cstring("Yes") + cstring("no") + cstring("No") + struct.pack("<B", 1))
+    conn.send_packet(SC_LISTSELECTION, invite)
+    probe_step(conn, "list-up", skipped)
+    choice = Reader(conn.expect_skipping(CS_MADELISTSELECTION, skipped))
+    if (choice.string(), choice.i32(), choice.string()) != (b"groupinvite", 41, b"yes"):
+        raise ScenarioFailed("wrong list answer " + choice.payload.hex())
+    choice.done()
+    say("list-answered")
+    conn.send_packet(SC_SOBXML, struct.pack("<i", 500) + cstring(""))
+    probe_step(conn, "xml-up", skipped)
+    edit = Reader(conn.expect_skipping(CS_SETSOBXML, skipped))
+    if (edit.i32(), edit.string()) != (500, b"abc"):
+        raise ScenarioFailed("wrong text prompt answer " + edit.payload.hex())
+    edit.done()
+    say("xml-answered")
 def scenario_character_windows(conn, args):
     """The character windows fed by the server in the world: skill levels (a combat focus at 3, a zerker class
     at 2 and its first sub-skill at 3) and seven skill points, then a notification with a count-down, a
@@ -1607,6 +1662,7 @@ SCENARIOS = {
     "visages": scenario_visages,
     "visage_kinds": scenario_visage_kinds,
     "prompts": scenario_prompts,
+    "social": scenario_social,
     "character-windows": scenario_character_windows,
     "mods-store": scenario_mods_store,
     "targeting": scenario_targeting,
