@@ -39,6 +39,7 @@
 #include "logic/character/character_windows.h"
 #include "logic/ship/ship_windows.h"
 #include "logic/social/social_windows.h"
+#include "logic/station/station_window.h"
 #include "hud/action_interface.h"
 #include "hud/hud_install.h"
 #include "maps/galaxy_map_2d.h"
@@ -509,6 +510,7 @@ void InstallClientHooks()
     InstallInventoryWindowHooks();
     InstallShipWindowHooks();
     InstallSocialWindowHooks();
+    InstallStationWindowHooks();
     qvgui::InstallHud(&GetDialogFactory);
     InstallHudMessageHooks();
     qvgui::InstallMaps(&GetDialogFactory);

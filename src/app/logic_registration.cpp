@@ -35,6 +35,10 @@
 #include "logic/social/contacts_manager.h"
 #include "logic/social/friends_manager.h"
 #include "logic/social/social_windows.h"
+#include "logic/station/new_vendible_manager.h"
+#include "logic/station/station_manager.h"
+#include "logic/station/station_window.h"
+#include "logic/station/trade_prop_manager.h"
 #include "logic/store/store_manager.h"
 #include "managers/bottom_bar_manager.h"
 #include "managers/connect_manager.h"
@@ -81,6 +85,9 @@ const std::vector<LogicRegistration> kRegistrations = {
     {ContactsManager::kName, &CreateContactsManager},
     {managers::BottomBarManager::kName, &CreateBottomBarManager},
     {managers::GenericListSelectionManager::kName, &CreateGenericListSelectionManager},
+    {StationManager::kName, &CreateStationManager},
+    {TradePropManager::kName, &CreateTradePropManager},
+    {NewVendibleManager::kName, &CreateNewVendibleManager},
 };
 
 } // namespace

@@ -64,7 +64,6 @@ const std::set<std::string> kOpenSeams = {
 
 
     "GameStatusHooks.keepsThroughRemoveAll",
-    "GameStatusHooks.dockedStationSeesByRadarOnly",
     "GameStatusHooks.resetBeforePlayer.windows",
     "GameStatusHooks.resetBeforePlayer.positionReferences",
     "GameStatusHooks.resetAfterTarget.galaxyValues",
@@ -77,7 +76,6 @@ const std::set<std::string> kOpenSeams = {
     "ClientMessageHooks.beginSkinSelection",
 
 
-    "KeyActionHooks.undock",
     "KeyActionHooks.startHyperspaceOut",
 
 

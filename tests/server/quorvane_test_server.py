@@ -21,6 +21,12 @@ MAX_PAYLOAD = 0xFFFF
 
 # Client types (docs/protocol.md).
 CS_PONG = 1
+CS_GETSTNGOODS = 7
+CS_UNDOCK = 9
+CS_BUY = 11
+CS_SELLREG = 13
+CS_GETSTNSHIPS = 18
+CS_UPDATEGOODSRECORD = 42
 CS_USEITEM = 22
 CS_EQUIP = 16
 CS_GETGALMAP = 40
@@ -60,7 +66,9 @@ SC_SHIELDS = 13
 SC_CREDITS = 14
 SC_TEXTMESSAGE = 16
 SC_ITEM_RARITIES_BULK = 175
+SC_STNGOOD = 17
 SC_DOCK = 18
+SC_STNGOODEOF = 56
 SC_UNDOCK = 19
 SC_DEATH = 20
 SC_ITEM = 21
@@ -982,6 +990,15 @@ def station_setup(conn, args, high=0):
     probe_step(conn, "objects")
 
 
+def expect_station_requests(conn, base_id, skipped):
+    """The station window opening on a docking: the goods record, then the station's ships, for the base."""
+    for msg_type in (CS_UPDATEGOODSRECORD, CS_GETSTNSHIPS):
+        request = Reader(conn.expect_skipping(msg_type, skipped))
+        if request.i32() != base_id:
+            raise ScenarioFailed("station request %d for another base" % msg_type)
+        request.done()
+
+
 def scenario_station(conn, args):
     """Docking with a ship: control of the ship, the dock at Haven, a second ship of the player's docked
     there, and the undock that clears the base's other ships."""
@@ -990,6 +1007,7 @@ def scenario_station(conn, args):
     conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
     probe_step(conn, "control", skipped)
     conn.send_packet(SC_DOCK, dock_payload(600, "Trade hub"))
+    expect_station_requests(conn, 600, skipped)
     probe_step(conn, "docked", skipped)
     conn.send_packet(SC_NEWDOCKEDSOB, ship_state(501, 0, 0, "Spare"))
     probe_step(conn, "second-ship", skipped)
@@ -1021,6 +1039,7 @@ def scenario_station_select(conn, args):
     station_setup(conn, args)
     skipped = (CS_SOBPOSITION,)
     conn.send_packet(SC_DOCK, dock_payload(600, "Trade hub", control=0))
+    expect_station_requests(conn, 600, skipped)
     probe_step(conn, "docked", skipped)
     conn.send_packet(SC_NEWDOCKEDSOB, ship_state(501, 0, 0, "Spare"))
     select = Reader(conn.expect_skipping(CS_SELECTSHIP, skipped))
