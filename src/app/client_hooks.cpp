@@ -46,6 +46,7 @@
 #include "maps/galaxy_map_base.h"
 #include "maps/maps_install.h"
 #include "logic/inventory/inventory_window.h"
+#include "logic/possessions/possessions_window.h"
 #include "logic/login/login_scene.h"
 #include "logic/login/login_window.h"
 #include "logic/window_hooks.h"
@@ -508,6 +509,7 @@ void InstallClientHooks()
     InstallTextLabelHooks();
     InstallCharacterWindowHooks();
     InstallInventoryWindowHooks();
+    InstallPossessionsWindowHooks();
     InstallShipWindowHooks();
     InstallSocialWindowHooks();
     InstallStationWindowHooks();

@@ -14,6 +14,10 @@
 #include "logic/character/tutorial_manager.h"
 #include "logic/graphics/device_options_manager.h"
 #include "logic/inventory/inventory_window.h"
+#include "logic/inventory/item_context_manager.h"
+#include "logic/inventory/item_context_window.h"
+#include "logic/possessions/my_property_manager.h"
+#include "logic/possessions/possessions_window.h"
 #include "logic/graphics/graphics_window.h"
 #include "logic/keys/keys_manager.h"
 #include "logic/keys/keys_window.h"
@@ -70,6 +74,9 @@ const std::vector<LogicRegistration> kRegistrations = {
     {LockoutManager::kName, &CreateLockoutManager},
     {gamestore::StoreManager::kName, &gamestore::CreateStoreManager},
     {managers::InventoryManager::kName, &CreateInventoryManager},
+    {managers::ItemContextManager::kName, &CreateItemContextManager},
+    {managers::MyPropertyManager::kName, &CreateMyPropertyManager},
+    {RemoteCommandContextManager::kName, &CreateRemoteCommandContextManager},
     {SuicideManager::kName, &CreateSuicideManager},
     {RadarManager::kName, &CreateRadarManager},
     {TweakManager::kName, &CreateTweakManager},

@@ -11,6 +11,8 @@
 #include "gui/widgets/qvgui_edit_box.h"
 #include "gui/widgets/qvgui_message_box.h"
 #include "hud/chat_tab_frame.h"
+#include "logic/inventory/inventory_manager.h"
+#include "managers/my_property_manager.h"
 #include "model/items/item.h"
 #include "model/objects/husk.h"
 #include "model/objects/space_base.h"
@@ -228,6 +230,19 @@ std::string WorldProbeLine()
             separator = ",";
         }
     }
+    // The inventory windows of the player's other ships: "<ship>:<item id>x<quantity>,..." in window order.
+    if (managers::MyPropertyManager* possessions = managers::MyPropertyManager::Find())
+        for (managers::InventoryManager* kept : possessions->OpenInventoryWindows())
+            if (const auto* window = dynamic_cast<const InventoryManager*>(kept))
+            {
+                line += " remote=" + std::to_string(window->Snapshot().shipId) + ":";
+                separator = "";
+                for (const std::unique_ptr<Item>& item : window->Snapshot().Items())
+                {
+                    line += separator + std::to_string(item->m_itemId) + "x" + std::to_string(item->m_quantity);
+                    separator = ",";
+                }
+            }
     if (const size_t mods = ModContainer::Instance().Mods().size(); mods != 0)
         line += " mods=" + std::to_string(mods);
     if (const irr::gui::IGUIElement* box = OpenMessageBox())

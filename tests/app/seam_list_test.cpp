@@ -70,7 +70,6 @@ const std::set<std::string> kOpenSeams = {
     "GameStatusHooks.resetAfterTarget.rings",
     "GameStatusHooks.resetAfterSceneNodes.flatMarkers",
     "GameStatusHooks.resetAfterSceneNodes.caustics",
-    "GameStatusHooks.resetAfterAutopilot.possessionsWindow",
 
 
     "ClientMessageHooks.beginSkinSelection",
@@ -122,8 +121,6 @@ const std::set<std::string> kOpenSeams = {
 
 
     "ChatHooks.showItemTooltip",
-    "HudHooks.openItemContextMenu",
-    "HudHooks.showItemDragIcon",
     "HudHooks.showItemTooltip",
     "HudHooks.hideItemTooltip",
 

@@ -254,6 +254,9 @@ class Reader:
     def i32(self):
         return struct.unpack("<i", self.take(4))[0]
 
+    def i64(self):
+        return struct.unpack("<q", self.take(8))[0]
+
     def string(self):
         end = self.payload.find(b"\0", self.at)
         if end < 0:
@@ -1667,6 +1670,70 @@ def scenario_slave_orders(conn, args):
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
+CS_TRANSFERITEM = 24
+CS_REPAIRITEMS = 111
+CS_DESTROYITEM = 115
+CS_GETASHIPINVENTORY = 92
+CS_GETASHIPSECONDARYINFOS = 93
+SC_ITEMLIST_INDEPENDENT = 108
+SC_ITEMDURABILITY = 128
+
+
+def augmenter_record(item_id, name):
+    """An equipped augmenter (kind 13, item type 13): wire flags equipped (0x1) and equippable (0x4)."""
+    return (struct.pack("<bhiiH", 13, 12, item_id, 1, 0x5) + cstring(name) +
+            struct.pack("<iihbi", 1, 2, 3, 13, 0))
+
+
+def scenario_possessions_items(conn, args):
+    """Item actions through the item context menu, docked at Haven (600) with the player's ship (500) and a
+    second ship of the player's, Spare (501), whose inventory window the server opens. The ship holds ore
+    (900, 3), a laser (901) missing 300 of 1000 points and an equipped augmenter (902). The player moves the
+    ore to Spare from the transfer list (CSMtransferitem 900 from 500 to 501, 3): the server answers with
+    Spare's items, which its window shows. The player repairs the laser for credits and answers Yes
+    (CSMrepairitems, limit -1, ship 500, credits, the laser); then destroys the augmenter, answering Yes and
+    closing the second box, which sends nothing, then Yes twice (CSMdestroyItem)."""
+    station_setup(conn, args)
+    skipped = (CS_SOBPOSITION, CS_GETASHIPINVENTORY, CS_GETASHIPSECONDARYINFOS)
+    conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
+    conn.send_packet(SC_DOCK, dock_payload(600, "Trade hub"))
+    conn.send_packet(SC_NEWDOCKEDSOB, ship_state(501, 0, 0, "Spare"))
+    conn.send_packet(SC_ITEM, struct.pack("<i", 500) + item_record(900, 3))
+    conn.send_packet(SC_ITEM, struct.pack("<i", 500) + weapon_record(901, "Laser"))
+    conn.send_packet(SC_ITEM, struct.pack("<i", 500) + augmenter_record(902, "Booster"))
+    conn.send_packet(SC_ITEMDURABILITY, struct.pack("<iiiiq", 500, 901, 700, 1000, 1000))
+    conn.send_packet(SC_OPENINVENTORY, struct.pack("<i", 501))
+    conn.send_packet(SC_OPENINVENTORY, struct.pack("<i", 0))
+    probe_step(conn, "opened", skipped)
+
+    transfer = Reader(conn.expect_skipping(CS_TRANSFERITEM, skipped))
+    moved = (transfer.i32(), transfer.i32(), transfer.i32(), transfer.i32())
+    transfer.done()
+    if moved != (900, 500, 501, 3):
+        raise ScenarioFailed("transferred %r, expected ore 900 from 500 to 501, 3 of it" % (moved,))
+    say("transferred 900")
+    conn.send_packet(SC_ITEMQUANT, struct.pack("<iii", 900, 0, 500))
+    conn.send_packet(SC_ITEMLIST_INDEPENDENT, struct.pack("<iii", 1, 501, 0) + item_record(900, 3))
+    probe_step(conn, "moved", skipped)
+
+    repair = Reader(conn.expect_skipping(CS_REPAIRITEMS, skipped))
+    asked = (repair.i64(), repair.i32(), repair.u8(), repair.i32())
+    repair.done()
+    if asked != (-1, 500, 0, 901):
+        raise ScenarioFailed("repair %r, expected the laser 901 of ship 500 fully for credits" % (asked,))
+    say("repaired 901")
+
+    # The first destroy ends at its second box and sends nothing: a second destroy message would come where
+    # the logout is expected.
+    destroy = Reader(conn.expect_skipping(CS_DESTROYITEM, skipped))
+    entry = (destroy.i32(), destroy.i32(), destroy.i32())
+    destroy.done()
+    if entry != (902, 1, 500):
+        raise ScenarioFailed("destroyed %r, expected one augmenter 902 of ship 500" % (entry,))
+    say("destroyed 902")
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
 SCENARIOS = {
     "ship-windows": scenario_ship_windows,
     "slave-orders": scenario_slave_orders,
@@ -1699,6 +1766,7 @@ SCENARIOS = {
     "reconnect": scenario_reconnect,
     "update": scenario_update,
     "possessions": scenario_possessions,
+    "possessions-items": scenario_possessions_items,
     "inventory": scenario_inventory,
     "options": scenario_options,
     "rebound-keys": scenario_rebound_keys,
