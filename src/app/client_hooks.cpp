@@ -21,6 +21,7 @@
 #include "core/config.h"
 #include "core/wide_text_rules.h"
 #include "effects/effect_hooks.h"
+#include "effects/effect_node_hooks.h"
 #include "effects/particles/particle_hooks.h"
 #include "effects/particles/particle_registry.h"
 #include "effects/star_field.h"
@@ -492,6 +493,7 @@ void InstallClientHooks()
     InstallVisageSkinHooks();
     particles::InstallParticleHooks();
     effects::InstallEffectHooks();
+    effects::InstallEffectNodeHooks();
     InstallAutopilotHooks();
     InstallSoundServices();
     InstallWindowHooks();

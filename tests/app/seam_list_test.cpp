@@ -56,10 +56,6 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.directionalIndicator",
     "SobServices.attachTeamFlag",
     "SobServices.removeTeamFlag",
-    "SobServices.findBuffNode",
-    "SobServices.makeBuffNode",
-    "SobServices.removeBuffNode",
-    "SobServices.liveBuffNodes",
     "SobServices.visageSkinChanged",
 
 
@@ -88,33 +84,19 @@ const std::set<std::string> kOpenSeams = {
 
     "ParticleHooks.visibilityRange",
 
-    "VisageEffectHooks.makeShieldNode",
     "VisageEffectHooks.updateGraphStateRecord",
-    "VisageEffectHooks.makeExplosionParticleNode",
     "VisageEffectHooks.makeEnvelopmentNode",
-    "VisageEffectHooks.buildSunNode",
     "VisageEffectHooks.makeTractorBeamNode",
     "VisageEffectHooks.makeShockwaveNode",
-    "VisageEffectHooks.makeBillboardExplosionNode",
-    "VisageEffectHooks.emitWarpParticle",
     "VisageEffectHooks.addCausticsAnimator",
-    "VisageEffectHooks.makeBeamNode",
-    "VisageEffectHooks.makeLightningNode",
     "VisageEffectHooks.makeLevelUpNode",
     "VisageEffectHooks.makeWeaponSafetyNode",
     "VisageEffectHooks.makeWarpTrailNode",
-    "VisageEffectHooks.emitPointSprites",
 
 
-    "PostProcessingHooks.isRayNode",
-    "PostProcessingHooks.setRayBrightPass",
-    "PostProcessingHooks.isParticleNode",
-    "PostProcessingHooks.sunMaterialType",
 
     "TextLabelHooks.dropFlagImage",
 
-    "RenderFrameHooks.lightsPreRender",
-    "RenderFrameHooks.lightsPostRender",
 
     "SelectionHooks.placeFlatMarker",
     "SelectionHooks.resetFlatMarkers",
