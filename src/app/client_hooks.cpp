@@ -43,6 +43,7 @@
 #include "logic/station/station_window.h"
 #include "hud/action_interface.h"
 #include "hud/hud_install.h"
+#include "managers/transwarp_manager.h"
 #include "maps/galaxy_map_2d.h"
 #include "maps/galaxy_map_base.h"
 #include "maps/maps_install.h"
@@ -396,6 +397,12 @@ void InstallChatHooks()
     {
         if (const auto share = chat::GetChatHooks().shareToChatInput)
             share(text);
+    };
+    // The maps draw a beacon on the transwarp window's destinations.
+    qvgui::GetGalaxyMapHooks().transwarpBeacons = []
+    {
+        const managers::TranswarpManager* transwarp = managers::TranswarpManager::Find();
+        return transwarp != nullptr ? transwarp->BeaconGalaxies() : std::vector<int32_t>{};
     };
     hooks.resetVideoDevice = []
     {

@@ -48,6 +48,7 @@ namespace
 
 // Table.member of every hook no subsystem fills yet.
 const std::set<std::string> kOpenSeams = {
+    "GalaxyMapHooks.teamFlag",
     "SobServices.objectLeaves.missionIndicator",
     "SobServices.objectDestroyed.missionIndicator",
     "SobServices.updateMissionIndicator",
@@ -494,7 +495,8 @@ Seams ReadSeams()
     }
     {
         const qvgui::GalaxyMapHooks& hooks = qvgui::GetGalaxyMapHooks();
-        seams.Add<qvgui::GalaxyMapHooks>("GalaxyMapHooks", {QV_HOOK(shareToChat), QV_HOOK(slaveJumpPicked)});
+        seams.Add<qvgui::GalaxyMapHooks>("GalaxyMapHooks", {QV_HOOK(shareToChat), QV_HOOK(transwarpBeacons),
+                                                             QV_HOOK(teamFlag), QV_HOOK(slaveJumpPicked)});
     }
     // The installed receivers: read by putting back what was there.
     EventLineSink* sink = SetEventLineSink(nullptr);
