@@ -20,6 +20,7 @@
 #include "model/objects/spaceship.h"
 #include "net/ping.h"
 #include "rendering/game_view.h"
+#include "rendering/object_scene_graph.h"
 #include "services/game_values.h"
 #include "visage/visage.h"
 
@@ -138,6 +139,7 @@ void LogWorldProbe()
     if (std::getenv(kWorldProbeVariable) != nullptr)
     {
         LOG(INFO) << WorldProbeLine();
+        LOG(INFO) << NodesProbeLine();
         // The camera follows its object when a frame is drawn, and one frame can answer two pings (a fast
         // server's next step arrives within the same read): the probe runs the follow step itself.
         UpdateCameraAspect();
@@ -147,6 +149,20 @@ void LogWorldProbe()
     RunNextChatLine();
 }
 } // namespace
+
+std::string NodesProbeLine()
+{
+    std::string line = "nodes";
+    for (const auto& [id, object] : sobs)
+    {
+        const int32_t handle = object->GetSceneObjectId();
+        const irr::scene::ISceneNode* main =
+            handle != -1 ? GetGraphMainNode(static_cast<uint32_t>(handle)) : nullptr;
+        if (main != nullptr && main->getName()[0] != '\0')
+            line += " " + std::to_string(id) + ":" + main->getName();
+    }
+    return line;
+}
 
 std::string WorldProbeLine()
 {

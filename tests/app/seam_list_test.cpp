@@ -383,6 +383,7 @@ Seams ReadSeams()
                                       QV_HOOK(buildSunNode), QV_HOOK(makeTractorBeamNode),
                                       QV_HOOK(makeShockwaveNode), QV_HOOK(makeBillboardExplosionNode),
                                       QV_HOOK(attachObjectEffect), QV_HOOK(createEffectFromDeclaration),
+                                      QV_HOOK(makeDeclaredEffectNode),
                                       QV_HOOK(emitWarpParticle), QV_HOOK(addThrusterEffectNested),
                                       QV_HOOK(addCausticsAnimator), QV_HOOK(makeBeamNode),
                                       QV_HOOK(makeLightningNode), QV_HOOK(makeLevelUpNode),

@@ -302,9 +302,12 @@ def answer_globals(conn, high=0, low=0):
 
 # New objects with feature words 0 (docs/protocol.md, "Space objects"): type, id, base block, own fields.
 KIND_PLANET = 1
+KIND_MOON = 2
 KIND_SHIP = 4
 KIND_WORMHOLE = 8
 KIND_STATION = 9
+KIND_ASTEROID = 14
+KIND_DRONE = 16
 
 
 def base_block(kind, sob_id, x, y, name, owner=-1, signature=2.0, visage_id=0):
@@ -333,13 +336,31 @@ def ship_state(sob_id, x, y, name, heading=0.0, owner=-1, relation=0, max_speed=
             cstring("Skiff") + cstring("Scout") + struct.pack("<Bb", 0, relation))
 
 
-def station_state(sob_id, x, y, name, signature=2.0):
-    return base_block(KIND_STATION, sob_id, x, y, name, signature=signature) + hull_block()
+def station_state(sob_id, x, y, name, signature=2.0, visage_id=0):
+    return base_block(KIND_STATION, sob_id, x, y, name, signature=signature, visage_id=visage_id) + hull_block()
 
 
-def wormhole_state(sob_id, x, y, name, link=0, signature=2.0):
+def drone_state(sob_id, x, y, name, visage_id=0):
+    """A drone: the hull, the player-base fields (no privileges, expanders, trade bay or colony; the text
+    flag set), then its speed, no master and the two flag bytes."""
+    return (base_block(KIND_DRONE, sob_id, x, y, name, visage_id=visage_id) + hull_block() +
+            struct.pack("<BBBBBBbhBB", 0, 0, 0, 0, 0, 0, 0, 0, 0, 1) + struct.pack("<diBB", 0.0, -1, 0, 0))
+
+
+def moon_state(sob_id, x, y, name, visage_id=0):
+    """A moon that does not orbit: spin and heading, the orbit byte 0."""
+    return base_block(KIND_MOON, sob_id, x, y, name, visage_id=visage_id) + struct.pack("<ddB", 0.0, 0.0, 0)
+
+
+def asteroid_state(sob_id, x, y, name, visage_id=0):
+    """An asteroid as a moon, then its wreckage byte 0."""
+    return base_block(KIND_ASTEROID, sob_id, x, y, name, visage_id=visage_id) + struct.pack(
+        "<ddBB", 0.0, 0.0, 0, 0)
+
+
+def wormhole_state(sob_id, x, y, name, link=0, signature=2.0, visage_id=0):
     """Spin and heading, the link, a byte and the two state flags."""
-    return base_block(KIND_WORMHOLE, sob_id, x, y, name, signature=signature) + struct.pack(
+    return base_block(KIND_WORMHOLE, sob_id, x, y, name, signature=signature, visage_id=visage_id) + struct.pack(
         "<ddiBBB", 0.0, 0.0, link, 0, 0, 0)
 
 
@@ -1078,7 +1099,9 @@ def scenario_visages(conn, args):
     """Planets naming visage 77, which the client does not hold: the first is asked for once (any further
     request fails the scenario at its next step) and shows a plain placeholder; the SC_visage for it replaces
     the placeholder; a second planet naming 77 takes the cached visage without asking; new server globals
-    (another cache stamp) empty the cache, so a third planet naming 77 is asked for again."""
+    (another cache stamp) empty the cache, so a third planet naming 77 is asked for again. Then an AI
+    station, a drone, a moon, an asteroid and a wormhole, each naming a visage of its own that arrives as an
+    indexed visage of the sample declarations, which the client builds."""
     enter_game(conn, args)
     skipped = IN_GAME_UNASKED
     conn.send_packet(SC_NEWSOB, planet_state(650, -400, 200, "Rock", visage_id=77))
@@ -1093,6 +1116,17 @@ def scenario_visages(conn, args):
     conn.send_packet(SC_NEWSOB, planet_state(652, 0, 300, "Pebble", visage_id=77))
     expect_visage_request(conn, 77, 652, skipped)
     probe_step(conn, "asked-again", skipped)
+    bodies = [(660, 80, station_state(660, -300, -200, "Outpost", visage_id=80), 0),
+              (661, 81, drone_state(661, -150, -200, "Sentry", visage_id=81), 0),
+              (662, 82, moon_state(662, 0, -200, "Pale", visage_id=82), 0),
+              (663, 83, asteroid_state(663, 150, -200, "Boulder", visage_id=83), 1),
+              (664, 84, wormhole_state(664, 300, -200, "Gate", visage_id=84), 0)]
+    for sob_id, visage_id, state, index in bodies:
+        conn.send_packet(SC_NEWSOB, state)
+        expect_visage_request(conn, visage_id, sob_id, skipped)
+        conn.send_packet(SC_VISAGE, struct.pack("<ib", sob_id, 1) + indexed_visage(visage_id, index))
+    probe_step(conn, "bodies", skipped)
+    probe_step(conn, "bodies-drawn", skipped)
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
