@@ -24,6 +24,7 @@
 #include "services/game_values.h"
 #include "visage/visage.h"
 
+#include <ISceneNode.h>
 #include <glog/logging.h>
 
 #include <cmath>

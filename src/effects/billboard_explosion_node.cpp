@@ -211,7 +211,7 @@ void BillboardExplosionNode::render()
     }
 }
 
-irr::scene::ISceneNode* MakeBillboardExplosionNode(SpaceObject& object, int32_t)
+irr::scene::ISceneNode* MakeBillboardExplosionNode(SpaceObject& object)
 {
     auto* explosion = dynamic_cast<Explosion*>(&object);
     irr::scene::ISceneManager* scene = GraphSceneManager();

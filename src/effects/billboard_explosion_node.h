@@ -61,6 +61,6 @@ private:
 };
 
 // The sparkler visage's node for an explosion object; null for another kind.
-irr::scene::ISceneNode* MakeBillboardExplosionNode(SpaceObject& object, int32_t declarationIndex);
+irr::scene::ISceneNode* MakeBillboardExplosionNode(SpaceObject& object);
 
 } // namespace effects

@@ -186,7 +186,6 @@ public:
     void DisassembleItems() override;
     // Transfers, repairs, pins, the market check, trade goods and chat links.
     void CheckMarketPrice() override;
-    void AddTradeGood() override;
     void TransferToStation() override;
     void TransferSomeToStation() override;
     void TransferSomeItemsTo(int32_t from, int32_t to, managers::ItemIdSet itemIds) override;
