@@ -107,7 +107,6 @@ const std::set<std::string> kOpenSeams = {
     "HudHooks.showItemTooltip",
     "HudHooks.hideItemTooltip",
 
-    "ElementBuilders.galaxymap",
 };
 
 // Converts to any member type: the longest brace list of these a table takes is its member count.

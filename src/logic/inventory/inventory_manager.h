@@ -241,7 +241,6 @@ public:
     void OnTableItemHoveredData(const irr::core::stringw& key);
     void HideHoverTooltip();
     void OnRButtonDown(const irr::core::stringw& row);
-    void OnInventoryMenuOptions(const irr::core::stringw& data);
     void SetInventoryMode(const irr::core::stringw& name);
     void SetInventoryMode_All();
     void SetInventoryMode_Equipped();
