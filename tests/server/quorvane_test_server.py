@@ -1103,7 +1103,9 @@ def scenario_visages(conn, args):
     station, a drone, a moon, an asteroid and a wormhole, each naming a visage of its own that arrives as an
     indexed visage of the sample declarations, which the client builds."""
     enter_game(conn, args)
-    skipped = IN_GAME_UNASKED
+    # New server globals reset the game state, the mission window's with it: its tracker may ask for the
+    # missions once more after them.
+    skipped = IN_GAME_UNASKED + (CS_MYMISSIONS,)
     conn.send_packet(SC_NEWSOB, planet_state(650, -400, 200, "Rock", visage_id=77))
     expect_visage_request(conn, 77, 650, skipped)
     probe_step(conn, "placeholder", skipped)
