@@ -25,6 +25,13 @@ namespace
 {
 using irr::core::vector3df;
 
+// A node made without a parent holds itself until told it has none; then the creator's reference goes.
+void Discard(irr::scene::ISceneNode* node)
+{
+    node->setParent(nullptr);
+    node->drop();
+}
+
 struct TestShockwave : Shockwave
 {
     TestShockwave() { m_properlyRemoved = true; }
@@ -116,7 +123,7 @@ TEST_F(ShockwaveNodeTest, OneDefinitionGivesOneSystemThatFollowsTheArcAndFadesWi
 
     // The node goes; its system stops and is destroyed by the registry once its particles have died.
     const uint64_t handle = node->Handle(0);
-    node->drop();
+    Discard(node);
     ASSERT_EQ(particles::FindParticleSystem(handle), plasma);
     EXPECT_FALSE(plasma->clock.Running());
     EXPECT_NE(plasma->flags & particles::kDestroyWhenDead, 0u);
@@ -132,7 +139,7 @@ TEST_F(ShockwaveNodeTest, WithoutAFirstSystemItSaysSoAndKeepsTheOthers)
     ASSERT_NE(Plasma(node->Handle(1)), nullptr);
     ASSERT_NE(Plasma(node->Handle(2)), nullptr);
     EXPECT_DOUBLE_EQ(Plasma(node->Handle(2))->ringRadius, 100.0);
-    node->drop();
+    Discard(node);
 }
 
 TEST(TractorBeamNode, RingWidthFollowsTheTargetsLargerSize)
@@ -249,7 +256,7 @@ TEST_F(TractorBeamNodeTest, SectionsTravelAlongTheBeamAndExpire)
         GameClock = 2000;
         node->OnAnimate(0);
         EXPECT_EQ(node->Sections().size(), 5u);
-        node->drop();
+        Discard(node);
     }
 }
 
@@ -261,7 +268,7 @@ TEST_F(TractorBeamNodeTest, PostPassFreezesTheRings)
     node->OnAnimate(0);
     EXPECT_EQ(Phases(*node), (std::vector<float>{0.2f, 0.4f, 0.6f, 0.8f, 1.0f}));
     EXPECT_FLOAT_EQ(node->RingTimer(), 0.8f);
-    node->drop();
+    Discard(node);
 }
 
 } // namespace
