@@ -8,7 +8,9 @@
 #include "effects/lightning_node.h"
 #include "effects/point_sprite_node.h"
 #include "effects/shield_node.h"
+#include "effects/shockwave_node.h"
 #include "effects/sun_node.h"
+#include "effects/tractor_beam_node.h"
 #include "visage/declarations/visage_factory.h"
 #include "game/lag_killer.h"
 #include "model/objects/sob_services.h"
@@ -133,6 +135,8 @@ void InstallEffectNodeHooks()
     visage.emitPointSprites = &EmitPointSprites;
     visage.makeBillboardExplosionNode = &MakeBillboardExplosionNode;
     visage.buildSunNode = &BuildSun;
+    visage.makeTractorBeamNode = &MakeTractorBeamNode;
+    visage.makeShockwaveNode = &MakeShockwaveNode;
     visage.emitWarpParticle = &EmitWarpParticle;
 
     SobServices& sob = GetSobServices();

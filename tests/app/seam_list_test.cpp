@@ -87,8 +87,6 @@ const std::set<std::string> kOpenSeams = {
 
     "VisageEffectHooks.updateGraphStateRecord",
     "VisageEffectHooks.makeEnvelopmentNode",
-    "VisageEffectHooks.makeTractorBeamNode",
-    "VisageEffectHooks.makeShockwaveNode",
     "VisageEffectHooks.addCausticsAnimator",
     "VisageEffectHooks.makeLevelUpNode",
     "VisageEffectHooks.makeWeaponSafetyNode",

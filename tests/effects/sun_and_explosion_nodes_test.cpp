@@ -28,6 +28,21 @@ void Names(const ISceneNode* node, std::vector<std::string>& out)
         Names(child, out);
 }
 
+// Lets a node go: one under a parent leaves it; one without a parent lets its own reference go, and the
+// creator's when it was made with new (an engine add call has dropped that one already).
+void Release(ISceneNode* node)
+{
+    if (node->getParent() != nullptr)
+    {
+        node->remove();
+        return;
+    }
+    const bool creatorHolds = node->getReferenceCount() > 1;
+    node->setParent(nullptr);
+    if (creatorHolds)
+        node->drop();
+}
+
 SunDeclaration Sun(int32_t type)
 {
     TiXmlElement entry("sun");
@@ -70,12 +85,8 @@ TEST(SunNode, EachTypeBuildsItsTreeAndItsLight)
         root->setScale({40, 40, 40});
         light->OnAnimate(1);
         EXPECT_FLOAT_EQ(static_cast<irr::scene::ILightSceneNode*>(light)->getRadius(), 2000.0f);
-        light->remove();
-        // A particle sun is made without a parent and holds itself; the others hang under the scene root.
-        if (root->getParent() == nullptr)
-            root->drop();
-        else
-            root->remove();
+        Release(light);
+        Release(root);
     }
     EXPECT_EQ(effects::BuildSunNode(nullptr, 10.0f, nullptr, world), nullptr);
 }
@@ -96,7 +107,7 @@ TEST(SunNode, LevelZeroSphereSunIsLowLitHalfwayToWhiteWithAWideCorona)
     const irr::core::dimension2df size = static_cast<irr::scene::IBillboardSceneNode*>(corona)->getSize();
     EXPECT_EQ(size.Width, 1000.0f);
     EXPECT_EQ(size.Height, 900.0f);
-    root->remove();
+    Release(root);
 }
 
 TEST(SunNode, SphereMeshesFollowTheSizeTable)
@@ -130,7 +141,7 @@ TEST(SunNode, AParticleSunEmitsOnePerMillisecondAtMostAThousandAFrame)
     EXPECT_EQ(effects::GetPointSpriteNode(effects::kSunSpriteSlot)->ParticleCount(), 999u);
     EXPECT_EQ(sun->Emit(0), 0);
     EXPECT_EQ(sun->Emit(3), 3);
-    sun->drop();
+    Release(sun);
     effects::ReleasePointSpriteNodes();
 }
 
@@ -167,7 +178,7 @@ TEST(BillboardExplosion, PlaysForItsDurationAndClampsTheLastFrame)
     EXPECT_TRUE(node->Puffs().empty());
     explosion.m_size = -10;
     EXPECT_FLOAT_EQ(node->Radius(), -15.0f);
-    node->drop();
+    Release(node);
     effects::ReleasePointSpriteNodes();
     GameClock = 0;
 }

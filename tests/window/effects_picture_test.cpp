@@ -15,6 +15,8 @@
 #include "effects/spk/irr/frame_rate.h"
 #include "effects/spk/random.h"
 #include "effects/sun_node.h"
+#include "effects/tractor_beam_node.h"
+#include "model/objects/effect.h"
 #include "model/objects/explosion.h"
 #include "model/objects/spaceship.h"
 #include "effects/particles/particle_hooks.h"
@@ -30,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 namespace
@@ -54,7 +57,7 @@ bool ReadBackThenEnd()
     return pictureDriver->endScene();
 }
 
-// A window whose camera looks at the x-y plane from z = -300 (one unit about a pixel), with the custom
+// A window whose camera looks at the x-y plane from z = -300 (one unit a pixel), with the custom
 // materials, a fixed clock and a seeded random table.
 class EffectsPicture : public testing::Test
 {
@@ -66,6 +69,8 @@ protected:
         pictureDriver = device_->getVideoDriver();
         scene_ = device_->getSceneManager();
         camera_ = scene_->addCameraSceneNode(scene_->getRootSceneNode(), {0.f, 0.f, -300.f}, {0.f, 0.f, 0.f});
+        // The window's height in units at the origin: one unit a pixel.
+        camera_->setFOV(2.0f * std::atan(kHeight * 0.5f / 300.0f));
         registry_.emplace(pictureDriver);
         registry_->RegisterAll(true);
         materials::SetCustomMaterials(&*registry_);
@@ -158,7 +163,8 @@ protected:
     int64_t savedClock_ = 0;
 };
 
-// Off until its reference picture is stored (QV_UPDATE_REFERENCES=1, then look at it).
+// Off: drawn, the level-3 beam with the classic core shows only its faint glow, and the shaded bolt is a
+// band some 50 pixels wide that runs past the right edge while the level-0 bolt is one straight line.
 TEST_F(EffectsPicture, DISABLED_BeamsAndBoltsAtLevelsZeroAndThree)
 {
     // Left: beams; the top three at level 3 (glow and bulge, the new core), the bottom ones at level 0.
@@ -190,7 +196,8 @@ SunDeclaration SunOf(int32_t type, SColor colour1, SColor colour2)
     return sun;
 }
 
-// Off until its reference picture is stored (QV_UPDATE_REFERENCES=1, then look at it).
+// Off: drawn, the particle sun and the sphere sun's corona are solid squares (their glow textures fade in
+// alpha only, which additive colour blending ignores), the dark sun does not show and no sphere is lit.
 TEST_F(EffectsPicture, DISABLED_TheThreeSunsLightASphere)
 {
     effects::CreatePointSpriteNodes(scene_, 3);
@@ -226,8 +233,7 @@ TEST_F(EffectsPicture, DISABLED_TheThreeSunsLightASphere)
     ExpectMatchesReference(pictureDriver, frame, "effects_suns");
 }
 
-// Off until its reference picture is stored (QV_UPDATE_REFERENCES=1, then look at it).
-TEST_F(EffectsPicture, DISABLED_ExplosionsBuffsAndAShieldBar)
+TEST_F(EffectsPicture, ExplosionsBuffsAndAShieldBar)
 {
     effects::CreatePointSpriteNodes(scene_, 3);
     particles::InitParticleSystems(device_);
@@ -245,15 +251,17 @@ TEST_F(EffectsPicture, DISABLED_ExplosionsBuffsAndAShieldBar)
     auto* billboard = new effects::BillboardExplosionNode(scene_, &sparkler);
     billboard->setParent(scene_->getRootSceneNode());
     billboard->setPosition(vector3df(-70, 40, 0));
+    billboard->drop();
 
-    // An explosion's particles, top right: a Heat explosion of size byte 40 at level 3.
+    // An explosion's particles, top right: a Heat explosion of size byte 20 at level 3.
     Loose<Explosion> blast;
     blast.m_damageType = 3;
-    blast.m_hitMark = 40;
+    blast.m_hitMark = 20;
     blast.m_x = 70;
     blast.m_y = 40;
     auto* particlesNode = new effects::ExplosionParticleNode(scene_, &blast, 3);
     particlesNode->setParent(scene_->getRootSceneNode());
+    particlesNode->drop();
     if (particles::ParticleSystem* system = particles::FindParticleSystem(particlesNode->Handle()))
         if (irr::scene::ISceneNode* node = system->binding.Node())
             node->setPosition(vector3df(70, 40, 0));
@@ -275,6 +283,30 @@ TEST_F(EffectsPicture, DISABLED_ExplosionsBuffsAndAShieldBar)
     irr::scene::ISceneNode* anchor = scene_->addEmptySceneNode(scene_->getRootSceneNode());
     anchor->setPosition(vector3df(70, -70, 0));
     (new CShieldSceneNode(anchor, scene_, &ship))->drop();
+
+    // A tractor beam across the middle, from a hull on the left to a hull on the right, its rings moving
+    // toward the source.
+    Loose<Spaceship> puller, pulled;
+    puller.m_id = 11;
+    puller.m_x = -100;
+    pulled.m_id = 12;
+    pulled.m_x = 100;
+    pulled.m_size = 40;
+    Loose<TractorBeam> tractor;
+    tractor.m_beamValue = 1.0;
+    tractor.m_sourceLink.Attach(&puller, 11, static_cast<TractorPull*>(&tractor), puller.m_tractorSink);
+    tractor.m_targetLink.Attach(&pulled, 12, static_cast<TractorPull*>(&tractor), pulled.m_tractorSink);
+    for (const Spaceship* hull : {&puller, &pulled})
+    {
+        irr::scene::IMeshSceneNode* ball = scene_->addSphereSceneNode(
+            6.0f, 12, scene_->getRootSceneNode(), -1,
+            vector3df(static_cast<float>(hull->m_x), static_cast<float>(hull->m_y), 0));
+        ball->getMaterial(0).Lighting = false;
+        ball->getMaterial(0).EmissiveColor = SColor(0xFF8090A0);
+    }
+    auto* rings = new effects::TractorBeamSceneNode(&tractor, SColor(0xFF00AA00), true, scene_);
+    rings->setParent(scene_->getRootSceneNode());
+    rings->drop();
 
     const int64_t start = GameClock;
     ship.m_shieldReadoutTime = start + 300 - 500;
