@@ -49,6 +49,8 @@ protected:
         auto* station = AddRegistered<SpaceBase>(900, 0, 0);
         station->m_name = "Port";
         station->m_cargoCapacity = capacity;
+        // Docked, the player's ship is one of the station's docked ships.
+        station->m_dockedShips = {kShipId};
         dockedBaseId = 900;
         return *station;
     }
