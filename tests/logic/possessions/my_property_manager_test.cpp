@@ -69,6 +69,8 @@ protected:
         auto* table = static_cast<sigslot::signal1<qvgui::QVGUITable::RowList&>*>(
             Registry().FindSignal({managers::MyPropertyManager::kName, "table_possessions_all"}));
         ASSERT_NE(table, nullptr);
+        // The dialog's table takes the rows out of the list it is given: the recorder alone listens here.
+        table->disconnect_all();
         table->connect(&rows, &TableRecorder::SetAll);
     }
     void TearDown() override
