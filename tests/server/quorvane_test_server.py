@@ -1722,8 +1722,8 @@ def augmenter_record(item_id, name):
 
 
 def scenario_possessions_items(conn, args):
-    """Item actions through the item context menu, docked at Haven (600) with the player's ship (500) and a
-    second ship of the player's, Spare (501), whose inventory window the server opens. The ship holds ore
+    """Item actions through the item context menu, docked at Haven (600), without control of it, with the
+    player's ship (500) and a second ship of the player's, Spare (501), whose inventory window the server opens. The ship holds ore
     (900, 3), a laser (901) missing 300 of 1000 points and an equipped augmenter (902). The player moves the
     ore to Spare from the transfer list (CSMtransferitem 900 from 500 to 501, 3): the server answers with
     Spare's items, which its window shows. The player repairs the laser for credits and answers Yes
@@ -1732,7 +1732,9 @@ def scenario_possessions_items(conn, args):
     station_setup(conn, args)
     skipped = (CS_SOBPOSITION, CS_GETASHIPINVENTORY, CS_GETASHIPSECONDARYINFOS)
     conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
-    conn.send_packet(SC_DOCK, dock_payload(600, "Trade hub"))
+    # Without control of the station: its menu entries (trade good, the station in the transfer list) stay out.
+    conn.send_packet(SC_DOCK, dock_payload(600, "Trade hub", control=0))
+    expect_station_requests(conn, 600, skipped)
     conn.send_packet(SC_NEWDOCKEDSOB, ship_state(501, 0, 0, "Spare"))
     conn.send_packet(SC_ITEM, struct.pack("<i", 500) + item_record(900, 3))
     conn.send_packet(SC_ITEM, struct.pack("<i", 500) + weapon_record(901, "Laser"))

@@ -49,6 +49,8 @@ protected:
         auto* station = AddRegistered<SpaceBase>(900, 0, 0);
         station->m_name = "Port";
         station->m_cargoCapacity = capacity;
+        // Docked, the player's ship is one of the station's docked ships.
+        station->m_dockedShips = {kShipId};
         dockedBaseId = 900;
         return *station;
     }
@@ -267,9 +269,8 @@ TEST_F(LastingActionsTest, PinsMarketCheckAndChatLinks)
     EXPECT_EQ(Sent().size(), 1u);
     Show(L"8");
     window->CheckMarketPrice();
-    EXPECT_EQ(Sent().back().type, 15);
-    const std::vector<uint8_t>& payload = Sent().back().payload;
-    EXPECT_NE(std::string(payload.begin(), payload.end()).find("/mc Ore"), std::string::npos);
+    // The chat command on channel 3 with an empty recipient.
+    EXPECT_EQ(Sent().back(), (SentMessage{15, WireBytes().U8(3).Str("/mc Ore").Str("")}));
 
     host.chatInput = L"look: ";
     window->ShareToChat(7);

@@ -16,13 +16,16 @@ namespace
 class FakePossessionsHost final : public MyPropertyHost
 {
 public:
-    FakePossessionsHost(qvgui::BindingRegistry& registry, InventoryHost& inventoryHost)
-        : registry(registry), inventoryHost(inventoryHost)
+    FakePossessionsHost(qvgui::BindingRegistry& registry, InventoryHost& inventoryHost, qvgui::QVGUIFactory& dialogs)
+        : registry(registry), inventoryHost(inventoryHost), dialogs(dialogs)
     {
     }
+    // As the client does: the dialog first, then the window on it.
     std::unique_ptr<InventoryManager> CreateRemoteWindow(int32_t number, int32_t shipId) override
     {
-        created.push_back("shipInventoryDialogEx*|" + std::to_string(number));
+        const std::string dialog = "shipInventoryDialogEx*|" + std::to_string(number);
+        created.push_back(dialog);
+        dialogs.CreateGuiDialog(irr::core::stringw(dialog.c_str()));
         return std::make_unique<InventoryManager>(registry, inventoryHost, std::to_string(number), shipId);
     }
     void RemoveRemoteDialog(int32_t number) override { removed.push_back(number); }
@@ -30,6 +33,7 @@ public:
 
     qvgui::BindingRegistry& registry;
     InventoryHost& inventoryHost;
+    qvgui::QVGUIFactory& dialogs;
     EventTimer timer{[] { return static_cast<uint64_t>(GameClock); }};
     std::vector<std::string> created;
     std::vector<int32_t> removed;
@@ -69,6 +73,8 @@ protected:
         auto* table = static_cast<sigslot::signal1<qvgui::QVGUITable::RowList&>*>(
             Registry().FindSignal({managers::MyPropertyManager::kName, "table_possessions_all"}));
         ASSERT_NE(table, nullptr);
+        // The dialog's table takes the rows out of the list it is given: the recorder alone listens here.
+        table->disconnect_all();
         table->connect(&rows, &TableRecorder::SetAll);
     }
     void TearDown() override
@@ -98,7 +104,7 @@ protected:
         return count;
     }
 
-    FakePossessionsHost possessionsHost{Registry(), host};
+    FakePossessionsHost possessionsHost{Registry(), host, dialogs};
     std::unique_ptr<MyPropertyManager> possessions;
     std::unique_ptr<RecordingHolder> values;
     TableRecorder rows;
