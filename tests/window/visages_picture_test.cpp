@@ -44,6 +44,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 using irr::core::vector3df;
@@ -200,7 +203,9 @@ protected:
     }
     Frame Draw()
     {
+        // The post processor draws its frame through the current rendering manager.
         rendering::RenderingManager manager(device_, nullptr);
+        rendering::SetRenderingManager(&manager);
         for (int frame = 0; frame < 2; ++frame)
         {
             GameClock += 20;
@@ -208,6 +213,7 @@ protected:
             EXPECT_TRUE(device_->run());
             EXPECT_TRUE(manager.Render());
         }
+        rendering::SetRenderingManager(nullptr);
         EXPECT_TRUE(lastFrame.has_value());
         return lastFrame.value_or(Frame{});
     }
@@ -370,9 +376,10 @@ TEST_F(VisagesPicture, BasesAndProjectilesMatchTheReference)
     objects.clear();
 }
 
-// Stations, a drone and the bodies at MEDIUM, drawn through the post processor: the station's glow map and
-// the wormhole's sparkle copy in the bright pass, the debris with its environment map.
-// Off until its picture is right: the frame comes out black and the bright pass holds three nodes.
+// Stations, a drone and the bodies at MEDIUM, drawn through the post processor: the station's glow map, the
+// debris' glow map and the wormhole's sparkle copy in the bright pass, the debris with its environment map.
+// Off until its picture is right: the wormhole's glow adds its texture's colour, and the sample glow texture
+// is white everywhere (its shape is only in the alpha), so the glow draws as a solid green square.
 TEST_F(VisagesPicture, DISABLED_StationsDronesAndBodiesAtMediumMatchTheReference)
 {
     static rendering::PostProcessor* post = nullptr;
@@ -429,8 +436,11 @@ TEST_F(VisagesPicture, DISABLED_StationsDronesAndBodiesAtMediumMatchTheReference
         const uint32_t handle = visages.back()->Attach(body.object, nullptr, kNoVisageGraph, -1);
         Place(handle, body.at);
     }
-    // The station's glow map and the wormhole's sparkle copy glow.
-    EXPECT_EQ(post->BrightNodes().size(), 2u);
+    // The station's glow map, the debris' glow map and the wormhole's sparkle copy (unnamed) glow.
+    std::multiset<std::pair<std::string, int32_t>> glowing;
+    for (const rendering::BrightnessNode& bright : post->BrightNodes())
+        glowing.emplace(bright.node->getName(), bright.mode);
+    EXPECT_EQ(glowing, (std::multiset<std::pair<std::string, int32_t>>{{"", 0}, {"base_mesh", 4}, {"debris_mesh", 4}}));
 
     const Frame frame = Draw();
     ExpectMatchesReference(device_->getVideoDriver(), frame, "visages_bodies_stations");
