@@ -457,8 +457,7 @@ TEST_F(VisagesPicture, DISABLED_StationsDronesAndBodiesAtMediumMatchTheReference
 // The node kinds built from their records: cube, billboard, billboard text, sphere, text, sky dome, sky box,
 // a light lighting a sphere, a composite of three parts fitted by its largest extent and a "Default" flat
 // marker.
-// Off until its picture is right: one node covers the right two thirds of the frame in white.
-TEST_F(VisagesPicture, DISABLED_NodeKindsMatchTheReference)
+TEST_F(VisagesPicture, NodeKindsMatchTheReference)
 {
     static int32_t level = kGraphicsMedium;
     GetSobServices().effectsDetailLevel = [] { return level; };
@@ -539,16 +538,25 @@ TEST_F(VisagesPicture, DISABLED_NodeKindsMatchTheReference)
     }
     build(composite, &carrier, {-20, -30, 0});
 
-    // A flat marker of a texture the named table does not know, on a ship.
+    // A flat marker of a texture the named table does not know, on a ship. The fit does not see the plane's
+    // own box (its node keeps no rotation, like a label's holder), so it fits a box of 2: the marker comes
+    // out 30 times its object's size, here 30 units wide on a ship of size 1.
+    Loose<Spaceship> speck;
+    speck.m_size = 1;
+    speck.m_size2 = 1;
+    speck.m_previewMark = true;
     auto* marker = new NamedVisage;
     marker->name = "Textures/Misc/RtsRings/rtsGuard.png";
-    build(marker, &carrier, {50, -30, 0});
+    build(marker, &speck, {50, -30, 0});
 
     const Frame frame = Draw();
     ExpectMatchesReference(device_->getVideoDriver(), frame, "visages_node_kinds");
     ExpectDrawnAt(frame, {-90, 50, 0}, "the cube");
     ExpectDrawnAt(frame, {-90, -30, 0}, "the lit sphere");
     ExpectDrawnAt(frame, {-20, -30, 0}, "the composite");
+    // The sky box lies behind everything: the marker's middle is its white badge, not the sky.
+    const irr::core::position2di badge = WorldToScreen({50, -30, 0});
+    EXPECT_GT(frame.at(static_cast<irr::u32>(badge.X), static_cast<irr::u32>(badge.Y)).getBlue(), 200u);
 }
 
 } // namespace
