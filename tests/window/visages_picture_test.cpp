@@ -378,9 +378,7 @@ TEST_F(VisagesPicture, BasesAndProjectilesMatchTheReference)
 
 // Stations, a drone and the bodies at MEDIUM, drawn through the post processor: the station's glow map, the
 // debris' glow map and the wormhole's sparkle copy in the bright pass, the debris with its environment map.
-// Off until its picture is right: the wormhole's glow adds its texture's colour, and the sample glow texture
-// is white everywhere (its shape is only in the alpha), so the glow draws as a solid green square.
-TEST_F(VisagesPicture, DISABLED_StationsDronesAndBodiesAtMediumMatchTheReference)
+TEST_F(VisagesPicture, StationsDronesAndBodiesAtMediumMatchTheReference)
 {
     static rendering::PostProcessor* post = nullptr;
     static int32_t level = kGraphicsMedium;
