@@ -22,7 +22,7 @@ struct BeamScene
     BeamScene()
     {
         scene = CreateSceneOver(&driver, device.device->getFileSystem());
-        camera = scene->addCameraSceneNode(nullptr, vector3df(0, 100, 0), vector3df(0, 0, 0));
+        camera = scene->addCameraSceneNode(scene->getRootSceneNode(), vector3df(0, 100, 0), vector3df(0, 0, 0));
         scene->setActiveCamera(camera);
         beam = new CBeamNode(scene->getRootSceneNode(), scene, nullptr);
         beam->drop();

@@ -82,7 +82,9 @@ struct LightScene
 {
     irr::scene::ILightSceneNode* Add(const vector3df& at, float radius, bool directional = false)
     {
-        irr::scene::ILightSceneNode* light = device.scene()->addLightSceneNode(nullptr, at, {1, 1, 1, 1}, radius);
+        irr::scene::ISceneManager* scene = device.scene();
+        irr::scene::ILightSceneNode* light =
+            scene->addLightSceneNode(scene->getRootSceneNode(), at, {1, 1, 1, 1}, radius);
         if (directional)
             light->setLightType(irr::video::ELT_DIRECTIONAL);
         light->updateAbsolutePosition();
@@ -104,7 +106,7 @@ struct LightScene
     static irr::scene::IMeshSceneNode* AddMeshNode(irr::scene::ISceneManager* scene)
     {
         irr::scene::IMesh* cube = scene->getGeometryCreator()->createCubeMesh();
-        irr::scene::IMeshSceneNode* node = scene->addMeshSceneNode(cube);
+        irr::scene::IMeshSceneNode* node = scene->addMeshSceneNode(cube, scene->getRootSceneNode());
         cube->drop();
         return node;
     }
@@ -128,7 +130,7 @@ TEST(LightManager, TurnsOnTheNearestLightsInReachUpToTheMaximum)
 
     // Other nodes keep what the last mesh left; after the frame every light is on again.
     manager.SetMaxLights(1);
-    manager.OnNodePreRender(s.device.scene()->addBillboardSceneNode());
+    manager.OnNodePreRender(s.device.scene()->addBillboardSceneNode(s.device.scene()->getRootSceneNode()));
     EXPECT_EQ(s.On(), (std::vector<bool>{true, false, true, true, true}));
     manager.OnPostRender();
     EXPECT_EQ(s.On(), (std::vector<bool>(5, true)));

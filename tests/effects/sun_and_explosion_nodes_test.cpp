@@ -148,7 +148,7 @@ TEST(SunNode, AParticleSunEmitsOnePerMillisecondAtMostAThousandAFrame)
 TEST(BillboardExplosion, PlaysForItsDurationAndClampsTheLastFrame)
 {
     NullDevice device;
-    device.scene()->setActiveCamera(device.scene()->addCameraSceneNode());
+    device.scene()->setActiveCamera(device.scene()->addCameraSceneNode(device.scene()->getRootSceneNode()));
     effects::CreatePointSpriteNodes(device.scene(), 0);
     struct LooseExplosion : Explosion
     {
