@@ -21,6 +21,7 @@
 #include "core/config.h"
 #include "core/wide_text_rules.h"
 #include "effects/effect_hooks.h"
+#include "effects/effect_node_hooks.h"
 #include "effects/particles/particle_hooks.h"
 #include "effects/particles/particle_registry.h"
 #include "effects/star_field.h"
@@ -38,12 +39,16 @@
 #include "gui/widgets/qvgui_window.h"
 #include "logic/character/character_windows.h"
 #include "logic/ship/ship_windows.h"
+#include "logic/social/social_windows.h"
+#include "logic/station/station_window.h"
 #include "hud/action_interface.h"
 #include "hud/hud_install.h"
+#include "managers/transwarp_manager.h"
 #include "maps/galaxy_map_2d.h"
 #include "maps/galaxy_map_base.h"
 #include "maps/maps_install.h"
 #include "logic/inventory/inventory_window.h"
+#include "logic/possessions/possessions_window.h"
 #include "logic/login/login_scene.h"
 #include "logic/login/login_window.h"
 #include "logic/window_hooks.h"
@@ -393,6 +398,12 @@ void InstallChatHooks()
         if (const auto share = chat::GetChatHooks().shareToChatInput)
             share(text);
     };
+    // The maps draw a beacon on the transwarp window's destinations.
+    qvgui::GetGalaxyMapHooks().transwarpBeacons = []
+    {
+        const managers::TranswarpManager* transwarp = managers::TranswarpManager::Find();
+        return transwarp != nullptr ? transwarp->BeaconGalaxies() : std::vector<int32_t>{};
+    };
     hooks.resetVideoDevice = []
     {
         if (irr::video::IVideoDriver* driver = GetVideoDriver())
@@ -489,6 +500,7 @@ void InstallClientHooks()
     InstallVisageSkinHooks();
     particles::InstallParticleHooks();
     effects::InstallEffectHooks();
+    effects::InstallEffectNodeHooks();
     InstallAutopilotHooks();
     InstallSoundServices();
     InstallWindowHooks();
@@ -506,7 +518,10 @@ void InstallClientHooks()
     InstallTextLabelHooks();
     InstallCharacterWindowHooks();
     InstallInventoryWindowHooks();
+    InstallPossessionsWindowHooks();
     InstallShipWindowHooks();
+    InstallSocialWindowHooks();
+    InstallStationWindowHooks();
     qvgui::InstallHud(&GetDialogFactory);
     InstallHudMessageHooks();
     qvgui::InstallMaps(&GetDialogFactory);

@@ -23,6 +23,7 @@
 #include "core/utf8.h"
 #include "diagnostics/crash_dump.h"
 #include "diagnostics/deadlock_detector.h"
+#include "effects/point_sprite_node.h"
 #include "effects/star_field.h"
 #include "game/game_status.h"
 #include "game/object_loop.h"
@@ -253,6 +254,8 @@ void ShutDownClient()
     // Before the scene goes with the device.
     ReleaseHandlerSceneNodes();
     effects::ReleaseStarField();
+    // The point-sprite nodes hold the video driver: they go while the device is there.
+    effects::ReleasePointSpriteNodes();
     EndSelection();
     ReleaseGameView();
     DestroyPostProcessor(parts);

@@ -14,6 +14,10 @@
 #include "logic/character/tutorial_manager.h"
 #include "logic/graphics/device_options_manager.h"
 #include "logic/inventory/inventory_window.h"
+#include "logic/inventory/item_context_manager.h"
+#include "logic/inventory/item_context_window.h"
+#include "logic/possessions/my_property_manager.h"
+#include "logic/possessions/possessions_window.h"
 #include "logic/graphics/graphics_window.h"
 #include "logic/keys/keys_manager.h"
 #include "logic/keys/keys_window.h"
@@ -24,14 +28,26 @@
 #include "logic/ship/radar_manager.h"
 #include "logic/ship/ship_info_manager.h"
 #include "logic/ship/ship_windows.h"
+#include "logic/ship/slave_order_manager.h"
+#include "logic/ship/small_targets_manager.h"
 #include "logic/ship/suicide_manager.h"
 #include "logic/ship/target_options_manager.h"
 #include "logic/ship/test_manager.h"
 #include "logic/ship/transwarp_manager.h"
 #include "logic/ship/tweak_manager.h"
 #include "logic/ship/weapon_manager.h"
+#include "logic/social/contacts_manager.h"
+#include "logic/social/friends_manager.h"
+#include "logic/social/social_windows.h"
+#include "logic/station/new_vendible_manager.h"
+#include "logic/station/station_manager.h"
+#include "logic/station/station_window.h"
+#include "logic/station/trade_prop_manager.h"
 #include "logic/store/store_manager.h"
+#include "managers/bottom_bar_manager.h"
 #include "managers/connect_manager.h"
+#include "managers/generic_entry_manager.h"
+#include "managers/generic_list_selection_manager.h"
 #include "managers/inventory_manager.h"
 
 namespace
@@ -58,6 +74,9 @@ const std::vector<LogicRegistration> kRegistrations = {
     {LockoutManager::kName, &CreateLockoutManager},
     {gamestore::StoreManager::kName, &gamestore::CreateStoreManager},
     {managers::InventoryManager::kName, &CreateInventoryManager},
+    {managers::ItemContextManager::kName, &CreateItemContextManager},
+    {managers::MyPropertyManager::kName, &CreateMyPropertyManager},
+    {RemoteCommandContextManager::kName, &CreateRemoteCommandContextManager},
     {SuicideManager::kName, &CreateSuicideManager},
     {RadarManager::kName, &CreateRadarManager},
     {TweakManager::kName, &CreateTweakManager},
@@ -66,6 +85,16 @@ const std::vector<LogicRegistration> kRegistrations = {
     {TargetOptions::TargetOptionsManager::kName, &CreateTargetOptionsManager},
     {WeaponManager::kName, &CreateWeaponManager},
     {TestManager::kName, &CreateTestManager},
+    {SlaveOrderManager::kName, &CreateSlaveOrderManager},
+    {SmallTargetsManager::kName, &CreateSmallTargetsManager},
+    {managers::GenericEntryManager::kName, &CreateGenericEntryManager},
+    {FriendsManager::kName, &CreateFriendsManager},
+    {ContactsManager::kName, &CreateContactsManager},
+    {managers::BottomBarManager::kName, &CreateBottomBarManager},
+    {managers::GenericListSelectionManager::kName, &CreateGenericListSelectionManager},
+    {StationManager::kName, &CreateStationManager},
+    {TradePropManager::kName, &CreateTradePropManager},
+    {NewVendibleManager::kName, &CreateNewVendibleManager},
 };
 
 } // namespace

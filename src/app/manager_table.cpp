@@ -1,6 +1,7 @@
 #include "app/manager_table.h"
 
 #include "app/irrlicht_manager.h"
+#include "effects/point_sprite_node.h"
 #include "gui/toolkit/qvgui_environment.h"
 
 ManagerTable& GetManagerTable()
@@ -9,12 +10,13 @@ ManagerTable& GetManagerTable()
     return table;
 }
 
+// Slots 10 to 12 are the point-sprite table's entries of the same numbers.
 irr::scene::ISceneNode* ManagerTable::GetParticleNode(int32_t slot) const
 {
     const int32_t index = slot - kFirstParticleSlot;
     if (index < 0 || index >= kParticleSlotCount)
         return nullptr;
-    return particleNodes_[static_cast<std::size_t>(index)];
+    return effects::GetPointSpriteSceneNode(slot);
 }
 
 bool ManagerTable::SetParticleNode(int32_t slot, irr::scene::ISceneNode* node)
@@ -22,8 +24,13 @@ bool ManagerTable::SetParticleNode(int32_t slot, irr::scene::ISceneNode* node)
     const int32_t index = slot - kFirstParticleSlot;
     if (index < 0 || index >= kParticleSlotCount)
         return false;
-    particleNodes_[static_cast<std::size_t>(index)] = node;
-    return true;
+    return effects::SetPointSpriteNode(slot, node);
+}
+
+void ManagerTable::Clear()
+{
+    *this = ManagerTable();
+    effects::ReleasePointSpriteNodes();
 }
 
 IrrlichtManager* GetIrrlichtManager()

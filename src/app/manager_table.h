@@ -41,7 +41,8 @@ enum ManagerSlot : int32_t
     kDialogFactorySlot = 16,
 };
 
-// Main thread only. The table holds no references: each owner clears its slot before it goes away.
+// Main thread only. The table holds no references to its managers: each owner clears its slot before it
+// goes away.
 class ManagerTable
 {
 public:
@@ -54,19 +55,18 @@ public:
     void SetDialogFactory(qvgui::QVGUIFactory* factory) { dialogFactory_ = factory; }
     qvgui::StringTable* GetStringTable() const { return stringTable_; }
     void SetStringTable(qvgui::StringTable* table) { stringTable_ = table; }
-    // Slots 10 to 12; none for any other slot.
+    // Slots 10 to 12 (the point-sprite table's entries, which hold their nodes); none for any other slot.
     irr::scene::ISceneNode* GetParticleNode(int32_t slot) const;
     // False (nothing stored) for a slot outside 10 to 12.
     bool SetParticleNode(int32_t slot, irr::scene::ISceneNode* node);
 
     // Empties every slot.
-    void Clear() { *this = ManagerTable(); }
+    void Clear();
 
 private:
     IrrlichtManager* irrlichtManager_ = nullptr;
     qvgui::QVGUIFactory* dialogFactory_ = nullptr;
     qvgui::StringTable* stringTable_ = nullptr;
-    std::array<irr::scene::ISceneNode*, kParticleSlotCount> particleNodes_{};
 };
 
 ManagerTable& GetManagerTable();

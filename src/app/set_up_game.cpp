@@ -17,6 +17,8 @@
 #include "core/shared_constants.h"
 #include "diagnostics/deadlock_detector.h"
 #include "effects/effect_base.h"
+#include "effects/light_manager.h"
+#include "effects/point_sprite_node.h"
 #include "effects/object_effects.h"
 #include "effects/particles/particle_registry.h"
 #include "effects/star_field.h"
@@ -31,6 +33,7 @@
 #include "hud/gameplay_tips.h"
 #include "hud/target_interface.h"
 #include "managers/connect_manager.h"
+#include "rendering/frame_steps.h"
 #include "rendering/game_view.h"
 #include "visage/visage_scene_hooks.h"
 #include "rendering/rendering_manager.h"
@@ -131,6 +134,8 @@ std::string SetUpGame()
         effects::SetEffectSceneManager(parts.irrlicht->GetSceneManager());
         parts.rendering = std::make_unique<rendering::RenderingManager>(device, parts.irrlicht->GetSceneManager());
         rendering::SetRenderingManager(parts.rendering.get());
+        InstallLightManager(device, rendering::FrameGraphicsLevel());
+        effects::CreatePointSpriteNodes(parts.irrlicht->GetSceneManager(), rendering::FrameGraphicsLevel());
         parts.singleObjectView =
             std::make_unique<rendering::SingleObjectView>(parts.rendering.get(), parts.irrlicht->GetSceneManager());
         rendering::SetSingleObjectView(parts.singleObjectView.get());

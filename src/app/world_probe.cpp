@@ -11,6 +11,8 @@
 #include "gui/widgets/qvgui_edit_box.h"
 #include "gui/widgets/qvgui_message_box.h"
 #include "hud/chat_tab_frame.h"
+#include "logic/inventory/inventory_manager.h"
+#include "managers/my_property_manager.h"
 #include "model/items/item.h"
 #include "model/objects/husk.h"
 #include "model/objects/space_base.h"
@@ -18,9 +20,11 @@
 #include "model/objects/spaceship.h"
 #include "net/ping.h"
 #include "rendering/game_view.h"
+#include "rendering/object_scene_graph.h"
 #include "services/game_values.h"
 #include "visage/visage.h"
 
+#include <ISceneNode.h>
 #include <glog/logging.h>
 
 #include <cmath>
@@ -136,6 +140,7 @@ void LogWorldProbe()
     if (std::getenv(kWorldProbeVariable) != nullptr)
     {
         LOG(INFO) << WorldProbeLine();
+        LOG(INFO) << NodesProbeLine();
         // The camera follows its object when a frame is drawn, and one frame can answer two pings (a fast
         // server's next step arrives within the same read): the probe runs the follow step itself.
         UpdateCameraAspect();
@@ -145,6 +150,20 @@ void LogWorldProbe()
     RunNextChatLine();
 }
 } // namespace
+
+std::string NodesProbeLine()
+{
+    std::string line = "nodes";
+    for (const auto& [id, object] : sobs)
+    {
+        const int32_t handle = object->GetSceneObjectId();
+        const irr::scene::ISceneNode* main =
+            handle != -1 ? GetGraphMainNode(static_cast<uint32_t>(handle)) : nullptr;
+        if (main != nullptr && main->getName()[0] != '\0')
+            line += " " + std::to_string(id) + ":" + main->getName();
+    }
+    return line;
+}
 
 std::string WorldProbeLine()
 {
@@ -228,6 +247,19 @@ std::string WorldProbeLine()
             separator = ",";
         }
     }
+    // The inventory windows of the player's other ships: "<ship>:<item id>x<quantity>,..." in window order.
+    if (managers::MyPropertyManager* possessions = managers::MyPropertyManager::Find())
+        for (managers::InventoryManager* kept : possessions->OpenInventoryWindows())
+            if (const auto* window = dynamic_cast<const InventoryManager*>(kept))
+            {
+                line += " remote=" + std::to_string(window->Snapshot().shipId) + ":";
+                separator = "";
+                for (const std::unique_ptr<Item>& item : window->Snapshot().Items())
+                {
+                    line += separator + std::to_string(item->m_itemId) + "x" + std::to_string(item->m_quantity);
+                    separator = ",";
+                }
+            }
     if (const size_t mods = ModContainer::Instance().Mods().size(); mods != 0)
         line += " mods=" + std::to_string(mods);
     if (const irr::gui::IGUIElement* box = OpenMessageBox())

@@ -20,6 +20,10 @@ inline constexpr const char* kChatLinesVariable = "QUORVANE_TEST_CHAT_LINES";
 // is a mod table, and " box=<caption>" while a message box is up.
 std::string WorldProbeLine();
 
+// "nodes <id>:<name> ...": the objects whose graph's main node has a name, in id order, with that name; logged
+// after each probe line.
+std::string NodesProbeLine();
+
 // "camera target=<x>,<y> zoom=<target zoom>", whole units: where the game camera looks once it has followed
 // its object, logged after each probe line.
 std::string CameraProbeLine();

@@ -22,13 +22,8 @@ std::atomic<int32_t> g_position{-1};
 // reads it half filled.
 std::mutex g_fillMutex;
 
-void FillTable()
+void FillTable(std::mt19937 generator)
 {
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
-
-    std::random_device source;
-    std::mt19937 generator(static_cast<std::mt19937::result_type>(source()));
-
     int32_t* table = g_table.load(std::memory_order_acquire);
     if (table == nullptr)
         table = new int32_t[kFastRandomTableSize];
@@ -39,12 +34,25 @@ void FillTable()
     g_table.store(table, std::memory_order_release);
     g_position.store(0, std::memory_order_relaxed);
 }
+
+void FillTableFreshlySeeded()
+{
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    std::random_device source;
+    FillTable(std::mt19937(static_cast<std::mt19937::result_type>(source())));
+}
 } // namespace
 
 void FastRandomInit()
 {
     const std::lock_guard<std::mutex> lock(g_fillMutex);
-    FillTable();
+    FillTableFreshlySeeded();
+}
+
+void FastRandomSeed(uint32_t seed)
+{
+    const std::lock_guard<std::mutex> lock(g_fillMutex);
+    FillTable(std::mt19937(seed));
 }
 
 int32_t FastRandomNext()
@@ -57,7 +65,7 @@ int32_t FastRandomNext()
         table = g_table.load(std::memory_order_acquire);
         if (table == nullptr)
         {
-            FillTable();
+            FillTableFreshlySeeded();
             table = g_table.load(std::memory_order_acquire);
         }
         position = std::max(g_position.load(std::memory_order_relaxed), 0);

@@ -11,6 +11,10 @@ inline constexpr int32_t kFastRandomMax = 32767;
 // Also seeds rand() with the current time. Call it before other threads take values.
 void FastRandomInit();
 
+// Fills the table from a Mersenne Twister of the seed and restarts at the first entry: the same values on
+// every run (pictures and tests that need repeatable effects).
+void FastRandomSeed(uint32_t seed);
+
 // The next entry, 0 to 32767. Fills the table first when it has not been filled yet (once, however many
 // threads ask at the same time). Any thread may call it; concurrent callers may receive the same entry.
 int32_t FastRandomNext();

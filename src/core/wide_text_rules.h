@@ -51,3 +51,26 @@ inline std::string NarrowToLowBytes(const std::wstring& text)
         narrow.push_back(NarrowToLowByte(c));
     return narrow;
 }
+
+// Player names as the social windows compare them: the ASCII capitals A to Z fold to a to z, every other
+// character compares by its code; a name that is a prefix of the other is the smaller.
+constexpr wchar_t FoldAsciiCapital(wchar_t c)
+{
+    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
+inline bool FoldedNameLess(const std::wstring& a, const std::wstring& b)
+{
+    const size_t common = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < common; ++i)
+        if (FoldAsciiCapital(a[i]) != FoldAsciiCapital(b[i]))
+            return FoldAsciiCapital(a[i]) < FoldAsciiCapital(b[i]);
+    return a.size() < b.size();
+}
+inline bool FoldedNameEqual(const std::wstring& a, const std::wstring& b)
+{
+    return a.size() == b.size() && !FoldedNameLess(a, b) && !FoldedNameLess(b, a);
+}
+struct FoldedNameOrder
+{
+    bool operator()(const std::wstring& a, const std::wstring& b) const { return FoldedNameLess(a, b); }
+};

@@ -37,6 +37,12 @@ bool CreateObjectEffect(SpaceObject* object, uint32_t graph, const std::string& 
     return CreateEffectFromDeclaration(object, Blob(declaration), static_cast<int32_t>(graph)) != nullptr;
 }
 
+irr::scene::ISceneNode* MakeDeclaredEffectNode(SpaceObject& object, const std::string& declaration)
+{
+    Effect* effect = CreateEffectFromDeclaration(&object, Blob(declaration), -1);
+    return effect != nullptr ? EffectNode(*effect) : nullptr;
+}
+
 void ReleaseObjectEffects(SpaceObject& object)
 {
     RemoveObjectEffect(static_cast<uint32_t>(object.m_id));
@@ -48,6 +54,7 @@ void InstallEffectHooks()
     VisageEffectHooks& hooks = GetVisageEffectHooks();
     hooks.attachObjectEffect = &AttachEnvironmentalEffect;
     hooks.createEffectFromDeclaration = &CreateObjectEffect;
+    hooks.makeDeclaredEffectNode = &MakeDeclaredEffectNode;
     hooks.addThrusterEffectNested = &AddShipThrusters;
     GetSobServices().objectLeaves.Set("effectBindings", &ReleaseObjectEffects);
     GetSobServices().objectDestroyed.Set("effectBindings", &ReleaseObjectEffects);

@@ -1,11 +1,13 @@
 // The team window as the server messages see it.
 #pragma once
 
+#include "core/wide_text_rules.h"
 #include "services/logic_manager.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,21 @@ struct RecruitMemberRecord
     std::string name;
     int32_t number = 0;
     std::vector<int32_t> classIds;
+};
+
+// One member of the player's team.
+struct TeamMemberEntry
+{
+    int32_t id = 0;
+    std::string name;
+    // 1 Director to 6 Peon; a negative rank in an update removes the member.
+    int32_t rank = 0;
+    // -1 online; 0 offline, time unknown; otherwise the last logoff in seconds since 1970.
+    int32_t lastSeen = 0;
+    int32_t level = 0;
+    // "No Class", or the name of the member's class skill.
+    std::string className;
+    uint8_t subscriber = 0;
 };
 
 namespace managers
@@ -63,6 +80,42 @@ public:
     int32_t progressD = 0;
     // Shown the next time the page is rebuilt.
     std::string announcementText;
+
+    // The player's team's members by id, for the other windows' lookups.
+    std::map<int32_t, TeamMemberEntry> memberSet;
+
+    int32_t GetTeamId() const { return teamId; }
+    const std::string& GetTeamName() const { return teamName; }
+    // Whether the id is a member of the player's team (never while the player is in none).
+    bool IsTeamMember(int32_t playerId) const { return teamId != 0 && memberSet.count(playerId) != 0; }
+    // The member whose name equals the name cut to 8 bits exactly (case and length), in id order.
+    const TeamMemberEntry* FindMemberByName(const std::wstring& name) const
+    {
+        const std::string narrow = NarrowToLowBytes(name);
+        for (const auto& [id, member] : memberSet)
+            if (member.name == narrow)
+                return &member;
+        return nullptr;
+    }
+    // What the player's rank may do in the team (kInviteToTeam: invite a player).
+    static constexpr uint32_t kInviteToTeam = 0x20;
+    uint32_t GetRankPermissions() const { return RankPermissions(teamId, teamRank); }
+    static uint32_t RankPermissions(int32_t team, int32_t rank)
+    {
+        if (team == 0)
+            return 0;
+        // Each group is granted to its rank and every rank above it (a lower number).
+        uint32_t mask = 0x4;
+        if (rank <= 5)
+            mask |= 0x400;
+        if (rank <= 4)
+            mask |= 0x10;
+        if (rank <= 3)
+            mask |= 0x16320;
+        if (rank <= 2)
+            mask |= 0x98CB;
+        return mask;
+    }
 
     // Empties the member map (the player's team changed).
     virtual void ClearMembers() = 0;

@@ -23,6 +23,8 @@ public:
     virtual void SetJump(int32_t jumpNumber, int32_t reach) = 0;
     // Rebuilds the destination table.
     virtual void UpdateDestinationTable() = 0;
+    // The galaxies that hold a known transwarp beacon: the destinations last received.
+    virtual std::vector<int32_t> BeaconGalaxies() const { return {}; }
 };
 
 } // namespace managers

@@ -43,8 +43,6 @@ irr::u32 lastRouteMarks = 0;
 bool centredBefore = false;
 irr::u32 lastCentring = 0;
 
-// A galaxy map shows the shared tooltip (one flag for every map).
-bool mapTooltipShown = false;
 
 // The name the context menu's bindings reach the map by.
 constexpr const char* kContextHolder = "galaxyMap2d";
@@ -70,9 +68,8 @@ irr::video::SColor LinkColour(uint32_t flags)
 
 QVGUI2DGalaxyMap::QVGUI2DGalaxyMap(IElementEnvironment* environment, IGUIElement* parent, s32 id,
                                    const irr::core::recti& rectangle)
-    : QVGUIGalaxyMapI(environment, parent, id, rectangle)
+    : QVGUIWindowedGalaxyMap(environment, parent, id, rectangle, 100)
 {
-    buildButtons();
     setZoom(1.75f);
     currentGalaxyChanged();
     BindingRegistry& registry = getBindingRegistry();
@@ -125,7 +122,7 @@ MapView QVGUI2DGalaxyMap::view() const
 
 void QVGUI2DGalaxyMap::deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options)
 {
-    QVGUIGalaxyMapI::deserializeAttributes(in, options);
+    QVGUIWindowedGalaxyMap::deserializeAttributes(in, options);
     slaveJumpMap = in->existsAttribute("slaveJumpGM") && in->getAttributeAsBool("slaveJumpGM");
     staticMap = in->existsAttribute("StaticMap") && in->getAttributeAsBool("StaticMap");
 }
@@ -246,7 +243,7 @@ void QVGUI2DGalaxyMap::setPathResult(std::vector<int32_t>& galaxies)
     if (shown != 0)
     {
         buildTooltip(shown);
-        if (mapTooltipShown && Services != nullptr && Services->getToolTipOwner() == this)
+        if (GalaxyMapTooltipShown() && Services != nullptr && Services->getToolTipOwner() == this)
             Services->updateToolTip(this);
     }
     if (askAgain)
@@ -338,6 +335,19 @@ void QVGUI2DGalaxyMap::setOrderRoute(const GalaxyPairs& route)
     markRoutes(false);
 }
 
+bool QVGUI2DGalaxyMap::stepLayer(int step)
+{
+    int position = 0;
+    if (layer_)
+        if (const Region* region = FindRegion(*layer_))
+            position = region->mapLayer;
+    const int wanted = position + step;
+    if (wanted < 0 || static_cast<size_t>(wanted) >= mapLayers.size())
+        return false;
+    setLayer(GetMapLayer(static_cast<size_t>(wanted))->regionId);
+    return true;
+}
+
 void QVGUI2DGalaxyMap::setCentringMode(bool on)
 {
     centringMode_ = on;
@@ -358,12 +368,7 @@ void QVGUI2DGalaxyMap::GalaxyMapNewFrame()
     const bool hidden = !isVisible() || (Parent != nullptr && !Parent->isVisible());
     if (hidden && Services != nullptr && Services->getToolTipOwner() == this)
         OnHideGal();
-    if (!relayoutPending_ && hidden)
-    {
-        setSpacePanelShade(false);
-        relayoutPending_ = true;
-        reapplyMode_ = true;
-    }
+    checkHidden();
     if (nodesDirty_)
     {
         const bool slaveJump = slaveJumpMap;
@@ -478,6 +483,8 @@ bool QVGUI2DGalaxyMap::OnEvent(const irr::SEvent& event)
             requestPath(false, *hit);
             if (!slaveJumpMap)
                 AutopilotToGalaxy(*hit);
+            else if (const auto picked = GetGalaxyMapHooks().slaveJumpPicked)
+                picked(FindGalaxyRoute(currentId_, *hit, true));
         }
         panning_ = false;
         return true;
@@ -575,7 +582,7 @@ void QVGUI2DGalaxyMap::checkHover()
     {
         buildTooltip(*hit);
         Services->showToolTip(this, getToolTipText(), ToolTipBody, ToolTipImage, ToolTipRect, 0, ToolTipPosition);
-        mapTooltipShown = true;
+        GalaxyMapTooltipShown() = true;
     }
     else if (!hit)
     {
@@ -586,11 +593,11 @@ void QVGUI2DGalaxyMap::checkHover()
 
 void QVGUI2DGalaxyMap::OnHideGal()
 {
-    if (!mapTooltipShown)
+    if (!GalaxyMapTooltipShown())
         return;
     if (Services != nullptr)
         Services->fadeToolTip();
-    mapTooltipShown = false;
+    GalaxyMapTooltipShown() = false;
 }
 
 void QVGUI2DGalaxyMap::buildTooltip(int32_t galaxyId)

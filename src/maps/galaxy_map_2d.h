@@ -3,8 +3,8 @@
 // the node task, its paths from the route task.
 #pragma once
 
-#include "maps/galaxy_map_base.h"
 #include "maps/galaxy_map_model.h"
+#include "maps/galaxy_map_windowed.h"
 
 #include <cstdint>
 #include <optional>
@@ -16,12 +16,7 @@ struct Region;
 namespace qvgui
 {
 
-class QVGUIButton;
-class QVGUIContainer;
-class QVGUISlider;
-class QVGUIWindow;
-
-class QVGUI2DGalaxyMap : public QVGUIGalaxyMapI
+class QVGUI2DGalaxyMap : public QVGUIWindowedGalaxyMap
 {
 public:
     QVGUI2DGalaxyMap(IElementEnvironment* environment, IGUIElement* parent, s32 id, const irr::core::recti& rectangle);
@@ -38,12 +33,9 @@ public:
 
     // Also run by the map's first draw when nothing ran it before.
     void applySavedView() override;
-    void setModeRect(const irr::core::recti& screenRect) override;
     void releaseNodes() override;
     int32_t getSelectedGalaxy() const override { return selected_; }
-    void toggleFullScreen() override;
     void hideGalaxyTooltip() override { OnHideGal(); }
-    void cancelPendingRelayout() override { relayoutPending_ = false; }
     void avoidSetsChanged() override;
     void autopilotRouteChanged() override { markRoutes(false); }
     void invalidateNodes(bool force) override;
@@ -60,28 +52,9 @@ public:
 
     // GalaxyMapKeys.
     void ApplyPendingRefresh() override { currentGalaxyChanged(); }
-    void ToggleFullMapMode() override { toggleFullScreen(); }
 
-    // The window's size modes (galaxy_map_size_modes.h); false for a static map, one outside a window or
-    // without the usable screen area.
-    bool setSizeMode(int mode);
-    int sizeMode() const { return sizeMode_; }
-    int previousSizeMode() const { return previousSizeMode_; }
-    // A size button (normal, double, full) was clicked.
-    void sizeButtonClicked(int button);
-    // The normal, double and full-screen buttons show the mode that is on.
-    void updateSizeButtons();
     // One layer up (+1) or down (-1) in the universe's layer order; false past either end.
     bool stepLayer(int step);
-
-    // The map's buttons: the side panel's layer-up, layer-down and centring buttons and zoom slider, the top
-    // panel's three size buttons (normal, double, full screen).
-    QVGUIContainer* sidePanel() const { return sidePanel_; }
-    QVGUIContainer* topPanel() const { return topPanel_; }
-    QVGUIButton* layerButton(int step) const { return step > 0 ? layerUp_ : layerDown_; }
-    QVGUIButton* centringButton() const { return centring_; }
-    QVGUIButton* sizeButton(int mode) const { return sizeButtons_[mode]; }
-    QVGUISlider* zoomSlider() const { return zoomSlider_; }
 
     // false marks the route marks dirty; true recomputes them when dirty and 100 ms passed.
     void markRoutes(bool recompute);
@@ -119,26 +92,15 @@ public:
     // The node list from the node task (main thread).
     void takeNodes(std::vector<GalaxyMapNode>& nodes);
 
-    bool slaveJumpMap = false;
-    bool staticMap = false;
-
-private:
-    void invalidateView()
+protected:
+    void invalidateView() override
     {
         lastRedraw_ = 0;
         tooltipGalaxy_ = 0;
     }
+
+private:
     void checkHover();
-    // The window that holds the map, when it may size it: none for a static map or another parent.
-    QVGUIWindow* sizingWindow() const;
-    bool applyModeChrome(int mode);
-    void setSpacePanelShade(bool visible);
-    void trackParentWindow();
-    // The draw's first step: follows screen and window changes and lays out again when asked.
-    void relayout();
-    void writeSizeMode() const;
-    void buildButtons();
-    void placePanels();
     irr::u32 now() const;
 
     int32_t currentId_ = 0;
@@ -168,36 +130,11 @@ private:
     GalaxyHitTester hits_;
     int32_t tooltipGalaxy_ = 0;
 
-    int sizeMode_ = 0;
-    int previousSizeMode_ = 0;
-    std::optional<irr::core::recti> storedWindowRects_[4];
-    irr::core::recti beforeFullScreen_{0, 0, 0, 0};
-    irr::core::recti lastRootRect_{-1, -1, -1, -1};
-    irr::core::recti lastWindowRect_{-1, -1, -1, -1};
-    bool relayoutPending_ = true;
-    bool reapplyMode_ = false;
-    bool skipNextRelayout_ = true;
     bool savedViewApplied_ = false;
-
-    QVGUIContainer* sidePanel_ = nullptr;
-    QVGUIContainer* topPanel_ = nullptr;
-    QVGUIButton* layerUp_ = nullptr;
-    QVGUIButton* layerDown_ = nullptr;
-    QVGUIButton* centring_ = nullptr;
-    QVGUIButton* sizeButtons_[3] = {nullptr, nullptr, nullptr};
-    QVGUISlider* zoomSlider_ = nullptr;
 };
 
-QVGUI_SLOT_CONNECTOR(GalaxyMapNewFrame, QVGUI2DGalaxyMap, &QVGUI2DGalaxyMap::GalaxyMapNewFrame)
-QVGUI_SLOT_CONNECTOR(currentGalaxyChanged, QVGUI2DGalaxyMap, &QVGUI2DGalaxyMap::currentGalaxyChanged)
 QVGUI_SLOT_CONNECTOR(OnHideGal, QVGUI2DGalaxyMap, &QVGUI2DGalaxyMap::OnHideGal)
 QVGUI_SLOT_CONNECTOR(OnMenuMap, QVGUI2DGalaxyMap, &QVGUI2DGalaxyMap::OnMenuMap, const irr::core::stringw&)
 
-// Where the maps reach the chat above them; empty until the client fills it (nothing is shared then).
-struct GalaxyMapHooks
-{
-    void (*shareToChat)(const std::wstring& text) = nullptr;
-};
-GalaxyMapHooks& GetGalaxyMapHooks();
 
 } // namespace qvgui

@@ -28,6 +28,12 @@ QVGUIGalaxyMapI::~QVGUIGalaxyMapI()
     livingMaps.erase(this);
 }
 
+bool& GalaxyMapTooltipShown()
+{
+    static bool shown = false;
+    return shown;
+}
+
 void SetGalaxyMapDialogFactory(QVGUIFactory* (*dialogFactory)())
 {
     dialogFactoryGetter = dialogFactory;

@@ -3,6 +3,7 @@
 // that plans a slave ship's jumps), instance 1; when any step of the lookup fails the caller skips its call.
 #pragma once
 
+#include "game/universe/universe_info.h"
 #include "gui/toolkit/qvgui_element.h"
 #include "maps/galaxy_map_model.h"
 #include "rendering/game_view.h"
@@ -50,6 +51,27 @@ public:
     // A route search of this map ended without a dialog to receive it: the map may plan again.
     virtual void pathSearchDropped() = 0;
 };
+
+// Both maps follow the frames and the current galaxy through these.
+QVGUI_SLOT_CONNECTOR(GalaxyMapNewFrame, QVGUIGalaxyMapI, &QVGUIGalaxyMapI::GalaxyMapNewFrame)
+QVGUI_SLOT_CONNECTOR(currentGalaxyChanged, QVGUIGalaxyMapI, &QVGUIGalaxyMapI::currentGalaxyChanged)
+
+// Where the maps reach the windows and the chat above them; an empty entry does nothing.
+struct GalaxyMapHooks
+{
+    void (*shareToChat)(const std::wstring& text) = nullptr;
+    // The galaxies that hold a known transwarp beacon (the transwarp window's list).
+    std::vector<int32_t> (*transwarpBeacons)() = nullptr;
+    // The flag of the team owning the galaxy, once loaded; null draws none.
+    irr::video::ITexture* (*teamFlag)(const GalaxyRecord& galaxy) = nullptr;
+    // A galaxy picked on the slave-jump map: the route from the map's origin to it, both included (empty
+    // when there is none), for the slave order window.
+    void (*slaveJumpPicked)(const std::vector<int32_t>& route) = nullptr;
+};
+GalaxyMapHooks& GetGalaxyMapHooks();
+
+// A galaxy map shows the environment's shared tooltip (one flag for every map).
+bool& GalaxyMapTooltipShown();
 
 // Where the maps find their dialogs: the application's dialog factory. Set at set-up.
 void SetGalaxyMapDialogFactory(QVGUIFactory* (*dialogFactory)());

@@ -6,6 +6,7 @@
 #include "gui/toolkit/qvgui_element_factory.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "maps/galaxy_map_2d.h"
+#include "maps/galaxy_map_3d.h"
 #include "maps/galaxy_map_base.h"
 #include "maps/galaxy_plate.h"
 
@@ -23,6 +24,13 @@ irr::gui::IGUIElement* Build2DGalaxyMap(QVGUIEnvironment& environment, irr::gui:
     return map;
 }
 
+irr::gui::IGUIElement* Build3DGalaxyMap(QVGUIEnvironment& environment, irr::gui::IGUIElement* parent)
+{
+    auto* map = new QVGUI3DGalaxyMap(&environment, parent, -1, irr::core::recti(0, 0, 256, 256));
+    map->drop();
+    return map;
+}
+
 irr::gui::IGUIElement* BuildGalaxyPlate(QVGUIEnvironment& environment, irr::gui::IGUIElement* parent)
 {
     auto* plate = new galaxyplate::QVGUIGalaxyPlate(&environment, parent, irr::core::recti(0, 0, 160, 30));
@@ -34,6 +42,7 @@ irr::gui::IGUIElement* BuildGalaxyPlate(QVGUIEnvironment& environment, irr::gui:
 
 void InstallMaps(QVGUIFactory* (*dialogFactory)())
 {
+    SetElementBuilder("galaxymap", &Build3DGalaxyMap);
     SetElementBuilder("galaxymap2d", &Build2DGalaxyMap);
     SetElementBuilder("galaxyplate", &BuildGalaxyPlate);
     SetGalaxyMapDialogFactory(dialogFactory);

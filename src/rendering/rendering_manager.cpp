@@ -478,7 +478,11 @@ bool RenderingManager::Render()
 
 void RenderingManager::ResetDriverState()
 {
-    irr::video::IVideoDriver& driver = *Driver();
+    ResetVideoDriverState(*Driver());
+}
+
+void ResetVideoDriverState(irr::video::IVideoDriver& driver)
+{
     const irr::core::matrix4 identity;
     driver.setTransform(irr::video::ETS_PROJECTION, identity);
     driver.setTransform(irr::video::ETS_VIEW, identity);

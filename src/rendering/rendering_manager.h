@@ -140,6 +140,9 @@ private:
 
 // The manager the game set-up made, or null.
 RenderingManager* GetRenderingManager();
+// Identity transforms, the default material, no dynamic lights and a white ambient light: what a widget
+// that drew 3D into a render target leaves behind.
+void ResetVideoDriverState(irr::video::IVideoDriver& driver);
 void SetRenderingManager(RenderingManager* manager);
 
 } // namespace rendering

@@ -114,13 +114,17 @@ struct VisageEffectHooks
     // A tractor beam's node and a shock wave's node for the object.
     irr::scene::ISceneNode* (*makeTractorBeamNode)(SpaceObject& object) = nullptr;
     irr::scene::ISceneNode* (*makeShockwaveNode)(SpaceObject& object) = nullptr;
-    // A billboard explosion of the declaration index for the object.
-    irr::scene::ISceneNode* (*makeBillboardExplosionNode)(SpaceObject& object, int32_t declarationIndex) = nullptr;
+    // The sparkler's explosion billboard for the object.
+    irr::scene::ISceneNode* (*makeBillboardExplosionNode)(SpaceObject& object) = nullptr;
     // An attached effect of the "environmental" declaration for the object (none without one): the node of
     // its first scene-binding component, else that component's binding container; null when none was made.
     irr::scene::ISceneNode* (*attachObjectEffect)(SpaceObject* object, const std::string& declaration) = nullptr;
     // An effect of the "object" declaration for the object, bound to the graph; false when none was made.
     bool (*createEffectFromDeclaration)(SpaceObject* object, uint32_t graph, const std::string& declaration) = nullptr;
+    // An effect of the "object" declaration for the object bound to no graph, and the node that stands for it
+    // (its scene binding's container, else the binding's first node, else a new binding container, which
+    // the binding holds); null when no effect was made.
+    irr::scene::ISceneNode* (*makeDeclaredEffectNode)(SpaceObject& object, const std::string& declaration) = nullptr;
     // Emits one particle of the warp's shared point-sprite node (the manager table's slot 10) at the
     // position with the velocity, living the given milliseconds, inside the box around it.
     void (*emitWarpParticle)(const irr::core::vector3df& position, const irr::core::vector3df& velocity,

@@ -1,7 +1,9 @@
 // The shipped layouts against the window managers of the registration table: every slot a layout binds
 // exists once the managers are made and the listed dialogs built (a widget class registers its slots with its
 // first widget), and building every listed dialog leaves no binding of theirs waiting
-// (a misspelt value or handler name, or a widget signal of the wrong kind, would wait for ever).
+// (a misspelt value or handler name, or a widget signal of the wrong kind, would wait for ever), and every
+// binding to a manager reaches that manager (a slot name is registered once, by the first class offering
+// it: another class's binding of that name connects nothing).
 #include "app/logic_registration.h"
 #include "app/modal_boxes.h"
 #include "gui/bound_values/bound_values.h"
@@ -17,12 +19,28 @@
 #include "chat/chat_set_up.h"
 #include "chat/chat_window.h"
 
+#include "core/sigslot.h"
+
 #include <tinyxml.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace sigslot
+{
+struct test_hook
+{
+    static bool Reaches(const _signal_base& signal, const _has_slots_base* holder)
+    {
+        for (const _connection_any* connection : signal.connections_)
+            if (connection->target() == holder)
+                return true;
+        return false;
+    }
+};
+} // namespace sigslot
 
 namespace
 {
@@ -162,9 +180,24 @@ TEST(ManagerLayouts, BuildingEveryListedDialogLeavesNoBindingWaiting)
     ASSERT_NE(LogicManager::GetLogicManager()->GetHandler("ConnectManager"), nullptr);
     qvgui::QVGUIFactory dialogs(*gui.environment, "UI/XML/root.xml");
     BuildEveryListedDialog(gui, dialogs);
+    // The registry keeps every binding that once waited; one whose signal, holder and slot all exist now
+    // was made when the last of them came, unless the slot's name belongs to another class.
     for (const qvgui::PendingBinding& binding : registry.Pending())
+    {
+        const sigslot::_signal_base* signal = registry.FindSignal({binding.signalOwner, binding.signalName});
+        const auto* manager = dynamic_cast<const sigslot::_has_slots_base*>(
+            LogicManager::GetLogicManager()->GetHandler(binding.holderName));
+        if (signal != nullptr && registry.HasHolder(binding.holderName) && registry.HasSlot(binding.slotName))
+        {
+            if (manager != nullptr && !sigslot::test_hook::Reaches(*signal, manager))
+                ADD_FAILURE() << "The binding (" << binding.signalOwner << ", " << binding.signalName << ") -> ("
+                              << binding.holderName << ", " << binding.slotName
+                              << ") connects nothing: another class registered the slot's name first";
+            continue;
+        }
         ADD_FAILURE() << "The binding (" << binding.signalOwner << ", " << binding.signalName << ") -> ("
                       << binding.holderName << ", " << binding.slotName << ") was left waiting";
+    }
 }
 
 } // namespace

@@ -48,44 +48,30 @@ namespace
 
 // Table.member of every hook no subsystem fills yet.
 const std::set<std::string> kOpenSeams = {
-    "SobServices.objectLeaves.smallTarget",
+    "GalaxyMapHooks.teamFlag",
     "SobServices.objectLeaves.missionIndicator",
-    "SobServices.objectDestroyed.smallTarget",
     "SobServices.objectDestroyed.missionIndicator",
     "SobServices.updateMissionIndicator",
     "SobServices.showMissionIndicator",
-    "SobServices.isSquadMember",
-    "SobServices.isTeamMember",
     "SobServices.visageBudget",
-    "SobServices.addSmallTarget",
-    "SobServices.addSquadSmallTarget",
-    "SobServices.removeSmallTarget",
     "SobServices.directionalIndicator",
     "SobServices.attachTeamFlag",
     "SobServices.removeTeamFlag",
-    "SobServices.findBuffNode",
-    "SobServices.makeBuffNode",
-    "SobServices.removeBuffNode",
-    "SobServices.liveBuffNodes",
     "SobServices.visageSkinChanged",
 
 
     "GameStatusHooks.keepsThroughRemoveAll",
-    "GameStatusHooks.dockedStationSeesByRadarOnly",
     "GameStatusHooks.resetBeforePlayer.windows",
     "GameStatusHooks.resetBeforePlayer.positionReferences",
     "GameStatusHooks.resetAfterTarget.galaxyValues",
-    "GameStatusHooks.resetAfterTarget.windows",
     "GameStatusHooks.resetAfterTarget.rings",
     "GameStatusHooks.resetAfterSceneNodes.flatMarkers",
     "GameStatusHooks.resetAfterSceneNodes.caustics",
-    "GameStatusHooks.resetAfterAutopilot.possessionsWindow",
 
 
     "ClientMessageHooks.beginSkinSelection",
 
 
-    "KeyActionHooks.undock",
     "KeyActionHooks.startHyperspaceOut",
 
 
@@ -99,45 +85,26 @@ const std::set<std::string> kOpenSeams = {
 
     "ParticleHooks.visibilityRange",
 
-    "VisageEffectHooks.makeShieldNode",
     "VisageEffectHooks.updateGraphStateRecord",
-    "VisageEffectHooks.makeExplosionParticleNode",
     "VisageEffectHooks.makeEnvelopmentNode",
-    "VisageEffectHooks.buildSunNode",
-    "VisageEffectHooks.makeTractorBeamNode",
-    "VisageEffectHooks.makeShockwaveNode",
-    "VisageEffectHooks.makeBillboardExplosionNode",
-    "VisageEffectHooks.emitWarpParticle",
     "VisageEffectHooks.addCausticsAnimator",
-    "VisageEffectHooks.makeBeamNode",
-    "VisageEffectHooks.makeLightningNode",
     "VisageEffectHooks.makeLevelUpNode",
     "VisageEffectHooks.makeWeaponSafetyNode",
     "VisageEffectHooks.makeWarpTrailNode",
-    "VisageEffectHooks.emitPointSprites",
 
 
-    "PostProcessingHooks.isRayNode",
-    "PostProcessingHooks.setRayBrightPass",
-    "PostProcessingHooks.isParticleNode",
-    "PostProcessingHooks.sunMaterialType",
 
     "TextLabelHooks.dropFlagImage",
 
-    "RenderFrameHooks.lightsPreRender",
-    "RenderFrameHooks.lightsPostRender",
 
     "SelectionHooks.placeFlatMarker",
     "SelectionHooks.resetFlatMarkers",
 
 
     "ChatHooks.showItemTooltip",
-    "HudHooks.openItemContextMenu",
-    "HudHooks.showItemDragIcon",
     "HudHooks.showItemTooltip",
     "HudHooks.hideItemTooltip",
 
-    "ElementBuilders.galaxymap",
 };
 
 // Converts to any member type: the longest brace list of these a table takes is its member count.
@@ -413,6 +380,7 @@ Seams ReadSeams()
                                       QV_HOOK(buildSunNode), QV_HOOK(makeTractorBeamNode),
                                       QV_HOOK(makeShockwaveNode), QV_HOOK(makeBillboardExplosionNode),
                                       QV_HOOK(attachObjectEffect), QV_HOOK(createEffectFromDeclaration),
+                                      QV_HOOK(makeDeclaredEffectNode),
                                       QV_HOOK(emitWarpParticle), QV_HOOK(addThrusterEffectNested),
                                       QV_HOOK(addCausticsAnimator), QV_HOOK(makeBeamNode),
                                       QV_HOOK(makeLightningNode), QV_HOOK(makeLevelUpNode),
@@ -525,7 +493,8 @@ Seams ReadSeams()
     }
     {
         const qvgui::GalaxyMapHooks& hooks = qvgui::GetGalaxyMapHooks();
-        seams.Add<qvgui::GalaxyMapHooks>("GalaxyMapHooks", {QV_HOOK(shareToChat)});
+        seams.Add<qvgui::GalaxyMapHooks>("GalaxyMapHooks", {QV_HOOK(shareToChat), QV_HOOK(transwarpBeacons),
+                                                             QV_HOOK(teamFlag), QV_HOOK(slaveJumpPicked)});
     }
     // The installed receivers: read by putting back what was there.
     EventLineSink* sink = SetEventLineSink(nullptr);

@@ -139,3 +139,22 @@ TEST(FastRandomTest, RandomFloatIsTheNextEntryOverItsMaximum)
         FastRandomNext();
     EXPECT_EQ(RandomFloat(), static_cast<float>(first) / 32767.f);
 }
+
+TEST(FastRandom, ASeededFillRepeatsItsValuesAndAnotherSeedDiffers)
+{
+    FastRandomSeed(7);
+    std::vector<int32_t> first(64);
+    for (int32_t& value : first)
+        value = FastRandomNext();
+    FastRandomNext();
+    FastRandomSeed(7);
+    std::vector<int32_t> again(64);
+    for (int32_t& value : again)
+        value = FastRandomNext();
+    EXPECT_EQ(first, again);
+    FastRandomSeed(8);
+    std::vector<int32_t> other(64);
+    for (int32_t& value : other)
+        value = FastRandomNext();
+    EXPECT_NE(first, other);
+}

@@ -1,4 +1,5 @@
 #include "core/number_text.h"
+#include "core/numeric_locale.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,6 +8,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <sstream>
 
 namespace
 {
@@ -495,3 +500,26 @@ TEST(ReplaceAll, ReplacesEveryOccurrenceOnceInPlace)
 }
 
 } // namespace
+
+// The user's numeric locale: the environment's when the system has it, the classic one (no grouping) when the
+// environment names a locale that is missing.
+TEST(UserNumericLocale, FallsBackToTheClassicLocaleForAMissingOne)
+{
+    const char* kept = std::getenv("LC_ALL");
+    const std::optional<std::string> previous = kept ? std::optional<std::string>(kept) : std::nullopt;
+    auto grouped = [](const char* name)
+    {
+        setenv("LC_ALL", name, 1);
+        std::ostringstream out;
+        out.imbue(UserNumericLocale());
+        out << int64_t{1234567};
+        return out.str();
+    };
+    EXPECT_EQ(grouped("xx_NOWHERE.UTF-8"), "1234567");
+    EXPECT_EQ(grouped("C"), "1234567");
+    EXPECT_EQ(UserNumericLocale().name(), "C");
+    if (previous)
+        setenv("LC_ALL", previous->c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+}

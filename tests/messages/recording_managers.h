@@ -874,6 +874,12 @@ struct RecordingGenericEntryManager : managers::GenericEntryManager
                                    NarrowForLog(text) + "|" + slotName + " " + std::to_string(lines) + " " +
                                    std::to_string(width));
     }
+    void OpenQuantityEntry(const std::wstring& prompt, const std::wstring& initial, ILogicHandler*,
+                           const std::string& slotName, const std::wstring&, int64_t, int64_t) override
+    {
+        MessageHarness::RecordCall("GenericEntryManager::OpenQuantityEntry " + NarrowForLog(prompt) + "|" +
+                                   NarrowForLog(initial) + "|" + slotName);
+    }
     ILogicHandler* target = nullptr;
 };
 

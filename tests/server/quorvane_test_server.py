@@ -21,6 +21,12 @@ MAX_PAYLOAD = 0xFFFF
 
 # Client types (docs/protocol.md).
 CS_PONG = 1
+CS_GETSTNGOODS = 7
+CS_UNDOCK = 9
+CS_BUY = 11
+CS_SELLREG = 13
+CS_GETSTNSHIPS = 18
+CS_UPDATEGOODSRECORD = 42
 CS_USEITEM = 22
 CS_EQUIP = 16
 CS_GETGALMAP = 40
@@ -60,7 +66,9 @@ SC_SHIELDS = 13
 SC_CREDITS = 14
 SC_TEXTMESSAGE = 16
 SC_ITEM_RARITIES_BULK = 175
+SC_STNGOOD = 17
 SC_DOCK = 18
+SC_STNGOODEOF = 56
 SC_UNDOCK = 19
 SC_DEATH = 20
 SC_ITEM = 21
@@ -101,6 +109,12 @@ SC_LOCKOUTLIST = 167
 SC_VISAGE = 95
 SC_TEXTENTRY = 42
 SC_MODALMSG = 189
+SC_LISTSELECTION = 41
+SC_SOBXML = 57
+SC_FRIENDS = 105
+CS_STALKERMSG = 49
+CS_MADELISTSELECTION = 37
+CS_SETSOBXML = 53
 SC_MTXRESULT = 178
 SC_AVAILABLEOFFERS = 183
 SC_ACCOUNTINFO = 186
@@ -240,6 +254,9 @@ class Reader:
     def i32(self):
         return struct.unpack("<i", self.take(4))[0]
 
+    def i64(self):
+        return struct.unpack("<q", self.take(8))[0]
+
     def string(self):
         end = self.payload.find(b"\0", self.at)
         if end < 0:
@@ -285,9 +302,12 @@ def answer_globals(conn, high=0, low=0):
 
 # New objects with feature words 0 (docs/protocol.md, "Space objects"): type, id, base block, own fields.
 KIND_PLANET = 1
+KIND_MOON = 2
 KIND_SHIP = 4
 KIND_WORMHOLE = 8
 KIND_STATION = 9
+KIND_ASTEROID = 14
+KIND_DRONE = 16
 
 
 def base_block(kind, sob_id, x, y, name, owner=-1, signature=2.0, visage_id=0):
@@ -316,13 +336,31 @@ def ship_state(sob_id, x, y, name, heading=0.0, owner=-1, relation=0, max_speed=
             cstring("Skiff") + cstring("Scout") + struct.pack("<Bb", 0, relation))
 
 
-def station_state(sob_id, x, y, name, signature=2.0):
-    return base_block(KIND_STATION, sob_id, x, y, name, signature=signature) + hull_block()
+def station_state(sob_id, x, y, name, signature=2.0, visage_id=0):
+    return base_block(KIND_STATION, sob_id, x, y, name, signature=signature, visage_id=visage_id) + hull_block()
 
 
-def wormhole_state(sob_id, x, y, name, link=0, signature=2.0):
+def drone_state(sob_id, x, y, name, visage_id=0):
+    """A drone: the hull, the player-base fields (no privileges, expanders, trade bay or colony; the text
+    flag set), then its speed, no master and the two flag bytes."""
+    return (base_block(KIND_DRONE, sob_id, x, y, name, visage_id=visage_id) + hull_block() +
+            struct.pack("<BBBBBBbhBB", 0, 0, 0, 0, 0, 0, 0, 0, 0, 1) + struct.pack("<diBB", 0.0, -1, 0, 0))
+
+
+def moon_state(sob_id, x, y, name, visage_id=0):
+    """A moon that does not orbit: spin and heading, the orbit byte 0."""
+    return base_block(KIND_MOON, sob_id, x, y, name, visage_id=visage_id) + struct.pack("<ddB", 0.0, 0.0, 0)
+
+
+def asteroid_state(sob_id, x, y, name, visage_id=0):
+    """An asteroid as a moon, then its wreckage byte 0."""
+    return base_block(KIND_ASTEROID, sob_id, x, y, name, visage_id=visage_id) + struct.pack(
+        "<ddBB", 0.0, 0.0, 0, 0)
+
+
+def wormhole_state(sob_id, x, y, name, link=0, signature=2.0, visage_id=0):
     """Spin and heading, the link, a byte and the two state flags."""
-    return base_block(KIND_WORMHOLE, sob_id, x, y, name, signature=signature) + struct.pack(
+    return base_block(KIND_WORMHOLE, sob_id, x, y, name, signature=signature, visage_id=visage_id) + struct.pack(
         "<ddiBBB", 0.0, 0.0, link, 0, 0, 0)
 
 
@@ -976,6 +1014,15 @@ def station_setup(conn, args, high=0):
     probe_step(conn, "objects")
 
 
+def expect_station_requests(conn, base_id, skipped):
+    """The station window opening on a docking: the goods record, then the station's ships, for the base."""
+    for msg_type in (CS_UPDATEGOODSRECORD, CS_GETSTNSHIPS):
+        request = Reader(conn.expect_skipping(msg_type, skipped))
+        if request.i32() != base_id:
+            raise ScenarioFailed("station request %d for another base" % msg_type)
+        request.done()
+
+
 def scenario_station(conn, args):
     """Docking with a ship: control of the ship, the dock at Haven, a second ship of the player's docked
     there, and the undock that clears the base's other ships."""
@@ -984,6 +1031,7 @@ def scenario_station(conn, args):
     conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
     probe_step(conn, "control", skipped)
     conn.send_packet(SC_DOCK, dock_payload(600, "Trade hub"))
+    expect_station_requests(conn, 600, skipped)
     probe_step(conn, "docked", skipped)
     conn.send_packet(SC_NEWDOCKEDSOB, ship_state(501, 0, 0, "Spare"))
     probe_step(conn, "second-ship", skipped)
@@ -1015,6 +1063,7 @@ def scenario_station_select(conn, args):
     station_setup(conn, args)
     skipped = (CS_SOBPOSITION,)
     conn.send_packet(SC_DOCK, dock_payload(600, "Trade hub", control=0))
+    expect_station_requests(conn, 600, skipped)
     probe_step(conn, "docked", skipped)
     conn.send_packet(SC_NEWDOCKEDSOB, ship_state(501, 0, 0, "Spare"))
     select = Reader(conn.expect_skipping(CS_SELECTSHIP, skipped))
@@ -1050,9 +1099,13 @@ def scenario_visages(conn, args):
     """Planets naming visage 77, which the client does not hold: the first is asked for once (any further
     request fails the scenario at its next step) and shows a plain placeholder; the SC_visage for it replaces
     the placeholder; a second planet naming 77 takes the cached visage without asking; new server globals
-    (another cache stamp) empty the cache, so a third planet naming 77 is asked for again."""
+    (another cache stamp) empty the cache, so a third planet naming 77 is asked for again. Then an AI
+    station, a drone, a moon, an asteroid and a wormhole, each naming a visage of its own that arrives as an
+    indexed visage of the sample declarations, which the client builds."""
     enter_game(conn, args)
-    skipped = IN_GAME_UNASKED
+    # New server globals reset the game state, the mission window's with it: its tracker may ask for the
+    # missions once more after them.
+    skipped = IN_GAME_UNASKED + (CS_MYMISSIONS,)
     conn.send_packet(SC_NEWSOB, planet_state(650, -400, 200, "Rock", visage_id=77))
     expect_visage_request(conn, 77, 650, skipped)
     probe_step(conn, "placeholder", skipped)
@@ -1065,6 +1118,17 @@ def scenario_visages(conn, args):
     conn.send_packet(SC_NEWSOB, planet_state(652, 0, 300, "Pebble", visage_id=77))
     expect_visage_request(conn, 77, 652, skipped)
     probe_step(conn, "asked-again", skipped)
+    bodies = [(660, 80, station_state(660, -300, -200, "Outpost", visage_id=80), 0),
+              (661, 81, drone_state(661, -150, -200, "Sentry", visage_id=81), 0),
+              (662, 82, moon_state(662, 0, -200, "Pale", visage_id=82), 0),
+              (663, 83, asteroid_state(663, 150, -200, "Boulder", visage_id=83), 1),
+              (664, 84, wormhole_state(664, 300, -200, "Gate", visage_id=84), 0)]
+    for sob_id, visage_id, state, index in bodies:
+        conn.send_packet(SC_NEWSOB, state)
+        expect_visage_request(conn, visage_id, sob_id, skipped)
+        conn.send_packet(SC_VISAGE, struct.pack("<ib", sob_id, 1) + indexed_visage(visage_id, index))
+    probe_step(conn, "bodies", skipped)
+    probe_step(conn, "bodies-drawn", skipped)
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
@@ -1209,6 +1273,55 @@ def scenario_prompts(conn, args):
         raise ScenarioFailed("wrong credit answer " + answer.payload.hex())
     answer.done()
     say("gift-sent")
+
+
+def scenario_social(conn, args):
+    """The social windows on the wire, in the game (see social_prompts)."""
+    enter_game(conn, args)
+    skipped = IN_GAME_UNASKED
+    probe_step(conn, "in-game", skipped)
+    social_prompts(conn, skipped)
+
+
+def social_prompts(conn, skipped):
+    """The social windows on the wire: the friends list arrives; the player opens the contacts dialog from the
+    bottom bar, whose friends page asks for the whole list (CSMstalkermsg 0), and adds "Eve" through the
+    name-entry view (CSMstalkermsg 1 "Eve"), which the server confirms; a squad invitation with "Yes" and "No"
+    is answered Yes with Return (CSMmadelistselection "groupinvite", 41, "yes"); an object's XML prompt (a text
+    prompt at the cursor) takes "abc" and Return (CSMsetsobxml 500, "abc")."""
+    friends = [("Bob", 1, ""), ("  carol\r\n", 0, "Away")]
+    conn.send_packet(SC_FRIENDS, struct.pack("<Bi", 1, len(friends)) +
+                     b"".join(cstring(name) + struct.pack("<B", online) + cstring(status)
+                              for name, online, status in friends))
+    probe_step(conn, "friends-sent", skipped)
+    ask = Reader(conn.expect_skipping(CS_STALKERMSG, skipped))
+    if ask.u8() != 0:
+        raise ScenarioFailed("the friends page asked with another code than 0")
+    ask.done()
+    say("contacts-open")
+    add = Reader(conn.expect_skipping(CS_STALKERMSG, skipped))
+    if (add.u8(), add.string()) != (1, b"Eve"):
+        raise ScenarioFailed("wrong friend request " + add.payload.hex())
+    add.done()
+    conn.send_packet(SC_FRIENDS, struct.pack("<Bi", 1, 1) + cstring("Eve") + struct.pack("<B", 1) + cstring(""))
+    say("friend-added")
+    invite = (cstring("Orrin invites you into his squad.") + cstring("groupinvite") + struct.pack("<i", 41) +
+              struct.pack("<hh", 3, 1) + cstring("") + cstring("Answer") +
+              cstring("yes") + cstring("Yes") + cstring("no") + cstring("No") + struct.pack("<B", 1))
+    conn.send_packet(SC_LISTSELECTION, invite)
+    probe_step(conn, "list-up", skipped)
+    choice = Reader(conn.expect_skipping(CS_MADELISTSELECTION, skipped))
+    if (choice.string(), choice.i32(), choice.string()) != (b"groupinvite", 41, b"yes"):
+        raise ScenarioFailed("wrong list answer " + choice.payload.hex())
+    choice.done()
+    say("list-answered")
+    conn.send_packet(SC_SOBXML, struct.pack("<i", 500) + cstring(""))
+    probe_step(conn, "xml-up", skipped)
+    edit = Reader(conn.expect_skipping(CS_SETSOBXML, skipped))
+    if (edit.i32(), edit.string()) != (500, b"abc"):
+        raise ScenarioFailed("wrong text prompt answer " + edit.payload.hex())
+    edit.done()
+    say("xml-answered")
 def scenario_character_windows(conn, args):
     """The character windows fed by the server in the world: skill levels (a combat focus at 3, a zerker class
     at 2 and its first sub-skill at 3) and seven skill points, then a notification with a count-down, a
@@ -1552,8 +1665,116 @@ def scenario_ship_windows(conn, args):
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
+CS_ORDERS = 46
+SC_ORDERS = 52
+
+
+def orders_payload(ship_id, max_orders, goods, orders):
+    """SC_orders: the slave ship, the longest list allowed, the goods names by id, then each order as kind,
+    target and extra."""
+    payload = struct.pack("<ihh", ship_id, max_orders, len(goods))
+    for goods_id, name in goods:
+        payload += struct.pack("<h", goods_id) + cstring(name)
+    payload += struct.pack("<h", len(orders))
+    for kind, target, extra in orders:
+        payload += struct.pack("<Bih", kind, target, extra)
+    return payload
+
+
+def scenario_slave_orders(conn, args):
+    """The slave order window. The server sends slave 900's list (Jump to Beta, Buy Ore; at most 4 orders):
+    the player selects the Buy row, deletes it, adds Deactivate after the jump and presses OK. The list
+    comes back as Jump to Beta, Deactivate, with the extras as they were."""
+    enter_game(conn, args)
+    conn.send_packet(SC_GALAXY, galaxy_payload(3, "Alpha", 0))
+    probe_step(conn, "in-alpha")
+    for galaxy_id, name, links in ((3, "Alpha", [4]), (4, "Beta", [3])):
+        conn.send_packet(SC_GALMAP, galmap_payload(galaxy_id, name, galaxy_id * 100.0, 0.0, links))
+        conn.expect(CS_GETGALMAP)
+    conn.send_packet(SC_GALAXYLISTEND)
+    skipped = (CS_SOBPOSITION,)
+    send_world(conn, [ship_state(500, 0, 0, "Mine")], 500)
+    conn.send_packet(SC_ORDERS, orders_payload(900, 4, [(7, "Ore")], [(3, 4, 12), (0, 7, 0)]))
+    probe_step(conn, "orders-up", skipped)
+    sent = Reader(conn.expect_skipping(CS_ORDERS, skipped))
+    ship_id, count = sent.i32(), sent.i16()
+    orders = [(sent.u8(), sent.i32(), sent.i16()) for _ in range(count)]
+    sent.done()
+    if (ship_id, orders) != (900, [(3, 4, 12), (4, 0, 0)]):
+        raise ScenarioFailed("orders for %d: %r" % (ship_id, orders))
+    say("orders-sent")
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
+CS_TRANSFERITEM = 24
+CS_REPAIRITEMS = 111
+CS_DESTROYITEM = 115
+CS_GETASHIPINVENTORY = 92
+CS_GETASHIPSECONDARYINFOS = 93
+SC_ITEMLIST_INDEPENDENT = 108
+SC_ITEMDURABILITY = 128
+
+
+def augmenter_record(item_id, name):
+    """An equipped augmenter (kind 13, item type 13): wire flags equipped (0x1) and equippable (0x4)."""
+    return (struct.pack("<bhiiH", 13, 12, item_id, 1, 0x5) + cstring(name) +
+            struct.pack("<iihbi", 1, 2, 3, 13, 0))
+
+
+def scenario_possessions_items(conn, args):
+    """Item actions through the item context menu, docked at Haven (600), without control of it, with the
+    player's ship (500) and a second ship of the player's, Spare (501), whose inventory window the server opens. The ship holds ore
+    (900, 3), a laser (901) missing 300 of 1000 points and an equipped augmenter (902). The player moves the
+    ore to Spare from the transfer list (CSMtransferitem 900 from 500 to 501, 3): the server answers with
+    Spare's items, which its window shows. The player repairs the laser for credits and answers Yes
+    (CSMrepairitems, limit -1, ship 500, credits, the laser); then destroys the augmenter, answering Yes and
+    closing the second box, which sends nothing, then Yes twice (CSMdestroyItem)."""
+    station_setup(conn, args)
+    skipped = (CS_SOBPOSITION, CS_GETASHIPINVENTORY, CS_GETASHIPSECONDARYINFOS)
+    conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
+    # Without control of the station: its menu entries (trade good, the station in the transfer list) stay out.
+    conn.send_packet(SC_DOCK, dock_payload(600, "Trade hub", control=0))
+    expect_station_requests(conn, 600, skipped)
+    conn.send_packet(SC_NEWDOCKEDSOB, ship_state(501, 0, 0, "Spare"))
+    conn.send_packet(SC_ITEM, struct.pack("<i", 500) + item_record(900, 3))
+    conn.send_packet(SC_ITEM, struct.pack("<i", 500) + weapon_record(901, "Laser"))
+    conn.send_packet(SC_ITEM, struct.pack("<i", 500) + augmenter_record(902, "Booster"))
+    conn.send_packet(SC_ITEMDURABILITY, struct.pack("<iiiiq", 500, 901, 700, 1000, 1000))
+    conn.send_packet(SC_OPENINVENTORY, struct.pack("<i", 501))
+    conn.send_packet(SC_OPENINVENTORY, struct.pack("<i", 0))
+    probe_step(conn, "opened", skipped)
+
+    transfer = Reader(conn.expect_skipping(CS_TRANSFERITEM, skipped))
+    moved = (transfer.i32(), transfer.i32(), transfer.i32(), transfer.i32())
+    transfer.done()
+    if moved != (900, 500, 501, 3):
+        raise ScenarioFailed("transferred %r, expected ore 900 from 500 to 501, 3 of it" % (moved,))
+    say("transferred 900")
+    conn.send_packet(SC_ITEMQUANT, struct.pack("<iii", 900, 0, 500))
+    conn.send_packet(SC_ITEMLIST_INDEPENDENT, struct.pack("<iii", 1, 501, 0) + item_record(900, 3))
+    probe_step(conn, "moved", skipped)
+
+    repair = Reader(conn.expect_skipping(CS_REPAIRITEMS, skipped))
+    asked = (repair.i64(), repair.i32(), repair.u8(), repair.i32())
+    repair.done()
+    if asked != (-1, 500, 0, 901):
+        raise ScenarioFailed("repair %r, expected the laser 901 of ship 500 fully for credits" % (asked,))
+    say("repaired 901")
+
+    # The first destroy ends at its second box and sends nothing: a second destroy message would come where
+    # the logout is expected.
+    destroy = Reader(conn.expect_skipping(CS_DESTROYITEM, skipped))
+    entry = (destroy.i32(), destroy.i32(), destroy.i32())
+    destroy.done()
+    if entry != (902, 1, 500):
+        raise ScenarioFailed("destroyed %r, expected one augmenter 902 of ship 500" % (entry,))
+    say("destroyed 902")
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
 SCENARIOS = {
     "ship-windows": scenario_ship_windows,
+    "slave-orders": scenario_slave_orders,
     "chat": scenario_chat,
     "chat-client": scenario_chat_client,
     "login": scenario_login,
@@ -1565,6 +1786,7 @@ SCENARIOS = {
     "visages": scenario_visages,
     "visage_kinds": scenario_visage_kinds,
     "prompts": scenario_prompts,
+    "social": scenario_social,
     "character-windows": scenario_character_windows,
     "mods-store": scenario_mods_store,
     "targeting": scenario_targeting,
@@ -1582,6 +1804,7 @@ SCENARIOS = {
     "reconnect": scenario_reconnect,
     "update": scenario_update,
     "possessions": scenario_possessions,
+    "possessions-items": scenario_possessions_items,
     "inventory": scenario_inventory,
     "options": scenario_options,
     "rebound-keys": scenario_rebound_keys,

@@ -33,6 +33,7 @@ public:
     ItemTooltips* Tooltips() override { return tooltips; }
     bool ContextMenuFocused() override { return contextMenuFocused; }
     void Focus(irr::gui::IGUIElement* element) override { focused = element; }
+    void ShareToChat(const std::wstring& text) override { chatInput += text; }
 
     // Answers the prompt opened last.
     void AnswerPrompt(bool confirmed, int64_t value)
@@ -50,6 +51,8 @@ public:
     bool promptsOpen = true;
     bool contextMenuFocused = false;
     irr::gui::IGUIElement* focused = nullptr;
+    // What the chat's input line holds after ShareToChat.
+    std::wstring chatInput;
     std::vector<QuantityPromptRequest> prompts;
     std::function<void(bool, int64_t)> answer;
 };

@@ -29,6 +29,12 @@ public:
         return packets_;
     }
 
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        packets_.clear();
+    }
+
     // The payloads only, after checking that every header's length matches.
     std::vector<std::vector<uint8_t>> Payloads() const
     {

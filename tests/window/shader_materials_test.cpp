@@ -3,6 +3,8 @@
 // uniform of the program; then a picture of the effect materials, the refraction bubble and the tinted
 // ship at a fixed clock.
 #include "core/process_values.h"
+#include "effects/point_sprite_node.h"
+#include "effects/sun_node.h"
 #include "rendering/materials/custom_materials.h"
 #include "rendering/materials/effect_shader_callbacks.h"
 #include "rendering/materials/material_callbacks.h"
@@ -87,6 +89,10 @@ std::vector<ObjectMaterial> ObjectMaterials()
                          [](rendering::PostProcessorScene* p) { return new PlanetRimOnlyMaterialCB(p); }});
     materials.push_back({{"shaders/RefBubble.hlsl", "vertexMain", "pixelMain", ShaderModel::Two},
                          [](rendering::PostProcessorScene*) { return new RefBubbleShaderCB(); }});
+    materials.push_back({{"shaders/PSprites.hlsl", "vertexMain", "pixelMain", ShaderModel::Two},
+                         [](rendering::PostProcessorScene*) { return new effects::PointSpriteCB(); }});
+    materials.push_back({{"shaders/SunNoiseSphere.hlsl", "vertexMain", "pixelMain", ShaderModel::Three},
+                         [](rendering::PostProcessorScene*) { return new effects::SunSphereNoiseCallBack(7); }});
     return materials;
 }
 

@@ -6,6 +6,15 @@
 #include "gui/widgets/pictures/qvgui_icon_tables.h"
 #include "logic/ship/ship_info_manager.h"
 #include "logic/ship/ship_window_host.h"
+#include "logic/ship/slave_order_manager.h"
+#include "logic/ship/small_targets_manager.h"
+#include "core/task_pool.h"
+#include "hud/action_interface.h"
+#include "hud/hud_install.h"
+#include "model/objects/space_base.h"
+#include "model/objects/spaceship.h"
+#include "rendering/rtt_cache.h"
+#include "support/scoped_task_manager.h"
 #include "logic/ship/suicide_manager.h"
 #include "logic/ship/test_manager.h"
 #include "logic/ship/transwarp_manager.h"
@@ -15,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace
@@ -225,6 +236,60 @@ TEST_F(ShipWindowsPicture, FourInstancesOfTheTestDialogAndTheThirdPressed)
     ASSERT_NE(pressed, nullptr);
     pressed->emit();
     Expect("ship_instance_test");
+}
+
+// A ring of three galaxies and a dead end, with three bases in the first.
+class OrderGalaxies final : public SlaveOrderHost
+{
+public:
+    Galaxy GetGalaxy(int32_t id) override
+    {
+        switch (id)
+        {
+        case 1:
+            return {1, "Kessel Reach", {2}, {{20, "Harbor Nine"}, {21, "Ore Exchange"}, {22, "Drydock|Prime"}}};
+        case 2:
+            return {2, "Amber Gate", {1, 3}, {}};
+        case 3:
+            return {3, "Far Harbor", {2}, {}};
+        default:
+            return {};
+        }
+    }
+    std::optional<std::string> BaseName(int32_t id) override
+    {
+        const Galaxy galaxy = GetGalaxy(1);
+        const auto base = galaxy.bases.find(id);
+        return base != galaxy.bases.end() ? std::optional<std::string>(base->second) : std::nullopt;
+    }
+    Galaxy CurrentGalaxy() override { return GetGalaxy(1); }
+    bool JumpMapDialogBuilt() override { return false; }
+    void SetJumpMapDialogVisible(bool) override {}
+    bool HasJumpMap() override { return false; }
+    void SetJumpMapSegments(const std::vector<std::pair<int32_t, int32_t>>&) override {}
+    void SetJumpMapOrigin(int32_t, const std::string&) override {}
+    void HideJumpMapTooltip() override {}
+};
+
+TEST_F(ShipWindowsPicture, TheSlaveOrdersWithABrokenJumpAndTheBuyList)
+{
+    OrderGalaxies host;
+    SlaveOrderManager manager(Registry(), host);
+    ASSERT_NE(Open(L"slaveOrderDialog", "slaveOrderDialog", {10, 10}), nullptr);
+    managers::SlaveOrderList list;
+    list.valueA = 900;
+    list.valueB = 10;
+    list.namedEntries = {{7, "Refined Ore"}, {9, "Spice"}, {12, "Medical Supplies"}};
+    list.orders = {{3, 1, 0}, {0, 7, 0}, {2, 21, 0}, {3, 2, 0}, {3, 3, 0}, {1, 7, 0}, {3, 1, 0}, {4, 0, 0}};
+    manager.SetOrderWindowVisible(true);
+    manager.ShowOrders(list);
+    manager.OrderSelected(L"2");
+    manager.OrderBuy();
+    irr::gui::IGUIElement* buy = dialogs->GetTopLevelElementForGuiDialog("buyListSelectDialog");
+    ASSERT_NE(buy, nullptr);
+    ASSERT_TRUE(buy->isVisible());
+    buy->setRelativePosition(irr::core::position2di(430, 10));
+    Expect("ship_slave_orders");
 }
 
 } // namespace

@@ -1,9 +1,14 @@
 // Ship, planet, base and projectile visages built from the sample data by their builders, drawn by the
 // rendering manager through the game view's orthographic camera at LOW (no post processor), with a fixed
-// clock, and compared with their stored pictures.
+// clock, and compared with their stored pictures; stations, drones and bodies at MEDIUM through the post
+// processor, and the node kinds built from their records.
 #include "core/config.h"
+#include "core/fast_random.h"
+#include "core/graphics_settings.h"
 #include "core/process_values.h"
 #include "model/objects/effect.h"
+#include "model/objects/explosion.h"
+#include "model/objects/pillbox.h"
 #include "model/objects/projectile.h"
 #include "model/objects/solar_body.h"
 #include "model/objects/sob_services.h"
@@ -14,8 +19,10 @@
 #include "rendering/graph_services.h"
 #include "rendering/materials/custom_materials.h"
 #include "rendering/object_scene_graph.h"
+#include "rendering/post_processor.h"
 #include "rendering/rendering_manager.h"
 #include "services/game_state.h"
+#include "visage/indexed_visage_factory.h"
 #include "visage/declarations/station_builders.h"
 #include "visage/declarations/visage_factory.h"
 #include "visage/kinds/billboard_effect_nodes.h"
@@ -23,6 +30,8 @@
 #include "visage/kinds/effect_kinds.h"
 #include "visage/kinds/indexed_kinds.h"
 #include "visage/kinds/node_kinds.h"
+#include "visage/named_visage_factory.h"
+#include "visage/records/scene_node_params.h"
 #include "visage/visage_builders.h"
 #include "visage/visage_scene_hooks.h"
 
@@ -35,6 +44,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 using irr::core::vector3df;
@@ -73,6 +85,27 @@ public:
 
 private:
     irr::core::aabbox3df box_;
+};
+
+// The process-wide factories with the declaration builders, for the visages that build through them; the
+// earlier ones come back at the end of the test.
+struct ProcessFactories
+{
+    ProcessFactories()
+    {
+        auto indexed = std::make_unique<IndexedVisageSceneGraphFactory>();
+        auto named = std::make_unique<NamedVisageSceneGraphFactory>();
+        RegisterDeclarationBuilders(*indexed, *named);
+        savedIndexed = ReplaceIndexedVisageSceneGraphFactory(std::move(indexed));
+        savedNamed = ReplaceNamedVisageSceneGraphFactory(std::move(named));
+    }
+    ~ProcessFactories()
+    {
+        ReplaceIndexedVisageSceneGraphFactory(std::move(savedIndexed));
+        ReplaceNamedVisageSceneGraphFactory(std::move(savedNamed));
+    }
+    std::unique_ptr<IndexedVisageSceneGraphFactory> savedIndexed;
+    std::unique_ptr<NamedVisageSceneGraphFactory> savedNamed;
 };
 
 class VisagesPicture : public ::testing::Test
@@ -170,7 +203,9 @@ protected:
     }
     Frame Draw()
     {
+        // The post processor draws its frame through the current rendering manager.
         rendering::RenderingManager manager(device_, nullptr);
+        rendering::SetRenderingManager(&manager);
         for (int frame = 0; frame < 2; ++frame)
         {
             GameClock += 20;
@@ -178,6 +213,7 @@ protected:
             EXPECT_TRUE(device_->run());
             EXPECT_TRUE(manager.Render());
         }
+        rendering::SetRenderingManager(nullptr);
         EXPECT_TRUE(lastFrame.has_value());
         return lastFrame.value_or(Frame{});
     }
@@ -338,6 +374,187 @@ TEST_F(VisagesPicture, BasesAndProjectilesMatchTheReference)
     ExpectMatchesReference(device_->getVideoDriver(), frame, "visages_bases_projectiles");
     ExpectDrawnAt(frame, {-40, -20, 0}, "the fire mesh");
     objects.clear();
+}
+
+// Stations, a drone and the bodies at MEDIUM, drawn through the post processor: the station's glow map, the
+// debris' glow map and the wormhole's sparkle copy in the bright pass, the debris with its environment map.
+TEST_F(VisagesPicture, StationsDronesAndBodiesAtMediumMatchTheReference)
+{
+    static rendering::PostProcessor* post = nullptr;
+    static int32_t level = kGraphicsMedium;
+    GetSobServices().effectsDetailLevel = [] { return level; };
+    GraphicsSettings graphics = config_.GetGraphicsSettings();
+    graphics.graphicsLevel = kGraphicsMedium;
+    config_.SetGraphicsSettings(graphics);
+    auto processor = std::make_unique<rendering::PostProcessor>(device_->getVideoDriver(), scene_, "shaders",
+                                                                irr::core::dimension2du(0, 0));
+    while (!processor->BuildChain())
+    {
+    }
+    processor->ClearTargets();
+    post = processor.get();
+    rendering::GetRenderFrameHooks().hasPostProcessor = [] { return post != nullptr; };
+    rendering::GetRenderFrameHooks().updatePostProcessor = [] { post->Update(); };
+    // The asteroid's spin and the debris' axis come from the seeded random table.
+    FastRandomSeed(56);
+    const ProcessFactories factories;
+
+    Loose<SpaceBase> station;
+    station.m_size = 60;
+    station.m_size2 = 60;
+    Loose<Pillbox> drone;
+    drone.m_size = 24;
+    drone.m_size2 = 24;
+    Loose<Moon> moon;
+    moon.m_size = 50;
+    moon.m_size2 = 50;
+    Loose<Asteroid> asteroid;
+    asteroid.m_size = 40;
+    asteroid.m_size2 = 40;
+    Loose<Debris> debris;
+    debris.m_size = 16;
+    debris.m_size2 = 16;
+    Loose<Wormhole> wormhole;
+    wormhole.m_size = 70;
+    wormhole.m_size2 = 70;
+    struct Body
+    {
+        SpaceObject* object;
+        int16_t index;
+        vector3df at;
+        const char* what;
+    };
+    const Body bodies[] = {{&station, 0, {-75, 40, 0}, "the AI station"}, {&drone, 0, {0, 45, 0}, "the drone"},
+                           {&moon, 0, {70, 40, 0}, "the moon"},           {&asteroid, 1, {-75, -40, 0}, "the asteroid"},
+                           {&debris, 5, {0, -40, 0}, "the debris"},       {&wormhole, 0, {70, -40, 0}, "the wormhole"}};
+    std::vector<VisageRef> visages;
+    for (const Body& body : bodies)
+    {
+        visages.emplace_back(new IndexedVisage(body.index));
+        const uint32_t handle = visages.back()->Attach(body.object, nullptr, kNoVisageGraph, -1);
+        Place(handle, body.at);
+    }
+    // The station's glow map, the debris' glow map and the wormhole's sparkle copy (unnamed) glow.
+    std::multiset<std::pair<std::string, int32_t>> glowing;
+    for (const rendering::BrightnessNode& bright : post->BrightNodes())
+        glowing.emplace(bright.node->getName(), bright.mode);
+    EXPECT_EQ(glowing, (std::multiset<std::pair<std::string, int32_t>>{{"", 0}, {"base_mesh", 4}, {"debris_mesh", 4}}));
+
+    const Frame frame = Draw();
+    ExpectMatchesReference(device_->getVideoDriver(), frame, "visages_bodies_stations");
+    for (const Body& body : bodies)
+        ExpectDrawnAt(frame, body.at, body.what);
+    for (uint32_t handle : graphs_)
+        ReleaseObjectSceneGraph(handle);
+    graphs_.clear();
+    DrainDeletedNodes();
+    post = nullptr;
+    processor.reset();
+}
+
+// The node kinds built from their records: cube, billboard, billboard text, sphere, text, sky dome, sky box,
+// a light lighting a sphere, a composite of three parts fitted by its largest extent and a "Default" flat
+// marker.
+TEST_F(VisagesPicture, NodeKindsMatchTheReference)
+{
+    static int32_t level = kGraphicsMedium;
+    GetSobServices().effectsDetailLevel = [] { return level; };
+    const ProcessFactories factories;
+    scene_->setAmbientLight(irr::video::SColorf(0.f, 0.f, 0.f));
+    Loose<Spaceship> carrier;
+    carrier.m_size = 24;
+    carrier.m_size2 = 24;
+    carrier.m_previewMark = true;
+    Loose<Spaceship> wide;
+    wide.m_size = 40;
+    wide.m_size2 = 16;
+    wide.m_id = 5;
+    wide.m_previewMark = true;
+    std::vector<VisageRef> visages;
+    auto build = [&](Visage* visage, SpaceObject* object, const vector3df& at, float scale = 1.0f)
+    {
+        visages.emplace_back(visage);
+        Place(visage->Attach(object, nullptr, kNoVisageGraph, -1), at, scale);
+    };
+
+    // The sky box and a sky dome cap over it, both around the camera.
+    auto* sky = new SkyboxNodeVisage;
+    const char* const faces[6] = {"test_skybox_1_top3.png",   "test_skybox_1_bottom4.png",
+                                  "test_skybox_1_left2.png",  "test_skybox_1_right1.png",
+                                  "test_skybox_1_front5.png", "test_skybox_1_back6.png"};
+    for (int i = 0; i < 6; ++i)
+        static_cast<IrrSkyboxSceneNodeParams*>(sky->nodeParams.Get())->faces[i] = faces[i];
+    build(sky, nullptr, {0, 0, 0});
+    auto* dome = new SkyDomeNodeVisage;
+    auto* domeRecord = static_cast<IrrSkyDomeSceneNodeParams*>(dome->nodeParams.Get());
+    domeRecord->spherePercentage = 0.3;
+    domeRecord->textures.push_back({0, "Textures/Misc/checker.png"});
+    build(dome, nullptr, {0, 0, 0});
+
+    auto* cube = new CubeNodeVisage;
+    cube->nodeParams.Get()->rotation = {30.0, 40.0, 0.0};
+    cube->nodeParams.Get()->textures.push_back({0, "Textures/Misc/checker.png"});
+    build(cube, &carrier, {-90, 50, 0});
+    auto* billboard = new BillboardNodeVisage;
+    billboard->nodeParams.Get()->textures.push_back({0, "Textures/Particles/particle4.png"});
+    static_cast<IrrBillboardSceneNodeParams*>(billboard->nodeParams.Get())->topColour = 0xFFFFA040;
+    static_cast<IrrBillboardSceneNodeParams*>(billboard->nodeParams.Get())->bottomColour = 0xFFFF4020;
+    build(billboard, &wide, {-30, 50, 0});
+    auto* label = new BillboardTextNodeVisage;
+    auto* labelRecord = static_cast<IrrBillboardTextSceneNodeParams*>(label->nodeParams.Get());
+    labelRecord->text = "VISAGE";
+    labelRecord->textColour = 0xFFFFE060;
+    build(label, &wide, {30, 50, 0});
+    auto* text = new TextNodeVisage;
+    auto* textRecord = static_cast<IrrTextSceneNodeParams*>(text->nodeParams.Get());
+    textRecord->text = "text node";
+    textRecord->colour = 0xFF80FFFF;
+    build(text, nullptr, {90, 50, 0});
+
+    // A sphere lit by the light visage's node alone (its record turns lighting back on).
+    auto* sphere = new SphereNodeVisage;
+    static_cast<IrrSphereSceneNodeParams*>(sphere->nodeParams.Get())->radius = 18.0;
+    sphere->nodeParams.Get()->materialFlags.push_back({irr::video::EMF_LIGHTING, 1});
+    build(sphere, nullptr, {-90, -30, 0});
+    auto* light = new LightNodeVisage;
+    auto* lightRecord = static_cast<IrrLightSceneNodeParams*>(light->nodeParams.Get());
+    lightRecord->position = {-40.0, 40.0, 60.0};
+    lightRecord->radius = 400.0;
+    lightRecord->diffuseColour = 0xFFFFD0A0;
+    lightRecord->specularColour = 0;
+    lightRecord->castShadows = 0;
+    build(light, nullptr, {-90, -30, 0});
+
+    // Three cubes in a row, fitted into the carrier's size by the row's largest extent.
+    auto* composite = new CompVisage;
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* part = new CubeNodeVisage;
+        part->nodeParams.Get()->position = {-12.0 + 12.0 * i, 0.0, 0.0};
+        part->nodeParams.Get()->textures.push_back({0, "Textures/Misc/checker.png"});
+        composite->parts.push_back({0, VisageRef(part)});
+    }
+    build(composite, &carrier, {-20, -30, 0});
+
+    // A flat marker of a texture the named table does not know, on a ship. The fit does not see the plane's
+    // own box (its node keeps no rotation, like a label's holder), so it fits a box of 2: the marker comes
+    // out 30 times its object's size, here 30 units wide on a ship of size 1.
+    Loose<Spaceship> speck;
+    speck.m_size = 1;
+    speck.m_size2 = 1;
+    speck.m_previewMark = true;
+    auto* marker = new NamedVisage;
+    marker->name = "Textures/Misc/RtsRings/rtsGuard.png";
+    build(marker, &speck, {50, -30, 0});
+
+    const Frame frame = Draw();
+    ExpectMatchesReference(device_->getVideoDriver(), frame, "visages_node_kinds");
+    ExpectDrawnAt(frame, {-90, 50, 0}, "the cube");
+    ExpectDrawnAt(frame, {-90, -30, 0}, "the lit sphere");
+    ExpectDrawnAt(frame, {-20, -30, 0}, "the composite");
+    // The sky box lies behind everything: the marker's middle is its white badge, not the sky.
+    const irr::core::position2di badge = WorldToScreen({50, -30, 0});
+    EXPECT_GT(frame.at(static_cast<irr::u32>(badge.X), static_cast<irr::u32>(badge.Y)).getBlue(), 200u);
 }
 
 } // namespace

@@ -417,7 +417,10 @@ void QVGUIQuorvaneSkin::draw3DMenuPane(gui::IGUIElement*, const recti& r, const 
     Painter->fill(recti(x2 - 2, y1 + 1, x2 - 1, y2 - 1), shadow, clip);
     Painter->fill(recti(x1, y2 - 1, x2, y2), darkShadow, clip);
     Painter->fill(recti(x1 + 1, y2 - 2, x2 - 1, y2 - 1), shadow, clip);
-    faceFill(recti(x1 + 1, y1 + 1, x2 - 2, y2 - 2), shadow, clip, tint);
+    // A menu covers what lies below it: its face ends in the shadow as it looks over the face, opaque.
+    SColor bottom = shadow.getInterpolated(tinted(gui::EGDC_3D_FACE, tint), shadow.getAlpha() / 255.f);
+    bottom.setAlpha(255);
+    faceFill(recti(x1 + 1, y1 + 1, x2 - 2, y2 - 2), bottom, clip, tint);
 }
 
 void QVGUIQuorvaneSkin::draw3DToolBar(gui::IGUIElement*, const recti& r, const recti* clip,

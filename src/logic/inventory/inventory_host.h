@@ -87,4 +87,6 @@ public:
     virtual bool ContextMenuFocused() = 0;
     // Gives the GUI's focus to the element (the ships table after a drop on it).
     virtual void Focus(irr::gui::IGUIElement* element) = 0;
+    // Appends the text to the chat's input line and opens it unless the chat has the focus already.
+    virtual void ShareToChat(const std::wstring& text) = 0;
 };

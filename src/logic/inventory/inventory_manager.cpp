@@ -32,7 +32,6 @@ namespace
     SLOT(OnTableItemHoveredData, &InventoryManager::OnTableItemHoveredData)                                  \
     SLOT(HideHoverTooltip, &InventoryManager::HideHoverTooltip)                                              \
     SLOT(OnRButtonDown, &InventoryManager::OnRButtonDown)                                                    \
-    SLOT(OnInventoryMenuOptions, &InventoryManager::OnInventoryMenuOptions)                                  \
     SLOT(SetInventoryMode, &InventoryManager::SetInventoryMode)                                              \
     SLOT(SetInventoryMode_All, &InventoryManager::SetInventoryMode_All)                                      \
     SLOT(SetInventoryMode_Equipped, &InventoryManager::SetInventoryMode_Equipped)                            \

@@ -177,6 +177,30 @@ public:
     void ShowItemInfo(int32_t itemId) override;
     void EquipItems() override;
     void UnequipItems() override;
+    // Items changed or removed for good (each asks first, destroy twice).
+    void DestroyItem() override;
+    void DissolveItems() override;
+    void NeurobindItem() override;
+    void RebindItem() override;
+    void ModStripItems() override;
+    void DisassembleItems() override;
+    // Transfers, repairs, pins, the market check, trade goods and chat links.
+    void CheckMarketPrice() override;
+    void TransferToStation() override;
+    void TransferSomeToStation() override;
+    void TransferSomeItemsTo(int32_t from, int32_t to, managers::ItemIdSet itemIds) override;
+    void TransferSomeOfItemTo(int32_t from, int32_t to, int32_t itemId) override;
+    void TransferTypeTo(int32_t from, int32_t to, int32_t itemId) override;
+    void TransferAllTo(int32_t from, int32_t to) override;
+    void TransferType() override;
+    void TransferAll() override;
+    void RepairSomeWithCredits() override;
+    void RepairWithCredits() override;
+    void RepairSomeWithParts() override;
+    void RepairWithParts() override;
+    void PinItems() override;
+    void UnpinItems() override;
+    void ShareToChat(int32_t itemId) override;
 
     // Supporting operations; each answers whether it acted.
     bool EquipQuantity(Item* item, int32_t count);
@@ -191,6 +215,10 @@ public:
     // containers, then refills this window and the open window of the destination.
     bool TransferItems(int32_t from, int32_t to, const std::vector<Item*>& items, int32_t count);
     bool TransferQuantity(int32_t from, int32_t to, Item* item, int32_t count);
+    // Repairs the damaged items (limit -1: fully, else at most that many points each) for credits or with
+    // damaged parts after the player's Yes; true when sent.
+    bool RepairItemsWithCredits(int32_t limit, const std::vector<Item*>& items);
+    bool RepairItemsWithParts(int32_t limit, const std::vector<Item*>& items);
 
     // The single pending quantity action and its prompt.
     bool BeginQuantityAction(QuantityActionKind kind, const Item* item, int32_t from, int32_t to);
@@ -213,7 +241,6 @@ public:
     void OnTableItemHoveredData(const irr::core::stringw& key);
     void HideHoverTooltip();
     void OnRButtonDown(const irr::core::stringw& row);
-    void OnInventoryMenuOptions(const irr::core::stringw& data);
     void SetInventoryMode(const irr::core::stringw& name);
     void SetInventoryMode_All();
     void SetInventoryMode_Equipped();
@@ -244,6 +271,12 @@ private:
     bool Confirm(const std::wstring& caption, const std::wstring& text, int32_t style) const;
     bool ConfirmLockedEquip(const Item& item) const;
     void TossQuantityOf(int32_t container, int32_t itemId, int32_t quantity);
+    // The prompt's start for a transfer of the item into a holder with that capacity and used space.
+    static int64_t TransferInitial(const Item& item, int64_t capacity, int64_t used);
+    // Whether items may go to that holder: the station's locker, a ship or base in space, or while docked
+    // the station or a ship docked there.
+    static bool TransferDestination(int32_t to, int64_t& capacity, int64_t& used, bool& locker);
+    void SetPinned(bool pinned);
     // Hover tooltip.
     bool ShowHoverTooltip(const irr::core::stringw& key);
     FloatingTooltip* GetHoverTooltip(int32_t itemId, int32_t containerId);

@@ -253,11 +253,6 @@ void InventoryManager::OnRButtonDown(const irr::core::stringw&)
     menu->ShowMenuAtCursor(items, snapshot_.shipId, 0);
 }
 
-void InventoryManager::OnInventoryMenuOptions(const irr::core::stringw&)
-{
-    // The item context menu binds this slot for itself and dispatches its entries to the item actions.
-}
-
 void InventoryManager::OnLButtonDblClk(const irr::core::stringw&)
 {
     Item* item = FirstSelectedItem();

@@ -1,5 +1,6 @@
 #include "logic/inventory/inventory_window.h"
 
+#include "chat/chat_window.h"
 #include "core/fatal_check.h"
 #include "core/wide_text_rules.h"
 #include "gui/input/input_device_manager.h"
@@ -8,6 +9,7 @@
 #include "hud/hud_hooks.h"
 #include "logic/inventory/inventory_host.h"
 #include "logic/inventory/inventory_manager.h"
+#include "logic/inventory/item_context_window.h"
 #include "logic/window_hooks.h"
 #include "managers/my_property_manager.h"
 #include "messages/message_hooks.h"
@@ -77,6 +79,11 @@ public:
     {
         if (qvgui::QVGUIEnvironment* gui = WindowGuiEnvironment())
             gui->setFocus(element);
+    }
+    void ShareToChat(const std::wstring& text) override
+    {
+        if (qvgui::beta::chatelement::QVGUIChat* chat = qvgui::beta::chatelement::QVGUIChat::Current())
+            chat->shareToInput(text);
     }
 };
 
@@ -150,4 +157,5 @@ void InstallInventoryWindowHooks()
             main->MatchShipItems();
     };
     qvgui::GetHudHooks().findListedItem = &FindItemInInventoryWindows;
+    InstallItemContextHooks();
 }

@@ -2,6 +2,7 @@
 
 #include "chat/chat_hooks.h"
 #include "core/config.h"
+#include "core/process_values.h"
 #include "core/wide_text_rules.h"
 #include "game/universe/galaxy_route.h"
 #include "gui/toolkit/qvgui_environment.h"
@@ -16,6 +17,8 @@
 #include "logic/ship/radar_manager.h"
 #include "logic/ship/ship_info_manager.h"
 #include "logic/ship/ship_window_host.h"
+#include "logic/ship/slave_order_manager.h"
+#include "logic/ship/small_targets_manager.h"
 #include "logic/ship/suicide_manager.h"
 #include "logic/ship/target_options_manager.h"
 #include "logic/ship/test_manager.h"
@@ -23,10 +26,17 @@
 #include "logic/ship/tweak_manager.h"
 #include "logic/ship/weapon_manager.h"
 #include "game/ship_actions.h"
+#include "rendering/object_scene_graph.h"
+#include "rendering/selection/picking.h"
+#include "rendering/selection/target_markers.h"
+#include "rendering/single_object_view.h"
 #include "rendering/text_labels.h"
+#include "gui/input/input_device_manager.h"
+#include "model/objects/sob_services.h"
 #include "sound/sound_controller.h"
 #include "model/objects/husk.h"
 #include "model/objects/space_base.h"
+#include "maps/galaxy_map_2d.h"
 #include "maps/galaxy_map_base.h"
 #include "model/objects/feature_words.h"
 #include "services/game_values.h"
@@ -289,6 +299,109 @@ public:
     void PlayEffectSound(const char* file) override { PlaySoundFile(2, nullptr, -1.0f, false, file); }
 };
 
+// The universe information and the slave-jump map of the client.
+class ClientSlaveOrderHost final : public SlaveOrderHost
+{
+public:
+    Galaxy GetGalaxy(int32_t galaxyId) override { return Copy(::GetGalaxy(galaxyId)); }
+    std::optional<std::string> BaseName(int32_t baseId) override
+    {
+        const GalaxyRecord::BaseRecord base = GetBase(baseId);
+        return base.id != 0 ? std::optional<std::string>(base.name) : std::nullopt;
+    }
+    Galaxy CurrentGalaxy() override
+    {
+        Galaxy current;
+        current.id = CurrentGalaxyId;
+        current.name = CurrentGalaxyName;
+        return current;
+    }
+    bool JumpMapDialogBuilt() override { return qvgui::FindGalaxyMapDialog(true) != nullptr; }
+    void SetJumpMapDialogVisible(bool visible) override
+    {
+        if (irr::gui::IGUIElement* dialog = qvgui::FindGalaxyMapDialog(true))
+            dialog->setVisible(visible);
+    }
+    bool HasJumpMap() override { return qvgui::FindGalaxyMap(true) != nullptr; }
+    void SetJumpMapSegments(const std::vector<std::pair<int32_t, int32_t>>& segments) override
+    {
+        if (qvgui::QVGUIGalaxyMapI* map = qvgui::FindGalaxyMap(true))
+            map->setOrderRoute(segments);
+    }
+    void SetJumpMapOrigin(int32_t galaxyId, const std::string& name) override
+    {
+        if (qvgui::QVGUIGalaxyMapI* map = qvgui::FindGalaxyMap(true))
+            map->setOriginGalaxy(galaxyId, name);
+    }
+    void HideJumpMapTooltip() override
+    {
+        if (qvgui::QVGUIGalaxyMapI* map = qvgui::FindGalaxyMap(true))
+            map->hideGalaxyTooltip();
+    }
+
+private:
+    static Galaxy Copy(const GalaxyRecord& record)
+    {
+        Galaxy galaxy;
+        galaxy.id = record.id;
+        galaxy.name = record.name;
+        galaxy.links = record.links;
+        for (const auto& [id, base] : record.bases)
+            galaxy.bases[id] = base.name;
+        return galaxy;
+    }
+};
+
+// The game status's objects, the object scene graph and the selection of the flight view.
+class ClientSmallTargetHost final : public SmallTargetHost
+{
+public:
+    SpaceObject* FindObject(int32_t id) override
+    {
+        const auto find = GetSobServices().findSob;
+        return find != nullptr ? find(id) : nullptr;
+    }
+    SpaceObject* PlayerShip() override { return GetPlayerShip(); }
+    bool Docked() override { return GetDockedBase() != nullptr; }
+    bool DockedWithPlayer(int32_t shipId) override
+    {
+        const SpaceBase* base = GetDockedBase();
+        return base != nullptr && base->HasDockedShip(shipId);
+    }
+    irr::video::IVideoDriver* Driver() override { return WindowVideoDriver(); }
+    bool SceneVisible(SpaceObject& object) override
+    {
+        const int32_t graph = object.GetSceneObjectId();
+        irr::scene::ISceneNode* root = graph >= 0 ? GetGraphRootNode(static_cast<uint32_t>(graph)) : nullptr;
+        return root != nullptr && root->isVisible();
+    }
+    void RenderObject(SpaceObject& object, irr::video::ITexture* texture) override
+    {
+        irr::video::IVideoDriver* driver = WindowVideoDriver();
+        rendering::SingleObjectView* view = rendering::GetSingleObjectView();
+        const int32_t graph = object.GetSceneObjectId();
+        if (driver == nullptr || view == nullptr || graph < 0)
+            return;
+        // A graph out of the scene, or still being attached, is not animated by the scene: bring it to now.
+        if (irr::scene::ISceneNode* root = GetGraphRootNode(static_cast<uint32_t>(graph));
+            root != nullptr && (object.m_visagePending || object.m_clipped))
+            root->OnAnimate(static_cast<irr::u32>(GameClock));
+        driver->setRenderTarget(texture, true, true, irr::video::SColor(0));
+        view->RenderObject(static_cast<uint32_t>(graph));
+        driver->setRenderTarget(nullptr, false, false);
+    }
+    bool Marked(int32_t objectId) override { return FindTargetMarker(objectId) != nullptr; }
+    bool ShiftHeld() override
+    {
+        const input::InputDeviceManager* devices = WindowInputDevices();
+        return devices != nullptr && (devices->IsKeyDown(irr::KEY_SHIFT) || devices->IsKeyDown(irr::KEY_LSHIFT) ||
+                                      devices->IsKeyDown(irr::KEY_RSHIFT));
+    }
+    void Click(SpaceObject* object) override { OnSpaceObjectClicked(object); }
+    void ShiftClick(SpaceObject& object) override { RtsOrderOnObject(&object); }
+    void SetHovered(int32_t objectId) override { hoverOverrideId = objectId; }
+};
+
 template <class Manager> Manager* Registered(const char* name)
 {
     return LogicManager::Find<Manager>(name);
@@ -356,6 +469,46 @@ void InstallShipWindowHooks()
         if (auto* weapons = Registered<WeaponManager>(WeaponManager::kName))
             weapons->SelectedWeaponChanged();
     };
+    // The frames of the objects the game marks, of squad ships, and their removal.
+    SobServices& sobs = GetSobServices();
+    sobs.addSmallTarget = [](SpaceObject* object)
+    {
+        if (auto* frames = Registered<SmallTargetsManager>(SmallTargetsManager::kName))
+            frames->AddTarget(object);
+    };
+    sobs.addSquadSmallTarget = [](SpaceObject& ship)
+    {
+        if (auto* frames = Registered<SmallTargetsManager>(SmallTargetsManager::kName))
+            frames->AddSquadTarget(ship);
+    };
+    // Called for a ship that left the player's squad: its squad frame goes.
+    sobs.removeSmallTarget = [](SpaceObject& ship)
+    {
+        if (auto* frames = Registered<SmallTargetsManager>(SmallTargetsManager::kName))
+            frames->RemoveSquadTarget(ship);
+    };
+    constexpr auto removeFrame = [](SpaceObject& object)
+    {
+        if (auto* frames = Registered<SmallTargetsManager>(SmallTargetsManager::kName))
+            frames->RemoveTarget(object);
+    };
+    sobs.objectLeaves.Set("smallTarget", removeFrame);
+    sobs.objectDestroyed.Set("smallTarget", removeFrame);
+    // A galaxy picked on the slave-jump map adds its route to the order list.
+    qvgui::GetGalaxyMapHooks().slaveJumpPicked = [](const std::vector<int32_t>& route)
+    {
+        if (auto* orders = Registered<SlaveOrderManager>(SlaveOrderManager::kName))
+            orders->AddJumpPath(route);
+    };
+    // The game status's reset at login and logout: the slave order window closes, the weapon tab forgets
+    // its lists (the next weapon report makes no sound).
+    GetGameStatusHooks().resetAfterTarget.Set("windows", []
+    {
+        if (auto* orders = Registered<SlaveOrderManager>(SlaveOrderManager::kName))
+            orders->CloseOrderWindow();
+        if (auto* weapons = Registered<WeaponManager>(WeaponManager::kName))
+            weapons->Reset();
+    });
     qvgui::GetHudHooks().refreshOpenTargetOptions = []
     {
         if (auto* panel = Registered<TargetOptionsManager>(TargetOptionsManager::kName);
@@ -384,4 +537,16 @@ std::unique_ptr<ILogicHandler> CreateTestManager(qvgui::BindingRegistry& registr
             built->setVisible(false);
         return true;
     });
+}
+
+std::unique_ptr<ILogicHandler> CreateSlaveOrderManager(qvgui::BindingRegistry& registry)
+{
+    static ClientSlaveOrderHost host;
+    return std::make_unique<SlaveOrderManager>(registry, host);
+}
+
+std::unique_ptr<ILogicHandler> CreateSmallTargetsManager(qvgui::BindingRegistry& registry)
+{
+    static ClientSmallTargetHost host;
+    return std::make_unique<SmallTargetsManager>(registry, host);
 }

@@ -18,6 +18,8 @@ std::unique_ptr<ILogicHandler> CreateTranswarpManager(qvgui::BindingRegistry& re
 std::unique_ptr<ILogicHandler> CreateTargetOptionsManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateWeaponManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateTestManager(qvgui::BindingRegistry& registry);
+std::unique_ptr<ILogicHandler> CreateSlaveOrderManager(qvgui::BindingRegistry& registry);
+std::unique_ptr<ILogicHandler> CreateSmallTargetsManager(qvgui::BindingRegistry& registry);
 
 // Fills the game's and the HUD's hooks that the ship windows answer.
 void InstallShipWindowHooks();

@@ -58,6 +58,7 @@ public:
     void SetDestinations(std::vector<int32_t> destinations) override { destinations_ = std::move(destinations); }
     void SetJump(int32_t jumpNumber, int32_t reach) override;
     void UpdateDestinationTable() override;
+    std::vector<int32_t> BeaconGalaxies() const override { return destinations_; }
     // The server's hello: asks for the destination list where the server offers it.
     void OnLogicEvent(int32_t event) override;
 

@@ -6,7 +6,7 @@
 #include "model/objects/sob_services.h"
 #include "model/objects/sob_type.h"
 #include "model/objects/space_object.h"
-#include "rendering/extended_billboard_node.h"
+#include "rendering/billboard_group.h"
 #include "rendering/graph_services.h"
 #include "rendering/materials/custom_materials.h"
 #include "rendering/node_animators.h"
@@ -40,6 +40,7 @@ constexpr float kDebrisTurn = 20.0f;
 constexpr int kSunExtraAttachment = 7;
 constexpr uint16_t kSunGraphFlag = 0x0080;
 constexpr irr::s32 kWormholeGlowPass = 32;
+constexpr float kWormholeGlowSortBias = 0.0f;
 constexpr float kWormholeGlowSize = 200.0f;
 constexpr float kWormholeFitMultiplier = 1.5f;
 constexpr float kRadiansToDegrees = 57.295776f;
@@ -360,15 +361,13 @@ uint32_t WormholeIndexedVisageCreationCallback::BuildSceneGraph(Visage& visage, 
             postProcessor->AddBrightPassNode(inner, 0, nullptr, irr::video::SColor(0xFFFFFFFF));
         }
     }
-    auto* glow = new rendering::ExtendedBillboardSceneNode(container, scene, -1, irr::core::vector3df(),
-                                                           irr::core::dimension2df(1.0f, 1.0f), declaration->color,
-                                                           declaration->color, kWormholeGlowPass);
-    irr::video::SMaterial& glowMaterial = glow->getMaterial(0);
-    glowMaterial = irr::video::SMaterial();
+    irr::video::SMaterial glowMaterial;
     glowMaterial.Lighting = false;
     glowMaterial.MaterialType = irr::video::EMT_TRANSPARENT_ADD_COLOR;
     glowMaterial.setTexture(0, HeldTexture(*scene, glowParticle, "Textures/Particles/particle2.png"));
     glowMaterial.ZWriteEnable = false;
+    auto* glow = new rendering::ExtBillboardSceneNode(container, scene, glowMaterial, declaration->color,
+                                                      declaration->color, kWormholeGlowPass, kWormholeGlowSortBias);
     glow->setSize(irr::core::dimension2df(kWormholeGlowSize, kWormholeGlowSize));
     glow->setName("wormhole_glow");
     glow->updateAbsolutePosition();

@@ -27,6 +27,10 @@ public:
     void Serialize(BufOut& out) const override;
     void Unserialize(BufIn& in) override;
     int32_t VisageType() const override { return 14; }
+    // The effect of the declaration text for the object, its node moved to (offsetX, offsetY, 0); no graph
+    // without an object or an effect.
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 
     int8_t offsetX = 0;
     int8_t offsetY = 0;
@@ -54,10 +58,14 @@ public:
                              int32_t minimumLevel) override;
 };
 
+// An explosion billboard of the object, glowing in the bright pass above HIGH. Built only above the minimum
+// level (an equal level builds nothing).
 class SparklerVisage : public Visage
 {
 public:
     int32_t VisageType() const override { return 9; }
+    uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
+                             int32_t minimumLevel) override;
 };
 
 // Rings of yellow-to-orange particles that drift with the object.

@@ -6,12 +6,14 @@
 #include "visage/records/particle_records.h"
 
 #include "core/process_values.h"
+#include "core/profiler.h"
 #include "game/lag_killer.h"
 #include "model/objects/sob_type.h"
 #include "model/objects/space_object.h"
 #include "rendering/frame_steps.h"
 #include "rendering/graph_services.h"
 #include "rendering/object_scene_graph.h"
+#include "rendering/post_processor.h"
 #include "rendering/rendering_manager.h"
 #include "services/game_state.h"
 #include "services/game_values.h"
@@ -52,6 +54,11 @@ constexpr float kSkyDomeRadius = 1000.0f;
 
 constexpr uint32_t kNodeOptions = 7;
 constexpr uint32_t kExplosionOptions = 4;
+constexpr uint32_t kSparklerOptions = 4;
+constexpr int32_t kSparklerBrightPassMode = 9;
+// The sparkler glows in the bright pass only above HIGH.
+constexpr int32_t kSparklerGlowAbove = 2;
+constexpr const char* kSparklerLabel = "...->SobOnAdd->AttachVisage->1.3->_9->1.2->1";
 // The one-texture blend: source alpha over one minus source alpha, modulate 1x, alpha from the vertex
 // colour and the texture.
 constexpr irr::u32 kBillboardBlend = 0x3167;
@@ -121,6 +128,30 @@ uint32_t FinishRecordNode(Visage& visage, ISceneNode* node, SpaceObject* sob, Vi
     node->setMaterialFlag(irr::video::EMF_LIGHTING, false);
     return BuildObjectGraph(visage, node, sob, parentVisage, kNodeOptions);
 }
+
+// The start and stop marks of a sparkler step: the stop also on an early return.
+class SparklerMark
+{
+public:
+    explicit SparklerMark(const char* step)
+    {
+        if (profiler::IsEnabled())
+        {
+            label_ = std::string(kSparklerLabel) + step;
+            profiler::Mark(label_, true);
+        }
+    }
+    ~SparklerMark()
+    {
+        if (!label_.empty())
+            profiler::Mark(label_, false);
+    }
+    SparklerMark(const SparklerMark&) = delete;
+    SparklerMark& operator=(const SparklerMark&) = delete;
+
+private:
+    std::string label_;
+};
 
 } // namespace
 
@@ -235,6 +266,67 @@ uint32_t EnvelopmentVisage::CreateSceneNode(SpaceObject* sob, Visage* parentVisa
     const auto make = GetVisageEffectHooks().makeEnvelopmentNode;
     ISceneNode* node = make != nullptr ? make(*sob, firstColour, secondColour) : nullptr;
     return BuildEffectGraph(*this, node, sob, parentVisage, kNodeOptions);
+}
+
+uint32_t SparklerVisage::CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t, int32_t minimumLevel)
+{
+    const SparklerMark whole("");
+    int32_t level = 0;
+    {
+        const SparklerMark step(".1");
+        level = rendering::FrameGraphicsLevel();
+    }
+    if (level <= minimumLevel || sob == nullptr)
+        return kNoVisageGraph;
+    ISceneNode* node = nullptr;
+    {
+        const SparklerMark step(".2");
+        const auto make = GetVisageEffectHooks().makeBillboardExplosionNode;
+        node = make != nullptr ? make(*sob) : nullptr;
+    }
+    if (node == nullptr)
+        return kNoVisageGraph;
+    uint32_t handle = kNoVisageGraph;
+    {
+        const SparklerMark step(".3");
+        handle = CreateObjectSceneGraph(GraphSceneManager(), nullptr, kGraphTypeObject, kVisageGraphFlags);
+    }
+    {
+        const SparklerMark step(".4");
+        SetGraphRole5Node(handle, node);
+    }
+    {
+        const SparklerMark step(".5");
+        rendering::PostProcessor* postProcessor = rendering::GetPostProcessor();
+        if (level > kSparklerGlowAbove && postProcessor != nullptr)
+            postProcessor->AddBrightPassNode(node, kSparklerBrightPassMode, nullptr, irr::video::SColor(0xFFFFFFFF));
+        // The hook's node comes as the engine's add calls make them: the graph's reference is the one held.
+    }
+    {
+        const SparklerMark step(".6");
+        SetupNode(handle, sob, parentVisage, kSparklerOptions);
+    }
+    return handle;
+}
+
+uint32_t ParticleVisage::CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t, int32_t minimumLevel)
+{
+    if (GraphicsLevelBelow(minimumLevel) || sob == nullptr)
+        return kNoVisageGraph;
+    const auto make = GetVisageEffectHooks().makeDeclaredEffectNode;
+    const ByteBuffer& extra = ExtraData();
+    ISceneNode* node =
+        make != nullptr ? make(*sob, std::string(reinterpret_cast<const char*>(extra.Data()), extra.Length()))
+                        : nullptr;
+    if (node == nullptr)
+        return kNoVisageGraph;
+    node->setPosition(vector3df(offsetX, offsetY, 0.0f));
+    const uint32_t handle =
+        CreateObjectSceneGraph(GraphSceneManager(), nullptr, kGraphTypeObject, kVisageGraphFlags);
+    SetGraphRole5Node(handle, node);
+    SetGraphFlags(handle, kGraphEffectsFlag, false);
+    SetupNode(handle, sob, parentVisage, kNodeOptions);
+    return handle;
 }
 
 uint32_t CompVisage::CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,

@@ -710,6 +710,50 @@ TEST(ClientEndToEnd, PromptsFromTheServerAreAnsweredCancelledAndClosed)
     EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a prompt was refused";
 }
 
+// The social windows on the wire: the friends list arrives; the bottom bar's Contacts button opens the
+// contacts dialog, whose friends page asks for the list and adds a name typed into its name-entry view; a
+// squad invitation is answered Yes with Return, and an object's XML text prompt takes a typed text.
+// Off until it comes in through the login screen: connected straight to the server, the login dialog stays
+// over the game and the bottom bar it clicks is not shown.
+TEST(ClientEndToEnd, DISABLED_TheSocialWindowsAnswerTheServer)
+{
+    // The bottom bar's Contacts button, and the friends page's "Add Name..." button and name field, at their
+    // layouts' places.
+    constexpr int kContactsButtonX = 975;
+    constexpr int kBarButtonY = 749;
+    constexpr int kAddNameX = 375;
+    constexpr int kAddNameY = 482;
+    constexpr int kNameFieldX = 432;
+    constexpr int kNameFieldY = 469;
+    TempFolder home;
+    TestServerProcess server("social");
+    ASSERT_GT(server.Port(), 0);
+    ClientProcess client(home, server.Port());
+    ASSERT_TRUE(client.Started());
+    ExpectLines(server, {"asked-for-globals", "in-game", "friends-sent"});
+    Keyboard keyboard;
+    ASSERT_TRUE(keyboard.Ready());
+    // The social windows: the bottom bar's Contacts button (packed against the bar's right end) opens the
+    // contacts dialog on its friends page, whose "Add Name..." view takes a name and Return.
+    keyboard.Click(kContactsButtonX, kBarButtonY);
+    ExpectLines(server, {"contacts-open"});
+    keyboard.Click(kAddNameX, kAddNameY);
+    keyboard.Click(kNameFieldX, kNameFieldY);
+    keyboard.Stroke(XK_e, true);
+    keyboard.Type("ve");
+    keyboard.Stroke(XK_Return);
+    ExpectLines(server, {"friend-added", "list-up"});
+    // Return picks the first of the invitation's two buttons, "Yes".
+    keyboard.Stroke(XK_Return);
+    ExpectLines(server, {"list-answered", "xml-up"});
+    keyboard.Type("abc");
+    keyboard.Stroke(XK_Return);
+    ExpectLines(server, {"xml-answered"});
+    CloseAndExpectBothPassed(server, client);
+    const std::string log = ReadFile(ClientLog(home));
+    EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a social message was refused";
+}
+
 // The character windows as the server feeds them in the world: skill levels and points, a notification, a
 // story and a black-box text are all read (the ping after them is answered) and none is refused. Then the
 // player's missions: the missions key opens the sheet's missions page, which asks for the list once; a click

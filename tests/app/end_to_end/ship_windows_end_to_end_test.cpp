@@ -45,3 +45,41 @@ TEST(ClientEndToEnd, TheTranswarpWindowJumpsOnlyOnYesAndTheStatisticsWindowAsksO
     ExpectLines(server, {"stats-asked", "stats-filled"});
     CloseAndExpectBothPassed(server, client);
 }
+
+namespace
+{
+
+// The slave order window at its layout's place (slave_orders.xml): the table's second row, Delete, Deactivate
+// and OK.
+constexpr int kOrdersLeft = 300;
+constexpr int kOrdersTop = 120;
+constexpr int kOrderRowX = kOrdersLeft + 80;
+constexpr int kSecondOrderRowY = kOrdersTop + 107;
+constexpr int kDeleteX = kOrdersLeft + 198;
+constexpr int kDeleteY = kOrdersTop + 318;
+constexpr int kDeactivateX = kOrdersLeft + 350;
+constexpr int kDeactivateY = kOrdersTop + 290;
+constexpr int kOrdersOkX = kOrdersLeft + 340;
+constexpr int kOrdersOkY = kOrdersTop + 353;
+
+} // namespace
+
+// The server's order list opens the window; the Buy row deleted and Deactivate added after the jump, OK sends
+// the list back (the server checks the orders and the extras it sent).
+TEST(ClientEndToEnd, TheSlaveOrderWindowSendsTheEditedList)
+{
+    TempFolder home;
+    TestServerProcess server("slave-orders");
+    ASSERT_GT(server.Port(), 0);
+    ClientProcess client(home, server.Port());
+    ASSERT_TRUE(client.Started());
+    ExpectLines(server, {"asked-for-globals", "in-alpha", "orders-up"});
+    Keyboard keyboard;
+    ASSERT_TRUE(keyboard.Ready());
+    keyboard.Click(kOrderRowX, kSecondOrderRowY);
+    keyboard.Click(kDeleteX, kDeleteY);
+    keyboard.Click(kDeactivateX, kDeactivateY);
+    keyboard.Click(kOrdersOkX, kOrdersOkY);
+    ExpectLines(server, {"orders-sent"});
+    CloseAndExpectBothPassed(server, client);
+}

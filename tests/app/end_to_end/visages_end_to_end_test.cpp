@@ -10,7 +10,9 @@
 
 // An object naming an uncached visage is asked for exactly once and shows a plain placeholder (no visage id
 // in the probe); the visage message replaces the placeholder; a second object naming the same id takes the
-// cached visage without asking; new server globals empty the cache, so the id is asked for again.
+// cached visage without asking; new server globals empty the cache, so the id is asked for again. Then an AI
+// station, a drone, a moon, an asteroid and a wormhole of the sample declarations are built: their graphs'
+// main nodes are listed, and the log has no read or build error.
 TEST(ClientEndToEnd, AnUncachedVisageIsAskedForOnceAndReplacesThePlaceholderUntilNewGlobalsEmptyTheCache)
 {
     TempFolder home;
@@ -19,10 +21,14 @@ TEST(ClientEndToEnd, AnUncachedVisageIsAskedForOnceAndReplacesThePlaceholderUnti
     ClientProcess client(home, server.Port());
     ASSERT_TRUE(client.Started());
     ExpectLines(server, {"asked-for-globals", "asked-for 77 of 650", "placeholder", "replaced", "shared",
-                         "new-globals", "asked-for 77 of 652", "asked-again"});
+                         "new-globals", "asked-for 77 of 652", "asked-again", "asked-for 80 of 660",
+                         "asked-for 81 of 661", "asked-for 82 of 662", "asked-for 83 of 663",
+                         "asked-for 84 of 664", "bodies", "bodies-drawn"});
     CloseAndExpectBothPassed(server, client);
     const std::string rock = "650:SOB_PLANET:-400,200";
-    EXPECT_EQ(ProbeLines(home),
+    const std::vector<std::string> probes = ProbeLines(home);
+    ASSERT_EQ(probes.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(probes.begin(), probes.begin() + 5),
               (std::vector<std::string>{
                   "probe ship=0 docked=0 galaxy=0 objects=" + rock + " detached=",
                   "probe ship=0 docked=0 galaxy=0 objects=" + rock + " detached= visages=650:77:1",
@@ -31,8 +37,17 @@ TEST(ClientEndToEnd, AnUncachedVisageIsAskedForOnceAndReplacesThePlaceholderUnti
                   "probe ship=0 docked=0 galaxy=0 objects= detached=",
                   "probe ship=0 docked=0 galaxy=0 objects=652:SOB_PLANET:0,300 detached=",
               }));
+    EXPECT_NE(probes.back().find(" visages=660:80:1 661:81:1 662:82:1 663:83:1 664:84:1"), std::string::npos)
+        << probes.back();
+    const std::vector<std::string> nodes = LogLinesStartingWith(home, "nodes");
+    ASSERT_FALSE(nodes.empty());
+    EXPECT_NE(nodes.back().find(" 660:base_mesh 661:base_mesh 662:moon_mesh 663:asteroid_mesh "
+                                "664:wormhole_visage_container"),
+              std::string::npos)
+        << nodes.back();
     const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
-    EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a visage message was refused";
+    for (const char* refused : {" dropped at byte ", "Message too short", "Invalid parameters in", "nullirrmesh"})
+        EXPECT_EQ(log.find(refused), std::string::npos) << refused;
 }
 
 // A ship visage and a planet visage asked for and read in their own kinds: the objects show them, and the

@@ -63,6 +63,8 @@ protected:
         inventoryTestSeconds = 1000;
         GameClock = 100000;
         WindowInForeground = true;
+        // As in the client: a docked station finds its docked ships (the player's among them) in space.
+        InstallGameStatusServices();
 
         playerShipId = kShipId;
         ship = AddRegistered<Spaceship>(kShipId, 0, 0);

@@ -265,6 +265,74 @@ TEST_F(KindBuilders, AnEnvelopmentHandsItsColoursToTheEffectsNode)
     EXPECT_EQ(effectCalls, std::vector<std::string>{"77 1 2"});
 }
 
+TEST_F(KindBuilders, ASparklerBuildsOnlyAboveItsLevelAndClosesEveryStepLabel)
+{
+    GetVisageEffectHooks().makeBillboardExplosionNode = [](SpaceObject& object)
+    {
+        effectCalls.push_back("sparkler " + std::to_string(object.m_id));
+        return PlainNode();
+    };
+    profiler::SetEnabled(true);
+    profiler::SetPaused(false);
+    profiler::ResetAll();
+    const std::string label = "...->SobOnAdd->AttachVisage->1.3->_9->1.2->1";
+    SparklerVisage visage;
+    // An equal level builds nothing (unlike the node kinds), and the labels opened are closed.
+    graphicsLevel = 2;
+    EXPECT_EQ(visage.CreateSceneNode(&ship, nullptr, kNoVisageGraph, 2), kNoVisageGraph);
+    EXPECT_TRUE(effectCalls.empty());
+    for (const std::string& step : {label, label + ".1"})
+    {
+        const profiler::Timer& timer = profiler::GetTimer(step);
+        EXPECT_EQ(timer.starts, 1) << step;
+        EXPECT_NE(timer.stopInstant, 0) << step;
+    }
+    EXPECT_EQ(profiler::GetTimer(label + ".2").starts, 0);
+    EXPECT_EQ(visage.CreateSceneNode(nullptr, nullptr, kNoVisageGraph, 1), kNoVisageGraph);
+
+    const uint32_t handle = Keep(visage.CreateSceneNode(&ship, nullptr, kNoVisageGraph, 1));
+    ISceneNode* node = GetGraphMainNode(handle);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(effectCalls, std::vector<std::string>{"sparkler 77"});
+    EXPECT_EQ(FindGraphRecord(handle)->owner, &visage);
+    for (const char* step : {".2", ".3", ".4", ".5", ".6"})
+    {
+        const profiler::Timer& timer = profiler::GetTimer(label + step);
+        EXPECT_EQ(timer.starts, 1) << step;
+        EXPECT_NE(timer.stopInstant, 0) << step;
+    }
+    // Without the effects' node there is no graph.
+    GetVisageEffectHooks().makeBillboardExplosionNode = nullptr;
+    EXPECT_EQ(visage.CreateSceneNode(&ship, nullptr, kNoVisageGraph, 1), kNoVisageGraph);
+}
+
+TEST_F(KindBuilders, AParticleVisagePlacesItsDeclaredEffectsNodeAtItsOffset)
+{
+    GetVisageEffectHooks().makeDeclaredEffectNode = [](SpaceObject& object, const std::string& declaration)
+    {
+        effectCalls.push_back(std::to_string(object.m_id) + " " + declaration);
+        return declaration.empty() ? nullptr : PlainNode();
+    };
+    ParticleVisage visage;
+    visage.offsetX = static_cast<int8_t>(0xFE);
+    visage.offsetY = 5;
+    const std::string text = "object/sparks{}";
+    visage.extraData.Append(text.data(), static_cast<uint32_t>(text.size()));
+    // No object: nothing, even with a valid declaration.
+    EXPECT_EQ(visage.CreateSceneNode(nullptr, nullptr, kNoVisageGraph, -1), kNoVisageGraph);
+    EXPECT_TRUE(effectCalls.empty());
+
+    const uint32_t handle = Keep(visage.CreateSceneNode(&ship, nullptr, kNoVisageGraph, -1));
+    ISceneNode* node = GetGraphMainNode(handle);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(effectCalls, std::vector<std::string>{"77 object/sparks{}"});
+    EXPECT_EQ(node->getPosition(), irr::core::vector3df(-2.f, 5.f, 0.f));
+    EXPECT_FALSE(TestGraphFlags(handle, kGraphEffectsFlag));
+    // A declaration that makes no effect builds nothing.
+    ParticleVisage empty;
+    EXPECT_EQ(empty.CreateSceneNode(&ship, nullptr, kNoVisageGraph, -1), kNoVisageGraph);
+}
+
 TEST_F(KindBuilders, ACompositeNestsItsPartsUnderItsContainerAndTakesAnArrivedPlaceholder)
 {
     CompVisage composite;

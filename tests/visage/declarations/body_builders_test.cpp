@@ -4,6 +4,7 @@
 
 #include "model/objects/explosion.h"
 #include "model/objects/solar_body.h"
+#include "rendering/billboard_group.h"
 #include "rendering/graph_services.h"
 #include "rendering/node_animators.h"
 #include "rendering/object_scene_graph.h"
@@ -197,6 +198,10 @@ TEST_F(BodyBuilders, AWormholeNestsItsTunnelAndGlowInItsContainerTiltedByItsOrie
     for (ISceneNode* child : container->getChildren())
         names.push_back(child->getName());
     EXPECT_EQ(names, (std::vector<std::string>{"wormhole_mesh", "wormhole_glow"}));
+    // The glow joins the billboard batch of its pass, sort bias and material.
+    auto* glow = dynamic_cast<rendering::ExtBillboardSceneNode*>(*++container->getChildren().begin());
+    ASSERT_NE(glow, nullptr);
+    EXPECT_NE(glow->Group(), nullptr);
     // At LOW (no level, no post processor) the tunnel has no inner copy.
     EXPECT_TRUE((*container->getChildren().begin())->getChildren().empty());
     ISceneNode* kept = GetGraphMainNode(Build(builder, 1, nullptr));

@@ -126,7 +126,7 @@ TEST_F(NamedBuilders, RefusedTextureNamesAndUnknownNamesWithoutAnObjectAreReport
 {
     LogCapture log;
     EXPECT_EQ(Build("nothing-here", nullptr), kNoVisageGraph);
-    for (const std::string name : {marker, std::string("../marker.tga"), std::string("C:marker.tga"),
+    for (const std::string& name : {marker, std::string("../marker.tga"), std::string("C:marker.tga"),
                                    std::string("Textures\\marker.tga")})
         EXPECT_EQ(Build(name, &ship), kNoVisageGraph) << name;
     const std::vector<std::string> warnings = log.Warnings();

@@ -136,7 +136,8 @@ protected:
         ASSERT_NE(image, nullptr) << path;
         const irr::core::dimension2du size = image->getDimension();
         image->drop();
-        EXPECT_TRUE(size.Width >= 64 && size.Width <= 256 && size.Height >= 64 && size.Height <= 256)
+        // Small sprites (particles, ribbons) are 32 wide; nothing of the samples needs more than 256.
+        EXPECT_TRUE(size.Width >= 32 && size.Width <= 256 && size.Height >= 32 && size.Height <= 256)
             << path << " is " << size.Width << "x" << size.Height;
     }
 

@@ -1,9 +1,6 @@
-// The 2D map's hold on its window: the size modes with their chrome, the full-screen shade, the window's
-// moves and resizes, and the stored mode.
-#include "maps/galaxy_map_2d.h"
+#include "maps/galaxy_map_windowed.h"
 
 #include "core/config.h"
-#include "game/universe/universe_info.h"
 #include "gui/skin/qvgui_sprite_bank.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/widgets/qvgui_animators.h"
@@ -55,7 +52,7 @@ QVGUIButton* AddMapButton(IElementEnvironment* environment, QVGUIContainer* pane
     return button;
 }
 
-QVGUIContainer* AddPanel(IElementEnvironment* environment, QVGUI2DGalaxyMap* map)
+QVGUIContainer* AddPanel(IElementEnvironment* environment, QVGUIWindowedGalaxyMap* map)
 {
     auto* panel = new QVGUIContainer(environment, map, irr::core::recti(0, 0, 0, 0));
     panel->drop();
@@ -64,7 +61,14 @@ QVGUIContainer* AddPanel(IElementEnvironment* environment, QVGUI2DGalaxyMap* map
 
 } // namespace
 
-void QVGUI2DGalaxyMap::buildButtons()
+QVGUIWindowedGalaxyMap::QVGUIWindowedGalaxyMap(IElementEnvironment* environment, IGUIElement* parent, s32 id,
+                                               const irr::core::recti& rectangle, s32 sliderMax)
+    : QVGUIGalaxyMapI(environment, parent, id, rectangle)
+{
+    buildButtons(sliderMax);
+}
+
+void QVGUIWindowedGalaxyMap::buildButtons(s32 sliderMax)
 {
     QVGUISpriteBank* bank = nullptr;
     if (auto* toolkit = dynamic_cast<QVGUIEnvironment*>(getElementEnvironment()))
@@ -82,18 +86,18 @@ void QVGUI2DGalaxyMap::buildButtons()
     layerUp_ = AddMapButton(environment, sidePanel_, bank, kSideButtons[0], false);
     layerDown_ = AddMapButton(environment, sidePanel_, bank, kSideButtons[1], false);
     centring_ = AddMapButton(environment, sidePanel_, bank, kSideButtons[2], true);
-    centring_->setPressed(centringMode_);
+    centring_->setPressed(true);
     zoomSlider_ = new QVGUISlider(environment, sidePanel_);
     zoomSlider_->drop();
     zoomSlider_->setHorizontal(false);
-    zoomSlider_->setMax(100);
-    zoomSlider_->setValue(100, false);
+    zoomSlider_->setMax(sliderMax);
+    zoomSlider_->setValue(sliderMax, false);
     topPanel_ = AddPanel(environment, this);
     for (int mode = 0; mode < 3; ++mode)
         sizeButtons_[mode] = AddMapButton(environment, topPanel_, bank, kSizeButtons[mode], true);
 }
 
-void QVGUI2DGalaxyMap::placePanels()
+void QVGUIWindowedGalaxyMap::placePanels()
 {
     const s32 w = RelativeRect.getWidth();
     const s32 h = RelativeRect.getHeight();
@@ -112,39 +116,26 @@ void QVGUI2DGalaxyMap::placePanels()
                                                       sliderLeft + kSliderWidth, h - 16));
 }
 
-void QVGUI2DGalaxyMap::updateSizeButtons()
+void QVGUIWindowedGalaxyMap::updateSizeButtons()
 {
     for (int mode = 0; mode < 3; ++mode)
         sizeButtons_[mode]->setPressed(sizeMode_ == mode);
 }
 
-bool QVGUI2DGalaxyMap::stepLayer(int step)
-{
-    int position = 0;
-    if (layer_)
-        if (const Region* region = FindRegion(*layer_))
-            position = region->mapLayer;
-    const int wanted = position + step;
-    if (wanted < 0 || static_cast<size_t>(wanted) >= mapLayers.size())
-        return false;
-    setLayer(GetMapLayer(static_cast<size_t>(wanted))->regionId);
-    return true;
-}
-
-QVGUIWindow* QVGUI2DGalaxyMap::sizingWindow() const
+QVGUIWindow* QVGUIWindowedGalaxyMap::sizingWindow() const
 {
     if (staticMap || Parent == nullptr || static_cast<s32>(Parent->getType()) != kWindowType)
         return nullptr;
     return dynamic_cast<QVGUIWindow*>(Parent);
 }
 
-void QVGUI2DGalaxyMap::writeSizeMode() const
+void QVGUIWindowedGalaxyMap::writeSizeMode() const
 {
     if (Config* config = GetConfig())
         slaveJumpMap ? config->SetGuiSJGalaxyMapWindowScale(sizeMode_) : config->SetGuiGalaxyMapWindowScale(sizeMode_);
 }
 
-bool QVGUI2DGalaxyMap::setSizeMode(int mode)
+bool QVGUIWindowedGalaxyMap::setSizeMode(int mode)
 {
     QVGUIWindow* window = sizingWindow();
     if (window == nullptr)
@@ -173,14 +164,14 @@ bool QVGUI2DGalaxyMap::setSizeMode(int mode)
     return true;
 }
 
-void QVGUI2DGalaxyMap::sizeButtonClicked(int button)
+void QVGUIWindowedGalaxyMap::sizeButtonClicked(int button)
 {
     setSizeMode(NextSizeModeForButton(button, sizeMode_, previousSizeMode_));
     updateSizeButtons();
     invalidateView();
 }
 
-void QVGUI2DGalaxyMap::setModeRect(const irr::core::recti& screenRect)
+void QVGUIWindowedGalaxyMap::setModeRect(const irr::core::recti& screenRect)
 {
     if (sizeMode_ < 0 || sizeMode_ >= kMapSizeModes)
         return;
@@ -195,13 +186,13 @@ void QVGUI2DGalaxyMap::setModeRect(const irr::core::recti& screenRect)
     }
 }
 
-void QVGUI2DGalaxyMap::toggleFullScreen()
+void QVGUIWindowedGalaxyMap::toggleFullScreen()
 {
     setSizeMode(sizeMode_ == kMapSizeFull ? previousSizeMode_ : kMapSizeFull);
     updateSizeButtons();
 }
 
-bool QVGUI2DGalaxyMap::applyModeChrome(int mode)
+bool QVGUIWindowedGalaxyMap::applyModeChrome(int mode)
 {
     QVGUIWindow* window = sizingWindow();
     if (window == nullptr)
@@ -238,14 +229,14 @@ bool QVGUI2DGalaxyMap::applyModeChrome(int mode)
     return true;
 }
 
-void QVGUI2DGalaxyMap::setSpacePanelShade(bool visible)
+void QVGUIWindowedGalaxyMap::setSpacePanelShade(bool visible)
 {
     irr::gui::IGUIElement* shade = FindMapsDialog("spacePanelShade");
     if (shade != nullptr && static_cast<s32>(shade->getType()) == kWindowType && shade->isVisible() != visible)
         shade->setVisible(visible);
 }
 
-void QVGUI2DGalaxyMap::trackParentWindow()
+void QVGUIWindowedGalaxyMap::trackParentWindow()
 {
     QVGUIWindow* window = sizingWindow();
     if (window == nullptr)
@@ -271,7 +262,18 @@ void QVGUI2DGalaxyMap::trackParentWindow()
     lastWindowRect_ = frame;
 }
 
-void QVGUI2DGalaxyMap::relayout()
+void QVGUIWindowedGalaxyMap::checkHidden()
+{
+    const bool hidden = !isVisible() || (Parent != nullptr && !Parent->isVisible());
+    if (!relayoutPending_ && hidden)
+    {
+        setSpacePanelShade(false);
+        relayoutPending_ = true;
+        reapplyMode_ = true;
+    }
+}
+
+void QVGUIWindowedGalaxyMap::relayout()
 {
     if (irr::gui::IGUIElement* root = Services != nullptr ? Services->getRootGUIElement() : nullptr)
         if (root->getAbsolutePosition() != lastRootRect_)
@@ -282,6 +284,7 @@ void QVGUI2DGalaxyMap::relayout()
     trackParentWindow();
     if (!relayoutPending_)
         return;
+    onLaidOut();
     placePanels();
     if (skipNextRelayout_)
         skipNextRelayout_ = false;

@@ -1,0 +1,103 @@
+// What the effect scene nodes share: the packed blend values of the one-texture-blend material, colour
+// arithmetic with halves rounded up, the normalisation that leaves near-zero vectors alone, the bright-pass
+// material and the textures loaded once for the process.
+#pragma once
+
+#include <IVideoDriver.h>
+#include <SColor.h>
+#include <SMaterial.h>
+#include <irrMath.h>
+#include <vector3d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace effects
+{
+
+// Alpha source, modulation, source and destination factors, as the blend material's first parameter.
+inline constexpr uint32_t kBlendAlpha = 0x3167;
+inline constexpr uint32_t kBlendAdditiveTextureAlpha = 0x3111;
+inline constexpr uint32_t kBlendAdditiveVertexAlpha = 0x1111;
+inline constexpr uint32_t kBlendAlphaOne = 0x2161;
+inline constexpr uint32_t kBrightPassBlend = 0x111;
+
+inline float PackedBlend(uint32_t value)
+{
+    return irr::core::FR(value);
+}
+
+// Every channel, alpha included, times f (clamped to 0..1), to the nearest integer with halves up.
+inline irr::video::SColor ScaleColour(irr::video::SColor colour, float f)
+{
+    f = std::clamp(f, 0.0f, 1.0f);
+    const auto scale = [f](irr::u32 channel) { return static_cast<irr::u32>(std::floor(channel * f + 0.5f)); };
+    return irr::video::SColor(scale(colour.getAlpha()), scale(colour.getRed()), scale(colour.getGreen()),
+                              scale(colour.getBlue()));
+}
+
+// Per channel a x g + b x (1 - g), to the nearest integer with halves up.
+inline irr::video::SColor BlendColours(irr::video::SColor a, irr::video::SColor b, float g)
+{
+    const auto mix = [g](irr::u32 x, irr::u32 y) {
+        return static_cast<irr::u32>(std::clamp(std::floor(x * g + y * (1.0f - g) + 0.5f), 0.0f, 255.0f));
+    };
+    return irr::video::SColor(mix(a.getAlpha(), b.getAlpha()), mix(a.getRed(), b.getRed()),
+                              mix(a.getGreen(), b.getGreen()), mix(a.getBlue(), b.getBlue()));
+}
+
+// The mean of red, green and blue in integer arithmetic.
+inline irr::u32 Brightness(irr::video::SColor colour)
+{
+    return (colour.getRed() + colour.getGreen() + colour.getBlue()) / 3;
+}
+
+// Normalised, unless its squared length lies within 1e-8 of 0 (then unchanged).
+inline irr::core::vector3df NormalisedOrKept(irr::core::vector3df v)
+{
+    const float squared = v.getLengthSQ();
+    if (std::fabs(squared) <= 1e-8f)
+        return v;
+    return v / std::sqrt(squared);
+}
+
+// A copy of the drawing material lit, solid and opaque white, for the post processor's bright pass.
+inline irr::video::SMaterial BrightPassMaterial(const irr::video::SMaterial& drawing)
+{
+    irr::video::SMaterial bright = drawing;
+    bright.Lighting = true;
+    bright.MaterialType = irr::video::EMT_SOLID;
+    bright.AmbientColor = bright.DiffuseColor = bright.EmissiveColor = bright.SpecularColor =
+        irr::video::SColor(0xFFFFFFFF);
+    bright.MaterialTypeParam = PackedBlend(kBrightPassBlend);
+    return bright;
+}
+
+// The drawing material of the ray nodes: lighting, depth writes and back-face culling off.
+inline irr::video::SMaterial RayMaterial()
+{
+    irr::video::SMaterial material;
+    material.Wireframe = false;
+    material.Lighting = false;
+    material.ZWriteEnable = false;
+    material.BackfaceCulling = false;
+    return material;
+}
+
+// Loads a process-wide texture once: the first call with a driver tries, later calls keep its answer
+// (null after a failed load). The texture is grabbed for the life of the process.
+inline irr::video::ITexture* LoadOnce(irr::video::IVideoDriver* driver, const char* path, bool& tried,
+                                      irr::video::ITexture*& texture)
+{
+    if (!tried && driver != nullptr)
+    {
+        tried = true;
+        texture = driver->getTexture(path);
+        if (texture != nullptr)
+            texture->grab();
+    }
+    return texture;
+}
+
+} // namespace effects

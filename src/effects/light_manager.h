@@ -1,0 +1,56 @@
+// The scene manager's light manager: before each mesh or animated-mesh node is drawn only the nearest
+// lights that reach it are on, up to a maximum; after the frame every light is on again.
+#pragma once
+
+#include <ISceneManager.h>
+#include <ISceneNode.h>
+#include <ILightManager.h>
+#include <irrArray.h>
+
+#include <cstdint>
+
+namespace irr
+{
+class IrrlichtDevice;
+}
+
+class CQVLightManager : public irr::scene::ILightManager
+{
+public:
+    CQVLightManager(irr::IrrlichtDevice* device, irr::u32 maximumLights);
+
+    void OnPreRender(irr::core::array<irr::scene::ISceneNode*>& lightList) override { lights_ = &lightList; }
+    void OnPostRender() override;
+    void OnRenderPassPreRender(irr::scene::E_SCENE_NODE_RENDER_PASS) override {}
+    void OnRenderPassPostRender(irr::scene::E_SCENE_NODE_RENDER_PASS) override {}
+    void OnNodePreRender(irr::scene::ISceneNode* node) override;
+    void OnNodePostRender(irr::scene::ISceneNode*) override {}
+
+    void SetMaxLights(irr::u32 maximum) { maximumLights_ = maximum; }
+    // Returns the new disabled state.
+    bool SetLightsEnabled(bool enabled) { return disabled_ = !enabled; }
+
+    // A new device: no light list until its first frame.
+    void Reset(irr::IrrlichtDevice* device, irr::u32 maximumLights)
+    {
+        device_ = device, lights_ = nullptr, maximumLights_ = maximumLights, disabled_ = false;
+    }
+
+    irr::u32 MaxLights() const { return maximumLights_; }
+    bool Disabled() const { return disabled_; }
+
+private:
+    irr::IrrlichtDevice* device_;
+    irr::core::array<irr::scene::ISceneNode*>* lights_ = nullptr;
+    irr::u32 maximumLights_;
+    bool disabled_ = false;
+};
+
+// The maximum for this frame: 8 above graphics level 0, else 4; halved when the lighting detail factor f
+// is above 0.2, 1 above 0.5 and 0 from 1.0 on.
+irr::u32 LightLimit(int32_t graphicsLevel, float detailFactor);
+
+// The game's light manager (null before the set-up made it): made once, installed in the scene manager,
+// kept for the process.
+CQVLightManager* GetLightManager();
+void InstallLightManager(irr::IrrlichtDevice* device, int32_t graphicsLevel);

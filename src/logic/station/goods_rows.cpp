@@ -1,0 +1,188 @@
+// The goods rows of the trade page: cell texts, flags and the buy and sell maxima of one row, on the player's
+// ship, credits and skills as they are now.
+#include "logic/station/trade_prop_manager.h"
+
+#include "core/number_text.h"
+#include "game/game_status.h"
+#include "model/objects/space_base.h"
+#include "model/objects/spaceship.h"
+#include "model/objects/space_object.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace
+{
+
+constexpr int32_t kKindShip = 3;
+constexpr int32_t kKindAugmenter = 13;
+constexpr int32_t kTypeShipUpgrade = 67;
+constexpr int64_t kMaxQuantity = std::numeric_limits<int32_t>::max();
+constexpr const char* kNoPrice = "            -";
+constexpr const char* kLocked = "      LOCKED";
+
+Spaceship* PlayerSpaceship()
+{
+    return dynamic_cast<Spaceship*>(GetPlayerShip());
+}
+
+const GoodInfoComplexVendible* Complex(const GoodInfo& row)
+{
+    return dynamic_cast<const GoodInfoComplexVendible*>(&row);
+}
+
+int32_t RequiredSkillOf(const Item& item)
+{
+    if (item.m_type == kTypeShipUpgrade || item.m_kind == kKindAugmenter)
+        return 0;
+    return item.RequiredSkill();
+}
+
+bool GuardsIntact(const Item& item)
+{
+    return item.m_guard1 == kItemGuardAlive && item.m_guard2 == kItemGuardAlive && item.m_guard3 == kItemGuardAlive;
+}
+
+} // namespace
+
+int32_t CountStationShipsOfType(const Item& item)
+{
+    SpaceBase* base = GetDockedBase();
+    if (base == nullptr)
+        return 0;
+    int32_t count = 0;
+    for (const Spaceship* ship : base->DockedShips())
+        if (ship->m_shipTypeName == item.m_name)
+            ++count;
+    return count;
+}
+
+std::string FormatPriceWithItems(int64_t price, const std::vector<GoodComponent>& items)
+{
+    std::string text;
+    if (price > 0)
+        text = FormatThousands(price) + " Credits" + (items.empty() ? "" : ", ");
+    for (size_t i = 0; i < items.size(); ++i)
+        text += (i == 0 ? "" : ", ") + FormatThousands(items[i].count) + " " + items[i].name;
+    return text;
+}
+
+void BuildGoodRowValues(GoodInfo& row)
+{
+    const Item& item = *row.item;
+    row.key = item.m_typeId;
+    row.cells["owned"] = std::to_string(row.owned);
+    row.cells["item"] = item.m_name;
+    row.cells["tech"] = std::to_string(item.m_techLevel);
+    row.cells["size"] = FormatThousandsPadded(5, item.m_size);
+    row.cells["buy"] = FormatThousandsPadded(14, row.buyPrice);
+    row.cells["sell"] = FormatThousandsPadded(14, row.sellPrice);
+    row.locked = false;
+    if (const GoodInfoComplexVendible* complex = Complex(row))
+    {
+        auto price = [](const char* cell, int64_t value, const std::vector<GoodComponent>& items, GoodInfo& into)
+        {
+            if (!items.empty())
+                into.cells[cell] = FormatPriceWithItems(value, items);
+            else if (value == 0)
+                into.cells[cell] = kNoPrice;
+        };
+        price("sell", row.sellPrice, complex->sellItems, row);
+        price("buy", row.buyPrice, complex->buyItems, row);
+        if (row.sellPrice == 0 && row.buyPrice == 0 && complex->sellItems.empty() && complex->buyItems.empty())
+        {
+            row.cells["sell"] = kLocked;
+            row.locked = true;
+        }
+        if (complex->unitCount > 1)
+            row.cells["item"] = std::to_string(complex->unitCount) + " " + item.m_name;
+    }
+    else
+    {
+        if (static_cast<int64_t>(row.stock) - row.minStock < 1 || row.sellPrice == 0)
+            row.cells["sell"] = kNoPrice;
+        if (static_cast<int64_t>(row.maxStock) - row.stock < 1 || row.buyPrice == 0)
+            row.cells["buy"] = kNoPrice;
+    }
+
+    row.canUse = GetSkillLevel(static_cast<int16_t>(RequiredSkillOf(item))) >= item.m_techLevel;
+    row.affordable = !row.locked && PlayerCredits >= row.sellPrice;
+    if (const GoodInfoComplexVendible* complex = Complex(row); complex != nullptr && row.affordable)
+    {
+        const Spaceship* ship = PlayerSpaceship();
+        if (ship == nullptr)
+            row.affordable = false;
+        else
+            for (const GoodComponent& needed : complex->sellItems)
+                if (ship->CountByType(needed.typeId) < needed.count)
+                    row.affordable = false;
+    }
+}
+
+int32_t BuyMaxQuantity(const GoodInfo* row)
+{
+    if (row == nullptr || row->item == nullptr)
+        return 0;
+    const Item& item = *row->item;
+    const GoodInfoComplexVendible* complex = Complex(*row);
+    Spaceship* ship = PlayerSpaceship();
+    int64_t most = 0;
+    if (row->sellPrice > 0)
+        most = std::min(PlayerCredits / row->sellPrice, kMaxQuantity);
+    else if (complex != nullptr && !complex->sellItems.empty())
+        most = kMaxQuantity;
+    bool hullBound = true;
+    if (item.m_kind == kKindShip)
+    {
+        most = std::min<int64_t>(most, 1);
+        SpaceBase* base = GetDockedBase();
+        hullBound = base == nullptr || base->SobType() != SOB_SPACEBASE;
+    }
+    if (hullBound)
+    {
+        // A modded size of 0 (or less) bounds like a size of 0: never a division by it.
+        const int64_t size = item.m_size == 0 ? 0 : item.GetModdedSize();
+        if (size <= 0)
+            most = std::min<int64_t>(most, 50);
+        else if (ship != nullptr)
+            most = std::min<int64_t>(most,
+                                     (static_cast<int64_t>(ship->m_cargoCapacity) - ship->UsedSpace(0)) / size);
+    }
+    if (complex != nullptr && ship != nullptr)
+        for (const GoodComponent& needed : complex->sellItems)
+            if (needed.count > 0)
+                most = std::min<int64_t>(most, ship->CountByType(needed.typeId) / needed.count);
+    most = std::min<int64_t>(most, static_cast<int64_t>(row->stock) - row->minStock);
+    return static_cast<int32_t>(std::min(most, kMaxQuantity));
+}
+
+int32_t SellMaxQuantity(const GoodInfo* row)
+{
+    if (row == nullptr || row->item == nullptr)
+        return -1;
+    const Item& item = *row->item;
+    const GoodInfoComplexVendible* complex = Complex(*row);
+    if (row->buyPrice <= 0 && (complex == nullptr || complex->buyItems.empty()))
+        return -1;
+    const int64_t room = static_cast<int64_t>(row->maxStock) - row->stock;
+    if (room <= 0)
+        return -1;
+    int64_t held = 0;
+    if (item.m_kind == kKindShip)
+        held = CountStationShipsOfType(item);
+    else if (const Spaceship* ship = PlayerSpaceship())
+        for (const std::unique_ptr<Item>& own : ship->Items())
+        {
+            if (own->m_typeId != item.m_typeId || !(GuardsIntact(*own) || own->GetQuantity() > 0))
+                continue;
+            // An item fixed in its slot cannot be sold.
+            if (own->IsEquipped() && own->m_option6 != 0 && own->GetQuantity() > 0)
+                continue;
+            held += own->GetQuantity();
+        }
+    int64_t most = std::min(held, room);
+    // A unit count of 0 or less counts as one item per unit.
+    if (complex != nullptr && complex->unitCount > 1)
+        most /= complex->unitCount;
+    return static_cast<int32_t>(std::min(most, kMaxQuantity));
+}

@@ -1,0 +1,160 @@
+#include "logic/station/station_window.h"
+
+#include "chat/chat_hooks.h"
+#include "core/config.h"
+#include "game/game_status.h"
+#include "game/ship_actions.h"
+#include "gui/toolkit/qvgui_environment.h"
+#include "gui/toolkit/qvgui_factory.h"
+#include "gui/widgets/choices/qvgui_tab_control.h"
+#include "gui/widgets/pictures/qvgui_icon_tables.h"
+#include "logic/inventory/inventory_manager.h"
+#include "logic/station/new_vendible_manager.h"
+#include "logic/station/station_manager.h"
+#include "logic/station/trade_prop_manager.h"
+#include "logic/window_hooks.h"
+#include "managers/tsl_manager.h"
+
+#include <IVideoDriver.h>
+
+namespace
+{
+
+constexpr const char* kShipInventoryDialog = "shipInventoryDialog";
+
+irr::gui::IGUIElement* FindPage(const std::string& dialog)
+{
+    qvgui::QVGUIFactory* dialogs = WindowDialogFactory();
+    return dialogs != nullptr ? dialogs->findDialog(irr::core::stringw(dialog.c_str())) : nullptr;
+}
+
+// The dialogs of the client's dialog factory and the windows of the registered managers.
+class ClientStationHost final : public StationHost
+{
+public:
+    bool PageExists(const std::string& dialog) override { return FindPage(dialog) != nullptr; }
+    void SetPageVisible(const std::string& dialog, bool visible) override
+    {
+        if (irr::gui::IGUIElement* page = FindPage(dialog))
+            page->setVisible(visible);
+    }
+    TabRow SelectFirstTab() override
+    {
+        qvgui::QVGUIFactory* dialogs = WindowDialogFactory();
+        if (dialogs == nullptr)
+            return TabRow::kNoDialogs;
+        irr::gui::IGUIElement* window = dialogs->GetTopLevelElementForGuiDialog(StationManager::kDialog);
+        if (window == nullptr)
+            return TabRow::kNoWindow;
+        auto* tabs = dynamic_cast<qvgui::QVGUITabControl*>(window->getElementFromId(StationManager::kTabControlId, true));
+        if (tabs == nullptr)
+            return TabRow::kNoTabControl;
+        tabs->setActiveTab(0);
+        return TabRow::kSelected;
+    }
+    bool StorageWindowExists() override { return managers::TSLManager::Find() != nullptr; }
+    void CloseShipInventory() override
+    {
+        auto* inventory = LogicManager::Find<InventoryManager>(InventoryManager::kName);
+        if (inventory == nullptr || !inventory->OpenRequested())
+            return;
+        inventory->OnHide();
+        if (qvgui::QVGUIFactory* dialogs = WindowDialogFactory())
+            if (irr::gui::IGUIElement* dialog = dialogs->GetTopLevelElementForGuiDialog(kShipInventoryDialog))
+                dialog->setVisible(false);
+        inventory->hide.emit();
+    }
+};
+
+// The trade page's client services: the string table, the mouse, the chat input and the video driver.
+class ClientTradeHost final : public TradeHost
+{
+public:
+    // The item tooltips come with their own windows; until then the trade page shows none.
+    bool ShowItemTooltip(int16_t) override { return false; }
+    void HideItemTooltip() override {}
+    std::wstring GetString(const std::string& id) override { return WindowString(id.c_str()); }
+    void CursorPosition(int32_t& x, int32_t& y) override
+    {
+        if (qvgui::QVGUIEnvironment* gui = WindowGuiEnvironment())
+        {
+            const irr::core::position2di mouse = gui->getMousePosition();
+            x = mouse.X;
+            y = mouse.Y;
+        }
+    }
+    void AppendToChatInput(const std::wstring& text) override
+    {
+        if (const auto share = chat::GetChatHooks().shareToChatInput)
+            share(text);
+    }
+    void OpenVendorDialog() override
+    {
+        qvgui::QVGUIFactory* dialogs = WindowDialogFactory();
+        if (dialogs == nullptr)
+            return;
+        if (dialogs->GetTopLevelElementForGuiDialog(NewVendibleManager::kDialog) == nullptr)
+            dialogs->CreateGuiDialog(irr::core::stringw(NewVendibleManager::kDialog));
+        if (irr::gui::IGUIElement* dialog = dialogs->GetTopLevelElementForGuiDialog(NewVendibleManager::kDialog))
+            dialog->setVisible(true);
+    }
+    std::string SkillSetName() override
+    {
+        const Config* config = GetConfig();
+        return config != nullptr ? config->Settings().host : std::string();
+    }
+    bool CreateShipRenderTarget() override
+    {
+        irr::video::IVideoDriver* driver = WindowVideoDriver();
+        if (driver == nullptr || !driver->queryFeature(irr::video::EVDF_RENDER_TO_TARGET))
+            return false;
+        irr::video::ITexture* target = driver->addRenderTargetTexture(
+            {128, 128}, TradePropManager::kRenderTarget, irr::video::ECF_A8R8G8B8);
+        if (target == nullptr)
+            return false;
+        driver->setRenderTarget(target, true, true, irr::video::SColor(0));
+        driver->setRenderTarget(irr::video::ERT_FRAME_BUFFER, true, true, irr::video::SColor(0));
+        return true;
+    }
+};
+
+ClientStationHost& StationClientHost()
+{
+    static ClientStationHost host;
+    return host;
+}
+
+} // namespace
+
+std::unique_ptr<ILogicHandler> CreateStationManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<StationManager>(registry, StationClientHost());
+}
+
+std::unique_ptr<ILogicHandler> CreateTradePropManager(qvgui::BindingRegistry& registry)
+{
+    static ClientTradeHost host;
+    if (qvgui::QVGUIEnvironment* gui = WindowGuiEnvironment())
+        qvgui::loadItemIconTables(*gui);
+    return std::make_unique<TradePropManager>(registry, host);
+}
+
+std::unique_ptr<ILogicHandler> CreateNewVendibleManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<NewVendibleManager>(registry);
+}
+
+void InstallStationWindowHooks()
+{
+    GetKeyActionHooks().undock = []
+    {
+        if (auto* station = LogicManager::Find<StationManager>(StationManager::kName))
+            station->OnDockKey();
+    };
+    // Docked without a ship, the station sees by radar only while the player holds no control of it.
+    GetGameStatusHooks().dockedStationSeesByRadarOnly = []
+    {
+        const managers::StationManager* station = managers::StationManager::Find();
+        return station != nullptr && station->controlLevel == 0;
+    };
+}

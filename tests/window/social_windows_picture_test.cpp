@@ -1,0 +1,251 @@
+// The social windows as the client builds them from the dialog list, each driven by its real manager: a text
+// prompt, the list choice as buttons and as a table, the friends page in the contacts dialog and the bottom
+// bar, against their stored pictures.
+#include "core/process_values.h"
+#include "gui/text/string_table.h"
+#include "gui/toolkit/qvgui_factory.h"
+#include "logic/social/bottom_bar_manager.h"
+#include "logic/social/contacts_manager.h"
+#include "logic/social/friends_manager.h"
+#include "logic/social/generic_entry_manager.h"
+#include "logic/social/generic_list_selection_manager.h"
+#include "logic/social/social_host.h"
+#include "messages/social/social_lists.h"
+#include "net/bufio.h"
+#include "support/packet_capture.h"
+#include "support/wire_bytes.h"
+
+#include "widget_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+
+constexpr irr::u32 kWidth = 800;
+constexpr irr::u32 kHeight = 560;
+
+// The picture window's dialogs, a cursor at a fixed point and a targeted pilot.
+class PictureSocialHost final : public SocialHost
+{
+public:
+    explicit PictureSocialHost(qvgui::QVGUIFactory& dialogs) : dialogs_(dialogs) {}
+    void CreateDialog(const std::wstring& text) override { dialogs_.CreateGuiDialog(text.c_str()); }
+    void DestroyDialog(const std::wstring& text) override { dialogs_.DestroyGuiDialog(text.c_str()); }
+    std::wstring GetString(const char* id) override { return std::wstring(dialogs_.GetString(id).c_str()); }
+    bool HasStringTable() override { return true; }
+    irr::core::position2di MousePosition() override { return {30, 40}; }
+    irr::core::dimension2di RootSize() override { return {kWidth, kHeight}; }
+    std::optional<std::wstring> TargetPlayerName() override { return L"Orrin Vale"; }
+    bool IgnoreInvites() override { return false; }
+    void PlaySound(const std::string&) override {}
+    std::optional<std::string> ListSoundTable() override { return std::nullopt; }
+    void SetListColumns(const std::vector<std::string>& titles) override
+    {
+        irr::gui::IGUIElement* dialog = dialogs_.GetTopLevelElementForGuiDialog(GenericListSelectionManager::kDialog);
+        if (dialog == nullptr)
+            return;
+        const auto& children = dialog->getChildren();
+        for (irr::u32 i = 0; i < children.size(); ++i)
+            if (auto* table = dynamic_cast<qvgui::IQVGUITable*>(children[i]))
+            {
+                table->clear();
+                for (const std::string& title : titles)
+                    table->addColumn(std::wstring(title.begin(), title.end()).c_str(), -1);
+            }
+    }
+    irr::IEventReceiver* KeyReceiver() override { return nullptr; }
+    void SetKeyReceiver(irr::IEventReceiver*) override {}
+    bool RaiseDialog(const char* dialog) override
+    {
+        return dialogs_.GetTopLevelElementForGuiDialog(dialog) != nullptr;
+    }
+    std::optional<std::wstring> ActiveTabCaption(const char*, int32_t) override { return L"Friends"; }
+    void FindBottomBar(bool build) override
+    {
+        if (build && dialogs_.GetTopLevelElementForGuiDialog("bottomBar") == nullptr)
+            dialogs_.CreateGuiDialog(L"bottomBar");
+        bar_ = dialogs_.GetTopLevelElementForGuiDialog("bottomBar");
+    }
+    std::optional<irr::core::recti> BottomBarRect() override
+    {
+        if (bar_ == nullptr)
+            return std::nullopt;
+        return bar_->getAbsolutePosition();
+    }
+    std::vector<BarChild> BottomBarChildren() override
+    {
+        std::vector<BarChild> children;
+        const auto& all = bar_->getChildren();
+        for (irr::u32 i = 0; i < all.size(); ++i)
+            children.push_back({static_cast<int32_t>(all[i]->getType()), all[i]->isVisible(), all[i]->getTabOrder(),
+                                all[i]->getID(), all[i]->getAbsolutePosition().getWidth(),
+                                all[i]->getAbsolutePosition().getHeight()});
+        return children;
+    }
+    void PlaceBottomBarChild(size_t index, const irr::core::recti& rect) override
+    {
+        bar_->getChildren()[static_cast<irr::u32>(index)]->setRelativePosition(rect);
+    }
+    void SetChatTabRow(int32_t, int32_t) override {}
+    qvgui::quantentry::QVGUIQuantityEntry* OpenQuantityEntry(const std::wstring&, int64_t, int64_t, int64_t,
+                                                              const std::wstring&) override
+    {
+        return nullptr;
+    }
+
+private:
+    qvgui::QVGUIFactory& dialogs_;
+    irr::gui::IGUIElement* bar_ = nullptr;
+};
+
+class SocialWindowsPicture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        device = OpenPictureWindow(kWidth, kHeight);
+        ASSERT_NE(device, nullptr);
+        gui = std::make_unique<PictureGui>(device);
+        UseClientSkin(*gui, device);
+        strings = LoadDataStringTable(device);
+        ASSERT_NE(strings, nullptr);
+        dialogs = std::make_unique<qvgui::QVGUIFactory>(*gui->environment, "UI/XML/root.xml");
+        dialogs->setStringTableSource([this] { return strings; });
+        host = std::make_unique<PictureSocialHost>(*dialogs);
+    }
+    void TearDown() override
+    {
+        host.reset();
+        dialogs.reset();
+        gui.reset();
+        if (strings != nullptr)
+            strings->drop();
+        if (device != nullptr)
+            ClosePictureWindow(device);
+    }
+
+    qvgui::BindingRegistry& Registry() { return gui->environment->getBindingRegistry(); }
+    // Loads the dialog list (after the managers, as the client does) with every start-up dialog hidden.
+    bool LoadDialogs()
+    {
+        if (!dialogs->loadRoot())
+            return false;
+        irr::gui::IGUIElement* root = gui->environment->getRootGUIElement();
+        for (irr::u32 i = 0; i < root->getChildren().size(); ++i)
+            root->getChildren()[i]->setVisible(false);
+        return true;
+    }
+    void Expect(const char* reference)
+    {
+        irr::video::IVideoDriver* driver = device->getVideoDriver();
+        gui->draw(driver, kWidth, kHeight);
+        ExpectMatchesReference(driver, gui->draw(driver, kWidth, kHeight), reference);
+    }
+    static std::vector<uint8_t> ServerList(const std::vector<std::vector<std::string>>& rows,
+                                           const std::vector<std::string>& titles)
+    {
+        WireBytes bytes;
+        bytes.Str("Pilot Orrin Vale invites you to join the squad Night Lanterns.").Str("groupinvite").I32(5);
+        bytes.I16(static_cast<int16_t>(rows.size() + 1)).I16(static_cast<int16_t>(titles.size())).Str("");
+        for (const std::string& title : titles)
+            bytes.Str(title);
+        for (const auto& row : rows)
+            for (const std::string& field : row)
+                bytes.Str(field);
+        return bytes.U8(1);
+    }
+
+    irr::IrrlichtDevice* device = nullptr;
+    std::unique_ptr<PictureGui> gui;
+    qvgui::StringTable* strings = nullptr;
+    std::unique_ptr<qvgui::QVGUIFactory> dialogs;
+    std::unique_ptr<PictureSocialHost> host;
+};
+
+TEST_F(SocialWindowsPicture, ATextPromptAtTheCursor)
+{
+    GenericEntryManager manager(Registry(), *host);
+    ASSERT_TRUE(LoadDialogs());
+    manager.OpenEntry(L"Name your new team:", L"Star Wardens", nullptr, "", 1, 270);
+    ASSERT_NE(dialogs->GetTopLevelElementForGuiDialog("GenericEntryDialog*", 101), nullptr);
+    Expect("social_text_prompt");
+}
+
+TEST_F(SocialWindowsPicture, AListChoiceAsButtons)
+{
+    GenericListSelectionManager manager(Registry(), *host);
+    ASSERT_TRUE(LoadDialogs());
+    const std::vector<uint8_t> list = ServerList({{"yes", "Yes"}, {"no", "No"}}, {"Answer"});
+    BufIn in(list);
+    ASSERT_TRUE(manager.OnListSelection(in));
+    manager.ShowList();
+    Expect("social_list_buttons");
+}
+
+TEST_F(SocialWindowsPicture, AListChoiceAsATable)
+{
+    GenericListSelectionManager manager(Registry(), *host);
+    ASSERT_TRUE(LoadDialogs());
+    const std::vector<uint8_t> list = ServerList({{"1", "Speed Demon", "12"},
+                                                  {"2", "Seer", "30"},
+                                                  {"3", "Gunner", "7"},
+                                                  {"4", "Engineer", "45"},
+                                                  {"5", "Ranger", "19"}},
+                                                 {"Class", "Pilots"});
+    BufIn in(list);
+    ASSERT_TRUE(manager.OnListSelection(in));
+    manager.ShowList();
+    Expect("social_list_table");
+}
+
+TEST_F(SocialWindowsPicture, TheFriendsPageInTheContactsDialog)
+{
+    PacketCapture capture;
+    FriendsManager friends(Registry(), *host);
+    ContactsManager contacts(Registry(), *host);
+    ASSERT_TRUE(LoadDialogs());
+    const std::vector<uint8_t> payload = WireBytes()
+                                             .U8(1)
+                                             .I32(4)
+                                             .Str("Bob")
+                                             .U8(1)
+                                             .Str("")
+                                             .Str("carol")
+                                             .U8(0)
+                                             .Str("Away")
+                                             .Str("Mark")
+                                             .U8(1)
+                                             .Str("Mining in Kessel Reach")
+                                             .Str("Dave")
+                                             .U8(0)
+                                             .Str("");
+    BufIn in(payload);
+    SCMfriends message(in);
+    irr::gui::IGUIElement* window = dialogs->GetTopLevelElementForGuiDialog(ContactsManager::kDialog);
+    ASSERT_NE(window, nullptr);
+    window->setRelativePosition(irr::core::position2di(20, 20));
+    window->setVisible(true);
+    ASSERT_NE(dialogs->findDialog(L"friendsDialog"), nullptr);
+    friends.FriendsDialogTargetChanged();
+    friends.FriendsDialogTableSelectedData(L"carol");
+    Expect("social_friends_page");
+}
+
+TEST_F(SocialWindowsPicture, TheBottomBarPacked)
+{
+    BottomBarManager manager(Registry(), *host);
+    ASSERT_TRUE(LoadDialogs());
+    manager.OnHello();
+    irr::gui::IGUIElement* bar = dialogs->GetTopLevelElementForGuiDialog("bottomBar");
+    ASSERT_NE(bar, nullptr);
+    bar->setRelativePosition(irr::core::recti(0, 520, 800, 560));
+    bar->setVisible(true);
+    manager.BottomBarManagerNewFrame();
+    Expect("social_bottom_bar");
+}
+
+} // namespace
