@@ -350,6 +350,8 @@ template <class Manager> void ShowStationPage(CharacterPicture<Manager>& picture
 {
     ASSERT_NE(picture.Dialog("stationDialog"), nullptr);
     ASSERT_NE(picture.Page(page), nullptr);
+    // The window is taller than the picture: its title bar is left above it.
+    picture.Dialog("stationDialog")->setRelativePosition(irr::core::position2di(80, -26));
     picture.Dialog("stationDialog")->setVisible(true);
     picture.Page(page)->setVisible(true);
 }
@@ -358,6 +360,16 @@ TEST(CharacterWindowsPicture, TheSkillTrainingPageWithAChosenSkill)
 {
     const std::map<int16_t, int16_t> savedLevels = skillLevels;
     const int32_t savedPoints = PlayerSkillPoints;
+    const std::map<std::string, SkillSet> savedSets = SkillSets;
+    SkillSet set;
+    set.count = 5;
+    set.names = {"Piloting", "Mining", "Deep Core Mining", "Trade", "Shield Tuning"};
+    set.descriptions = {"Steers your ship.", "Mines ore from asteroids.",
+                        "Reaches the rich ore deep inside the largest asteroids.", "Better prices at every station.",
+                        "Keeps your shields up."};
+    set.maxLevels = {10, 5, 3, 10, 1};
+    set.requiredSkills = {-1, -1, 1, -1, -1};
+    SkillSets[kDefaultSkillSetName] = set;
     {
         CharacterPicture<SkillzManager> picture;
         ASSERT_TRUE(picture.Ready());
@@ -372,6 +384,7 @@ TEST(CharacterWindowsPicture, TheSkillTrainingPageWithAChosenSkill)
     }
     skillLevels = savedLevels;
     PlayerSkillPoints = savedPoints;
+    SkillSets = savedSets;
 }
 
 TEST(CharacterWindowsPicture, TheUntrainingPageAtItsResetChoice)
