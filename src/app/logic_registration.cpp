@@ -3,10 +3,13 @@
 #include "logic/character/agent_manager.h"
 #include "logic/character/black_box_manager.h"
 #include "logic/character/char_manager.h"
+#include "logic/character/content_guide_manager.h"
 #include "logic/character/lockout_manager.h"
 #include "logic/character/mission_context_manager.h"
 #include "logic/character/mission_tracker_manager.h"
 #include "logic/character/missions_manager.h"
+#include "logic/character/neural_replacement_manager.h"
+#include "logic/character/skillz_manager.h"
 #include "logic/character/character_windows.h"
 #include "logic/character/notifications_manager.h"
 #include "logic/character/special_indicator_manager.h"
@@ -72,6 +75,9 @@ const std::vector<LogicRegistration> kRegistrations = {
     {MissionTrackerManager::kName, &CreateMissionTrackerManager},
     {AgentManager::kName, &CreateAgentManager},
     {LockoutManager::kName, &CreateLockoutManager},
+    {ContentGuideManager::kName, &CreateContentGuideManager},
+    {SkillzManager::kName, &CreateSkillzManager},
+    {NeuralReplacementManager::kName, &CreateNeuralReplacementManager},
     {gamestore::StoreManager::kName, &gamestore::CreateStoreManager},
     {managers::InventoryManager::kName, &CreateInventoryManager},
     {managers::ItemContextManager::kName, &CreateItemContextManager},

@@ -8,8 +8,11 @@
 #include "logic/character/agent_manager.h"
 #include "logic/character/black_box_manager.h"
 #include "logic/character/char_manager.h"
+#include "logic/character/content_guide_manager.h"
 #include "logic/character/lockout_manager.h"
 #include "logic/character/missions_manager.h"
+#include "logic/character/neural_replacement_manager.h"
+#include "logic/character/skillz_manager.h"
 #include "logic/character/notifications_manager.h"
 #include "logic/character/special_indicator_manager.h"
 #include "logic/character/story_box_manager.h"
@@ -27,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <type_traits>
 #include <string>
@@ -82,6 +86,8 @@ public:
 
     bool Ready() const { return device_ != nullptr && strings_ != nullptr && loaded_; }
     irr::gui::IGUIElement* Dialog(const char* name) { return dialogs_->GetTopLevelElementForGuiDialog(name); }
+    // A dialog listed inside another (a page of a window).
+    irr::gui::IGUIElement* Page(const char* name) { return dialogs_->findDialog(irr::core::stringw(name)); }
     qvgui::BindingRegistry& Registry() { return gui_->environment->getBindingRegistry(); }
     void Open(const wchar_t* dialog) { dialogs_->CreateGuiDialog(dialog); }
     void Expect(const char* reference)
@@ -312,4 +318,98 @@ TEST(CharacterWindowsPicture, TheLockoutsWithTheirCountdowns)
         picture.Expect("lockouts_window");
     }
     SetCalendarClock(previous);
+}
+
+TEST(CharacterWindowsPicture, TheGuidesWithATwoPictureGuideChosen)
+{
+    CharacterPicture<ContentGuideManager> picture;
+    ASSERT_TRUE(picture.Ready());
+    ContentGuide mining;
+    mining.title = "Mining the belts";
+    mining.text = "Fit a mining laser and a scoop, then fly to an asteroid belt.";
+    mining.minLevel = 1;
+    mining.maxLevel = 10;
+    mining.image = "Guides/mining.png";
+    ContentGuide raids = mining;
+    raids.title = "Raiding pirate nests";
+    raids.text = "Pirate nests hide behind the belts of the outer systems. Bring friends: the nest's guns hit "
+                 "hard, and its drones come back until the nest falls.";
+    raids.minLevel = 20;
+    raids.maxLevel = 45;
+    raids.image = "Guides/raids.png";
+    raids.secondImage = "Guides/trade.png";
+    raids.wikiPage = "Pirate nests";
+    picture.manager->SetGuides({{0, mining}, {1, raids}});
+    picture.Dialog("contentGuideDialog")->setVisible(true);
+    picture.manager->OnContentGuideTableSelect(L"1");
+    picture.Expect("content_guides_window");
+}
+
+// The station window with one of its pages shown (no station tabs: the station's manager is not part of it).
+template <class Manager> void ShowStationPage(CharacterPicture<Manager>& picture, const char* page)
+{
+    ASSERT_NE(picture.Dialog("stationDialog"), nullptr);
+    ASSERT_NE(picture.Page(page), nullptr);
+    // The window is taller than the picture: its title bar is left above it.
+    picture.Dialog("stationDialog")->setRelativePosition(irr::core::position2di(80, -26));
+    picture.Dialog("stationDialog")->setVisible(true);
+    picture.Page(page)->setVisible(true);
+}
+
+TEST(CharacterWindowsPicture, TheSkillTrainingPageWithAChosenSkill)
+{
+    const std::map<int16_t, int16_t> savedLevels = skillLevels;
+    const int32_t savedPoints = PlayerSkillPoints;
+    const std::map<std::string, SkillSet> savedSets = SkillSets;
+    SkillSet set;
+    set.count = 5;
+    set.names = {"Piloting", "Mining", "Deep Core Mining", "Trade", "Shield Tuning"};
+    set.descriptions = {"Steers your ship.", "Mines ore from asteroids.",
+                        "Reaches the rich ore deep inside the largest asteroids.", "Better prices at every station.",
+                        "Keeps your shields up."};
+    set.maxLevels = {10, 5, 3, 10, 1};
+    set.requiredSkills = {-1, -1, 1, -1, -1};
+    SkillSets[kDefaultSkillSetName] = set;
+    {
+        CharacterPicture<SkillzManager> picture;
+        ASSERT_TRUE(picture.Ready());
+        PlayerSkillPoints = 14;
+        skillLevels = {{1, 2}};
+        ShowStationPage(picture, "skillzDialog"); // asks for the station's list and empties the table
+        picture.manager->stationSkills = {{1, {0, 3, "", 25'000, 5}}, {2, {1, 1, "Drill Bit", 0, 3}},
+                                          {4, {0, 1, "", 0, 1}}};
+        picture.manager->UpdateSkillzTable();
+        picture.manager->SetStationSkills(2);
+        picture.Expect("skill_training_page");
+    }
+    skillLevels = savedLevels;
+    PlayerSkillPoints = savedPoints;
+    SkillSets = savedSets;
+}
+
+TEST(CharacterWindowsPicture, TheUntrainingPageAtItsResetChoice)
+{
+    const double savedLevel = PlayerCharacterLevel;
+    {
+        CharacterPicture<SkillzManager> picture;
+        ASSERT_TRUE(picture.Ready());
+        PlayerCharacterLevel = 42;
+        ShowStationPage(picture, "untrainDialog");
+        picture.manager->OnUntraining(L""); // the untrain button: the operation explained, the choice shown
+        picture.Expect("untraining_page");
+    }
+    PlayerCharacterLevel = savedLevel;
+}
+
+TEST(CharacterWindowsPicture, TheNeuralReplacementPageWithItsStory)
+{
+    const double savedLevel = PlayerCharacterLevel;
+    {
+        CharacterPicture<NeuralReplacementManager> picture;
+        ASSERT_TRUE(picture.Ready());
+        PlayerCharacterLevel = 12;
+        ShowStationPage(picture, "neuralReplacementDialog");
+        picture.Expect("neural_replacement_page");
+    }
+    PlayerCharacterLevel = savedLevel;
 }
