@@ -42,6 +42,8 @@
 #include "logic/social/contacts_manager.h"
 #include "logic/social/friends_manager.h"
 #include "logic/social/social_windows.h"
+#include "logic/social/squad_manager.h"
+#include "logic/social/team_manager.h"
 #include "logic/station/new_vendible_manager.h"
 #include "logic/station/station_manager.h"
 #include "logic/station/station_window.h"
@@ -96,6 +98,8 @@ const std::vector<LogicRegistration> kRegistrations = {
     {managers::GenericEntryManager::kName, &CreateGenericEntryManager},
     {FriendsManager::kName, &CreateFriendsManager},
     {ContactsManager::kName, &CreateContactsManager},
+    {SquadManager::kName, &CreateSquadManager},
+    {TeamManager::kName, &CreateTeamManager},
     {managers::BottomBarManager::kName, &CreateBottomBarManager},
     {managers::GenericListSelectionManager::kName, &CreateGenericListSelectionManager},
     {StationManager::kName, &CreateStationManager},

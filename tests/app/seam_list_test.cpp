@@ -61,7 +61,6 @@ const std::set<std::string> kOpenSeams = {
 
 
     "GameStatusHooks.keepsThroughRemoveAll",
-    "GameStatusHooks.resetBeforePlayer.windows",
     "GameStatusHooks.resetBeforePlayer.positionReferences",
     "GameStatusHooks.resetAfterTarget.galaxyValues",
     "GameStatusHooks.resetAfterTarget.rings",

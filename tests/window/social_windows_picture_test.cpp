@@ -10,6 +10,12 @@
 #include "logic/social/generic_entry_manager.h"
 #include "logic/social/generic_list_selection_manager.h"
 #include "logic/social/social_host.h"
+#include "logic/social/squad_manager.h"
+#include "logic/social/team_manager.h"
+#include "core/game_terms.h"
+#include "services/calendar_clock.h"
+#include "support/scoped_env.h"
+#include "gui/widgets/choices/qvgui_tab_control.h"
 #include "messages/social/social_lists.h"
 #include "net/bufio.h"
 #include "support/packet_capture.h"
@@ -41,6 +47,8 @@ public:
     irr::core::dimension2di RootSize() override { return {kWidth, kHeight}; }
     std::optional<std::wstring> TargetPlayerName() override { return L"Orrin Vale"; }
     bool IgnoreInvites() override { return false; }
+    bool TeamMemberStatusLines() override { return false; }
+    std::string WebHost() override { return "www.example.test"; }
     void PlaySound(const std::string&) override {}
     std::optional<std::string> ListSoundTable() override { return std::nullopt; }
     void SetListColumns(const std::vector<std::string>& titles) override
@@ -63,7 +71,7 @@ public:
     {
         return dialogs_.GetTopLevelElementForGuiDialog(dialog) != nullptr;
     }
-    std::optional<std::wstring> ActiveTabCaption(const char*, int32_t) override { return L"Friends"; }
+    std::optional<std::wstring> ActiveTabCaption(const char*, int32_t) override { return activeTab; }
     void FindBottomBar(bool build) override
     {
         if (build && dialogs_.GetTopLevelElementForGuiDialog("bottomBar") == nullptr)
@@ -91,11 +99,14 @@ public:
         bar_->getChildren()[static_cast<irr::u32>(index)]->setRelativePosition(rect);
     }
     void SetChatTabRow(int32_t, int32_t) override {}
+    bool ShareToChatInput(const std::wstring&) override { return false; }
     qvgui::quantentry::QVGUIQuantityEntry* OpenQuantityEntry(const std::wstring&, int64_t, int64_t, int64_t,
                                                               const std::wstring&) override
     {
         return nullptr;
     }
+
+    std::wstring activeTab = L"Friends";
 
 private:
     qvgui::QVGUIFactory& dialogs_;
@@ -157,6 +168,31 @@ protected:
             for (const std::string& field : row)
                 bytes.Str(field);
         return bytes.U8(1);
+    }
+
+    // The contacts dialog on its squad tab, with the squad led by Ann (the player leads) and two pilots.
+    void OpenSquadPage(SquadManager& squad)
+    {
+        host->activeTab = L"Squad";
+        ASSERT_TRUE(LoadDialogs());
+        const std::vector<uint8_t> group = WireBytes().I32(12).I32(5).U8(1).U8(1);
+        BufIn groupIn(group);
+        SCMgroup groupMessage(groupIn);
+        for (const auto& [id, name] : {std::pair{5, "Ann"}, {7, "bob"}, {9, "Orrin Vale"}})
+        {
+            const std::vector<uint8_t> member = WireBytes().I32(id).Str(name);
+            BufIn memberIn(member);
+            SCMgroupmember memberMessage(memberIn);
+        }
+        irr::gui::IGUIElement* window = dialogs->GetTopLevelElementForGuiDialog(ContactsManager::kDialog);
+        ASSERT_NE(window, nullptr);
+        window->setRelativePosition(irr::core::position2di(20, 20));
+        window->setVisible(true);
+        if (auto* tabs = dynamic_cast<qvgui::IQVGUITabControl*>(window->getElementFromId(100, true)))
+            tabs->setActiveTab(1);
+        ASSERT_NE(dialogs->findDialog(L"squadDialog"), nullptr);
+        squad.SquadDialogTargetChanged();
+        squad.SquadDialogMemberSelected(L"7");
     }
 
     irr::IrrlichtDevice* device = nullptr;
@@ -233,6 +269,66 @@ TEST_F(SocialWindowsPicture, TheFriendsPageInTheContactsDialog)
     friends.FriendsDialogTargetChanged();
     friends.FriendsDialogTableSelectedData(L"carol");
     Expect("social_friends_page");
+}
+
+// Disabled until its reference picture has been stored and looked at.
+TEST_F(SocialWindowsPicture, DISABLED_TheSquadPageInTheContactsDialog)
+{
+    PacketCapture capture;
+    SquadManager squad(Registry(), *host);
+    ContactsManager contacts(Registry(), *host);
+    OpenSquadPage(squad);
+    Expect("social_squad_page");
+}
+
+// Disabled until its reference picture has been stored and looked at.
+TEST_F(SocialWindowsPicture, DISABLED_TheSquadInstanceDifficultyPage)
+{
+    PacketCapture capture;
+    SquadManager squad(Registry(), *host);
+    ContactsManager contacts(Registry(), *host);
+    OpenSquadPage(squad);
+    squad.SquadDialogDifficultyMenuClicked();
+    squad.SetSliderInstanceDiff(L"5");
+    Expect("social_squad_difficulty");
+}
+
+// The contacts dialog on its team tab: the team's header and its members, online and offline.
+// Disabled until its reference picture has been stored and looked at.
+TEST_F(SocialWindowsPicture, DISABLED_TheTeamPageInTheContactsDialog)
+{
+    ScopedEnv locale("LC_ALL", "C");
+    const CalendarClock previous = SetCalendarClock([] { return int64_t{1'800'000'000}; });
+    PacketCapture capture;
+    TeamManager team(Registry(), *host);
+    ContactsManager contacts(Registry(), *host);
+    LogicManager logic;
+    logic.RegisterHandler(TeamManager::kName, &team);
+    LogicManager* previousLogic = LogicManager::SetLogicManager(&logic);
+    host->activeTab = L"Team";
+    ASSERT_TRUE(LoadDialogs());
+    team.teamId = 31;
+    team.teamName = "Star Wardens";
+    team.teamRank = 2;
+    team.progressA = 1234567;
+    team.progressB = 0.125;
+    team.teamLevel = 12.25;
+    team.OnMemberStatus(4, "Berserk", 1, -1, 40, 1, "Berserker Class");
+    team.OnMemberStatus(9, "Oberon", 5, -1, 12, 0, "No Class");
+    team.OnMemberStatus(6, "Carl", 6, 1'800'000'000 - 3 * 3600, 8, 0, "Seer Class");
+    team.OnTeamMembersShowOfflineChanged(L"true");
+    team.OnClickMain();
+    irr::gui::IGUIElement* window = dialogs->GetTopLevelElementForGuiDialog(ContactsManager::kDialog);
+    ASSERT_NE(window, nullptr);
+    window->setRelativePosition(irr::core::position2di(20, 20));
+    window->setVisible(true);
+    if (auto* tabs = dynamic_cast<qvgui::IQVGUITabControl*>(window->getElementFromId(100, true)))
+        tabs->setActiveTab(2);
+    ASSERT_NE(dialogs->findDialog(L"teamDialog"), nullptr);
+    team.OnClickMain();
+    Expect("social_team_page");
+    LogicManager::SetLogicManager(previousLogic);
+    SetCalendarClock(previous);
 }
 
 TEST_F(SocialWindowsPicture, TheBottomBarPacked)

@@ -253,7 +253,7 @@ void FriendsManager::FriendsDialogTableRightClickedData(const irr::core::stringw
 
 void FriendsManager::FriendsDialogTableDoubleClickedData(const irr::core::stringw&)
 {
-    Whisper(selectedName_);
+    OpenWhisper(selectedName_);
 }
 
 void FriendsManager::FriendsDialogNameEditChanged(const irr::core::stringw& text)
@@ -300,7 +300,7 @@ void FriendsManager::FriendsDialogTableContextItemSelectedIndex(const irr::core:
     switch (static_cast<int32_t>(std::wcstol(entry.c_str(), nullptr, 10)))
     {
     case kMenuWhisper:
-        Whisper(selectedName_);
+        OpenWhisper(selectedName_);
         break;
     case kMenuRemove:
         RemoveFriend(selectedName_);
@@ -319,7 +319,7 @@ void FriendsManager::FriendsDialogTableContextItemSelectedIndex(const irr::core:
     }
 }
 
-void FriendsManager::Whisper(const std::wstring& name)
+void OpenWhisper(const std::wstring& name)
 {
     chat::Chat* chat = chat::Chat::Get();
     if (chat == nullptr || name.empty())

@@ -16,6 +16,8 @@
 #include "logic/social/generic_entry_manager.h"
 #include "logic/social/generic_list_selection_manager.h"
 #include "logic/social/social_host.h"
+#include "logic/social/squad_manager.h"
+#include "logic/social/team_manager.h"
 #include "logic/window_hooks.h"
 #include "managers/squad_manager.h"
 #include "managers/team_manager.h"
@@ -88,6 +90,18 @@ public:
     {
         const Config* config = GetConfig();
         return config != nullptr && config->Settings().ignoreInvite;
+    }
+    bool TeamMemberStatusLines() override
+    {
+        const Config* config = GetConfig();
+        return config != nullptr && config->Settings().teamMemberStatus;
+    }
+    std::string WebHost() override
+    {
+        const Config* config = GetConfig();
+        if (config == nullptr || config->Settings().webserver.empty())
+            return kDefaultWebHost;
+        return config->Settings().webserver;
     }
     void PlaySound(const std::string& file) override { PlaySoundFile(kSoundInterface, nullptr, -1.f, false, file); }
 
@@ -197,6 +211,15 @@ public:
             {area.UpperLeftCorner.X, area.LowerRightCorner.Y - 1, rightEdge, barBottom}, 1);
     }
 
+    bool ShareToChatInput(const std::wstring& text) override
+    {
+        qvgui::beta::chatelement::QVGUIChat* chat = qvgui::beta::chatelement::QVGUIChat::Current();
+        if (chat == nullptr)
+            return false;
+        chat->shareToInput(text);
+        return true;
+    }
+
     qvgui::quantentry::QVGUIQuantityEntry* OpenQuantityEntry(const std::wstring& prompt, int64_t initial,
                                                               int64_t minimum, int64_t maximum,
                                                               const std::wstring& confirm) override
@@ -246,8 +269,28 @@ std::unique_ptr<ILogicHandler> CreateBottomBarManager(qvgui::BindingRegistry& re
     return std::make_unique<BottomBarManager>(registry, Host());
 }
 
+std::unique_ptr<ILogicHandler> CreateSquadManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<SquadManager>(registry, Host());
+}
+
+std::unique_ptr<ILogicHandler> CreateTeamManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<TeamManager>(registry, Host());
+}
+
 void InstallSocialWindowHooks()
 {
+    // The game status's reset at login and logout: no friends, squad or team until the server says so.
+    GetGameStatusHooks().resetBeforePlayer.Set("windows", []
+    {
+        if (auto* friends = FriendsManager::Find())
+            friends->ClearFriends();
+        if (auto* squad = SquadManager::Find())
+            squad->ResetSquadState();
+        if (auto* team = TeamManager::Find())
+            team->Reset();
+    });
     SobServices& services = GetSobServices();
     services.isSquadMember = [](int32_t characterId)
     {
