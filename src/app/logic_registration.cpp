@@ -39,6 +39,7 @@
 #include "logic/social/contacts_manager.h"
 #include "logic/social/friends_manager.h"
 #include "logic/social/social_windows.h"
+#include "logic/station/general_prop_manager.h"
 #include "logic/station/new_vendible_manager.h"
 #include "logic/station/station_manager.h"
 #include "logic/station/station_window.h"
@@ -95,6 +96,7 @@ const std::vector<LogicRegistration> kRegistrations = {
     {StationManager::kName, &CreateStationManager},
     {TradePropManager::kName, &CreateTradePropManager},
     {NewVendibleManager::kName, &CreateNewVendibleManager},
+    {GeneralPropManager::kName, &CreateGeneralPropManager},
 };
 
 } // namespace

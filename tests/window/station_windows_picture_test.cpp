@@ -6,6 +6,7 @@
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/widgets/choices/qvgui_tab_control.h"
 #include "gui/widgets/pictures/qvgui_icon_tables.h"
+#include "logic/station/general_prop_manager.h"
 #include "logic/station/new_vendible_manager.h"
 #include "logic/station/station_manager.h"
 #include "logic/station/trade_prop_manager.h"
@@ -71,6 +72,16 @@ public:
     void OpenVendorDialog() override {}
     std::string SkillSetName() override { return "Default"; }
     bool CreateShipRenderTarget() override { return false; }
+};
+
+class PictureGeneralPropHost final : public GeneralPropHost
+{
+public:
+    bool AskList(const std::string&, const std::string&, const std::vector<std::string>&, const std::vector<ListRow>&,
+                 qvgui::SlotHolder*, const std::string&) override
+    {
+        return false;
+    }
 };
 
 std::unique_ptr<Item> Good(int16_t typeId, const std::string& name, int32_t kind, int16_t tech, int32_t size,
@@ -179,10 +190,19 @@ TEST_F(StationWindowsPicture, TheStationWindowOnItsGeneralPage)
 {
     PictureStationHost host(*dialogs);
     StationManager station(Registry(), host);
+    PictureGeneralPropHost generalHost;
+    GeneralPropManager general(Registry(), generalHost);
+    logic.RegisterHandler(GeneralPropManager::kName, &general);
     ASSERT_TRUE(Load());
+    general.SetSpacePoints(4);
+    general.SetFullServiceStatus(true, 0);
     Dock(station);
+    general.SetDescriptionText("Harbor Nine keeps the lanes of the inner belt supplied: ore, fuel cells and hull "
+                               "plating at fair prices, a repair dock open day and night.");
+    general.SetFullServiceVisible(true);
     EXPECT_EQ(station.CurrentTabDialog(), "generalDialog");
     Expect("station_general");
+    logic.UnregisterHandler(GeneralPropManager::kName, &general);
 }
 
 TEST_F(StationWindowsPicture, TheTradePageWithTheStationsGoods)
