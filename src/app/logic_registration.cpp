@@ -44,6 +44,7 @@
 #include "logic/social/social_windows.h"
 #include "logic/social/squad_manager.h"
 #include "logic/social/team_manager.h"
+#include "logic/station/general_prop_manager.h"
 #include "logic/station/new_vendible_manager.h"
 #include "logic/station/station_manager.h"
 #include "logic/station/station_window.h"
@@ -105,6 +106,7 @@ const std::vector<LogicRegistration> kRegistrations = {
     {StationManager::kName, &CreateStationManager},
     {TradePropManager::kName, &CreateTradePropManager},
     {NewVendibleManager::kName, &CreateNewVendibleManager},
+    {GeneralPropManager::kName, &CreateGeneralPropManager},
 };
 
 } // namespace

@@ -51,9 +51,9 @@ public:
     // Full service: the player's space points, the charges left, the buy offer (shown when the points are
     // positive) and the full-service state (the charges' button, or the buy offer when none are left).
     virtual void SetSpacePoints(int64_t points) = 0;
-    virtual int32_t FullServiceCharges() const = 0;
-    virtual void UpdateBuyService() = 0;
-    virtual void UpdateFullService(uint8_t state) = 0;
+    virtual uint32_t FullServiceCharges() const = 0;
+    virtual void ShowBuyService() = 0;
+    virtual void SetFullServiceStatus(bool available, uint32_t charges) = 0;
 };
 
 } // namespace managers

@@ -436,14 +436,16 @@ struct RecordingGeneralPropManager : managers::GeneralPropManager
     {
         MessageHarness::RecordCall("GeneralPropManager::SetSpacePoints " + std::to_string(points));
     }
-    int32_t FullServiceCharges() const override { return fullServiceCharges; }
-    void UpdateBuyService() override { MessageHarness::RecordCall("GeneralPropManager::UpdateBuyService"); }
-    void UpdateFullService(uint8_t state) override
+    uint32_t FullServiceCharges() const override { return fullServiceCharges; }
+    void ShowBuyService() override { MessageHarness::RecordCall("GeneralPropManager::ShowBuyService"); }
+    // "GeneralPropManager::SetFullServiceStatus available charges"
+    void SetFullServiceStatus(bool available, uint32_t charges) override
     {
-        MessageHarness::RecordCall("GeneralPropManager::UpdateFullService " + std::to_string(state));
+        MessageHarness::RecordCall(std::string("GeneralPropManager::SetFullServiceStatus ") + (available ? "1 " : "0 ") +
+                                   std::to_string(charges));
     }
 
-    int32_t fullServiceCharges = 0;
+    uint32_t fullServiceCharges = 0;
 
     // Takes the rest of the payload, as the tab's own reader does: "... count <n> bytes <rest>".
     void ReadMissionList(int16_t count, BufIn& in) override

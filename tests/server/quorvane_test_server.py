@@ -1053,9 +1053,58 @@ def scenario_station(conn, args):
     say("targeted 600")
     conn.send_packet(SC_UPDATETARGET, struct.pack("<i", 999))
     probe_step(conn, "unknown-target", skipped)
+    station_trade(conn, skipped)
+    # The undock button: the goods record, then the undock; the server's undock hides the window.
+    expect_base_request(conn, CS_UPDATEGOODSRECORD, 600, skipped)
+    expect_base_request(conn, CS_UNDOCK, 600, skipped)
     conn.send_packet(SC_UNDOCK, struct.pack("<iB", 500, 1))
     probe_step(conn, "undocked", skipped)
+    # Docked again with the shields down: the question is closed without an answer and nothing is sent.
+    conn.send_packet(SC_SHIELDS, struct.pack("<idd", 500, 0.0, 100.0))
+    conn.send_packet(SC_DOCK, dock_payload(600, "Trade hub"))
+    expect_station_requests(conn, 600, skipped)
+    probe_step(conn, "docked-unshielded", skipped)
     conn.expect_skipping(CS_LOGOUT, skipped)
+
+
+def station_good(type_id, name, sell, buy, stock):
+    """SC_stngood: sell and buy prices, minimum and maximum stock, make maximum and stock, then an item record
+    of a good of kind 5 at tech level 0 (no skill asked)."""
+    return (struct.pack("<qqiiii", sell, buy, 0, 100, 0, stock) +
+            struct.pack("<bhiiH", 5, type_id, 0, 1, 0) + cstring(name) + struct.pack("<iihbi", 1, 2, 0, 4, 0))
+
+
+def expect_base_request(conn, msg_type, base_id, skipped):
+    request = Reader(conn.expect_skipping(msg_type, skipped))
+    if request.i32() != base_id:
+        raise ScenarioFailed("request %d for another base" % msg_type)
+    request.done()
+
+
+def expect_order(conn, msg_type, type_id, quantity, skipped):
+    order = Reader(conn.expect_skipping(msg_type, skipped))
+    if (order.i16(), order.i32()) != (type_id, quantity):
+        raise ScenarioFailed("order %d for another good or quantity" % msg_type)
+    order.done()
+
+
+def station_trade(conn, skipped):
+    """The trade page opened by the player: it asks for every category of goods; the station lists its ore.
+    A double click buys one (the server answers with the credits and the item on the ship); a selected row's
+    Sell button sells one."""
+    goods = Reader(conn.expect_skipping(CS_GETSTNGOODS, skipped))
+    if (goods.i32(), goods.i16()) != (600, -1):
+        raise ScenarioFailed("asked for other goods")
+    goods.done()
+    conn.send_packet(SC_STNGOOD, station_good(7, "Ore", 50, 40, 20))
+    conn.send_packet(SC_STNGOODEOF)
+    probe_step(conn, "goods-listed", skipped)
+    expect_order(conn, CS_BUY, 7, 1, skipped)
+    conn.send_packet(SC_CREDITS, struct.pack("<qi", 12295, 0))
+    conn.send_packet(SC_ITEM, struct.pack("<i", 500) + item_record(902, 1))
+    probe_step(conn, "bought", skipped)
+    expect_order(conn, CS_SELLREG, 7, 1, skipped)
+    say("sold")
 
 
 def scenario_station_select(conn, args):

@@ -645,10 +645,26 @@ TEST(ClientEndToEnd, TheWorldMessagesBuildGalaxiesObjectsAndTheirMotion)
     EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a world message was refused";
 }
 
+// Where the station window's controls are in the 1024 x 768 window, from station.xml and station_trade.xml:
+// the window at (120, 60) with its tab row (8, 30) 22 px high and its undock button (482, 466, 632, 490); the
+// trade page at (12, 60) in it, its goods table at (4, 30) with a header row and rows 21 px high, and its Sell
+// button (180, 358, 260, 382).
+constexpr int kStationTradeTabX = 120 + 8 + 102;
+constexpr int kStationTabsY = 60 + 30 + 11;
+constexpr int kFirstGoodX = 120 + 12 + 4 + 200;
+constexpr int kFirstGoodY = 60 + 60 + 30 + 21 + 10;
+constexpr int kSellX = 120 + 12 + 220;
+constexpr int kSellY = 60 + 60 + 370;
+constexpr int kUndockX = 120 + 557;
+constexpr int kUndockY = 60 + 478;
+
 // Docking with the player's ship, a second ship of the player's docked in the base, the ship's cargo and the
 // station's goods, a quantity, the credits and the shields, the target the server sets (a known object is
-// targeted and the server told, an unknown id sends nothing), and the undock that clears the base's other
-// ships: the probe after each step shows the docked base, its ships, the credits and both containers' items.
+// targeted and the server told, an unknown id sends nothing); then the station window's Trade page: the
+// station's goods listed, one bought by double click (the server answers with the credits and the item) and
+// sold with the Sell button; the Undock button and the server's undock that clears the base's other ships;
+// docked again without shields, the question closed without a button keeps the player docked. The probe
+// after each step shows the docked base, its ships, the credits and both containers' items.
 TEST(ClientEndToEnd, DockingAtAStationAndLeavingIt)
 {
     TempFolder home;
@@ -657,7 +673,21 @@ TEST(ClientEndToEnd, DockingAtAStationAndLeavingIt)
     ClientProcess client(home, server.Port());
     ASSERT_TRUE(client.Started());
     ExpectLines(server, {"asked-for-globals", "objects", "control", "docked", "second-ship", "items", "targeted 600",
-                         "unknown-target", "undocked"});
+                         "unknown-target"});
+    Keyboard keyboard;
+    ASSERT_TRUE(keyboard.Ready());
+    keyboard.Click(kStationTradeTabX, kStationTabsY);
+    ExpectLines(server, {"goods-listed"});
+    keyboard.DoubleClick(kFirstGoodX, kFirstGoodY);
+    ExpectLines(server, {"bought"});
+    keyboard.Click(kFirstGoodX, kFirstGoodY);
+    keyboard.Click(kSellX, kSellY);
+    ExpectLines(server, {"sold"});
+    keyboard.Click(kUndockX, kUndockY);
+    ExpectLines(server, {"undocked", "docked-unshielded"});
+    // The shield question, closed without a button: the player stays docked (the server hears no undock).
+    keyboard.Click(kUndockX, kUndockY);
+    keyboard.Stroke(XK_Escape);
     CloseAndExpectBothPassed(server, client);
     const std::string objects = " galaxy=3 objects=500:SOB_SPACESHIP:300,0 600:SOB_SPACEBASE:300,0 detached=";
     const std::string bothShips = objects + "501 docked-ships=500 501";
@@ -668,7 +698,12 @@ TEST(ClientEndToEnd, DockingAtAStationAndLeavingIt)
                                     "probe ship=500 docked=600" + bothShips + " credits=0 items=500: 600:",
                                     "probe ship=500 docked=600" + bothShips + " credits=12345 items=500:900x7 600:4x1,5x9",
                                     "probe ship=500 docked=600" + bothShips + " credits=12345 items=500:900x7 600:4x1,5x9",
+                                    "probe ship=500 docked=600" + bothShips + " credits=12345 items=500:900x7 600:4x1,5x9",
+                                    "probe ship=500 docked=600" + bothShips +
+                                        " credits=12295 items=500:900x7,902x1 600:4x1,5x9",
                                     "probe ship=500 docked=0" + objects,
+                                    "probe ship=500 docked=600" + objects +
+                                        " docked-ships=500 credits=12295 items=500:900x7,902x1 600:4x1,5x9",
                                 }));
     const std::string log = ReadFile(ClientLog(home));
     EXPECT_NE(log.find("SCMdock received."), std::string::npos);
