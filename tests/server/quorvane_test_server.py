@@ -106,6 +106,7 @@ CS_OPENMISSION = 62
 CS_MYMISSIONS = 66
 CS_GETLOCKOUTLIST = 149
 CS_REQUESTGUIDES = 164
+CS_GETANNOUNCEMENTMSG = 75
 SC_LOCKOUTLIST = 167
 SC_VISAGE = 95
 SC_TEXTENTRY = 42
@@ -183,13 +184,14 @@ class Connection:
 
     def read_packet(self):
         """The next client packet as (type, payload), or None when the client closed. Once in the game the
-        client measures its ping and asks for its content guides on its own clocks, and its tracker asks for
-        the missions once: those packets are passed over."""
+        client measures its ping and asks for its content guides on its own clocks, its team page asks for the
+        team's login message whenever it refreshes, and its tracker asks for the missions once: those packets
+        are passed over."""
         while True:
             packet = self._read_any_packet()
             if packet is None or not self.in_game:
                 return packet
-            if packet[0] in (CS_RPING, CS_REQUESTGUIDES):
+            if packet[0] in (CS_RPING, CS_REQUESTGUIDES, CS_GETANNOUNCEMENTMSG):
                 continue
             if packet[0] == CS_MYMISSIONS and self.pass_over_missions_ask and not self.missions_asked:
                 self.missions_asked = True
