@@ -99,6 +99,8 @@ SC_SENDSKILLS = 181
 SC_SKILL = 60
 SC_SKILLPOINTS = 62
 SC_NOTIFICATION = 135
+SC_KILLS = 15
+CS_ACQUIRESKILL = 55
 SC_STORYBOX = 153
 SC_MISSIONLIST = 76
 SC_MISSIONDETAILS = 77
@@ -1149,6 +1151,48 @@ def scenario_visage_kinds(conn, args):
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
+KIND_PLASMA = 5
+# The high feature word's bit under which plasma visage records carry their three effect names.
+HIGH_EFFECT_NAMES = 0x08000000
+
+
+def plasma_state(sob_id, x, y, name, visage_id):
+    """A plasma shot standing still: the base block, then speed, heading, no target, the start size, no growth,
+    sound kind 0; no homing, acceleration or top speed."""
+    return (base_block(KIND_PLASMA, sob_id, x, y, name, visage_id=visage_id) +
+            struct.pack("<ddihdh", 0.0, 0.0, 0, 20, 0.0, 0) + struct.pack("<ddd", 0.0, 0.0, 0.0))
+
+
+def plasma_visage(visage_id, plasma_kind, mod_colour, effect_names):
+    """A plasma visage record (kind 13) under HIGH_EFFECT_NAMES: the indexed fields and the mod colour, the
+    emitter values (rate, spread, angle, life, speed, sizes, colours, relative velocity, trail share), the
+    second emitter set and the further values, the kind byte, then the three effect names."""
+    emitter = struct.pack("<dddddIId", 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0, 0.0)
+    return (indexed_visage(visage_id, 0) + struct.pack("<I", mod_colour) +
+            struct.pack("<ddiddddIIdd", 10.0, 1.0, 0, 50.0, 1.0, 8.0, 2.0, 0xFFFFFFFF, 0x00FFFFFF, 0.0, 0.0) +
+            emitter + struct.pack("<ddBB", 0.0, 0.0, 0, plasma_kind) +
+            b"".join(cstring(name) for name in (list(effect_names) + ["", "", ""])[:3]))
+
+
+def scenario_plasma_particles(conn, args):
+    """A plasma shot with an advanced particle system: the player's ship (500) at the origin and a shot (900)
+    standing to its right, naming plasma visage 95, which the client asks for. The visage (a red glow of plasma
+    kind 5) names the data's "Ion Bolt" system, whose green particles the test looks for in the window. Once
+    the test has seen them (SIGUSR1) the server removes the shot, and the system goes with it."""
+    enter_game(conn, args, HIGH_EFFECT_NAMES)
+    skipped = IN_GAME_UNASKED
+    send_world(conn, [ship_state(500, 0, 0, "Mine")], 500)
+    conn.send_packet(SC_NEWSOB, plasma_state(900, 150, 0, "Bolt", 95))
+    expect_visage_request(conn, 95, 900, skipped)
+    conn.send_packet(SC_VISAGE, struct.pack("<ib", 900, 13) + plasma_visage(95, 5, 0xFFFF2020, ["Ion Bolt"]))
+    probe_step(conn, "shot-shown", skipped)
+    wait_for_test(args, "the particles seen")
+    probe_step(conn, "particles-seen", skipped)
+    conn.send_packet(SC_SOBGONE, struct.pack("<i", 900))
+    probe_step(conn, "shot-gone", skipped)
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
 def property_report(kind, sob_id, name, pairs):
     """SC_propertyreport: kind, id, name, then key and value strings until the payload ends."""
     return struct.pack("<Bi", kind, sob_id) + cstring(name) + b"".join(cstring(k) + cstring(v) for k, v in pairs)
@@ -1322,12 +1366,51 @@ def social_prompts(conn, skipped):
         raise ScenarioFailed("wrong text prompt answer " + edit.payload.hex())
     edit.done()
     say("xml-answered")
+
+
+CS_RTSNORMALWITHPOS = 94
+
+
+def scenario_space_panel(conn, args):
+    """Orders to the player's own ships through the space panel: the player's ship 500 at the origin and two
+    ships of the same owner (42), 801 and 802, to its left. The test drags a box over both and right-clicks in
+    empty space to the right of the player's ship: CSMrtsNormalwithpos carries both ids in ascending order (no
+    count) and the point in the world under the pointer, which the server reports."""
+    enter_game(conn, args)
+    skipped = IN_GAME_UNASKED
+    send_world(conn, [ship_state(500, 0, 0, "Mine", owner=42), ship_state(802, -150, 60, "Wing", owner=42),
+                      ship_state(801, -150, -60, "Escort", owner=42)], 500)
+    probe_step(conn, "world-taken", skipped)
+    order = Reader(conn.expect_skipping(CS_RTSNORMALWITHPOS, skipped))
+    if len(order.payload) != 16:
+        raise ScenarioFailed("an order of %d bytes for two ships: %s" % (len(order.payload), order.payload.hex()))
+    ships = (order.i32(), order.i32())
+    x, y = order.i32(), order.i32()
+    order.done()
+    if ships != (801, 802):
+        raise ScenarioFailed("ordered ships %r, expected 801 and 802" % (ships,))
+    say("ordered 801 802 to %d,%d" % (x, y))
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
+def wait_for_test(args, what):
+    """Waits for the test's SIGUSR1 (the scenario's name is in SIGNALLED_SCENARIOS)."""
+    if signal.sigtimedwait([signal.SIGUSR1], args.timeout) is None:
+        raise ScenarioFailed("the test did not signal: " + what)
+
+
 def scenario_character_windows(conn, args):
-    """The character windows fed by the server in the world: skill levels (a combat focus at 3, a zerker class
-    at 2 and its first sub-skill at 3) and seven skill points, then a notification with a count-down, a
-    three-page story and a black-box text; a ping after them is answered once the client has read them all."""
+    """The character windows fed by the server in the world: the kills, skill levels (a combat focus at 3, a
+    zerker class at 2 and its first sub-skill at 3), seven skill points, a notification with a count-down and
+    a black-box text; a ping after them is answered once the client has read them all. The player opens the
+    sheet with its key, picks the class skill page and clicks the class's next node: CSMacquireskill for the
+    zerker class (100), which the server answers with its new level 3. Once the test has seen the trained node
+    and closed the sheet (SIGUSR1), a three-page story. Then the player's missions and lockouts."""
     conn.pass_over_missions_ask = False
     enter_game(conn, args)
+    asked = set()
+    # Kills, level, death debt, Space Points, subscription days.
+    conn.send_packet(SC_KILLS, struct.pack("<iddii", 12, 5.0, 0.0, 250, 30))
     skills = [(27, 3), (100, 2), (107, 3)]
     conn.send_packet(SC_SKILL, struct.pack("<h", len(skills)) +
                      b"".join(struct.pack("<hh", skill, level) for skill, level in skills))
@@ -1335,13 +1418,22 @@ def scenario_character_windows(conn, args):
     # Title, text, then (without the millisecond feature) the kind and the minutes.
     conn.send_packet(SC_NOTIFICATION, cstring("Invasion") + cstring("Raiders gather near the gate: 100%") +
                      struct.pack("<ii", 6, 90))
-    pages = ["The first page.", "The second page.", "The last page."]
-    conn.send_packet(SC_STORYBOX, struct.pack("<i", len(pages)) + b"".join(cstring(page) for page in pages))
     conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 9) + cstring("Flight recorder: %s %d nothing more") +
                      cstring(""))
-    probe_step(conn, "windows-fed", IN_GAME_UNASKED)
+    probe_answering_missions(conn, "windows-fed", asked)
+    train = Reader(expect_answering_missions(conn, CS_ACQUIRESKILL, asked)[1])
+    skill = train.i16()
+    train.done()
+    if skill != 100:
+        raise ScenarioFailed("asked to train skill %d, expected the zerker class 100" % skill)
+    say("asked-to-train 100")
+    conn.send_packet(SC_SKILL, struct.pack("<hhh", 1, 100, 3))
+    probe_answering_missions(conn, "class-trained", asked)
+    wait_for_test(args, "the sheet closed")
+    pages = ["The first page.", "The second page.", "The last page."]
+    conn.send_packet(SC_STORYBOX, struct.pack("<i", len(pages)) + b"".join(cstring(page) for page in pages))
+    probe_answering_missions(conn, "story-sent", asked)
     send_mission_list(conn)
-    asked = set()
     probe_answering_missions(conn, "missions-listed", asked)
     # The player opens the missions page: the first opening asks for the list once.
     expect_answering_missions(conn, CS_MYMISSIONS, asked)
@@ -1770,6 +1862,9 @@ def scenario_possessions_items(conn, args):
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
+# The scenarios that wait for the test's SIGUSR1.
+SIGNALLED_SCENARIOS = ("new-player", "plasma-particles", "character-windows")
+
 SCENARIOS = {
     "ship-windows": scenario_ship_windows,
     "slave-orders": scenario_slave_orders,
@@ -1783,8 +1878,10 @@ SCENARIOS = {
     "station-select": scenario_station_select,
     "visages": scenario_visages,
     "visage_kinds": scenario_visage_kinds,
+    "plasma-particles": scenario_plasma_particles,
     "prompts": scenario_prompts,
     "social": scenario_social,
+    "space-panel": scenario_space_panel,
     "character-windows": scenario_character_windows,
     "mods-store": scenario_mods_store,
     "targeting": scenario_targeting,
@@ -1829,7 +1926,7 @@ def main():
                         help="hold the port, refusing connections, until SIGUSR1 comes")
     args = parser.parse_args()
 
-    if args.listen_on_signal or args.scenario == "new-player":
+    if args.listen_on_signal or args.scenario in SIGNALLED_SCENARIOS:
         # Taken by sigwait where the scenario waits for it.
         signal.pthread_sigmask(signal.SIG_BLOCK, [signal.SIGUSR1])
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)

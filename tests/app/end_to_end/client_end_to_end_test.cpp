@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <filesystem>
@@ -286,8 +287,6 @@ constexpr int kStartupResolutionRowBottom = 92;
 constexpr int kStartupMemoryRowTop = 130;
 constexpr int kStartupMemoryRowBottom = 152;
 
-std::vector<uint8_t> WindowPixels(int left, int top, int width, int height);
-
 // The client's window is up (within half a minute) and the start-up options screen drawn: a keyboard (and
 // mouse) for it, asked again until it finds the window.
 void AtTheStartupScreen(std::optional<Keyboard>& keyboard)
@@ -318,33 +317,6 @@ void PressStartOnTheStartupScreen(Keyboard& keyboard, bool untick)
     if (untick)
         keyboard.Click(kStartupShowBoxX, kStartupShowBoxY);
     keyboard.Click(kStartupStartX, kStartupStartY);
-}
-
-// A rectangle of the client's window as RGB bytes, rows from the top; empty when it cannot be read.
-std::vector<uint8_t> WindowPixels(int left, int top, int width, int height)
-{
-    std::vector<uint8_t> rgb;
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
-        return rgb;
-    const Window window = FindWindowNamed(display, DefaultRootWindow(display), "Quorvane");
-    XImage* image = window != 0 ? XGetImage(display, window, left, top, static_cast<unsigned>(width),
-                                            static_cast<unsigned>(height), AllPlanes, ZPixmap)
-                                : nullptr;
-    if (image != nullptr)
-    {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-            {
-                const unsigned long pixel = XGetPixel(image, x, y);
-                rgb.push_back(static_cast<uint8_t>((pixel & image->red_mask) >> 16));
-                rgb.push_back(static_cast<uint8_t>((pixel & image->green_mask) >> 8));
-                rgb.push_back(static_cast<uint8_t>(pixel & image->blue_mask));
-            }
-        XDestroyImage(image);
-    }
-    XCloseDisplay(display);
-    return rgb;
 }
 
 // How many pixels of two RGB pictures of one size differ by more than a rounding, the masked rows (from, to)
@@ -419,6 +391,15 @@ void ExpectWindowMatchesReference(int left, int top, int width, int height, cons
 
 // Frames after the world's arrival until the ship sees its objects.
 constexpr int kFramesToSeeTheWorld = 2;
+
+void DebugDump(Keyboard& keyboard, const std::string& name)
+{
+    keyboard.WaitForFrames(4);
+    const auto [w, h] = keyboard.WindowSize();
+    const std::vector<uint8_t> rgb = WindowPixels(0, 0, w, h);
+    std::ofstream(std::string(QV_TEST_OUTPUT_DIR "/dbg_") + name + ".ppm", std::ios::binary)
+        << "P6\n" << w << " " << h << "\n255\n" << std::string(rgb.begin(), rgb.end());
+}
 
 void TypeLoginAndConnect(Keyboard& keyboard, const std::string& login, const std::string& password)
 {
@@ -752,13 +733,31 @@ TEST(ClientEndToEnd, TheSocialWindowsAnswerTheServer)
     EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a social message was refused";
 }
 
-// The character windows as the server feeds them in the world: skill levels and points, a notification, a
-// story and a black-box text are all read (the ping after them is answered) and none is refused. Then the
-// player's missions: the missions key opens the sheet's missions page, which asks for the list once; a click
-// on the first row asks for that mission's texts, which the server sends; the page's Lockouts button opens the
-// lockouts window, which asks for its list.
+// The character windows as the server feeds them in the world: kills, skill levels and points, a
+// notification and a black-box text are all read (the ping after them is answered) and none is refused; the
+// notification's cell shows in the grid. The character key opens the sheet; its class skill tab shows the
+// tree, whose next class node (trainable: a white frame) asks the server to train the class; the server's
+// new level turns the node trained (a teal frame). With the sheet closed, a story opens the story box, whose
+// Next shows the second page, and Close closes it. Then the player's missions: the missions key opens the
+// sheet's missions page, which asks for the list once; a click on the first row asks for that mission's
+// texts, which the server sends; the page's Lockouts button opens the lockouts window, which asks for its
+// list.
 TEST(ClientEndToEnd, TheCharacterWindowsTakeWhatTheServerSends)
 {
+    // The notifications grid; the sheet's class skill tab and, on its page, the class's third node (its
+    // frame 4 pixels wide around the button); the story box and its buttons.
+    constexpr int kGridLeft = 600;
+    constexpr int kGridTop = 44;
+    constexpr int kClassSkillsTabX = 600;
+    constexpr int kClassSkillsTabY = 121;
+    constexpr int kClassNodeLeft = 388;
+    constexpr int kClassNodeTop = 282;
+    constexpr int kClassNodeSide = 48;
+    constexpr int kStoryLeft = 262;
+    constexpr int kStoryTop = 180;
+    constexpr int kStoryNextX = 686;
+    constexpr int kStoryCloseX = 512;
+    constexpr int kStoryButtonsY = 435;
     // The first row of the missions table, in the sheet at its layout's place.
     constexpr int kFirstMissionX = 380;
     constexpr int kFirstMissionY = 204;
@@ -769,9 +768,31 @@ TEST(ClientEndToEnd, TheCharacterWindowsTakeWhatTheServerSends)
     ASSERT_GT(server.Port(), 0);
     ClientProcess client(home, server.Port());
     ASSERT_TRUE(client.Started());
-    ExpectLines(server, {"asked-for-globals", "windows-fed", "missions-listed"});
+    ExpectLines(server, {"asked-for-globals", "windows-fed"});
     Keyboard keyboard;
     ASSERT_TRUE(keyboard.Ready());
+    ExpectWindowMatchesReference(kGridLeft, kGridTop, 248, 44, "notification_cell", {});
+
+    keyboard.Stroke(XK_c);
+    DebugDump(keyboard, "sheet");
+    keyboard.Click(kClassSkillsTabX, kClassSkillsTabY);
+    DebugDump(keyboard, "classtab");
+    ExpectWindowMatchesReference(kClassNodeLeft, kClassNodeTop, kClassNodeSide, kClassNodeSide,
+                                 "class_node_trainable", {});
+    keyboard.Click(kClassNodeLeft + kClassNodeSide / 2, kClassNodeTop + kClassNodeSide / 2);
+    ExpectLines(server, {"asked-to-train 100", "class-trained"});
+    ExpectWindowMatchesReference(kClassNodeLeft, kClassNodeTop, kClassNodeSide, kClassNodeSide,
+                                 "class_node_trained", {});
+    keyboard.Stroke(XK_c);
+    server.Signal(SIGUSR1);
+
+    ExpectLines(server, {"story-sent"});
+    keyboard.WaitForFrames(2);
+    keyboard.Click(kStoryNextX, kStoryButtonsY);
+    ExpectWindowMatchesReference(kStoryLeft, kStoryTop, 500, 280, "story_box_second_page", {});
+    keyboard.Click(kStoryCloseX, kStoryButtonsY);
+
+    ExpectLines(server, {"missions-listed"});
     keyboard.Stroke(XK_j);
     ExpectLines(server, {"missions-page-open"});
     keyboard.Click(kFirstMissionX, kFirstMissionY);
@@ -1517,6 +1538,37 @@ TEST(ClientEndToEnd, TheGalaxyMapsMenuSendsTheAutopilotAlongTheRoute)
     keyboard.MoveTo(centreX + 95, centreY + 8);
     keyboard.Click(centreX + 95, centreY + 8);
     ASSERT_EQ(server.ReadLine(), "jumped toward Beta");
+    CloseAndExpectBothPassed(server, client);
+}
+
+// The space panel orders the player's own ships: a box dragged over the two ships left of the player's ship
+// selects both (the player's ship itself is never part of a selection); a right click in empty space right of
+// the centre sends them there with one CSMrtsNormalwithpos, whose bytes the server checks. The camera looks
+// down on the player's ship at the window's centre, so the point lies on the world's x axis, right of the ship
+// and beyond its own reach (a click that near would be a click on the ship).
+TEST(ClientEndToEnd, ARightClickOnTheSpacePanelSendsTheSelectedShipsToThePoint)
+{
+    TempFolder home;
+    TestServerProcess server("space-panel");
+    ASSERT_GT(server.Port(), 0);
+    ClientProcess client(home, server.Port());
+    ASSERT_TRUE(client.Started());
+    Keyboard keyboard = InTheWorld(server);
+    ASSERT_TRUE(keyboard.Ready());
+    const auto [width, height] = keyboard.WindowSize();
+    ASSERT_GT(width, 0);
+    const int centreX = width / 2;
+    const int centreY = height / 2;
+    DebugDump(keyboard, "space_before");
+    keyboard.Drag(centreX - 260, centreY - 160, centreX - 30, centreY + 160);
+    DebugDump(keyboard, "space_selected");
+    keyboard.RightClick(centreX + 200, centreY);
+    const std::string order = server.ReadLine();
+    int x = 0;
+    int y = 0;
+    ASSERT_EQ(std::sscanf(order.c_str(), "ordered 801 802 to %d,%d", &x, &y), 2) << order;
+    EXPECT_GT(x, 80) << order;
+    EXPECT_LE(std::abs(y), x / 20) << order;
     CloseAndExpectBothPassed(server, client);
 }
 
