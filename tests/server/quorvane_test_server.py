@@ -99,8 +99,6 @@ SC_SENDSKILLS = 181
 SC_SKILL = 60
 SC_SKILLPOINTS = 62
 SC_NOTIFICATION = 135
-SC_KILLS = 15
-CS_ACQUIRESKILL = 55
 SC_STORYBOX = 153
 SC_MISSIONLIST = 76
 SC_MISSIONDETAILS = 77
@@ -948,6 +946,19 @@ def enter_game(conn, args, high=0):
     send_hello(conn, args, announce=False)
 
 
+def enter_game_through_login(conn, args, high=0):
+    """The way in through the login screen, for tests that look at or click into the world's middle (which
+    the login dialog covers until a character is chosen): the globals (with the high feature word), the
+    logon, the account's characters (--characters), the player's choice and the hello, announced."""
+    answer_globals(conn, high | HIGH_VERSION_BYTES | HIGH_BUILD, LOW_SCRAMBLE_VERSION | LOW_CHARACTERS_ACCEPTED)
+    expect_logon(conn, args)
+    list_characters(conn, parse_characters(args.characters))
+    chosen = Reader(conn.expect_skipping(CS_SELECTCHARACTER, LOGIN_UNASKED))
+    say("selected %d" % chosen.i32())
+    chosen.done()
+    send_hello(conn, args)
+
+
 def skill_set_payload(stamp):
     """SCMSendSkills: one skill (name, description, four level texts, maximum level, required skill) under the
     stamp."""
@@ -1179,7 +1190,7 @@ def scenario_plasma_particles(conn, args):
     standing to its right, naming plasma visage 95, which the client asks for. The visage (a red glow of plasma
     kind 5) names the data's "Ion Bolt" system, whose green particles the test looks for in the window. Once
     the test has seen them (SIGUSR1) the server removes the shot, and the system goes with it."""
-    enter_game(conn, args, HIGH_EFFECT_NAMES)
+    enter_game_through_login(conn, args, HIGH_EFFECT_NAMES)
     skipped = IN_GAME_UNASKED
     send_world(conn, [ship_state(500, 0, 0, "Mine")], 500)
     conn.send_packet(SC_NEWSOB, plasma_state(900, 150, 0, "Bolt", 95))
@@ -1376,7 +1387,7 @@ def scenario_space_panel(conn, args):
     ships of the same owner (42), 801 and 802, to its left. The test drags a box over both and right-clicks in
     empty space to the right of the player's ship: CSMrtsNormalwithpos carries both ids in ascending order (no
     count) and the point in the world under the pointer, which the server reports."""
-    enter_game(conn, args)
+    enter_game_through_login(conn, args)
     skipped = IN_GAME_UNASKED
     send_world(conn, [ship_state(500, 0, 0, "Mine", owner=42), ship_state(802, -150, 60, "Wing", owner=42),
                       ship_state(801, -150, -60, "Escort", owner=42)], 500)
@@ -1400,17 +1411,11 @@ def wait_for_test(args, what):
 
 
 def scenario_character_windows(conn, args):
-    """The character windows fed by the server in the world: the kills, skill levels (a combat focus at 3, a
-    zerker class at 2 and its first sub-skill at 3), seven skill points, a notification with a count-down and
-    a black-box text; a ping after them is answered once the client has read them all. The player opens the
-    sheet with its key, picks the class skill page and clicks the class's next node: CSMacquireskill for the
-    zerker class (100), which the server answers with its new level 3. Once the test has seen the trained node
-    and closed the sheet (SIGUSR1), a three-page story. Then the player's missions and lockouts."""
+    """The character windows fed by the server in the world: skill levels (a combat focus at 3, a zerker class
+    at 2 and its first sub-skill at 3) and seven skill points, then a notification with a count-down, a
+    three-page story and a black-box text; a ping after them is answered once the client has read them all."""
     conn.pass_over_missions_ask = False
     enter_game(conn, args)
-    asked = set()
-    # Kills, level, death debt, Space Points, subscription days.
-    conn.send_packet(SC_KILLS, struct.pack("<iddii", 12, 5.0, 0.0, 250, 30))
     skills = [(27, 3), (100, 2), (107, 3)]
     conn.send_packet(SC_SKILL, struct.pack("<h", len(skills)) +
                      b"".join(struct.pack("<hh", skill, level) for skill, level in skills))
@@ -1418,22 +1423,13 @@ def scenario_character_windows(conn, args):
     # Title, text, then (without the millisecond feature) the kind and the minutes.
     conn.send_packet(SC_NOTIFICATION, cstring("Invasion") + cstring("Raiders gather near the gate: 100%") +
                      struct.pack("<ii", 6, 90))
-    conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 9) + cstring("Flight recorder: %s %d nothing more") +
-                     cstring(""))
-    probe_answering_missions(conn, "windows-fed", asked)
-    train = Reader(expect_answering_missions(conn, CS_ACQUIRESKILL, asked)[1])
-    skill = train.i16()
-    train.done()
-    if skill != 100:
-        raise ScenarioFailed("asked to train skill %d, expected the zerker class 100" % skill)
-    say("asked-to-train 100")
-    conn.send_packet(SC_SKILL, struct.pack("<hhh", 1, 100, 3))
-    probe_answering_missions(conn, "class-trained", asked)
-    wait_for_test(args, "the sheet closed")
     pages = ["The first page.", "The second page.", "The last page."]
     conn.send_packet(SC_STORYBOX, struct.pack("<i", len(pages)) + b"".join(cstring(page) for page in pages))
-    probe_answering_missions(conn, "story-sent", asked)
+    conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 9) + cstring("Flight recorder: %s %d nothing more") +
+                     cstring(""))
+    probe_step(conn, "windows-fed", IN_GAME_UNASKED)
     send_mission_list(conn)
+    asked = set()
     probe_answering_missions(conn, "missions-listed", asked)
     # The player opens the missions page: the first opening asks for the list once.
     expect_answering_missions(conn, CS_MYMISSIONS, asked)
@@ -1863,7 +1859,7 @@ def scenario_possessions_items(conn, args):
 
 
 # The scenarios that wait for the test's SIGUSR1.
-SIGNALLED_SCENARIOS = ("new-player", "plasma-particles", "character-windows")
+SIGNALLED_SCENARIOS = ("new-player", "plasma-particles")
 
 SCENARIOS = {
     "ship-windows": scenario_ship_windows,

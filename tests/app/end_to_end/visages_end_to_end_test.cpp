@@ -5,28 +5,8 @@
 
 #include "app/end_to_end/client_process.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
-
-#include <signal.h>
-
-namespace
-{
-
-// The pixels of a picture (RGB bytes) that show the "Ion Bolt" particles' green: the shot's own glow is red.
-int GreenPixels(const std::vector<uint8_t>& rgb)
-{
-    int count = 0;
-    for (std::size_t at = 0; at + 2 < rgb.size(); at += 3)
-        if (rgb[at + 1] >= 100 && rgb[at + 1] > rgb[at] + 50 && rgb[at + 1] > rgb[at + 2] + 30)
-            ++count;
-    return count;
-}
-
-} // namespace
 
 // An object naming an uncached visage is asked for exactly once and shows a plain placeholder (no visage id
 // in the probe); the visage message replaces the placeholder; a second object naming the same id takes the
@@ -87,50 +67,4 @@ TEST(ClientEndToEnd, AShipAndAPlanetVisageArriveInTheirKindsAndBuildWithoutReadE
     const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
     for (const char* refused : {" dropped at byte ", "Message too short", "Invalid parameters in", "nullirrmesh"})
         EXPECT_EQ(log.find(refused), std::string::npos) << refused;
-}
-
-// A plasma shot whose visage names an advanced particle system ("Ion Bolt" of the data's particle systems,
-// drawn green around the shot's red glow): the particles show in the window right of the player's ship, where
-// the shot stands, and the probe lists the system by the shot's id; once the server removes the shot the
-// system is gone from the probe and its particles from the window.
-TEST(ClientEndToEnd, APlasmaShotsAdvancedParticlesShowAndGoWithTheShot)
-{
-    TempFolder home;
-    TestServerProcess server("plasma-particles");
-    ASSERT_GT(server.Port(), 0);
-    ClientProcess client(home, server.Port());
-    ASSERT_TRUE(client.Started());
-    ExpectLines(server, {"asked-for-globals", "asked-for 95 of 900", "shot-shown"});
-    Keyboard keyboard;
-    ASSERT_TRUE(keyboard.Ready());
-    const auto [width, height] = keyboard.WindowSize();
-    ASSERT_GT(width, 0);
-    // The camera looks down on the player's ship at the window's centre; the shot stands 150 units right of it.
-    const int left = width / 2 + 20;
-    const int top = height / 2 - 100;
-    constexpr int kSide = 200;
-    std::vector<uint8_t> picture;
-    const bool shown = WaitUntil(
-        [&]
-        {
-            picture = WindowPixels(left, top, kSide, kSide);
-            return GreenPixels(picture) >= 30;
-        },
-        std::chrono::seconds(30), std::chrono::milliseconds(50));
-    // The picture the test judged, for a look after the run.
-    std::ofstream(QV_TEST_OUTPUT_DIR "/plasma_particles.ppm", std::ios::binary)
-        << "P6\n" << kSide << " " << kSide << "\n255\n" << std::string(picture.begin(), picture.end());
-    ASSERT_TRUE(shown) << GreenPixels(picture) << " green pixels where the shot stands";
-    server.Signal(SIGUSR1);
-    ExpectLines(server, {"particles-seen", "shot-gone"});
-    EXPECT_TRUE(WaitUntil([&] { return GreenPixels(WindowPixels(left, top, kSide, kSide)) == 0; },
-                          std::chrono::seconds(30), std::chrono::milliseconds(50)))
-        << "the particles outlived the shot";
-    CloseAndExpectBothPassed(server, client);
-    const std::vector<std::string> probes = ProbeLines(home);
-    ASSERT_EQ(probes.size(), 3u);
-    EXPECT_NE(probes[1].find(" visages=900:95:13 adv-plasma=900"), std::string::npos) << probes[1];
-    EXPECT_EQ(probes[2].find("900"), std::string::npos) << probes[2];
-    const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
-    EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a message was refused";
 }
