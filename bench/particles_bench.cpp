@@ -240,10 +240,10 @@ BENCHMARK(BM_UpdateParticleSystems)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     RatioReporter reporter("BM_PlainQuadsNull", "BM_KitQuadsNull",
-                           "kit / plain quads, 10000 particles, null driver: %.1f / %.1f us = %.2f (goal: at most 1.5)\n");
+                           "10000 particles, null driver: plain quads %.1f us, the kit %.1f us: kit / plain %.2f (goal: at most 1.5)\n");
     reporter.AddRatio("BM_PlainQuadsOpenGL", "BM_KitQuadsOpenGL",
-                      "kit / plain quads, 10000 particles, OpenGL: %.1f / %.1f us = %.2f (goal: at most 1.5)\n", true);
+                      "10000 particles, OpenGL: plain quads %.1f us, the kit %.1f us: kit / plain %.2f (goal: at most 1.5)\n", true);
     reporter.AddRatio("BM_PlainLoopOverHandles", "BM_UpdateParticleSystems",
-                      "UpdateParticleSystems / plain loop, 4096 systems: %.1f / %.1f us = %.2f (goal: at most 1.2)\n");
+                      "4096 systems: plain loop %.1f us, UpdateParticleSystems %.1f us: UpdateParticleSystems / plain %.2f (goal: at most 1.2)\n");
     return RunWithRatio(argc, argv, reporter);
 }

@@ -22,6 +22,8 @@
 #include "core/wide_text_rules.h"
 #include "effects/effect_hooks.h"
 #include "effects/effect_node_hooks.h"
+#include "effects/flag_image.h"
+#include "effects/flat_marker.h"
 #include "effects/particles/particle_hooks.h"
 #include "effects/particles/particle_registry.h"
 #include "effects/star_field.h"
@@ -40,6 +42,7 @@
 #include "logic/character/character_windows.h"
 #include "logic/ship/ship_windows.h"
 #include "logic/social/social_windows.h"
+#include "logic/social/item_tooltip_manager.h"
 #include "logic/station/station_window.h"
 #include "hud/action_interface.h"
 #include "hud/hud_install.h"
@@ -53,6 +56,7 @@
 #include "logic/login/login_window.h"
 #include "logic/window_hooks.h"
 #include "managers/black_box_manager.h"
+#include "managers/dummy_item_tooltip_manager.h"
 #include "managers/generic_entry_manager.h"
 #include "managers/lag_killer_manager.h"
 #include "messages/message_catalogue.h"
@@ -390,6 +394,12 @@ void InstallChatHooks()
         if (managers::GenericEntryManager* entry = managers::GenericEntryManager::Find())
             entry->OpenEntry(caption, text, target, slotName, lines, width);
     };
+    // An item link's left click: the item tooltip of that name.
+    hooks.showItemTooltip = [](const std::wstring& itemName)
+    {
+        if (managers::DummyItemTooltipManager* tooltip = managers::DummyItemTooltipManager::Find())
+            tooltip->RequestItem(itemName);
+    };
     hooks.centreGalaxyMap = [](const std::string& galaxyName) { qvgui::CentreGalaxyMapOn(galaxyName, true); };
     hooks.selectGalaxyOnMap = [](const std::string& galaxyName) { qvgui::SelectGalaxyOnMap(galaxyName); };
     // The map's share entry puts the galaxy's link into the chat's input line.
@@ -486,6 +496,29 @@ void InstallRenderingHooks()
     };
 }
 
+// The flat markers' users: the object model, order feedback, the autopilot, the game status reset and the
+// server's visual indicators.
+void InstallFlatMarkerHooks()
+{
+    effects::InstallFlatMarkerServices();
+    GetServerMessageHooks().showFlatMarker = [](const FlatMarkerLook& look)
+    {
+        effects::FlatMarkerSetup setup;
+        setup.x = look.x;
+        setup.y = look.y;
+        setup.z = look.z;
+        setup.colour = irr::video::SColor(look.colour);
+        setup.durationMs = look.lifetime;
+        setup.kind = look.style;
+        setup.scale = look.scale;
+        setup.periodMs = look.size;
+        setup.upright = look.tilted;
+        setup.texture = look.texture;
+        setup.glowTexture = look.secondTexture;
+        effects::ShowServerFlatMarker(setup, look.followId);
+    };
+}
+
 void InstallClientHooks()
 {
     InstallGameStatusServices();
@@ -501,6 +534,7 @@ void InstallClientHooks()
     particles::InstallParticleHooks();
     effects::InstallEffectHooks();
     effects::InstallEffectNodeHooks();
+    flagimage::InstallTeamFlagServices();
     InstallAutopilotHooks();
     InstallSoundServices();
     InstallWindowHooks();
@@ -513,6 +547,7 @@ void InstallClientHooks()
     GetServerMessageHooks().addTextEntrySlot = &AddTextEntrySlot;
     InstallGameViewHooks();
     InstallSelectionHooks();
+    InstallFlatMarkerHooks();
     InstallTutorialHooks();
     InstallChatHooks();
     InstallTextLabelHooks();
@@ -521,6 +556,7 @@ void InstallClientHooks()
     InstallPossessionsWindowHooks();
     InstallShipWindowHooks();
     InstallSocialWindowHooks();
+    InstallItemTooltipHooks();
     InstallStationWindowHooks();
     qvgui::InstallHud(&GetDialogFactory);
     InstallHudMessageHooks();

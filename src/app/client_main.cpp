@@ -34,6 +34,7 @@
 #include "gui/toolkit/qvgui_factory.h"
 #include "hud/action_interface.h"
 #include "gui/widgets/qvgui_window.h"
+#include "logic/character/character_windows.h"
 #include "managers/connect_manager.h"
 #include "model/items/keyword_tokens.h"
 #include "model/items/skill_table.h"
@@ -319,6 +320,7 @@ void ResetToLoginScreen(bool showLogin)
     SaveStarmapCache();
     // Hides the windows that hide on logout too.
     ResetGameStatus();
+    ResetCharacterWindowsToLogin();
     WorldEntryTime = -2;
     GameState = kGameStateRunning;
     if (!showLogin)

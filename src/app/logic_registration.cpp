@@ -3,19 +3,24 @@
 #include "logic/character/agent_manager.h"
 #include "logic/character/black_box_manager.h"
 #include "logic/character/char_manager.h"
+#include "logic/character/content_guide_manager.h"
 #include "logic/character/lockout_manager.h"
 #include "logic/character/mission_context_manager.h"
 #include "logic/character/mission_tracker_manager.h"
 #include "logic/character/missions_manager.h"
+#include "logic/character/neural_replacement_manager.h"
+#include "logic/character/skillz_manager.h"
 #include "logic/character/character_windows.h"
 #include "logic/character/notifications_manager.h"
 #include "logic/character/special_indicator_manager.h"
 #include "logic/character/story_box_manager.h"
 #include "logic/character/tutorial_manager.h"
 #include "logic/graphics/device_options_manager.h"
+#include "logic/inventory/dummy_item_tooltip_manager.h"
 #include "logic/inventory/inventory_window.h"
 #include "logic/inventory/item_context_manager.h"
 #include "logic/inventory/item_context_window.h"
+#include "managers/tsl_manager.h"
 #include "logic/possessions/my_property_manager.h"
 #include "logic/possessions/possessions_window.h"
 #include "logic/graphics/graphics_window.h"
@@ -38,7 +43,12 @@
 #include "logic/ship/weapon_manager.h"
 #include "logic/social/contacts_manager.h"
 #include "logic/social/friends_manager.h"
+#include "logic/social/item_tooltip_manager.h"
+#include "logic/social/moderator_manager.h"
 #include "logic/social/social_windows.h"
+#include "logic/social/squad_manager.h"
+#include "logic/social/team_manager.h"
+#include "logic/station/general_prop_manager.h"
 #include "logic/station/new_vendible_manager.h"
 #include "logic/station/station_manager.h"
 #include "logic/station/station_window.h"
@@ -72,9 +82,15 @@ const std::vector<LogicRegistration> kRegistrations = {
     {MissionTrackerManager::kName, &CreateMissionTrackerManager},
     {AgentManager::kName, &CreateAgentManager},
     {LockoutManager::kName, &CreateLockoutManager},
+    {ContentGuideManager::kName, &CreateContentGuideManager},
+    {SkillzManager::kName, &CreateSkillzManager},
+    {NeuralReplacementManager::kName, &CreateNeuralReplacementManager},
     {gamestore::StoreManager::kName, &gamestore::CreateStoreManager},
     {managers::InventoryManager::kName, &CreateInventoryManager},
     {managers::ItemContextManager::kName, &CreateItemContextManager},
+    {managers::TSLManager::kName, &CreateTSLManager},
+    {itemtooltip::ItemTooltipManager::kName, &CreateItemTooltipManager},
+    {managers::DummyItemTooltipManager::kName, &CreateDummyItemTooltipManager},
     {managers::MyPropertyManager::kName, &CreateMyPropertyManager},
     {RemoteCommandContextManager::kName, &CreateRemoteCommandContextManager},
     {SuicideManager::kName, &CreateSuicideManager},
@@ -90,11 +106,15 @@ const std::vector<LogicRegistration> kRegistrations = {
     {managers::GenericEntryManager::kName, &CreateGenericEntryManager},
     {FriendsManager::kName, &CreateFriendsManager},
     {ContactsManager::kName, &CreateContactsManager},
+    {SquadManager::kName, &CreateSquadManager},
+    {TeamManager::kName, &CreateTeamManager},
+    {ModeratorManager::kName, &CreateModeratorManager},
     {managers::BottomBarManager::kName, &CreateBottomBarManager},
     {managers::GenericListSelectionManager::kName, &CreateGenericListSelectionManager},
     {StationManager::kName, &CreateStationManager},
     {TradePropManager::kName, &CreateTradePropManager},
     {NewVendibleManager::kName, &CreateNewVendibleManager},
+    {GeneralPropManager::kName, &CreateGeneralPropManager},
 };
 
 } // namespace

@@ -13,12 +13,14 @@
 #include "core/task_pool.h"
 #include "diagnostics/deadlock_detector.h"
 #include "effects/star_field.h"
+#include "effects/flat_marker.h"
 #include "game/autopilot.h"
 #include "game/game_status.h"
 #include "game/object_loop.h"
 #include "game/tutorial/tutorial.h"
 #include "hud/gameplay_tips.h"
 #include "gui/bound_values/bound_values.h"
+#include "logic/social/item_tooltip_manager.h"
 #include "logic/character/character_windows.h"
 #include "logic/character/special_indicator_manager.h"
 #include "logic/inventory/inventory_window.h"
@@ -159,9 +161,13 @@ void RunSteamCallbacks()
         platform::ActiveSteam().RunCallbacks();
 }
 
+// Whether the game window was the foreground window at the last managers' step.
+bool foregroundAtLastStep = true;
+
 // 1.6.2: the managers' step: the login screen, then the store, whether its window is open or not (it
 // refreshes itself once a second), then the mission windows' timers and the inventory windows' deferred
-// row builds.
+// row builds and the flat markers; when the game window has just lost the foreground, the item tooltips not
+// kept open vanish.
 void UpdateManagers()
 {
     UpdateLoginScreen();
@@ -169,6 +175,11 @@ void UpdateManagers()
         store->Update();
     UpdateMissionWindows();
     UpdateInventoryWindows();
+    effects::UpdateFlatMarkers();
+    if (foregroundAtLastStep && !WindowInForeground)
+        if (itemtooltip::ItemTooltipManager* tooltips = itemtooltip::ItemTooltipManager::Find())
+            tooltips->FadeOutAll();
+    foregroundAtLastStep = WindowInForeground;
 }
 
 // 1.7: the space objects' update, the frame statistics, then the wait that keeps the frame rate at the

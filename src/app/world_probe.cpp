@@ -4,6 +4,8 @@
 #include "chat/chat.h"
 #include "chat/chat_window.h"
 #include "core/wide_text_rules.h"
+#include "effects/particles/kinds/adv_plasma.h"
+#include "effects/particles/particle_registry.h"
 #include "game/game_status.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
@@ -27,10 +29,12 @@
 #include <ISceneNode.h>
 #include <glog/logging.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -260,6 +264,20 @@ std::string WorldProbeLine()
                     separator = ",";
                 }
             }
+    // The advanced plasma particle systems, by the id of the object each follows (0 for none), in id order.
+    std::vector<int32_t> plasmaTargets;
+    particles::ParticleSystemRegistry& registry = particles::GetParticleSystemRegistry();
+    for (uint16_t position = 0; position < registry.Used(); ++position)
+        if (const auto* system = dynamic_cast<const particles::adv_plasma::AdvancedPlasmaParticles*>(
+                registry.CellAt(registry.SlotAt(position)).get()))
+            plasmaTargets.push_back(system->binding.Target() != nullptr ? system->binding.Target()->m_id : 0);
+    std::sort(plasmaTargets.begin(), plasmaTargets.end());
+    separator = " adv-plasma=";
+    for (const int32_t id : plasmaTargets)
+    {
+        line += separator + std::to_string(id);
+        separator = ",";
+    }
     if (const size_t mods = ModContainer::Instance().Mods().size(); mods != 0)
         line += " mods=" + std::to_string(mods);
     if (const irr::gui::IGUIElement* box = OpenMessageBox())

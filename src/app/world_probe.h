@@ -16,7 +16,8 @@ inline constexpr const char* kChatLinesVariable = "QUORVANE_TEST_CHAT_LINES";
 // the docked base's ships in docking order. Objects whose visage has an id add
 // " visages=<id>:<visage id>:<visage kind> ..."; once the server has reported possessions, then
 // " properties=<id>:<kind>:<name>{<key>=<value>,...} ... property-list=<complete|open>"; then
-// " selected=<id>,..." while the server has selected items on the player's ship, " mods=<count>" once there
+// " selected=<id>,..." while the server has selected items on the player's ship, " adv-plasma=<id>,..." while
+// advanced plasma particle systems run (the ids of the objects they follow), " mods=<count>" once there
 // is a mod table, and " box=<caption>" while a message box is up.
 std::string WorldProbeLine();
 

@@ -14,6 +14,7 @@
 // 0xFFFFFFE9, and both come back as 0xE9 through NarrowToLowByte.
 #pragma once
 
+#include <cwctype>
 #include <string>
 
 inline std::wstring WidenBytes(const std::string& text)
@@ -74,3 +75,11 @@ struct FoldedNameOrder
 {
     bool operator()(const std::wstring& a, const std::wstring& b) const { return FoldedNameLess(a, b); }
 };
+
+// The text in capitals, as the windows' search fields compare names.
+inline std::wstring UpperWide(std::wstring text)
+{
+    for (wchar_t& c : text)
+        c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+    return text;
+}

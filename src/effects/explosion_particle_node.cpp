@@ -66,6 +66,9 @@ ExplosionParticleNode::ExplosionParticleNode(irr::scene::ISceneManager* sceneMan
         ExplosionLook(static_cast<int8_t>(explosion->m_damageType), static_cast<int8_t>(explosion->m_hitMark),
                       graphicsLevel);
     system->binding.SetTarget(explosion);
+    if (irr::scene::ISceneNode* particles = system->binding.Node())
+        particles->setAutomaticCulling(irr::scene::EAC_OFF);
+    PlaceEmitter();
     // With no particles the clock stays stopped: the system ends at once.
     if (look.count > 0.0f && !system->clock.Running())
         system->clock.SetRunning(true);
@@ -92,6 +95,24 @@ ExplosionParticleNode::ExplosionParticleNode(irr::scene::ISceneManager* sceneMan
     SetNamed(values, "origin_spread", 0.0f);
     SetNamed(values, "relative_velocity", 0.0f);
     SetNamed(values, "trail_percent", 0.0f);
+}
+
+void ExplosionParticleNode::PlaceEmitter()
+{
+    // The emitter stands where the explosion is, not at the world's origin.
+    particles::ParticleSystem* system = particles::FindParticleSystem(handle_);
+    irr::scene::ISceneNode* particles = system != nullptr ? system->binding.Node() : nullptr;
+    if (particles == nullptr || explosion_ == nullptr)
+        return;
+    particles->setPosition({static_cast<float>(explosion_->m_x), static_cast<float>(explosion_->m_y),
+                            static_cast<float>(explosion_->m_z)});
+    particles->updateAbsolutePosition();
+}
+
+void ExplosionParticleNode::OnAnimate(irr::u32 timeMs)
+{
+    PlaceEmitter();
+    ISceneNode::OnAnimate(timeMs);
 }
 
 void ExplosionParticleNode::OnRegisterSceneNode()

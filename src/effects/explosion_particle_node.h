@@ -31,6 +31,8 @@ public:
     // Without a parent in the scene manager; graphicsLevel as the device settings give it.
     ExplosionParticleNode(irr::scene::ISceneManager* sceneManager, Explosion* explosion, int32_t graphicsLevel);
 
+    // Keeps the particle system's emitter where the explosion is.
+    void OnAnimate(irr::u32 timeMs) override;
     void OnRegisterSceneNode() override;
     void render() override {}
     const irr::core::aabbox3df& getBoundingBox() const override { return box_; }
@@ -39,6 +41,8 @@ public:
     uint64_t Handle() const { return handle_; }
 
 private:
+    void PlaceEmitter();
+
     irr::core::aabbox3df box_{-1, -1, -1, 1, 1, 1};
     Explosion* explosion_;
     uint64_t handle_;

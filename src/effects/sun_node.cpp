@@ -371,8 +371,9 @@ irr::scene::ISceneNode* BuildSunNode(const SunDeclaration* declaration, float si
     }
     if (declaration->light && light != nullptr)
     {
-        irr::scene::ILightSceneNode* lamp =
-            world.scene->addLightSceneNode(nullptr, vector3df(0, 0, 0), irr::video::SColorf(1, 1, 1, 1), 100.0f, -1);
+        // Under the scene's root until the caller places it: a light without a parent is never drawn.
+        irr::scene::ILightSceneNode* lamp = world.scene->addLightSceneNode(
+            world.scene->getRootSceneNode(), vector3df(0, 0, 0), irr::video::SColorf(1, 1, 1, 1), 100.0f, -1);
         lamp->setName("sun_lamp");
         lamp->setPosition(vector3df(0, 0, 1));
         auto* reach = new LightRadiusAnimator(root, declaration->radiusmultiplier);

@@ -2,6 +2,7 @@
 
 #include "core/process_values.h"
 #include "effects/particles/key_schemas.h"
+#include "effects/particles/kinds/tractor_beam_particles.h"
 #include "effects/particles/particle_registry.h"
 #include "model/objects/effect.h"
 #include "rendering/frame_steps.h"
@@ -182,13 +183,21 @@ void TractorBeamSceneNode::CreateBeamSystem(SColor colour)
 void TractorBeamSceneNode::UpdateBeamSystem()
 {
     particles::ParticleSystem* system = particles::FindParticleSystem(handle_);
-    if (system == nullptr || beam_ == nullptr)
+    if (system == nullptr)
+        return;
+    // A hidden beam lets its sparks die at the system's next update.
+    auto* sparks = dynamic_cast<particles::tractor_beam::TractorBeamParticles*>(system);
+    if (sparks != nullptr)
+        sparks->stale = IsVisible ? 0 : 1;
+    if (beam_ == nullptr)
         return;
     const SpaceObject* source = beam_->PullSource();
     const SpaceObject* target = beam_->PullTarget();
     if (source == nullptr || target == nullptr)
         return;
     const float r0 = std::min(0.5f * static_cast<float>(std::max(target->m_size, target->m_size2)), 30.0f);
+    if (sparks != nullptr)
+        sparks->SetBeam(PositionOf(source), PositionOf(target), 0.8f * r0);
     // Ends closer than one unit count as one unit apart: the speeds stay finite.
     const float h = static_cast<float>(std::max(source->DistanceTo(target), 1.0)) / 3000.0f;
     decls::KeyValues* values = system->GetParameters();

@@ -1,4 +1,5 @@
 #include "game/game_status.h"
+#include "game/player_experience.h"
 
 #include "game/autopilot.h"
 #include "game/goods_records.h"
@@ -46,6 +47,7 @@ bool PropertyListComplete = false;
 int64_t PlayerCredits = 0;
 int32_t PlayerKillCount = 0;
 double PlayerCharacterLevel = 0.0;
+int32_t PlayerExperienceToGo = 0;
 int32_t PlayerCharacterId = 0;
 int32_t PlayerSkillPoints = 0;
 int32_t ClassSkillPoints = 0;

@@ -182,10 +182,19 @@ float QVGUIFloaty::getEdgeLength() const
 
 float QVGUIFloaty::updateEdgeKey()
 {
+    // Hidden unless the key puts it on the edge; set once, so that a floaty that stays shown frame after
+    // frame is not hidden and shown again (with the signals of each) in between.
+    bool onEdge = false;
+    const float key = findEdgeKey(onEdge);
+    setVisible(onEdge);
+    return key;
+}
+
+float QVGUIFloaty::findEdgeKey(bool& onEdge)
+{
     SpaceObject* reference = GetDockedBase();
     if (reference == nullptr)
         reference = GetPlayerShip();
-    setVisible(false);
     SpaceObject* object = FindObject(ObjectId);
     if (object == nullptr)
         return -1;
@@ -203,7 +212,7 @@ float QVGUIFloaty::updateEdgeKey()
         LastPlacement = 0;
         return -1;
     }
-    setVisible(true);
+    onEdge = true;
     const irr::core::position2di from =
         ProjectForFloaty(static_cast<float>(reference->m_x), static_cast<float>(reference->m_y));
     EdgeKey = area.keyToward(static_cast<float>(from.X), static_cast<float>(from.Y), static_cast<float>(ScreenPoint.X),

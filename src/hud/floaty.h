@@ -94,6 +94,8 @@ public:
 
 private:
     FloatyEdge edge() const;
+    // The key of this frame; `onEdge` tells whether the floaty is to be shown on the edge.
+    float findEdgeKey(bool& onEdge);
     void drawPicture(const SpaceObject& object, irr::video::IVideoDriver& driver);
 
     int32_t ObjectId;

@@ -190,8 +190,11 @@ void layoutFloaties()
                     floaty->updateScreenMetrics();
             gContainerRect = container->getAbsolutePosition();
         }
-    std::vector<QVGUIFloaty*> placed;
-    std::vector<float> keys;
+    // Kept between frames so that the layout allocates nothing once they have grown.
+    static std::vector<QVGUIFloaty*> placed;
+    static std::vector<float> keys;
+    placed.clear();
+    keys.clear();
     int32_t visible = 0;
     for (const auto& [id, floaty] : gFloaties)
     {
@@ -209,12 +212,14 @@ void layoutFloaties()
     gPictureInterval = FloatyPictureIntervalFor(CurrentFloatyDetail(), visible);
     if (!placed.empty())
         SpreadFloatyKeys(keys, placed.front()->getEdgeLength());
+    // The placed floaties come in the map's order, so one cursor finds each one's key.
+    size_t next = 0;
     for (const auto& [id, floaty] : gFloaties)
     {
         if (floaty == nullptr)
             continue;
-        const auto at = std::find(placed.begin(), placed.end(), floaty);
-        floaty->placeOnEdge(at != placed.end() ? keys[static_cast<size_t>(at - placed.begin())] : 0.0f);
+        const bool isPlaced = next < placed.size() && placed[next] == floaty;
+        floaty->placeOnEdge(isPlaced ? keys[next++] : 0.0f);
     }
 }
 

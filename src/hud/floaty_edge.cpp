@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace qvgui
 {
@@ -81,52 +82,81 @@ bool WrapEdgeKey(float& key, float length)
     return true;
 }
 
+namespace
+{
+
+// The first entry from `from` on, never `own`, whose key (as it is, or moved by the length either way)
+// lies closer than `reach` to `centre`; `count` when there is none.
+size_t FirstJoining(const float* keys, size_t from, size_t count, size_t own, float centre, float reach, float length)
+{
+    for (size_t j = from; j < count; ++j)
+    {
+        const float d = centre - keys[j];
+        if (j != own && (reach > std::fabs(d) || reach > std::fabs(d - length) || reach > std::fabs(d + length)))
+            return j;
+    }
+    return count;
+}
+
+// A group member as one number that orders by key, then by entry: the key's bits made to sort as
+// unsigned integers above the entry's index.
+uint64_t MemberOrder(float key, size_t index)
+{
+    key += 0.0f; // -0 orders as 0
+    uint32_t bits = 0;
+    std::memcpy(&bits, &key, sizeof bits);
+    bits = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+    return (static_cast<uint64_t>(bits) << 32) | static_cast<uint32_t>(index);
+}
+
+} // namespace
+
 void SpreadFloatyKeys(std::vector<float>& keys, float length, float width)
 {
-    struct Member
+    const size_t count = keys.size();
+    // Kept between frames: the layout runs every frame and allocates nothing once these have grown.
+    static thread_local std::vector<float> work;
+    static thread_local std::vector<uint64_t> group;
+    work.assign(keys.begin(), keys.end());
+    group.reserve(count);
+    float* key = work.data();
+    for (size_t o = 0; o < count; ++o)
     {
-        size_t index;
-        float key;
-    };
-    std::vector<Member> group;
-    group.reserve(keys.size());
-    for (size_t o = 0; o < keys.size(); ++o)
-    {
-        group.assign(1, Member{o, keys[o]});
-        float sum = keys[o];
-        float centre = keys[o];
-        for (size_t j = 0; j < keys.size(); ++j)
+        group.assign(1, MemberOrder(key[o], o));
+        float sum = key[o];
+        float centre = key[o];
+        size_t members = 1;
+        const auto reach = [&] { return ((static_cast<float>(members) - 1) * 0.5f + 1) * width; };
+        for (size_t j = FirstJoining(key, 0, count, o, centre, reach(), length); j < count;
+             j = FirstJoining(key, j + 1, count, o, centre, reach(), length))
         {
-            if (j == o)
-                continue;
-            const auto members = static_cast<float>(group.size());
-            const float reach = ((members - 1) * 0.5f + 1) * width;
-            const float d = centre - keys[j];
-            float joined = 0;
-            if (reach > std::fabs(d))
-                joined = keys[j];
-            else if (reach > std::fabs(d - length))
-                joined = keys[j] + length;
-            else if (reach > std::fabs(d + length))
-                joined = keys[j] - length;
+            // The same tests as the scan, in their order of preference.
+            const float d = centre - key[j];
+            float joined = key[j];
+            if (reach() > std::fabs(d))
+                joined = key[j];
+            else if (reach() > std::fabs(d - length))
+                joined = key[j] + length;
             else
-                continue;
-            group.push_back(Member{j, joined});
+                joined = key[j] - length;
+            group.push_back(MemberOrder(joined, j));
             sum += joined;
-            centre = sum / static_cast<float>(group.size());
+            ++members;
+            centre = sum / static_cast<float>(members);
         }
-        if (group.size() < 2)
+        if (members < 2)
             continue;
         // Equal keys keep the fixed order of their floaties.
-        std::sort(group.begin(), group.end(), [](const Member& a, const Member& b)
-                  { return a.key != b.key ? a.key < b.key : a.index < b.index; });
-        float s = centre - static_cast<float>(group.size() - 1) * 0.5f * width;
-        for (const Member& member : group)
+        if (!std::is_sorted(group.begin(), group.end()))
+            std::sort(group.begin(), group.end());
+        float s = centre - static_cast<float>(members - 1) * 0.5f * width;
+        for (const uint64_t member : group)
         {
-            keys[member.index] = s;
+            key[member & 0xFFFFFFFFu] = s;
             s += width;
         }
     }
+    std::copy(work.begin(), work.begin() + static_cast<std::ptrdiff_t>(count), keys.begin());
 }
 
 } // namespace qvgui

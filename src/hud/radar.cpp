@@ -409,13 +409,54 @@ void QVGUIRadar::drawObject(const SpaceObject& object, const SpaceObject& refere
             kind.setRotationRadians(irr::core::vector3df(1.5f * irr::core::PI, 0, 0.5f * irr::core::PI));
         world = world * heading * kind;
     }
-    Driver->setTransform(irr::video::ETS_WORLD, world * size);
-    const irr::video::SMaterial material = BlipMaterial(colour, texture);
-    for (irr::u32 i = 0; i < mesh->getMeshBufferCount(); ++i)
+    queueBlip(*mesh, world * size, BlipMaterial(colour, texture));
+}
+
+void QVGUIRadar::queueBlip(const irr::scene::IMesh& mesh, const irr::core::matrix4& transform,
+                           const irr::video::SMaterial& material)
+{
+    if (BlipBatch.Vertices.size() != 0 && BlipBatch.Material != material)
+        flushBlips();
+    BlipBatch.Material = material;
+    for (irr::u32 i = 0; i < mesh.getMeshBufferCount(); ++i)
     {
-        Driver->setMaterial(material);
-        Driver->drawMeshBuffer(mesh->getMeshBuffer(i));
+        const irr::scene::IMeshBuffer& buffer = *mesh.getMeshBuffer(i);
+        const irr::u32 vertexCount = buffer.getVertexCount();
+        if (buffer.getVertexType() != irr::video::EVT_STANDARD || buffer.getIndexType() != irr::video::EIT_16BIT)
+        {
+            // Only plain vertices gather; any other buffer is drawn on its own, in its turn.
+            flushBlips();
+            Driver->setTransform(irr::video::ETS_WORLD, transform);
+            Driver->setMaterial(material);
+            Driver->drawMeshBuffer(&buffer);
+            continue;
+        }
+        if (BlipBatch.Vertices.size() + vertexCount > 65535)
+            flushBlips();
+        const auto first = static_cast<irr::u16>(BlipBatch.Vertices.size());
+        const auto* vertices = static_cast<const irr::video::S3DVertex*>(buffer.getVertices());
+        for (irr::u32 v = 0; v < vertexCount; ++v)
+        {
+            irr::video::S3DVertex vertex = vertices[v];
+            transform.transformVect(vertex.Pos);
+            transform.rotateVect(vertex.Normal);
+            BlipBatch.Vertices.push_back(vertex);
+        }
+        const irr::u16* indices = buffer.getIndices();
+        for (irr::u32 k = 0; k < buffer.getIndexCount(); ++k)
+            BlipBatch.Indices.push_back(static_cast<irr::u16>(first + indices[k]));
     }
+}
+
+void QVGUIRadar::flushBlips()
+{
+    if (BlipBatch.Vertices.size() == 0)
+        return;
+    Driver->setTransform(irr::video::ETS_WORLD, irr::core::IdentityMatrix);
+    Driver->setMaterial(BlipBatch.Material);
+    Driver->drawMeshBuffer(&BlipBatch);
+    BlipBatch.Vertices.set_used(0);
+    BlipBatch.Indices.set_used(0);
 }
 
 void QVGUIRadar::render(const SpaceObject& reference)
@@ -470,6 +511,7 @@ void QVGUIRadar::render(const SpaceObject& reference)
             drawObject(*object, reference, S, kTargetColour, TargetTexture, 1.0f, true);
         drawObject(*object, reference, S, colour, Blip, object->SobType() == SOB_ASTEROID ? 0.2f : 1.0f, false);
     }
+    flushBlips();
     Driver->setRenderTarget(nullptr, false, false);
 }
 

@@ -8,6 +8,8 @@
 #include "gui/toolkit/qvgui_element.h"
 #include "hud/radar_math.h"
 
+#include <SMeshBuffer.h>
+
 #include <array>
 #include <cstdint>
 
@@ -85,6 +87,11 @@ private:
     void drawObject(const SpaceObject& object, const SpaceObject& reference, double scale, uint32_t colour,
                     irr::video::ITexture* texture, float sizeFactor, bool flatSquare);
     void render(const SpaceObject& reference);
+    // Blips in a row that share a material go to the driver as one draw: their vertices are moved into
+    // place here and gathered until the material changes or the frame ends.
+    void queueBlip(const irr::scene::IMesh& mesh, const irr::core::matrix4& transform,
+                   const irr::video::SMaterial& material);
+    void flushBlips();
 
     irr::video::IVideoDriver* Driver = nullptr;
     irr::scene::ISceneManager* Scene = nullptr;
@@ -93,6 +100,7 @@ private:
     irr::video::ITexture* Ring = nullptr;
     std::array<irr::scene::IMesh*, kRadarKinds> Meshes{};
     irr::scene::IMesh* TargetCube = nullptr;
+    irr::scene::SMeshBuffer BlipBatch;
     irr::video::ITexture* MainTarget = nullptr;
     irr::video::ITexture* RingsTarget = nullptr;
     irr::video::ITexture* DetectionTarget = nullptr;

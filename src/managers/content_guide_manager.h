@@ -7,18 +7,23 @@
 #include <map>
 #include <string>
 
-// One recommended activity.
+// One recommended activity, as the server describes it.
 struct ContentGuide
 {
-    std::string firstText;
-    std::string secondText;
-    std::string thirdText;
-    // The recommended level range.
-    int16_t lowestLevel = 0;
-    int16_t highestLevel = 0;
-    std::string fourthText;
-    std::string fifthText;
-    int16_t lastValue = 0;
+    // The guide's line in the guide table.
+    std::string title;
+    std::string text;
+    // Page name on the wiki; empty: no wiki page.
+    std::string wikiPage;
+    // The recommended level range; negative: none.
+    int16_t minLevel = 0;
+    int16_t maxLevel = 0;
+    // Picture names under "UI/Images/"; empty image: the default picture; a second image selects the
+    // two-picture layout.
+    std::string image;
+    std::string secondImage;
+    // Carried from the message; the client does not use it.
+    int16_t extra = 0;
 };
 
 namespace managers

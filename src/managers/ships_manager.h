@@ -32,6 +32,10 @@ public:
     // Armed by items dropped on the ships list: the next click on a ship of the list moves the source
     // inventory window's selection (whole quantities) to that ship, then both are cleared.
     bool transferPending = false;
+    // The player's ship whose skins are asked for: the ship the skin list is compared with and the ship a
+    // chosen skin goes to.
+    int32_t skinComparisonShipId = 0;
+    int32_t skinShipId = 0;
     InventoryManager* transferSource = nullptr;
 };
 

@@ -66,7 +66,8 @@ public:
     // The team's skill levels by index.
     std::array<int16_t, kTeamSkillCount> teamSkillLevels{};
 
-    // The player's team: state 2 in a team, 0 not; the link id its information page ends with when above 0;
+    // The player's team: the page its window shows (the team message sets 2, the main page, in a team and 0,
+    // the start page, when not); the link id its information page ends with when above 0;
     // id (0 = none), name and the player's rank in it.
     int32_t teamState = 0;
     int32_t teamLinkId = 0;
@@ -119,9 +120,10 @@ public:
 
     // Empties the member map (the player's team changed).
     virtual void ClearMembers() = 0;
-    // One member's row; a change of the online flag writes the logged on / off line to the "Team" channel.
-    virtual void OnMemberStatus(int32_t memberId, const std::string& name, int16_t level, int32_t age,
-                                int16_t valueE, uint8_t online, const std::string& className) = 0;
+    // One member's record (a negative rank removes the member); last seen -1 online, 0 offline at an unknown
+    // time, else the logoff time. Coming online or going offline writes a line to the "Team" channel.
+    virtual void OnMemberStatus(int32_t memberId, const std::string& name, int16_t rank, int32_t lastSeen,
+                                int16_t level, uint8_t subscriber, const std::string& className) = 0;
 
     // Recruitment: the teams that recruit and the selected one (-1 = none), the applicants to the player's
     // team and the selected one (-1 = none), and the player's team's own recruiting (state 2 open, 1 closed;

@@ -1,8 +1,8 @@
 // The storage locker window: it holds the locker's items itself.
 #pragma once
 
+#include "managers/base_inventory_manager.h"
 #include "model/items/item_container.h"
-#include "services/logic_manager.h"
 
 #include <cstdint>
 #include <string>
@@ -24,7 +24,8 @@ struct LockerValues
     int64_t upgradeCost = 0;
 };
 
-class TSLManager : public ILogicHandler, public Itemcontainer
+// An item-list window whose item actions the item context menu reaches, and the locker's container itself.
+class TSLManager : public BaseInventoryManager, public Itemcontainer
 {
 public:
     static constexpr const char* kName = "TSLManager";

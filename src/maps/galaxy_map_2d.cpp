@@ -83,12 +83,6 @@ QVGUI2DGalaxyMap::~QVGUI2DGalaxyMap()
     disconnect_all();
 }
 
-GalaxyMapHooks& GetGalaxyMapHooks()
-{
-    static GalaxyMapHooks hooks;
-    return hooks;
-}
-
 void QVGUI2DGalaxyMap::registerSignals()
 {
     QVGUIGalaxyMapI::registerSignals();
@@ -123,33 +117,7 @@ MapView QVGUI2DGalaxyMap::view() const
 void QVGUI2DGalaxyMap::deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options)
 {
     QVGUIWindowedGalaxyMap::deserializeAttributes(in, options);
-    slaveJumpMap = in->existsAttribute("slaveJumpGM") && in->getAttributeAsBool("slaveJumpGM");
     staticMap = in->existsAttribute("StaticMap") && in->getAttributeAsBool("StaticMap");
-}
-
-void QVGUI2DGalaxyMap::applySavedView()
-{
-    savedViewApplied_ = true;
-    if (Config* config = GetConfig())
-    {
-        const ClientSettings& settings = config->Settings();
-        const float stored = slaveJumpMap ? settings.guiSJGalaxyMapZoom : settings.guiGalaxyMapZoom;
-        const int storedMode = slaveJumpMap ? settings.guiSJGalaxyMapWindowScale : settings.guiGalaxyMapWindowScale;
-        const int mode = ClampMapSizeMode(storedMode);
-        trackParentWindow();
-        if (Parent != nullptr && mode == kMapSizeFull)
-            setSizeMode(previousSizeMode_);
-        setZoom(stored);
-        // A stored value outside the range is written back clamped even when the map already shows it.
-        if (stored != zoom_)
-            slaveJumpMap ? config->SetGuiSJGalaxyMapZoom(zoom_) : config->SetGuiGalaxyMapZoom(zoom_);
-        if (!setSizeMode(mode) && mode != storedMode)
-        {
-            sizeMode_ = mode;
-            writeSizeMode();
-        }
-    }
-    currentGalaxyChanged();
 }
 
 void QVGUI2DGalaxyMap::setZoom(float zoom, bool fromSlider)
@@ -166,14 +134,6 @@ void QVGUI2DGalaxyMap::setZoom(float zoom, bool fromSlider)
     invalidateView();
     if (Config* config = GetConfig())
         slaveJumpMap ? config->SetGuiSJGalaxyMapZoom(zoom_) : config->SetGuiGalaxyMapZoom(zoom_);
-}
-
-void QVGUI2DGalaxyMap::setLayer(std::optional<int32_t> layerId)
-{
-    if (layerId == layer_)
-        return;
-    layer_ = layerId;
-    invalidateNodes(true);
 }
 
 void QVGUI2DGalaxyMap::releaseNodes()
@@ -212,33 +172,10 @@ void QVGUI2DGalaxyMap::takeNodes(std::vector<GalaxyMapNode>& nodes)
     invalidateView();
 }
 
-bool QVGUI2DGalaxyMap::requestPath(bool force, int32_t target)
+void QVGUI2DGalaxyMap::pathResultTaken()
 {
-    switch (RequestGalaxyPath(path_, currentId_, target, force, GameState >= kGameStateInGame))
-    {
-    case PathRequest::Refused:
-        return false;
-    case PathRequest::Updated:
-        markRoutes(false);
-        return true;
-    case PathRequest::SearchNeeded:
-        break;
-    }
-    const bool slaveJump = slaveJumpMap;
-    const QVGUIGalaxyMapI* requester = this;
-    if (!GalaxyPathTask::Launch(currentId_, path_.target, [slaveJump, requester](std::vector<int32_t>& route)
-                                { DeliverGalaxyPath(slaveJump, route, requester); }))
-        path_.searchRunning = false;
-    return true;
-}
-
-void QVGUI2DGalaxyMap::setPathResult(std::vector<int32_t>& galaxies)
-{
-    const bool askAgain = ApplyGalaxyPathResult(path_, galaxies);
-    galaxies.clear();
     markRoutes(false);
-    // A shown tooltip of the selection gets its jump line.
-    const int32_t shown = tooltipGalaxy_;
+    const int32_t shown = hovered_;
     invalidateView();
     if (shown != 0)
     {
@@ -246,8 +183,6 @@ void QVGUI2DGalaxyMap::setPathResult(std::vector<int32_t>& galaxies)
         if (GalaxyMapTooltipShown() && Services != nullptr && Services->getToolTipOwner() == this)
             Services->updateToolTip(this);
     }
-    if (askAgain)
-        requestPath(false, path_.wantedTarget);
 }
 
 void QVGUI2DGalaxyMap::markRoutes(bool recompute)
@@ -266,25 +201,6 @@ void QVGUI2DGalaxyMap::markRoutes(bool recompute)
         return;
     MarkGalaxyRoutes(nodes_, path_.pairs, orderRoute_, RouteToPairs(currentId_, {Autopilot().route.begin(), Autopilot().route.end()}));
     invalidateView();
-}
-
-void QVGUI2DGalaxyMap::currentGalaxyChanged()
-{
-    if (!slaveJumpMap)
-    {
-        currentId_ = CurrentGalaxyId;
-        currentName_ = CurrentGalaxyName;
-    }
-    if (!layer_ && currentId_ != 0)
-    {
-        const GalaxyRecord galaxy = GetGalaxy(currentId_);
-        if (galaxy.id != 0)
-            setLayer(galaxy.regionId);
-    }
-    if (centringMode_ || !centredOnce_)
-        if (centreOnGalaxy(currentName_, false))
-            centredOnce_ = true;
-    requestPath(true, selected_);
 }
 
 bool QVGUI2DGalaxyMap::centreOnGalaxy(const std::string& galaxyName, bool select)
@@ -309,54 +225,6 @@ bool QVGUI2DGalaxyMap::centreOnGalaxy(const std::string& galaxyName, bool select
     return true;
 }
 
-bool QVGUI2DGalaxyMap::selectGalaxy(const std::string& galaxyName)
-{
-    if (!isVisible())
-        return false;
-    const std::optional<GalaxyRecord> galaxy = FindGalaxyByName(galaxyName);
-    if (!galaxy)
-        return false;
-    selected_ = galaxy->id;
-    invalidateView();
-    return true;
-}
-
-void QVGUI2DGalaxyMap::setOriginGalaxy(int32_t galaxyId, const std::string& galaxyName)
-{
-    currentId_ = galaxyId;
-    currentName_ = galaxyName;
-    currentGalaxyChanged();
-}
-
-void QVGUI2DGalaxyMap::setOrderRoute(const GalaxyPairs& route)
-{
-    if (&route != &orderRoute_)
-        orderRoute_ = route;
-    markRoutes(false);
-}
-
-bool QVGUI2DGalaxyMap::stepLayer(int step)
-{
-    int position = 0;
-    if (layer_)
-        if (const Region* region = FindRegion(*layer_))
-            position = region->mapLayer;
-    const int wanted = position + step;
-    if (wanted < 0 || static_cast<size_t>(wanted) >= mapLayers.size())
-        return false;
-    setLayer(GetMapLayer(static_cast<size_t>(wanted))->regionId);
-    return true;
-}
-
-void QVGUI2DGalaxyMap::setCentringMode(bool on)
-{
-    centringMode_ = on;
-    if (centring_ != nullptr)
-        centring_->setPressed(on);
-    if (on)
-        centreOnGalaxy(currentName_, false);
-}
-
 std::optional<int32_t> QVGUI2DGalaxyMap::hitTest(irr::core::position2di point)
 {
     return hits_.Test(nodes_, view(), point.X, point.Y);
@@ -365,9 +233,6 @@ std::optional<int32_t> QVGUI2DGalaxyMap::hitTest(irr::core::position2di point)
 void QVGUI2DGalaxyMap::GalaxyMapNewFrame()
 {
     // The map's dialog closed: its tooltip and the shade go, and the next draw applies the mode's chrome again.
-    const bool hidden = !isVisible() || (Parent != nullptr && !Parent->isVisible());
-    if (hidden && Services != nullptr && Services->getToolTipOwner() == this)
-        OnHideGal();
     checkHidden();
     if (nodesDirty_)
     {
@@ -419,12 +284,8 @@ bool QVGUI2DGalaxyMap::OnEvent(const irr::SEvent& event)
             setCentringMode(!centringMode_);
             return true;
         }
-        for (int mode = 0; mode < 3; ++mode)
-            if (caller == sizeButtons_[mode])
-            {
-                sizeButtonClicked(mode);
-                return true;
-            }
+        if (sizeButtonEvent(caller))
+            return true;
     }
     if (event.EventType == irr::EET_GUI_EVENT && event.GUIEvent.EventType == EGET_SLIDER_CHANGED &&
         event.GUIEvent.Caller == zoomSlider_ && zoomSlider_ != nullptr)
@@ -449,11 +310,7 @@ bool QVGUI2DGalaxyMap::OnEvent(const irr::SEvent& event)
     case irr::EMIE_LMOUSE_LEFT_UP:
         if (!panning_)
             if (const auto hit = hitTest(point))
-            {
-                selected_ = *hit;
-                invalidateView();
-                requestPath(false, *hit);
-            }
+                pickGalaxy(*hit);
         panning_ = false;
         return false;
     case irr::EMIE_MOUSE_MOVED:
@@ -464,7 +321,7 @@ bool QVGUI2DGalaxyMap::OnEvent(const irr::SEvent& event)
             centringMode_ = false;
             if (centring_ != nullptr)
                 centring_->setPressed(false);
-            centredOnce_ = true;
+            viewPlaced_ = true;
             animating_ = false;
             hits_.Forget();
             invalidateView();
@@ -477,15 +334,7 @@ bool QVGUI2DGalaxyMap::OnEvent(const irr::SEvent& event)
         return true;
     case irr::EMIE_LMOUSE_DOUBLE_CLICK:
         if (const auto hit = hitTest(point))
-        {
-            selected_ = *hit;
-            invalidateView();
-            requestPath(false, *hit);
-            if (!slaveJumpMap)
-                AutopilotToGalaxy(*hit);
-            else if (const auto picked = GetGalaxyMapHooks().slaveJumpPicked)
-                picked(FindGalaxyRoute(currentId_, *hit, true));
-        }
+            flyToGalaxy(*hit);
         panning_ = false;
         return true;
     case irr::EMIE_RMOUSE_LEFT_UP:
@@ -573,39 +422,12 @@ void QVGUI2DGalaxyMap::draw()
     checkHover();
 }
 
-void QVGUI2DGalaxyMap::checkHover()
-{
-    if (Services == nullptr)
-        return;
-    const std::optional<int32_t> hit = hitTest(Services->getMousePosition());
-    if (hit && *hit != tooltipGalaxy_)
-    {
-        buildTooltip(*hit);
-        Services->showToolTip(this, getToolTipText(), ToolTipBody, ToolTipImage, ToolTipRect, 0, ToolTipPosition);
-        GalaxyMapTooltipShown() = true;
-    }
-    else if (!hit)
-    {
-        tooltipGalaxy_ = 0;
-        OnHideGal();
-    }
-}
-
-void QVGUI2DGalaxyMap::OnHideGal()
-{
-    if (!GalaxyMapTooltipShown())
-        return;
-    if (Services != nullptr)
-        Services->fadeToolTip();
-    GalaxyMapTooltipShown() = false;
-}
-
 void QVGUI2DGalaxyMap::buildTooltip(int32_t galaxyId)
 {
     if (nodes_.empty())
         return;
     const GalaxyRecord galaxy = GetGalaxy(galaxyId);
-    tooltipGalaxy_ = galaxyId;
+    hovered_ = galaxyId;
     const auto node = std::find_if(nodes_.begin(), nodes_.end(),
                                    [galaxyId](const GalaxyMapNode& n) { return n.galaxyId == galaxyId; });
     if (node == nodes_.end())
@@ -618,11 +440,7 @@ void QVGUI2DGalaxyMap::buildTooltip(int32_t galaxyId)
                               : irr::core::position2di(frame.LowerRightCorner.X + 2, frame.UpperLeftCorner.Y - 2);
     }
     GalaxyTooltipFacts facts;
-    if (galaxyId == selected_ && !path_.searchRunning)
-    {
-        facts.jumps = TooltipJumpCount(path_, path_.pairs.size() > 5 ? 0 : GalaxyRouteLength(galaxyId, true));
-        facts.noValidPath = path_.noValidPath;
-    }
+    selectionJumps(galaxyId, facts.jumps, facts.noValidPath);
     facts.connectsLayers = (node->flags & kLayerBits) != 0;
     facts.qualityShown = (ServerFeaturesHigh.load() & kRegionColoursFeature) != 0;
     setToolTipBodyText(WidenBytes(GalaxyTooltipBody(galaxy, facts)).c_str());

@@ -25,55 +25,32 @@ public:
     const c8* getTypeName() const override { return "galaxymap"; }
     bool OnEvent(const irr::SEvent& event) override;
     void draw() override;
-    // "slaveJumpGM" and "StaticMap", after the element's own.
+    // "StaticMap", after the shared attributes.
     void deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options = nullptr) override;
     // Besides its own name the map holds the context menu's signals and slot under "galaxyMap2d".
     void registerSignals() override;
     void unregisterSignals() override;
 
-    // Also run by the map's first draw when nothing ran it before.
-    void applySavedView() override;
     void releaseNodes() override;
-    int32_t getSelectedGalaxy() const override { return selected_; }
-    void hideGalaxyTooltip() override { OnHideGal(); }
     void avoidSetsChanged() override;
     void autopilotRouteChanged() override { markRoutes(false); }
     void invalidateNodes(bool force) override;
-    bool requestPath(bool force, int32_t target) override;
-    void setPathResult(std::vector<int32_t>& galaxies) override;
     int getMapKind() const override { return 2; }
-    void currentGalaxyChanged() override;
     void GalaxyMapNewFrame() override;
     bool centreOnGalaxy(const std::string& galaxyName, bool select) override;
-    bool selectGalaxy(const std::string& galaxyName) override;
-    void setOriginGalaxy(int32_t galaxyId, const std::string& galaxyName) override;
-    void setOrderRoute(const GalaxyPairs& route) override;
-    void pathSearchDropped() override { path_.searchRunning = false; }
-
-    // GalaxyMapKeys.
-    void ApplyPendingRefresh() override { currentGalaxyChanged(); }
-
-    // One layer up (+1) or down (-1) in the universe's layer order; false past either end.
-    bool stepLayer(int step);
 
     // false marks the route marks dirty; true recomputes them when dirty and 100 ms passed.
     void markRoutes(bool recompute);
-    // Clamped and written to the settings; unless from the slider the slider follows silently.
-    void setZoom(float zoom, bool fromSlider = false);
-    float zoom() const { return zoom_; }
+    void setZoom(float zoom, bool fromSlider = false) override;
+    float zoom() const override { return zoom_; }
     float scale() const { return scale_; }
-    // The layer of that id; none hides every galaxy.
-    void setLayer(std::optional<int32_t> layerId);
-    std::optional<int32_t> displayedLayer() const { return layer_; }
-    std::optional<int32_t> hitTest(irr::core::position2di point);
-    void setCentringMode(bool on);
+    std::optional<int32_t> hitTest(irr::core::position2di point) override;
 
     // The tooltip of the galaxy under the pointer: title, body and position; none without nodes or a node
     // of that galaxy.
-    void buildTooltip(int32_t galaxyId);
-    int32_t tooltipGalaxy() const { return tooltipGalaxy_; }
+    void buildTooltip(int32_t galaxyId) override;
     // The map's dialog is hidden: the shared tooltip fades out.
-    void OnHideGal();
+    void OnHideGal() { hideGalaxyTooltip(); }
     // A right click: selects the galaxy hit and emits the menu's texts, data and position.
     void openContextMenu(irr::core::position2di point);
     // The menu's selection: autopilot, avoid the galaxy or its team, or share it to the chat.
@@ -86,8 +63,6 @@ public:
     TextSignal map_context_popup;
 
     const std::vector<GalaxyMapNode>& nodes() const { return nodes_; }
-    const GalaxyPath& path() const { return path_; }
-    int32_t currentGalaxy() const { return currentId_; }
     MapView view() const;
     // The node list from the node task (main thread).
     void takeNodes(std::vector<GalaxyMapNode>& nodes);
@@ -96,23 +71,19 @@ protected:
     void invalidateView() override
     {
         lastRedraw_ = 0;
-        tooltipGalaxy_ = 0;
+        hovered_ = 0;
     }
+    void routesChanged() override { markRoutes(false); }
+    // The marks follow, and a shown tooltip of the selection gets its jump line.
+    void pathResultTaken() override;
 
 private:
-    void checkHover();
     irr::u32 now() const;
 
-    int32_t currentId_ = 0;
-    std::string currentName_;
-    int32_t selected_ = 0;
-    GalaxyPath path_;
-    GalaxyPairs orderRoute_;
     std::vector<GalaxyMapNode> nodes_;
     bool nodesDirty_ = true;
     irr::u32 lastNodeRequest_ = 0;
     bool nodeRequestMade_ = false;
-    std::optional<int32_t> layer_;
 
     float zoom_ = 1.75f;
     // 0 until the first node list arrives.
@@ -120,17 +91,12 @@ private:
     float centreX_ = 0.0f, centreY_ = 0.0f;
     float targetX_ = 0.0f, targetY_ = 0.0f;
     bool animating_ = false;
-    bool centringMode_ = true;
-    bool centredOnce_ = false;
 
     bool panning_ = false;
     irr::core::position2di pressPoint_;
     float pressCentreX_ = 0.0f, pressCentreY_ = 0.0f;
     irr::u32 lastRedraw_ = 0;
     GalaxyHitTester hits_;
-    int32_t tooltipGalaxy_ = 0;
-
-    bool savedViewApplied_ = false;
 };
 
 QVGUI_SLOT_CONNECTOR(OnHideGal, QVGUI2DGalaxyMap, &QVGUI2DGalaxyMap::OnHideGal)

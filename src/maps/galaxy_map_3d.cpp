@@ -169,7 +169,7 @@ QVGUI3DGalaxyMap::QVGUI3DGalaxyMap(IElementEnvironment* environment, IGUIElement
 QVGUI3DGalaxyMap::~QVGUI3DGalaxyMap()
 {
     disconnect_all();
-    if (GalaxyMapTooltipShown() && Services != nullptr && Services->getToolTipOwner() == this)
+    if (Services != nullptr && Services->getToolTipOwner() == this)
         hideGalaxyTooltip();
     for (irr::video::ITexture* texture : textures_)
         if (texture != nullptr)
@@ -185,17 +185,6 @@ QVGUI3DGalaxyMap::~QVGUI3DGalaxyMap()
                 driver_->removeTexture(target);
         driver_->drop();
     }
-}
-
-irr::u32 QVGUI3DGalaxyMap::now() const
-{
-    return Services != nullptr ? Services->getGameTime() : 0;
-}
-
-void QVGUI3DGalaxyMap::deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options)
-{
-    QVGUIWindowedGalaxyMap::deserializeAttributes(in, options);
-    slaveJumpMap = in->existsAttribute("slaveJumpGM") && in->getAttributeAsBool("slaveJumpGM");
 }
 
 void QVGUI3DGalaxyMap::makeRenderTargets()
@@ -224,31 +213,6 @@ void QVGUI3DGalaxyMap::makeRenderTargets()
     }
 }
 
-void QVGUI3DGalaxyMap::applySavedView()
-{
-    savedViewApplied_ = true;
-    if (Config* config = GetConfig())
-    {
-        const ClientSettings& settings = config->Settings();
-        const float stored = slaveJumpMap ? settings.guiSJGalaxyMapZoom : settings.guiGalaxyMapZoom;
-        const int storedMode = slaveJumpMap ? settings.guiSJGalaxyMapWindowScale : settings.guiGalaxyMapWindowScale;
-        const int mode = ClampMapSizeMode(storedMode);
-        trackParentWindow();
-        if (sizeMode_ == kMapSizeFull)
-            setSizeMode(previousSizeMode_);
-        setZoom(stored);
-        // A stored value outside the range is written back clamped even when the map already shows it.
-        if (stored != zoom_)
-            slaveJumpMap ? config->SetGuiSJGalaxyMapZoom(zoom_) : config->SetGuiGalaxyMapZoom(zoom_);
-        if (!setSizeMode(mode) && mode != storedMode)
-        {
-            sizeMode_ = mode;
-            slaveJumpMap ? config->SetGuiSJGalaxyMapWindowScale(mode) : config->SetGuiGalaxyMapWindowScale(mode);
-        }
-    }
-    currentGalaxyChanged();
-}
-
 void QVGUI3DGalaxyMap::setZoom(float zoom, bool fromSlider)
 {
     const float clamped = Clamp3DMapZoom(zoom);
@@ -262,40 +226,10 @@ void QVGUI3DGalaxyMap::setZoom(float zoom, bool fromSlider)
         slaveJumpMap ? config->SetGuiSJGalaxyMapZoom(zoom_) : config->SetGuiGalaxyMapZoom(zoom_);
 }
 
-void QVGUI3DGalaxyMap::setLayer(std::optional<int32_t> layerId)
-{
-    if (layerId == layer_)
-        return;
-    layer_ = layerId;
-    invalidateNodes(true);
-}
-
-bool QVGUI3DGalaxyMap::stepLayer(int step)
-{
-    int position = 0;
-    if (layer_)
-        if (const Region* region = FindRegion(*layer_))
-            position = region->mapLayer;
-    const int wanted = position + step;
-    if (wanted < 0 || static_cast<size_t>(wanted) >= mapLayers.size())
-        return false;
-    setLayer(GetMapLayer(static_cast<size_t>(wanted))->regionId);
-    return true;
-}
-
 void QVGUI3DGalaxyMap::releaseNodes()
 {
     nodes_.clear();
     hovered_ = 0;
-}
-
-void QVGUI3DGalaxyMap::hideGalaxyTooltip()
-{
-    if (!GalaxyMapTooltipShown())
-        return;
-    if (Services != nullptr)
-        Services->fadeToolTip();
-    GalaxyMapTooltipShown() = false;
 }
 
 void QVGUI3DGalaxyMap::invalidateNodes(bool force)
@@ -305,57 +239,6 @@ void QVGUI3DGalaxyMap::invalidateNodes(bool force)
     hovered_ = 0;
     if (force)
         lastRedrawStart_ = 0;
-}
-
-bool QVGUI3DGalaxyMap::requestPath(bool advance, int32_t target)
-{
-    switch (RequestGalaxyPath(path_, currentId_, target, advance, GameState >= kGameStateInGame))
-    {
-    case PathRequest::Refused:
-        return false;
-    case PathRequest::Updated:
-        return true;
-    case PathRequest::SearchNeeded:
-        break;
-    }
-    const bool slaveJump = slaveJumpMap;
-    const QVGUIGalaxyMapI* requester = this;
-    if (!GalaxyPathTask::Launch(currentId_, path_.target, [slaveJump, requester](std::vector<int32_t>& route)
-                                { DeliverGalaxyPath(slaveJump, route, requester); }))
-        path_.searchRunning = false;
-    return true;
-}
-
-void QVGUI3DGalaxyMap::setPathResult(std::vector<int32_t>& galaxies)
-{
-    const bool askAgain = ApplyGalaxyPathResult(path_, galaxies);
-    galaxies.clear();
-    if (askAgain)
-        requestPath(false, path_.wantedTarget);
-    else
-        invalidateNodes(false);
-}
-
-void QVGUI3DGalaxyMap::currentGalaxyChanged()
-{
-    if (!slaveJumpMap)
-    {
-        currentId_ = CurrentGalaxyId;
-        currentName_ = CurrentGalaxyName;
-    }
-    if (!layer_ && currentId_ != 0)
-    {
-        const GalaxyRecord galaxy = GetGalaxy(currentId_);
-        if (galaxy.id != 0)
-            setLayer(galaxy.regionId);
-    }
-    if (centringMode_ || !viewPlaced_)
-    {
-        centreOnGalaxy(currentName_, false);
-        viewPlaced_ = true;
-    }
-    requestPath(true, selected_);
-    invalidateNodes(false);
 }
 
 bool QVGUI3DGalaxyMap::centreOnGalaxy(const std::string& galaxyName, bool select)
@@ -384,45 +267,8 @@ bool QVGUI3DGalaxyMap::centreOnGalaxy(const std::string& galaxyName, bool select
     return true;
 }
 
-bool QVGUI3DGalaxyMap::selectGalaxy(const std::string& galaxyName)
-{
-    if (!isVisible())
-        return false;
-    const std::optional<GalaxyRecord> galaxy = FindGalaxyByName(galaxyName);
-    if (!galaxy)
-        return false;
-    selected_ = galaxy->id;
-    return true;
-}
-
-void QVGUI3DGalaxyMap::setOriginGalaxy(int32_t galaxyId, const std::string& galaxyName)
-{
-    currentId_ = galaxyId;
-    currentName_ = galaxyName;
-    currentGalaxyChanged();
-}
-
-void QVGUI3DGalaxyMap::setOrderRoute(const GalaxyPairs& route)
-{
-    if (&route != &orderRoute_)
-        orderRoute_ = route;
-    invalidateNodes(false);
-}
-
-void QVGUI3DGalaxyMap::setCentringMode(bool on)
-{
-    centringMode_ = on;
-    if (centring_ != nullptr)
-        centring_->setPressed(on);
-    if (on)
-        centreOnGalaxy(currentName_, false);
-}
-
 void QVGUI3DGalaxyMap::GalaxyMapNewFrame()
 {
-    const bool hidden = !isVisible() || (Parent != nullptr && !Parent->isVisible());
-    if (hidden && Services != nullptr && Services->getToolTipOwner() == this)
-        hideGalaxyTooltip();
     checkHidden();
 }
 
@@ -779,15 +625,14 @@ void QVGUI3DGalaxyMap::drawNode(const Galaxy3DNode& node, const GalaxyMap& held,
                preview_);
     if (std::find(beacons.begin(), beacons.end(), g.id) != beacons.end())
         drawBillboard(textures_[kWarpBeacon], at, 0.51f, 0.51f, irr::video::SColor(kBeaconColour));
-    if (g.owningTeamId > 0)
-        if (const auto flag = GetGalaxyMapHooks().teamFlag)
-            if (irr::video::ITexture* texture = flag(g))
-            {
-                const irr::core::dimension2du size = texture->getOriginalSize();
-                const float aspect = size.Height > 0 ? static_cast<float>(size.Width) / static_cast<float>(size.Height) : 1.0f;
-                drawBillboard(texture, at + irr::core::vector3df(0.3f, 0.0f, -0.3f - 0.3f * aspect), 0.6f * aspect, 0.6f,
-                              irr::video::SColor(0xFFFFFFFF));
-            }
+    if (irr::video::ITexture* texture = teamFlags_.TextureFor(g))
+    {
+        const irr::core::dimension2du size = texture->getOriginalSize();
+        const float aspect =
+            size.Height > 0 ? static_cast<float>(size.Width) / static_cast<float>(size.Height) : 1.0f;
+        drawBillboard(texture, at + irr::core::vector3df(0.3f, 0.0f, -0.3f - 0.3f * aspect), 0.6f * aspect, 0.6f,
+                      irr::video::SColor(0xFFFFFFFF));
+    }
     if (zoom_ >= 40.0f && !preview_)
         return;
 
@@ -849,7 +694,10 @@ void QVGUI3DGalaxyMap::drawLabel(const Galaxy3DNode& node, irr::video::SColor co
     if (font == nullptr)
         return;
     irr::video::ITexture* back = preview_ ? tooltipTarget_ : mapTarget_;
-    driver_->setRenderTarget(textTarget_, true, true, irr::video::SColor(0));
+    // Cleared to the label's colour with no alpha: a glyph's soft edges blend toward its own colour, not
+    // toward black, so the name keeps its colour when the map shows it.
+    driver_->setRenderTarget(textTarget_, true, true,
+                             irr::video::SColor(0, colour.getRed(), colour.getGreen(), colour.getBlue()));
     font->draw(WidenBytes(node.galaxy.name).c_str(), irr::core::recti(0, 0, kTextTargetSize, kTextTargetSize), colour,
                true, true);
     driver_->setRenderTarget(back, false, true);
@@ -859,10 +707,8 @@ void QVGUI3DGalaxyMap::drawLabel(const Galaxy3DNode& node, irr::video::SColor co
         driver_->setTransform(irr::video::ETS_VIEW, view_);
         driver_->setTransform(irr::video::ETS_PROJECTION, Perspective(1.0f));
     }
-    // One unit above the node along the camera's up direction.
-    const irr::core::vector3df forward = (camera_.target - camera_.position).normalize();
-    const irr::core::vector3df side = irr::core::vector3df(forward.Z, 0.0f, -forward.X).normalize();
-    const irr::core::vector3df up = side.crossProduct(forward).normalize();
+    // One unit above the node along the camera's up direction (in the preview, below the sphere).
+    const irr::core::vector3df up = GalaxyScreenUp(camera_);
     drawBillboard(textTarget_, at + up * (preview_ ? -1.3f : 1.0f), size, size, irr::video::SColor(0xFFFFFFFF));
 }
 
@@ -929,11 +775,7 @@ void QVGUI3DGalaxyMap::buildTooltip(int32_t galaxyId)
         ToolTipPosition = irr::core::position2di(2 - window->getRelativePosition().UpperLeftCorner.X,
                                                  2 - window->getRelativePosition().UpperLeftCorner.Y);
     Galaxy3DTooltipFacts facts;
-    if (galaxyId == selected_ && !path_.searchRunning)
-    {
-        facts.jumps = TooltipJumpCount(path_, path_.pairs.size() > 5 ? 0 : GalaxyRouteLength(galaxyId, true));
-        facts.noValidPath = path_.noValidPath;
-    }
+    selectionJumps(galaxyId, facts.jumps, facts.noValidPath);
     setToolTipBodyText(WidenBytes(Galaxy3DTooltipBody(galaxy, facts)).c_str());
     setToolTipText(WidenBytes(galaxy.name).c_str());
 }
@@ -942,24 +784,6 @@ void QVGUI3DGalaxyMap::setMapCursor(s32 cursor)
 {
     if (ICursorSelector* selector = Services != nullptr ? Services->getCursorSelector() : nullptr)
         selector->SetCursor(cursor);
-}
-
-void QVGUI3DGalaxyMap::checkHover()
-{
-    if (Services == nullptr)
-        return;
-    const std::optional<int32_t> hit = hitTest(Services->getMousePosition());
-    if (hit && *hit != hovered_)
-    {
-        buildTooltip(*hit);
-        Services->showToolTip(this, getToolTipText(), ToolTipBody, ToolTipImage, ToolTipRect, 0, ToolTipPosition);
-        GalaxyMapTooltipShown() = true;
-    }
-    else if (!hit)
-    {
-        hovered_ = 0;
-        hideGalaxyTooltip();
-    }
 }
 
 void QVGUI3DGalaxyMap::draw()
@@ -1020,12 +844,8 @@ bool QVGUI3DGalaxyMap::OnEvent(const irr::SEvent& event)
                 setCentringMode(true);
                 return true;
             }
-            for (int mode = 0; mode < 3; ++mode)
-                if (caller != nullptr && caller == sizeButtons_[mode])
-                {
-                    sizeButtonClicked(mode);
-                    return true;
-                }
+            if (sizeButtonEvent(caller))
+                return true;
             break;
         case EGET_SLIDER_CHANGED:
             if (caller != nullptr && caller == zoomSlider_)
@@ -1075,10 +895,7 @@ bool QVGUI3DGalaxyMap::OnEvent(const irr::SEvent& event)
         break;
     case irr::EMIE_LMOUSE_LEFT_UP:
         if (const auto hit = hitTest(point))
-        {
-            selected_ = *hit;
-            requestPath(false, *hit);
-        }
+            pickGalaxy(*hit);
         invalidateNodes(true);
         if (dragging_)
         {
@@ -1090,14 +907,7 @@ bool QVGUI3DGalaxyMap::OnEvent(const irr::SEvent& event)
         break;
     case irr::EMIE_LMOUSE_DOUBLE_CLICK:
         if (const auto hit = hitTest(point))
-        {
-            selected_ = *hit;
-            requestPath(false, *hit);
-            if (!slaveJumpMap)
-                AutopilotToGalaxy(*hit);
-            else if (const auto picked = GetGalaxyMapHooks().slaveJumpPicked)
-                picked(FindGalaxyRoute(currentId_, *hit, true));
-        }
+            flyToGalaxy(*hit);
         invalidateNodes(true);
         dragging_ = false;
         break;

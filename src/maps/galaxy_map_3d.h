@@ -43,51 +43,28 @@ public:
     const c8* getTypeName() const override { return "galaxymap"; }
     bool OnEvent(const irr::SEvent& event) override;
     void draw() override;
-    // "slaveJumpGM", after the element's own.
-    void deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options = nullptr) override;
-
-    void applySavedView() override;
     void releaseNodes() override;
-    int32_t getSelectedGalaxy() const override { return selected_; }
-    void hideGalaxyTooltip() override;
     void avoidSetsChanged() override { invalidateNodes(true); }
     void autopilotRouteChanged() override { invalidateNodes(true); }
     void invalidateNodes(bool force) override;
-    bool requestPath(bool advance, int32_t target) override;
-    void setPathResult(std::vector<int32_t>& galaxies) override;
     int getMapKind() const override { return 1; }
-    void currentGalaxyChanged() override;
     void GalaxyMapNewFrame() override;
     bool centreOnGalaxy(const std::string& galaxyName, bool select) override;
-    bool selectGalaxy(const std::string& galaxyName) override;
-    void setOriginGalaxy(int32_t galaxyId, const std::string& galaxyName) override;
-    void setOrderRoute(const GalaxyPairs& route) override;
-    void pathSearchDropped() override { path_.searchRunning = false; }
-    void ApplyPendingRefresh() override { currentGalaxyChanged(); }
 
-    // Clamped to 10 to 60 and written to the settings when it changed; unless from the slider the slider
-    // follows (it reads zoom - 10).
-    void setZoom(float zoom, bool fromSlider = false);
-    float zoom() const { return zoom_; }
-    // One layer up (+1) or down (-1) in the layer order; false past either end.
-    bool stepLayer(int step);
-    std::optional<int32_t> displayedLayer() const { return layer_; }
-    void setCentringMode(bool on);
-    bool centringMode() const { return centringMode_; }
+    // Clamped to 10 to 60; the slider reads zoom - 10.
+    void setZoom(float zoom, bool fromSlider = false) override;
+    float zoom() const override { return zoom_; }
 
     // The galaxy whose box the ray through a screen point meets nearest to the ray; none outside the map
     // or without a layer.
-    std::optional<int32_t> hitTest(irr::core::position2di point);
+    std::optional<int32_t> hitTest(irr::core::position2di point) override;
     // One pass of the progressive redraw (the draw runs them when due); drawing needs the render target,
     // the rest runs without.
     void renderPass();
     // The tooltip of a galaxy: picture, title and body.
-    void buildTooltip(int32_t galaxyId);
-    int32_t hoveredGalaxy() const { return hovered_; }
+    void buildTooltip(int32_t galaxyId) override;
 
     const std::vector<Galaxy3DNode>& nodes() const { return nodes_; }
-    const GalaxyPath& path() const { return path_; }
-    int32_t currentGalaxy() const { return currentId_; }
     irr::core::vector2df viewCentre() const { return {centreX_, centreZ_}; }
     bool centring() const { return centringActive_; }
     int redrawPass() const { return pass_; }
@@ -98,15 +75,13 @@ public:
 protected:
     void invalidateView() override { invalidateNodes(true); }
     void onLaidOut() override { makeRenderTargets(); }
+    void routesChanged() override { invalidateNodes(false); }
 
 private:
-    irr::u32 now() const;
-    void setLayer(std::optional<int32_t> layerId);
     void makeRenderTargets();
     void updateCamera();
     void setTransforms();
     void moveCentring();
-    void checkHover();
     void setMapCursor(s32 cursor);
     void rebuildNodes();
     void computeBoxes();
@@ -125,12 +100,6 @@ private:
     void drawDot(const irr::core::vector3df& at, float radius, float angleDegrees, float size, irr::video::SColor colour);
     bool isHighlighted(int32_t galaxyId) const { return galaxyId == currentId_ || galaxyId == selected_; }
 
-    int32_t currentId_ = 0;
-    std::string currentName_;
-    int32_t selected_ = 0;
-    GalaxyPath path_;
-    GalaxyPairs orderRoute_;
-    std::optional<int32_t> layer_;
     bool colouredStarMap_ = false;
 
     float centreX_ = 0.0f, centreZ_ = 0.0f;
@@ -141,8 +110,6 @@ private:
     float centringSpeed_ = 0.0f;
     bool centringActive_ = false;
     int64_t centringStart_ = 0;
-    bool centringMode_ = true;
-    bool viewPlaced_ = false;
 
     GalaxyCamera camera_;
     irr::core::matrix4 view_;
@@ -159,9 +126,7 @@ private:
     irr::core::aabbox3df outerBox_, currentBox_;
     uint64_t passStamp_ = 0;
     bool sorted_ = false;
-    int32_t hovered_ = 0;
     bool preview_ = false;
-    bool savedViewApplied_ = false;
     std::vector<Galaxy3DNode> nodes_;
 
     irr::video::IVideoDriver* driver_ = nullptr;

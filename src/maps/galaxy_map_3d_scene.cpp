@@ -25,11 +25,6 @@ uint32_t Percent80(uint32_t colour)
     return scaled;
 }
 
-void AddCount(std::string& body, const char* one, const char* many, int64_t count)
-{
-    body += count == 1 ? one : many;
-    body += std::to_string(count) + "\n";
-}
 
 } // namespace
 
@@ -54,6 +49,13 @@ GalaxyCamera PlaceGalaxyCamera(float centreX, float centreZ, float zoom, float p
     camera.target = {centreX, 0.0f, centreZ};
     camera.aspect = height > 0 && width > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
     return camera;
+}
+
+irr::core::vector3df GalaxyScreenUp(const GalaxyCamera& camera)
+{
+    const irr::core::vector3df forward = (camera.target - camera.position).normalize();
+    const irr::core::vector3df side = irr::core::vector3df(forward.Z, 0.0f, -forward.X).normalize();
+    return forward.crossProduct(side).normalize();
 }
 
 irr::core::line3df GalaxyCameraRay(const GalaxyCamera& camera, float px, float py, int width, int height)
@@ -284,39 +286,6 @@ uint32_t SpecialGalaxyColour(int kind)
 {
     static constexpr uint32_t kColours[] = {0xFF33EE22, 0xFF33BBDD, 0xFFCCCCCC};
     return kind >= 0 && kind < 3 ? kColours[kind] : 0;
-}
-
-std::string Galaxy3DTooltipBody(const GalaxyRecord& galaxy, const Galaxy3DTooltipFacts& facts)
-{
-    std::string body;
-    const bool owned = galaxy.owningTeamId != 0;
-    if (owned)
-        body += galaxy.protectedFlag ? "Owned, Protected\n" : "Owned\n";
-    else if (galaxy.protectedFlag)
-        body += "Protected\n";
-    if (facts.jumps >= 1)
-        body += "Jump Distance: " + std::to_string(facts.jumps) + "\n";
-    else if (facts.noValidPath)
-        body += "No Valid Path\n";
-    AddCount(body, "Wormhole: ", "Wormholes: ", static_cast<int64_t>(galaxy.links.size()));
-    // A danger that is no finite number has no integer to show.
-    const double percent = galaxy.danger * 100.0;
-    if (std::isfinite(percent))
-        body += "Danger Factor:" +
-                std::to_string(static_cast<int32_t>(std::clamp(percent, static_cast<double>(std::numeric_limits<int32_t>::min()),
-                                                                static_cast<double>(std::numeric_limits<int32_t>::max())))) +
-                "\n";
-    AddCount(body, "Station: ", "Stations: ",
-             std::max<int64_t>(galaxy.aiStations + galaxy.playerStations, static_cast<int64_t>(galaxy.bases.size())));
-    if (galaxy.aiStations > 0)
-        AddCount(body, "  ai base: ", "  ai bases: ", galaxy.aiStations);
-    if (galaxy.playerStations > 0)
-        AddCount(body, "  user base: ", "  user bases: ", galaxy.playerStations);
-    if (galaxy.ownStations > 0)
-        AddCount(body, "    my base: ", "    my bases: ", galaxy.ownStations);
-    if (galaxy.teamStations > 0)
-        AddCount(body, "    team base: ", "    team bases: ", galaxy.teamStations);
-    return body;
 }
 
 float LabelSize(float zoom, bool highlighted, int sizeMode)

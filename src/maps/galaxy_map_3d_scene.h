@@ -43,6 +43,10 @@ struct GalaxyCamera
 // centre is (X, Z); pitch in degrees (0 to -45); the map's size in pixels.
 GalaxyCamera PlaceGalaxyCamera(float centreX, float centreZ, float zoom, float pitchDegrees, int width, int height);
 
+// The camera's upward direction on the screen (unit length, square to the view): labels stand above their
+// galaxies along it.
+irr::core::vector3df GalaxyScreenUp(const GalaxyCamera& camera);
+
 // The ray from the camera through a point of the map (pixels from its top left corner) to the far plane
 // (field of view pi/4, far 1000).
 irr::core::line3df GalaxyCameraRay(const GalaxyCamera& camera, float px, float py, int width, int height);
@@ -148,14 +152,6 @@ std::vector<MarkerDot> BaseAndHiddenLinkDots(const GalaxyRecord& galaxy, int& hi
 int SpecialGalaxyKind(const std::string& name);
 // Their dots' colours.
 uint32_t SpecialGalaxyColour(int kind);
-
-// The 3D tooltip's body. jumps counts only for the selection while no search runs (0: not shown).
-struct Galaxy3DTooltipFacts
-{
-    int32_t jumps = 0;
-    bool noValidPath = false;
-};
-std::string Galaxy3DTooltipBody(const GalaxyRecord& galaxy, const Galaxy3DTooltipFacts& facts);
 
 // The size of a label's square billboard.
 float LabelSize(float zoom, bool highlighted, int sizeMode);

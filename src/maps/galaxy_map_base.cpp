@@ -28,6 +28,12 @@ QVGUIGalaxyMapI::~QVGUIGalaxyMapI()
     livingMaps.erase(this);
 }
 
+GalaxyMapHooks& GetGalaxyMapHooks()
+{
+    static GalaxyMapHooks hooks;
+    return hooks;
+}
+
 bool& GalaxyMapTooltipShown()
 {
     static bool shown = false;

@@ -62,8 +62,6 @@ struct GalaxyMapHooks
     void (*shareToChat)(const std::wstring& text) = nullptr;
     // The galaxies that hold a known transwarp beacon (the transwarp window's list).
     std::vector<int32_t> (*transwarpBeacons)() = nullptr;
-    // The flag of the team owning the galaxy, once loaded; null draws none.
-    irr::video::ITexture* (*teamFlag)(const GalaxyRecord& galaxy) = nullptr;
     // A galaxy picked on the slave-jump map: the route from the map's origin to it, both included (empty
     // when there is none), for the slave order window.
     void (*slaveJumpPicked)(const std::vector<int32_t>& route) = nullptr;

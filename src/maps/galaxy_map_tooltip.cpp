@@ -37,6 +37,39 @@ void AddCount(std::string& body, const char* one, const char* many, int64_t coun
     body += std::to_string(count) + "\n";
 }
 
+// The lines both maps' tooltips open with: ownership and protection, the jumps or that no path leads there,
+// and the wormholes.
+void AddOpeningLines(std::string& body, const GalaxyRecord& galaxy, int32_t jumps, bool noValidPath)
+{
+    const bool owned = galaxy.owningTeamId != 0;
+    if (owned && galaxy.protectedFlag)
+        body += "Owned, Protected\n";
+    else if (owned)
+        body += "Owned\n";
+    else if (galaxy.protectedFlag)
+        body += "Protected\n";
+    if (jumps >= 1)
+        body += "Jump Distance: " + std::to_string(jumps) + "\n";
+    else if (noValidPath)
+        body += "No Valid Path\n";
+    AddCount(body, "Wormhole: ", "Wormholes: ", static_cast<int64_t>(galaxy.links.size()));
+}
+
+// The danger as an integer percentage; none for a danger from the server that is no finite number.
+std::optional<int32_t> DangerPercent(const GalaxyRecord& galaxy)
+{
+    const double percent = galaxy.danger * 100.0;
+    if (!std::isfinite(percent))
+        return std::nullopt;
+    return static_cast<int32_t>(std::clamp(percent, static_cast<double>(std::numeric_limits<int32_t>::min()),
+                                           static_cast<double>(std::numeric_limits<int32_t>::max())));
+}
+
+int64_t StationCount(const GalaxyRecord& galaxy)
+{
+    return std::max<int64_t>(galaxy.aiStations + galaxy.playerStations, static_cast<int64_t>(galaxy.bases.size()));
+}
+
 } // namespace
 
 int32_t TooltipJumpCount(const GalaxyPath& path, int32_t routeLength)
@@ -51,32 +84,16 @@ std::string GalaxyTooltipBody(const GalaxyRecord& galaxy, const GalaxyTooltipFac
     std::string body;
     if (galaxy.pointOfInterest)
         body += "Point of Interest\n";
-    const bool owned = galaxy.owningTeamId != 0;
-    if (owned && galaxy.protectedFlag)
-        body += "Owned, Protected\n";
-    else if (owned)
-        body += "Owned\n";
-    else if (galaxy.protectedFlag)
-        body += "Protected\n";
-    if (facts.jumps >= 1)
-        body += "Jump Distance: " + std::to_string(facts.jumps) + "\n";
-    else if (facts.noValidPath)
-        body += "No Valid Path\n";
-    AddCount(body, "Wormhole: ", "Wormholes: ", static_cast<int64_t>(galaxy.links.size()));
-    // A danger from the server that is no finite number shows neither line (its integer has no value).
-    const double percent = galaxy.danger * 100.0;
-    if (std::isfinite(percent))
+    AddOpeningLines(body, galaxy, facts.jumps, facts.noValidPath);
+    // A danger that is no finite number shows neither line.
+    if (const std::optional<int32_t> danger = DangerPercent(galaxy))
     {
-        const double bounded = std::clamp(percent, static_cast<double>(std::numeric_limits<int32_t>::min()),
-                                          static_cast<double>(std::numeric_limits<int32_t>::max()));
-        body += "Danger Factor: " + std::to_string(static_cast<int32_t>(bounded)) + "\n";
-        body += "Warp Navigation: " + std::to_string(WarpNavigationLevel(percent)) + "\n";
+        body += "Danger Factor: " + std::to_string(*danger) + "\n";
+        body += "Warp Navigation: " + std::to_string(WarpNavigationLevel(galaxy.danger * 100.0)) + "\n";
     }
     if (facts.connectsLayers)
         body += "Connects to another layer\n";
-    const int64_t stations = std::max<int64_t>(galaxy.aiStations + galaxy.playerStations,
-                                               static_cast<int64_t>(galaxy.bases.size()));
-    AddCount(body, "Station: ", "Stations: ", stations);
+    AddCount(body, "Station: ", "Stations: ", StationCount(galaxy));
     if (galaxy.aiStations > 0)
         AddCount(body, "  AI Station: ", "  AI Stations: ", galaxy.aiStations);
     if (galaxy.playerStations > 0)
@@ -94,6 +111,24 @@ std::string GalaxyTooltipBody(const GalaxyRecord& galaxy, const GalaxyTooltipFac
             body += kQualityNames[galaxy.qualityTier];
         body += "\n";
     }
+    return body;
+}
+
+std::string Galaxy3DTooltipBody(const GalaxyRecord& galaxy, const Galaxy3DTooltipFacts& facts)
+{
+    std::string body;
+    AddOpeningLines(body, galaxy, facts.jumps, facts.noValidPath);
+    if (const std::optional<int32_t> danger = DangerPercent(galaxy))
+        body += "Danger Factor:" + std::to_string(*danger) + "\n";
+    AddCount(body, "Station: ", "Stations: ", StationCount(galaxy));
+    if (galaxy.aiStations > 0)
+        AddCount(body, "  ai base: ", "  ai bases: ", galaxy.aiStations);
+    if (galaxy.playerStations > 0)
+        AddCount(body, "  user base: ", "  user bases: ", galaxy.playerStations);
+    if (galaxy.ownStations > 0)
+        AddCount(body, "    my base: ", "    my bases: ", galaxy.ownStations);
+    if (galaxy.teamStations > 0)
+        AddCount(body, "    team base: ", "    team bases: ", galaxy.teamStations);
     return body;
 }
 

@@ -1,5 +1,5 @@
-// What the 2D map tells about a galaxy: the body text of its tooltip, and the entries of the context menu
-// that a right click opens, as the three strings the layout's context menu reads.
+// What the maps tell about a galaxy: the body texts of the 2D and the 3D map's tooltips, and the entries of
+// the 2D map's context menu that a right click opens, as the three strings the layout's context menu reads.
 #pragma once
 
 #include "game/universe/universe_info.h"
@@ -32,6 +32,14 @@ int32_t TooltipJumpCount(const GalaxyPath& path, int32_t routeLength);
 
 // The tooltip's body: a line per fact, each ending in a line feed.
 std::string GalaxyTooltipBody(const GalaxyRecord& galaxy, const GalaxyTooltipFacts& facts);
+
+// The 3D tooltip's body. jumps counts only for the selection while no search runs (0: not shown).
+struct Galaxy3DTooltipFacts
+{
+    int32_t jumps = 0;
+    bool noValidPath = false;
+};
+std::string Galaxy3DTooltipBody(const GalaxyRecord& galaxy, const Galaxy3DTooltipFacts& facts);
 
 // The context menu's entries (texts joined by "|"), their numbers (each followed by "|") and where it opens.
 struct GalaxyContextMenu

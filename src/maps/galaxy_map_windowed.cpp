@@ -1,6 +1,9 @@
 #include "maps/galaxy_map_windowed.h"
 
 #include "core/config.h"
+#include "game/autopilot.h"
+#include "game/universe/galaxy_route.h"
+#include "game/universe/universe_info.h"
 #include "gui/skin/qvgui_sprite_bank.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/widgets/qvgui_animators.h"
@@ -8,6 +11,12 @@
 #include "gui/widgets/values/qvgui_slider.h"
 #include "gui/widgets/qvgui_window.h"
 #include "maps/galaxy_map_size_modes.h"
+#include "maps/galaxy_map_tasks.h"
+#include "maps/galaxy_map_tooltip.h"
+#include "services/game_state.h"
+#include "services/game_values.h"
+
+#include <IAttributes.h>
 
 namespace qvgui
 {
@@ -265,6 +274,8 @@ void QVGUIWindowedGalaxyMap::trackParentWindow()
 void QVGUIWindowedGalaxyMap::checkHidden()
 {
     const bool hidden = !isVisible() || (Parent != nullptr && !Parent->isVisible());
+    if (hidden && Services != nullptr && Services->getToolTipOwner() == this)
+        hideGalaxyTooltip();
     if (!relayoutPending_ && hidden)
     {
         setSpacePanelShade(false);
@@ -303,6 +314,208 @@ void QVGUIWindowedGalaxyMap::relayout()
     updateSizeButtons();
     relayoutPending_ = false;
     invalidateView();
+}
+
+void QVGUIWindowedGalaxyMap::deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options)
+{
+    QVGUIGalaxyMapI::deserializeAttributes(in, options);
+    slaveJumpMap = in->existsAttribute("slaveJumpGM") && in->getAttributeAsBool("slaveJumpGM");
+}
+
+void QVGUIWindowedGalaxyMap::applySavedView()
+{
+    savedViewApplied_ = true;
+    if (Config* config = GetConfig())
+    {
+        const ClientSettings& settings = config->Settings();
+        const float stored = slaveJumpMap ? settings.guiSJGalaxyMapZoom : settings.guiGalaxyMapZoom;
+        const int storedMode = slaveJumpMap ? settings.guiSJGalaxyMapWindowScale : settings.guiGalaxyMapWindowScale;
+        const int mode = ClampMapSizeMode(storedMode);
+        trackParentWindow();
+        // Full screen is left first, so that entering it again keeps the rectangle to return to.
+        if (Parent != nullptr && (mode == kMapSizeFull || sizeMode_ == kMapSizeFull))
+            setSizeMode(previousSizeMode_);
+        setZoom(stored);
+        // A stored value outside the range is written back clamped even when the map already shows it.
+        if (stored != zoom())
+            slaveJumpMap ? config->SetGuiSJGalaxyMapZoom(zoom()) : config->SetGuiGalaxyMapZoom(zoom());
+        if (!setSizeMode(mode) && mode != storedMode)
+        {
+            sizeMode_ = mode;
+            writeSizeMode();
+        }
+    }
+    currentGalaxyChanged();
+}
+
+void QVGUIWindowedGalaxyMap::hideGalaxyTooltip()
+{
+    if (!GalaxyMapTooltipShown())
+        return;
+    if (Services != nullptr)
+        Services->fadeToolTip();
+    GalaxyMapTooltipShown() = false;
+}
+
+void QVGUIWindowedGalaxyMap::checkHover()
+{
+    if (Services == nullptr)
+        return;
+    const std::optional<int32_t> hit = hitTest(Services->getMousePosition());
+    if (hit && *hit != hovered_)
+    {
+        buildTooltip(*hit);
+        Services->showToolTip(this, getToolTipText(), ToolTipBody, ToolTipImage, ToolTipRect, 0, ToolTipPosition);
+        GalaxyMapTooltipShown() = true;
+    }
+    else if (!hit)
+    {
+        hovered_ = 0;
+        hideGalaxyTooltip();
+    }
+}
+
+bool QVGUIWindowedGalaxyMap::requestPath(bool advance, int32_t target)
+{
+    switch (RequestGalaxyPath(path_, currentId_, target, advance, GameState >= kGameStateInGame))
+    {
+    case PathRequest::Refused:
+        return false;
+    case PathRequest::Updated:
+        routesChanged();
+        return true;
+    case PathRequest::SearchNeeded:
+        break;
+    }
+    const bool slaveJump = slaveJumpMap;
+    const QVGUIGalaxyMapI* requester = this;
+    if (!GalaxyPathTask::Launch(currentId_, path_.target, [slaveJump, requester](std::vector<int32_t>& route)
+                                { DeliverGalaxyPath(slaveJump, route, requester); }))
+        path_.searchRunning = false;
+    return true;
+}
+
+void QVGUIWindowedGalaxyMap::setPathResult(std::vector<int32_t>& galaxies)
+{
+    const bool askAgain = ApplyGalaxyPathResult(path_, galaxies);
+    galaxies.clear();
+    pathResultTaken();
+    if (askAgain)
+        requestPath(false, path_.wantedTarget);
+}
+
+void QVGUIWindowedGalaxyMap::currentGalaxyChanged()
+{
+    if (!slaveJumpMap)
+    {
+        currentId_ = CurrentGalaxyId;
+        currentName_ = CurrentGalaxyName;
+    }
+    if (!layer_ && currentId_ != 0)
+    {
+        const GalaxyRecord galaxy = GetGalaxy(currentId_);
+        if (galaxy.id != 0)
+            setLayer(galaxy.regionId);
+    }
+    if (centringMode_ || !viewPlaced_)
+    {
+        centreOnGalaxy(currentName_, false);
+        viewPlaced_ = true;
+    }
+    requestPath(true, selected_);
+    // The autopilot's route is walked from the current galaxy.
+    routesChanged();
+}
+
+bool QVGUIWindowedGalaxyMap::selectGalaxy(const std::string& galaxyName)
+{
+    if (!isVisible())
+        return false;
+    const std::optional<GalaxyRecord> galaxy = FindGalaxyByName(galaxyName);
+    if (!galaxy)
+        return false;
+    selected_ = galaxy->id;
+    invalidateView();
+    return true;
+}
+
+void QVGUIWindowedGalaxyMap::setOriginGalaxy(int32_t galaxyId, const std::string& galaxyName)
+{
+    currentId_ = galaxyId;
+    currentName_ = galaxyName;
+    currentGalaxyChanged();
+}
+
+void QVGUIWindowedGalaxyMap::setOrderRoute(const GalaxyPairs& route)
+{
+    if (&route != &orderRoute_)
+        orderRoute_ = route;
+    routesChanged();
+}
+
+void QVGUIWindowedGalaxyMap::setLayer(std::optional<int32_t> layerId)
+{
+    if (layerId == layer_)
+        return;
+    layer_ = layerId;
+    invalidateNodes(true);
+}
+
+bool QVGUIWindowedGalaxyMap::stepLayer(int step)
+{
+    int position = 0;
+    if (layer_)
+        if (const Region* region = FindRegion(*layer_))
+            position = region->mapLayer;
+    const int wanted = position + step;
+    if (wanted < 0 || static_cast<size_t>(wanted) >= mapLayers.size())
+        return false;
+    setLayer(GetMapLayer(static_cast<size_t>(wanted))->regionId);
+    return true;
+}
+
+void QVGUIWindowedGalaxyMap::setCentringMode(bool on)
+{
+    centringMode_ = on;
+    if (centring_ != nullptr)
+        centring_->setPressed(on);
+    if (on)
+        centreOnGalaxy(currentName_, false);
+}
+
+void QVGUIWindowedGalaxyMap::pickGalaxy(int32_t galaxyId)
+{
+    selected_ = galaxyId;
+    invalidateView();
+    requestPath(false, galaxyId);
+}
+
+void QVGUIWindowedGalaxyMap::flyToGalaxy(int32_t galaxyId)
+{
+    pickGalaxy(galaxyId);
+    if (!slaveJumpMap)
+        AutopilotToGalaxy(galaxyId);
+    else if (const auto picked = GetGalaxyMapHooks().slaveJumpPicked)
+        picked(FindGalaxyRoute(currentId_, galaxyId, true));
+}
+
+bool QVGUIWindowedGalaxyMap::sizeButtonEvent(const irr::gui::IGUIElement* caller)
+{
+    for (int mode = 0; mode < 3; ++mode)
+        if (caller != nullptr && caller == sizeButtons_[mode])
+        {
+            sizeButtonClicked(mode);
+            return true;
+        }
+    return false;
+}
+
+void QVGUIWindowedGalaxyMap::selectionJumps(int32_t galaxyId, int& jumps, bool& noValidPath) const
+{
+    if (galaxyId != selected_ || path_.searchRunning)
+        return;
+    jumps = TooltipJumpCount(path_, path_.pairs.size() > 5 ? 0 : GalaxyRouteLength(galaxyId, true));
+    noValidPath = path_.noValidPath;
 }
 
 } // namespace qvgui

@@ -1,6 +1,8 @@
 #include "services/client_folders.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <system_error>
 
@@ -68,7 +70,44 @@ std::string WithTrailingSlash(std::string folder)
 
 std::string ProgramFolder()
 {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : program.parent_path().string();
+    int32_t length = 0;
+    const std::unique_ptr<char[]> folder = GetProgramDirectory(&length);
+    if (folder == nullptr || length == 0)
+        return std::string();
+    // The root folder keeps its '/'.
+    return length == 1 ? std::string(folder.get(), 1) : std::string(folder.get(), static_cast<std::size_t>(length - 1));
+}
+
+std::size_t ReadProgramName(char* buffer, std::size_t capacity)
+{
+    const ssize_t count = readlink("/proc/self/exe", buffer, capacity);
+    return count > 0 ? static_cast<std::size_t>(count) : 0;
+}
+
+std::unique_ptr<char[]> GetProgramDirectory(int32_t* length, ProgramNameReader read)
+{
+    if (length != nullptr)
+        *length = 0;
+    std::size_t capacity = kProgramNameFirstBuffer;
+    for (;;)
+    {
+        // One more for the terminator.
+        auto buffer = std::make_unique<char[]>(capacity + 1);
+        const std::size_t count = read(buffer.get(), capacity);
+        if (count == 0)
+            return nullptr;
+        if (count < capacity)
+        {
+            std::size_t cut = count;
+            while (cut > 0 && buffer[cut - 1] != '/' && buffer[cut - 1] != '\\')
+                --cut;
+            buffer[cut] = '\0';
+            if (length != nullptr)
+                *length = static_cast<int32_t>(cut);
+            return buffer;
+        }
+        if (capacity == kProgramNameLongestBuffer)
+            return nullptr;
+        capacity = std::min(capacity * 2, kProgramNameLongestBuffer);
+    }
 }

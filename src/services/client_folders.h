@@ -5,6 +5,9 @@
 // caches under $XDG_CACHE_HOME/quorvane.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 struct ClientFolders
@@ -35,3 +38,17 @@ std::string WithTrailingSlash(std::string folder);
 
 // The folder of the running program, without a trailing '/'; empty when the system does not tell.
 std::string ProgramFolder();
+
+// Copies at most `capacity` characters of the running program's file name into buffer (no terminator) and
+// answers how many it copied: `capacity` when the name was cut, 0 when the system does not tell.
+using ProgramNameReader = std::size_t (*)(char* buffer, std::size_t capacity);
+// Reads the name from /proc/self/exe.
+std::size_t ReadProgramName(char* buffer, std::size_t capacity);
+
+// The folder of the running program with its closing separator (after the last '/' or '\'), zero-terminated;
+// an empty string when the name has no separator. The buffer starts at 260 characters and doubles up to
+// 32768; a name that does not fit, or none, gives null. length (may be null) gets the character count, 0 on
+// failure.
+inline constexpr std::size_t kProgramNameFirstBuffer = 260;
+inline constexpr std::size_t kProgramNameLongestBuffer = 32768;
+std::unique_ptr<char[]> GetProgramDirectory(int32_t* length, ProgramNameReader read = ReadProgramName);

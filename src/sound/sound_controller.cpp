@@ -304,8 +304,9 @@ snd::ISound* PlaySoundFile(int32_t category, const float* position, float volume
         apply = true;
     }
     else
-        sound = state.engine->play2D(std::move(file), looped, !(tracked || apply), tracked || apply,
-                                     snd::ESM_NO_STREAMING);
+        // Always started paused: a sound whose volume is set below starts playing only after it, instead of
+        // being mixed at full volume until the volume arrives.
+        sound = state.engine->play2D(std::move(file), looped, true, tracked || apply, snd::ESM_NO_STREAMING);
     if (sound == nullptr)
         return nullptr;
     if (apply)

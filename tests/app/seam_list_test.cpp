@@ -48,24 +48,14 @@ namespace
 
 // Table.member of every hook no subsystem fills yet.
 const std::set<std::string> kOpenSeams = {
-    "GalaxyMapHooks.teamFlag",
-    "SobServices.objectLeaves.missionIndicator",
-    "SobServices.objectDestroyed.missionIndicator",
-    "SobServices.updateMissionIndicator",
-    "SobServices.showMissionIndicator",
     "SobServices.visageBudget",
-    "SobServices.directionalIndicator",
-    "SobServices.attachTeamFlag",
-    "SobServices.removeTeamFlag",
     "SobServices.visageSkinChanged",
 
 
     "GameStatusHooks.keepsThroughRemoveAll",
-    "GameStatusHooks.resetBeforePlayer.windows",
     "GameStatusHooks.resetBeforePlayer.positionReferences",
     "GameStatusHooks.resetAfterTarget.galaxyValues",
     "GameStatusHooks.resetAfterTarget.rings",
-    "GameStatusHooks.resetAfterSceneNodes.flatMarkers",
     "GameStatusHooks.resetAfterSceneNodes.caustics",
 
 
@@ -75,12 +65,9 @@ const std::set<std::string> kOpenSeams = {
     "KeyActionHooks.startHyperspaceOut",
 
 
-    "ServerMessageHooks.showFlatMarker",
     "ServerMessageHooks.addHyperspaceEffect",
     "ServerMessageHooks.addHyperspaceEffectLow",
 
-    "AutopilotHooks.acquireDestinationMarker",
-    "AutopilotHooks.releaseDestinationMarker",
 
 
     "ParticleHooks.visibilityRange",
@@ -94,16 +81,10 @@ const std::set<std::string> kOpenSeams = {
 
 
 
-    "TextLabelHooks.dropFlagImage",
 
 
-    "SelectionHooks.placeFlatMarker",
-    "SelectionHooks.resetFlatMarkers",
 
 
-    "ChatHooks.showItemTooltip",
-    "HudHooks.showItemTooltip",
-    "HudHooks.hideItemTooltip",
 
 };
 
@@ -494,7 +475,7 @@ Seams ReadSeams()
     {
         const qvgui::GalaxyMapHooks& hooks = qvgui::GetGalaxyMapHooks();
         seams.Add<qvgui::GalaxyMapHooks>("GalaxyMapHooks", {QV_HOOK(shareToChat), QV_HOOK(transwarpBeacons),
-                                                             QV_HOOK(teamFlag), QV_HOOK(slaveJumpPicked)});
+                                                             QV_HOOK(slaveJumpPicked)});
     }
     // The installed receivers: read by putting back what was there.
     EventLineSink* sink = SetEventLineSink(nullptr);

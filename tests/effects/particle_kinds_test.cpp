@@ -1,5 +1,6 @@
 // The particle kinds on the group driver (plasma, advanced plasma, growing sprite, spray, trailpath), made
 // through the registry on the null device, fed by a clock and a target object.
+#include "core/fast_random.h"
 #include "effects/particles/kinds/adv_plasma.h"
 #include "effects/particles/kinds/growing_sprite.h"
 #include "effects/particles/kinds/plasma.h"
@@ -44,6 +45,7 @@ protected:
         InitParticleSystems(device_.device);
         SPK::IRR::SetFixedFrameRate(60);
         SPK::SetRandomSeed(7);
+        FastRandomSeed(7);
         ResetParticleStreams();
         for (int32_t entry : {1, 3, 12, 14})
             SetLagKillerOverride(entry, 0.f);

@@ -82,7 +82,9 @@ TEST_F(ParticleRegistryTest, RefusedCreationTakesNoSlot)
     const uint16_t used = GetParticleSystemRegistry().Used();
     EXPECT_EQ(CreateParticleSystem(10), kNullParticleHandle);
     EXPECT_EQ(CreateParticleSystem(-1), kNullParticleHandle);
-    EXPECT_EQ(CreateParticleSystem(kTractorBeam), kNullParticleHandle); // a kind without a constructor
+    SetParticleKindFactory(kTestKind, nullptr);
+    EXPECT_EQ(CreateParticleSystem(kTestKind), kNullParticleHandle); // a kind without a constructor
+    SetParticleKindFactory(kTestKind, [] { return static_cast<ParticleSystem*>(new RecordingSystem); });
     SetLagKillerOverride(3, 0.25f);
     EXPECT_EQ(CreateParticleSystem(kTestKind), kNullParticleHandle);
     SetLagKillerOverride(3, 0.f);

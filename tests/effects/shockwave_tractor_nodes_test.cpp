@@ -3,7 +3,10 @@
 // travelling along the beam in either direction and the frozen post pass.
 #include "core/process_values.h"
 #include "effects/particles/kinds/adv_plasma.h"
+#include "effects/particles/kinds/shockwave_particles.h"
+#include "effects/particles/kinds/tractor_beam_particles.h"
 #include "effects/particles/particle_hooks.h"
+#include "effects/particles/particle_random.h"
 #include "effects/particles/particle_registry.h"
 #include "effects/shockwave_node.h"
 #include "effects/tractor_beam_node.h"
@@ -142,6 +145,56 @@ TEST_F(ShockwaveNodeTest, WithoutAFirstSystemItSaysSoAndKeepsTheOthers)
     Discard(node);
 }
 
+TEST(ShockwaveParticles, EmissionGrowsWithTheRadiusOverTheArc)
+{
+    EXPECT_FLOAT_EQ(particles::shockwave::ShockwaveEmissionRate(0.f, 1.f), 15.f);
+    EXPECT_FLOAT_EQ(particles::shockwave::ShockwaveEmissionRate(100.f, 0.5f), 87.5f);
+    EXPECT_FLOAT_EQ(particles::shockwave::ShockwaveEmissionRate(100.f, 0.f), 0.f);
+}
+
+TEST_F(ShockwaveNodeTest, TheFlameKindIsBornOnTheArcAndThrownAlongTheWave)
+{
+    wave_.m_direction[0] = 1.f;
+    for (const double halfWidth : {0.25, 0.0})
+    {
+        wave_.m_arcHalfWidth = halfWidth;
+        const uint64_t handle = particles::CreateParticleSystem(particles::kShockwave);
+        auto* flame = dynamic_cast<particles::shockwave::ShockwaveParticles*>(particles::FindParticleSystem(handle));
+        ASSERT_NE(flame, nullptr);
+        EXPECT_NE(flame->binding.Node(), nullptr);
+        flame->binding.SetTarget(&wave_);
+        flame->clock.SetRunning(true);
+        for (uint32_t time = 10000; time <= 11000; time += 50)
+            flame->Update(time);
+        // Radius 100 here: (100 x 1.6 + 15) over the half-width.
+        EXPECT_FLOAT_EQ(flame->parameters.GetFloat(0x11), 175.f * static_cast<float>(halfWidth));
+        const SPK::Group& group = *flame->driver.Group();
+        if (halfWidth == 0.0)
+        {
+            EXPECT_EQ(group.getNbParticles(), 0u);
+            continue;
+        }
+        ASSERT_GT(group.getNbParticles(), 20u);
+        for (std::size_t i = 0; i < group.getNbParticles(); ++i)
+        {
+            const SPK::Particle& particle = group.getParticle(i);
+            // Born on the arc at radius 100 round (40, -20) and thrown along x; later steps move it on.
+            const irr::core::vector3df& velocity = particle.velocity();
+            EXPECT_GE(velocity.X, 0.f);
+            EXPECT_LT(velocity.X, 200.f);
+            EXPECT_FLOAT_EQ(velocity.Y, 0.f);
+            const float y = -(particle.position().Y + 20.f);
+            EXPECT_GE(std::asin(std::clamp(y / 100.f, -1.f, 1.f)), 0.25f - 1e-3f);
+            EXPECT_LE(std::asin(std::clamp(y / 100.f, -1.f, 1.f)), 0.75f + 1e-3f);
+        }
+        // Without its wave it emits nothing more but keeps what it has.
+        flame->binding.SetTarget(nullptr);
+        flame->Update(11050);
+        EXPECT_FLOAT_EQ(flame->parameters.GetFloat(0x11), 0.f);
+        EXPECT_GT(group.getNbParticles(), 0u);
+    }
+}
+
 TEST(TractorBeamNode, RingWidthFollowsTheTargetsLargerSize)
 {
     TestSob small, large, wide;
@@ -269,6 +322,68 @@ TEST_F(TractorBeamNodeTest, PostPassFreezesTheRings)
     EXPECT_EQ(Phases(*node), (std::vector<float>{0.2f, 0.4f, 0.6f, 0.8f, 1.0f}));
     EXPECT_FLOAT_EQ(node->RingTimer(), 0.8f);
     Discard(node);
+}
+
+TEST(TractorBeamParticles, ASparkPastOneIsInTheTargetsCloud)
+{
+    const particles::tractor_beam::SparkPath shaft = particles::tractor_beam::SparkPathOf(1.0f);
+    EXPECT_FALSE(shaft.head);
+    EXPECT_FLOAT_EQ(shaft.along, 0.85f);
+    EXPECT_FLOAT_EQ(shaft.pull, 0.0f);
+    const particles::tractor_beam::SparkPath head = particles::tractor_beam::SparkPathOf(1.0001f);
+    EXPECT_TRUE(head.head);
+    EXPECT_GT(head.pull, 0.0f);
+    EXPECT_LT(head.pull, 0.001f);
+}
+
+TEST_F(TractorBeamNodeTest, SparksFillTheBeamWhileItShowsAndDieWhenItIsHidden)
+{
+    particles::InitParticleSystems(device_.device);
+    particles::ResetParticleStreams();
+    auto* node = new effects::TractorBeamSceneNode(&beam_, irr::video::SColor(0xFF00AA00), true, device_.scene());
+    auto* sparks =
+        dynamic_cast<particles::tractor_beam::TractorBeamParticles*>(particles::FindParticleSystem(node->Handle()));
+    ASSERT_NE(sparks, nullptr);
+    // 300 apart, a target of size 10: a tenth of the reference length, a spiral of radius 0.8 x 5.
+    EXPECT_FLOAT_EQ(sparks->parameters.GetFloat(0x10), 50.0f);
+    EXPECT_FLOAT_EQ(sparks->parameters.GetFloat(0x70), 3.0f);
+    EXPECT_FLOAT_EQ(sparks->radius, 4.0f);
+    EXPECT_EQ(sparks->end, vector3df(300, 0, 0));
+
+    // The first update fills the group as built; the count of 50 holds from the next.
+    sparks->Update(10);
+    node->OnAnimate(0);
+    sparks->Update(20);
+    EXPECT_EQ(sparks->shaftTarget, 35u);
+    EXPECT_EQ(sparks->axis, vector3df(1, 0, 0));
+    EXPECT_FLOAT_EQ(sparks->length, 300.0f);
+    const SPK::Group& group = *sparks->driver.Group();
+    // Topped up before the step, in which the odd spark reaches its end.
+    ASSERT_LE(group.getNbParticles(), 50u);
+    ASSERT_GE(group.getNbParticles(), 45u);
+    int onTheSpiral = 0;
+    for (std::size_t i = 0; i < group.getNbParticles(); ++i)
+    {
+        const vector3df& at = group.getParticle(i).position();
+        EXPECT_GE(at.X, -1e-3f);
+        EXPECT_LE(at.X, 300.0f + 2.5f * 5.0f + 1e-3f);
+        if (std::abs(std::hypot(at.Y, at.Z) - 4.0f) < 1e-3f)
+            ++onTheSpiral;
+    }
+    EXPECT_GT(onTheSpiral, 25);
+
+    // Refreshed each shown frame, the group stays full; hidden, the sparks die at the next update.
+    node->OnAnimate(0);
+    sparks->Update(30);
+    EXPECT_GE(group.getNbParticles(), 45u);
+    node->setVisible(false);
+    node->OnRegisterSceneNode();
+    sparks->Update(40);
+    sparks->Update(50);
+    EXPECT_EQ(group.getNbParticles(), 0u);
+    Discard(node);
+    particles::DestroyAllParticleSystems();
+    particles::InitParticleSystems(nullptr);
 }
 
 } // namespace

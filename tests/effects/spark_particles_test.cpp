@@ -82,6 +82,28 @@ TEST_F(SparkParticlesTest, GradientAndFade)
     EXPECT_FLOAT_EQ(particle.getParamCurrentValue(SPK::PARAM_ALPHA), 0.9375f * 0.5f);
 }
 
+TEST(EvaluateGradient5, QuarterStopsAndTheEndsHeld)
+{
+    const decls::Colour4 stops[5] = {{0, 0, 0, 0}, {1, 0, 0, 1}, {1, 1, 0, 1}, {0, 1, 1, 0.5f}, {1, 1, 1, 1}};
+    const auto at = [&](float t) { return EvaluateGradient5(stops[0], t, stops[1], stops[2], stops[3], stops[4]); };
+    const struct
+    {
+        float t;
+        decls::Colour4 expected;
+    } cases[] = {
+        {0.f, {0, 0, 0, 0}},         {0.125f, {0.5f, 0, 0, 0.5f}}, {0.25f, {1, 0, 0, 1}},
+        {0.625f, {0.5f, 1, 0.5f, 0.75f}}, {1.f, {1, 1, 1, 1}},       {-1.f, {0, 0, 0, 0}}, {2.f, {1, 1, 1, 1}},
+    };
+    for (const auto& c : cases)
+    {
+        const decls::Colour4 colour = at(c.t);
+        EXPECT_FLOAT_EQ(colour.r, c.expected.r) << c.t;
+        EXPECT_FLOAT_EQ(colour.g, c.expected.g) << c.t;
+        EXPECT_FLOAT_EQ(colour.b, c.expected.b) << c.t;
+        EXPECT_FLOAT_EQ(colour.a, c.expected.a) << c.t;
+    }
+}
+
 TEST_F(SparkParticlesTest, CapacityIsHeldToItsRange)
 {
     SparkParticles& driver = Driver(0);

@@ -1,7 +1,12 @@
 // The sun's node trees by type and level, its mesh by size, the invalid-type line, its light's reach and
-// its particle debt; the billboard explosion's timings and its clamp at the end.
+// its particle debt; the billboard explosion's timings and its clamp at the end; the explosion's burst where
+// the explosion stands.
 #include "core/process_values.h"
 #include "effects/billboard_explosion_node.h"
+#include "effects/explosion_particle_node.h"
+#include "effects/particles/particle_hooks.h"
+#include "effects/particles/particle_registry.h"
+#include "effects/particles/particle_system.h"
 #include "effects/point_sprite_node.h"
 #include "effects/sun_node.h"
 #include "model/objects/explosion.h"
@@ -79,6 +84,8 @@ TEST(SunNode, EachTypeBuildsItsTreeAndItsLight)
         EXPECT_EQ(names, c.names) << c.type;
         ASSERT_NE(light, nullptr);
         EXPECT_STREQ(light->getName(), "sun_lamp");
+        // In the scene until its caller places it: a light outside the scene lights nothing.
+        EXPECT_EQ(light->getParent(), device.scene()->getRootSceneNode());
         // The reach never falls below 500 x the factor.
         light->OnAnimate(0);
         EXPECT_FLOAT_EQ(static_cast<irr::scene::ILightSceneNode*>(light)->getRadius(), 1000.0f);
@@ -181,6 +188,38 @@ TEST(BillboardExplosion, PlaysForItsDurationAndClampsTheLastFrame)
     Release(node);
     effects::ReleasePointSpriteNodes();
     GameClock = 0;
+}
+
+// The burst's emitter stands where the explosion is, and follows it.
+TEST(ExplosionParticles, TheBurstIsEmittedWhereTheExplosionIs)
+{
+    NullDevice device;
+    particles::InitParticleSystems(device.device);
+    {
+        struct LooseExplosion : Explosion
+        {
+            LooseExplosion() { m_properlyRemoved = true; }
+        } explosion;
+        explosion.m_hitMark = 40;
+        explosion.m_x = 400.0;
+        explosion.m_y = -30.0;
+        auto* node = new effects::ExplosionParticleNode(device.scene(), &explosion, 2);
+        device.scene()->getRootSceneNode()->addChild(node);
+        node->drop();
+        particles::ParticleSystem* system = particles::FindParticleSystem(node->Handle());
+        ASSERT_NE(system, nullptr);
+        ISceneNode* emitter = system->binding.Node();
+        ASSERT_NE(emitter, nullptr);
+        EXPECT_EQ(emitter->getAbsolutePosition(), irr::core::vector3df(400.f, -30.f, 0.f));
+        explosion.m_x = -50.0;
+        explosion.m_y = 70.0;
+        device.scene()->getRootSceneNode()->OnAnimate(16);
+        EXPECT_EQ(emitter->getAbsolutePosition(), irr::core::vector3df(-50.f, 70.f, 0.f));
+        node->remove();
+        particles::ReleaseObjectParticleSystems(explosion);
+    }
+    particles::DestroyAllParticleSystems();
+    particles::InitParticleSystems(nullptr);
 }
 
 } // namespace

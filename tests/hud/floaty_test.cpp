@@ -15,6 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <random>
+
 using qvgui::FloatyEdge;
 
 namespace
@@ -76,6 +81,77 @@ TEST(FloatyEdgeTest, OverlappingKeysSpreadAroundTheirMean)
     float wrapped = across[2];
     ASSERT_TRUE(qvgui::WrapEdgeKey(wrapped, 3200));
     EXPECT_FLOAT_EQ(wrapped, 3200 + mean - 50);
+}
+
+// The spreading step by step as the layout describes it, written plainly: the fast form must give the
+// same keys to the last bit.
+void SpreadPlainly(std::vector<float>& keys, float length, float width)
+{
+    for (size_t o = 0; o < keys.size(); ++o)
+    {
+        std::vector<std::pair<float, size_t>> group{{keys[o], o}};
+        float centre = keys[o];
+        float sum = keys[o];
+        for (size_t j = 0; j < keys.size(); ++j)
+        {
+            if (j == o)
+                continue;
+            const float r = ((static_cast<float>(group.size()) - 1) * 0.5f + 1) * width;
+            const float d = centre - keys[j];
+            float joined = 0;
+            if (r > std::fabs(d))
+                joined = keys[j];
+            else if (r > std::fabs(d - length))
+                joined = keys[j] + length;
+            else if (r > std::fabs(d + length))
+                joined = keys[j] - length;
+            else
+                continue;
+            group.emplace_back(joined, j);
+            sum += joined;
+            centre = sum / static_cast<float>(group.size());
+        }
+        if (group.size() < 2)
+            continue;
+        std::sort(group.begin(), group.end());
+        float s = centre - static_cast<float>(group.size() - 1) * 0.5f * width;
+        for (const auto& member : group)
+        {
+            keys[member.second] = s;
+            s += width;
+        }
+    }
+}
+
+TEST(FloatyEdgeTest, SpreadingGivesTheKeysOfThePlainSteps)
+{
+    std::mt19937 random(11);
+    struct Case
+    {
+        float length;
+        size_t most; // entries
+        float low, high; // key range: beyond the edge, crowded around its start, or many times its length
+    };
+    const Case cases[] = {{3200, 12, 0, 3200}, {500, 40, -100, 600}, {2040, 200, 0, 2040}, {300, 60, 0, 300}};
+    for (const Case& c : cases)
+        for (int round = 0; round < 200; ++round)
+        {
+            std::uniform_real_distribution<float> spread(c.low, c.high);
+            std::vector<float> keys(random() % (c.most + 1));
+            for (float& key : keys)
+                // Some keys on whole tens so that equal keys and exact distances of 50 come up.
+                key = random() % 3 == 0 ? std::round(spread(random) / 10) * 10 : spread(random);
+            if (keys.size() > 2 && round % 7 == 0)
+                keys[1] = -0.0f, keys[2] = 0.0f;
+            std::vector<float> expected = keys;
+            SpreadPlainly(expected, c.length, 50);
+            std::vector<float> spreadKeys = keys;
+            qvgui::SpreadFloatyKeys(spreadKeys, c.length, 50);
+            ASSERT_EQ(spreadKeys.size(), expected.size());
+            for (size_t i = 0; i < keys.size(); ++i)
+                ASSERT_EQ(std::bit_cast<uint32_t>(spreadKeys[i] + 0.0f), std::bit_cast<uint32_t>(expected[i] + 0.0f))
+                    << "length " << c.length << ", round " << round << ", entry " << i << " of " << keys.size();
+        }
 }
 
 irr::core::position2di Project(float x, float y)

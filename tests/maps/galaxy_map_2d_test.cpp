@@ -1,27 +1,14 @@
-// The 2D galaxy map on the null device: built by its layout name, the stored zoom clamped and written
-// back, the wheel, a double click that selects, plans a path and engages the autopilot, and a route result
-// with no dialog to take it that frees the map to plan again.
-#include "core/config.h"
-#include "core/process_values.h"
+// The 2D galaxy map on the null device: the wheel within the zoom's range, a double click that selects, plans
+// a path and engages the autopilot, a route result with no dialog to take it that frees the map to plan again,
+// the context menu's entries and the tooltip's jump line.
+#include "galaxy_map_fixture.h"
+
 #include "game/autopilot.h"
-#include "game/universe/galaxy_route.h"
-#include "game/universe/universe_info.h"
 #include "maps/galaxy_map_2d.h"
 #include "maps/galaxy_map_nodes.h"
-#include "maps/galaxy_map_tasks.h"
-#include "maps/maps_install.h"
-#include "services/game_state.h"
-#include "services/game_values.h"
-
-#include "gui/gui_events.h"
-#include "gui/widget_fixtures.h"
-#include "support/scoped_task_manager.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
+#include <cmath>
 
 using irr::core::recti;
 using qvgui::QVGUI2DGalaxyMap;
@@ -36,53 +23,9 @@ irr::SEvent WheelEvent(float wheel, irr::s32 x, irr::s32 y)
     return event;
 }
 
-class GalaxyMap2DTest : public ::testing::Test, protected WidgetEnvironment
+class GalaxyMap2DTest : public RowOfGalaxiesTest<QVGUI2DGalaxyMap>
 {
 protected:
-    void SetUp() override
-    {
-        previousConfig = GetConfig();
-        PublishConfig(&config);
-        installed.emplace(pool);
-        qvgui::InstallMaps(nullptr);
-        GameState = kGameStateInGame;
-        {
-            WriteLockedGalaxies held;
-            held.get().clear();
-            // A row 1 - 2 - 3 on layer 0, a tenth of a galaxy unit apart.
-            for (int32_t id = 1; id <= 3; ++id)
-            {
-                GalaxyRecord& g = held.get()[id];
-                g.id = id;
-                g.name = "Row " + std::to_string(id);
-                g.x = 0.1 * (id - 1);
-                if (id > 1)
-                    g.links.insert(id - 1);
-                if (id < 3)
-                    g.links.insert(id + 1);
-            }
-        }
-        CurrentGalaxyId = 1;
-        map = new QVGUI2DGalaxyMap(&environment(), environment().getRootGUIElement(), 1, recti(0, 0, 200, 200));
-        map->drop();
-    }
-
-    void TearDown() override
-    {
-        // The node walk is shared by every map of the process: let it end before the pool goes.
-        PumpUntil([] { return qvgui::SharedGalaxyNodeTask()->IsIdle(); });
-        environment().clear();
-        GameClock = 0;
-        {
-            WriteLockedGalaxies held;
-            held.get().clear();
-        }
-        GameState = 0;
-        CurrentGalaxyId = 0;
-        installed.reset();
-        PublishConfig(previousConfig);
-    }
-
     // The nodes of layer 0 as the node task gives them.
     void GiveNodes()
     {
@@ -98,40 +41,14 @@ protected:
         return {static_cast<irr::s32>(std::lround((x * 100.0f - v.centreX) * v.scale + v.left + v.width * 0.5f)),
                 static_cast<irr::s32>(std::lround((y * 100.0f - v.centreY) * v.scale + v.top + v.height * 0.5f))};
     }
-
-    void PumpUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done())
-        {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "gave up waiting";
-            pool.Update();
-            std::this_thread::yield();
-        }
-    }
-
-    Config config;
-    Config* previousConfig = nullptr;
-    GenericTaskManager pool{2};
-    std::optional<ScopedActiveTaskManager> installed;
-    QVGUI2DGalaxyMap* map = nullptr;
 };
 
-TEST_F(GalaxyMap2DTest, BuiltByLayoutNameAndReportsTheSharedMapType)
-{
-    irr::gui::IGUIElement* built = environment().addGUIElement("galaxymap2d", environment().getRootGUIElement());
-    ASSERT_NE(dynamic_cast<QVGUI2DGalaxyMap*>(built), nullptr);
-    EXPECT_EQ(built->getType(), qvgui::kGalaxyMapType);
-    EXPECT_STREQ(built->getTypeName(), "galaxymap");
-}
-
-TEST_F(GalaxyMap2DTest, StoredZoomIsClampedAndWrittenBackAndTheWheelStaysInRange)
+TEST_F(GalaxyMap2DTest, TheScaleIsTheZoomSquaredAndTheWheelStaysInRange)
 {
     GiveNodes();
     // The default stored zoom is 10.
     map->applySavedView();
     EXPECT_FLOAT_EQ(map->zoom(), 2.5f);
-    EXPECT_FLOAT_EQ(config.Settings().guiGalaxyMapZoom, 2.5f);
     EXPECT_FLOAT_EQ(map->scale(), 6.25f);
 
     environment().postEventFromUser(WheelEvent(1.0f, 100, 100));
@@ -167,14 +84,6 @@ TEST_F(GalaxyMap2DTest, DoubleClickSelectsPlansThePathAndMarksItsLinks)
     });
     EXPECT_NE(map->nodes()[1].links[1].flags & qvgui::kOnPath, 0u);
     AutopilotStop();
-}
-
-TEST_F(GalaxyMap2DTest, NamesThatNoGalaxyHasChangeNothing)
-{
-    EXPECT_FALSE(map->centreOnGalaxy("Nowhere", true));
-    EXPECT_FALSE(map->selectGalaxy("Nowhere"));
-    EXPECT_TRUE(map->selectGalaxy("row 2"));
-    EXPECT_EQ(map->getSelectedGalaxy(), 2);
 }
 
 // The three strings a right click gives the layout's context menu.

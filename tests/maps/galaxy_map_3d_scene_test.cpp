@@ -1,6 +1,6 @@
 // What the 3D map computes before drawing: the stubs of links to unknown galaxies, the camera's ray onto
 // the map plane, the redraw's boxes, the galaxies a layer shows, the colours of spheres and links, the
-// marker dots and the tooltip's body.
+// marker dots.
 #include "maps/galaxy_map_3d_scene.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +64,11 @@ TEST(GalaxyMap3DScene, TheRayThroughAPointMeetsThePlaneWhereTheScreenShowsIt)
         EXPECT_GT(right->Z, -12.0f);
         EXPECT_NEAR(right->X, 30.0f, 0.01f);
         EXPECT_GT(down->X, 30.0f);
+        // A label's upward offset points where the screen shows up, square to the view.
+        const irr::core::vector3df up = qvgui::GalaxyScreenUp(camera);
+        EXPECT_LT((*down - *centre).dotProduct(up), 0.0f) << pitch;
+        EXPECT_NEAR(up.dotProduct((camera.target - camera.position).normalize()), 0.0f, 1e-4f) << pitch;
+        EXPECT_NEAR(up.getLength(), 1.0f, 1e-4f);
     }
     // The camera stands zoom x min(width, height) / 256 from the centre.
     const qvgui::GalaxyCamera close = qvgui::PlaceGalaxyCamera(0, 0, 10.0f, 0.0f, 512, 256);
@@ -203,28 +208,6 @@ TEST(GalaxyMap3DScene, MarkerDotsAndSpecialGalaxies)
     EXPECT_EQ(qvgui::SpecialGalaxyColour(2), 0xFFCCCCCCu);
     EXPECT_FLOAT_EQ(qvgui::LabelSize(10.0f, false, 0), (10.0f * 0.26f + 0.78f) * 0.75f);
     EXPECT_FLOAT_EQ(qvgui::LabelSize(10.0f, true, 2), 10.0f * 0.3f + 0.9f);
-}
-
-TEST(GalaxyMap3DScene, TooltipBodies)
-{
-    GalaxyRecord g;
-    g.links = {4};
-    g.danger = 0.456;
-    g.aiStations = 1;
-    g.bases[9] = {};
-    EXPECT_EQ(qvgui::Galaxy3DTooltipBody(g, {}), "Wormhole: 1\nDanger Factor:45\nStation: 1\n  ai base: 1\n");
-    g.owningTeamId = 2;
-    g.protectedFlag = 1;
-    g.links = {4, 5};
-    g.playerStations = 2;
-    g.ownStations = 1;
-    g.teamStations = 3;
-    EXPECT_EQ(qvgui::Galaxy3DTooltipBody(g, {1, false}),
-              "Owned, Protected\nJump Distance: 1\nWormholes: 2\nDanger Factor:45\nStations: 3\n  ai base: 1\n"
-              "  user bases: 2\n    my base: 1\n    team bases: 3\n");
-    GalaxyRecord lone;
-    lone.protectedFlag = 1;
-    EXPECT_EQ(qvgui::Galaxy3DTooltipBody(lone, {0, true}), "Protected\nNo Valid Path\nWormholes: 0\nDanger Factor:0\nStations: 0\n");
 }
 
 } // namespace

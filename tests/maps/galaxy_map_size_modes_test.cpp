@@ -1,6 +1,8 @@
 // The 2D map's window: where each size mode puts it, the size buttons' transitions, and the map in a real
 // window on the null device (full screen with its shade and back, moves and resizes, a static map, the
 // closed dialog, the stored mode).
+#include "galaxy_map_fixture.h"
+
 #include "core/config.h"
 #include "maps/galaxy_map_2d.h"
 #include "maps/galaxy_map_base.h"
@@ -70,15 +72,12 @@ TEST(GalaxyMapSizeModes, SizeButtonsAndStoredModes)
 }
 
 // The player's map in its window, with the usable area and the full-screen shade as dialogs.
-class GalaxyMapWindowTest : public ::testing::Test, protected WidgetEnvironment
+class GalaxyMapWindowTest : public MapsTestEnvironment
 {
 protected:
     void SetUp() override
     {
-        previousConfig = GetConfig();
-        PublishConfig(&config);
-        installed.emplace(pool);
-        qvgui::InstallMaps(nullptr);
+        MapsTestEnvironment::SetUp();
         irr::gui::IGUIElement* root = environment().getRootGUIElement();
         area = new qvgui::QVGUIWindow(&environment(), root, -1, recti(0, 0, 1000, 800), 0);
         area->drop();
@@ -103,21 +102,9 @@ protected:
     void TearDown() override
     {
         qvgui::SetGalaxyMapDialogFinder(nullptr);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!qvgui::SharedGalaxyNodeTask()->IsIdle() && std::chrono::steady_clock::now() < deadline)
-        {
-            pool.Update();
-            std::this_thread::yield();
-        }
-        environment().clear();
-        installed.reset();
-        PublishConfig(previousConfig);
+        MapsTestEnvironment::TearDown();
     }
 
-    Config config;
-    Config* previousConfig = nullptr;
-    GenericTaskManager pool{1};
-    std::optional<ScopedActiveTaskManager> installed;
     qvgui::QVGUIWindow* area = nullptr;
     qvgui::QVGUIWindow* shade = nullptr;
     qvgui::QVGUIWindow* window = nullptr;

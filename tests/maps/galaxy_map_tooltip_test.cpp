@@ -1,4 +1,5 @@
-// What the 2D map tells of a galaxy: the tooltip body, line by line, and the context menu's three strings.
+// What the maps tell of a galaxy: the 2D and 3D tooltip bodies, line by line, and the context menu's three
+// strings.
 #include "core/number_text.h"
 #include "maps/galaxy_map_tooltip.h"
 
@@ -90,6 +91,29 @@ TEST(GalaxyTooltipBody, JumpCountFromPairsOnlyForPathsOfMoreThanFivePairs)
     EXPECT_EQ(qvgui::TooltipJumpCount(path, 4), 4);
     path.pairs = {{1, 2}, {2, 1}, {2, 3}, {3, 2}, {3, 4}, {4, 3}};
     EXPECT_EQ(qvgui::TooltipJumpCount(path, 9), 3);
+}
+
+// The 3D map's shorter body shares the opening lines.
+TEST(Galaxy3DTooltipBody, OpeningLinesDangerAndBaseCounts)
+{
+    GalaxyRecord g;
+    g.links = {4};
+    g.danger = 0.456;
+    g.aiStations = 1;
+    g.bases[9] = {};
+    EXPECT_EQ(qvgui::Galaxy3DTooltipBody(g, {}), "Wormhole: 1\nDanger Factor:45\nStation: 1\n  ai base: 1\n");
+    g.owningTeamId = 2;
+    g.protectedFlag = 1;
+    g.links = {4, 5};
+    g.playerStations = 2;
+    g.ownStations = 1;
+    g.teamStations = 3;
+    EXPECT_EQ(qvgui::Galaxy3DTooltipBody(g, {1, false}),
+              "Owned, Protected\nJump Distance: 1\nWormholes: 2\nDanger Factor:45\nStations: 3\n  ai base: 1\n"
+              "  user bases: 2\n    my base: 1\n    team bases: 3\n");
+    GalaxyRecord lone;
+    lone.protectedFlag = 1;
+    EXPECT_EQ(qvgui::Galaxy3DTooltipBody(lone, {0, true}), "Protected\nNo Valid Path\nWormholes: 0\nDanger Factor:0\nStations: 0\n");
 }
 
 TEST(GalaxyContextMenu, EntriesDependOnOwnerAndHit)

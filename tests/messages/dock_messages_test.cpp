@@ -111,7 +111,7 @@ TEST_F(DockTest, DockingMakesTheBaseTheDockedBaseAndOpensTheStationWindowInOrder
                     {"StationManager::OnDocked 3 2", "StationManager::SetTitle Haven",
                      "StationManager::RequestStationShips", "StationManager::SetStationVisible 1",
                      "ControlManager::RequestVendibles", "GeneralPropManager::SetDescriptionText Fine goods",
-                     "GeneralPropManager::StartRepair 0", "GeneralPropManager::SetFullServiceVisible 1"}}));
+                     "GeneralPropManager::RepairPlayerShip 0", "GeneralPropManager::SetFullServiceVisible 1"}}));
     EXPECT_EQ(dockedBaseId, 600);
     EXPECT_EQ(base_->m_baseValueA, 7u);
     EXPECT_EQ(base_->m_baseValueB, 0xFFFFFFFFFFFFFFF9ull);

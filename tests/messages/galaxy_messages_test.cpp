@@ -180,10 +180,10 @@ TEST_F(GalaxyMessagesTest, AGalaxyMapRecordReplacesTheStoredOneKeepingItsBases)
     EXPECT_EQ(galaxy.y, -2.5);
     EXPECT_EQ(galaxy.protectedFlag, 1);
     EXPECT_EQ(galaxy.owningTeamId, 9);
-    EXPECT_EQ(galaxy.valueAfterTeam, 2);
-    EXPECT_EQ(galaxy.secondText, "Lion");
-    EXPECT_EQ(galaxy.threeValues[1], 0x22);
-    EXPECT_EQ(galaxy.threeValues[2], -1);
+    EXPECT_EQ(galaxy.flagOverlayNumber, 2);
+    EXPECT_EQ(galaxy.flagOverlayName, "Lion");
+    EXPECT_EQ(galaxy.flagValues[1], 0x22);
+    EXPECT_EQ(galaxy.flagValues[2], -1);
     EXPECT_EQ(galaxy.missionPointer, 1);
     EXPECT_EQ(galaxy.danger, 0.25);
     EXPECT_EQ(galaxy.links, (std::set<int32_t>{5, 7}));
@@ -279,8 +279,8 @@ TEST_F(GalaxyMessagesTest, BulkRecordsAreStoredAndOneRequestFollowsAfterTheDelay
     const GalaxyRecord detailed = GetGalaxy(20);
     EXPECT_EQ(detailed.name, "Bulk20");
     EXPECT_EQ(detailed.owningTeamId, 9);
-    EXPECT_EQ(detailed.secondText, "flag");
-    EXPECT_EQ(detailed.threeValues[0], 0x11);
+    EXPECT_EQ(detailed.flagOverlayName, "flag");
+    EXPECT_EQ(detailed.flagValues[0], 0x11);
     EXPECT_EQ(detailed.missionComplete, 1);
     EXPECT_EQ(detailed.danger, 0.5);
     EXPECT_EQ(detailed.teamStations, 3);
@@ -290,8 +290,8 @@ TEST_F(GalaxyMessagesTest, BulkRecordsAreStoredAndOneRequestFollowsAfterTheDelay
     EXPECT_EQ(detailed.complete, 1);
     const GalaxyRecord plain = GetGalaxy(21);
     EXPECT_EQ(plain.owningTeamId, 0);
-    EXPECT_EQ(plain.secondText, "");
-    EXPECT_EQ(plain.threeValues[2], 0);
+    EXPECT_EQ(plain.flagOverlayName, "");
+    EXPECT_EQ(plain.flagValues[2], 0);
     EXPECT_EQ(plain.bases.size(), 1u);
 
     // Not logged in: the lag killer gives nothing up, so the request waits a whole second.

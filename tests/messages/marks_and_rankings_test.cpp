@@ -109,9 +109,9 @@ TEST(InfluenceRankings, BothLayoutsReachTheGeneralTab)
     const std::vector<uint8_t> empty = WireBytes().U8(0).Str("").U64(0);
     harness.Dispatch(kInfluence, empty);
     EXPECT_EQ(harness.Calls(), (std::vector<std::string>{
-                                   "GeneralPropManager::ShowInfluenceRankings Palace 2 Vega:10:-1 :0:5",
-                                   "GeneralPropManager::ShowInfluenceRankingsByKind Court 3 Orion:1:2",
-                                   "GeneralPropManager::ShowInfluenceRankingsByKind  0",
+                                   "GeneralPropManager::SetInfluenceRankings Palace 1 Vega:10:-1 :0:5",
+                                   "GeneralPropManager::SetInfluenceRankingsText Court 3 Orion:1:2",
+                                   "GeneralPropManager::SetInfluenceRankingsText  0",
                                }));
 
     // Every cut fails and reaches nothing; so does a count far beyond the payload.

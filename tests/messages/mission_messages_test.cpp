@@ -208,12 +208,12 @@ TEST_F(MissionMessagesTest, GuidesNeedTheirWindowAndKeepSixteenBitLevels)
     EXPECT_EQ(harness_.TakeCalls(), Calls{"ContentGuideManager::SetGuides 2"});
     ASSERT_EQ(window.guides.size(), 2u);
     const ContentGuide& raids = window.guides.at(1);
-    EXPECT_EQ(raids.firstText, "Raids");
-    EXPECT_EQ(raids.lowestLevel, 4464);
-    EXPECT_EQ(raids.highestLevel, 20);
-    EXPECT_EQ(raids.fifthText, "e");
-    EXPECT_EQ(raids.lastValue, -2);
-    EXPECT_EQ(window.guides.at(0).firstText, "Mining");
+    EXPECT_EQ(raids.title, "Raids");
+    EXPECT_EQ(raids.minLevel, 4464);
+    EXPECT_EQ(raids.maxLevel, 20);
+    EXPECT_EQ(raids.secondImage, "e");
+    EXPECT_EQ(raids.extra, -2);
+    EXPECT_EQ(window.guides.at(0).title, "Mining");
     // An empty list leaves the guides shown before.
     harness_.Dispatch(kGuideList, WireBytes().I16(0));
     EXPECT_TRUE(harness_.TakeCalls().empty());

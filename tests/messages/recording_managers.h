@@ -399,15 +399,15 @@ private:
 
 struct RecordingGeneralPropManager : managers::GeneralPropManager
 {
-    void ShowInfluenceRankingsByKind(const std::string& title, uint8_t kind,
-                                     const std::vector<InfluenceRanking>& rankings) override
+    void SetInfluenceRankingsText(uint8_t picture, const std::string& text,
+                                  const std::vector<InfluenceRanking>& rankings) override
     {
-        Record("ShowInfluenceRankingsByKind", title, kind, rankings);
+        Record("SetInfluenceRankingsText", text, picture, rankings);
     }
-    void ShowInfluenceRankings(const std::string& title, uint8_t kind,
-                               const std::vector<InfluenceRanking>& rankings) override
+    void SetInfluenceRankings(const std::string& holder, bool held,
+                              const std::vector<InfluenceRanking>& rankings) override
     {
-        Record("ShowInfluenceRankings", title, kind, rankings);
+        Record("SetInfluenceRankings", holder, held ? 1 : 0, rankings);
     }
     void SetDescriptionText(const std::string& text) override
     {
@@ -418,16 +418,15 @@ struct RecordingGeneralPropManager : managers::GeneralPropManager
         MessageHarness::RecordCall(std::string("GeneralPropManager::SetFullServiceVisible ") + (visible ? "1" : "0"));
     }
     bool AutoRepairOn() const override { return autoRepair; }
-    void StartRepair(bool manual) override
+    void RepairPlayerShip(bool confirm) override
     {
-        MessageHarness::RecordCall(std::string("GeneralPropManager::StartRepair ") + (manual ? "1" : "0"));
+        MessageHarness::RecordCall(std::string("GeneralPropManager::RepairPlayerShip ") + (confirm ? "1" : "0"));
     }
-    // "GeneralPropManager::SetDominanceState state emperor|galaxy|team value"
-    void SetDominanceState(int32_t state, const std::string& emperor, const std::string& galaxy,
-                           const std::string& team, int32_t value) override
+    // "GeneralPropManager::SetDomState state name|galaxy|team number"
+    void SetDomState(int32_t state, const DomState& record) override
     {
-        MessageHarness::RecordCall("GeneralPropManager::SetDominanceState " + std::to_string(state) + " " + emperor +
-                                   "|" + galaxy + "|" + team + " " + std::to_string(value));
+        MessageHarness::RecordCall("GeneralPropManager::SetDomState " + std::to_string(state) + " " + record.name +
+                                   "|" + record.galaxy + "|" + record.team + " " + std::to_string(record.number));
     }
 
     bool autoRepair = false;
@@ -436,14 +435,16 @@ struct RecordingGeneralPropManager : managers::GeneralPropManager
     {
         MessageHarness::RecordCall("GeneralPropManager::SetSpacePoints " + std::to_string(points));
     }
-    int32_t FullServiceCharges() const override { return fullServiceCharges; }
-    void UpdateBuyService() override { MessageHarness::RecordCall("GeneralPropManager::UpdateBuyService"); }
-    void UpdateFullService(uint8_t state) override
+    uint32_t FullServiceCharges() const override { return fullServiceCharges; }
+    void ShowBuyService() override { MessageHarness::RecordCall("GeneralPropManager::ShowBuyService"); }
+    // "GeneralPropManager::SetFullServiceStatus available charges"
+    void SetFullServiceStatus(bool available, uint32_t charges) override
     {
-        MessageHarness::RecordCall("GeneralPropManager::UpdateFullService " + std::to_string(state));
+        MessageHarness::RecordCall(std::string("GeneralPropManager::SetFullServiceStatus ") + (available ? "1 " : "0 ") +
+                                   std::to_string(charges));
     }
 
-    int32_t fullServiceCharges = 0;
+    uint32_t fullServiceCharges = 0;
 
     // Takes the rest of the payload, as the tab's own reader does: "... count <n> bytes <rest>".
     void ReadMissionList(int16_t count, BufIn& in) override
@@ -452,15 +453,16 @@ struct RecordingGeneralPropManager : managers::GeneralPropManager
                                    " bytes " + std::to_string(in.Remaining()));
         in.Skip(in.Remaining());
     }
+    void ClearStationMissions() override { MessageHarness::RecordCall("GeneralPropManager::ClearStationMissions"); }
 
 private:
-    // "GeneralPropManager::Operation title kind name:first:second ..."
+    // "GeneralPropManager::Operation text number name:influence:rank ..."
     static void Record(const char* operation, const std::string& title, uint8_t kind,
                        const std::vector<InfluenceRanking>& rankings)
     {
         std::string call = std::string("GeneralPropManager::") + operation + " " + title + " " + std::to_string(kind);
         for (const InfluenceRanking& ranking : rankings)
-            call += " " + ranking.name + ":" + std::to_string(ranking.first) + ":" + std::to_string(ranking.second);
+            call += " " + ranking.name + ":" + std::to_string(ranking.influence) + ":" + std::to_string(ranking.rank);
         MessageHarness::RecordCall(call);
     }
 };

@@ -197,8 +197,8 @@ TEST_F(StationTest, TheDominanceStateGoesToTheGeneralTabWhenItIsThere)
     AddStationWindows();
     harness_.Dispatch(kDomState, state);
     harness_.Dispatch(kDomState, WireBytes().I8(-2).Str("").Str("").Str("").I32(0));
-    EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{"GeneralPropManager::SetDominanceState 7 Rex|Alpha|Crowns -4",
-                                                           "GeneralPropManager::SetDominanceState -2 || 0"}));
+    EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{"GeneralPropManager::SetDomState 7 Rex|Alpha|Crowns -4",
+                                                           "GeneralPropManager::SetDomState -2 || 0"}));
     harness_.ClearCalls();
     EXPECT_EQ(harness_.CutsNotRefused(kDomState, state), std::vector<size_t>{});
     EXPECT_TRUE(harness_.Calls().empty());

@@ -98,19 +98,23 @@ TEST(FullService, SpacePointsRefreshTheBuyOfferOnlyWithoutCharges)
     general.fullServiceCharges = 4;
     harness.Dispatch(kSpacePoints, WireBytes().I64(-1));
     EXPECT_EQ(harness.TakeCalls(), (std::vector<std::string>{"GeneralPropManager::SetSpacePoints 12",
-                                                             "GeneralPropManager::UpdateBuyService",
+                                                             "GeneralPropManager::ShowBuyService",
                                                              "GeneralPropManager::SetSpacePoints -1"}));
     EXPECT_EQ(harness.CutsNotRefused(kSpacePoints, WireBytes().I64(12)), std::vector<size_t>{});
 }
 
-TEST(FullService, TheStateGoesToTheTabWhateverTheUnusedValue)
+TEST(FullService, TheTabGetsAvailabilityAndChargesANegativeCountAsNone)
 {
     MessageHarness harness;
     harness.AddManager<RecordingGeneralPropManager>(managers::GeneralPropManager::kName);
     harness.Dispatch(kFullService, WireBytes().U8(1).I32(0));
+    harness.Dispatch(kFullService, WireBytes().U8(7).I32(12));
+    harness.Dispatch(kFullService, WireBytes().U8(0).I32(INT32_MAX));
     harness.Dispatch(kFullService, WireBytes().U8(1).I32(-99999));
-    EXPECT_EQ(harness.TakeCalls(), (std::vector<std::string>{"GeneralPropManager::UpdateFullService 1",
-                                                             "GeneralPropManager::UpdateFullService 1"}));
+    EXPECT_EQ(harness.TakeCalls(), (std::vector<std::string>{"GeneralPropManager::SetFullServiceStatus 1 0",
+                                                             "GeneralPropManager::SetFullServiceStatus 1 12",
+                                                             "GeneralPropManager::SetFullServiceStatus 0 2147483647",
+                                                             "GeneralPropManager::SetFullServiceStatus 1 0"}));
     EXPECT_EQ(harness.CutsNotRefused(kFullService, WireBytes().U8(0).I32(5)), std::vector<size_t>{});
     EXPECT_TRUE(harness.Calls().empty());
 }

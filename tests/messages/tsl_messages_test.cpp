@@ -95,14 +95,14 @@ TEST_F(TSLTest, CreditsAndStorageKeepTheirValuesForTheInfoText)
     harness_.Dispatch(kStatus, Status(3, "Alpha", 600, "Haven"));
     harness_.ClearCalls();
     harness_.Dispatch(kCredits, WireBytes().I64(-5000));
-    // The capacity shows by its low 32 bits.
+    // The used space counts each unit at its size (1 here); the capacity shows by its low 32 bits.
     harness_.Dispatch(kStorage, WireBytes().I64(0x100000014).I64(2500000));
     const std::string galaxyAndBase = "TSLManager static_info_text Galaxy: Alpha\\nBase: Haven\\n";
     EXPECT_EQ(harness_.TakeCalls(),
               (std::vector<std::string>{
                   "TSLManager static_creds_text Credits: -5,000",
                   galaxyAndBase + "Credits: -5,000\\nStorage Capacity: 0\\n",
-                  "TSLManager static_storage_text Storage: 2/20 Upgrade Cost: 2,500,000",
+                  "TSLManager static_storage_text Storage: 4/20 Upgrade Cost: 2,500,000",
                   galaxyAndBase + "Credits: -5,000\\nStorage Capacity: 20\\n",
               }));
     EXPECT_EQ(locker.locker.capacity, 0x100000014);

@@ -159,6 +159,20 @@ TEST_F(CursorTest, SystemPointersAreMadeForEveryFrameOrNotAtAll)
     EXPECT_EQ(freed, 19);
     EXPECT_EQ(GetCursorSlot(kCursorBusy).firstIcon, -1);
     EXPECT_TRUE(GetCursorSlot(kCursorBusy).valid);
+
+    // A reset frees the pointers and forgets every slot; a second one finds nothing left to free.
+    ASSERT_TRUE(BuildHardwareCursors());
+    for (int reset = 0; reset < 2; ++reset)
+    {
+        ResetCursors();
+        EXPECT_EQ(freed, 38) << reset;
+        EXPECT_EQ(CursorIconCount(), 0u);
+        for (int32_t slot = 0; slot < kCursorSlotCount; ++slot)
+        {
+            EXPECT_FALSE(GetCursorSlot(slot).valid) << slot;
+            EXPECT_EQ(GetCursorSlot(slot).firstIcon, -1) << slot;
+        }
+    }
     sheet->drop();
 }
 

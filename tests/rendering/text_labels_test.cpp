@@ -180,7 +180,9 @@ TEST_F(TextLabels, AFloatingTextFadesAfterItsFadeStartAndEndsWithItsDuration)
         EXPECT_FALSE(label->IsReleased()) << c.after;
         EXPECT_NEAR(label->BaseAlpha(), c.baseAlpha, 0.011f) << c.after;
         if (c.after > 400)
+        {
             EXPECT_NEAR(label->TextNode()->getMaterial(0).MaterialTypeParam, c.baseAlpha, 0.011f) << c.after;
+        }
     }
     // It travels up (towards -y) by its distance over the duration.
     EXPECT_LT(label->TextNode()->getPosition().Y, -45.0f);

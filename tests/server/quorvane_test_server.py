@@ -25,6 +25,7 @@ CS_GETSTNGOODS = 7
 CS_UNDOCK = 9
 CS_BUY = 11
 CS_SELLREG = 13
+CS_GETITEMDESC = 14
 CS_GETSTNSHIPS = 18
 CS_UPDATEGOODSRECORD = 42
 CS_USEITEM = 22
@@ -91,6 +92,7 @@ SC_NUDGE = 97
 SC_SELECTITEMS = 104
 SC_OPENINVENTORY = 116
 SC_FRAGMENT = 103
+SC_VISUALINDICATORPOSITION = 124
 SC_SERVEROPTIONS = 125
 SC_SERVERGLOBALS = 127
 SC_UPDATETARGET = 129
@@ -100,11 +102,18 @@ SC_SKILL = 60
 SC_SKILLPOINTS = 62
 SC_NOTIFICATION = 135
 SC_STORYBOX = 153
+SC_KILLS = 15
+SC_ADVSKILLPOINTS = 166
+CS_ACQUIRESKILL = 55
 SC_MISSIONLIST = 76
+SC_DOMSTATE = 71
+SC_INFLUENCERANKINGS = 188
 SC_MISSIONDETAILS = 77
 CS_OPENMISSION = 62
 CS_MYMISSIONS = 66
 CS_GETLOCKOUTLIST = 149
+CS_REQUESTGUIDES = 164
+CS_GETANNOUNCEMENTMSG = 75
 SC_LOCKOUTLIST = 167
 SC_VISAGE = 95
 SC_TEXTENTRY = 42
@@ -155,6 +164,8 @@ class Connection:
         # missions window asked first): that one ask is passed over, unless a scenario follows the missions.
         self.pass_over_missions_ask = True
         self.missions_asked = False
+        # The player's missions' flags as the server keeps them, by mission id (none: 0).
+        self.mission_flags = {}
         self.pending = b""
 
     def send_packet(self, msg_type, payload=b""):
@@ -182,13 +193,14 @@ class Connection:
 
     def read_packet(self):
         """The next client packet as (type, payload), or None when the client closed. Once in the game the
-        client measures its ping on its own clock, and its tracker asks for the missions once: those packets
+        client measures its ping and asks for its content guides on its own clocks, its team page asks for the
+        team's login message whenever it refreshes, and its tracker asks for the missions once: those packets
         are passed over."""
         while True:
             packet = self._read_any_packet()
             if packet is None or not self.in_game:
                 return packet
-            if packet[0] == CS_RPING:
+            if packet[0] in (CS_RPING, CS_REQUESTGUIDES, CS_GETANNOUNCEMENTMSG):
                 continue
             if packet[0] == CS_MYMISSIONS and self.pass_over_missions_ask and not self.missions_asked:
                 self.missions_asked = True
@@ -835,6 +847,38 @@ def scenario_galaxy_map(conn, args):
     conn.expect_skipping(CS_LOGOUT, skipped + (CS_JUMP,))
 
 
+def scenario_galaxy_map_avoid(conn, args):
+    """The map's avoid toggle steers the autopilot's route: Alpha (3) - Beta (4) - Gamma (5) - Delta (6) in a row
+    0.04 apart, and a longer way round below it, Alpha - Epsilon (7) - Zeta (8) - Eta (9) - Delta; the player in
+    Alpha with the wormholes 700 to Beta and 701 to Epsilon beside the ship, in through the login screen; the
+    galaxy-map message of Alpha opens the map. The player avoids Beta with Shift + right click, then picks the
+    autopilot in the map's menu of Delta: the ship flies to the wormhole 701 and asks to jump to Epsilon."""
+    enter_game_through_login(conn, args)
+    conn.send_packet(SC_GALAXY, galaxy_payload(3, "Alpha", 0))
+    universe = ((3, "Alpha", 0.0, 0.0, [4, 7]), (4, "Beta", 0.04, 0.0, [3, 5]), (5, "Gamma", 0.08, 0.0, [4, 6]),
+                (6, "Delta", 0.12, 0.0, [5, 9]), (7, "Epsilon", 0.0, 0.04, [3, 8]), (8, "Zeta", 0.04, 0.04, [7, 9]),
+                (9, "Eta", 0.08, 0.04, [8, 6]))
+    for galaxy_id, name, x, y, links in universe:
+        conn.send_packet(SC_GALMAP, galmap_payload(galaxy_id, name, x, y, links))
+        conn.expect_skipping(CS_GETGALMAP, IN_GAME_UNASKED)
+    conn.send_packet(SC_GALAXYLISTEND)
+    send_world(conn, [ship_state(500, 0, 0, "Mine"), wormhole_state(700, 120, 0, "Rift", link=4, signature=50.0),
+                      wormhole_state(701, 0, 120, "Bend", link=7, signature=50.0)], 500)
+    conn.send_packet(SC_PING, struct.pack("<ii", 9, 9))
+    skipped = IN_GAME_UNASKED + (CS_SOBPOSITION, CS_TARGET, CS_DOCK)
+    conn.expect_skipping(CS_PONG, skipped)
+    say("world-taken")
+    conn.send_packet(SC_GALMAP, galmap_payload(3, "Alpha", 0.0, 0.0, [4, 7], show=True))
+    probe_step(conn, "map-shown", skipped)
+    jump = Reader(conn.expect_skipping(CS_JUMP, skipped))
+    through = jump.i32()
+    jump.done()
+    if through != 701:
+        raise ScenarioFailed("jump through %d, not around the avoided galaxy" % through)
+    say("jumped toward Epsilon")
+    conn.expect_skipping(CS_LOGOUT, skipped + (CS_JUMP,))
+
+
 def probe_step(conn, name, skipped=()):
     """A ping after a step: the client answers once it has read everything before it (and, with its probe
     switch on, logs what it holds)."""
@@ -946,6 +990,19 @@ def enter_game(conn, args, high=0):
     send_hello(conn, args, announce=False)
 
 
+def enter_game_through_login(conn, args, high=0):
+    """The way in through the login screen, for tests that look at or click into the world's middle (which
+    the login dialog covers until a character is chosen): the globals (with the high feature word), the
+    logon, the account's characters (--characters), the player's choice and the hello, announced."""
+    answer_globals(conn, high | HIGH_VERSION_BYTES | HIGH_BUILD, LOW_SCRAMBLE_VERSION | LOW_CHARACTERS_ACCEPTED)
+    expect_logon(conn, args)
+    list_characters(conn, parse_characters(args.characters))
+    chosen = Reader(conn.expect_skipping(CS_SELECTCHARACTER, LOGIN_UNASKED))
+    say("selected %d" % chosen.i32())
+    chosen.done()
+    send_hello(conn, args)
+
+
 def skill_set_payload(stamp):
     """SCMSendSkills: one skill (name, description, four level texts, maximum level, required skill) under the
     stamp."""
@@ -1052,9 +1109,112 @@ def scenario_station(conn, args):
     say("targeted 600")
     conn.send_packet(SC_UPDATETARGET, struct.pack("<i", 999))
     probe_step(conn, "unknown-target", skipped)
+    station_missions(conn, skipped)
+    # Each time the General page opens again it asks again for the lone completed mission.
+    skipped = skipped + (CS_OPENMISSION,)
+    station_trade(conn, skipped)
+    station_locker(conn, skipped)
+    # Each time the Storage page shows again it asks again for the locker's status.
+    skipped = skipped + (CS_TSLGETSTATUS,)
+    # The undock button: the goods record, then the undock; the server's undock hides the window.
+    expect_base_request(conn, CS_UPDATEGOODSRECORD, 600, skipped)
+    expect_base_request(conn, CS_UNDOCK, 600, skipped)
     conn.send_packet(SC_UNDOCK, struct.pack("<iB", 500, 1))
     probe_step(conn, "undocked", skipped)
+    # Docked again with the shields down: the question is closed without an answer and nothing is sent.
+    conn.send_packet(SC_SHIELDS, struct.pack("<idd", 500, 0.0, 100.0))
+    conn.send_packet(SC_DOCK, dock_payload(600, "Trade hub"))
+    expect_station_requests(conn, 600, skipped)
+    probe_step(conn, "docked-unshielded", skipped)
     conn.expect_skipping(CS_LOGOUT, skipped)
+
+
+def expect_station_mission_request(conn, mission_id, parts, skipped):
+    request = Reader(conn.expect_skipping(CS_OPENMISSION, skipped))
+    if (request.i16(), request.i16()) != (mission_id, parts):
+        raise ScenarioFailed("wrong station mission request")
+    request.done()
+
+
+def station_missions(conn, skipped):
+    """The General page: the emperor's state and the palace's rankings, then the station's missions (a
+    positive count: id, status, name, second text, type, flags). The lone completed mission is asked for at
+    once; the Contact button asks for the first."""
+    conn.send_packet(SC_DOMSTATE, struct.pack("<b", 2) + cstring("Rex") + cstring("Alpha") + cstring("Crowns") +
+                     struct.pack("<i", 0))
+    conn.send_packet(SC_INFLUENCERANKINGS, cstring("Iron Crowns") + struct.pack("<BQ", 0, 1) + cstring("Iron Crowns") +
+                     struct.pack("<ii", 1500, 1))
+    missions = [(31, 0, "Ore Run", "Dock Chief", 1), (32, 1, "Lane Patrol", "Warden", 2)]
+    conn.send_packet(SC_MISSIONLIST, struct.pack("<h", len(missions)) +
+                     b"".join(struct.pack("<hB", mission_id, status) + cstring(name) + cstring(second) +
+                              struct.pack("<BB", kind, 0)
+                              for mission_id, status, name, second, kind in missions))
+    expect_station_mission_request(conn, 32, 687, skipped)
+    say("mission-asked")
+    expect_station_mission_request(conn, 31, 175, skipped)
+    say("mission-contacted")
+
+
+def station_good(type_id, name, sell, buy, stock):
+    """SC_stngood: sell and buy prices, minimum and maximum stock, make maximum and stock, then an item record
+    of a good of kind 5 at tech level 0 (no skill asked)."""
+    return (struct.pack("<qqiiii", sell, buy, 0, 100, 0, stock) +
+            struct.pack("<bhiiH", 5, type_id, 0, 1, 0) + cstring(name) + struct.pack("<iihbi", 1, 2, 0, 4, 0))
+
+
+def expect_base_request(conn, msg_type, base_id, skipped):
+    request = Reader(conn.expect_skipping(msg_type, skipped))
+    if request.i32() != base_id:
+        raise ScenarioFailed("request %d for another base" % msg_type)
+    request.done()
+
+
+def expect_order(conn, msg_type, type_id, quantity, skipped):
+    order = Reader(conn.expect_skipping(msg_type, skipped))
+    if (order.i16(), order.i32()) != (type_id, quantity):
+        raise ScenarioFailed("order %d for another good or quantity" % msg_type)
+    order.done()
+
+
+def station_trade(conn, skipped):
+    """The trade page opened by the player: it asks for every category of goods; the station lists its ore.
+    A double click buys one (the server answers with the credits and the item on the ship); a selected row's
+    Sell button sells one."""
+    goods = Reader(conn.expect_skipping(CS_GETSTNGOODS, skipped))
+    if (goods.i32(), goods.i16()) != (600, -1):
+        raise ScenarioFailed("asked for other goods")
+    goods.done()
+    conn.send_packet(SC_STNGOOD, station_good(7, "Ore", 50, 40, 20))
+    conn.send_packet(SC_STNGOODEOF)
+    probe_step(conn, "goods-listed", skipped)
+    expect_order(conn, CS_BUY, 7, 1, skipped)
+    conn.send_packet(SC_CREDITS, struct.pack("<qi", 12295, 0))
+    conn.send_packet(SC_ITEM, struct.pack("<i", 500) + item_record(902, 1))
+    probe_step(conn, "bought", skipped)
+    expect_order(conn, CS_SELLREG, 7, 1, skipped)
+    say("sold")
+
+
+SC_TSLSTATUS = 137
+CS_TSLGETSTATUS = 119
+LOCKER_ID = 4400
+
+
+def station_locker(conn, skipped):
+    """The Storage page: the locker stands at Haven (container 4400, moving it costs nothing) and holds five
+    crates. The page opened by the player asks for the locker's status; a double click on its first row moves
+    the crates to the player's ship: CSMtransferitem with the item id, the locker, the ship and the quantity."""
+    conn.send_packet(SC_TSLSTATUS, struct.pack("<ii", LOCKER_ID, 3) + cstring("Alpha") + struct.pack("<i", 600) +
+                     cstring("Haven") + struct.pack("<q", 0))
+    conn.send_packet(SC_ITEMLIST, struct.pack("<ii", 1, LOCKER_ID) + item_record(77, 5, "Crate"))
+    probe_step(conn, "locker-listed", skipped)
+    Reader(conn.expect_skipping(CS_TSLGETSTATUS, skipped)).done()
+    say("locker-opened")
+    transfer = Reader(conn.expect_skipping(CS_TRANSFERITEM, skipped))
+    if (transfer.i32(), transfer.i32(), transfer.i32(), transfer.i32()) != (77, LOCKER_ID, 500, 5):
+        raise ScenarioFailed("the locker's crates moved elsewhere")
+    transfer.done()
+    say("locker-moved")
 
 
 def scenario_station_select(conn, args):
@@ -1101,7 +1261,7 @@ def scenario_visages(conn, args):
     the placeholder; a second planet naming 77 takes the cached visage without asking; new server globals
     (another cache stamp) empty the cache, so a third planet naming 77 is asked for again. Then an AI
     station, a drone, a moon, an asteroid and a wormhole, each naming a visage of its own that arrives as an
-    indexed visage of the sample declarations, which the client builds."""
+    indexed visage of the sample declarations, which the client builds once it has drawn (the test's SIGUSR1)."""
     enter_game(conn, args)
     # New server globals reset the game state, the mission window's with it: its tracker may ask for the
     # missions once more after them.
@@ -1128,6 +1288,9 @@ def scenario_visages(conn, args):
         expect_visage_request(conn, visage_id, sob_id, skipped)
         conn.send_packet(SC_VISAGE, struct.pack("<ib", sob_id, 1) + indexed_visage(visage_id, index))
     probe_step(conn, "bodies", skipped)
+    # A visage that replaces a placeholder is put on at the object's next update, which a frame runs: the
+    # test signals once it has seen frames drawn.
+    wait_for_test(args, "the bodies drawn")
     probe_step(conn, "bodies-drawn", skipped)
     conn.expect_skipping(CS_LOGOUT, skipped)
 
@@ -1146,6 +1309,112 @@ def scenario_visage_kinds(conn, args):
     conn.send_packet(SC_VISAGE, struct.pack("<ib", 650, 17) + indexed_visage(91, 1))
     probe_step(conn, "kinds", skipped)
     probe_step(conn, "drawn", skipped)
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
+KIND_PLASMA = 5
+# The high feature word's bit under which plasma visage records carry their three effect names.
+HIGH_EFFECT_NAMES = 0x08000000
+
+
+def plasma_state(sob_id, x, y, name, visage_id):
+    """A plasma shot standing still: the base block, then speed, heading, no target, the start size, no growth,
+    sound kind 0; no homing, acceleration or top speed."""
+    return (base_block(KIND_PLASMA, sob_id, x, y, name, visage_id=visage_id) +
+            struct.pack("<ddihdh", 0.0, 0.0, 0, 20, 0.0, 0) + struct.pack("<ddd", 0.0, 0.0, 0.0))
+
+
+def plasma_visage(visage_id, plasma_kind, mod_colour, effect_names):
+    """A plasma visage record (kind 13) under HIGH_EFFECT_NAMES: the indexed fields and the mod colour, the
+    emitter values (rate, spread, angle, life, speed, sizes, colours, relative velocity, trail share), the
+    second emitter set and the further values, the kind byte, then the three effect names."""
+    emitter = struct.pack("<dddddIId", 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0, 0.0)
+    return (indexed_visage(visage_id, 0) + struct.pack("<I", mod_colour) +
+            struct.pack("<ddiddddIIdd", 10.0, 1.0, 0, 50.0, 1.0, 8.0, 2.0, 0xFFFFFFFF, 0x00FFFFFF, 0.0, 0.0) +
+            emitter + struct.pack("<ddBB", 0.0, 0.0, 0, plasma_kind) +
+            b"".join(cstring(name) for name in (list(effect_names) + ["", "", ""])[:3]))
+
+
+def scenario_plasma_particles(conn, args):
+    """A plasma shot with an advanced particle system: the player's ship (500) at the origin and a shot (900)
+    standing to its right, naming plasma visage 95, which the client asks for. The visage (a red glow of plasma
+    kind 5) names the data's "Ion Bolt" system, whose green particles the test looks for in the window. Once
+    the test has seen them (SIGUSR1) the server removes the shot, and the system goes with it. Then a visual
+    indicator: a cyan target marker pulsing 150 units left of the ship for six seconds."""
+    enter_game_through_login(conn, args, HIGH_EFFECT_NAMES)
+    skipped = IN_GAME_UNASKED
+    send_world(conn, [ship_state(500, 0, 0, "Mine")], 500)
+    conn.send_packet(SC_NEWSOB, plasma_state(900, 150, 0, "Bolt", 95))
+    expect_visage_request(conn, 95, 900, skipped)
+    conn.send_packet(SC_VISAGE, struct.pack("<ib", 900, 13) + plasma_visage(95, 5, 0xFFFF2020, ["Ion Bolt"]))
+    probe_step(conn, "shot-shown", skipped)
+    wait_for_test(args, "the particles seen")
+    probe_step(conn, "particles-seen", skipped)
+    conn.send_packet(SC_SOBGONE, struct.pack("<i", 900))
+    probe_step(conn, "shot-gone", skipped)
+    # Style 3 (pulse), 6000 ms, the texture, colour, scale 2, eight reserved bytes; then x and y.
+    indicator = struct.pack("<bi", 3, 6000) + cstring("UI/Images/Misc/target.png") + \
+        struct.pack("<Id8x", 0xFF00E0FF, 2.0) + struct.pack("<ii", -150, 0)
+    conn.send_packet(SC_VISUALINDICATORPOSITION, indicator)
+    probe_step(conn, "indicator-shown", skipped)
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
+KIND_EXPLOSION = 7
+KIND_WAVE = 27
+# The visage kind of an explosion's particle burst.
+VISAGE_EXPLOSION = 8
+DAMAGE_HEAT = 3
+
+
+def explosion_state(sob_id, x, y, visage_id, damage_type, hit_mark):
+    """A hit's explosion: the base block, then the damage type, the grade (3: no plain no-damage mark), the mark
+    (the blast's size), the hit class and value and the amount; the heat type carries no weapon kind."""
+    return (base_block(KIND_EXPLOSION, sob_id, x, y, "", visage_id=visage_id) +
+            struct.pack("<BBBhhi", damage_type, 3, hit_mark, 0, 0, 120))
+
+
+def shockwave_state(sob_id, x, y, visage_id, radius, expand_speed, max_radius, systems):
+    """A shockwave standing at its centre: the projectile fields (no speed, heading 0, no target, size, no
+    growth, no sound), then its expansion speed (units a second), the largest radius, the arc's half width (a
+    whole ring) and its age in milliseconds, which puts the ring at the given radius, and three particle
+    systems' names."""
+    age_ms = int(radius * 1000 / expand_speed)
+    return (base_block(KIND_WAVE, sob_id, x, y, "", visage_id=visage_id) +
+            struct.pack("<ddihdh", 0.0, 0.0, 0, 20, 0.0, 0) +
+            struct.pack("<dddq", expand_speed, max_radius, math.pi, age_ms) +
+            b"".join(cstring(name) for name in (list(systems) + ["", "", ""])[:3]))
+
+
+def scenario_blast_effects(conn, args):
+    """A shockwave and explosions to the right of the player's ship (500) at the origin, clear of the windows
+    on the left. The shockwave (920) stands 200 units to the right, its ring (the data's "Ion Bolt" particles,
+    green) at radius 60, growing a unit a second; the explosions (heat hits, orange bursts) stand 400 units to
+    the right, beyond the ring. The client asks for each visage once: the shockwave's indexed visage 97 and the
+    explosion visage 96. An explosion lives a moment only, so the server keeps a hit going there, a fresh
+    explosion (ids from 1000) every fifth of a second, until the test has seen both effects (SIGUSR1); then
+    the hits stop. At the test's second SIGUSR1 the shockwave is removed."""
+    enter_game_through_login(conn, args)
+    skipped = IN_GAME_UNASKED
+    send_world(conn, [ship_state(500, 0, 0, "Mine")], 500)
+    conn.send_packet(SC_NEWSOB, shockwave_state(920, 200, 0, 97, 60.0, 1.0, 2000.0, ["Ion Bolt"]))
+    expect_visage_request(conn, 97, 920, skipped)
+    conn.send_packet(SC_VISAGE, struct.pack("<ib", 920, 1) + indexed_visage(97, 0))
+    conn.send_packet(SC_NEWSOB, explosion_state(910, 400, 0, 96, DAMAGE_HEAT, 40))
+    expect_visage_request(conn, 96, 910, skipped)
+    conn.send_packet(SC_VISAGE, struct.pack("<ib", 910, VISAGE_EXPLOSION) + struct.pack("<ibi", 96, 0, 0))
+    probe_step(conn, "effects-sent", skipped)
+    next_id = 1000
+    deadline = time.monotonic() + args.timeout
+    while signal.sigtimedwait([signal.SIGUSR1], 0.2) is None:
+        if time.monotonic() > deadline:
+            raise ScenarioFailed("the test did not signal: the effects seen")
+        conn.send_packet(SC_NEWSOB, explosion_state(next_id, 400, 0, 96, DAMAGE_HEAT, 40))
+        next_id += 1
+    probe_step(conn, "hits-ended", skipped)
+    wait_for_test(args, "the explosions gone")
+    conn.send_packet(SC_SOBGONE, struct.pack("<i", 920))
+    probe_step(conn, "shockwave-gone", skipped)
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
@@ -1180,9 +1449,10 @@ def weapon_record(item_id, name):
 def scenario_inventory(conn, args):
     """The ship inventory: the player's ship (500) holds an unequipped laser (900) and ore (901); the server
     opens the inventory window. The player shows the unequipped items and double-clicks the laser: the client
-    equips one of it on ship 500 (CSMequip: item id, count, then the ship)."""
+    equips one of it on ship 500 (CSMequip: item id, count, then the ship). The hover tooltip of a row the
+    pointer rests on may ask for its item type's description first."""
     enter_game(conn, args)
-    skipped = IN_GAME_UNASKED
+    skipped = IN_GAME_UNASKED + (CS_GETITEMDESC,)
     conn.send_packet(SC_NEWSOB, ship_state(500, 0, 0, "Mine"))
     conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
     conn.send_packet(SC_ITEM, struct.pack("<i", 500) + weapon_record(900, "Laser"))
@@ -1276,11 +1546,13 @@ def scenario_prompts(conn, args):
 
 
 def scenario_social(conn, args):
-    """The social windows on the wire, in the game (see social_prompts)."""
-    enter_game(conn, args)
+    """The social windows on the wire, in the game entered through the login screen (see social_prompts)."""
+    enter_game_through_login(conn, args)
     skipped = IN_GAME_UNASKED
     probe_step(conn, "in-game", skipped)
     social_prompts(conn, skipped)
+    # The test closes the window: the client logs out.
+    conn.expect_skipping(CS_LOGOUT, skipped)
 
 
 def social_prompts(conn, skipped):
@@ -1288,7 +1560,7 @@ def social_prompts(conn, skipped):
     bottom bar, whose friends page asks for the whole list (CSMstalkermsg 0), and adds "Eve" through the
     name-entry view (CSMstalkermsg 1 "Eve"), which the server confirms; a squad invitation with "Yes" and "No"
     is answered Yes with Return (CSMmadelistselection "groupinvite", 41, "yes"); an object's XML prompt (a text
-    prompt at the cursor) takes "abc" and Return (CSMsetsobxml 500, "abc")."""
+    prompt at the cursor) takes "abc" and its OK button (CSMsetsobxml 500, "abc")."""
     friends = [("Bob", 1, ""), ("  carol\r\n", 0, "Away")]
     conn.send_packet(SC_FRIENDS, struct.pack("<Bi", 1, len(friends)) +
                      b"".join(cstring(name) + struct.pack("<B", online) + cstring(status)
@@ -1322,29 +1594,134 @@ def social_prompts(conn, skipped):
         raise ScenarioFailed("wrong text prompt answer " + edit.payload.hex())
     edit.done()
     say("xml-answered")
+
+
+SC_TEAM = 38
+SC_TEAMDATA = 39
+SC_TEAMMEMBER = 40
+SC_GROUP = 82
+SC_GROUPMEMBER = 83
+CS_GROUP = 99
+CS_ACQUIRETEAMSKILL = 134
+CS_SETINSTANCEDIFFICULTY = 158
+
+
+def scenario_squad_team(conn, args):
+    """The squad and team pages on the wire, in the game entered through the login screen: the player is in
+    squad 77, led by bob (5), with Ann (7), and is a Director (rank 1) of the team Star Wardens (31), whose
+    data (900 credits, a tithe of 0.1234, level 12.5) and two online members follow. The player opens the
+    contacts dialog (its friends page asks for the list, CSMstalkermsg 0), moves the squad's difficulty
+    slider to position 11 and confirms: CSMsetinstancedifficulty 210 (2.1 rounded, not cut to 209); confirms
+    the leave: CSMgroup 3, 0, 0, ""; looks at the team page and trains the team's second skill:
+    CSMacquireTeamskill 1."""
+    enter_game_through_login(conn, args)
+    skipped = IN_GAME_UNASKED
+    conn.send_packet(SC_GROUP, struct.pack("<iiBB", 77, 5, 0, 1))
+    for member_id, name in ((5, "bob"), (7, "Ann")):
+        conn.send_packet(SC_GROUPMEMBER, struct.pack("<i", member_id) + cstring(name))
+    conn.send_packet(SC_TEAM, struct.pack("<ii", 31, 0) + cstring("Star Wardens") + struct.pack("<h", 1))
+    conn.send_packet(SC_TEAMDATA, struct.pack("<iQddi", 0, 900, 0.1234, 12.5, 0))
+    # Id, name, rank, last seen (-1: online), level, class, subscriber.
+    for member_id, name, rank, level, class_name, subscriber in ((4, "Berserk", 1, 40, "Berserker Class", 1),
+                                                                  (9, "Oberon", 5, 12, "No Class", 0)):
+        conn.send_packet(SC_TEAMMEMBER, struct.pack("<i", member_id) + cstring(name) +
+                         struct.pack("<hih", rank, -1, level) + cstring(class_name) + struct.pack("<B", subscriber))
+    probe_step(conn, "squad-and-team-sent", skipped)
+    ask = Reader(conn.expect_skipping(CS_STALKERMSG, skipped))
+    if ask.u8() != 0:
+        raise ScenarioFailed("the friends page asked with another code than 0")
+    ask.done()
+    say("contacts-open")
+    difficulty = Reader(conn.expect_skipping(CS_SETINSTANCEDIFFICULTY, skipped))
+    say("difficulty %d" % difficulty.i32())
+    difficulty.done()
+    leave = Reader(conn.expect_skipping(CS_GROUP, skipped))
+    if (leave.i32(), leave.i32(), leave.i32(), leave.string()) != (3, 0, 0, b""):
+        raise ScenarioFailed("wrong squad leave " + leave.payload.hex())
+    leave.done()
+    say("squad-left")
+    train = Reader(conn.expect_skipping(CS_ACQUIRETEAMSKILL, skipped))
+    say("team-skill %d" % train.i16())
+    train.done()
+    # The test closes the window: the client logs out.
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
+CS_RTSNORMALWITHPOS = 94
+
+
+def scenario_space_panel(conn, args):
+    """Orders to the player's own ships through the space panel: the player's ship 500 at the origin and two
+    ships of the same owner (42), 801 and 802, to its left. The test drags a box over both and right-clicks in
+    empty space to the right of the player's ship: CSMrtsNormalwithpos carries both ids in ascending order (no
+    count) and the point in the world under the pointer, which the server reports."""
+    enter_game_through_login(conn, args)
+    skipped = IN_GAME_UNASKED
+    send_world(conn, [ship_state(500, 0, 0, "Mine", owner=42), ship_state(802, -150, 60, "Wing", owner=42),
+                      ship_state(801, -150, -60, "Escort", owner=42)], 500)
+    probe_step(conn, "world-taken", skipped)
+    order = Reader(conn.expect_skipping(CS_RTSNORMALWITHPOS, skipped))
+    if len(order.payload) != 16:
+        raise ScenarioFailed("an order of %d bytes for two ships: %s" % (len(order.payload), order.payload.hex()))
+    ships = (order.i32(), order.i32())
+    x, y = order.i32(), order.i32()
+    order.done()
+    if ships != (801, 802):
+        raise ScenarioFailed("ordered ships %r, expected 801 and 802" % (ships,))
+    say("ordered 801 802 to %d,%d" % (x, y))
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
+def wait_for_test(args, what):
+    """Waits for the test's SIGUSR1 (the scenario's name is in SIGNALLED_SCENARIOS)."""
+    if signal.sigtimedwait([signal.SIGUSR1], args.timeout) is None:
+        raise ScenarioFailed("the test did not signal: " + what)
+
+
 def scenario_character_windows(conn, args):
-    """The character windows fed by the server in the world: skill levels (a combat focus at 3, a zerker class
-    at 2 and its first sub-skill at 3) and seven skill points, then a notification with a count-down, a
-    three-page story and a black-box text; a ping after them is answered once the client has read them all."""
+    """The character windows fed by the server in the world, entered through the login screen: the kills,
+    skill levels (a combat focus at 3, a zerker class at 2 and its first sub-skill at 3), seven skill points,
+    one class skill point (the next at level 40), a notification with a count-down and a black-box text; a ping
+    after them is answered once the client has read them all. The player opens the sheet with its key, picks the
+    class skill page and clicks the class's next node: CSMacquireskill for the zerker class (100), which the
+    server answers with its new level 3 and no class skill point left. Once the test has seen the trained node
+    and closed the sheet (SIGUSR1), a three-page story. Then the player's missions, the first inactive until the
+    player activates it (CSMactivatemission, which the server checks), and the lockouts."""
     conn.pass_over_missions_ask = False
-    enter_game(conn, args)
+    conn.mission_flags = {11: MISSION_INACTIVE}
+    enter_game_through_login(conn, args)
+    asked = set()
+    # Kills, level, death debt, Space Points, subscription days.
+    conn.send_packet(SC_KILLS, struct.pack("<iddii", 12, 5.0, 0.0, 250, 30))
     skills = [(27, 3), (100, 2), (107, 3)]
     conn.send_packet(SC_SKILL, struct.pack("<h", len(skills)) +
                      b"".join(struct.pack("<hh", skill, level) for skill, level in skills))
     conn.send_packet(SC_SKILLPOINTS, struct.pack("<i", 7))
+    conn.send_packet(SC_ADVSKILLPOINTS, struct.pack("<ii", 1, 40))
     # Title, text, then (without the millisecond feature) the kind and the minutes.
     conn.send_packet(SC_NOTIFICATION, cstring("Invasion") + cstring("Raiders gather near the gate: 100%") +
                      struct.pack("<ii", 6, 90))
-    pages = ["The first page.", "The second page.", "The last page."]
-    conn.send_packet(SC_STORYBOX, struct.pack("<i", len(pages)) + b"".join(cstring(page) for page in pages))
     conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 9) + cstring("Flight recorder: %s %d nothing more") +
                      cstring(""))
-    probe_step(conn, "windows-fed", IN_GAME_UNASKED)
+    probe_answering_missions(conn, "windows-fed", asked)
+    train = expect_answering_missions(conn, CS_ACQUIRESKILL, asked)[1]
+    if train != struct.pack("<h", 100):
+        raise ScenarioFailed("wrong skill training " + train.hex())
+    say("asked-to-train 100")
+    conn.send_packet(SC_SKILL, struct.pack("<hhh", 1, 100, 3))
+    conn.send_packet(SC_ADVSKILLPOINTS, struct.pack("<ii", 0, 40))
+    probe_answering_missions(conn, "class-trained", asked)
+    wait_for_test(args, "the sheet closed")
+    pages = ["The first page.", "The second page.", "The last page."]
+    conn.send_packet(SC_STORYBOX, struct.pack("<i", len(pages)) + b"".join(cstring(page) for page in pages))
+    probe_answering_missions(conn, "story-sent", asked)
     send_mission_list(conn)
-    asked = set()
     probe_answering_missions(conn, "missions-listed", asked)
-    # The player opens the missions page: the first opening asks for the list once.
-    expect_answering_missions(conn, CS_MYMISSIONS, asked)
+    # The player opens the missions page: the list is asked for once per login, by the page or, when its
+    # period ended first, by the tracker.
+    if TRACKER_ASK not in asked:
+        expect_answering_missions(conn, CS_MYMISSIONS, asked)
+        asked.add(TRACKER_ASK)
     send_mission_list(conn)
     probe_answering_missions(conn, "missions-page-open", asked)
     # The player picks the first mission (the tracker, which follows both, may ask first): its texts are
@@ -1352,6 +1729,15 @@ def scenario_character_windows(conn, args):
     while 11 not in asked:
         expect_answering_missions(conn, CS_PONG, asked, ping=False)
     probe_answering_missions(conn, "mission-shown", asked)
+    # The first mission came inactive; the player activates it from the page, and the server's new details
+    # (active) put it in the tracker under the second mission, which the tracker followed from the list.
+    activate = Reader(expect_answering_missions(conn, CS_ACTIVATEMISSION, asked)[1])
+    mission_id = activate.i16()
+    activate.done()
+    say("activated %d" % mission_id)
+    conn.mission_flags[mission_id] = 0
+    send_mission_details(conn, mission_id)
+    probe_answering_missions(conn, "tracked", asked)
     # The player opens the lockouts from the page: the window asks for the list, which fills it.
     expect_answering_missions(conn, CS_GETLOCKOUTLIST, asked)
     conn.send_packet(SC_LOCKOUTLIST, struct.pack("<qq", 5400, 3 * 86400) +
@@ -1360,11 +1746,56 @@ def scenario_character_windows(conn, args):
     probe_answering_missions(conn, "lockouts-listed", asked)
 
 
+CS_ACCEPTMISSION = 63
+# The details' parts: name, description, summary and the giver's name, for the giver's window.
+GIVER_PARTS = 0x01 | 0x02 | 0x04 | 0x20 | 0x80
+
+
+def scenario_mission_giver(conn, args):
+    """A mission giver at a station, entered through the login screen: the player's ship (500) docks at Haven
+    (600); the details of mission 21, offered (status 0) and sent to the giver's window (parts bit 0x80), open
+    the giver, whose Accept the player clicks: CSMacceptmission with the mission's id, which the server checks."""
+    enter_game_through_login(conn, args)
+    skipped = (CS_SOBPOSITION,)
+    conn.send_packet(SC_GALAXY, galaxy_payload(3, "Alpha", 0))
+    for state in (ship_state(500, 300, 0, "Mine"), station_state(600, 300, 0, "Haven")):
+        conn.send_packet(SC_NEWSOB, state)
+    conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
+    conn.send_packet(SC_DOCK, dock_payload(600, "Trade hub"))
+    expect_station_requests(conn, 600, skipped)
+    probe_step(conn, "docked", skipped)
+    texts = ["Pirate Nest", "Raiders have built a nest in the belt. Clear them out.%rewards",
+             "Destroy the pirate outpost.", "Ona Vell"]
+    conn.send_packet(SC_MISSIONDETAILS, struct.pack("<hBhhh", 21, 0, GIVER_PARTS, 2, 3) +
+                     b"".join(cstring(text) for text in texts))
+    probe_step(conn, "offered", skipped)
+    accept = Reader(conn.expect_skipping(CS_ACCEPTMISSION, skipped))
+    mission_id = accept.i16()
+    accept.done()
+    say("accepted %d" % mission_id)
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
 MISSION_TEXTS = {11: ("Ore for Kessel", "Mine ore %s %d in the belt.%rewards", "Bring 20 ore.", "0 of 20"),
                  12: ("Pirate Nest", "Clear the nest.", "Destroy the outpost.", "")}
 
 
 TRACKER_ASK = "tracker"
+# What the character sheet asks for whenever it opens.
+SHEET_REFRESH = (CS_SKILLPOINTDEBT, CS_GETOWNERSHIPSLOTS)
+
+
+CS_ACTIVATEMISSION = 116
+# What the server keeps of the player's missions: their flags (2: inactive), as the list and the details send them.
+MISSION_INACTIVE = 2
+
+
+def send_mission_details(conn, mission_id):
+    """A mission's texts (status 2, portraits 5 and 6), no follow-up mission, and its flags as the server keeps
+    them."""
+    conn.send_packet(SC_MISSIONDETAILS, struct.pack("<hBhhh", mission_id, 2, 15, 5, 6) +
+                     b"".join(cstring(text) for text in MISSION_TEXTS[mission_id]) +
+                     struct.pack("<hB", 0, conn.mission_flags.get(mission_id, 0)))
 
 
 def expect_answering_missions(conn, wanted, asked, ping=True):
@@ -1382,12 +1813,11 @@ def expect_answering_missions(conn, wanted, asked, ping=True):
             if parts != 15 or mission_id not in MISSION_TEXTS:
                 raise ScenarioFailed("wrong mission request " + payload.hex())
             asked.add(mission_id)
-            conn.send_packet(SC_MISSIONDETAILS, struct.pack("<hBhhh", mission_id, 2, 15, 5, 6) +
-                             b"".join(cstring(text) for text in MISSION_TEXTS[mission_id]))
+            send_mission_details(conn, mission_id)
             if not ping:
                 return packet
             continue
-        if msg_type in IN_GAME_UNASKED:
+        if msg_type in IN_GAME_UNASKED or msg_type in SHEET_REFRESH:
             continue
         if msg_type == CS_MYMISSIONS and wanted != CS_MYMISSIONS and TRACKER_ASK not in asked:
             # The tracker asks once per login, when its period ends, unless the missions window asked first:
@@ -1409,11 +1839,11 @@ def probe_answering_missions(conn, name, asked):
 def send_mission_list(conn):
     """The player's missions for the missions window (a negative count): id, status, title, a second text,
     type and flags each."""
-    missions = [(11, 2, "Ore for Kessel", 2, 0), (12, 0, "Pirate Nest", 4, 0)]
+    missions = [(11, 2, "Ore for Kessel", 2), (12, 0, "Pirate Nest", 4)]
     conn.send_packet(SC_MISSIONLIST, struct.pack("<h", -len(missions)) +
                      b"".join(struct.pack("<hB", mission_id, status) + cstring(name) + cstring("") +
-                              struct.pack("<BB", kind, flags)
-                              for mission_id, status, name, kind, flags in missions))
+                              struct.pack("<BB", kind, conn.mission_flags.get(mission_id, 0))
+                              for mission_id, status, name, kind in missions))
 
 
 # The pop-up flags the server keeps for the account, by their keys in ascending order.
@@ -1772,6 +2202,9 @@ def scenario_possessions_items(conn, args):
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
+# The scenarios that wait for the test's SIGUSR1.
+SIGNALLED_SCENARIOS = ("new-player", "plasma-particles", "visages", "character-windows", "blast-effects")
+
 SCENARIOS = {
     "ship-windows": scenario_ship_windows,
     "slave-orders": scenario_slave_orders,
@@ -1785,13 +2218,19 @@ SCENARIOS = {
     "station-select": scenario_station_select,
     "visages": scenario_visages,
     "visage_kinds": scenario_visage_kinds,
+    "plasma-particles": scenario_plasma_particles,
+    "blast-effects": scenario_blast_effects,
     "prompts": scenario_prompts,
     "social": scenario_social,
+    "squad-team": scenario_squad_team,
+    "space-panel": scenario_space_panel,
     "character-windows": scenario_character_windows,
+    "mission-giver": scenario_mission_giver,
     "mods-store": scenario_mods_store,
     "targeting": scenario_targeting,
     "autopilot": scenario_autopilot,
     "galaxy-map": scenario_galaxy_map,
+    "galaxy-map-avoid": scenario_galaxy_map_avoid,
     "ship-actions": scenario_ship_actions,
     "logon": scenario_logon,
     "characters": scenario_characters,
@@ -1831,7 +2270,7 @@ def main():
                         help="hold the port, refusing connections, until SIGUSR1 comes")
     args = parser.parse_args()
 
-    if args.listen_on_signal or args.scenario == "new-player":
+    if args.listen_on_signal or args.scenario in SIGNALLED_SCENARIOS:
         # Taken by sigwait where the scenario waits for it.
         signal.pthread_sigmask(signal.SIG_BLOCK, [signal.SIGUSR1])
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)

@@ -27,6 +27,8 @@ public:
     float getVolume() override { return volume; }
     void setVolume(float value) override
     {
+        if (volumes.empty() && !paused)
+            playedBeforeItsVolume = true;
         volume = value;
         volumes.push_back(value);
     }
@@ -64,6 +66,8 @@ public:
     int stops = 0;
     float volume = 1.0f;
     std::vector<float> volumes;
+    // The first volume came while the sound was already playing (at the engine's full volume).
+    bool playedBeforeItsVolume = false;
     float pan = 0.f;
     float minDistance = 1.f;
     float maxDistance = 1e9f;

@@ -109,6 +109,7 @@ TEST_F(SoundTest, AnUntrackedSoundStartsAtItsVolumeAndIsLeftToTheEngine)
     EXPECT_FALSE(sound.looped);
     EXPECT_EQ(sound.mode, snd::ESM_NO_STREAMING);
     EXPECT_FLOAT_EQ(sound.volume, 0.5f);
+    EXPECT_FALSE(sound.playedBeforeItsVolume);
     // Only the engine's own reference is left.
     EXPECT_EQ(sound.getReferenceCount(), 1);
 
@@ -237,6 +238,10 @@ TEST_F(SoundTest, ApplyVolumesFollowsTheCategoriesAndTheDock)
     PlaySoundFile(kSoundEffects, nullptr, 0.5f, true, "EngineThrust.wav");
     RecordedSound& ambient = *Played("bg/spaceamb.wav")[0];
     RecordedSound& thrust = *Played("EngineThrust.wav")[0];
+    // Tracked sounds too are given their volume before they play.
+    EXPECT_FALSE(ambient.playedBeforeItsVolume);
+    EXPECT_FALSE(thrust.playedBeforeItsVolume);
+    EXPECT_FALSE(ambient.paused);
 
     SetBackgroundDampening(true);
     EXPECT_FLOAT_EQ(ambient.volume, 0.4f);

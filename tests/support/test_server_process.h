@@ -66,9 +66,14 @@ public:
     // Sends the server a signal (SIGUSR1 opens a port held with --listen-on-signal).
     void Signal(int number) const { kill(pid_, number); }
 
-    // The next line the server prints (without its end), or "" when it ended.
+    // The next line the server prints (without its end), or "" when it ended. A server that prints nothing
+    // for two minutes is waiting for something the client never did: the text returned then says so, and
+    // the caller's comparison fails instead of holding the whole test run.
     std::string ReadLine()
     {
+        pollfd readable{lines_ != nullptr ? fileno(lines_) : -1, POLLIN, 0};
+        if (lines_ != nullptr && poll(&readable, 1, kLineWaitMs) == 0)
+            return "(the test server printed no line within " + std::to_string(kLineWaitMs / 1000) + " s)";
         char buffer[256];
         if (lines_ == nullptr || fgets(buffer, sizeof buffer, lines_) == nullptr)
             return "";
@@ -99,6 +104,8 @@ public:
     }
 
 private:
+    static constexpr int kLineWaitMs = 120000;
+
     pid_t pid_ = -1;
     FILE* lines_ = nullptr;
     int port_ = 0;

@@ -2,14 +2,20 @@
 // way the server's messages and the tutorial drive it: against their stored pictures.
 #include "core/config.h"
 #include "core/process_values.h"
+#include "core/task_pool.h"
 #include "gui/text/string_table.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "game/game_status.h"
 #include "logic/character/agent_manager.h"
 #include "logic/character/black_box_manager.h"
 #include "logic/character/char_manager.h"
+#include "logic/character/content_guide_manager.h"
 #include "logic/character/lockout_manager.h"
+#include "hud/hud_install.h"
 #include "logic/character/missions_manager.h"
+#include "logic/character/mission_tracker_manager.h"
+#include "logic/character/neural_replacement_manager.h"
+#include "logic/character/skillz_manager.h"
 #include "logic/character/notifications_manager.h"
 #include "logic/character/special_indicator_manager.h"
 #include "logic/character/story_box_manager.h"
@@ -22,11 +28,13 @@
 
 #include "support/fake_character_host.h"
 #include "support/platform_doubles.h"
+#include "support/scoped_task_manager.h"
 #include "support/temp_folder.h"
 #include "widget_picture.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <type_traits>
 #include <string>
@@ -82,8 +90,11 @@ public:
 
     bool Ready() const { return device_ != nullptr && strings_ != nullptr && loaded_; }
     irr::gui::IGUIElement* Dialog(const char* name) { return dialogs_->GetTopLevelElementForGuiDialog(name); }
+    // A dialog listed inside another (a page of a window).
+    irr::gui::IGUIElement* Page(const char* name) { return dialogs_->findDialog(irr::core::stringw(name)); }
     qvgui::BindingRegistry& Registry() { return gui_->environment->getBindingRegistry(); }
     void Open(const wchar_t* dialog) { dialogs_->CreateGuiDialog(dialog); }
+    void Draw() { gui_->draw(device_->getVideoDriver(), kWidth, kHeight); }
     void Expect(const char* reference)
     {
         irr::video::IVideoDriver* driver = device_->getVideoDriver();
@@ -278,6 +289,44 @@ TEST(CharacterWindowsPicture, TheMissionsPageWithAChosenMissionAndItsGiver)
     picture.Expect("character_missions_page");
 }
 
+// The tracker's grid is a HUD composite: its builder comes with the HUD, and it builds its buttons through the
+// main-thread queue, as in the client.
+TEST(CharacterWindowsPicture, TheTrackerWithAnExpandedAndACompletedMission)
+{
+    qvgui::InstallHud();
+    GenericTaskManager pool(0);
+    ScopedActiveTaskManager activePool(pool);
+    CharacterPicture<MissionsManager> picture;
+    ASSERT_TRUE(picture.Ready());
+    MissionTrackerManager tracker(picture.Registry(), picture.host, nullptr);
+    MissionInfo ore;
+    ore.id = 2;
+    ore.status = kMissionInProgress;
+    ore.texts[kMissionName] = "Ore for Kessel";
+    ore.texts[kMissionSummary] = "Bring 20 ore to the Kessel station.";
+    ore.texts[kMissionObjectives] = "Ore delivered: 12 of 20";
+    MissionInfo nest;
+    nest.id = 3;
+    nest.status = kMissionComplete;
+    nest.texts[kMissionName] = "Pirate Nest";
+    nest.texts[kMissionSummary] = "Destroy the pirate outpost.";
+    tracker.TrackMission(ore);
+    tracker.TrackMission(nest);
+    tracker.UpdateMissionTracker(); // the frame step shows the panel with its two entries
+    irr::gui::IGUIElement* panel = picture.Dialog(MissionTrackerManager::kDialog);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    panel->setRelativePosition(irr::core::position2di(264, 40));
+    // The first frame posts the grid's first build, the count's rebuild is posted already: both run before
+    // the next.
+    picture.Draw();
+    pool.RunMainThreadTasks(GenericTaskManager::kMaxMainThreadTasksPerTurn);
+    // A rebuilt button takes its tag's entry with it; the tracker's next frame registers its entries again.
+    tracker.UpdateMissionTracker();
+    picture.Draw();
+    picture.Expect("mission_tracker");
+}
+
 TEST(CharacterWindowsPicture, TheMissionGiverOfferingAMissionAtAStation)
 {
     CharacterPicture<AgentManager> picture;
@@ -312,4 +361,98 @@ TEST(CharacterWindowsPicture, TheLockoutsWithTheirCountdowns)
         picture.Expect("lockouts_window");
     }
     SetCalendarClock(previous);
+}
+
+TEST(CharacterWindowsPicture, TheGuidesWithATwoPictureGuideChosen)
+{
+    CharacterPicture<ContentGuideManager> picture;
+    ASSERT_TRUE(picture.Ready());
+    ContentGuide mining;
+    mining.title = "Mining the belts";
+    mining.text = "Fit a mining laser and a scoop, then fly to an asteroid belt.";
+    mining.minLevel = 1;
+    mining.maxLevel = 10;
+    mining.image = "Guides/mining.png";
+    ContentGuide raids = mining;
+    raids.title = "Raiding pirate nests";
+    raids.text = "Pirate nests hide behind the belts of the outer systems. Bring friends: the nest's guns hit "
+                 "hard, and its drones come back until the nest falls.";
+    raids.minLevel = 20;
+    raids.maxLevel = 45;
+    raids.image = "Guides/raids.png";
+    raids.secondImage = "Guides/trade.png";
+    raids.wikiPage = "Pirate nests";
+    picture.manager->SetGuides({{0, mining}, {1, raids}});
+    picture.Dialog("contentGuideDialog")->setVisible(true);
+    SelectTableRowShowing(picture.Dialog("contentGuideDialog"), "table_guides", L"Raiding pirate nests", 1);
+    picture.Expect("content_guides_window");
+}
+
+// The station window with one of its pages shown (no station tabs: the station's manager is not part of it).
+template <class Manager> void ShowStationPage(CharacterPicture<Manager>& picture, const char* page)
+{
+    ASSERT_NE(picture.Dialog("stationDialog"), nullptr);
+    ASSERT_NE(picture.Page(page), nullptr);
+    // The window is taller than the picture: its title bar is left above it.
+    picture.Dialog("stationDialog")->setRelativePosition(irr::core::position2di(80, -26));
+    picture.Dialog("stationDialog")->setVisible(true);
+    picture.Page(page)->setVisible(true);
+}
+
+TEST(CharacterWindowsPicture, TheSkillTrainingPageWithAChosenSkill)
+{
+    const std::map<int16_t, int16_t> savedLevels = skillLevels;
+    const int32_t savedPoints = PlayerSkillPoints;
+    const std::map<std::string, SkillSet> savedSets = SkillSets;
+    SkillSet set;
+    set.count = 5;
+    set.names = {"Piloting", "Mining", "Deep Core Mining", "Trade", "Shield Tuning"};
+    set.descriptions = {"Steers your ship.", "Mines ore from asteroids.",
+                        "Reaches the rich ore deep inside the largest asteroids.", "Better prices at every station.",
+                        "Keeps your shields up."};
+    set.maxLevels = {10, 5, 3, 10, 1};
+    set.requiredSkills = {-1, -1, 1, -1, -1};
+    SkillSets[kDefaultSkillSetName] = set;
+    {
+        CharacterPicture<SkillzManager> picture;
+        ASSERT_TRUE(picture.Ready());
+        PlayerSkillPoints = 14;
+        skillLevels = {{1, 2}};
+        ShowStationPage(picture, "skillzDialog"); // asks for the station's list and empties the table
+        picture.manager->stationSkills = {{1, {0, 3, "", 25'000, 5}}, {2, {1, 1, "Drill Bit", 0, 3}},
+                                          {4, {0, 1, "", 0, 1}}};
+        picture.manager->UpdateSkillzTable();
+        picture.manager->SetStationSkills(2);
+        picture.Expect("skill_training_page");
+    }
+    skillLevels = savedLevels;
+    PlayerSkillPoints = savedPoints;
+    SkillSets = savedSets;
+}
+
+TEST(CharacterWindowsPicture, TheUntrainingPageAtItsResetChoice)
+{
+    const double savedLevel = PlayerCharacterLevel;
+    {
+        CharacterPicture<SkillzManager> picture;
+        ASSERT_TRUE(picture.Ready());
+        PlayerCharacterLevel = 42;
+        ShowStationPage(picture, "untrainDialog");
+        picture.manager->OnUntraining(L""); // the untrain button: the operation explained, the choice shown
+        picture.Expect("untraining_page");
+    }
+    PlayerCharacterLevel = savedLevel;
+}
+
+TEST(CharacterWindowsPicture, TheNeuralReplacementPageWithItsStory)
+{
+    const double savedLevel = PlayerCharacterLevel;
+    {
+        CharacterPicture<NeuralReplacementManager> picture;
+        ASSERT_TRUE(picture.Ready());
+        PlayerCharacterLevel = 12;
+        ShowStationPage(picture, "neuralReplacementDialog");
+        picture.Expect("neural_replacement_page");
+    }
+    PlayerCharacterLevel = savedLevel;
 }

@@ -1,29 +1,37 @@
 // Pictures of the effect nodes drawn by the rendering manager in a real OpenGL window, at a fixed clock with
 // the random table seeded: beams and bolts with and without shaders, the three kinds of sun lighting a
-// sphere, and the explosions with buff billboards and a shield bar.
+// sphere, the explosions with buff billboards and a shield bar, and the flat markers.
 #include "core/fast_random.h"
 #include "core/process_values.h"
 #include "effects/beam_node.h"
 #include "effects/billboard_explosion_node.h"
 #include "effects/buff_node.h"
 #include "effects/explosion_particle_node.h"
+#include "effects/flat_marker.h"
 #include "effects/light_manager.h"
 #include "effects/lightning_node.h"
+#include "effects/particles/kinds/shockwave_particles.h"
 #include "effects/particles/particle_registry.h"
 #include "effects/point_sprite_node.h"
 #include "effects/shield_node.h"
+#include "effects/shockwave_node.h"
 #include "effects/spk/irr/frame_rate.h"
 #include "effects/spk/random.h"
 #include "effects/sun_node.h"
 #include "effects/tractor_beam_node.h"
 #include "model/objects/effect.h"
 #include "model/objects/explosion.h"
+#include "model/objects/projectile.h"
 #include "model/objects/spaceship.h"
 #include "effects/particles/particle_hooks.h"
 #include "model/objects/sob_services.h"
+#include "game/game_status.h"
+#include "rendering/graph_services.h"
+#include "services/game_values.h"
 #include "rendering/materials/custom_materials.h"
 #include "rendering/rendering_manager.h"
 #include "visage/declarations/object_declarations.h"
+#include "visage/declarations/particle_system_definition.h"
 
 #include "picture_reference.h"
 
@@ -138,16 +146,19 @@ protected:
         return beam;
     }
 
+    // A bolt as long as in a fight (550 units), far enough back to be seen whole: at z = 1200 a pixel is
+    // five units, so it starts at pixel column 10 right of the middle and is 110 pixels long.
     irr::scene::CLightningNode* Bolt(float y, bool shaders)
     {
+        constexpr float kUnitsPerPixel = 5.0f;
         auto* bolt = new irr::scene::CLightningNode(scene_->getRootSceneNode(), scene_, &*registry_);
         bolt->drop();
         bolt->setShaders(shaders);
-        bolt->setPosition(vector3df(40, y, 0));
+        bolt->setPosition(vector3df(10 * kUnitsPerPixel, y * kUnitsPerPixel, 1200));
         LaserRayFrame frame;
         frame.intensity = 1.0f;
-        frame.end = vector3df(80, 0, 0);
-        frame.box = irr::core::aabbox3df(-10, -40, -10, 90, 40, 10);
+        frame.end = vector3df(110 * kUnitsPerPixel, 0, 0);
+        frame.box = irr::core::aabbox3df(-50, -300, -50, 600, 300, 50);
         frame.colour1 = 0xFFC0E0FF;
         frame.colour2 = 0xFF80A0FF;
         bolt->SetRayFrame(frame);
@@ -163,9 +174,7 @@ protected:
     int64_t savedClock_ = 0;
 };
 
-// Off: drawn, the level-3 beam with the classic core shows only its faint glow, and the shaded bolt is a
-// band some 50 pixels wide that runs past the right edge while the level-0 bolt is one straight line.
-TEST_F(EffectsPicture, DISABLED_BeamsAndBoltsAtLevelsZeroAndThree)
+TEST_F(EffectsPicture, BeamsAndBoltsAtLevelsZeroAndThree)
 {
     // Left: beams; the top three at level 3 (glow and bulge, the new core), the bottom ones at level 0.
     Beam(70, true, false, SColor(0xFFFF4020), SColor(0xFFFFE0A0));
@@ -175,6 +184,8 @@ TEST_F(EffectsPicture, DISABLED_BeamsAndBoltsAtLevelsZeroAndThree)
     // Right: a bolt with branches at each level.
     Bolt(50, true);
     Bolt(-40, false);
+    // A fill of the random table under which both bolts fork once.
+    FastRandomSeed(12);
     const Frame frame = Render(2);
     ExpectMatchesReference(pictureDriver, frame, "effects_beams");
 }
@@ -193,12 +204,12 @@ SunDeclaration SunOf(int32_t type, SColor colour1, SColor colour2)
     sun.color2 = colour2;
     sun.coronacolor = colour1;
     sun.lightcolor = colour1;
+    // A reach of 115 units: each sun's light takes in the sphere below it and not its neighbours'.
+    sun.radiusmultiplier = 0.23f;
     return sun;
 }
 
-// Off: drawn, the particle sun and the sphere sun's corona are solid squares (their glow textures fade in
-// alpha only, which additive colour blending ignores), the dark sun does not show and no sphere is lit.
-TEST_F(EffectsPicture, DISABLED_TheThreeSunsLightASphere)
+TEST_F(EffectsPicture, TheThreeSunsLightASphere)
 {
     effects::CreatePointSpriteNodes(scene_, 3);
     InstallLightManager(device_, 3);
@@ -218,7 +229,7 @@ TEST_F(EffectsPicture, DISABLED_TheThreeSunsLightASphere)
         ASSERT_NE(sun, nullptr);
         sun->setParent(scene_->getRootSceneNode());
         sun->setPosition(vector3df(xs[i], 45, 0));
-        sun->setScale(vector3df(2, 2, 2));
+        sun->setScale(vector3df(12, 12, 12));
         ASSERT_NE(light, nullptr);
         light->setPosition(vector3df(xs[i], 45, -40));
         // Each lights its own sphere below it.
@@ -262,9 +273,6 @@ TEST_F(EffectsPicture, ExplosionsBuffsAndAShieldBar)
     auto* particlesNode = new effects::ExplosionParticleNode(scene_, &blast, 3);
     particlesNode->setParent(scene_->getRootSceneNode());
     particlesNode->drop();
-    if (particles::ParticleSystem* system = particles::FindParticleSystem(particlesNode->Handle()))
-        if (irr::scene::ISceneNode* node = system->binding.Node())
-            node->setPosition(vector3df(70, 40, 0));
 
     // Buff billboards, bottom left, at the pulse of 700 ms into a rising second.
     auto* buffs = new CBuffSceneNode(scene_->getRootSceneNode(), scene_);
@@ -285,7 +293,7 @@ TEST_F(EffectsPicture, ExplosionsBuffsAndAShieldBar)
     (new CShieldSceneNode(anchor, scene_, &ship))->drop();
 
     // A tractor beam across the middle, from a hull on the left to a hull on the right, its rings moving
-    // toward the source.
+    // toward the source and its sparks spiralling along it into a cloud round the right-hand hull.
     Loose<Spaceship> puller, pulled;
     puller.m_id = 11;
     puller.m_x = -100;
@@ -308,6 +316,42 @@ TEST_F(EffectsPicture, ExplosionsBuffsAndAShieldBar)
     rings->setParent(scene_->getRootSceneNode());
     rings->drop();
 
+    // A shockwave in the lower middle, its arc opening upwards and reaching radius 100 at the last frame:
+    // the wave's plasma flares on the arc and the flame kind thrown upwards from it.
+    Loose<Shockwave> wave;
+    wave.m_expandSpeed = 100.0;
+    wave.m_spawnTime = GameClock + 300 - 1000;
+    wave.m_baseTime = 0;
+    wave.m_heading = -1.5707964;
+    wave.m_arcHalfWidth = 0.35;
+    wave.m_maxRadius = 1000.0;
+    wave.m_x = wave.m_ix = 0;
+    wave.m_y = wave.m_iy = -150;
+    wave.m_direction[1] = 0.2f;
+    ParticleSystemDefinition flares;
+    flares.name = "wave";
+    flares.blending_add = true;
+    flares.atlasTexture = "Textures/Particles/optical_flares_128_4x2.png";
+    flares.atlasWidth = 4;
+    flares.atlasHeight = 2;
+    flares.max_quantity = 60.f;
+    flares.emission_rate = 150.f;
+    flares.lifespan_min = flares.lifespan_max = 0.4f;
+    flares.start_size_min = flares.start_size_max = 8.f;
+    flares.end_size_min = flares.end_size_max = 4.f;
+    flares.colors = {0xFFFFF0C0, 0xFFFF8040};
+    auto* waveNode = new effects::ShockwaveSceneNode(scene_, &wave, &flares, nullptr, nullptr);
+    waveNode->setParent(scene_->getRootSceneNode());
+    waveNode->drop();
+    const uint64_t flameHandle = particles::CreateParticleSystem(particles::kShockwave);
+    auto* flame =
+        dynamic_cast<particles::shockwave::ShockwaveParticles*>(particles::FindParticleSystem(flameHandle));
+    ASSERT_NE(flame, nullptr);
+    flame->parameters.SetFloat(0x31, 14.f); // sprite size
+    flame->parameters.SetFloat(0xB0, 0.5f); // life in seconds
+    flame->binding.SetTarget(&wave);
+    flame->clock.SetRunning(true);
+
     const int64_t start = GameClock;
     ship.m_shieldReadoutTime = start + 300 - 500;
     const Frame frame = Render(30);
@@ -315,6 +359,85 @@ TEST_F(EffectsPicture, ExplosionsBuffsAndAShieldBar)
     // The nodes stay with the scene; the systems go before their objects.
     particles::DestroyAllParticleSystems();
     particles::InitParticleSystems(nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+irr::scene::ISceneManager* markerScene = nullptr;
+
+effects::FlatMarkerSetup MarkerLook(float x, float y, uint32_t colour, int32_t kind, const char* texture)
+{
+    effects::FlatMarkerSetup setup;
+    setup.x = x;
+    setup.y = y;
+    setup.colour = SColor(colour);
+    setup.kind = kind;
+    setup.periodMs = 1000.0f;
+    setup.texture = texture;
+    return setup;
+}
+
+// Four markers after 300 ms: a green target pulsing (0.8 of its size), a red one shrinking (0.775), the
+// mission indicator standing over a hull (tilted toward the camera, lifted above it), and the player's
+// ship's arrow turning from +x toward a mission straight above the ship (54 degrees of its 90 so far).
+TEST_F(EffectsPicture, FlatMarkersPulseShrinkStandAndTurn)
+{
+    markerScene = scene_;
+    SetGraphSceneManager([] { return markerScene; });
+    rendering::GetRenderFrameHooks().updateParticleSystems = [](int64_t) { effects::UpdateFlatMarkers(); };
+    FrameDeltaMs = 10;
+
+    Loose<Spaceship> ship, station, mission;
+    ship.SetId(501);
+    ship.m_x = -70;
+    ship.m_y = -50;
+    station.SetId(502);
+    station.m_x = 80;
+    station.m_y = -70;
+    station.m_size = 40;
+    mission.SetId(503);
+    mission.m_x = -70;
+    mission.m_y = 900;
+    for (Spaceship* object : {&ship, &station, &mission})
+        sobs[object->m_id] = object;
+    SetPlayerShipId(501);
+    irr::scene::IMeshSceneNode* hull =
+        scene_->addSphereSceneNode(20.0f, 16, scene_->getRootSceneNode(), -1, vector3df(80, -70, 0));
+    hull->getMaterial(0).Lighting = false;
+    hull->getMaterial(0).EmissiveColor = SColor(0xFF506070);
+
+    effects::AcquireFlatMarker()->Setup(MarkerLook(-70, 45, 0xFF40FF60, 3, "UI/Images/Misc/target.png"));
+    effects::AcquireFlatMarker()->Setup(MarkerLook(70, 45, 0xFFFF4030, 2, "UI/Images/Misc/target.png"));
+    effects::FlatMarker* indicator = effects::AcquireFlatMarker();
+    indicator->held = true;
+    indicator->followId = 502;
+    effects::FlatMarkerSetup standing = MarkerLook(80, -70, 0xFFFFFFFF, 0, "UI/Images/Misc/missionindicator.png");
+    standing.upright = true;
+    indicator->Setup(standing);
+    effects::FlatMarker* arrow = effects::AcquireFlatMarker();
+    arrow->held = true;
+    arrow->followId = 501;
+    arrow->turn = true;
+    arrow->turnTargetId = 503;
+    effects::FlatMarkerSetup pointing =
+        MarkerLook(-70, -50, 0xFFFFFFFF, 0, "UI/Images/Misc/missionindicator_directional.png");
+    pointing.scale = 1.5f;
+    arrow->Setup(pointing);
+
+    const Frame frame = Render(30);
+    EXPECT_NEAR(arrow->Heading() * 180.0 / 3.14159265358979, 54.0, 1e-3);
+    ExpectMatchesReference(pictureDriver, frame, "effects_markers");
+
+    effects::ClearFlatMarkers();
+    for (Spaceship* object : {&ship, &station, &mission})
+        sobs.erase(object->m_id);
+    SetPlayerShipId(0);
+    FrameDeltaMs = 0;
+    SetGraphSceneManager(nullptr);
+    markerScene = nullptr;
 }
 
 } // namespace

@@ -77,7 +77,6 @@ TEST(OpaquePanesPicture, AWindowAndTheOpenDropDownListBelowItHideWhatLiesBehind)
     ASSERT_NE(device, nullptr);
     {
         PictureGui gui(device);
-        UseBuiltInIcons(gui, device);
         UseClientSkin(gui, device);
         qvgui::QVGUIEnvironment& environment = *gui.environment;
         qvgui::IQVGUIWindow* window =
@@ -110,7 +109,6 @@ TEST(OpaquePanesPicture, AMessageBoxWithoutWindowFlagsShowsItsCaptionAndHidesWha
     ASSERT_NE(device, nullptr);
     {
         PictureGui gui(device);
-        UseBuiltInIcons(gui, device);
         UseClientSkin(gui, device);
         qvgui::QVGUIEnvironment& environment = *gui.environment;
         irr::video::IVideoDriver* driver = device->getVideoDriver();

@@ -9,8 +9,24 @@
 #include "logic/social/friends_manager.h"
 #include "logic/social/generic_entry_manager.h"
 #include "logic/social/generic_list_selection_manager.h"
+#include "logic/social/item_tooltip_manager.h"
+#include "logic/social/moderator_manager.h"
 #include "logic/social/social_host.h"
+#include "logic/social/squad_manager.h"
+#include "logic/social/team_manager.h"
+#include "core/game_terms.h"
+#include "services/calendar_clock.h"
+#include "support/scoped_env.h"
+#include "gui/widgets/choices/qvgui_check_box.h"
+#include "gui/widgets/choices/qvgui_tab_control.h"
+#include "gui/widgets/values/qvgui_slider.h"
+#include "gui/bound_values/bound_values.h"
+#include "gui/widgets/pictures/qvgui_icon_tables.h"
+#include "hud/hud_hooks.h"
+#include "hud/hud_install.h"
+#include "model/items/item.h"
 #include "messages/social/social_lists.h"
+#include "messages/social/team_messages.h"
 #include "net/bufio.h"
 #include "support/packet_capture.h"
 #include "support/wire_bytes.h"
@@ -28,6 +44,17 @@ namespace
 constexpr irr::u32 kWidth = 800;
 constexpr irr::u32 kHeight = 560;
 
+irr::gui::IGUIElement* FindNamed(irr::gui::IGUIElement* element, const char* name)
+{
+    if (auto* toolkit = qvgui::asToolkitElement(element); toolkit && toolkit->getIdName() == name)
+        return element;
+    const auto& children = element->getChildren();
+    for (irr::u32 i = 0; i < children.size(); ++i)
+        if (irr::gui::IGUIElement* found = FindNamed(children[i], name))
+            return found;
+    return nullptr;
+}
+
 // The picture window's dialogs, a cursor at a fixed point and a targeted pilot.
 class PictureSocialHost final : public SocialHost
 {
@@ -41,6 +68,8 @@ public:
     irr::core::dimension2di RootSize() override { return {kWidth, kHeight}; }
     std::optional<std::wstring> TargetPlayerName() override { return L"Orrin Vale"; }
     bool IgnoreInvites() override { return false; }
+    bool TeamMemberStatusLines() override { return false; }
+    std::string WebHost() override { return "www.example.test"; }
     void PlaySound(const std::string&) override {}
     std::optional<std::string> ListSoundTable() override { return std::nullopt; }
     void SetListColumns(const std::vector<std::string>& titles) override
@@ -63,7 +92,7 @@ public:
     {
         return dialogs_.GetTopLevelElementForGuiDialog(dialog) != nullptr;
     }
-    std::optional<std::wstring> ActiveTabCaption(const char*, int32_t) override { return L"Friends"; }
+    std::optional<std::wstring> ActiveTabCaption(const char*, int32_t) override { return activeTab; }
     void FindBottomBar(bool build) override
     {
         if (build && dialogs_.GetTopLevelElementForGuiDialog("bottomBar") == nullptr)
@@ -91,16 +120,70 @@ public:
         bar_->getChildren()[static_cast<irr::u32>(index)]->setRelativePosition(rect);
     }
     void SetChatTabRow(int32_t, int32_t) override {}
+    bool ShareToChatInput(const std::wstring&) override { return false; }
     qvgui::quantentry::QVGUIQuantityEntry* OpenQuantityEntry(const std::wstring&, int64_t, int64_t, int64_t,
                                                               const std::wstring&) override
     {
         return nullptr;
     }
 
+    std::wstring activeTab = L"Friends";
+
 private:
     qvgui::QVGUIFactory& dialogs_;
     irr::gui::IGUIElement* bar_ = nullptr;
 };
+
+// The tooltips' dialogs of the picture window, the mouse over the contacts dialog.
+class PictureTooltipHost final : public itemtooltip::TooltipHost
+{
+public:
+    PictureTooltipHost(qvgui::QVGUIFactory& dialogs, irr::gui::IGUIElement* root) : dialogs_(dialogs), root_(root) {}
+    void CreateDialog(const std::wstring& text) override { dialogs_.CreateGuiDialog(text.c_str()); }
+    void DestroyDialog(const std::wstring& text) override { dialogs_.DestroyGuiDialog(text.c_str()); }
+    irr::gui::IGUIElement* FindDialog(const std::string& name, int32_t instance) override
+    {
+        return dialogs_.GetTopLevelElementForGuiDialog(name, instance);
+    }
+    itemtooltip::PlacementContext Placement() override
+    {
+        itemtooltip::PlacementContext context;
+        context.root = root_;
+        context.mouse = irr::core::position2di(120, 120);
+        context.nameOf = [](const irr::gui::IGUIElement& element)
+        {
+            const auto* toolkit = qvgui::asToolkitElement(const_cast<irr::gui::IGUIElement*>(&element));
+            return toolkit ? std::string(toolkit->getIdName().c_str()) : std::string();
+        };
+        context.dialogNamed = [this](const std::string& name) { return FindDialog(name, 1); };
+        return context;
+    }
+
+private:
+    qvgui::QVGUIFactory& dialogs_;
+    irr::gui::IGUIElement* root_;
+};
+
+// The item the tooltip shows, as the item windows would list it.
+bool FindLancet(int32_t itemId, int32_t, Item& item, std::wstring& location)
+{
+    if (itemId != 900)
+        return false;
+    item = Item();
+    item.m_itemId = 900;
+    item.m_typeId = 77;
+    item.m_name = "Ion Lance";
+    item.m_kind = 1;
+    item.m_type = 1;
+    item.m_qualityTier = 3;
+    item.m_techLevel = 12;
+    item.m_weight = 2400;
+    item.m_size = 3;
+    item.m_durability = 45;
+    item.m_maxDurability = 60;
+    location = L"Wayfarer";
+    return true;
+}
 
 class SocialWindowsPicture : public ::testing::Test
 {
@@ -157,6 +240,32 @@ protected:
             for (const std::string& field : row)
                 bytes.Str(field);
         return bytes.U8(1);
+    }
+
+    // The contacts dialog on its squad tab, with the squad led by Ann (the player leads) and two pilots.
+    void OpenSquadPage(SquadManager& squad)
+    {
+        host->activeTab = L"Squad";
+        ASSERT_TRUE(LoadDialogs());
+        const std::vector<uint8_t> group = WireBytes().I32(12).I32(5).U8(1).U8(1);
+        BufIn groupIn(group);
+        SCMgroup groupMessage(groupIn);
+        for (const auto& [id, name] : {std::pair{5, "Ann"}, {7, "bob"}, {9, "Orrin Vale"}})
+        {
+            const std::vector<uint8_t> member = WireBytes().I32(id).Str(name);
+            BufIn memberIn(member);
+            SCMgroupmember memberMessage(memberIn);
+        }
+        irr::gui::IGUIElement* window = dialogs->GetTopLevelElementForGuiDialog(ContactsManager::kDialog);
+        ASSERT_NE(window, nullptr);
+        window->setRelativePosition(irr::core::position2di(20, 20));
+        window->setVisible(true);
+        if (auto* tabs = dynamic_cast<qvgui::IQVGUITabControl*>(window->getElementFromId(100, true)))
+            tabs->setActiveTab(1);
+        ASSERT_NE(dialogs->findDialog(L"squadDialog"), nullptr);
+        squad.SquadDialogTargetChanged();
+        SelectTableRowShowing(dialogs->findDialog(L"squadDialog"), "table_squad", L"bob");
+        ASSERT_EQ(squad.selectedMember(), 7);
     }
 
     irr::IrrlichtDevice* device = nullptr;
@@ -231,8 +340,155 @@ TEST_F(SocialWindowsPicture, TheFriendsPageInTheContactsDialog)
     window->setVisible(true);
     ASSERT_NE(dialogs->findDialog(L"friendsDialog"), nullptr);
     friends.FriendsDialogTargetChanged();
-    friends.FriendsDialogTableSelectedData(L"carol");
+    SelectTableRowShowing(dialogs->findDialog(L"friendsDialog"), "table_friends", L"carol");
     Expect("social_friends_page");
+}
+
+TEST_F(SocialWindowsPicture, AFloatingItemTooltipBesideTheContactsDialog)
+{
+    qvgui::InstallHud();
+    qvgui::loadItemIconTables(*gui->environment);
+    qvgui::GetHudHooks().findListedItem = &FindLancet;
+    ItemDescriptionCache::Get(77) = {"Energy Weapon", "A beam of charged ions that strips shields."};
+    GameClock = 50000;
+    PictureTooltipHost tooltipHost(*dialogs, gui->environment->getRootGUIElement());
+    itemtooltip::ItemTooltipManager tooltips(Registry(), tooltipHost);
+    ContactsManager contacts(Registry(), *host);
+    ASSERT_TRUE(LoadDialogs());
+    irr::gui::IGUIElement* window = dialogs->GetTopLevelElementForGuiDialog(ContactsManager::kDialog);
+    ASSERT_NE(window, nullptr);
+    window->setRelativePosition(irr::core::position2di(20, 20));
+    window->setVisible(true);
+
+    // As an item window shows item information: beside its window, inside the screen.
+    itemtooltip::FloatingItemTooltip* tooltip = tooltips.CreateTooltip(900, 500, false);
+    tooltip->AddDirective(itemtooltip::AddEdgeRects(window, 4));
+    tooltip->AddDirective(itemtooltip::AvoidNotWithin(), 1.0);
+    tooltip->PlaceAtCurrentSize();
+    tooltip->Show(itemtooltip::kFadeNone);
+    // The item view rebuilds on the frames and the window follows its content.
+    for (int frame = 0; frame < 6; ++frame)
+        bound::NewFrame.emit();
+    const irr::core::recti placed = tooltip->Window()->getAbsolutePosition();
+    EXPECT_FALSE(placed.isRectCollided(window->getAbsolutePosition()));
+    EXPECT_TRUE(placed.UpperLeftCorner.X >= 0 && placed.UpperLeftCorner.Y >= 0 &&
+                placed.LowerRightCorner.X <= static_cast<irr::s32>(kWidth) &&
+                placed.LowerRightCorner.Y <= static_cast<irr::s32>(kHeight));
+    Expect("social_item_tooltip");
+    tooltips.Release(tooltip);
+    qvgui::GetHudHooks().findListedItem = nullptr;
+    ItemDescriptionCache::Clear();
+    GameClock = 0;
+}
+
+TEST_F(SocialWindowsPicture, TheSquadPageInTheContactsDialog)
+{
+    PacketCapture capture;
+    SquadManager squad(Registry(), *host);
+    ContactsManager contacts(Registry(), *host);
+    OpenSquadPage(squad);
+    Expect("social_squad_page");
+}
+
+TEST_F(SocialWindowsPicture, TheSquadInstanceDifficultyPage)
+{
+    PacketCapture capture;
+    SquadManager squad(Registry(), *host);
+    ContactsManager contacts(Registry(), *host);
+    OpenSquadPage(squad);
+    squad.SquadDialogDifficultyMenuClicked();
+    // The player drags the slider to position 5 (difficulty 1.5).
+    auto* slider = dynamic_cast<qvgui::QVGUISlider*>(FindNamed(dialogs->findDialog(L"squadDialog"),
+                                                               "slider_squad_difficulty"));
+    ASSERT_NE(slider, nullptr);
+    slider->setValue(5, true);
+    Expect("social_squad_difficulty");
+}
+
+// The contacts dialog on its team tab: the team's header and its members, online and offline.
+TEST_F(SocialWindowsPicture, TheTeamPageInTheContactsDialog)
+{
+    ScopedEnv locale("LC_ALL", "C");
+    const CalendarClock previous = SetCalendarClock([] { return int64_t{1'800'000'000}; });
+    PacketCapture capture;
+    TeamManager team(Registry(), *host);
+    ContactsManager contacts(Registry(), *host);
+    LogicManager logic;
+    logic.RegisterHandler(TeamManager::kName, &team);
+    LogicManager* previousLogic = LogicManager::SetLogicManager(&logic);
+    host->activeTab = L"Team";
+    ASSERT_TRUE(LoadDialogs());
+    team.teamId = 31;
+    team.teamName = "Star Wardens";
+    team.teamRank = 2;
+    team.progressA = 1234567;
+    team.progressB = 0.125;
+    team.teamLevel = 12.25;
+    team.OnMemberStatus(4, "Berserk", 1, -1, 40, 1, "Berserker Class");
+    team.OnMemberStatus(9, "Oberon", 5, -1, 12, 0, "No Class");
+    team.OnMemberStatus(6, "Carl", 6, 1'800'000'000 - 3 * 3600, 8, 0, "Seer Class");
+    team.OnTeamMembersShowOfflineChanged(L"true");
+    team.OnClickMain();
+    irr::gui::IGUIElement* window = dialogs->GetTopLevelElementForGuiDialog(ContactsManager::kDialog);
+    ASSERT_NE(window, nullptr);
+    window->setRelativePosition(irr::core::position2di(20, 20));
+    window->setVisible(true);
+    if (auto* tabs = dynamic_cast<qvgui::IQVGUITabControl*>(window->getElementFromId(100, true)))
+        tabs->setActiveTab(2);
+    ASSERT_NE(dialogs->findDialog(L"teamDialog"), nullptr);
+    auto* showOffline = dynamic_cast<qvgui::IQVGUICheckBox*>(FindNamed(dialogs->findDialog(L"teamDialog"),
+                                                                       "check_team_show_offline"));
+    ASSERT_NE(showOffline, nullptr);
+    showOffline->setChecked(true);
+    team.OnClickMain();
+    Expect("social_team_page");
+    LogicManager::SetLogicManager(previousLogic);
+    SetCalendarClock(previous);
+}
+
+// The moderation window of a moderator who may ban: two players, Ann muted and selected.
+TEST_F(SocialWindowsPicture, TheModerationWindow)
+{
+    PacketCapture capture;
+    ModeratorManager moderator(Registry());
+    ASSERT_TRUE(LoadDialogs());
+    moderator.SetBanButtonVisible(true);
+    moderator.SetModButtonVisible(true);
+    // Opening the window asks for the list; the server's answer fills it.
+    irr::gui::IGUIElement* window = dialogs->GetTopLevelElementForGuiDialog(ModeratorManager::kDialog);
+    ASSERT_NE(window, nullptr);
+    window->setRelativePosition(irr::core::position2di(40, 40));
+    window->setVisible(true);
+    ASSERT_EQ(capture.Packets().size(), 1u);
+    const std::vector<uint8_t> list = WireBytes().I32(2).Str("bob").U8(0).Str("Ann").U8(1).Str("spam").I32(600);
+    BufIn in(list);
+    SCMmoderatorplayerlist message(in);
+    ASSERT_EQ(moderator.playerNames().size(), 2u);
+    SelectTableRowShowing(window, "table_loggedplayers", L"Ann");
+    Expect("social_moderation");
+}
+
+// The team's recruitment dialog with its notice: levels and three wanted classes, Seer selected.
+TEST_F(SocialWindowsPicture, TheTeamRecruitmentNotice)
+{
+    PacketCapture capture;
+    TeamManager team(Registry(), *host);
+    LogicManager logic;
+    logic.RegisterHandler(TeamManager::kName, &team);
+    LogicManager* previousLogic = LogicManager::SetLogicManager(&logic);
+    ASSERT_TRUE(LoadDialogs());
+    irr::gui::IGUIElement* window = dialogs->GetTopLevelElementForGuiDialog("teamRecruitmentDialog");
+    ASSERT_NE(window, nullptr);
+    window->setRelativePosition(irr::core::position2di(40, 40));
+    team.OnMenuTeamControl(L"4");
+    const std::vector<uint8_t> state = WireBytes().U8(0).I32(10).I32(60).U32(3).I32(1).I32(2).I32(6);
+    BufIn in(state);
+    SCMTeamRecruitmentRecruitState message(in);
+    message.Action();
+    team.OnTeamRecruitmentClassSelect(L"2");
+    team.FillRecruitClasses();
+    Expect("social_team_recruitment");
+    LogicManager::SetLogicManager(previousLogic);
 }
 
 TEST_F(SocialWindowsPicture, TheBottomBarPacked)

@@ -51,7 +51,6 @@ void DrawStorePicture(const std::string& reference,
     ASSERT_NE(device, nullptr);
     {
         PictureGui gui(device);
-        UseBuiltInIcons(gui, device);
         UseClientSkin(gui, device);
         qvgui::StringTable* strings = LoadDataStringTable(device);
         ASSERT_NE(strings, nullptr);

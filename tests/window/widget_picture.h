@@ -7,6 +7,8 @@
 #include "gui/text/string_table.h"
 #include "gui/toolkit/qvgui_element_factory.h"
 #include "gui/toolkit/qvgui_environment.h"
+#include "gui/toolkit/qvgui_element.h"
+#include "gui/widgets/qvgui_table.h"
 #include "gui/text/string_table.h"
 
 #include "picture_reference.h"
@@ -72,15 +74,46 @@ inline void UseBuiltInIcons(PictureGui& gui, irr::IrrlichtDevice* device)
     gui.environment->getSkin()->setSpriteBank(builtIn->getSpriteBank());
 }
 
-// The image skin over the picture's product skin, as the client sets them up.
+// The image skin over the picture's product skin with the built-in icons, as the client sets them up: the
+// image skin draws its icons (check marks, arrows) through the product skin's sprite bank.
 inline void UseClientSkin(PictureGui& gui, irr::IrrlichtDevice* device)
 {
     irr::video::IVideoDriver* driver = device->getVideoDriver();
     auto* productSkin = dynamic_cast<qvgui::QVGUIQuorvaneSkin*>(gui.environment->getSkin());
     ASSERT_NE(productSkin, nullptr);
+    UseBuiltInIcons(gui, device);
     auto* imageSkin = new qvgui::CImageGUISkin(
         driver, productSkin,
         qvgui::loadImageSkinConfig(device->getFileSystem(), driver, IrrlichtManager::kSkinConfigPath));
     gui.environment->setSkin(imageSkin);
     imageSkin->drop();
+}
+
+// The element of that layout name under the element (itself included), or null.
+inline irr::gui::IGUIElement* FindElementNamed(irr::gui::IGUIElement* element, const char* name)
+{
+    if (auto* toolkit = qvgui::asToolkitElement(element); toolkit && toolkit->getIdName() == name)
+        return element;
+    const auto& children = element->getChildren();
+    for (irr::u32 i = 0; i < children.size(); ++i)
+        if (irr::gui::IGUIElement* found = FindElementNamed(children[i], name))
+            return found;
+    return nullptr;
+}
+
+// Selects the row whose cell in the column shows the text as a click would: the table marks the row and
+// tells its window through the layout's bindings.
+inline void SelectTableRowShowing(irr::gui::IGUIElement* dialog, const char* tableName, const wchar_t* text,
+                                  irr::s32 column = 0)
+{
+    ASSERT_NE(dialog, nullptr);
+    auto* table = dynamic_cast<qvgui::QVGUITable*>(FindElementNamed(dialog, tableName));
+    ASSERT_NE(table, nullptr) << tableName;
+    for (irr::s32 row = 0; row < table->getRowCount(); ++row)
+        if (irr::core::stringw(table->getCellText(row, column)) == text)
+        {
+            table->setSelected(row, true);
+            return;
+        }
+    FAIL() << tableName << " shows no such row";
 }

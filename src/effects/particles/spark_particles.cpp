@@ -58,6 +58,23 @@ void WriteIfChanged(SPK::Particle& particle, SPK::ModelParam param, float value)
 }
 } // namespace
 
+} // namespace spark
+
+decls::Colour4 EvaluateGradient5(const decls::Colour4& c0, float t, const decls::Colour4& c1,
+                                 const decls::Colour4& c2, const decls::Colour4& c3, const decls::Colour4& c4)
+{
+    const float u = 4.f * t;
+    const decls::Colour4* stops[5] = {&c0, &c1, &c2, &c3, &c4};
+    const int segment = u <= 1.f ? 0 : u <= 2.f ? 1 : u <= 3.f ? 2 : 3;
+    const float f = std::clamp(u - static_cast<float>(segment), 0.f, 1.f);
+    const decls::Colour4& a = *stops[segment];
+    const decls::Colour4& b = *stops[segment + 1];
+    return {a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f, a.a + (b.a - a.a) * f};
+}
+
+namespace spark
+{
+
 SparkParticles::SparkParticles(ParticleClock* clock, ParticleSceneBinding* binding, decls::KeyValues* parameters,
                                ParticleOrientation* orientation)
     : clock_(clock), binding_(binding), parameters_(parameters), orientation_(orientation)

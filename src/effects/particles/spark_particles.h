@@ -32,6 +32,10 @@ struct ParticleHooks
 };
 ParticleHooks& GetParticleHooks();
 
+// The colour at t on a gradient of five stops at t = 0, 0.25, 0.5, 0.75 and 1.
+decls::Colour4 EvaluateGradient5(const decls::Colour4& c0, float t, const decls::Colour4& c1,
+                                 const decls::Colour4& c2, const decls::Colour4& c3, const decls::Colour4& c4);
+
 namespace spark
 {
 

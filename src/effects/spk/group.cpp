@@ -5,6 +5,7 @@
 #include "effects/spk/system.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 
 namespace SPK
@@ -298,6 +299,34 @@ void Group::takeIntoBox(const Vector3D& position)
     aabbMax_.X = std::max(aabbMax_.X, position.X);
     aabbMax_.Y = std::max(aabbMax_.Y, position.Y);
     aabbMax_.Z = std::max(aabbMax_.Z, position.Z);
+}
+
+// One particle's step, kept beside the group's walk (its only caller) so that the walk takes it in line.
+bool Particle::update(float deltaTime)
+{
+    const Model& model = *group_->getModel();
+    data_->age += deltaTime;
+    if (!model.isImmortal())
+    {
+        const float lifeBefore = data_->life;
+        data_->life -= deltaTime;
+        if (!(data_->life > 0.f))
+            return true;
+        // Mutable parameters cover the rest of the way to their final values in proportion to the time.
+        const float share = deltaTime / lifeBefore;
+        for (uint32_t bits = model.getMutableFlags(); bits != 0; bits &= bits - 1)
+        {
+            const auto param = static_cast<ModelParam>(std::countr_zero(bits));
+            const int finalIndex = model.getMutableIndex(param);
+            const int index = model.getParamIndex(param);
+            writeValue(index, param, current_[index] + (final_[finalIndex] - current_[index]) * share);
+        }
+    }
+    data_->oldPosition = data_->position;
+    data_->position += data_->velocity * deltaTime;
+    if (model.getInterpolatedFlags() != 0)
+        interpolateParameters();
+    return false;
 }
 
 bool Group::update(float deltaTime, float frameRate)

@@ -73,32 +73,6 @@ void Particle::init()
     }
 }
 
-bool Particle::update(float deltaTime)
-{
-    const Model& model = *group_->getModel();
-    data_->age += deltaTime;
-    if (!model.isImmortal())
-    {
-        const float lifeBefore = data_->life;
-        data_->life -= deltaTime;
-        if (!(data_->life > 0.f))
-            return true;
-        // Mutable parameters cover the rest of the way to their final values in proportion to the time.
-        const float share = deltaTime / lifeBefore;
-        for (uint32_t bits = model.getMutableFlags(); bits != 0; bits &= bits - 1)
-        {
-            const auto param = static_cast<ModelParam>(std::countr_zero(bits));
-            const int finalIndex = model.getMutableIndex(param);
-            const int index = model.getParamIndex(param);
-            writeValue(index, param, current_[index] + (final_[finalIndex] - current_[index]) * share);
-        }
-    }
-    data_->oldPosition = data_->position;
-    data_->position += data_->velocity * deltaTime;
-    interpolateParameters();
-    return false;
-}
-
 void Particle::interpolateParameters()
 {
     Model& model = *group_->getModel();

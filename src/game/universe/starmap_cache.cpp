@@ -119,9 +119,9 @@ bool ReadGalaxy(StarmapReader& reader, GalaxyRecord& record)
     record.shortValue = reader.Get<int16_t>();
     record.protectedFlag = reader.Get<uint8_t>();
     record.owningTeamId = reader.Get<int32_t>();
-    record.valueAfterTeam = reader.Get<int32_t>();
-    record.secondText = reader.Text(reader.Count(0, 1));
-    for (int32_t& value : record.threeValues)
+    record.flagOverlayNumber = reader.Get<int32_t>();
+    record.flagOverlayName = reader.Text(reader.Count(0, 1));
+    for (int32_t& value : record.flagValues)
         value = reader.Get<int32_t>();
     record.danger = reader.Get<double>();
     record.onMap = reader.Get<uint8_t>();
@@ -166,9 +166,9 @@ void GalaxyRecord::Serialize(std::ostream& out) const
     Put(out, shortValue);
     Put(out, protectedFlag);
     Put(out, owningTeamId);
-    Put(out, valueAfterTeam);
-    PutText(out, secondText, false);
-    for (int32_t value : threeValues)
+    Put(out, flagOverlayNumber);
+    PutText(out, flagOverlayName, false);
+    for (int32_t value : flagValues)
         Put(out, value);
     Put(out, danger);
     for (uint8_t byte : {onMap, static_cast<uint8_t>(regionId), byteAfterOnMap})

@@ -124,9 +124,9 @@ void TakeGalaxyMessageFields(GalaxyRecord& record, const GalaxyRecord& update)
     record.name = update.name;
     record.protectedFlag = update.protectedFlag;
     record.owningTeamId = update.owningTeamId;
-    record.valueAfterTeam = update.valueAfterTeam;
-    record.secondText = update.secondText;
-    std::copy(std::begin(update.threeValues), std::end(update.threeValues), std::begin(record.threeValues));
+    record.flagOverlayNumber = update.flagOverlayNumber;
+    record.flagOverlayName = update.flagOverlayName;
+    std::copy(std::begin(update.flagValues), std::end(update.flagValues), std::begin(record.flagValues));
     record.x = update.x;
     record.y = update.y;
     record.danger = update.danger;

@@ -55,9 +55,12 @@ struct GalaxyRecord
     uint8_t protectedFlag = 0;
     // 0: not owned. The route search avoids by it.
     int32_t owningTeamId = 0;
-    int32_t valueAfterTeam = 0;
-    std::string secondText;
-    int32_t threeValues[3] = {0, 0, 0};
+    // The owning team's flag: its overlay picture "Textures/Flags/Overlays/<name><number>.png" (number -2: no
+    // overlay), then its first and second colours (ARGB) and its picture id (0 or more: a stored picture
+    // with that id, used in place of the overlay).
+    int32_t flagOverlayNumber = 0;
+    std::string flagOverlayName;
+    int32_t flagValues[3] = {0, 0, 0};
     double danger = 0.0;
     // The maps draw only galaxies with it set.
     uint8_t onMap = 1;

@@ -1,5 +1,6 @@
 #include "gui/skin/qvgui_quorvane_skin.h"
 
+#include "gui/text/glyph_fallback_font.h"
 #include "gui/widgets/qvgui_tint.h"
 
 #include <IAttributes.h>
@@ -192,11 +193,13 @@ void QVGUIQuorvaneSkin::setFont(gui::IGUIFont* font, gui::EGUI_DEFAULT_FONT whic
     const u32 index = static_cast<u32>(which);
     if (index >= kFontCount)
         return;
-    if (font)
-        font->grab();
+    // Every widget draws through these: the wrapper shows the typographic quotes and dashes the fonts lack.
+    gui::IGUIFont* shown = GlyphFallbackFont::Wrap(font);
+    if (shown == font && font)
+        font->grab(); // a new wrapper comes with the skin's reference
     if (Fonts[index])
         Fonts[index]->drop();
-    Fonts[index] = font;
+    Fonts[index] = shown;
 }
 
 gui::IGUISpriteBank* QVGUIQuorvaneSkin::getSpriteBank() const

@@ -894,7 +894,25 @@ void QVGUITable::setAll(RowList& rows)
     reapplyOrdering(ActiveColumn);
     if (!carriesSelection)
         restoreSavedSelection();
+    else
+        selectMarkedRows();
     setEnsureVisibleRow(-1);
+}
+
+// The rows handed over with their own selection mark are the selection, whether or not an active column
+// sorted them (sorting takes the marks the same way).
+void QVGUITable::selectMarkedRows()
+{
+    Selection.clear();
+    s32 index = 0;
+    for (const Row& row : Rows)
+    {
+        if (!row.visible)
+            continue;
+        if (row.selected)
+            Selection.insert(index);
+        ++index;
+    }
 }
 
 // --- ordering
@@ -956,17 +974,7 @@ void QVGUITable::orderRows(s32 column, s32 mode)
 
     Selection.clear();
     if (anyMarked)
-    {
-        s32 index = 0;
-        for (const Row& row : Rows)
-        {
-            if (!row.visible)
-                continue;
-            if (row.selected)
-                Selection.insert(index);
-            ++index;
-        }
-    }
+        selectMarkedRows();
 }
 
 // --- selection

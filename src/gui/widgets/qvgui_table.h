@@ -366,6 +366,7 @@ private:
     irr::video::SColor defaultTextColor(irr::video::SColor fallback) const;
     void reapplyOrdering(s32 column);
     void restoreSavedSelection();
+    void selectMarkedRows();
     void emitSelectionTexts(const std::set<s32>& rows, TextSignal& text, TextSignal& index, TextSignal& data,
                             bool alsoValueChanged);
     void setHoveredRow(s32 row);

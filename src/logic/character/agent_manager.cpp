@@ -6,6 +6,7 @@
 #include "gui/widgets/qvgui_animators.h"
 #include "gui/widgets/qvgui_static_text.h"
 #include "logic/character/character_host.h"
+#include "managers/general_prop_manager.h"
 #include "net/client_messages/character_messages.h"
 
 #include <cstdio>
@@ -135,11 +136,17 @@ void AgentManager::ShowMission(const MissionInfo& mission)
             kit_.EmitText("button_ok_text", L"Continue");
         }
     kit_.EmitFlag("dialog_agent_visible", true);
+    // Reached from the station window, the giver opens over it.
+    if (qvgui::QVGUIFactory* dialogs = host_.Dialogs())
+        if (irr::gui::IGUIElement* dialog = dialogs->GetTopLevelElementForGuiDialog(kDialog);
+            dialog != nullptr && dialog->getParent() != nullptr)
+            dialog->getParent()->bringToFront(dialog);
 }
 
 void AgentManager::ShowMissionComplete(const std::string& text)
 {
-    // The station's mission list empties itself once the station window is part of the client.
+    if (managers::GeneralPropManager* general = managers::GeneralPropManager::Find())
+        general->ClearStationMissions();
     kit_.EmitText("static_desc_text", WidenBytes(text + "\r\n").c_str());
     kit_.EmitText("button_ok_text", L"Close");
     kit_.EmitText("button_cancel_text", L"close");

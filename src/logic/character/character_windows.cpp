@@ -8,10 +8,13 @@
 #include "logic/character/black_box_manager.h"
 #include "logic/character/char_manager.h"
 #include "logic/character/character_host.h"
+#include "logic/character/content_guide_manager.h"
 #include "logic/character/lockout_manager.h"
 #include "logic/character/mission_context_manager.h"
 #include "logic/character/mission_tracker_manager.h"
 #include "logic/character/missions_manager.h"
+#include "logic/character/neural_replacement_manager.h"
+#include "logic/character/skillz_manager.h"
 #include "logic/character/notifications_manager.h"
 #include "logic/character/special_indicator_manager.h"
 #include "logic/character/story_box_manager.h"
@@ -101,6 +104,21 @@ std::unique_ptr<ILogicHandler> CreateLockoutManager(qvgui::BindingRegistry& regi
     return std::make_unique<LockoutManager>(registry);
 }
 
+std::unique_ptr<ILogicHandler> CreateContentGuideManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<ContentGuideManager>(registry);
+}
+
+std::unique_ptr<ILogicHandler> CreateSkillzManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<SkillzManager>(registry, ClientCharacterHost());
+}
+
+std::unique_ptr<ILogicHandler> CreateNeuralReplacementManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<NeuralReplacementManager>(registry, ClientCharacterHost());
+}
+
 std::unique_ptr<ILogicHandler> CreateMissionContextManager(qvgui::BindingRegistry& registry)
 {
     return std::make_unique<MissionContextManager>(registry, ClientCharacterHost());
@@ -122,6 +140,16 @@ void UpdateMissionWindows()
         missions->Update();
     if (auto* lockouts = Registered<LockoutManager>())
         lockouts->CheckTimers();
+    if (auto* guides = Registered<ContentGuideManager>())
+        guides->RequestGuides();
+    if (auto* skills = Registered<SkillzManager>())
+        skills->CheckTraining();
+}
+
+void ResetCharacterWindowsToLogin()
+{
+    if (auto* guides = Registered<ContentGuideManager>())
+        guides->ResetToLogin();
 }
 
 void ConnectMissionTracker(Config& config)
@@ -169,6 +197,8 @@ void InstallCharacterWindowHooks()
             missions->Reset();
         if (auto* tracker = Registered<MissionTrackerManager>())
             tracker->ClearTracker();
+        if (auto* guides = Registered<ContentGuideManager>())
+            guides->ResetGameStatus();
     });
     GetMissionStateHooks().missionState = [](int16_t missionId) -> int32_t
     {

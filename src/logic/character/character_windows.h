@@ -24,13 +24,19 @@ std::unique_ptr<ILogicHandler> CreateSpecialIndicatorManager(qvgui::BindingRegis
 std::unique_ptr<ILogicHandler> CreateCharManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateAgentManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateLockoutManager(qvgui::BindingRegistry& registry);
+std::unique_ptr<ILogicHandler> CreateContentGuideManager(qvgui::BindingRegistry& registry);
+std::unique_ptr<ILogicHandler> CreateSkillzManager(qvgui::BindingRegistry& registry);
+std::unique_ptr<ILogicHandler> CreateNeuralReplacementManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateMissionContextManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateMissionsManager(qvgui::BindingRegistry& registry);
 // After the missions window's manager, which it reads.
 std::unique_ptr<ILogicHandler> CreateMissionTrackerManager(qvgui::BindingRegistry& registry);
-// The mission windows' step: the missions window's details requests on the game clock and the lockouts'
-// countdowns on the calendar clock; the main loop calls it every pass.
+// The mission and skill windows' step: the missions window's details requests and the skill training's
+// flash on the game clock, the lockouts' countdowns and the content guides' requests on the calendar
+// clock; the main loop calls it every pass.
 void UpdateMissionWindows();
+// The return to the login screen: the content guides forget their list.
+void ResetCharacterWindowsToLogin();
 
 // Gives the settings the mission tracker, which their tracker setting reaches.
 void ConnectMissionTracker(Config& config);

@@ -27,14 +27,6 @@ constexpr qvgui::BoundValueName kLockoutValues[] = {
 
 constexpr qvgui::WindowDeclaration kLockoutWindow{LockoutManager::kName, kLockoutSlots, kLockoutValues};
 
-std::wstring Upper(const irr::core::stringw& text)
-{
-    std::wstring upper(text.c_str(), text.size());
-    for (wchar_t& character : upper)
-        character = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(character)));
-    return upper;
-}
-
 qvgui::QVGUITableCell Cell(const std::wstring& text)
 {
     qvgui::QVGUITableCell cell;
@@ -128,7 +120,7 @@ void LockoutManager::UpdateLockoutTable()
     {
         // Server text shown as it is, never as a format.
         const std::wstring name = WidenBytes(entry.name);
-        if (!searchText_.empty() && Upper(name.c_str()).find(searchText_) == std::wstring::npos)
+        if (!searchText_.empty() && UpperWide(name).find(searchText_) == std::wstring::npos)
             continue;
         const int64_t left = SecondsLeft(entry, now);
         qvgui::QVGUITable::Row row(3);
@@ -144,7 +136,7 @@ void LockoutManager::UpdateLockoutTable()
 
 void LockoutManager::LockoutSearchChanged(const irr::core::stringw& text)
 {
-    std::wstring search = Upper(text);
+    std::wstring search = UpperWide(std::wstring(text.c_str(), text.size()));
     if (search == searchText_)
         return;
     searchText_ = std::move(search);

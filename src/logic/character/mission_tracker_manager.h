@@ -19,7 +19,7 @@ class MissionTrackerInterface final : public qvgui::IActionInterface
 {
 public:
     MissionTrackerInterface(MissionsManager* missions, CharacterHost& host, const MissionInfo& mission)
-        : missions_(missions), host_(host), mission(mission)
+        : mission(mission), missions_(missions), host_(host)
     {
     }
 

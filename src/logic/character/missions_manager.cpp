@@ -303,10 +303,7 @@ void MissionsManager::OnMissionViewerTableSelectRButtonDown(const irr::core::str
 
 void MissionsManager::OnMissionViewerTableSearchChanged(const irr::core::stringw& text)
 {
-    std::wstring upper(text.c_str(), text.size());
-    for (wchar_t& character : upper)
-        character = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(character)));
-    std::string search = NarrowToLowBytes(upper);
+    std::string search = NarrowToLowBytes(UpperWide(std::wstring(text.c_str(), text.size())));
     if (search == searchText_)
         return;
     searchText_ = std::move(search);

@@ -64,6 +64,8 @@ public:
     virtual ~ItemTooltips() = default;
     // A new tooltip for the item in the container (no default placement); the manager keeps it.
     virtual FloatingTooltip* CreateTooltip(int32_t itemId, int32_t containerId) = 0;
+    // A new tooltip placed by the tooltips' default placement and shown; the manager keeps it.
+    virtual FloatingTooltip* CreatePlacedTooltip(int32_t itemId, int32_t containerId) = 0;
     // The window no longer holds it: the manager keeps it alive until it closes.
     virtual void Release(FloatingTooltip* tooltip) = 0;
 };

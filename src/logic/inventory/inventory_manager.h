@@ -34,6 +34,15 @@ class IGUIElement;
 // Refills the open inventory window of the ship that the possessions window keeps; false when none.
 bool RefreshInventoryOfShip(int32_t shipId);
 
+// The ship a drop on an item list names: "shipItemList" is the player's ship, "shipItemList" + n the ship of
+// the n-th remote window the possessions window keeps; 0 when the name names no ship.
+int32_t ShipOfDropList(const std::string& tableName);
+
+// The small item icon of a type code; -1 outside the row.
+irr::s32 ItemTypeIcon(int32_t type);
+// The mark column's icon of an item list: equipped or not, pinned or not.
+irr::s32 ItemMarkIcon(bool equipped, bool pinned);
+
 // The item order of the window's list: kind, sub-kind, equipped (with a quantity) first, then name bytes.
 bool InventoryOrder(const Item& a, const Item& b);
 
@@ -283,7 +292,6 @@ private:
     void PlaceHoverTooltip(FloatingTooltip& tooltip);
     void HideTooltip(FloatingTooltip& tooltip);
     void ReleaseHoverTooltip();
-    int32_t DropTargetShip(const std::string& tableName) const;
 
     InventoryHost& host_;
     std::string name_;

@@ -284,7 +284,7 @@ void InventoryManager::InventoryManagerItemDragged()
         menu->SetDragIcon(FirstSelectedItem(), static_cast<int32_t>(selection_.size()));
 }
 
-int32_t InventoryManager::DropTargetShip(const std::string& tableName) const
+int32_t ShipOfDropList(const std::string& tableName)
 {
     if (tableName == "shipItemList")
     {
@@ -331,7 +331,7 @@ void InventoryManager::InventoryManagerItemDropped(irr::gui::IGUIElement* elemen
     const int32_t count = host_.ShiftHeld() ? 1 : -1;
     if (StartsWith(name, "shipItemList"))
     {
-        if (const int32_t target = DropTargetShip(name); target != 0)
+        if (const int32_t target = ShipOfDropList(name); target != 0)
             TransferItems(snapshot_.shipId, target, GetSelectedItems(), count);
     }
     else if (StartsWith(name, "shipsTableShipList"))

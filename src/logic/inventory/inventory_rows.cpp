@@ -58,24 +58,6 @@ uint32_t WornColour(float weight)
     return irr::video::SColor(kNameColour).getInterpolated(irr::video::SColor(kWornColour), weight).color;
 }
 
-// The small item icon of a type code; -1 outside the row.
-irr::s32 TypeIcon(int32_t type)
-{
-    return type >= 0 && type < qvgui::kItemIconRowSize ? qvgui::IconIndexTable[type] : -1;
-}
-
-enum Mark
-{
-    kEquipOff = 0,
-    kEquipOn = 1,
-    kPinOff = 2,
-    kPinOn = 3,
-};
-irr::s32 MarkIcon(Mark mark)
-{
-    return qvgui::IconIndexTable[qvgui::kItemMarksStart + mark];
-}
-
 // A number in decimal, without the C library's wide formatting (rows are built hundreds at a time).
 irr::core::stringw Decimal(int64_t value)
 {
@@ -143,6 +125,17 @@ irr::core::stringw FreeCountText(double free)
 
 } // namespace
 
+irr::s32 ItemTypeIcon(int32_t type)
+{
+    return type >= 0 && type < qvgui::kItemIconRowSize ? qvgui::IconIndexTable[type] : -1;
+}
+
+irr::s32 ItemMarkIcon(bool equipped, bool pinned)
+{
+    // The marks stand in the order: not equipped, equipped, pinned, pinned and equipped.
+    return qvgui::IconIndexTable[qvgui::kItemMarksStart + (pinned ? 2 : 0) + (equipped ? 1 : 0)];
+}
+
 bool InventoryManager::Listed(const Item& item, const std::string& upperSearch) const
 {
     if (searching_)
@@ -171,10 +164,10 @@ void InventoryManager::AddItemRow(qvgui::QVGUITable::RowList& rows, const Item& 
     AddCell(row, kWhite, number);
     const bool showsTechLevel = item.m_kind != kKindCommodity && item.m_kind != kKindMission;
     AddCell(row, kTechLevelColour, number).text = showsTechLevel ? Decimal(item.m_techLevel) : L"";
-    AddCell(row, QualityColour(item.m_qualityTier), -1, TypeIcon(item.m_type));
+    AddCell(row, QualityColour(item.m_qualityTier), -1, ItemTypeIcon(item.m_type));
     const bool on = item.IsEquipped() && item.m_quantity > 0;
     const bool pinned = (item.m_flags & kItemPinned) != 0;
-    AddCell(row, kWhite, -1, MarkIcon(pinned ? (on ? kPinOn : kPinOff) : (on ? kEquipOn : kEquipOff)));
+    AddCell(row, kWhite, -1, ItemMarkIcon(on, pinned));
     qvgui::QVGUITableCell& quantity = AddCell(row, kWhite, -1);
     // A single unit shows no count; a copy of the row still carries it.
     if (item.m_quantity == 1)
@@ -246,8 +239,8 @@ void InventoryManager::AddFreeSlotRows(qvgui::QVGUITable::RowList& rows, const H
             const int32_t number = rowNumber++;
             AddCell(row, kWhite, number);
             AddCell(row, kWhite, number);
-            AddCell(row, kWhite, entry.type, TypeIcon(entry.type));
-            AddCell(row, kWhite, entry.type, MarkIcon(kEquipOff));
+            AddCell(row, kWhite, entry.type, ItemTypeIcon(entry.type));
+            AddCell(row, kWhite, entry.type, ItemMarkIcon(false, false));
             if (countInCell)
                 AddCell(row, kWhite, entry.type).text = FreeCountText(free);
             else

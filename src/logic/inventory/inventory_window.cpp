@@ -10,9 +10,12 @@
 #include "logic/inventory/inventory_host.h"
 #include "logic/inventory/inventory_manager.h"
 #include "logic/inventory/item_context_window.h"
+#include "logic/inventory/tsl_manager.h"
+#include "logic/social/item_tooltip_manager.h"
 #include "logic/window_hooks.h"
 #include "managers/my_property_manager.h"
 #include "messages/message_hooks.h"
+#include "model/items/dummy_items.h"
 #include "model/objects/sob_services.h"
 
 #include <IGUIFont.h>
@@ -67,8 +70,7 @@ public:
              { done(accepted, static_cast<int64_t>(std::min<uint64_t>(amount, INT64_MAX))); });
         return true;
     }
-    // The item tooltip manager is not part of the client yet: windows show no tooltips.
-    ItemTooltips* Tooltips() override { return nullptr; }
+    ItemTooltips* Tooltips() override { return itemtooltip::ItemTooltipManager::Find(); }
     bool ContextMenuFocused() override
     {
         qvgui::QVGUIEnvironment* gui = WindowGuiEnvironment();
@@ -116,6 +118,11 @@ std::unique_ptr<ILogicHandler> CreateInventoryManager(qvgui::BindingRegistry& re
     return std::make_unique<InventoryManager>(registry, ClientInventoryHost());
 }
 
+std::unique_ptr<ILogicHandler> CreateTSLManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<TSLManager>(registry, ClientInventoryHost());
+}
+
 std::unique_ptr<InventoryManager> CreateRemoteInventoryWindow(const std::string& instance, int32_t shipId)
 {
     qvgui::QVGUIFactory* dialogs = WindowDialogFactory();
@@ -134,8 +141,21 @@ std::unique_ptr<InventoryManager> CreateRemoteInventoryWindow(const std::string&
 
 bool FindItemInInventoryWindows(int32_t itemId, int32_t containerId, Item& item, std::wstring& location)
 {
-    if (InventoryManager* main = MainWindow(); main != nullptr && (containerId == 0 || main->ShownShipId() == containerId))
+    InventoryManager* main = MainWindow();
+    if (main != nullptr && containerId != 0 && main->ShownShipId() == containerId)
         return FindIn(*main, itemId, item, location);
+    if (containerId == 0)
+    {
+        if (main != nullptr && FindIn(*main, itemId, item, location))
+            return true;
+        // An item without a holder is a sample the chat's item links show.
+        const std::shared_ptr<Item> sample = DummyItems::Instance().Find(itemId);
+        if (sample == nullptr)
+            return false;
+        item = *sample;
+        location.clear();
+        return true;
+    }
     managers::MyPropertyManager* property = managers::MyPropertyManager::Find();
     const auto* kept = property != nullptr ? dynamic_cast<const InventoryManager*>(property->FindInventoryForShip(containerId))
                                            : nullptr;

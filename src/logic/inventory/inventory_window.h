@@ -22,6 +22,8 @@ InventoryHost& ClientInventoryHost();
 
 // The main window ("InventoryManager", dialog "shipInventoryDialog").
 std::unique_ptr<ILogicHandler> CreateInventoryManager(qvgui::BindingRegistry& registry);
+// The storage locker tab ("TSLManager", dialog "tslDialog").
+std::unique_ptr<ILogicHandler> CreateTSLManager(qvgui::BindingRegistry& registry);
 // Builds the dialog "shipInventoryDialogEx*|n" and a remote window for it showing the ship; null without
 // the GUI or for an instance text without a number after "|".
 std::unique_ptr<InventoryManager> CreateRemoteInventoryWindow(const std::string& instance, int32_t shipId);

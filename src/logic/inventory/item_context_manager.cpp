@@ -7,6 +7,7 @@
 #include "managers/my_property_manager.h"
 #include "managers/pvp_trade_manager.h"
 #include "managers/station_manager.h"
+#include "logic/inventory/tsl_manager.h"
 #include "managers/tsl_manager.h"
 #include "model/objects/space_base.h"
 #include "model/objects/spaceship.h"
@@ -432,9 +433,20 @@ void ItemContextManager::OnInventoryMenuXferShip(const irr::core::stringw& posit
 {
     const int32_t target = TargetAt(position);
     managers::BaseInventoryManager* window = FindOwningWindow(ownerId_);
+    if (target == 0)
+        return;
+    if (source_ == kSourceLocker)
+    {
+        if (const auto* locker = dynamic_cast<const TSLManager*>(window))
+        {
+            const std::vector<Item*> selected = locker->SelectedItems();
+            SendItemTransfer(ownerId_, target, std::vector<const Item*>(selected.begin(), selected.end()), -1);
+        }
+        return;
+    }
     auto* inventory = dynamic_cast<InventoryManager*>(window);
-    // The station items tab and the locker move their own selection; they are not part of the client yet.
-    if (target == 0 || inventory == nullptr || source_ != kSourceShip)
+    // The station items tab moves its own selection; it is not part of the client yet.
+    if (inventory == nullptr || source_ != kSourceShip)
         return;
     inventory->TransferItems(ownerId_, target, inventory->GetSelectedItems(), -1);
 }

@@ -65,13 +65,6 @@ int32_t Number(const irr::core::stringw& data)
     return static_cast<int32_t>(std::wcstol(data.c_str(), nullptr, 10));
 }
 
-std::wstring Upper(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
-    return text;
-}
-
 const char* KindName(uint8_t kind)
 {
     switch (kind)
@@ -249,7 +242,7 @@ void SlaveOrderManager::EmitTargetList(const std::vector<std::pair<int32_t, std:
     for (const auto& [id, name] : entries)
     {
         const std::wstring wide = WidenBytes(name);
-        if (!search.empty() && Upper(wide).find(search) == std::wstring::npos)
+        if (!search.empty() && UpperWide(wide).find(search) == std::wstring::npos)
             continue;
         text += wide + L"|";
         targetIds_.push_back(id);
@@ -477,7 +470,7 @@ void SlaveOrderManager::CloseOrderWindow()
 
 void SlaveOrderManager::BuyOrderListSearchChanged(const irr::core::stringw& text)
 {
-    const std::wstring search = Upper(text.c_str());
+    const std::wstring search = UpperWide(text.c_str());
     if (search == goodsSearch_)
         return;
     goodsSearch_ = search;
@@ -486,7 +479,7 @@ void SlaveOrderManager::BuyOrderListSearchChanged(const irr::core::stringw& text
 
 void SlaveOrderManager::SellOrderListSearchChanged(const irr::core::stringw& text)
 {
-    const std::wstring search = Upper(text.c_str());
+    const std::wstring search = UpperWide(text.c_str());
     if (search == goodsSearch_)
         return;
     goodsSearch_ = search;
@@ -495,7 +488,7 @@ void SlaveOrderManager::SellOrderListSearchChanged(const irr::core::stringw& tex
 
 void SlaveOrderManager::DockOrderListSearchChanged(const irr::core::stringw& text)
 {
-    const std::wstring search = Upper(text.c_str());
+    const std::wstring search = UpperWide(text.c_str());
     if (search == dockSearch_)
         return;
     dockSearch_ = search;

@@ -29,12 +29,18 @@ ContactsManager::ContactsManager(qvgui::BindingRegistry& registry, SocialHost& h
     : registry_(registry), host_(host), kit_(registry, kContactsWindow, this)
 {
     registry_.AddSignal(kActiveTabValue, &activeTab_);
-    if (host_.HasStringTable())
-    {
-        tabs_.emplace(host_.GetString("id_contacts_squad_tab"), L"squadDialog");
-        tabs_.emplace(host_.GetString("id_contacts_team_tab"), L"teamDialog");
-        tabs_.emplace(host_.GetString("id_contacts_friends_tab"), L"friendsDialog");
-    }
+    FillTabs();
+}
+
+void ContactsManager::FillTabs()
+{
+    // The client makes its managers before its dialogs and their string table: the captions are then
+    // read when the dialog is first shown.
+    if (!tabs_.empty() || !host_.HasStringTable())
+        return;
+    tabs_.emplace(host_.GetString("id_contacts_squad_tab"), L"squadDialog");
+    tabs_.emplace(host_.GetString("id_contacts_team_tab"), L"teamDialog");
+    tabs_.emplace(host_.GetString("id_contacts_friends_tab"), L"friendsDialog");
 }
 
 ContactsManager::~ContactsManager()
@@ -60,6 +66,7 @@ void ContactsManager::ContactsDialogRevealed()
         LOG(ERROR) << "contacts: the dialog \"" << kDialog << "\" is not built";
         return;
     }
+    FillTabs();
     if (const std::optional<std::wstring> caption = host_.ActiveTabCaption(kDialog, kTabControlId))
         if (const auto found = tabs_.find(*caption); found != tabs_.end())
             currentPage_ = found->second;
@@ -73,6 +80,7 @@ void ContactsManager::ContactsDialogHidden()
 
 void ContactsManager::ContactsDialogActiveTabChanged(const irr::core::stringw& caption)
 {
+    FillTabs();
     if (const auto found = tabs_.find(std::wstring(caption.c_str(), caption.size())); found != tabs_.end())
         ShowPage(found->second);
 }

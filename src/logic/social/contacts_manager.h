@@ -38,6 +38,9 @@ public:
     const std::map<std::wstring, std::wstring>& tabs() const { return tabs_; }
 
 private:
+    // Reads the tab captions once the string table exists.
+    void FillTabs();
+
     qvgui::BindingRegistry& registry_;
     SocialHost& host_;
     qvgui::WindowKit kit_;

@@ -1,4 +1,5 @@
 #include "logic/social/friends_manager.h"
+#include "core/wide_text_rules.h"
 
 #include "chat/chat.h"
 #include "logic/social/social_host.h"
@@ -52,14 +53,6 @@ constexpr qvgui::WindowDeclaration kFriendsWindow{FriendsManager::kName, kFriend
 constexpr uint8_t kAskForList = 0;
 constexpr uint8_t kAddName = 1;
 constexpr uint8_t kRemoveName = 2;
-
-std::wstring UpperCase(const std::wstring& text)
-{
-    std::wstring upper = text;
-    for (wchar_t& c : upper)
-        c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
-    return upper;
-}
 
 std::wstring ToWide(const irr::core::stringw& text)
 {
@@ -167,7 +160,7 @@ void FriendsManager::RefreshTable()
     qvgui::QVGUITable::RowList rows;
     for (const auto& [name, status] : friends_)
     {
-        if (!searchText_.empty() && UpperCase(name).find(searchText_) == std::wstring::npos)
+        if (!searchText_.empty() && UpperWide(name).find(searchText_) == std::wstring::npos)
             continue;
         qvgui::QVGUITable::Row row(2);
         row.userData = name.c_str();
@@ -195,7 +188,7 @@ void FriendsManager::FriendsDialogTargetChanged()
 
 void FriendsManager::FriendsSearchChanged(const irr::core::stringw& text)
 {
-    const std::wstring search = UpperCase(ToWide(text));
+    const std::wstring search = UpperWide(ToWide(text));
     if (search == searchText_)
         return;
     searchText_ = search;
@@ -253,7 +246,7 @@ void FriendsManager::FriendsDialogTableRightClickedData(const irr::core::stringw
 
 void FriendsManager::FriendsDialogTableDoubleClickedData(const irr::core::stringw&)
 {
-    Whisper(selectedName_);
+    OpenWhisper(selectedName_);
 }
 
 void FriendsManager::FriendsDialogNameEditChanged(const irr::core::stringw& text)
@@ -300,7 +293,7 @@ void FriendsManager::FriendsDialogTableContextItemSelectedIndex(const irr::core:
     switch (static_cast<int32_t>(std::wcstol(entry.c_str(), nullptr, 10)))
     {
     case kMenuWhisper:
-        Whisper(selectedName_);
+        OpenWhisper(selectedName_);
         break;
     case kMenuRemove:
         RemoveFriend(selectedName_);
@@ -319,7 +312,7 @@ void FriendsManager::FriendsDialogTableContextItemSelectedIndex(const irr::core:
     }
 }
 
-void FriendsManager::Whisper(const std::wstring& name)
+void OpenWhisper(const std::wstring& name)
 {
     chat::Chat* chat = chat::Chat::Get();
     if (chat == nullptr || name.empty())

@@ -75,7 +75,6 @@ private:
     void RefreshTable();
     bool RefreshTarget();
     void UpdateButtons();
-    void Whisper(const std::wstring& name);
 
     qvgui::BindingRegistry& registry_;
     SocialHost& host_;
@@ -93,3 +92,6 @@ private:
 // A name from the server or the name field without the blanks, tabs, line feeds and carriage returns at
 // either end.
 std::wstring TrimName(const std::wstring& name);
+
+// Opens (or makes) the chat's private channel with that player, shows and focuses it and opens the input.
+void OpenWhisper(const std::wstring& name);

@@ -38,8 +38,11 @@ public:
     // The name of the current target when it is a ship a player flies; none otherwise.
     virtual std::optional<std::wstring> TargetPlayerName() = 0;
 
-    // The setting "ignore_invite".
+    // The settings "ignore_invite" and "team_member_status", and the web host ("webserver", else the
+    // deployment's own site).
     virtual bool IgnoreInvites() = 0;
+    virtual bool TeamMemberStatusLines() = 0;
+    virtual std::string WebHost() = 0;
     // Plays a file of the sound folder in the interface category at its default volume.
     virtual void PlaySound(const std::string& file) = 0;
 
@@ -74,6 +77,10 @@ public:
     virtual std::vector<BarChild> BottomBarChildren() = 0;
     virtual void PlaceBottomBarChild(size_t index, const irr::core::recti& rect) = 0;
     virtual void SetChatTabRow(int32_t rightEdge, int32_t barBottom) = 0;
+
+    // Appends the text to the game chat's input line, caret at its end, and opens the input unless the chat
+    // has the keyboard focus; false without the chat window.
+    virtual bool ShareToChatInput(const std::wstring& text) = 0;
 
     // The HUD's quantity entry on the upper overlay layer, centred and focused; null without the layer.
     virtual qvgui::quantentry::QVGUIQuantityEntry* OpenQuantityEntry(const std::wstring& prompt, int64_t initial,

@@ -15,7 +15,10 @@
 #include "logic/social/friends_manager.h"
 #include "logic/social/generic_entry_manager.h"
 #include "logic/social/generic_list_selection_manager.h"
+#include "logic/social/moderator_manager.h"
 #include "logic/social/social_host.h"
+#include "logic/social/squad_manager.h"
+#include "logic/social/team_manager.h"
 #include "logic/window_hooks.h"
 #include "managers/squad_manager.h"
 #include "managers/team_manager.h"
@@ -89,6 +92,18 @@ public:
         const Config* config = GetConfig();
         return config != nullptr && config->Settings().ignoreInvite;
     }
+    bool TeamMemberStatusLines() override
+    {
+        const Config* config = GetConfig();
+        return config != nullptr && config->Settings().teamMemberStatus;
+    }
+    std::string WebHost() override
+    {
+        const Config* config = GetConfig();
+        if (config == nullptr || config->Settings().webserver.empty())
+            return kDefaultWebHost;
+        return config->Settings().webserver;
+    }
     void PlaySound(const std::string& file) override { PlaySoundFile(kSoundInterface, nullptr, -1.f, false, file); }
 
     std::optional<std::string> ListSoundTable() override
@@ -146,20 +161,21 @@ public:
         qvgui::QVGUIFactory* dialogs = WindowDialogFactory();
         if (build && dialogs != nullptr && FindDialog("bottomBar") == nullptr)
             dialogs->CreateGuiDialog(L"bottomBar");
-        bar_ = qvgui::EngineRef<irr::gui::IGUIElement>::grabbing(FindDialog("bottomBar"));
     }
     std::optional<irr::core::recti> BottomBarRect() override
     {
-        if (!bar_)
+        irr::gui::IGUIElement* bar = Bar();
+        if (bar == nullptr)
             return std::nullopt;
-        return bar_->getAbsolutePosition();
+        return bar->getAbsolutePosition();
     }
     std::vector<BarChild> BottomBarChildren() override
     {
         std::vector<BarChild> children;
-        if (!bar_)
+        irr::gui::IGUIElement* bar = Bar();
+        if (bar == nullptr)
             return children;
-        const auto& all = bar_->getChildren();
+        const auto& all = bar->getChildren();
         for (irr::u32 i = 0; i < all.size(); ++i)
         {
             irr::gui::IGUIElement* child = all[i];
@@ -176,9 +192,10 @@ public:
     }
     void PlaceBottomBarChild(size_t index, const irr::core::recti& rect) override
     {
-        if (!bar_ || index >= bar_->getChildren().size())
+        irr::gui::IGUIElement* bar = Bar();
+        if (bar == nullptr || index >= bar->getChildren().size())
             return;
-        irr::gui::IGUIElement* child = bar_->getChildren()[static_cast<irr::u32>(index)];
+        irr::gui::IGUIElement* child = bar->getChildren()[static_cast<irr::u32>(index)];
         // A toolkit element stops following its percentages, so the packed place stays.
         if (auto* element = dynamic_cast<qvgui::QVGUIElement*>(child))
         {
@@ -197,6 +214,15 @@ public:
             {area.UpperLeftCorner.X, area.LowerRightCorner.Y - 1, rightEdge, barBottom}, 1);
     }
 
+    bool ShareToChatInput(const std::wstring& text) override
+    {
+        qvgui::beta::chatelement::QVGUIChat* chat = qvgui::beta::chatelement::QVGUIChat::Current();
+        if (chat == nullptr)
+            return false;
+        chat->shareToInput(text);
+        return true;
+    }
+
     qvgui::quantentry::QVGUIQuantityEntry* OpenQuantityEntry(const std::wstring& prompt, int64_t initial,
                                                               int64_t minimum, int64_t maximum,
                                                               const std::wstring& confirm) override
@@ -210,7 +236,8 @@ public:
     }
 
 private:
-    qvgui::EngineRef<irr::gui::IGUIElement> bar_;
+    // Looked up each time: this host lives to the end of the process, past the GUI, so it holds no element.
+    static irr::gui::IGUIElement* Bar() { return FindDialog("bottomBar"); }
 };
 
 ClientSocialHost& Host()
@@ -246,8 +273,33 @@ std::unique_ptr<ILogicHandler> CreateBottomBarManager(qvgui::BindingRegistry& re
     return std::make_unique<BottomBarManager>(registry, Host());
 }
 
+std::unique_ptr<ILogicHandler> CreateSquadManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<SquadManager>(registry, Host());
+}
+
+std::unique_ptr<ILogicHandler> CreateTeamManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<TeamManager>(registry, Host());
+}
+
+std::unique_ptr<ILogicHandler> CreateModeratorManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<ModeratorManager>(registry);
+}
+
 void InstallSocialWindowHooks()
 {
+    // The game status's reset at login and logout: no friends, squad or team until the server says so.
+    GetGameStatusHooks().resetBeforePlayer.Set("windows", []
+    {
+        if (auto* friends = FriendsManager::Find())
+            friends->ClearFriends();
+        if (auto* squad = SquadManager::Find())
+            squad->ResetSquadState();
+        if (auto* team = TeamManager::Find())
+            team->Reset();
+    });
     SobServices& services = GetSobServices();
     services.isSquadMember = [](int32_t characterId)
     {

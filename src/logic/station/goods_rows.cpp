@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
+#include <utility>
 
 namespace
 {
@@ -67,44 +69,63 @@ std::string FormatPriceWithItems(int64_t price, const std::vector<GoodComponent>
     return text;
 }
 
+const std::string& GoodCells::at(std::string_view name) const
+{
+    static constexpr std::pair<std::string_view, GoodCell> kNames[] = {
+        {"owned", GoodCell::kOwned}, {"item", GoodCell::kItem}, {"tech", GoodCell::kTech},
+        {"size", GoodCell::kSize},   {"buy", GoodCell::kBuy},   {"sell", GoodCell::kSell},
+    };
+    for (const auto& [cellName, cell] : kNames)
+        if (cellName == name)
+            return (*this)[cell];
+    throw std::out_of_range("no goods cell " + std::string(name));
+}
+
 void BuildGoodRowValues(GoodInfo& row)
 {
     const Item& item = *row.item;
     row.key = item.m_typeId;
-    row.cells["owned"] = std::to_string(row.owned);
-    row.cells["item"] = item.m_name;
-    row.cells["tech"] = std::to_string(item.m_techLevel);
-    row.cells["size"] = FormatThousandsPadded(5, item.m_size);
-    row.cells["buy"] = FormatThousandsPadded(14, row.buyPrice);
-    row.cells["sell"] = FormatThousandsPadded(14, row.sellPrice);
+    GoodCells& cells = row.cells;
+    cells[GoodCell::kOwned] = std::to_string(row.owned);
+    cells[GoodCell::kItem] = item.m_name;
+    cells[GoodCell::kTech] = std::to_string(item.m_techLevel);
+    cells[GoodCell::kSize] = FormatThousandsPadded(5, item.m_size);
+    cells[GoodCell::kBuy] = FormatThousandsPadded(14, row.buyPrice);
+    cells[GoodCell::kSell] = FormatThousandsPadded(14, row.sellPrice);
     row.locked = false;
     if (const GoodInfoComplexVendible* complex = Complex(row))
     {
-        auto price = [](const char* cell, int64_t value, const std::vector<GoodComponent>& items, GoodInfo& into)
+        auto price = [&cells](GoodCell cell, int64_t value, const std::vector<GoodComponent>& items)
         {
             if (!items.empty())
-                into.cells[cell] = FormatPriceWithItems(value, items);
+                cells[cell] = FormatPriceWithItems(value, items);
             else if (value == 0)
-                into.cells[cell] = kNoPrice;
+                cells[cell] = kNoPrice;
         };
-        price("sell", row.sellPrice, complex->sellItems, row);
-        price("buy", row.buyPrice, complex->buyItems, row);
+        price(GoodCell::kSell, row.sellPrice, complex->sellItems);
+        price(GoodCell::kBuy, row.buyPrice, complex->buyItems);
         if (row.sellPrice == 0 && row.buyPrice == 0 && complex->sellItems.empty() && complex->buyItems.empty())
         {
-            row.cells["sell"] = kLocked;
+            cells[GoodCell::kSell] = kLocked;
             row.locked = true;
         }
         if (complex->unitCount > 1)
-            row.cells["item"] = std::to_string(complex->unitCount) + " " + item.m_name;
+            cells[GoodCell::kItem] = std::to_string(complex->unitCount) + " " + item.m_name;
     }
     else
     {
         if (static_cast<int64_t>(row.stock) - row.minStock < 1 || row.sellPrice == 0)
-            row.cells["sell"] = kNoPrice;
+            cells[GoodCell::kSell] = kNoPrice;
         if (static_cast<int64_t>(row.maxStock) - row.stock < 1 || row.buyPrice == 0)
-            row.cells["buy"] = kNoPrice;
+            cells[GoodCell::kBuy] = kNoPrice;
     }
+    UpdateGoodRowFlags(row);
+    row.tableRowStale = true;
+}
 
+void UpdateGoodRowFlags(GoodInfo& row)
+{
+    const Item& item = *row.item;
     row.canUse = GetSkillLevel(static_cast<int16_t>(RequiredSkillOf(item))) >= item.m_techLevel;
     row.affordable = !row.locked && PlayerCredits >= row.sellPrice;
     if (const GoodInfoComplexVendible* complex = Complex(row); complex != nullptr && row.affordable)

@@ -4,6 +4,7 @@
 #include "game/game_status.h"
 #include "logic/station/trade_prop_manager.h"
 #include "managers/construction_manager.h"
+#include "managers/general_prop_manager.h"
 #include "model/objects/space_base.h"
 #include "model/objects/spaceship.h"
 #include "net/client_messages/station_messages.h"
@@ -192,6 +193,8 @@ void StationManager::RebuildTabs()
         SelectFirstTab();
     }
 
+    if (managers::GeneralPropManager* general = managers::GeneralPropManager::Find())
+        general->ClearStationMissions();
     EmitForeignText(registry_, "ItemsManager", "table_baseitems_text", L"_!_rowOrdersResetCol_!_");
     EmitForeignText(registry_, "ItemsManager", "base_search_text", L"");
 }

@@ -9,6 +9,8 @@
 #include "gui/widgets/choices/qvgui_tab_control.h"
 #include "gui/widgets/pictures/qvgui_icon_tables.h"
 #include "logic/inventory/inventory_manager.h"
+#include "logic/social/generic_list_selection_manager.h"
+#include "logic/station/general_prop_manager.h"
 #include "logic/station/new_vendible_manager.h"
 #include "logic/station/station_manager.h"
 #include "logic/station/trade_prop_manager.h"
@@ -118,6 +120,26 @@ public:
     }
 };
 
+// The General page's list question goes to the list window.
+class ClientGeneralPropHost final : public GeneralPropHost
+{
+public:
+    bool AskList(const std::string& intro, const std::string& listKey, const std::vector<std::string>& titles,
+                 const std::vector<ListRow>& rows, qvgui::SlotHolder* holder, const std::string& slotName) override
+    {
+        auto* lists = LogicManager::Find<GenericListSelectionManager>(GenericListSelectionManager::kName);
+        if (lists == nullptr)
+            return false;
+        std::vector<GenericListSelectionManager::LocalRow> localRows;
+        for (const ListRow& row : rows)
+            localRows.push_back({row.choiceId, row.cells});
+        if (!lists->ShowLocalList(intro, listKey, titles, localRows, holder, slotName))
+            return false;
+        lists->ShowList();
+        return true;
+    }
+};
+
 ClientStationHost& StationClientHost()
 {
     static ClientStationHost host;
@@ -142,6 +164,12 @@ std::unique_ptr<ILogicHandler> CreateTradePropManager(qvgui::BindingRegistry& re
 std::unique_ptr<ILogicHandler> CreateNewVendibleManager(qvgui::BindingRegistry& registry)
 {
     return std::make_unique<NewVendibleManager>(registry);
+}
+
+std::unique_ptr<ILogicHandler> CreateGeneralPropManager(qvgui::BindingRegistry& registry)
+{
+    static ClientGeneralPropHost host;
+    return std::make_unique<GeneralPropManager>(registry, host);
 }
 
 void InstallStationWindowHooks()

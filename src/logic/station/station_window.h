@@ -13,6 +13,7 @@ class BindingRegistry;
 std::unique_ptr<ILogicHandler> CreateStationManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateTradePropManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateNewVendibleManager(qvgui::BindingRegistry& registry);
+std::unique_ptr<ILogicHandler> CreateGeneralPropManager(qvgui::BindingRegistry& registry);
 
 // Fills the game's hooks that the station window answers: the dock key's undock and what a docked player
 // without a ship sees.

@@ -146,21 +146,6 @@ irr::core::stringw Wide(const std::string& text)
     return irr::core::stringw(WidenBytes(text).c_str());
 }
 
-qvgui::QVGUITableCell Cell(const std::string& text, uint32_t colour)
-{
-    qvgui::QVGUITableCell cell;
-    cell.text = Wide(text);
-    cell.color = irr::video::SColor(colour);
-    return cell;
-}
-
-int32_t RequiredSkillOf(const Item& item)
-{
-    if (item.m_type == kTypeShipUpgrade || item.m_kind == kKindAugmenter)
-        return 0;
-    return item.RequiredSkill();
-}
-
 // Asks before a buy the player lacks the skill for; true to go on.
 bool ConfirmBuyWithoutSkill(const Item& item, const std::string& skillSet)
 {
@@ -249,12 +234,14 @@ void TradePropManager::AddGood(std::unique_ptr<Item> item, const StationGoodValu
         {
             // A plain row becomes a complex one in its place.
             std::replace(rows_.begin(), rows_.end(), stored.get(), fresh.get());
+            std::vector<GoodInfo*>& listed = categories_[stored->category];
+            std::replace(listed.begin(), listed.end(), stored.get(), fresh.get());
             fresh->category = stored->category;
         }
         else
         {
             fresh->category = category;
-            categories_[category].push_back(key);
+            categories_[category].push_back(fresh.get());
             rows_.push_back(fresh.get());
         }
         stored = std::move(fresh);
@@ -262,8 +249,8 @@ void TradePropManager::AddGood(std::unique_ptr<Item> item, const StationGoodValu
     GoodInfo& row = *stored;
     if (row.category != category)
     {
-        std::erase(categories_[row.category], key);
-        categories_[category].push_back(key);
+        std::erase(categories_[row.category], &row);
+        categories_[category].push_back(&row);
         row.category = category;
     }
     row.key = key;
@@ -286,17 +273,28 @@ void TradePropManager::AddGood(std::unique_ptr<Item> item, const StationGoodValu
         RebuildTable();
 }
 
+namespace
+{
+
+// The player's holding of the row's good: of a ship, the ships of its type docked at the station; of anything
+// else, the count of its type on the player's ship (kept as it was without a ship, or for type id 0).
+template <typename CountOnShip> int32_t OwnedOf(const GoodInfo& row, const Spaceship* ship, CountOnShip countOnShip)
+{
+    if (row.item->m_typeId == 0)
+        return row.owned;
+    if (row.item->m_kind == kKindShip)
+        return CountStationShipsOfType(*row.item);
+    return ship != nullptr ? countOnShip(*ship, row.item->m_typeId) : row.owned;
+}
+
+} // namespace
+
 void TradePropManager::RefreshOwned(GoodInfo& row)
 {
     if (row.item == nullptr)
         return;
-    if (row.item->m_typeId != 0)
-    {
-        if (row.item->m_kind == kKindShip)
-            row.owned = CountStationShipsOfType(*row.item);
-        else if (const auto* ship = dynamic_cast<Spaceship*>(GetPlayerShip()))
-            row.owned = ship->CountByType(row.item->m_typeId);
-    }
+    row.owned = OwnedOf(row, dynamic_cast<Spaceship*>(GetPlayerShip()),
+                        [](const Spaceship& ship, int16_t typeId) { return ship.CountByType(typeId); });
     BuildGoodRowValues(row);
 }
 
@@ -304,13 +302,89 @@ bool TradePropManager::MatchesFilter(const GoodInfo& row) const
 {
     if (filterText_.empty())
         return true;
-    return row.item != nullptr && Upper(row.item->m_name).find(Upper(filterText_)) != std::string::npos;
+    return row.item != nullptr && Upper(row.item->m_name).find(upperFilter_) != std::string::npos;
+}
+
+int32_t TradePropManager::CountShown(const std::vector<GoodInfo*>& rows) const
+{
+    if (filterText_.empty())
+        return static_cast<int32_t>(rows.size());
+    return static_cast<int32_t>(std::count_if(rows.begin(), rows.end(),
+                                              [this](const GoodInfo* row) { return MatchesFilter(*row); }));
 }
 
 int32_t TradePropManager::TabCategory(int32_t tabIndex) const
 {
     const auto found = tabCategories_.find(tabIndex);
     return found != tabCategories_.end() ? found->second : 0;
+}
+
+namespace
+{
+
+constexpr size_t kTableCells = 7;
+// The text cells of a table line and the goods cells they show; cell 1 is the item's icon.
+constexpr std::pair<size_t, GoodCell> kTextCells[] = {
+    {0, GoodCell::kOwned}, {2, GoodCell::kItem}, {3, GoodCell::kTech},
+    {4, GoodCell::kSize},  {5, GoodCell::kSell}, {6, GoodCell::kBuy},
+};
+
+// The colours and the item's icon: worked out at every rebuild (the icon numbers come with the skin).
+void ColourTableRow(GoodInfo& row)
+{
+    std::vector<qvgui::QVGUITableCell>& cells = row.tableRow.cells;
+    if (row.item != nullptr)
+    {
+        qvgui::QVGUITableCell& icon = cells[1];
+        icon.color = irr::video::SColor(QualityTierColor(row.item->m_qualityTier));
+        const int32_t type = row.item->m_type;
+        icon.icon = type >= 0 && type < qvgui::kItemIconRowSize ? qvgui::IconIndexTable[type] : -1;
+        icon.sortValue = row.item->m_qualityTier;
+    }
+    const uint32_t rowColour = row.canUse ? TradePropManager::kWhite : TradePropManager::kGrey;
+    cells[0].color = rowColour;
+    cells[2].color = rowColour;
+    cells[3].color = row.canUse ? rowColour : TradePropManager::kRed;
+    cells[4].color = rowColour;
+    cells[5].color = row.canUse && !row.affordable ? TradePropManager::kRed : rowColour;
+    cells[6].color = rowColour;
+}
+
+// The whole line anew: its data text, every cell's text (widened once here), the icon and the colours.
+void FillTableRow(GoodInfo& row)
+{
+    qvgui::QVGUITable::Row& line = row.tableRow;
+    line.userData = std::to_wstring(row.key).c_str();
+    line.cells.assign(kTableCells, qvgui::QVGUITableCell{});
+    for (const auto& [index, cell] : kTextCells)
+        line.cells[index].text = Wide(row.cells[cell]);
+    ColourTableRow(row);
+    row.tableRowStale = false;
+}
+
+} // namespace
+
+void TradePropManager::RefreshShownRow(GoodInfo& row, const Spaceship* ship, const ItemTypeCounts& shipCounts)
+{
+    if (row.item == nullptr)
+        return;
+    const int32_t owned = OwnedOf(row, ship,
+                                  [&shipCounts](const Spaceship&, int16_t typeId) { return shipCounts.Of(typeId); });
+    const bool ownedChanged = owned != row.owned;
+    if (ownedChanged)
+    {
+        row.owned = owned;
+        row.cells[GoodCell::kOwned] = std::to_string(owned);
+    }
+    UpdateGoodRowFlags(row);
+    if (row.tableRowStale)
+    {
+        FillTableRow(row);
+        return;
+    }
+    if (ownedChanged)
+        row.tableRow.cells[0].text = Wide(row.cells[GoodCell::kOwned]);
+    ColourTableRow(row);
 }
 
 void TradePropManager::RebuildTable()
@@ -323,11 +397,7 @@ void TradePropManager::RebuildTable()
     int32_t nextTab = 1;
     for (int32_t category = 0; category < kTabbedCategories; ++category)
     {
-        int32_t shown = 0;
-        for (int16_t key : categories_[category])
-            if (MatchesFilter(*goods_.at(key)))
-                ++shown;
-        if (shown > 0)
+        if (CountShown(categories_[category]) > 0)
         {
             tabCategories_[nextTab++] = category;
             tabText += std::string("|") + ItemKindName(category);
@@ -343,8 +413,8 @@ void TradePropManager::RebuildTable()
     rows_.clear();
     auto list = [this](int32_t category)
     {
-        for (int16_t key : categories_[category])
-            rows_.push_back(goods_.at(key).get());
+        const std::vector<GoodInfo*>& listed = categories_[category];
+        rows_.insert(rows_.end(), listed.begin(), listed.end());
     };
     if (selectedCategory == -1)
         for (int32_t category = 0; category < kCategories; ++category)
@@ -354,39 +424,26 @@ void TradePropManager::RebuildTable()
         list(selectedCategory);
         // The ship tab also offers the station upgrades.
         if (selectedCategory == kKindShip)
-            for (int16_t key : categories_[kKindItem])
+            for (GoodInfo* row : categories_[kKindItem])
             {
-                const Item* item = goods_.at(key)->item.get();
+                const Item* item = row->item.get();
                 if (item != nullptr && item->m_type == kTypeStationUpgrade && item->m_kind != kKindStation)
-                    rows_.push_back(goods_.at(key).get());
+                    rows_.push_back(row);
             }
     }
 
+    // The ship's counts are taken once for all rows.
+    const auto* ship = dynamic_cast<Spaceship*>(GetPlayerShip());
+    const ItemTypeCounts shipCounts = ship != nullptr ? ship->CountsByType() : ItemTypeCounts{};
     qvgui::QVGUITable::RowList table;
     for (GoodInfo* row : rows_)
     {
         if (!MatchesFilter(*row))
             continue;
-        RefreshOwned(*row);
-        const uint32_t rowColour = row->canUse ? kWhite : kGrey;
-        qvgui::QVGUITable::Row line(7);
-        line.userData = std::to_wstring(row->key).c_str();
-        line.addCell(Cell(row->cells["owned"], rowColour));
-        qvgui::QVGUITableCell icon;
-        if (row->item != nullptr)
-        {
-            icon.color = irr::video::SColor(QualityTierColor(row->item->m_qualityTier));
-            const int32_t type = row->item->m_type;
-            icon.icon = type >= 0 && type < qvgui::kItemIconRowSize ? qvgui::IconIndexTable[type] : -1;
-            icon.sortValue = row->item->m_qualityTier;
-        }
-        line.addCell(icon);
-        line.addCell(Cell(row->cells["item"], rowColour));
-        line.addCell(Cell(row->cells["tech"], row->canUse ? rowColour : kRed));
-        line.addCell(Cell(row->cells["size"], rowColour));
-        line.addCell(Cell(row->cells["sell"], row->canUse && !row->affordable ? kRed : rowColour));
-        line.addCell(Cell(row->cells["buy"], rowColour));
-        table.push_back(std::move(line));
+        RefreshShownRow(*row, ship, shipCounts);
+        if (row->tableRowStale)
+            FillTableRow(*row);
+        table.push_back(row->tableRow);
     }
     tableRows_.emit(table);
     kit_.EmitText("table_tradeitems_text", L"rowOrdersReorder");
@@ -707,6 +764,7 @@ void TradePropManager::OnQuantChanged(const irr::core::stringw& text)
 void TradePropManager::TradeFilterChanged(const irr::core::stringw& text)
 {
     filterText_ = WideToUtf8(std::wstring_view(text.c_str(), text.size()));
+    upperFilter_ = Upper(filterText_);
     if (goodsListComplete_)
         RebuildTable();
 }

@@ -7,23 +7,51 @@
 #include "gui/widgets/qvgui_table.h"
 #include "logic/station/station_host.h"
 #include "managers/trade_prop_manager.h"
+#include "model/items/item_container.h"
 #include "net/listener_registry.h"
 
 #include <irrString.h>
 
+class Spaceship;
+
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// The cell texts of a goods row, by column.
+enum class GoodCell
+{
+    kOwned,
+    kItem,
+    kTech,
+    kSize,
+    kBuy,
+    kSell,
+};
+
+struct GoodCells
+{
+    static constexpr size_t kCount = 6;
+
+    std::string& operator[](GoodCell cell) { return texts[static_cast<size_t>(cell)]; }
+    const std::string& operator[](GoodCell cell) const { return texts[static_cast<size_t>(cell)]; }
+    // The text by the cell's name: "owned", "item", "tech", "size", "buy" or "sell" (std::out_of_range for
+    // another name).
+    const std::string& at(std::string_view name) const;
+
+    std::array<std::string, kCount> texts;
+};
 
 // One row of the goods table: the good as the station offers it and the texts worked out from it.
 struct GoodInfo
 {
     virtual ~GoodInfo() = default;
-    // Keys "owned", "item", "tech", "size", "buy" and "sell".
-    std::map<std::string, std::string> cells;
+    GoodCells cells;
     int16_t key = 0;
     int32_t category = 0;
     bool canUse = false;
@@ -37,6 +65,10 @@ struct GoodInfo
     int32_t makeMax = 0;
     int32_t owned = 0;
     int32_t stock = 0;
+    // The table's line for the row as last built: a rebuild hands the table a copy and changes in it only
+    // what changed since. Stale after the texts were worked out anew.
+    qvgui::QVGUITable::Row tableRow;
+    bool tableRowStale = true;
 };
 
 // A good offered in units of several items, with the items that go with a sale either way.
@@ -47,8 +79,10 @@ struct GoodInfoComplexVendible final : GoodInfo
     std::vector<GoodComponent> sellItems;
 };
 
-// The row texts and limits, on the player's ship, credits and skills as they are now.
+// The row texts and flags, on the player's ship, credits and skills as they are now.
 void BuildGoodRowValues(GoodInfo& row);
+// The flags alone (canUse, affordable), for a row whose texts stand.
+void UpdateGoodRowFlags(GoodInfo& row);
 int32_t BuyMaxQuantity(const GoodInfo* row);
 int32_t SellMaxQuantity(const GoodInfo* row);
 // "1,500 Credits, 2 Gold Ore".
@@ -142,6 +176,10 @@ private:
     void CheckMarketPrice();
     void LinkItemInChat();
     void PostRefresh(bool& pending);
+    // The rebuild's refresh of one shown row: its owned count from the counts taken once for the rebuild,
+    // its flags, and its table line where they changed.
+    void RefreshShownRow(GoodInfo& row, const Spaceship* ship, const ItemTypeCounts& shipCounts);
+    int32_t CountShown(const std::vector<GoodInfo*>& rows) const;
 
     qvgui::BindingRegistry& registry_;
     TradeHost& host_;
@@ -152,12 +190,13 @@ private:
 
     // Every good the station offers, by item type; categories list the keys in arrival order.
     std::map<int16_t, std::unique_ptr<GoodInfo>> goods_;
-    std::map<int32_t, std::vector<int16_t>> categories_;
+    std::map<int32_t, std::vector<GoodInfo*>> categories_;
     // The view: the goods the table shows.
     std::vector<GoodInfo*> rows_;
     std::set<int32_t> requestedCategories_;
     std::map<int32_t, int32_t> tabCategories_{{0, -1}};
     std::string filterText_;
+    std::string upperFilter_;
     bool goodsListComplete_ = false;
 
     bool initialised_ = false;

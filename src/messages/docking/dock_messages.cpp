@@ -92,7 +92,7 @@ void SCMdock::Action()
     {
         general->SetDescriptionText(description);
         if (general->AutoRepairOn())
-            general->StartRepair(false);
+            general->RepairPlayerShip(false);
         general->SetFullServiceVisible(fullService != 0);
     }
     DockTime = GameClock;

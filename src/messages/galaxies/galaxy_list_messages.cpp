@@ -26,7 +26,7 @@ void ReadMapPosition(BufIn& in, GalaxyRecord& record)
 
 void ReadFlagColours(BufIn& in, GalaxyRecord& record)
 {
-    for (int32_t& value : record.threeValues)
+    for (int32_t& value : record.flagValues)
         value = in.ReadInt32();
 }
 
@@ -66,9 +66,9 @@ std::unique_ptr<GalaxyRecord> ReadBulkRecord(BufIn& in)
     if (hasDetails)
     {
         record->owningTeamId = in.ReadInt32();
-        record->valueAfterTeam = in.ReadInt32();
+        record->flagOverlayNumber = in.ReadInt32();
         if (in.ReadUInt8() != 0)
-            record->secondText = kBulkFlagText;
+            record->flagOverlayName = kBulkFlagText;
         ReadFlagColours(in, *record);
     }
     ReadMissionBytesAndDanger(in, *record);
@@ -87,8 +87,8 @@ SCMgalmap::SCMgalmap(BufIn& in)
     ReadMapPosition(in, *record);
     record->protectedFlag = in.ReadUInt8();
     record->owningTeamId = in.ReadInt32();
-    record->valueAfterTeam = in.ReadInt32();
-    record->secondText = in.ReadString();
+    record->flagOverlayNumber = in.ReadInt32();
+    record->flagOverlayName = in.ReadString();
     ReadFlagColours(in, *record);
     ReadMissionBytesAndDanger(in, *record);
     ReadGalaxyLinks(in, *record);

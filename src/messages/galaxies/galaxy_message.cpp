@@ -44,9 +44,9 @@ SCMgalaxy::SCMgalaxy(BufIn& in)
     record.y = in.ReadDouble();
     record.protectedFlag = in.ReadUInt8();
     record.owningTeamId = in.ReadInt32();
-    record.valueAfterTeam = in.ReadInt32();
-    record.secondText = in.ReadString();
-    for (int32_t& value : record.threeValues)
+    record.flagOverlayNumber = in.ReadInt32();
+    record.flagOverlayName = in.ReadString();
+    for (int32_t& value : record.flagValues)
         value = in.ReadInt32();
     colour = in.ReadUInt32();
     valueL = in.ReadDouble();

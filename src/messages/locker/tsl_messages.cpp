@@ -12,10 +12,24 @@ std::wstring Money(int64_t amount)
     return WidenBytes(FormatThousands(amount));
 }
 
-// The info text from every value the locker holds now.
 void RebuildInfoText(managers::TSLManager& locker)
 {
-    const managers::LockerValues& values = locker.locker;
+    locker.SetInfoText(LockerInfoText(locker.locker));
+}
+} // namespace
+
+std::wstring LockerCreditsText(const managers::LockerValues& values)
+{
+    return L"Credits: " + Money(values.credits);
+}
+
+std::wstring LockerTransferCostText(const managers::LockerValues& values)
+{
+    return L"Transfer Cost: " + Money(values.transferCost);
+}
+
+std::wstring LockerInfoText(const managers::LockerValues& values)
+{
     std::wstring text;
     if (values.galaxyId != 0)
         text += L"Galaxy: " + values.galaxyName + L"\n";
@@ -23,9 +37,28 @@ void RebuildInfoText(managers::TSLManager& locker)
         text += L"Base: " + values.baseName + L"\n";
     text += L"Credits: " + Money(values.credits) + L"\n";
     text += L"Storage Capacity: " + std::to_wstring(static_cast<int32_t>(values.capacity)) + L"\n";
-    locker.SetInfoText(text);
+    return text;
 }
-} // namespace
+
+std::wstring LockerStorageText(managers::TSLManager& locker)
+{
+    return L"Storage: " + std::to_wstring(locker.UsedSpace(0)) + L"/" +
+           std::to_wstring(static_cast<int32_t>(locker.locker.capacity)) + L" Upgrade Cost: " +
+           Money(locker.locker.upgradeCost);
+}
+
+bool DockedAtLocker(const managers::LockerValues& values)
+{
+    const SpaceBase* docked = GetDockedBase();
+    return docked != nullptr && docked->m_id == values.baseId;
+}
+
+void ShowLockerControls(managers::TSLManager& locker)
+{
+    const bool atLocker = DockedAtLocker(locker.locker);
+    locker.SetTransferVisible(!atLocker);
+    locker.SetManageVisible(atLocker);
+}
 
 SCMTSLstatus::SCMTSLstatus(BufIn& in)
     : lockerId(in.ReadInt32()), galaxyId(in.ReadInt32()), galaxyName(in.ReadString()), baseId(in.ReadInt32()),
@@ -45,13 +78,10 @@ void SCMTSLstatus::Action()
     values.galaxyName = WidenBytes(galaxyName);
     values.baseId = baseId;
     values.baseName = WidenBytes(baseName);
-    const SpaceBase* docked = GetDockedBase();
-    const bool atLocker = docked != nullptr && docked->m_id == baseId;
-    locker->SetTransferVisible(!atLocker);
-    locker->SetManageVisible(atLocker);
+    ShowLockerControls(*locker);
     RebuildInfoText(*locker);
     values.transferCost = transferCost;
-    locker->SetTransferCostText(L"Transfer Cost: " + Money(transferCost));
+    locker->SetTransferCostText(LockerTransferCostText(values));
 }
 
 void SCMTSLcredits::Action()
@@ -60,7 +90,7 @@ void SCMTSLcredits::Action()
     if (locker == nullptr)
         return;
     locker->locker.credits = credits;
-    locker->SetCreditsText(L"Credits: " + Money(credits));
+    locker->SetCreditsText(LockerCreditsText(locker->locker));
     RebuildInfoText(*locker);
 }
 
@@ -71,8 +101,6 @@ void SCMTSLstorage::Action()
         return;
     locker->locker.capacity = capacity;
     locker->locker.upgradeCost = upgradeCost;
-    locker->SetStorageText(L"Storage: " + std::to_wstring(locker->Items().size()) + L"/" +
-                           std::to_wstring(static_cast<int32_t>(capacity)) + L" Upgrade Cost: " +
-                           Money(upgradeCost));
+    locker->SetStorageText(LockerStorageText(*locker));
     RebuildInfoText(*locker);
 }

@@ -6,6 +6,25 @@
 #include <cstdint>
 #include <string>
 
+namespace managers
+{
+class TSLManager;
+struct LockerValues;
+} // namespace managers
+
+// The locker window's texts from the values it holds, built once here for the messages and the window.
+// Credits and costs are grouped by thousands.
+std::wstring LockerCreditsText(const managers::LockerValues& values);
+std::wstring LockerTransferCostText(const managers::LockerValues& values);
+// The galaxy and base lines (each only with its id), the credits and the capacity.
+std::wstring LockerInfoText(const managers::LockerValues& values);
+// The space the locker's items take, the capacity and the price of more.
+std::wstring LockerStorageText(managers::TSLManager& locker);
+// Whether the player is docked at the base where the locker stands.
+bool DockedAtLocker(const managers::LockerValues& values);
+// Emits both visibilities of the locker's controls: moving it here, or managing it here.
+void ShowLockerControls(managers::TSLManager& locker);
+
 // "SC_tslstatus" (137). Payload: locker id (i32); galaxy id (i32); galaxy name (string); base id (i32);
 // base name (string); transfer cost (i64).
 class SCMTSLstatus : public SCmessage

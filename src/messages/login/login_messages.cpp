@@ -59,9 +59,9 @@ void SCMhello::Action()
         {
             moderator->SetBanButtonVisible(mayBan);
             moderator->SetModButtonVisible(moderates);
-            if (managers::BottomBarManager* bottomBar = managers::BottomBarManager::Find())
-                bottomBar->OnHello();
         }
+        if (managers::BottomBarManager* bottomBar = managers::BottomBarManager::Find())
+            bottomBar->OnHello();
     }
     if (hooks.showChatChannel != nullptr)
         hooks.showChatChannel(kModeratorChannel, moderates);

@@ -20,14 +20,14 @@ SCMguideList::SCMguideList(BufIn& in)
     for (int32_t position = 0; position < count; ++position)
     {
         ContentGuide guide;
-        guide.firstText = in.ReadString();
-        guide.secondText = in.ReadString();
-        guide.thirdText = in.ReadString();
-        guide.lowestLevel = static_cast<int16_t>(in.ReadInt32());
-        guide.highestLevel = static_cast<int16_t>(in.ReadInt32());
-        guide.fourthText = in.ReadString();
-        guide.fifthText = in.ReadString();
-        guide.lastValue = in.ReadInt16();
+        guide.title = in.ReadString();
+        guide.text = in.ReadString();
+        guide.wikiPage = in.ReadString();
+        guide.minLevel = static_cast<int16_t>(in.ReadInt32());
+        guide.maxLevel = static_cast<int16_t>(in.ReadInt32());
+        guide.image = in.ReadString();
+        guide.secondImage = in.ReadString();
+        guide.extra = in.ReadInt16();
         guides[position] = std::move(guide);
     }
     window->SetGuides(std::move(guides));

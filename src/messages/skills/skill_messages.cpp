@@ -1,6 +1,7 @@
 #include "messages/skills/skill_messages.h"
 
 #include "game/game_status.h"
+#include "game/player_experience.h"
 #include "managers/char_manager.h"
 #include "managers/skillz_manager.h"
 #include "managers/team_manager.h"
@@ -125,4 +126,5 @@ void SCMxpupdate::Action()
     if (const auto update = GetServerMessageHooks().updateLevelDisplay)
         update(experienceToGo_, progress_, level_);
     PlayerCharacterLevel = level_;
+    PlayerExperienceToGo = experienceToGo_;
 }

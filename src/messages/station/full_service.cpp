@@ -9,11 +9,11 @@ void SCMSpacePointsStatus::Action()
         return;
     general->SetSpacePoints(spacePoints);
     if (general->FullServiceCharges() == 0)
-        general->UpdateBuyService();
+        general->ShowBuyService();
 }
 
 void SCMFullServiceStatus::Action()
 {
     if (managers::GeneralPropManager* general = managers::GeneralPropManager::Find())
-        general->UpdateFullService(state);
+        general->SetFullServiceStatus(available != 0, charges > 0 ? static_cast<uint32_t>(charges) : 0u);
 }

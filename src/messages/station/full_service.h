@@ -19,9 +19,11 @@ public:
 class SCMFullServiceStatus : public SCmessage
 {
 public:
-    // The state flag, then a 32-bit value the client does not use.
-    explicit SCMFullServiceStatus(BufIn& in) : state(in.ReadUInt8()) { in.ReadInt32(); }
+    // Whether full service can be used here (non-zero: yes), then the charges the player holds.
+    explicit SCMFullServiceStatus(BufIn& in) : available(in.ReadUInt8()), charges(in.ReadInt32()) {}
+    // The tab shows the charges' button, or the buy offer when none are left; a negative count is none.
     void Action() override;
 
-    uint8_t state = 0;
+    uint8_t available = 0;
+    int32_t charges = 0;
 };

@@ -34,8 +34,8 @@ SCMInfluenceRankings::SCMInfluenceRankings(BufIn& in)
             throw std::string(kMessageTooShort);
         InfluenceRanking ranking;
         ranking.name = in.ReadString();
-        ranking.first = in.ReadInt32();
-        ranking.second = in.ReadInt32();
+        ranking.influence = in.ReadInt32();
+        ranking.rank = in.ReadInt32();
         rankings.push_back(std::move(ranking));
     }
 }
@@ -46,7 +46,7 @@ void SCMInfluenceRankings::Action()
     if (general == nullptr)
         return;
     if (byKind)
-        general->ShowInfluenceRankingsByKind(title, kind, rankings);
+        general->SetInfluenceRankingsText(kind, title, rankings);
     else
-        general->ShowInfluenceRankings(title, kind, rankings);
+        general->SetInfluenceRankings(title, kind != 0, rankings);
 }

@@ -130,10 +130,11 @@ SCMbonusConstructionSpeed::SCMbonusConstructionSpeed(BufIn& in)
 SCMdomstate::SCMdomstate(BufIn& in)
 {
     const int8_t state = in.ReadInt8();
-    const std::string emperor = in.ReadString();
-    const std::string galaxy = in.ReadString();
-    const std::string team = in.ReadString();
-    const int32_t value = in.ReadInt32();
+    DomState record;
+    record.name = in.ReadString();
+    record.galaxy = in.ReadString();
+    record.team = in.ReadString();
+    record.number = in.ReadInt32();
     if (managers::GeneralPropManager* general = managers::GeneralPropManager::Find())
-        general->SetDominanceState(state, emperor, galaxy, team, value);
+        general->SetDomState(state, record);
 }

@@ -125,6 +125,31 @@ int32_t Itemcontainer::CountByType(int16_t typeId) const
     return Saturated(count);
 }
 
+ItemTypeCounts Itemcontainer::CountsByType() const
+{
+    std::vector<std::pair<int16_t, int64_t>> quantities;
+    ForCounting([&](const Item& item) { quantities.emplace_back(item.m_typeId, item.m_quantity); });
+    std::sort(quantities.begin(), quantities.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    ItemTypeCounts counts;
+    for (size_t i = 0; i < quantities.size();)
+    {
+        const int16_t typeId = quantities[i].first;
+        int64_t sum = 0;
+        for (; i < quantities.size() && quantities[i].first == typeId; ++i)
+            sum += quantities[i].second;
+        counts.counts_.emplace_back(typeId, Saturated(sum));
+    }
+    return counts;
+}
+
+int32_t ItemTypeCounts::Of(int16_t typeId) const
+{
+    const auto found = std::lower_bound(counts_.begin(), counts_.end(), typeId,
+                                        [](const auto& entry, int16_t id) { return entry.first < id; });
+    return found != counts_.end() && found->first == typeId ? found->second : 0;
+}
+
 int32_t Itemcontainer::CountUnequippedOfKind(int32_t kind) const
 {
     int64_t count = 0;

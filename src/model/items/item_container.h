@@ -7,6 +7,21 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <utility>
+#include <vector>
+
+// The count of every item type in a container, taken in one walk of its items: what CountByType answers for
+// each type, for callers that ask about many types at once.
+class ItemTypeCounts
+{
+public:
+    int32_t Of(int16_t typeId) const;
+
+private:
+    friend class Itemcontainer;
+    // By type id.
+    std::vector<std::pair<int16_t, int32_t>> counts_;
+};
 
 class Itemcontainer
 {
@@ -34,6 +49,7 @@ public:
     // The first equipped item of the type with a quantity, else the last item of the type.
     Item* FindItemByType(int16_t typeId) const;
     int32_t CountByType(int16_t typeId) const;
+    ItemTypeCounts CountsByType() const;
     int32_t CountUnequippedOfKind(int32_t kind) const;
     // Equipped quantities of the kind; a weapon forged with kHalfWeightForgedMod counts half, with
     // kDoubleWeightForgedMod double.

@@ -3,6 +3,7 @@
 #include "services/message_box.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/skin/qvgui_image_skin.h"
+#include "gui/text/glyph_fallback_font.h"
 
 #include "gui/gui_events.h"
 #include "support/null_device.h"
@@ -291,7 +292,7 @@ TEST_F(IrrlichtManagerGui, FontsThatLoadReplaceTheirKindAndOthersStay)
     EXPECT_EQ(skin->getFont(irr::gui::EGDF_DEFAULT), kept);
     // At the largest size the default kind takes the large font's file, which loads.
     EXPECT_EQ(manager.LoadFonts(2), static_cast<int32_t>(kFontSlotCount));
-    EXPECT_EQ(skin->getFont(irr::gui::EGDF_DEFAULT),
+    EXPECT_EQ(qvgui::GlyphFallbackFont::Unwrapped(skin->getFont(irr::gui::EGDF_DEFAULT)),
               manager.GetGUIEnvironment()->getFont("UI/Fonts/sans_18px.xml"));
 }
 
@@ -305,8 +306,10 @@ TEST_F(IrrlichtManagerGui, WithoutAnyFontTheEnginesBuiltInFontStandsIn)
     qvgui::QVGUIEnvironment* environment = manager.GetGUIEnvironment();
     irr::gui::IGUISkin* skin = environment->getSkin();
     ASSERT_NE(skin->getFont(irr::gui::EGDF_DEFAULT), nullptr);
-    EXPECT_EQ(skin->getFont(irr::gui::EGDF_DEFAULT), environment->getBuiltInFont());
-    EXPECT_EQ(skin->getFont(irr::gui::EGDF_WINDOW), environment->getBuiltInFont());
+    EXPECT_EQ(qvgui::GlyphFallbackFont::Unwrapped(skin->getFont(irr::gui::EGDF_DEFAULT)),
+              environment->getBuiltInFont());
+    EXPECT_EQ(qvgui::GlyphFallbackFont::Unwrapped(skin->getFont(irr::gui::EGDF_WINDOW)),
+              environment->getBuiltInFont());
 }
 
 TEST_F(IrrlichtManagerGui, TheDefaultPackageIsTheDataFolder)

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <filesystem>
@@ -286,8 +287,6 @@ constexpr int kStartupResolutionRowBottom = 92;
 constexpr int kStartupMemoryRowTop = 130;
 constexpr int kStartupMemoryRowBottom = 152;
 
-std::vector<uint8_t> WindowPixels(int left, int top, int width, int height);
-
 // The client's window is up (within half a minute) and the start-up options screen drawn: a keyboard (and
 // mouse) for it, asked again until it finds the window.
 void AtTheStartupScreen(std::optional<Keyboard>& keyboard)
@@ -318,33 +317,6 @@ void PressStartOnTheStartupScreen(Keyboard& keyboard, bool untick)
     if (untick)
         keyboard.Click(kStartupShowBoxX, kStartupShowBoxY);
     keyboard.Click(kStartupStartX, kStartupStartY);
-}
-
-// A rectangle of the client's window as RGB bytes, rows from the top; empty when it cannot be read.
-std::vector<uint8_t> WindowPixels(int left, int top, int width, int height)
-{
-    std::vector<uint8_t> rgb;
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
-        return rgb;
-    const Window window = FindWindowNamed(display, DefaultRootWindow(display), "Quorvane");
-    XImage* image = window != 0 ? XGetImage(display, window, left, top, static_cast<unsigned>(width),
-                                            static_cast<unsigned>(height), AllPlanes, ZPixmap)
-                                : nullptr;
-    if (image != nullptr)
-    {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-            {
-                const unsigned long pixel = XGetPixel(image, x, y);
-                rgb.push_back(static_cast<uint8_t>((pixel & image->red_mask) >> 16));
-                rgb.push_back(static_cast<uint8_t>((pixel & image->green_mask) >> 8));
-                rgb.push_back(static_cast<uint8_t>(pixel & image->blue_mask));
-            }
-        XDestroyImage(image);
-    }
-    XCloseDisplay(display);
-    return rgb;
 }
 
 // How many pixels of two RGB pictures of one size differ by more than a rounding, the masked rows (from, to)
@@ -439,6 +411,19 @@ Keyboard InTheWorld(TestServerProcess& server)
         keyboard.WaitForFrames(kFramesToSeeTheWorld);
     return keyboard;
 }
+
+void LogInAndChooseTheCharacter(ClientAtTheLoginDialog& atTheDialog, TestServerProcess& server)
+{
+    Keyboard& keyboard = atTheDialog.keyboard;
+    TypeLoginAndConnect(keyboard, "pilot", "pw");
+    ExpectLines(server, {"asked-for-globals", "logged-on", "listed 1"});
+    keyboard.WaitForFrames(2);
+    keyboard.Click(kCharacterButtonX, CharacterButtonY(1));
+    ExpectLines(server, {"selected 11", "hello-answered"});
+}
+
+const std::vector<std::string> kLoginArguments = {"--login",  "pilot", "--password", "pw",
+                                                  "--characters", "Alpha:11", "--choose", "11"};
 
 } // namespace
 
@@ -645,10 +630,44 @@ TEST(ClientEndToEnd, TheWorldMessagesBuildGalaxiesObjectsAndTheirMotion)
     EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a world message was refused";
 }
 
+// The pixels of a picture (RGB bytes) light enough to be a table row's text.
+int LightPixels(const std::vector<uint8_t>& rgb)
+{
+    int count = 0;
+    for (std::size_t at = 0; at + 2 < rgb.size(); at += 3)
+        if (std::max({rgb[at], rgb[at + 1], rgb[at + 2]}) >= 150)
+            ++count;
+    return count;
+}
+
+// Where the station window's controls are in the 1024 x 768 window, from station.xml and station_trade.xml:
+// the window at (120, 60) with its tab row (8, 30) 22 px high and its undock button (482, 466, 632, 490); the
+// trade page at (12, 60) in it, its goods table at (4, 30) with a header row and rows 21 px high, and its Sell
+// button (180, 358, 260, 382).
+// The General page's Contact button.
+constexpr int kStationContactX = 120 + 12 + 8 + 70;
+constexpr int kStationContactY = 60 + 60 + 364 + 12;
+constexpr int kStationTradeTabX = 120 + 8 + 102;
+constexpr int kStationTabsY = 60 + 30 + 11;
+constexpr int kFirstGoodX = 120 + 12 + 4 + 200;
+constexpr int kFirstGoodY = 60 + 60 + 30 + 21 + 10;
+constexpr int kSellX = 120 + 12 + 220;
+constexpr int kSellY = 60 + 60 + 370;
+// The Storage tab, seventh in the row of a player-run station the player controls (General, Trade, Skills,
+// Neural Replacement, Control, Items, Storage), and the first row of the locker's table, placed as the trade's.
+constexpr int kStationStorageTabX = 120 + 540;
+constexpr int kUndockX = 120 + 557;
+constexpr int kUndockY = 60 + 478;
+
 // Docking with the player's ship, a second ship of the player's docked in the base, the ship's cargo and the
 // station's goods, a quantity, the credits and the shields, the target the server sets (a known object is
-// targeted and the server told, an unknown id sends nothing), and the undock that clears the base's other
-// ships: the probe after each step shows the docked base, its ships, the credits and both containers' items.
+// targeted and the server told, an unknown id sends nothing); the General page's missions (the lone completed
+// one asked for at once, the first one by the Contact button); then the station window's Trade page: the
+// station's goods listed, one bought by double click (the server answers with the credits and the item) and
+// sold with the Sell button; the Storage page with the locker the server lists, whose first row a double
+// click moves to the ship; the Undock button and the server's undock that clears the base's other ships;
+// docked again without shields, the question closed without a button keeps the player docked. The probe
+// after each step shows the docked base, its ships, the credits and both containers' items.
 TEST(ClientEndToEnd, DockingAtAStationAndLeavingIt)
 {
     TempFolder home;
@@ -657,7 +676,34 @@ TEST(ClientEndToEnd, DockingAtAStationAndLeavingIt)
     ClientProcess client(home, server.Port());
     ASSERT_TRUE(client.Started());
     ExpectLines(server, {"asked-for-globals", "objects", "control", "docked", "second-ship", "items", "targeted 600",
-                         "unknown-target", "undocked"});
+                         "unknown-target", "mission-asked"});
+    Keyboard keyboard;
+    ASSERT_TRUE(keyboard.Ready());
+    keyboard.Click(kStationContactX, kStationContactY);
+    ExpectLines(server, {"mission-contacted"});
+    keyboard.Click(kStationTradeTabX, kStationTabsY);
+    ExpectLines(server, {"goods-listed"});
+    // The table takes the goods a moment after the list's end: the first row shows its text first.
+    ASSERT_TRUE(WaitUntil([] { return LightPixels(::WindowPixels(kFirstGoodX - 150, kFirstGoodY - 4, 300, 9)) >= 20; },
+                          std::chrono::seconds(30), std::chrono::milliseconds(20)))
+        << "the trade table shows no first row";
+    keyboard.DoubleClick(kFirstGoodX, kFirstGoodY);
+    ExpectLines(server, {"bought"});
+    keyboard.Click(kFirstGoodX, kFirstGoodY);
+    keyboard.Click(kSellX, kSellY);
+    ExpectLines(server, {"sold", "locker-listed"});
+    keyboard.Click(kStationStorageTabX, kStationTabsY);
+    ExpectLines(server, {"locker-opened"});
+    ASSERT_TRUE(WaitUntil([] { return LightPixels(::WindowPixels(kFirstGoodX - 150, kFirstGoodY - 4, 300, 9)) >= 20; },
+                          std::chrono::seconds(30), std::chrono::milliseconds(20)))
+        << "the locker table shows no first row";
+    keyboard.DoubleClick(kFirstGoodX, kFirstGoodY);
+    ExpectLines(server, {"locker-moved"});
+    keyboard.Click(kUndockX, kUndockY);
+    ExpectLines(server, {"undocked", "docked-unshielded"});
+    // The shield question, closed without a button: the player stays docked (the server hears no undock).
+    keyboard.Click(kUndockX, kUndockY);
+    keyboard.Stroke(XK_Escape);
     CloseAndExpectBothPassed(server, client);
     const std::string objects = " galaxy=3 objects=500:SOB_SPACESHIP:300,0 600:SOB_SPACEBASE:300,0 detached=";
     const std::string bothShips = objects + "501 docked-ships=500 501";
@@ -668,7 +714,14 @@ TEST(ClientEndToEnd, DockingAtAStationAndLeavingIt)
                                     "probe ship=500 docked=600" + bothShips + " credits=0 items=500: 600:",
                                     "probe ship=500 docked=600" + bothShips + " credits=12345 items=500:900x7 600:4x1,5x9",
                                     "probe ship=500 docked=600" + bothShips + " credits=12345 items=500:900x7 600:4x1,5x9",
+                                    "probe ship=500 docked=600" + bothShips + " credits=12345 items=500:900x7 600:4x1,5x9",
+                                    "probe ship=500 docked=600" + bothShips +
+                                        " credits=12295 items=500:900x7,902x1 600:4x1,5x9",
+                                    "probe ship=500 docked=600" + bothShips +
+                                        " credits=12295 items=500:900x7,902x1 600:4x1,5x9",
                                     "probe ship=500 docked=0" + objects,
+                                    "probe ship=500 docked=600" + objects +
+                                        " docked-ships=500 credits=12295 items=500:900x7,902x1 600:4x1,5x9",
                                 }));
     const std::string log = ReadFile(ClientLog(home));
     EXPECT_NE(log.find("SCMdock received."), std::string::npos);
@@ -710,80 +763,117 @@ TEST(ClientEndToEnd, PromptsFromTheServerAreAnsweredCancelledAndClosed)
     EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a prompt was refused";
 }
 
-// The social windows on the wire: the friends list arrives; the bottom bar's Contacts button opens the
-// contacts dialog, whose friends page asks for the list and adds a name typed into its name-entry view; a
-// squad invitation is answered Yes with Return, and an object's XML text prompt takes a typed text.
-// Off until it comes in through the login screen: connected straight to the server, the login dialog stays
-// over the game and the bottom bar it clicks is not shown.
-TEST(ClientEndToEnd, DISABLED_TheSocialWindowsAnswerTheServer)
-{
-    // The bottom bar's Contacts button, and the friends page's "Add Name..." button and name field, at their
-    // layouts' places.
-    constexpr int kContactsButtonX = 975;
-    constexpr int kBarButtonY = 749;
-    constexpr int kAddNameX = 375;
-    constexpr int kAddNameY = 482;
-    constexpr int kNameFieldX = 432;
-    constexpr int kNameFieldY = 469;
-    TempFolder home;
-    TestServerProcess server("social");
-    ASSERT_GT(server.Port(), 0);
-    ClientProcess client(home, server.Port());
-    ASSERT_TRUE(client.Started());
-    ExpectLines(server, {"asked-for-globals", "in-game", "friends-sent"});
-    Keyboard keyboard;
-    ASSERT_TRUE(keyboard.Ready());
-    // The social windows: the bottom bar's Contacts button (packed against the bar's right end) opens the
-    // contacts dialog on its friends page, whose "Add Name..." view takes a name and Return.
-    keyboard.Click(kContactsButtonX, kBarButtonY);
-    ExpectLines(server, {"contacts-open"});
-    keyboard.Click(kAddNameX, kAddNameY);
-    keyboard.Click(kNameFieldX, kNameFieldY);
-    keyboard.Stroke(XK_e, true);
-    keyboard.Type("ve");
-    keyboard.Stroke(XK_Return);
-    ExpectLines(server, {"friend-added", "list-up"});
-    // Return picks the first of the invitation's two buttons, "Yes".
-    keyboard.Stroke(XK_Return);
-    ExpectLines(server, {"list-answered", "xml-up"});
-    keyboard.Type("abc");
-    keyboard.Stroke(XK_Return);
-    ExpectLines(server, {"xml-answered"});
-    CloseAndExpectBothPassed(server, client);
-    const std::string log = ReadFile(ClientLog(home));
-    EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a social message was refused";
-}
-
-// The character windows as the server feeds them in the world: skill levels and points, a notification, a
-// story and a black-box text are all read (the ping after them is answered) and none is refused. Then the
+// The character windows as the server feeds them in the world, logged in through the login screen: kills,
+// skill levels and points, one class skill point, a notification and a black-box text are all read (the ping
+// after them is answered) and none is refused; the notification's cell shows in the grid. The character key
+// opens the sheet; its class skill tab shows the tree, whose next class node (trainable: a white frame) asks
+// the server to train the class; the server's new level turns the node trained (a teal frame). With the sheet
+// closed, a story opens the story box, whose Next shows the second page, and Close closes it. Then the
 // player's missions: the missions key opens the sheet's missions page, which asks for the list once; a click
-// on the first row asks for that mission's texts, which the server sends; the page's Lockouts button opens the
-// lockouts window, which asks for its list.
+// on the first row asks for that mission's texts, which the server sends. That mission is inactive: the page's
+// Activate asks the server to activate it, whose new details put it in the tracker under the mission the
+// tracker followed from the list: with the sheet closed, the tracker shows both, the new one expanded. The page's Lockouts button opens the lockouts window, which asks for its
+// list.
 TEST(ClientEndToEnd, TheCharacterWindowsTakeWhatTheServerSends)
 {
+    // The notifications grid's first cell; the sheet's class skill tab and, on its page, the class's third
+    // node with its frame; the story box and its buttons (data/UI/XML, the dialogs centred or at their place).
+    constexpr int kGridLeft = 600;
+    constexpr int kGridTop = 44;
+    constexpr int kClassSkillsTabX = 560;
+    constexpr int kClassSkillsTabY = 122;
+    constexpr int kClassNodeLeft = 386;
+    constexpr int kClassNodeTop = 280;
+    constexpr int kClassNodeSide = 52;
+    constexpr int kStoryLeft = 262;
+    constexpr int kStoryTop = 180;
+    constexpr int kStoryNextX = 686;
+    constexpr int kStoryCloseX = 512;
+    constexpr int kStoryButtonsY = 435;
     // The first row of the missions table, in the sheet at its layout's place.
     constexpr int kFirstMissionX = 380;
     constexpr int kFirstMissionY = 204;
     constexpr int kLockoutsX = 674;
     constexpr int kLockoutsY = 463;
+    constexpr int kActivateX = 284;
+    constexpr int kActivateY = 463;
+    // The mission tracker's panel with its first two entries (data/UI/XML/mission_tracker.xml).
+    constexpr int kTrackerLeft = 744;
+    constexpr int kTrackerTop = 120;
+    constexpr int kTrackerWidth = 272;
+    constexpr int kTrackerHeight = 160;
     TempFolder home;
-    TestServerProcess server("character-windows");
+    TestServerProcess server("character-windows", kLoginArguments);
     ASSERT_GT(server.Port(), 0);
-    ClientProcess client(home, server.Port());
-    ASSERT_TRUE(client.Started());
-    ExpectLines(server, {"asked-for-globals", "windows-fed", "missions-listed"});
-    Keyboard keyboard;
-    ASSERT_TRUE(keyboard.Ready());
+    ClientAtTheLoginDialog atTheDialog(home, server.Port());
+    ASSERT_TRUE(atTheDialog.Ready());
+    LogInAndChooseTheCharacter(atTheDialog, server);
+    ExpectLines(server, {"windows-fed"});
+    Keyboard& keyboard = atTheDialog.keyboard;
+    keyboard.WaitForFrames(2);
+    ExpectWindowMatchesReference(kGridLeft, kGridTop, 248, 44, "notification_cell", {});
+
+    keyboard.Stroke(XK_c);
+    keyboard.WaitForFrames(2);
+    keyboard.Click(kClassSkillsTabX, kClassSkillsTabY);
+    ExpectWindowMatchesReference(kClassNodeLeft, kClassNodeTop, kClassNodeSide, kClassNodeSide,
+                                 "class_node_trainable", {});
+    keyboard.Click(kClassNodeLeft + kClassNodeSide / 2, kClassNodeTop + kClassNodeSide / 2);
+    ExpectLines(server, {"asked-to-train 100", "class-trained"});
+    ExpectWindowMatchesReference(kClassNodeLeft, kClassNodeTop, kClassNodeSide, kClassNodeSide,
+                                 "class_node_trained", {});
+    keyboard.Stroke(XK_c);
+    keyboard.WaitForFrames(2);
+    server.Signal(SIGUSR1);
+
+    ExpectLines(server, {"story-sent"});
+    keyboard.WaitForFrames(2);
+    keyboard.Click(kStoryNextX, kStoryButtonsY);
+    ExpectWindowMatchesReference(kStoryLeft, kStoryTop, 484, 280, "story_box_second_page", {});
+    keyboard.Click(kStoryCloseX, kStoryButtonsY);
+
+    ExpectLines(server, {"missions-listed"});
     keyboard.Stroke(XK_j);
     ExpectLines(server, {"missions-page-open"});
+    keyboard.WaitForFrames(2);
     keyboard.Click(kFirstMissionX, kFirstMissionY);
     ExpectLines(server, {"mission-shown"});
+    keyboard.WaitForFrames(2);
+    keyboard.Click(kActivateX, kActivateY);
+    ExpectLines(server, {"activated 11", "tracked"});
+    // The sheet covers the tracker's left edge: the player closes it to read the tracker, then opens it again.
+    keyboard.Stroke(XK_j);
+    keyboard.WaitForFrames(2);
+    ExpectWindowMatchesReference(kTrackerLeft, kTrackerTop, kTrackerWidth, kTrackerHeight, "mission_tracker", {});
+    keyboard.Stroke(XK_j);
+    keyboard.WaitForFrames(2);
     keyboard.Click(kLockoutsX, kLockoutsY);
     ExpectLines(server, {"lockouts-listed"});
-    CloseAndExpectBothPassed(server, client);
+    CloseAndExpectBothPassed(server, atTheDialog.client);
     const std::string log = ReadFile(ClientLog(home));
     EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a character window message was refused";
     EXPECT_EQ(log.find("notifications grid exists"), std::string::npos) << "the notification was dropped";
+}
+
+// Docked at a station, a mission giver offers a mission in its window; the player's click on Accept sends the
+// acceptance of that mission, whose bytes the server checks.
+TEST(ClientEndToEnd, AtTheStationTheGiversAcceptTakesTheMission)
+{
+    // The giver's main button (data/UI/XML/agent.xml: the window at 262, 140, the button at 188, 282).
+    constexpr int kAcceptX = 262 + 253;
+    constexpr int kAcceptY = 140 + 294;
+    TempFolder home;
+    TestServerProcess server("mission-giver", kLoginArguments);
+    ASSERT_GT(server.Port(), 0);
+    ClientAtTheLoginDialog atTheDialog(home, server.Port());
+    ASSERT_TRUE(atTheDialog.Ready());
+    LogInAndChooseTheCharacter(atTheDialog, server);
+    ExpectLines(server, {"docked", "offered"});
+    Keyboard& keyboard = atTheDialog.keyboard;
+    keyboard.WaitForFrames(2);
+    keyboard.Click(kAcceptX, kAcceptY);
+    ExpectLines(server, {"accepted 21"});
+    CloseAndExpectBothPassed(server, atTheDialog.client);
 }
 
 // Docked without a ship of their own, the player takes the first ship docked for them: the server checks the
@@ -1497,9 +1587,14 @@ TEST(ClientEndToEnd, AClickAtTheCentreTargetsTheShipOverlappingThePlayersOwn)
 namespace
 {
 
+// The player's 2D galaxy map in its normal size fills the layout's window at (100, 80) inside its borders and
+// title bar, 246 by 251 pixels from (105, 102): its centre, where the player's galaxy stands, is (228, 227).
+// Galaxies 0.04 apart lie 25 pixels apart at the stored zoom.
+constexpr int kMapCentreX = 228;
+constexpr int kMapCentreY = 227;
+
 // The galaxy map opens with the galaxy-map message; the map's menu of a galaxy three jumps away engages the
-// autopilot, which flies through the first wormhole of the route. The map (the layout's window at 100, 80,
-// 288 by 312) is centred on the player's galaxy; the row's galaxies lie 25 pixels apart at the stored zoom.
+// autopilot, which flies through the first wormhole of the route.
 TEST(ClientEndToEnd, TheGalaxyMapsMenuSendsTheAutopilotAlongTheRoute)
 {
     TempFolder home;
@@ -1512,14 +1607,334 @@ TEST(ClientEndToEnd, TheGalaxyMapsMenuSendsTheAutopilotAlongTheRoute)
     ASSERT_EQ(server.ReadLine(), "map-shown");
     // The map's first frames: its place in the window, the node task, the glide to the centre.
     keyboard.WaitForFrames(30);
-    const int centreX = 244;
-    const int centreY = 244;
+    const int centreX = kMapCentreX;
+    const int centreY = kMapCentreY;
     keyboard.RightClick(centreX + 75, centreY);
     // The menu opens at the click; its first entry is the autopilot.
     keyboard.MoveTo(centreX + 95, centreY + 8);
     keyboard.Click(centreX + 95, centreY + 8);
     ASSERT_EQ(server.ReadLine(), "jumped toward Beta");
     CloseAndExpectBothPassed(server, client);
+}
+
+namespace
+{
+
+// Through the login screen into a world of the scenario, with the character the server lists (its login
+// dialog covers the window's middle until a character is chosen): the keyboard once the world is shown.
+// The pixels of a picture (RGB bytes) that show the "Ion Bolt" particles' green: the shot's own glow is red.
+int GreenPixels(const std::vector<uint8_t>& rgb)
+{
+    int count = 0;
+    for (std::size_t at = 0; at + 2 < rgb.size(); at += 3)
+        if (rgb[at + 1] >= 100 && rgb[at + 1] > rgb[at] + 50 && rgb[at + 1] > rgb[at + 2] + 30)
+            ++count;
+    return count;
+}
+
+// The pixels of a picture (RGB bytes) that show a heat hit's orange.
+int OrangePixels(const std::vector<uint8_t>& rgb)
+{
+    int count = 0;
+    for (std::size_t at = 0; at + 2 < rgb.size(); at += 3)
+        if (rgb[at] >= 120 && rgb[at] > rgb[at + 1] + 60 && rgb[at] > rgb[at + 2] + 100)
+            ++count;
+    return count;
+}
+
+// A picture the test took, kept as a binary PPM beside the test's output for a look at it.
+void KeepPicture(const std::vector<uint8_t>& rgb, int width, int height, const std::string& name)
+{
+    std::ofstream(std::string(QV_TEST_OUTPUT_DIR "/") + name + ".ppm", std::ios::binary)
+        << "P6\n" << width << " " << height << "\n255\n" << std::string(rgb.begin(), rgb.end());
+}
+
+} // namespace
+
+// The social windows on the wire: the friends list arrives; the bottom bar's Contacts button opens the
+// contacts dialog, whose friends page asks for the list and adds a name typed into its name-entry view; a
+// squad invitation is answered Yes with Return, and an object's XML text prompt takes a typed text and OK.
+// It comes in through the login screen, whose dialog would otherwise stay over the bottom bar.
+TEST(ClientEndToEnd, TheSocialWindowsAnswerTheServer)
+{
+    // The bottom bar's Contacts button, and the friends page's "Add Name..." button and name field, at their
+    // layouts' places.
+    constexpr int kContactsButtonX = 975;
+    constexpr int kBarButtonY = 749;
+    constexpr int kAddNameX = 375;
+    constexpr int kAddNameY = 482;
+    constexpr int kNameFieldX = 432;
+    constexpr int kNameFieldY = 469;
+    // The 700 x 450 XML prompt ends at the window's corner (1024 x 768); its OK button is at (222, 32)-(268, 58).
+    constexpr int kXmlOkX = 1024 - 700 + 245;
+    constexpr int kXmlOkY = 768 - 450 + 45;
+    TempFolder home;
+    TestServerProcess server("social", kLoginArguments);
+    ASSERT_GT(server.Port(), 0);
+    ClientAtTheLoginDialog atTheDialog(home, server.Port());
+    ASSERT_TRUE(atTheDialog.Ready());
+    LogInAndChooseTheCharacter(atTheDialog, server);
+    ExpectLines(server, {"in-game", "friends-sent"});
+    Keyboard& keyboard = atTheDialog.keyboard;
+    // The social windows: the bottom bar's Contacts button (packed against the bar's right end) opens the
+    // contacts dialog on its friends page, whose "Add Name..." view takes a name and Return.
+    keyboard.Click(kContactsButtonX, kBarButtonY);
+    ExpectLines(server, {"contacts-open"});
+    keyboard.Click(kAddNameX, kAddNameY);
+    keyboard.Click(kNameFieldX, kNameFieldY);
+    keyboard.Stroke(XK_e, true);
+    keyboard.Type("ve");
+    keyboard.Stroke(XK_Return);
+    ExpectLines(server, {"friend-added", "list-up"});
+    // Return picks the first of the invitation's two buttons, "Yes".
+    keyboard.Stroke(XK_Return);
+    ExpectLines(server, {"list-answered", "xml-up"});
+    // The XML editor is many lines high, so Return would only start a new line: its OK button answers. It
+    // stands at the cursor (the name field's click), pushed back inside the window's right and bottom edges.
+    keyboard.Type("abc");
+    keyboard.Click(kXmlOkX, kXmlOkY);
+    ExpectLines(server, {"xml-answered"});
+    CloseAndExpectBothPassed(server, atTheDialog.client);
+    const std::string log = ReadFile(ClientLog(home));
+    EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a social message was refused";
+}
+
+// The squad and team pages on the wire: the server puts the player in a squad of two and a team with its data
+// and two members. In the contacts dialog's squad page the difficulty slider goes to position 11 (two clicks
+// on its track, a big step each, and the Right key) and Confirm sends 210; the leave, confirmed, sends the
+// squad's leave. The team page shows the tithe and the members; the skills page trains its second row.
+TEST(ClientEndToEnd, TheSquadAndTeamPagesAnswerTheServer)
+{
+    // The contacts dialog stands at (300, 120); its pages at (308, 180) inside it.
+    constexpr int kContactsButtonX = 975;
+    constexpr int kBarButtonY = 749;
+    constexpr int kTabY = 162;
+    constexpr int kSquadTabX = 415;
+    constexpr int kTeamTabX = 478;
+    constexpr int kPageX = 308;
+    constexpr int kPageY = 180;
+    TempFolder home;
+    TestServerProcess server("squad-team", kLoginArguments);
+    ASSERT_GT(server.Port(), 0);
+    ClientAtTheLoginDialog atTheDialog(home, server.Port());
+    ASSERT_TRUE(atTheDialog.Ready());
+    LogInAndChooseTheCharacter(atTheDialog, server);
+    ExpectLines(server, {"squad-and-team-sent"});
+    Keyboard& keyboard = atTheDialog.keyboard;
+    keyboard.Click(kContactsButtonX, kBarButtonY);
+    ExpectLines(server, {"contacts-open"});
+    keyboard.Click(kSquadTabX, kTabY);
+    // The squad page: its Difficulty button, then the slider's track right of the thumb and Confirm.
+    keyboard.Click(kPageX + 319, kPageY + 258);
+    keyboard.Click(kPageX + 370, kPageY + 42);
+    keyboard.Click(kPageX + 370, kPageY + 42);
+    keyboard.Stroke(XK_Right);
+    keyboard.Click(kPageX + 192, kPageY + 322);
+    ExpectLines(server, {"difficulty 210"});
+    // Leave, then its confirmation.
+    keyboard.Click(kPageX + 319, kPageY + 228);
+    keyboard.Click(kPageX + 192, kPageY + 52);
+    ExpectLines(server, {"squad-left"});
+    // The team page: its header with the tithe and the members' table.
+    keyboard.Click(kTeamTabX, kTabY);
+    ExpectWindowMatchesReference(kPageX, kPageY, 384, 180, "team_page_members", {});
+    // The skills page; its table's second row (under the header) and Train.
+    keyboard.Click(kPageX + 48, kPageY + 322);
+    keyboard.Click(kPageX + 100, kPageY + 146);
+    keyboard.Click(kPageX + 65, kPageY + 322);
+    ExpectLines(server, {"team-skill 1"});
+    CloseAndExpectBothPassed(server, atTheDialog.client);
+    const std::string log = ReadFile(ClientLog(home));
+    EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a squad or team message was refused";
+}
+
+// The space panel orders the player's own ships: a box dragged over the two ships left of the player's ship
+// selects both (the player's ship itself is never part of a selection); a right click in empty space right of
+// the centre sends them there with one CSMrtsNormalwithpos, whose bytes the server checks. The camera looks
+// down on the player's ship at the window's centre, so the point lies on the world's x axis, right of the ship
+// and beyond its own reach (a click that near would be a click on the ship).
+TEST(ClientEndToEnd, ARightClickOnTheSpacePanelSendsTheSelectedShipsToThePoint)
+{
+    TempFolder home;
+    std::vector<std::string> arguments = kLoginArguments;
+    arguments.insert(arguments.end(), {"--skill-stamp", DefaultSkillStamp()});
+    TestServerProcess server("space-panel", arguments);
+    ASSERT_GT(server.Port(), 0);
+    ClientAtTheLoginDialog atTheDialog(home, server.Port());
+    ASSERT_TRUE(atTheDialog.Ready());
+    LogInAndChooseTheCharacter(atTheDialog, server);
+    ExpectLines(server, {"world-taken"});
+    Keyboard& keyboard = atTheDialog.keyboard;
+    keyboard.WaitForFrames(kFramesToSeeTheWorld);
+    const auto [width, height] = keyboard.WindowSize();
+    ASSERT_GT(width, 0);
+    const int centreX = width / 2;
+    const int centreY = height / 2;
+    keyboard.Drag(centreX - 260, centreY - 160, centreX - 30, centreY + 160);
+    keyboard.RightClick(centreX + 200, centreY);
+    const std::string order = server.ReadLine();
+    int x = 0;
+    int y = 0;
+    ASSERT_EQ(std::sscanf(order.c_str(), "ordered 801 802 to %d,%d", &x, &y), 2) << order;
+    EXPECT_GT(x, 80) << order;
+    EXPECT_LE(std::abs(y), x / 20) << order;
+    CloseAndExpectBothPassed(server, atTheDialog.client);
+}
+
+// The galaxy map's avoid toggle reaches the autopilot's route: the player, in through the login screen, avoids
+// Beta, the first galaxy of the short way to Delta, with Shift + right click on the map, then picks the autopilot
+// in Delta's menu; the ship takes the longer way round and asks to jump to Epsilon.
+TEST(ClientEndToEnd, AGalaxyAvoidedOnTheMapTurnsTheAutopilotsRouteAroundIt)
+{
+    TempFolder home;
+    std::vector<std::string> arguments = kLoginArguments;
+    arguments.insert(arguments.end(), {"--timeout", "90"});
+    TestServerProcess server("galaxy-map-avoid", arguments);
+    ASSERT_GT(server.Port(), 0);
+    ClientAtTheLoginDialog atTheDialog(home, server.Port());
+    ASSERT_TRUE(atTheDialog.Ready());
+    LogInAndChooseTheCharacter(atTheDialog, server);
+    ExpectLines(server, {"world-taken", "map-shown"});
+    Keyboard& keyboard = atTheDialog.keyboard;
+    // The map's first frames: its place in the window, the node task, the glide to the centre.
+    keyboard.WaitForFrames(30);
+    const int centreX = kMapCentreX;
+    const int centreY = kMapCentreY;
+    keyboard.RightClick(centreX + 25, centreY, true);
+    keyboard.RightClick(centreX + 75, centreY);
+    // The menu opens at the click; its first entry is the autopilot.
+    keyboard.MoveTo(centreX + 95, centreY + 8);
+    keyboard.Click(centreX + 95, centreY + 8);
+    ASSERT_EQ(server.ReadLine(), "jumped toward Epsilon");
+    CloseAndExpectBothPassed(server, atTheDialog.client);
+}
+
+// Pixels of the cyan flat marker: blue and green bright, red low.
+int CyanPixels(const std::vector<uint8_t>& rgb)
+{
+    int count = 0;
+    for (std::size_t at = 0; at + 2 < rgb.size(); at += 3)
+        if (rgb[at + 1] >= 120 && rgb[at + 2] >= 120 && rgb[at + 1] > rgb[at] + 60 && rgb[at + 2] > rgb[at] + 60)
+            ++count;
+    return count;
+}
+
+// A plasma shot whose visage names an advanced particle system ("Ion Bolt" of the data's particle systems,
+// drawn green around the shot's red glow): the particles show in the window right of the player's ship, where
+// the shot stands, and the probe lists the system by the shot's id; once the server removes the shot the
+// system is gone from the probe and its particles from the window. Then the server's visual indicator, a
+// cyan flat marker, shows left of the ship and ends after its six seconds.
+TEST(ClientEndToEnd, APlasmaShotsAdvancedParticlesShowAndGoWithTheShot)
+{
+    TempFolder home;
+    std::vector<std::string> arguments = kLoginArguments;
+    arguments.insert(arguments.end(), {"--skill-stamp", DefaultSkillStamp()});
+    TestServerProcess server("plasma-particles", arguments);
+    ASSERT_GT(server.Port(), 0);
+    ClientAtTheLoginDialog atTheDialog(home, server.Port());
+    ASSERT_TRUE(atTheDialog.Ready());
+    LogInAndChooseTheCharacter(atTheDialog, server);
+    ExpectLines(server, {"asked-for 95 of 900", "shot-shown"});
+    Keyboard& keyboard = atTheDialog.keyboard;
+    const auto [width, height] = keyboard.WindowSize();
+    ASSERT_GT(width, 0);
+    // The camera looks down on the player's ship at the window's centre; the shot stands 150 units right of it.
+    const int left = width / 2 + 20;
+    const int top = height / 2 - 100;
+    constexpr int kSide = 200;
+    std::vector<uint8_t> picture;
+    const bool shown = WaitUntil(
+        [&]
+        {
+            picture = ::WindowPixels(left, top, kSide, kSide);
+            return GreenPixels(picture) >= 30;
+        },
+        std::chrono::seconds(30), std::chrono::milliseconds(50));
+    ASSERT_TRUE(shown) << GreenPixels(picture) << " green pixels where the shot stands";
+    server.Signal(SIGUSR1);
+    ExpectLines(server, {"particles-seen", "shot-gone"});
+    EXPECT_TRUE(WaitUntil([&] { return GreenPixels(::WindowPixels(left, top, kSide, kSide)) == 0; },
+                          std::chrono::seconds(30), std::chrono::milliseconds(50)))
+        << "the particles outlived the shot";
+    ExpectLines(server, {"indicator-shown"});
+    // The marker stands 150 units left of the ship, where the shot stood on the right.
+    const int markerLeft = width / 2 - 20 - kSide;
+    const bool marked = WaitUntil(
+        [&]
+        {
+            picture = ::WindowPixels(markerLeft, top, kSide, kSide);
+            return CyanPixels(picture) >= 100;
+        },
+        std::chrono::seconds(30), std::chrono::milliseconds(50));
+    std::ofstream(std::string(QV_TEST_OUTPUT_DIR "/flat_marker_indicator.ppm"), std::ios::binary)
+        << "P6\n" << kSide << " " << kSide << "\n255\n" << std::string(picture.begin(), picture.end());
+    EXPECT_TRUE(marked) << CyanPixels(picture) << " cyan pixels where the marker stands";
+    EXPECT_TRUE(WaitUntil([&] { return CyanPixels(::WindowPixels(markerLeft, top, kSide, kSide)) == 0; },
+                          std::chrono::seconds(30), std::chrono::milliseconds(50)))
+        << "the marker outlived its six seconds";
+    CloseAndExpectBothPassed(server, atTheDialog.client);
+    const std::vector<std::string> probes = ProbeLines(home);
+    ASSERT_GE(probes.size(), 4u);
+    const std::string& shown_line = probes[probes.size() - 3];
+    EXPECT_NE(shown_line.find(" visages=900:95:13 adv-plasma=900"), std::string::npos) << shown_line;
+    EXPECT_EQ(probes.back().find("900"), std::string::npos) << probes.back();
+    const std::string log = ReadFile(ClientLog(home));
+    EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a message was refused";
+}
+
+// A shockwave and explosions from the server right of the player's ship at the window's centre: the
+// shockwave's ring of green "Ion Bolt" particles 200 units to the right, the orange bursts of heat hits 400
+// units to the right. Both show in their parts of the window; once the server stops the hits the bursts are gone while the
+// ring stays, and once it removes the shockwave the ring is gone too.
+TEST(ClientEndToEnd, AShockwaveAndExplosionsFromTheServerShowAndVanishWhenTheyEnd)
+{
+    TempFolder home;
+    std::vector<std::string> arguments = kLoginArguments;
+    arguments.insert(arguments.end(), {"--skill-stamp", DefaultSkillStamp()});
+    TestServerProcess server("blast-effects", arguments);
+    ASSERT_GT(server.Port(), 0);
+    ClientAtTheLoginDialog atTheDialog(home, server.Port());
+    ASSERT_TRUE(atTheDialog.Ready());
+    LogInAndChooseTheCharacter(atTheDialog, server);
+    ExpectLines(server, {"asked-for 97 of 920", "asked-for 96 of 910", "effects-sent"});
+    Keyboard& keyboard = atTheDialog.keyboard;
+    const auto [width, height] = keyboard.WindowSize();
+    ASSERT_GT(width, 0);
+    // The camera looks down on the ship at the window's centre, about a pixel to a unit: the ring around a
+    // point 200 units to the right, the bursts 400 units to the right.
+    const int middle = height / 2;
+    const auto blasts = [&] { return ::WindowPixels(width / 2 + 310, middle - 80, 160, 160); };
+    const auto ring = [&] { return ::WindowPixels(width / 2 + 90, middle - 100, 200, 200); };
+    std::vector<uint8_t> picture;
+    if (!WaitUntil([&] { return OrangePixels(picture = blasts()) >= 30; }, std::chrono::seconds(30),
+                   std::chrono::milliseconds(20)))
+    {
+        KeepPicture(::WindowPixels(0, 0, width, height), width, height, "blast_effects_window");
+        ADD_FAILURE() << OrangePixels(picture) << " orange pixels where the hits are; the window is kept";
+    }
+    KeepPicture(picture, 160, 160, "blast_effects_explosion");
+    // The ring filled: a thousand of its pixels.
+    EXPECT_TRUE(WaitUntil([&] { return GreenPixels(picture = ring()) >= 1000; }, std::chrono::seconds(30),
+                          std::chrono::milliseconds(50)))
+        << GreenPixels(picture) << " green pixels where the shockwave is";
+    KeepPicture(picture, 200, 200, "blast_effects_shockwave");
+    server.Signal(SIGUSR1);
+    ExpectLines(server, {"hits-ended"});
+    EXPECT_TRUE(WaitUntil([&] { return OrangePixels(blasts()) == 0; }, std::chrono::seconds(30),
+                          std::chrono::milliseconds(50)))
+        << "the bursts outlived the hits";
+    EXPECT_GE(GreenPixels(ring()), 30) << "the shockwave went with the hits";
+    server.Signal(SIGUSR1);
+    ExpectLines(server, {"shockwave-gone"});
+    EXPECT_TRUE(WaitUntil([&] { return GreenPixels(ring()) == 0; }, std::chrono::seconds(30),
+                          std::chrono::milliseconds(50)))
+        << "the ring outlived the shockwave";
+    CloseAndExpectBothPassed(server, atTheDialog.client);
+    const std::string log = ReadFile(ClientLog(home));
+    const std::size_t dropped = log.find(" dropped at byte ");
+    EXPECT_EQ(dropped, std::string::npos)
+        << "a message was refused: " << log.substr(dropped < 300 ? 0 : dropped - 300, 3000);
+    EXPECT_EQ(log.find("Invalid particle system for shockwave"), std::string::npos);
 }
 
 } // namespace

@@ -13,10 +13,12 @@
 #include "support/x11_window_name.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 
 #include <cctype>
+#include <cstdint>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -280,37 +282,54 @@ public:
         for (const char c : text)
             Stroke(XStringToKeysym(std::string(1, c).c_str()));
     }
+    // A click waits first for a frame drawn after everything the client has taken so far: a window that a
+    // message just filled or opened takes its place and its rows when it draws, and a click before that
+    // lands on what was there.
     void Click(int x, int y)
     {
+        WaitForFrames(1);
         for (const int type : {ButtonPress, ButtonRelease})
         {
             SendButton(x, y, type);
             WaitForFrames(2);
         }
     }
-    // The pointer moved to a point, then a click of the right button there (with Shift held when asked).
+    // The pointer moved to a point (no button held).
     void MoveTo(int x, int y)
     {
-        XEvent event{};
-        event.xmotion.type = MotionNotify;
-        event.xmotion.display = display_;
-        event.xmotion.window = window_;
-        event.xmotion.root = DefaultRootWindow(display_);
-        event.xmotion.time = ++time_;
-        event.xmotion.x = x;
-        event.xmotion.y = y;
-        event.xmotion.same_screen = True;
-        XSendEvent(display_, window_, False, PointerMotionMask, &event);
+        WaitForFrames(1);
+        SendMotion(x, y, 0);
         WaitForFrames(2);
     }
-    void RightClick(int x, int y)
+    // A drag with the left button, as a player draws a box: pressed at the first point, the pointer moved to
+    // the second in a few steps with the button held, released there.
+    void Drag(int fromX, int fromY, int toX, int toY)
     {
-        MoveTo(x, y);
-        for (const int type : {ButtonPress, ButtonRelease})
+        MoveTo(fromX, fromY);
+        SendButton(fromX, fromY, ButtonPress);
+        WaitForFrames(2);
+        constexpr int kSteps = 4;
+        for (int step = 1; step <= kSteps; ++step)
         {
-            SendButton(x, y, type, Button3);
+            SendMotion(fromX + (toX - fromX) * step / kSteps, fromY + (toY - fromY) * step / kSteps, Button1Mask);
             WaitForFrames(2);
         }
+        SendButton(toX, toY, ButtonRelease);
+        WaitForFrames(2);
+    }
+    // The pointer moved to a point, then a click of the right button there (with Shift held when asked).
+    void RightClick(int x, int y, bool shift = false)
+    {
+        MoveTo(x, y);
+        if (shift)
+            Send(XK_Shift_L, KeyPress, 0);
+        for (const int type : {ButtonPress, ButtonRelease})
+        {
+            SendButton(x, y, type, Button3, shift ? ShiftMask : 0);
+            WaitForFrames(2);
+        }
+        if (shift)
+            Send(XK_Shift_L, KeyRelease, ShiftMask);
     }
 
     // Gives the client's window the keyboard focus, as a desktop does when the player clicks it: the client
@@ -324,6 +343,7 @@ public:
     // Two clicks in quick succession, which the client reads as a double click.
     void DoubleClick(int x, int y)
     {
+        WaitForFrames(1);
         for (int click = 0; click < 2; ++click)
             for (const int type : {ButtonPress, ButtonRelease})
                 SendButton(x, y, type);
@@ -350,7 +370,21 @@ public:
     }
 
 private:
-    void SendButton(int x, int y, int type, unsigned int button = Button1)
+    void SendMotion(int x, int y, unsigned int state)
+    {
+        XEvent event{};
+        event.xmotion.type = MotionNotify;
+        event.xmotion.display = display_;
+        event.xmotion.window = window_;
+        event.xmotion.root = DefaultRootWindow(display_);
+        event.xmotion.time = ++time_;
+        event.xmotion.x = x;
+        event.xmotion.y = y;
+        event.xmotion.state = state;
+        event.xmotion.same_screen = True;
+        XSendEvent(display_, window_, False, PointerMotionMask, &event);
+    }
+    void SendButton(int x, int y, int type, unsigned int button = Button1, unsigned int modifiers = 0)
     {
         XEvent event{};
         event.xbutton.type = type;
@@ -362,7 +396,7 @@ private:
         event.xbutton.y = y;
         event.xbutton.same_screen = True;
         event.xbutton.button = button;
-        event.xbutton.state = type == ButtonRelease ? (button == Button3 ? Button3Mask : Button1Mask) : 0;
+        event.xbutton.state = modifiers | (type == ButtonRelease ? (button == Button3 ? Button3Mask : Button1Mask) : 0);
         XSendEvent(display_, window_, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
     }
 
@@ -392,6 +426,33 @@ private:
     Damage damage_ = 0;
     int damageEvent_ = 0;
 };
+
+// A rectangle of the client's window as RGB bytes, rows from the top; empty when it cannot be read.
+inline std::vector<uint8_t> WindowPixels(int left, int top, int width, int height)
+{
+    std::vector<uint8_t> rgb;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return rgb;
+    const Window window = FindWindowNamed(display, DefaultRootWindow(display), "Quorvane");
+    XImage* image = window != 0 ? XGetImage(display, window, left, top, static_cast<unsigned>(width),
+                                            static_cast<unsigned>(height), AllPlanes, ZPixmap)
+                                : nullptr;
+    if (image != nullptr)
+    {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                rgb.push_back(static_cast<uint8_t>((pixel & image->red_mask) >> 16));
+                rgb.push_back(static_cast<uint8_t>((pixel & image->green_mask) >> 8));
+                rgb.push_back(static_cast<uint8_t>(pixel & image->blue_mask));
+            }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return rgb;
+}
 
 inline void ExpectLines(TestServerProcess& server, const std::vector<std::string>& lines)
 {

@@ -5,6 +5,7 @@
 
 #include "app/end_to_end/client_process.h"
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,13 @@ TEST(ClientEndToEnd, AnUncachedVisageIsAskedForOnceAndReplacesThePlaceholderUnti
     ExpectLines(server, {"asked-for-globals", "asked-for 77 of 650", "placeholder", "replaced", "shared",
                          "new-globals", "asked-for 77 of 652", "asked-again", "asked-for 80 of 660",
                          "asked-for 81 of 661", "asked-for 82 of 662", "asked-for 83 of 663",
-                         "asked-for 84 of 664", "bodies", "bodies-drawn"});
+                         "asked-for 84 of 664", "bodies"});
+    // The last visages are put on at their objects' next update: a drawn frame or two later.
+    Keyboard frames;
+    ASSERT_TRUE(frames.Ready());
+    frames.WaitForFrames(2);
+    server.Signal(SIGUSR1);
+    ExpectLines(server, {"bodies-drawn"});
     CloseAndExpectBothPassed(server, client);
     const std::string rock = "650:SOB_PLANET:-400,200";
     const std::vector<std::string> probes = ProbeLines(home);

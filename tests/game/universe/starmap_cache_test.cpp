@@ -69,10 +69,10 @@ protected:
         record.shortValue = -3;
         record.protectedFlag = 1;
         record.owningTeamId = 77;
-        record.valueAfterTeam = -8;
-        record.secondText = std::string("two\0parts", 9);
-        record.threeValues[0] = 1;
-        record.threeValues[2] = -1;
+        record.flagOverlayNumber = -8;
+        record.flagOverlayName = std::string("two\0parts", 9);
+        record.flagValues[0] = 1;
+        record.flagValues[2] = -1;
         record.danger = 0.75;
         record.onMap = 0;
         record.byteAfterOnMap = 9;
@@ -138,7 +138,7 @@ TEST_F(StarmapCacheTest, SavedGalaxiesLoadAgainIncompleteWithoutTheUncachedField
         EXPECT_EQ(loaded.population, 0);
         EXPECT_EQ(loaded.pvp, 0);
         EXPECT_EQ(loaded.trailingValues[1], 0);
-        EXPECT_EQ(loaded.secondText, original.secondText);
+        EXPECT_EQ(loaded.flagOverlayName, original.flagOverlayName);
         EXPECT_EQ(loaded.bases.size(), original.bases.size());
     }
 }
@@ -233,8 +233,8 @@ TEST_F(StarmapCacheTest, ATruncatedOrCorruptedFileIsDiscardedWhole)
     // two positions, 2 + 1 bytes of flags and two 32-bit values before the second text's length; then that
     // text (9 bytes), the three values, the danger, 3 bytes, the hidden links and 9 bytes before the links.
     const size_t nameLength = 12;
-    const size_t secondTextLength = nameLength + 4 + 9 + 8 + 8 + 2 + 1 + 4 + 4;
-    const size_t linkCount = secondTextLength + 4 + 9 + 12 + 8 + 3 + 4 + 9;
+    const size_t overlayNameOffset = nameLength + 4 + 9 + 8 + 8 + 2 + 1 + 4 + 4;
+    const size_t linkCount = overlayNameOffset + 4 + 9 + 12 + 8 + 3 + 4 + 9;
     const size_t baseCount = linkCount + 4 + 8;
     struct Corruption
     {
@@ -249,8 +249,8 @@ TEST_F(StarmapCacheTest, ATruncatedOrCorruptedFileIsDiscardedWhole)
         {"name length 0", nameLength, Int32(0)},
         {"negative name length", nameLength, Int32(-5)},
         {"name length beyond the file", nameLength, Int32(0x7ffffff0)},
-        {"negative second text length", secondTextLength, Int32(-1)},
-        {"second text beyond the file", secondTextLength, Int32(1 << 30)},
+        {"negative overlay name length", overlayNameOffset, Int32(-1)},
+        {"overlay name beyond the file", overlayNameOffset, Int32(1 << 30)},
         {"negative link count", linkCount, Int32(-2)},
         {"link count beyond the file", linkCount, Int32(1 << 29)},
         {"base count beyond the file", baseCount, Int32(100000)},

@@ -1,4 +1,5 @@
 #include "gui/skin/qvgui_quorvane_skin.h"
+#include "gui/text/glyph_fallback_font.h"
 
 #include "gui/skin_painter_recorder.h"
 #include "support/null_device.h"
@@ -84,8 +85,9 @@ TEST_F(QuorvaneSkinTest, FontsFallBackToTheDefaultFontAndAreHeld)
     const irr::s32 references = font->getReferenceCount();
     EXPECT_EQ(skin->getFont(static_cast<gui::EGUI_DEFAULT_FONT>(3)), nullptr);
     skin->setFont(font, gui::EGDF_DEFAULT);
-    EXPECT_EQ(skin->getFont(static_cast<gui::EGUI_DEFAULT_FONT>(3)), font);
-    EXPECT_EQ(skin->getFont(static_cast<gui::EGUI_DEFAULT_FONT>(20)), font);
+    // Held through the wrapper that draws the typographic quotes and dashes.
+    EXPECT_EQ(qvgui::GlyphFallbackFont::Unwrapped(skin->getFont(static_cast<gui::EGUI_DEFAULT_FONT>(3))), font);
+    EXPECT_EQ(qvgui::GlyphFallbackFont::Unwrapped(skin->getFont(static_cast<gui::EGUI_DEFAULT_FONT>(20))), font);
     EXPECT_EQ(font->getReferenceCount(), references + 1);
     skin->setFont(nullptr, gui::EGDF_DEFAULT);
     EXPECT_EQ(font->getReferenceCount(), references);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,20 @@ TEST_F(TableTest, SetAllTakesTheRowsRecoloursAndKeepsTheSelectionOnlyForTheSameR
     Fill({{L"a", L"1"}, {L"b", L"2"}});
     EXPECT_EQ(table->getRow(1)->cells[1].color, SColor(255, 1, 2, 3));
     EXPECT_NE(table->getRow(1)->cells[0].color, SColor(255, 1, 2, 3));
+
+    // A layout's table without an active column sorts nothing: marked rows are the selection all the same.
+    attributes = new QVGUIAttributes(widgets.environment().getVideoDriver());
+    table->serializeAttributes(attributes);
+    attributes->setAttribute("ActiveTab", -1);
+    table->deserializeAttributes(attributes);
+    attributes->drop();
+    ASSERT_EQ(table->getActiveColumn(), -1);
+    ASSERT_EQ(table->getColumnCount(), 2);
+    table->setSelected(0);
+    QVGUITable::RowList unsorted(3, QVGUITable::Row(2u));
+    std::next(unsorted.begin())->selected = true;
+    table->setAll(unsorted);
+    EXPECT_EQ(Selection(), (std::vector<s32>{1}));
 }
 
 TEST_F(TableTest, RemovedRowsStayHiddenUntilRevivedAndTheSelectionFollows)

@@ -8,8 +8,10 @@
 #include "logic/inventory/inventory_window.h"
 #include "managers/ships_manager.h"
 #include "messages/message_hooks.h"
+#include "model/items/dummy_items.h"
 #include "model/objects/sob_services.h"
 
+#include "support/fake_item_tooltips.h"
 #include "support/wire_bytes.h"
 
 #include <IGUIElement.h>
@@ -20,51 +22,6 @@
 
 namespace
 {
-
-// A floating tooltip that records what the window does to it.
-struct FakeTooltip final : FloatingTooltip
-{
-    void SetItem(int32_t id) override { itemId = id; }
-    void SetContainer(int32_t id) override { containerId = id; }
-    void Show(int32_t fadeMode) override
-    {
-        shown = true;
-        fades.push_back(fadeMode);
-    }
-    void Hide() override { shown = false; }
-    bool WindowVisible() const override { return shown; }
-    bool MovedAway() const override { return movedAway; }
-    bool FocusedSincePlacement() const override { return focused; }
-    void SetKeptOpen(bool kept) override { keptOpen = kept; }
-    itemtooltip::PlacementList& Placement() override { return placement; }
-    void PlaceAtCurrentSize() override { ++placements; }
-    irr::gui::IGUIElement* Element() override { return nullptr; }
-
-    int32_t itemId = -1;
-    int32_t containerId = -1;
-    bool shown = false;
-    bool movedAway = false;
-    bool focused = false;
-    bool keptOpen = false;
-    int placements = 0;
-    std::vector<int32_t> fades;
-    itemtooltip::PlacementList placement;
-};
-
-struct FakeTooltips final : ItemTooltips
-{
-    FloatingTooltip* CreateTooltip(int32_t itemId, int32_t containerId) override
-    {
-        made.push_back(std::make_unique<FakeTooltip>());
-        made.back()->itemId = itemId;
-        made.back()->containerId = containerId;
-        return made.back().get();
-    }
-    void Release(FloatingTooltip* tooltip) override { released.push_back(tooltip); }
-
-    std::vector<std::unique_ptr<FakeTooltip>> made;
-    std::vector<FloatingTooltip*> released;
-};
 
 class InventoryPointerTest : public InventoryTest
 {
@@ -232,6 +189,17 @@ TEST_F(InventoryPointerTest, TheItemTooltipFindsItemsOfTheOpenWindows)
     EXPECT_TRUE(FindItemInInventoryWindows(1, kShipId, found, location));
     EXPECT_FALSE(FindItemInInventoryWindows(1, 999, found, location)) << "no window shows that container";
     EXPECT_FALSE(FindItemInInventoryWindows(99, 0, found, location));
+
+    // An item without a holder is one of the samples the chat's item links show, with no place.
+    auto sample = std::make_shared<Item>();
+    sample->m_itemId = 99;
+    sample->m_name = "Ion Lance";
+    DummyItems::Instance().Insert(sample);
+    ASSERT_TRUE(FindItemInInventoryWindows(99, 0, found, location));
+    EXPECT_EQ(found.m_name, "Ion Lance");
+    EXPECT_EQ(location, L"");
+    EXPECT_FALSE(FindItemInInventoryWindows(99, kShipId, found, location));
+    DummyItems::Instance().Clear();
 }
 
 } // namespace

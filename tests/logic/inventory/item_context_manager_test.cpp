@@ -4,6 +4,7 @@
 #include "inventory_test_fixture.h"
 
 #include "logic/inventory/item_context_manager.h"
+#include "logic/inventory/tsl_manager.h"
 #include "managers/my_property_manager.h"
 #include "managers/pvp_trade_manager.h"
 #include "managers/station_manager.h"
@@ -192,6 +193,36 @@ TEST_F(ItemContextTest, TheEntriesFollowTheItemsStateInTheirGroups)
     for (const EmittedValue& value : values->Log())
         order.push_back(value.name);
     EXPECT_EQ(order, (std::vector<std::string>{kTransfer, kText, kData, kPopup}));
+}
+
+TEST_F(ItemContextTest, TheLockersMenuActsOnTheLockersSelection)
+{
+    SpaceBase& station = Dock();
+    TSLManager locker(Registry(), host);
+    logic.RegisterHandler(TSLManager::kName, &locker);
+    locker.SetContainerId(4400);
+    locker.locker.baseId = station.m_id;
+    for (const auto& [id, quantity] : {std::pair{31, 4}, std::pair{32, 2}})
+    {
+        auto item = std::make_unique<Item>();
+        item->m_itemId = id;
+        item->m_name = "Crate";
+        item->m_quantity = quantity;
+        locker.AddItem(std::move(item));
+    }
+    locker.OnSelectTSLItems(L"31|32");
+    values->Clear();
+    locker.OnRclickTSLItems(L"31");
+    // Every docked ship is offered, the player's own too; the whole stacks move to the one chosen.
+    EXPECT_EQ(values->Last(kTransfer), L"alpha, Barge|Hauler|Wanderer");
+    menu->OnInventoryMenuXferShip(L"1");
+    // The menu's toss reaches the locker's own.
+    menu->OnInventoryMenuOptions(L"4");
+    EXPECT_EQ(Sent(), (std::vector<SentMessage>{
+                          {24, WireBytes().I32(31).I32(4400).I32(501).I32(4).I32(32).I32(2)},
+                          {21, WireBytes().I32(31).I32(4).I32(32).I32(2).I32(4400)},
+                      }));
+    logic.UnregisterHandler(TSLManager::kName, &locker);
 }
 
 TEST_F(ItemContextTest, TheTransferListNamesStorageTheStationAndTheOtherDockedShipsSorted)

@@ -74,6 +74,16 @@ TEST_F(ContactsManagerTest, WithoutTableOrTabTheDefaultPageShows)
     EXPECT_EQ(host.calls, (std::vector<std::wstring>{L"raise contactsDialog"}));
 }
 
+TEST_F(ContactsManagerTest, AStringTableThatComesAfterTheManagerStillNamesTheTabs)
+{
+    host.stringTable = false;
+    ContactsManager early(registry, host);
+    host.stringTable = true;
+    host.activeTab = L"Friends";
+    early.ContactsDialogRevealed();
+    EXPECT_EQ(host.calls.back(), L"create friendsDialog||contactsDialog");
+}
+
 SocialHost::BarChild Button(int32_t tabOrder, int32_t id = 0, int32_t type = 100, bool visible = true)
 {
     return {type, visible, tabOrder, id, 40, 32};

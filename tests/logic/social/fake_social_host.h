@@ -22,6 +22,8 @@ public:
     irr::core::dimension2di RootSize() override { return root; }
     std::optional<std::wstring> TargetPlayerName() override { return target; }
     bool IgnoreInvites() override { return ignoreInvites; }
+    bool TeamMemberStatusLines() override { return teamMemberStatus; }
+    std::string WebHost() override { return webHost; }
     void PlaySound(const std::string& file) override { sounds.push_back(file); }
     std::optional<std::string> ListSoundTable() override { return soundTable; }
     void SetListColumns(const std::vector<std::string>& titles) override { columns = titles; }
@@ -46,6 +48,13 @@ public:
     std::vector<BarChild> BottomBarChildren() override { return barChildren; }
     void PlaceBottomBarChild(size_t index, const irr::core::recti& rect) override { placed[index] = rect; }
     void SetChatTabRow(int32_t rightEdge, int32_t barBottom) override { chatRow = {rightEdge, barBottom}; }
+    bool ShareToChatInput(const std::wstring& text) override
+    {
+        if (!chatBuilt)
+            return false;
+        chatInput += text;
+        return true;
+    }
     qvgui::quantentry::QVGUIQuantityEntry* OpenQuantityEntry(const std::wstring& prompt, int64_t initial, int64_t minimum,
                                                               int64_t maximum, const std::wstring& confirm) override
     {
@@ -61,6 +70,8 @@ public:
     irr::core::dimension2di root{1920, 1080};
     std::optional<std::wstring> target;
     bool ignoreInvites = false;
+    bool teamMemberStatus = true;
+    std::string webHost = "www.example.test";
     std::vector<std::string> sounds;
     std::optional<std::string> soundTable;
     std::vector<std::string> columns;
@@ -73,6 +84,8 @@ public:
     std::vector<BarChild> barChildren;
     std::map<size_t, irr::core::recti> placed;
     std::pair<int32_t, int32_t> chatRow{0, 0};
+    bool chatBuilt = true;
+    std::wstring chatInput;
     std::vector<std::wstring> quantity;
     qvgui::quantentry::QVGUIQuantityEntry* quantityEntry = nullptr;
 };

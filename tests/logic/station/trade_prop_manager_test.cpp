@@ -152,6 +152,28 @@ TEST_F(TradePropManagerTest, RowsShowTheGoodsWithTheirCellsAndColours)
     EXPECT_EQ(recorder.Last("table_tradeitems_text"), L"rowOrdersReorder");
 }
 
+TEST_F(TradePropManagerTest, EachRebuildShowsWhatChangedSinceTheLastOne)
+{
+    AddCargo(20, 7);
+    OpenWithGoods();
+    ASSERT_EQ(table.last[0], L"20|7||Iron Ore|0|    1|            -|             8");
+    // The owned count follows the cargo both ways, rebuild after rebuild.
+    AddCargo(20, 3);
+    trade.RebuildTable();
+    EXPECT_EQ(table.last[0], L"20|10||Iron Ore|0|    1|            -|             8");
+    ship->Clear();
+    trade.RebuildTable();
+    EXPECT_EQ(table.last[0], L"20|0||Iron Ore|0|    1|            -|             8");
+    // A good sent again brings its new values; one sent with another kind moves to that kind's place, once.
+    trade.AddGood(Good(20, "Iron Ore", 0, 0, 1), Values(12, 9, 0, 500, 5), nullptr, 1);
+    EXPECT_EQ(table.last[0], L"20|0||Iron Ore|0|    1|            12|             9");
+    trade.AddGood(Good(10, "Ion Lance", 2, 3, 2), Values(250, 200, 0, 100, 40), nullptr, 1);
+    EXPECT_EQ(recorder.Last("tab_good_text"), L"All|Commodity|Shield");
+    ASSERT_EQ(table.last.size(), 3u);
+    EXPECT_EQ(table.last[1].substr(0, 3), L"30|");
+    EXPECT_EQ(table.last[2].substr(0, 3), L"10|");
+}
+
 TEST_F(TradePropManagerTest, ComplexGoodsShowTheirItemsUnitsAndLock)
 {
     OpenWithGoods();

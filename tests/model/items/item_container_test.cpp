@@ -100,6 +100,10 @@ TEST_F(ItemContainerTest, Counts)
     Add(container, {.typeId = 7, .quantity = INT32_MAX});
     Add(container, {.typeId = 7, .quantity = INT32_MAX});
     EXPECT_EQ(container.CountByType(7), INT32_MAX) << "wire quantities saturate";
+    // The counts of every type taken at once answer as the count of each type.
+    const ItemTypeCounts counts = container.CountsByType();
+    for (int16_t typeId : {5, 6, 7, 8})
+        EXPECT_EQ(counts.Of(typeId), container.CountByType(typeId)) << typeId;
     WriteGuard(broken->m_guard1, kItemGuardAlive);
 }
 

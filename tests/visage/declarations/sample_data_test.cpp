@@ -123,7 +123,8 @@ protected:
         if (mesh != nullptr)
         {
             const irr::u32 triangles = Triangles(mesh->getMesh(0));
-            EXPECT_GE(triangles, 12u) << path;
+            // The interface's meshes are flat quads; every other sample mesh has a body.
+            EXPECT_GE(triangles, path.starts_with("Models/UI/") ? 2u : 12u) << path;
             EXPECT_LE(triangles, 600u) << path << ": sample meshes stay small";
         }
         return mesh;

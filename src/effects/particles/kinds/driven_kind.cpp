@@ -7,7 +7,9 @@
 #include "effects/particles/kinds/maelstrom.h"
 #include "effects/particles/kinds/oil_fire.h"
 #include "effects/particles/kinds/plasma.h"
+#include "effects/particles/kinds/shockwave_particles.h"
 #include "effects/particles/kinds/spray_trailpath.h"
+#include "effects/particles/kinds/tractor_beam_particles.h"
 
 #include <IVideoDriver.h>
 
@@ -93,9 +95,13 @@ void RegisterParticleKinds()
     SetParticleKindFactory(kSpray, [] { return static_cast<ParticleSystem*>(new spray::SprayParticles); });
     SetParticleKindFactory(kGrowingSprite,
                            [] { return static_cast<ParticleSystem*>(new growing_sprite::GrowingSpriteParticles); });
+    SetParticleKindFactory(kTractorBeam,
+                           [] { return static_cast<ParticleSystem*>(new tractor_beam::TractorBeamParticles); });
     SetParticleKindFactory(kPlasma, [] { return static_cast<ParticleSystem*>(new plasma::PlasmaParticles); });
     SetParticleKindFactory(kTrailpath,
                            [] { return static_cast<ParticleSystem*>(new trailpath::TrailpathParticles); });
+    SetParticleKindFactory(kShockwave,
+                           [] { return static_cast<ParticleSystem*>(new shockwave::ShockwaveParticles); });
     SetParticleKindFactory(kAdvPlasma,
                            [] { return static_cast<ParticleSystem*>(new adv_plasma::AdvancedPlasmaParticles); });
 }

@@ -59,7 +59,7 @@ private:
     bool withOrientation_;
 };
 
-// The particle kinds built here register their constructors (kinds 0 to 4, 6, 7 and 9).
+// The particle kinds built here register their constructors (all ten).
 void RegisterParticleKinds();
 
 } // namespace particles

@@ -133,28 +133,32 @@ void IRRQuadRenderer::createBuffers(const SPK::Group& group)
         driver->updateMeshBuffer(&mesh);
 }
 
-void IRRQuadRenderer::fillColourAndPosition(SPK::Particle& particle, irr::video::S3DVertex* vertices,
-                                            std::size_t count) const
+inline void IRRQuadRenderer::fillColourAndPosition(SPK::Particle& particle, int alphaIndex,
+                                                   irr::video::S3DVertex* vertices, std::size_t count) const
 {
     if (!particle.isColorValid())
     {
-        const int alpha = particle.getGroup().getModel()->getParamIndex(SPK::PARAM_ALPHA);
-        const float a = alpha >= 0 ? particle.getValueAt(alpha) : 1.f;
+        const float a = alphaIndex >= 0 ? particle.getValueAt(alphaIndex) : 1.f;
         particle.setPackedColor(ColourByte(a) << 24 | ColourByte(particle.getR()) << 16 |
                                 ColourByte(particle.getG()) << 8 | ColourByte(particle.getB()));
     }
     const std::size_t first = particle.getIndex() * kVerticesPerQuad;
     if (count < first + kVerticesPerQuad)
         return;
-    irr::video::S3DVertex* quad = vertices + first;
-    const Vector3D& p = particle.position();
-    quad[0].Pos = p + quadSide + quadUp;
-    quad[1].Pos = p - quadSide + quadUp;
-    quad[2].Pos = p - quadSide - quadUp;
-    quad[3].Pos = p + quadSide - quadUp;
+    // Read once into locals: the stores into the vertices could otherwise stand for these members.
+    const Vector3D p = particle.position();
+    const Vector3D side = quadSide;
+    const Vector3D up = quadUp;
     const irr::video::SColor colour(particle.getPackedColor());
-    for (uint32_t v = 0; v < kVerticesPerQuad; ++v)
-        quad[v].Color = colour;
+    irr::video::S3DVertex* quad = vertices + first;
+    quad[0].Pos = p + side + up;
+    quad[0].Color = colour;
+    quad[1].Pos = p - side + up;
+    quad[1].Color = colour;
+    quad[2].Pos = p - side - up;
+    quad[2].Color = colour;
+    quad[3].Pos = p + side - up;
+    quad[3].Color = colour;
 }
 
 void IRRQuadRenderer::fillTextureCoordinates(const SPK::Particle& particle, irr::video::S3DVertex* vertices,
@@ -198,6 +202,7 @@ void IRRQuadRenderer::render(const SPK::Group& group, int32_t frameRate)
     const bool atlas = getTexturingMode() == SPK::TEXTURE_2D && model.isEnabled(SPK::PARAM_TEXTURE_INDEX);
     const bool rotated = model.isEnabled(SPK::PARAM_ANGLE);
     const int sizeIndex = model.getParamIndex(SPK::PARAM_SIZE);
+    const int alphaIndex = model.getParamIndex(SPK::PARAM_ALPHA);
 
     irr::scene::CDynamicMeshBuffer& mesh = buffer->getMeshBuffer();
     const std::size_t active = group.getNbParticles();
@@ -221,7 +226,7 @@ void IRRQuadRenderer::render(const SPK::Group& group, int32_t frameRate)
             rotateAndScaleQuadVectors(particle, scaleX_, scaleY_, frameRate);
         else
             scaleQuadVectors(sizeIndex >= 0 ? particle.getValueAt(sizeIndex) : 1.f, scaleX_, scaleY_);
-        fillColourAndPosition(particle, vertices, vertexCount);
+        fillColourAndPosition(particle, alphaIndex, vertices, vertexCount);
         if (atlas)
             fillTextureCoordinates(particle, vertices, vertexCount);
     }

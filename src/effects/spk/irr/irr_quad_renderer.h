@@ -37,7 +37,9 @@ protected:
 private:
     explicit IRRQuadRenderer(irr::IrrlichtDevice* device) : IRRRenderer(device) {}
     // Each writes the particle's 4 vertices of the array (nothing when the array is too short for them).
-    void fillColourAndPosition(SPK::Particle& particle, irr::video::S3DVertex* vertices, std::size_t count) const;
+    // alphaIndex: where the model keeps the alpha among a particle's values (below 0: fully opaque).
+    void fillColourAndPosition(SPK::Particle& particle, int alphaIndex, irr::video::S3DVertex* vertices,
+                               std::size_t count) const;
     void fillTextureCoordinates(const SPK::Particle& particle, irr::video::S3DVertex* vertices, std::size_t count);
 };
 

@@ -1,0 +1,103 @@
+#include "gui/text/glyph_fallback_font.h"
+
+#include <irrString.h>
+
+namespace qvgui
+{
+
+namespace
+{
+
+// The text with every character the fonts lack replaced by its look-alike.
+irr::core::stringw Drawable(const wchar_t* text)
+{
+    irr::core::stringw drawn(text != nullptr ? text : L"");
+    for (irr::u32 at = 0; at < drawn.size(); ++at)
+        drawn[at] = GlyphFallback(drawn[at]);
+    return drawn;
+}
+
+} // namespace
+
+wchar_t GlyphFallback(wchar_t character)
+{
+    switch (character)
+    {
+    case L'\u2018': // left and right single quotation marks
+    case L'\u2019':
+    case L'\u201A':
+    case L'\u2032':
+        return L'\'';
+    case L'\u201C': // left and right double quotation marks
+    case L'\u201D':
+    case L'\u201E':
+    case L'\u2033':
+        return L'"';
+    case L'\u2010': // hyphens and dashes
+    case L'\u2011':
+    case L'\u2012':
+    case L'\u2013':
+    case L'\u2014':
+    case L'\u2212':
+        return L'-';
+    default:
+        return character;
+    }
+}
+
+irr::gui::IGUIFont* GlyphFallbackFont::Wrap(irr::gui::IGUIFont* font)
+{
+    if (font == nullptr || font->getType() != irr::gui::EGFT_BITMAP ||
+        dynamic_cast<GlyphFallbackFont*>(font) != nullptr)
+        return font;
+    return new GlyphFallbackFont(static_cast<irr::gui::IGUIFontBitmap*>(font));
+}
+
+irr::gui::IGUIFont* GlyphFallbackFont::Unwrapped(irr::gui::IGUIFont* font)
+{
+    const auto* wrapper = dynamic_cast<GlyphFallbackFont*>(font);
+    return wrapper != nullptr ? wrapper->font_ : font;
+}
+
+GlyphFallbackFont::GlyphFallbackFont(irr::gui::IGUIFontBitmap* font) : font_(font)
+{
+    font_->grab();
+}
+
+GlyphFallbackFont::~GlyphFallbackFont()
+{
+    font_->drop();
+}
+
+void GlyphFallbackFont::draw(const irr::core::stringw& text, const irr::core::rect<irr::s32>& position,
+                             irr::video::SColor color, bool hcenter, bool vcenter,
+                             const irr::core::rect<irr::s32>* clip)
+{
+    font_->draw(Drawable(text.c_str()), position, color, hcenter, vcenter, clip);
+}
+
+irr::core::dimension2d<irr::u32> GlyphFallbackFont::getDimension(const wchar_t* text) const
+{
+    return font_->getDimension(Drawable(text).c_str());
+}
+
+irr::s32 GlyphFallbackFont::getCharacterFromPos(const wchar_t* text, irr::s32 pixel_x) const
+{
+    return font_->getCharacterFromPos(Drawable(text).c_str(), pixel_x);
+}
+
+irr::s32 GlyphFallbackFont::getKerningWidth(const wchar_t* thisLetter, const wchar_t* previousLetter) const
+{
+    const wchar_t letter = thisLetter != nullptr ? GlyphFallback(*thisLetter) : L'\0';
+    const wchar_t previous = previousLetter != nullptr ? GlyphFallback(*previousLetter) : L'\0';
+    return font_->getKerningWidth(thisLetter != nullptr ? &letter : nullptr,
+                                  previousLetter != nullptr ? &previous : nullptr);
+}
+
+irr::u32 GlyphFallbackFont::getSpriteNoFromChar(const wchar_t* c) const
+{
+    const wchar_t letter = c != nullptr ? GlyphFallback(*c) : L'\0';
+    return font_->getSpriteNoFromChar(c != nullptr ? &letter : nullptr);
+}
+
+} // namespace qvgui

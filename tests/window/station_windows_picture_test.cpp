@@ -1,0 +1,308 @@
+// The station windows as the client builds them from the dialog list, each driven by its real manager: the
+// station window on its General page and on its Trade page with goods, and the vendor price dialog.
+#include "core/process_values.h"
+#include "game/game_status.h"
+#include "gui/text/string_table.h"
+#include "gui/toolkit/qvgui_factory.h"
+#include "gui/widgets/choices/qvgui_tab_control.h"
+#include "gui/widgets/pictures/qvgui_icon_tables.h"
+#include "logic/inventory/tsl_manager.h"
+#include "logic/station/general_prop_manager.h"
+#include "logic/station/new_vendible_manager.h"
+#include "logic/station/station_manager.h"
+#include "logic/station/trade_prop_manager.h"
+#include "model/objects/space_base.h"
+#include "model/objects/spaceship.h"
+#include "net/bufio.h"
+#include "support/fake_inventory_host.h"
+#include "support/packet_capture.h"
+#include "support/wire_bytes.h"
+
+#include "widget_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+
+constexpr irr::u32 kWidth = 800;
+constexpr irr::u32 kHeight = 560;
+constexpr int32_t kBaseId = 600;
+
+// The station window's pages in the picture's dialog factory.
+class PictureStationHost final : public StationHost
+{
+public:
+    explicit PictureStationHost(qvgui::QVGUIFactory& dialogs) : dialogs_(dialogs) {}
+    bool PageExists(const std::string& dialog) override { return Page(dialog) != nullptr; }
+    void SetPageVisible(const std::string& dialog, bool visible) override
+    {
+        if (irr::gui::IGUIElement* page = Page(dialog))
+            page->setVisible(visible);
+    }
+    TabRow SelectFirstTab() override
+    {
+        irr::gui::IGUIElement* window = dialogs_.GetTopLevelElementForGuiDialog(StationManager::kDialog);
+        if (window == nullptr)
+            return TabRow::kNoWindow;
+        auto* tabs = dynamic_cast<qvgui::QVGUITabControl*>(window->getElementFromId(StationManager::kTabControlId, true));
+        if (tabs == nullptr)
+            return TabRow::kNoTabControl;
+        tabs->setActiveTab(0);
+        return TabRow::kSelected;
+    }
+    bool StorageWindowExists() override { return true; }
+    void CloseShipInventory() override {}
+
+private:
+    irr::gui::IGUIElement* Page(const std::string& dialog)
+    {
+        return dialogs_.findDialog(irr::core::stringw(dialog.c_str()));
+    }
+    qvgui::QVGUIFactory& dialogs_;
+};
+
+class PictureTradeHost final : public TradeHost
+{
+public:
+    bool ShowItemTooltip(int16_t) override { return false; }
+    void HideItemTooltip() override {}
+    std::wstring GetString(const std::string& id) override { return std::wstring(id.begin(), id.end()); }
+    void CursorPosition(int32_t& x, int32_t& y) override { x = y = 0; }
+    void AppendToChatInput(const std::wstring&) override {}
+    void OpenVendorDialog() override {}
+    std::string SkillSetName() override { return "Default"; }
+    bool CreateShipRenderTarget() override { return false; }
+};
+
+class PictureGeneralPropHost final : public GeneralPropHost
+{
+public:
+    bool AskList(const std::string&, const std::string&, const std::vector<std::string>&, const std::vector<ListRow>&,
+                 qvgui::SlotHolder*, const std::string&) override
+    {
+        return false;
+    }
+};
+
+std::unique_ptr<Item> Good(int16_t typeId, const std::string& name, int32_t kind, int16_t tech, int32_t size,
+                           uint8_t tier)
+{
+    auto item = std::make_unique<Item>();
+    item->m_typeId = typeId;
+    item->m_name = name;
+    item->m_kind = kind;
+    item->m_type = kind;
+    item->m_techLevel = tech;
+    item->m_size = size;
+    item->m_qualityTier = tier;
+    return item;
+}
+
+StationGoodValues Values(int64_t sell, int64_t buy, int32_t stock)
+{
+    StationGoodValues values;
+    values.sellPrice = sell;
+    values.buyPrice = buy;
+    values.maxStock = 1000;
+    values.stock = stock;
+    return values;
+}
+
+// The picture window with the client's skin, the string table and the dialog list, every start-up dialog
+// hidden, docked at a station that is not run by a player.
+class StationWindowsPicture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        device = OpenPictureWindow(kWidth, kHeight);
+        ASSERT_NE(device, nullptr);
+        gui = std::make_unique<PictureGui>(device);
+        UseClientSkin(*gui, device);
+        qvgui::loadItemIconTables(*gui->environment);
+        strings = LoadDataStringTable(device);
+        ASSERT_NE(strings, nullptr);
+        dialogs = std::make_unique<qvgui::QVGUIFactory>(*gui->environment, "UI/XML/root.xml");
+        dialogs->setStringTableSource([this] { return strings; });
+        previousLogic = LogicManager::SetLogicManager(&logic);
+        InstallGameStatusServices();
+        base = new SpaceBase();
+        base->SetId(kBaseId);
+        base->m_name = "Harbor Nine";
+        base->m_baseFlags = 0x4 | 0x1;
+        addSob(base);
+        dockedBaseId = kBaseId;
+        PlayerCredits = 1234567;
+    }
+    void TearDown() override
+    {
+        ResetGameStatus();
+        dockedBaseId = 0;
+        PlayerCredits = 0;
+        LogicManager::SetLogicManager(previousLogic);
+        dialogs.reset();
+        gui.reset();
+        if (strings != nullptr)
+            strings->drop();
+        if (device != nullptr)
+            ClosePictureWindow(device);
+    }
+
+    qvgui::BindingRegistry& Registry() { return gui->environment->getBindingRegistry(); }
+    // Loads the dialog list (after the managers, as the client does) with every dialog hidden.
+    bool Load()
+    {
+        if (!dialogs->loadRoot())
+            return false;
+        irr::gui::IGUIElement* root = gui->environment->getRootGUIElement();
+        for (irr::u32 i = 0; i < root->getChildren().size(); ++i)
+            root->getChildren()[i]->setVisible(false);
+        return true;
+    }
+    void Expect(const char* reference)
+    {
+        irr::video::IVideoDriver* driver = device->getVideoDriver();
+        gui->draw(driver, kWidth, kHeight);
+        ExpectMatchesReference(driver, gui->draw(driver, kWidth, kHeight), reference);
+    }
+    // Docks as the dock message does and shows the window at a point.
+    void Dock(StationManager& station)
+    {
+        station.OnDocked();
+        station.SetTitle(base->m_name);
+        station.SetStationVisible(true);
+        irr::gui::IGUIElement* window = dialogs->GetTopLevelElementForGuiDialog(StationManager::kDialog);
+        ASSERT_NE(window, nullptr);
+        window->setRelativePosition(irr::core::position2di(10, 10));
+    }
+
+    irr::IrrlichtDevice* device = nullptr;
+    std::unique_ptr<PictureGui> gui;
+    qvgui::StringTable* strings = nullptr;
+    std::unique_ptr<qvgui::QVGUIFactory> dialogs;
+    LogicManager logic;
+    LogicManager* previousLogic = nullptr;
+    SpaceBase* base = nullptr;
+    PacketCapture capture;
+};
+
+TEST_F(StationWindowsPicture, TheStationWindowOnItsGeneralPage)
+{
+    PictureStationHost host(*dialogs);
+    StationManager station(Registry(), host);
+    PictureGeneralPropHost generalHost;
+    GeneralPropManager general(Registry(), generalHost);
+    logic.RegisterHandler(GeneralPropManager::kName, &general);
+    ASSERT_TRUE(Load());
+    general.SetSpacePoints(4);
+    general.SetFullServiceStatus(true, 0);
+    Dock(station);
+    general.SetDescriptionText("Harbor Nine keeps the lanes of the inner belt supplied: ore, fuel cells and hull "
+                               "plating at fair prices, a repair dock open day and night.");
+    general.SetFullServiceVisible(true);
+    // The station's missions (available, complete, in progress, locked, inactive) and the palace's rankings.
+    const std::vector<uint8_t> missions = WireBytes()
+                                              .I16(11).U8(0).Str("Ore Run").Str("Dock Chief").U8(1).U8(0)
+                                              .I16(12).U8(1).Str("Clear the Lane").Str("Warden Kell").U8(2).U8(0)
+                                              .I16(13).U8(2).Str("Salvage Drift").Str("Broker Ilo").U8(3).U8(0)
+                                              .I16(14).U8(0).Str("Survey").Str("Archivist").U8(4).U8(2);
+    BufIn in(missions.data(), static_cast<uint32_t>(missions.size()));
+    general.ReadMissionList(4, in);
+    general.SetInfluenceRankings("Iron Crowns", false, {{"Iron Crowns", 1234567, 1}, {"Lane Keepers", 98000, 2},
+                                                         {"Drift Union", 4500, 3}, {"Solo Wardens", 12, 11}});
+    EXPECT_EQ(station.CurrentTabDialog(), "generalDialog");
+    Expect("station_general");
+    logic.UnregisterHandler(GeneralPropManager::kName, &general);
+}
+
+TEST_F(StationWindowsPicture, TheTradePageWithTheStationsGoods)
+{
+    PictureStationHost host(*dialogs);
+    StationManager station(Registry(), host);
+    PictureTradeHost tradeHost;
+    TradePropManager trade(Registry(), tradeHost);
+    logic.RegisterHandler(StationManager::kName, &station);
+    logic.RegisterHandler(TradePropManager::kName, &trade);
+    ASSERT_TRUE(Load());
+    Dock(station);
+    // As the open-trade message does: the "Trade" caption selected in the tab row, then the page.
+    auto* tabs = dynamic_cast<qvgui::QVGUITabControl*>(
+        dialogs->GetTopLevelElementForGuiDialog(StationManager::kDialog)->getElementFromId(StationManager::kTabControlId, true));
+    ASSERT_NE(tabs, nullptr);
+    tabs->setActiveTabByCaption(L"Trade");
+    station.SetTradeTab();
+    trade.AddGood(Good(20, "Iron Ore", 0, 0, 1, 0), Values(12, 9, 400), nullptr, 1);
+    trade.AddGood(Good(21, "Gold Ore", 0, 0, 1, 0), Values(85, 70, 0), nullptr, 1);
+    trade.AddGood(Good(10, "Ion Lance", 1, 3, 2, 3), Values(2500, 1800, 6), nullptr, 1);
+    trade.AddGood(Good(11, "Rail Driver", 1, 0, 4, 2), Values(4800, 3900, 2), nullptr, 1);
+    trade.AddGood(Good(30, "Aegis Shield", 2, 0, 6, 4), Values(9900000, 0, 1), nullptr, 1);
+    trade.GoodsListEnd();
+    trade.OnItemchanged(L"11");
+    Expect("station_trade");
+    logic.UnregisterHandler(TradePropManager::kName, &trade);
+    logic.UnregisterHandler(StationManager::kName, &station);
+}
+
+TEST_F(StationWindowsPicture, TheStoragePageDockedAtTheLocker)
+{
+    PictureStationHost host(*dialogs);
+    StationManager station(Registry(), host);
+    FakeInventoryHost lockerHost;
+    TSLManager locker(Registry(), lockerHost);
+    logic.RegisterHandler(StationManager::kName, &station);
+    logic.RegisterHandler(TSLManager::kName, &locker);
+    ASSERT_TRUE(Load());
+    Dock(station);
+    auto* tabs = dynamic_cast<qvgui::QVGUITabControl*>(
+        dialogs->GetTopLevelElementForGuiDialog(StationManager::kDialog)->getElementFromId(StationManager::kTabControlId, true));
+    ASSERT_NE(tabs, nullptr);
+    tabs->setActiveTabByCaption(L"Storage");
+    station.SetTSLTab();
+    locker.SetContainerId(4400);
+    locker.locker = {.statusReceived = true, .galaxyId = 3, .galaxyName = L"Inner Belt", .baseId = kBaseId,
+                     .baseName = L"Harbor Nine", .transferCost = 0, .credits = 2750000, .capacity = 400,
+                     .upgradeCost = 125000};
+    struct Stored
+    {
+        int32_t id;
+        const char* name;
+        int32_t kind;
+        int32_t quantity;
+        uint8_t tier;
+        uint8_t flags;
+    };
+    for (const Stored& s : {Stored{1, "Iron Ore", 0, 120, 0, 0}, Stored{2, "Ion Lance", 1, 2, 3, kItemPinned},
+                            Stored{3, "Aegis Shield", 2, 1, 4, 0}, Stored{4, "Repair Drone", 12, 6, 2, 0},
+                            Stored{5, "Sealed Orders", 15, 1, 1, 0}})
+    {
+        std::unique_ptr<Item> item = Good(static_cast<int16_t>(s.id), s.name, s.kind, 0, 1, s.tier);
+        item->m_itemId = s.id;
+        item->m_quantity = s.quantity;
+        item->m_flags = s.flags;
+        locker.AddItem(std::move(item));
+    }
+    locker.OnSelectTSLItems(L"2");
+    locker.RefreshTSLItems();
+    Expect("station_storage");
+    logic.UnregisterHandler(TSLManager::kName, &locker);
+    logic.UnregisterHandler(StationManager::kName, &station);
+}
+
+TEST_F(StationWindowsPicture, TheVendorPriceDialog)
+{
+    NewVendibleManager vendor(Registry());
+    ASSERT_TRUE(Load());
+    dialogs->CreateGuiDialog(L"newVendibleDialog");
+    irr::gui::IGUIElement* window = dialogs->GetTopLevelElementForGuiDialog(NewVendibleManager::kDialog);
+    ASSERT_NE(window, nullptr);
+    window->setVisible(true);
+    window->setRelativePosition(irr::core::position2di(20, 20));
+    vendor.Open("Iron Ore", 1250, 1400, 5000, 200, 0, 20);
+    Expect("station_vendor_prices");
+}
+
+} // namespace
