@@ -24,11 +24,14 @@
 #include "effects/effect_node_hooks.h"
 #include "effects/flag_image.h"
 #include "effects/flat_marker.h"
+#include "effects/hyperspace_effects.h"
 #include "effects/particles/particle_hooks.h"
 #include "effects/particles/particle_registry.h"
 #include "effects/star_field.h"
 #include "game/autopilot.h"
 #include "game/game_status.h"
+#include "rendering/frame_steps.h"
+#include "rendering/post_processor.h"
 #include "rendering/object_scene_graph.h"
 #include "game/ship_actions.h"
 #include "game/universe/universe_info.h"
@@ -264,6 +267,14 @@ void InstallApplicationServices()
     // The hyperspace flash needs the engine's scene; its nodes and the post processor come with the effects
     // and the renderer.
     messageHooks.hasSceneManager = [] { return GetSceneManager() != nullptr; };
+    messageHooks.addHyperspaceEffect = [](int64_t) { effects::StartHyperspaceIn(GetSceneManager()); };
+    messageHooks.addHyperspaceEffectLow = [](float runTime, bool reverse)
+    { effects::StartHyperspaceLow(GetSceneManager(), runTime, reverse); };
+    GetKeyActionHooks().startHyperspaceOut = [](SpaceObject&)
+    {
+        effects::StartHyperspaceOut(GetSceneManager(), rendering::GetPostProcessor() != nullptr,
+                                    rendering::FrameGraphicsLevel());
+    };
 }
 
 // A login scene object's visage: its look with its one track, kept by the cache under a local id and

@@ -16,6 +16,7 @@
 #include "core/config.h"
 #include "core/shared_constants.h"
 #include "diagnostics/deadlock_detector.h"
+#include "effects/interference_effect.h"
 #include "effects/effect_base.h"
 #include "effects/light_manager.h"
 #include "effects/point_sprite_node.h"
@@ -134,6 +135,7 @@ std::string SetUpGame()
         effects::SetEffectSceneManager(parts.irrlicht->GetSceneManager());
         parts.rendering = std::make_unique<rendering::RenderingManager>(device, parts.irrlicht->GetSceneManager());
         rendering::SetRenderingManager(parts.rendering.get());
+        effects::CreateInterferenceEffect(parts.irrlicht->GetSceneManager());
         InstallLightManager(device, rendering::FrameGraphicsLevel());
         effects::CreatePointSpriteNodes(parts.irrlicht->GetSceneManager(), rendering::FrameGraphicsLevel());
         parts.singleObjectView =

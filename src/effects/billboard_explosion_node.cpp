@@ -90,14 +90,7 @@ void BillboardExplosionNode::OnRegisterSceneNode()
 void BillboardExplosionNode::updateAbsolutePosition()
 {
     setRotation(irr::core::vector3df(0, 0, 0));
-    if (Parent == nullptr)
-    {
-        AbsoluteTransformation = getRelativeTransformation();
-        return;
-    }
-    irr::core::matrix4 placed = Parent->getAbsoluteTransformation();
-    placed.setRotationRadians(irr::core::vector3df(0, 0, 0));
-    AbsoluteTransformation = placed * getRelativeTransformation();
+    AbsoluteTransformation = UprightFollowTransform(Parent, getRelativeTransformation());
 }
 
 void BillboardExplosionNode::render()

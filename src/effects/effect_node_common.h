@@ -3,6 +3,7 @@
 // material and the textures loaded once for the process.
 #pragma once
 
+#include <ISceneNode.h>
 #include <IVideoDriver.h>
 #include <SColor.h>
 #include <SMaterial.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 
 namespace effects
 {
@@ -85,6 +87,18 @@ inline irr::video::SMaterial RayMaterial()
     return material;
 }
 
+// The absolute transformation of a node that follows its parent's position but never its turn or scale:
+// the parent's transformation with its rotation part replaced by identity, times the relative one.
+inline irr::core::matrix4 UprightFollowTransform(const irr::scene::ISceneNode* parent,
+                                                 const irr::core::matrix4& relative)
+{
+    if (parent == nullptr)
+        return relative;
+    irr::core::matrix4 placed = parent->getAbsoluteTransformation();
+    placed.setRotationRadians(irr::core::vector3df(0, 0, 0));
+    return placed * relative;
+}
+
 // Loads a process-wide texture once: the first call with a driver tries, later calls keep its answer
 // (null after a failed load). The texture is grabbed for the life of the process.
 inline irr::video::ITexture* LoadOnce(irr::video::IVideoDriver* driver, const char* path, bool& tried,
@@ -98,6 +112,21 @@ inline irr::video::ITexture* LoadOnce(irr::video::IVideoDriver* driver, const ch
             texture->grab();
     }
     return texture;
+}
+
+// The warp bump map of the jump-out sprites and the warp trail's bubble: loaded on the first call with a
+// driver (once, whichever thread asks) and kept for the process.
+inline irr::video::ITexture* WarpBumpTexture(irr::video::IVideoDriver* driver)
+{
+    static std::once_flag once;
+    static irr::video::ITexture* bump = nullptr;
+    if (driver != nullptr)
+        std::call_once(once, [driver] {
+            bump = driver->getTexture("Textures/Misc/warpBump.png");
+            if (bump != nullptr)
+                bump->grab();
+        });
+    return bump;
 }
 
 } // namespace effects

@@ -11,6 +11,7 @@
 #include "effects/shockwave_node.h"
 #include "effects/sun_node.h"
 #include "effects/tractor_beam_node.h"
+#include "effects/warp_trail_node.h"
 #include "visage/declarations/visage_factory.h"
 #include "game/lag_killer.h"
 #include "model/objects/sob_services.h"
@@ -107,6 +108,18 @@ irr::scene::ISceneNode* BuildSun(int32_t declarationIndex, float radius, irr::sc
                         world);
 }
 
+// The nodes that draw their own glow: beams, bolts and warp trails.
+bool RenderOwnPass(irr::scene::ISceneNode* node)
+{
+    if (auto* beam = dynamic_cast<irr::scene::CBeamNode*>(node))
+        return beam->renderBrightPass();
+    if (auto* bolt = dynamic_cast<irr::scene::CLightningNode*>(node))
+        return bolt->renderBrightPass();
+    if (auto* trail = dynamic_cast<WarpTrailNode*>(node))
+        return trail->renderBrightPass();
+    return false;
+}
+
 void LightsBeforePasses(irr::core::array<irr::scene::ISceneNode*>& lights)
 {
     CQVLightManager* manager = GetLightManager();
@@ -138,6 +151,8 @@ void InstallEffectNodeHooks()
     visage.makeTractorBeamNode = &MakeTractorBeamNode;
     visage.makeShockwaveNode = &MakeShockwaveNode;
     visage.emitWarpParticle = &EmitWarpParticle;
+    visage.makeWarpTrailNode = &MakeWarpTrailNode;
+    visage.makeWeaponSafetyNode = &MakeWeaponSafetyNode;
 
     SobServices& sob = GetSobServices();
     sob.findBuffNode = [](int32_t graph) -> BuffIcons* { return FindBuffNode(graph); };
@@ -154,6 +169,7 @@ void InstallEffectNodeHooks()
             static_cast<irr::scene::IRayNode*>(node)->setPostProcessPass(on);
     };
     post.sunMaterialType = &SunMaterialType;
+    post.renderOwnPass = &RenderOwnPass;
     post.isParticleNode = [](irr::scene::ISceneNode* node) {
         return node != nullptr && node->getType() == CQVParticleSceneNode::kType;
     };

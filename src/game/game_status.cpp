@@ -118,11 +118,11 @@ void EmptySlots()
     firstFreeSobSlot = 0;
 }
 
+// Only the kept id stays. The hyperspace effects are scene nodes outside the registry, and no visage kind
+// on the wire marks an effect object as one (the kind number it would take is read as unknown).
 bool KeepsThroughRemoveAll(const SpaceObject& object, int32_t keepId)
 {
-    GameStatusHooks& hooks = GetGameStatusHooks();
-    return object.m_id == keepId || (object.IsEffect() && hooks.keepsThroughRemoveAll != nullptr &&
-                                     hooks.keepsThroughRemoveAll(object));
+    return object.m_id == keepId;
 }
 
 SpaceObject* FindRegisteredSob(int32_t id)

@@ -143,8 +143,6 @@ void ResetGameStatus();
 // Steps of the registry that belong to later subsystems; an empty entry is skipped.
 struct GameStatusHooks
 {
-    // An effect whose visage is a hyperspace visage survives RemoveAllSob.
-    bool (*keepsThroughRemoveAll)(const SpaceObject& object) = nullptr;
     // While docked without a ship: the station window's station value is 0, so the base sees only by radar.
     bool (*dockedStationSeesByRadarOnly)() = nullptr;
     void (*eraseOrderFeedback)(int32_t id) = nullptr;

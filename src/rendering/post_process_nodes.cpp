@@ -164,6 +164,14 @@ void ChangeForBrightPass(SMaterial& m, const BrightnessNode& entry, ISceneNode* 
     }
 }
 
+// The node's own version for a glow or distortion pass, or its ordinary render.
+void RenderForPass(ISceneNode* node)
+{
+    const auto own = GetPostProcessingHooks().renderOwnPass;
+    if (own == nullptr || !own(node))
+        node->render();
+}
+
 } // namespace
 
 void PostProcessor::SortBrightNodes()
@@ -347,7 +355,7 @@ void PostProcessor::DrawDistortionNodes()
         if (!HangsUnderRoot(node, root) || IsNodeOutsideView(node) || !node->isTrulyVisible())
             continue;
         PerspectiveScope perspective(node);
-        node->render();
+        RenderForPass(node);
     }
 }
 
@@ -418,7 +426,7 @@ void PostProcessor::DrawBrightNode(const BrightnessNode& entry)
         }
         {
             PerspectiveScope perspective(node);
-            node->render();
+            RenderForPass(node);
         }
         if (transparent)
             sceneManager_->setSceneNodeRenderPass(pass);

@@ -126,6 +126,9 @@ struct PostProcessingHooks
     bool (*isParticleNode)(irr::scene::ISceneNode* node) = nullptr;
     // The sun's material type (its registry key 0), -1 when none.
     int32_t (*sunMaterialType)() = nullptr;
+    // A node's own drawing for the glow and distortion passes: true when it drew itself there (its render
+    // is then not called for the pass).
+    bool (*renderOwnPass)(irr::scene::ISceneNode* node) = nullptr;
 };
 PostProcessingHooks& GetPostProcessingHooks();
 

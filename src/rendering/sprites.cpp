@@ -88,8 +88,11 @@ void CSprite::DrawScreenSpace(irr::video::IVideoDriver* driver)
     if (driver == nullptr)
         return;
     static const irr::u16 kIndices[6] = {0, 1, 2, 3, 4, 5};
-    irr::core::matrix4 world;
-    world.setScale(vector3df(scaleX, scaleY, 1.0f));
+    irr::core::matrix4 scaling;
+    scaling.setScale(vector3df(scaleX, scaleY, depthScale));
+    irr::core::matrix4 rotate;
+    rotate.setRotationDegrees(rotation);
+    irr::core::matrix4 world = scaling * rotate;
     world.setTranslation(position);
     driver->setTransform(irr::video::ETS_PROJECTION, irr::core::IdentityMatrix);
     driver->setTransform(irr::video::ETS_VIEW, irr::core::IdentityMatrix);

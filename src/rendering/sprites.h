@@ -32,7 +32,8 @@ public:
     CSprite();
     virtual ~CSprite() = default;
     virtual irr::video::SMaterial& getMaterial() { return material; }
-    // Draws at position with scale x and y and no view or projection (normalized device coordinates).
+    // Draws at position, turned by rotation (degrees) and scaled by x, y and the depth scale, with no view or
+    // projection (normalized device coordinates).
     void DrawScreenSpace(irr::video::IVideoDriver* driver);
 
     irr::video::S3DVertex vertices[6];

@@ -52,7 +52,6 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.visageSkinChanged",
 
 
-    "GameStatusHooks.keepsThroughRemoveAll",
     "GameStatusHooks.resetBeforePlayer.positionReferences",
     "GameStatusHooks.resetAfterTarget.galaxyValues",
     "GameStatusHooks.resetAfterTarget.rings",
@@ -62,11 +61,8 @@ const std::set<std::string> kOpenSeams = {
     "ClientMessageHooks.beginSkinSelection",
 
 
-    "KeyActionHooks.startHyperspaceOut",
 
 
-    "ServerMessageHooks.addHyperspaceEffect",
-    "ServerMessageHooks.addHyperspaceEffectLow",
 
 
 
@@ -76,8 +72,6 @@ const std::set<std::string> kOpenSeams = {
     "VisageEffectHooks.makeEnvelopmentNode",
     "VisageEffectHooks.addCausticsAnimator",
     "VisageEffectHooks.makeLevelUpNode",
-    "VisageEffectHooks.makeWeaponSafetyNode",
-    "VisageEffectHooks.makeWarpTrailNode",
 
 
 
@@ -246,7 +240,7 @@ Seams ReadSeams()
         const GameStatusHooks& hooks = GetGameStatusHooks();
         seams.Add<GameStatusHooks>(
             "GameStatusHooks",
-            {QV_HOOK(keepsThroughRemoveAll), QV_HOOK(dockedStationSeesByRadarOnly),
+            {QV_HOOK(dockedStationSeesByRadarOnly),
              QV_HOOK(eraseOrderFeedback), QV_HOOK(clearOrderFeedback), QV_HOOK(hideWindowsOnLogout),
              QV_HOOK(resetBeforePlayer), QV_HOOK(resetAfterTarget), QV_HOOK(resetAfterObjects),
              QV_HOOK(releaseHandlerSceneNodes), QV_HOOK(resetAfterSceneNodes), QV_HOOK(resetAfterAutopilot)});
@@ -386,7 +380,7 @@ Seams ReadSeams()
         const rendering::PostProcessingHooks& hooks = rendering::GetPostProcessingHooks();
         seams.Add<rendering::PostProcessingHooks>(
             "PostProcessingHooks", {QV_HOOK(antiAliasing), QV_HOOK(isRayNode), QV_HOOK(setRayBrightPass),
-                                    QV_HOOK(isParticleNode), QV_HOOK(sunMaterialType)});
+                                    QV_HOOK(isParticleNode), QV_HOOK(sunMaterialType), QV_HOOK(renderOwnPass)});
     }
     {
         const rendering::TextLabelHooks& hooks = rendering::GetTextLabelHooks();
