@@ -7,6 +7,7 @@
 //   safety on, red with it off.
 #pragma once
 
+#include <ICameraSceneNode.h>
 #include <ISceneNode.h>
 #include <S3DVertex.h>
 #include <SMaterial.h>

@@ -430,6 +430,33 @@ TEST(BrightPassNodes, EveryChangedFieldIsRestoredAfterTheDrawing)
     }
 }
 
+TEST(BrightPassNodes, ANodeThatDrawsItsOwnGlowIsNotRenderedAgain)
+{
+    GraphicsLevel level(2);
+    ChainDriver driver;
+    PostProcessor post(&driver, nullptr, "", dimension2du(0, 0));
+    static MaterialNode* ownDrawer = nullptr;
+    static int ownDrawings = 0;
+    rendering::PostProcessingHooks& hooks = rendering::GetPostProcessingHooks();
+    const rendering::PostProcessingHooks saved = hooks;
+    hooks.renderOwnPass = [](irr::scene::ISceneNode* node)
+    {
+        if (node != ownDrawer)
+            return false;
+        ++ownDrawings;
+        return true;
+    };
+    MaterialNode own;
+    MaterialNode plain;
+    ownDrawer = &own;
+    for (MaterialNode* node : {&own, &plain})
+        post.DrawBrightNode(rendering::BrightnessNode{true, node, 5, nullptr, irr::video::SColor(0xFFFFFFFF)});
+    hooks = saved;
+    EXPECT_EQ(ownDrawings, 1);
+    EXPECT_TRUE(own.drawn.empty());
+    EXPECT_EQ(plain.drawn.size(), 1u);
+}
+
 // Update on a fake driver over a null device's scene: the flags choose the passes and the composition.
 class PostProcessorUpdate : public ::testing::Test
 {
