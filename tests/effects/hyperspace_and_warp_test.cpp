@@ -46,7 +46,18 @@ void DrawAfter(irr::scene::ISceneNode* node, int64_t ms)
     node->render();
 }
 
-class Hyperspace : public testing::Test
+// Puts the game clock back after the test.
+class OnTheClock : public testing::Test
+{
+protected:
+    OnTheClock() : saved_(GameClock) {}
+    ~OnTheClock() override { GameClock = saved_; }
+
+private:
+    int64_t saved_;
+};
+
+class Hyperspace : public OnTheClock
 {
 protected:
     void SetUp() override { GameClock = 50000; }
@@ -147,7 +158,7 @@ TEST_F(Hyperspace, LowDetailRingGrowsOutwardsReversedAndShrinksBackOnTheWayIn)
     EXPECT_FLOAT_EQ(effects::LowDetailRingFactor(0.0f, 0.0f), 0.0f);
 }
 
-class Interference : public testing::Test
+class Interference : public OnTheClock
 {
 protected:
     void SetUp() override
@@ -224,7 +235,7 @@ TEST_F(Interference, OneOverlayPerFieldAroundTheShipOrTheDockedBase)
     EXPECT_EQ(effect->LastOverlayCount(), 0);
 }
 
-class WarpTrail : public testing::Test
+class WarpTrail : public OnTheClock
 {
 protected:
     void SetUp() override
