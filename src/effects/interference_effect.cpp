@@ -2,14 +2,14 @@
 
 #include "effects/effect_node_common.h"
 #include "game/game_status.h"
+#include "model/objects/interference.h"
 #include "model/objects/space_base.h"
 #include "model/objects/space_object.h"
 
 #include <ISceneManager.h>
 #include <IVideoDriver.h>
 
-#include <algorithm>
-#include <cmath>
+#include <optional>
 
 namespace effects
 {
@@ -19,10 +19,9 @@ bool noiseTried = false;
 irr::video::ITexture* noise = nullptr;
 } // namespace
 
-irr::u32 InterferenceAlpha(const InterferenceField& field, double distance)
+irr::u32 InterferenceAlpha(double strength)
 {
-    const auto v = static_cast<float>(field.strength - field.strength / field.radius * distance);
-    return static_cast<irr::u32>(std::clamp(v, 0.0f, 1.0f) * 254.0f);
+    return static_cast<irr::u32>(static_cast<float>(strength) * 254.0f);
 }
 
 CInterferenceEffect::CInterferenceEffect(irr::scene::ISceneManager* sceneManager)
@@ -65,14 +64,11 @@ void CInterferenceEffect::render()
     const int32_t y = reference->m_iy;
     for (const auto& [id, object] : sobs)
     {
-        if (object == nullptr || object->m_interference == nullptr)
+        const std::optional<double> strength = object != nullptr ? InterferenceAt(*object, x, y) : std::nullopt;
+        if (!strength.has_value())
             continue;
-        const InterferenceField& field = *object->m_interference;
-        if (!object->IsWithin(x, y, static_cast<int32_t>(field.radius)))
-            continue;
-        const double distance = std::hypot(static_cast<double>(object->m_ix - x), static_cast<double>(object->m_iy - y));
-        irr::video::SColor colour(field.colour);
-        colour.setAlpha(InterferenceAlpha(field, distance));
+        irr::video::SColor colour(object->m_interference->colour);
+        colour.setAlpha(InterferenceAlpha(*strength));
         irr::video::SMaterial& material = quad_.getMaterial();
         material.Lighting = false;
         material.MaterialType = irr::video::EMT_ONETEXTURE_BLEND;

@@ -8,14 +8,11 @@
 
 #include <cstdint>
 
-class SpaceObject;
-struct InterferenceField;
-
 namespace effects
 {
 
-// The overlay's alpha for a field at the distance: (s - s / r x d) clamped to 0..1, times 254, truncated.
-irr::u32 InterferenceAlpha(const InterferenceField& field, double distance);
+// The overlay's alpha for a field's strength at the reference point (0..1): times 254, truncated.
+irr::u32 InterferenceAlpha(double strength);
 
 class CInterferenceEffect : public irr::scene::ISceneNode
 {

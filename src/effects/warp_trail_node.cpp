@@ -57,9 +57,22 @@ int32_t PointSpriteSlotForSize(int32_t size)
     return 5;
 }
 
+void UprightOverlayNode::OnRegisterSceneNode()
+{
+    if (IsVisible)
+        SceneManager->registerNodeForRendering(this, irr::scene::ESNRP_TRANSPARENT_OVERLAY, 0.0f);
+    ISceneNode::OnRegisterSceneNode();
+}
+
+void UprightOverlayNode::updateAbsolutePosition()
+{
+    setRotation(irr::core::vector3df(0, 0, 0));
+    AbsoluteTransformation = UprightFollowTransform(Parent, getRelativeTransformation());
+}
+
 WarpTrailNode::WarpTrailNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* sceneManager,
                              DestinationEffect* owner, int32_t graphicsLevel)
-    : ISceneNode(parent, sceneManager, -1), owner_(owner), graphicsLevel_(graphicsLevel)
+    : UprightOverlayNode(parent, sceneManager, -1), owner_(owner), graphicsLevel_(graphicsLevel)
 {
     if (graphicsLevel > 0)
         duration_ = DurationOf(owner);
@@ -92,19 +105,6 @@ WarpTrailNode::WarpTrailNode(irr::scene::ISceneNode* parent, irr::scene::ISceneM
         addAnimator(follow);
         follow->drop();
     }
-}
-
-void WarpTrailNode::OnRegisterSceneNode()
-{
-    if (IsVisible)
-        SceneManager->registerNodeForRendering(this, irr::scene::ESNRP_TRANSPARENT_OVERLAY, 0.0f);
-    ISceneNode::OnRegisterSceneNode();
-}
-
-void WarpTrailNode::updateAbsolutePosition()
-{
-    setRotation(irr::core::vector3df(0, 0, 0));
-    AbsoluteTransformation = UprightFollowTransform(Parent, getRelativeTransformation());
 }
 
 void WarpTrailNode::render()
@@ -187,7 +187,7 @@ bool WarpTrailNode::renderBrightPass()
 }
 
 WeaponSafetyNode::WeaponSafetyNode(irr::scene::ISceneManager* sceneManager, Effect* owner)
-    : ISceneNode(nullptr, sceneManager, -1), owner_(owner)
+    : UprightOverlayNode(nullptr, sceneManager, -1), owner_(owner)
 {
     if (const auto* visage = owner != nullptr ? dynamic_cast<const WeaponSafetyVisage*>(owner->GetVisage()) : nullptr)
         safety_ = visage->safetyOn;
@@ -201,19 +201,6 @@ WeaponSafetyNode::WeaponSafetyNode(irr::scene::ISceneManager* sceneManager, Effe
     vertices_[1] = Corner(0.5f, -0.5f, 1, 0);
     vertices_[2] = Corner(-0.5f, -0.5f, 0, 0);
     vertices_[3] = Corner(-0.5f, 0.5f, 0, 1);
-}
-
-void WeaponSafetyNode::OnRegisterSceneNode()
-{
-    if (IsVisible)
-        SceneManager->registerNodeForRendering(this, irr::scene::ESNRP_TRANSPARENT_OVERLAY, 0.0f);
-    ISceneNode::OnRegisterSceneNode();
-}
-
-void WeaponSafetyNode::updateAbsolutePosition()
-{
-    setRotation(irr::core::vector3df(0, 0, 0));
-    AbsoluteTransformation = UprightFollowTransform(Parent, getRelativeTransformation());
 }
 
 float WeaponSafetyNode::Fade(float elapsed, float duration)

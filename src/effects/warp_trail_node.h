@@ -25,20 +25,27 @@ namespace effects
 // with the next lies above the size.
 int32_t PointSpriteSlotForSize(int32_t size);
 
-class WarpTrailNode : public irr::scene::ISceneNode
+// What both share: drawn in the overlay pass (128), following the parent upright.
+class UprightOverlayNode : public irr::scene::ISceneNode
+{
+public:
+    using ISceneNode::ISceneNode;
+    void OnRegisterSceneNode() override;
+    void updateAbsolutePosition() override;
+};
+
+class WarpTrailNode : public UprightOverlayNode
 {
 public:
     // The graphics level decides the duration (0 at level 0), the rate and the refraction bubble.
     WarpTrailNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* sceneManager, DestinationEffect* owner,
                   int32_t graphicsLevel);
 
-    void OnRegisterSceneNode() override;
     // Emits the frame's particles and shapes the strip; draws nothing.
     void render() override;
     // Draws the strip while the trail plays; always answers true (the node drew its own glow).
     bool renderBrightPass();
     const irr::core::aabbox3df& getBoundingBox() const override { return box_; }
-    void updateAbsolutePosition() override;
     irr::video::SMaterial& getMaterial(irr::u32) override { return material_; }
     irr::u32 getMaterialCount() const override { return 1; }
     irr::scene::ESCENE_NODE_TYPE getType() const override { return kType; }
@@ -69,16 +76,14 @@ private:
     irr::video::S3DVertex vertices_[4];
 };
 
-class WeaponSafetyNode : public irr::scene::ISceneNode
+class WeaponSafetyNode : public UprightOverlayNode
 {
 public:
     // Without a parent; the safety flag comes from the owner's weapon-safety visage (clear without one).
     WeaponSafetyNode(irr::scene::ISceneManager* sceneManager, Effect* owner);
 
-    void OnRegisterSceneNode() override;
     void render() override;
     const irr::core::aabbox3df& getBoundingBox() const override { return box_; }
-    void updateAbsolutePosition() override;
     irr::video::SMaterial& getMaterial(irr::u32) override { return material_; }
     irr::u32 getMaterialCount() const override { return 1; }
 

@@ -7,6 +7,7 @@
 #include "game/targeting.h"
 #include "game/universe/galaxy_route.h"
 #include "game/universe/universe_info.h"
+#include "model/objects/interference.h"
 #include "model/objects/solar_body.h"
 #include "model/objects/space_base.h"
 #include "model/objects/spaceship.h"
@@ -277,16 +278,8 @@ bool AutopilotInterferenceOk(int32_t x, int32_t y)
 {
     double sum = 0.0;
     for (const auto& [id, object] : sobs)
-    {
-        if (object == nullptr || object->m_interference == nullptr)
-            continue;
-        const InterferenceField& field = *object->m_interference;
-        if (!object->IsWithin(x, y, static_cast<int32_t>(field.radius)))
-            continue;
-        const double distance =
-            std::hypot(static_cast<double>(object->m_ix) - x, static_cast<double>(object->m_iy) - y);
-        sum += std::clamp(field.strength - field.strength / field.radius * distance, 0.0, 1.0);
-    }
+        if (object != nullptr)
+            sum += InterferenceAt(*object, x, y).value_or(0.0);
     if (sum > kInterferenceLimit)
     {
         Warn("Too much interference there for your autopilot.");

@@ -9,6 +9,7 @@
 #include "effects/point_sprite_node.h"
 #include "effects/warp_trail_node.h"
 #include "game/game_status.h"
+#include "model/objects/interference.h"
 #include "model/objects/effect.h"
 #include "model/objects/sob_services.h"
 #include "model/objects/space_base.h"
@@ -194,17 +195,19 @@ protected:
 
 TEST_F(Interference, AlphaFallsFromTheCentreAndAStrongFieldStaysOpaqueFurtherOut)
 {
-    InterferenceField field;
-    field.strength = 1.0;
-    field.radius = 100.0;
-    EXPECT_EQ(effects::InterferenceAlpha(field, 0.0), 254u) << "never 255";
-    EXPECT_EQ(effects::InterferenceAlpha(field, 50.0), 127u);
-    EXPECT_EQ(effects::InterferenceAlpha(field, 99.0), 2u);
-    EXPECT_EQ(effects::InterferenceAlpha(field, 150.0), 0u);
-    field.strength = 2.0;
+    SpaceObject* source = Place<Spaceship>(20, 0, 0);
+    Field(source, 1.0, 100.0);
+    const auto alphaAt = [source](int32_t x) { return effects::InterferenceAlpha(*InterferenceAt(*source, x, 0)); };
+    EXPECT_EQ(alphaAt(0), 254u) << "never 255";
+    EXPECT_EQ(alphaAt(50), 127u);
+    EXPECT_EQ(alphaAt(99), 2u);
+    EXPECT_FALSE(InterferenceAt(*source, 100, 0).has_value()) << "the truncated radius counts as outside";
+    source->m_interference->strength = 2.0;
     // Opaque out to r (1 - 1 / s) = 50.
-    EXPECT_EQ(effects::InterferenceAlpha(field, 50.0), 254u);
-    EXPECT_EQ(effects::InterferenceAlpha(field, 75.0), 127u);
+    EXPECT_EQ(alphaAt(50), 254u);
+    EXPECT_EQ(alphaAt(75), 127u);
+    source->m_interference.reset();
+    EXPECT_FALSE(InterferenceAt(*source, 0, 0).has_value());
 }
 
 TEST_F(Interference, OneOverlayPerFieldAroundTheShipOrTheDockedBase)

@@ -204,6 +204,9 @@ TEST_F(HyperspacePicture, JumpInJumpOutWarpTrailAndInterferenceInOneFrame)
     Render(25);
     ASSERT_TRUE(lastFrame.has_value());
     EXPECT_FLOAT_EQ(trail->Elapsed(), 0.4f);
+    for (irr::scene::ISceneNode* child : scene_->getRootSceneNode()->getChildren())
+        if (auto* low = dynamic_cast<effects::CHyperSpaceEffectLow*>(child))
+            EXPECT_NEAR(low->Elapsed(), 0.25f, 1e-4f);
     ExpectMatchesReference(driver_, *lastFrame, "effects_hyperspace");
 }
 
