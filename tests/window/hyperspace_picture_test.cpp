@@ -15,6 +15,7 @@
 #include "model/objects/effect.h"
 #include "model/objects/sob_services.h"
 #include "model/objects/spaceship.h"
+#include "visage/kinds/effect_kinds.h"
 #include "rendering/materials/custom_materials.h"
 #include "rendering/post_processor.h"
 #include "rendering/rendering_manager.h"
@@ -124,6 +125,10 @@ protected:
         post_->ClearTargets();
         picturePost = post_.get();
         ASSERT_GE(post_->Material(rendering::kScreenWarp), 0);
+        MakeManager();
+    }
+    void MakeManager()
+    {
         manager_.emplace(device_, nullptr);
         rendering::SetRenderingManager(&*manager_);
     }
@@ -208,6 +213,32 @@ TEST_F(HyperspacePicture, JumpInJumpOutWarpTrailAndInterferenceInOneFrame)
         if (auto* low = dynamic_cast<effects::CHyperSpaceEffectLow*>(child))
             EXPECT_NEAR(low->Elapsed(), 0.25f, 1e-4f);
     ExpectMatchesReference(driver_, *lastFrame, "effects_hyperspace");
+}
+
+TEST_F(HyperspacePicture, WeaponSafetyHalosGreenAndRedSwollenAndTurned)
+{
+    MakeManager();
+    Render(1);
+    Effect effects[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        Effect& owner = effects[i];
+        owner.m_properlyRemoved = true;
+        owner.m_effectValue = 2000;
+        owner.m_size = 110;
+        owner.m_size2 = 90;
+        auto* visage = new WeaponSafetyVisage();
+        visage->safetyOn = i == 0 ? 1 : 0;
+        owner.SetVisage(visage);
+        auto* halo = new effects::WeaponSafetyNode(scene_, &owner);
+        scene_->getRootSceneNode()->addChild(halo);
+        halo->drop();
+        halo->setPosition({i == 0 ? -60.f : 60.f, 0.f, 0.f});
+    }
+    // 1.2 s of 2: fully opaque, full size, turned by -108 degrees.
+    Render(120);
+    ASSERT_TRUE(lastFrame.has_value());
+    ExpectMatchesReference(driver_, *lastFrame, "effects_halos");
 }
 
 } // namespace
