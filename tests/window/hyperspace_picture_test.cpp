@@ -1,6 +1,7 @@
 // The jump effects over a scene in a real OpenGL window with the post processor at VERY_HIGH, on a fixed
 // clock with the random table seeded: the screen warp of a jump in at 0.4 s, a low-detail jump out at
-// 0.25 s, the player's warp trail with its glowing strip, and an interference field at half strength.
+// 0.25 s, the player's warp trail with its glowing strip, and an interference field at half strength. Then
+// the weapon-safety halos, green and red, without the post processor.
 #include "core/config.h"
 #include "core/fast_random.h"
 #include "core/process_values.h"
