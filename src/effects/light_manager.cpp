@@ -11,14 +11,15 @@ namespace
 {
 CQVLightManager* lightManager = nullptr;
 
-void SwitchLight(irr::scene::ISceneNode* light, bool on)
-{
-    // A light node turns its driver light on or off with its visibility, so one already in the state
-    // is left alone.
-    if (light->isVisible() != on)
-        light->setVisible(on);
-}
 } // namespace
+
+void CQVLightManager::Switch(FrameLight& light, bool on)
+{
+    if (light.on == on)
+        return;
+    light.on = on;
+    light.node->setVisible(on);
+}
 
 CQVLightManager::CQVLightManager(irr::IrrlichtDevice* device, irr::u32 maximumLights)
     : device_(device), maximumLights_(maximumLights)
@@ -35,8 +36,8 @@ void CQVLightManager::OnPreRender(irr::core::array<irr::scene::ISceneNode*>& lig
     {
         auto* light = static_cast<ILightSceneNode*>(lightList[k]);
         const float radius = light->getRadius();
-        frameLights_.push_back({light, light->getAbsolutePosition(), radius * radius,
-                                light->getLightType() == irr::video::ELT_DIRECTIONAL});
+        frameLights_.push_back({light->getAbsolutePosition(), radius * radius, light,
+                                light->getLightType() == irr::video::ELT_DIRECTIONAL, light->isVisible()});
     }
 }
 
@@ -44,8 +45,8 @@ void CQVLightManager::OnPostRender()
 {
     if (disabled_ || lights_ == nullptr)
         return;
-    for (irr::u32 i = 0; i < lights_->size(); ++i)
-        SwitchLight((*lights_)[i], true);
+    for (FrameLight& light : frameLights_)
+        Switch(light, true);
 }
 
 void CQVLightManager::OnNodePreRender(irr::scene::ISceneNode* node)
@@ -59,7 +60,7 @@ void CQVLightManager::OnNodePreRender(irr::scene::ISceneNode* node)
     candidates_.clear();
     for (irr::u32 k = 0; k < frameLights_.size(); ++k)
     {
-        const FrameLight& light = frameLights_[k];
+        FrameLight& light = frameLights_[k];
         if (light.directional)
         {
             candidates_.push_back({std::numeric_limits<float>::max(), k});
@@ -69,7 +70,7 @@ void CQVLightManager::OnNodePreRender(irr::scene::ISceneNode* node)
         const float key = static_cast<float>(light.position.getDistanceFromSQ(at)) + static_cast<float>(k);
         if (light.radiusSquared <= key)
         {
-            SwitchLight(light.node, false);
+            Switch(light, false);
             continue;
         }
         candidates_.push_back({key, k});
@@ -82,7 +83,7 @@ void CQVLightManager::OnNodePreRender(irr::scene::ISceneNode* node)
                              return a.key < b.key || (a.key == b.key && a.index < b.index);
                          });
     for (size_t i = 0; i < candidates_.size(); ++i)
-        SwitchLight(frameLights_[candidates_[i].index].node, i < on);
+        Switch(frameLights_[candidates_[i].index], i < on);
 }
 
 irr::u32 LightLimit(int32_t graphicsLevel, float detailFactor)

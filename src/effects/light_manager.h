@@ -43,13 +43,14 @@ public:
     bool Disabled() const { return disabled_; }
 
 private:
-    // A light as this frame's list holds it.
+    // A light as this frame's list holds it, with whether it is on now.
     struct FrameLight
     {
-        irr::scene::ISceneNode* node;
         irr::core::vector3df position;
         float radiusSquared;
+        irr::scene::ISceneNode* node;
         bool directional;
+        bool on;
     };
     // A light in reach of the node being drawn: its key (nearest first) and its index in the list.
     struct Candidate
@@ -57,6 +58,10 @@ private:
         float key;
         irr::u32 index;
     };
+
+    // Switches a light of this frame on or off unless it is so already; a light node turns its driver
+    // light with its visibility.
+    static void Switch(FrameLight& light, bool on);
 
     irr::IrrlichtDevice* device_;
     irr::core::array<irr::scene::ISceneNode*>* lights_ = nullptr;
