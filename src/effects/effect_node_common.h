@@ -39,11 +39,16 @@ inline irr::video::SColor ScaleColour(irr::video::SColor colour, float f)
                               scale(colour.getBlue()));
 }
 
-// Per channel a x g + b x (1 - g), to the nearest integer with halves up.
+// Per channel a x g + b x (1 - g), to the nearest integer with halves up, within 0 to 255.
 inline irr::video::SColor BlendColours(irr::video::SColor a, irr::video::SColor b, float g)
 {
-    const auto mix = [g](irr::u32 x, irr::u32 y) {
-        return static_cast<irr::u32>(std::clamp(std::floor(x * g + y * (1.0f - g) + 0.5f), 0.0f, 255.0f));
+    // Particle nodes blend every particle's colour each update: truncating a positive value rounds it
+    // down as floor does, without a library call.
+    const auto mix = [g](irr::u32 x, irr::u32 y) -> irr::u32 {
+        const float v = static_cast<float>(x) * g + static_cast<float>(y) * (1.0f - g) + 0.5f;
+        if (!(v > 0.0f))
+            return 0;
+        return v >= 255.0f ? 255u : static_cast<irr::u32>(v);
     };
     return irr::video::SColor(mix(a.getAlpha(), b.getAlpha()), mix(a.getRed(), b.getRed()),
                               mix(a.getGreen(), b.getGreen()), mix(a.getBlue(), b.getBlue()));

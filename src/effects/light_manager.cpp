@@ -6,31 +6,47 @@
 
 #include <algorithm>
 #include <limits>
-#include <utility>
-#include <vector>
 
 namespace
 {
 CQVLightManager* lightManager = nullptr;
 
-void SwitchLight(irr::scene::ISceneNode* light, bool on)
-{
-    // A light node turns its driver light on or off with its visibility.
-    light->setVisible(on);
-}
 } // namespace
+
+void CQVLightManager::Switch(FrameLight& light, bool on)
+{
+    if (light.on == on)
+        return;
+    light.on = on;
+    light.node->setVisible(on);
+}
 
 CQVLightManager::CQVLightManager(irr::IrrlichtDevice* device, irr::u32 maximumLights)
     : device_(device), maximumLights_(maximumLights)
 {
 }
 
+void CQVLightManager::OnPreRender(irr::core::array<irr::scene::ISceneNode*>& lightList)
+{
+    using namespace irr::scene;
+    lights_ = &lightList;
+    frameLights_.clear();
+    frameLights_.reserve(lightList.size());
+    for (irr::u32 k = 0; k < lightList.size(); ++k)
+    {
+        auto* light = static_cast<ILightSceneNode*>(lightList[k]);
+        const float radius = light->getRadius();
+        frameLights_.push_back({light->getAbsolutePosition(), radius * radius, light,
+                                light->getLightType() == irr::video::ELT_DIRECTIONAL, light->isVisible()});
+    }
+}
+
 void CQVLightManager::OnPostRender()
 {
     if (disabled_ || lights_ == nullptr)
         return;
-    for (irr::u32 i = 0; i < lights_->size(); ++i)
-        SwitchLight((*lights_)[i], true);
+    for (FrameLight& light : frameLights_)
+        Switch(light, true);
 }
 
 void CQVLightManager::OnNodePreRender(irr::scene::ISceneNode* node)
@@ -41,29 +57,33 @@ void CQVLightManager::OnNodePreRender(irr::scene::ISceneNode* node)
     if (node->getType() != ESNT_MESH && node->getType() != ESNT_ANIMATED_MESH)
         return;
     const irr::core::vector3df at = node->getAbsolutePosition();
-    std::vector<std::pair<float, ISceneNode*>> kept;
-    kept.reserve(lights_->size());
-    for (irr::u32 k = 0; k < lights_->size(); ++k)
+    candidates_.clear();
+    for (irr::u32 k = 0; k < frameLights_.size(); ++k)
     {
-        ISceneNode* node = (*lights_)[k];
-        auto* light = static_cast<ILightSceneNode*>(node);
-        if (light->getLightType() == irr::video::ELT_DIRECTIONAL)
+        FrameLight& light = frameLights_[k];
+        if (light.directional)
         {
-            kept.emplace_back(std::numeric_limits<float>::max(), node);
+            candidates_.push_back({std::numeric_limits<float>::max(), k});
             continue;
         }
-        const float key = static_cast<float>(node->getAbsolutePosition().getDistanceFromSQ(at)) + static_cast<float>(k);
-        const float radius = light->getRadius();
-        if (radius * radius <= key)
+        // The index keeps lights at the same distance apart.
+        const float key = static_cast<float>(light.position.getDistanceFromSQ(at)) + static_cast<float>(k);
+        if (light.radiusSquared <= key)
         {
-            SwitchLight(node, false);
+            Switch(light, false);
             continue;
         }
-        kept.emplace_back(key, node);
+        candidates_.push_back({key, k});
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t i = 0; i < kept.size(); ++i)
-        SwitchLight(kept[i].second, i < maximumLights_);
+    // Only which lights come first matters, not their order among themselves; equal keys go by index.
+    const size_t on = std::min<size_t>(maximumLights_, candidates_.size());
+    if (on < candidates_.size())
+        std::nth_element(candidates_.begin(), candidates_.begin() + static_cast<std::ptrdiff_t>(on),
+                         candidates_.end(), [](const Candidate& a, const Candidate& b) {
+                             return a.key < b.key || (a.key == b.key && a.index < b.index);
+                         });
+    for (size_t i = 0; i < candidates_.size(); ++i)
+        Switch(frameLights_[candidates_[i].index], i < on);
 }
 
 irr::u32 LightLimit(int32_t graphicsLevel, float detailFactor)

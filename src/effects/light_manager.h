@@ -1,5 +1,6 @@
 // The scene manager's light manager: before each mesh or animated-mesh node is drawn only the nearest
-// lights that reach it are on, up to a maximum; after the frame every light is on again.
+// lights that reach it are on, up to a maximum; after the frame every light is on again. The lights'
+// positions, reaches and types are read once per frame, when the scene manager hands over its list.
 #pragma once
 
 #include <ISceneManager.h>
@@ -8,6 +9,7 @@
 #include <irrArray.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace irr
 {
@@ -19,7 +21,7 @@ class CQVLightManager : public irr::scene::ILightManager
 public:
     CQVLightManager(irr::IrrlichtDevice* device, irr::u32 maximumLights);
 
-    void OnPreRender(irr::core::array<irr::scene::ISceneNode*>& lightList) override { lights_ = &lightList; }
+    void OnPreRender(irr::core::array<irr::scene::ISceneNode*>& lightList) override;
     void OnPostRender() override;
     void OnRenderPassPreRender(irr::scene::E_SCENE_NODE_RENDER_PASS) override {}
     void OnRenderPassPostRender(irr::scene::E_SCENE_NODE_RENDER_PASS) override {}
@@ -34,16 +36,39 @@ public:
     void Reset(irr::IrrlichtDevice* device, irr::u32 maximumLights)
     {
         device_ = device, lights_ = nullptr, maximumLights_ = maximumLights, disabled_ = false;
+        frameLights_.clear();
     }
 
     irr::u32 MaxLights() const { return maximumLights_; }
     bool Disabled() const { return disabled_; }
 
 private:
+    // A light as this frame's list holds it, with whether it is on now.
+    struct FrameLight
+    {
+        irr::core::vector3df position;
+        float radiusSquared;
+        irr::scene::ISceneNode* node;
+        bool directional;
+        bool on;
+    };
+    // A light in reach of the node being drawn: its key (nearest first) and its index in the list.
+    struct Candidate
+    {
+        float key;
+        irr::u32 index;
+    };
+
+    // Switches a light of this frame on or off unless it is so already; a light node turns its driver
+    // light with its visibility.
+    static void Switch(FrameLight& light, bool on);
+
     irr::IrrlichtDevice* device_;
     irr::core::array<irr::scene::ISceneNode*>* lights_ = nullptr;
     irr::u32 maximumLights_;
     bool disabled_ = false;
+    std::vector<FrameLight> frameLights_;
+    std::vector<Candidate> candidates_;
 };
 
 // The maximum for this frame: 8 above graphics level 0, else 4; halved when the lighting detail factor f

@@ -143,6 +143,32 @@ TEST(LightManager, TurnsOnTheNearestLightsInReachUpToTheMaximum)
     EXPECT_EQ(s.On(), (std::vector<bool>{false, true, true, true, true}));
 }
 
+TEST(LightManager, ChoosesTheNearestOfManyAndBreaksFloatTiesByIndex)
+{
+    // 30 lights at shuffled distances 10, 20, ... 300 from the mesh: the 8 nearest are on.
+    LightScene s;
+    std::vector<int> rank;
+    for (int i = 0; i < 30; ++i)
+        rank.push_back((i * 7) % 30);
+    for (int r : rank)
+        s.Add({10.0f * static_cast<float>(r + 1), 0, 0}, 1000);
+    CQVLightManager manager(s.device.device, 8);
+    manager.OnPreRender(s.lights);
+    manager.OnNodePreRender(s.mesh);
+    for (size_t i = 0; i < rank.size(); ++i)
+        EXPECT_EQ(s.On()[i], rank[i] < 8) << "light " << i << " of rank " << rank[i];
+
+    // Far off, the index no longer changes a float key: the earlier light still comes first.
+    LightScene far;
+    far.Add({0, 10000, 0}, 20000);
+    far.Add({10000, 0, 0}, 20000);
+    far.Add({0, 0, 10000}, 20000);
+    CQVLightManager one(far.device.device, 1);
+    one.OnPreRender(far.lights);
+    one.OnNodePreRender(far.mesh);
+    EXPECT_EQ(far.On(), (std::vector<bool>{true, false, false}));
+}
+
 TEST(LightManager, TheMaximumFollowsTheGraphicsLevelAndTheLightingDetail)
 {
     struct Case

@@ -232,9 +232,13 @@ TEST_F(EffectsPicture, TheThreeSunsLightASphere)
         sun->setScale(vector3df(12, 12, 12));
         ASSERT_NE(light, nullptr);
         light->setPosition(vector3df(xs[i], 45, -40));
-        // Each lights its own sphere below it.
+        // Each lights its own sphere below it: the spheres are mesh nodes, whose lights the manager
+        // chooses, and opaque in the transparent pass, where it is asked before each node.
+        irr::scene::IMesh* sphere = scene_->getGeometryCreator()->createSphereMesh(22.0f, 24, 24);
         irr::scene::IMeshSceneNode* ball =
-            scene_->addSphereSceneNode(22.0f, 24, scene_->getRootSceneNode(), -1, vector3df(xs[i], -45, 0));
+            scene_->addMeshSceneNode(sphere, scene_->getRootSceneNode(), -1, vector3df(xs[i], -45, 0));
+        sphere->drop();
+        ball->getMaterial(0).MaterialType = irr::video::EMT_TRANSPARENT_VERTEX_ALPHA;
         ball->getMaterial(0).Lighting = true;
         ball->getMaterial(0).AmbientColor = SColor(0xFF000000);
         ball->getMaterial(0).DiffuseColor = SColor(0xFFFFFFFF);
