@@ -138,6 +138,11 @@ RenderingManager* GetRenderingManager()
     return current;
 }
 
+int64_t PreviousFrameTime()
+{
+    return current != nullptr ? current->LastRenderTime() : GameClock;
+}
+
 void SetRenderingManager(RenderingManager* manager)
 {
     current = manager;

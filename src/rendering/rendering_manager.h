@@ -140,6 +140,8 @@ private:
 
 // The manager the game set-up made, or null.
 RenderingManager* GetRenderingManager();
+// The game clock at the end of the last drawn frame; the game clock itself without a manager.
+int64_t PreviousFrameTime();
 // Identity transforms, the default material, no dynamic lights and a white ambient light: what a widget
 // that drew 3D into a render target leaves behind.
 void ResetVideoDriverState(irr::video::IVideoDriver& driver);

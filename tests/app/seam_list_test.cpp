@@ -56,7 +56,6 @@ const std::set<std::string> kOpenSeams = {
     "GameStatusHooks.resetBeforePlayer.positionReferences",
     "GameStatusHooks.resetAfterTarget.galaxyValues",
     "GameStatusHooks.resetAfterTarget.rings",
-    "GameStatusHooks.resetAfterSceneNodes.caustics",
 
 
     "ClientMessageHooks.beginSkinSelection",
@@ -72,10 +71,6 @@ const std::set<std::string> kOpenSeams = {
 
     "ParticleHooks.visibilityRange",
 
-    "VisageEffectHooks.updateGraphStateRecord",
-    "VisageEffectHooks.makeEnvelopmentNode",
-    "VisageEffectHooks.addCausticsAnimator",
-    "VisageEffectHooks.makeLevelUpNode",
     "VisageEffectHooks.makeWeaponSafetyNode",
     "VisageEffectHooks.makeWarpTrailNode",
 
