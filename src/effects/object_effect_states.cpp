@@ -257,6 +257,7 @@ irr::scene::ISceneNode* GetOrCreateOverlayNode(uint32_t graph, float scale)
     irr::scene::ISceneNode* main = GetRoleNode(record, kRoleModel);
     if (main == nullptr)
         return nullptr;
+    // The clone hangs beside the main node, which holds it.
     irr::scene::ISceneNode* clone = main->clone(nullptr, nullptr);
     if (clone == nullptr)
         return nullptr;
@@ -265,10 +266,8 @@ irr::scene::ISceneNode* GetOrCreateOverlayNode(uint32_t graph, float scale)
     if (!ReplaceChecked(graph, kOverlayAttachment, clone))
     {
         clone->remove();
-        clone->drop();
         return nullptr;
     }
-    clone->drop();
     return clone;
 }
 
