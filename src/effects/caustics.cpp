@@ -2,6 +2,7 @@
 
 #include "rendering/game_view.h"
 
+#include <IFileSystem.h>
 #include <IReadFile.h>
 #include <ISceneNode.h>
 #include <IVideoDriver.h>

@@ -250,7 +250,7 @@ void ApplyStasisMaterials(irr::scene::ISceneNode* overlay, bool blue)
             material.MaterialType = stasis != -1 ? static_cast<irr::video::E_MATERIAL_TYPE>(stasis)
                                                  : irr::video::EMT_ONETEXTURE_BLEND;
             material.ColorMaterial = irr::video::ECM_NONE;
-            material.ZBuffer = irr::video::ECFN_DISABLED;
+            material.ZBuffer = irr::video::ECFN_NEVER;
             material.DiffuseColor = irr::video::SColor(colour.getAlpha(), 0, 0, 0);
             material.EmissiveColor = colour;
             continue;
