@@ -4,6 +4,8 @@
 
 #include "effects/effect_node_common.h"
 
+#include <IAnimatedMesh.h>
+
 #include <cstdint>
 
 class SpaceObject;

@@ -85,7 +85,7 @@ irr::core::quaternion StasisRotationAnimator::TargetOrientation(const SpaceObjec
     {
         const auto& ship = static_cast<const Spaceship&>(*object);
         irr::core::quaternion bank;
-        bank.set(static_cast<float>(ship.m_bankAngle * irr::core::HALF_PI64), 0.0f, 0.0f);
+        bank.set(static_cast<float>(ship.m_bankAngle * static_cast<double>(irr::core::HALF_PI)), 0.0f, 0.0f);
         target *= bank;
     }
     return target.normalize();

@@ -219,8 +219,12 @@ TEST_F(CausticsTest, AnimatorCyclesTheFramesAtTheRate)
     auto* high = new CausticsAnimator(8, 3, cache);
     high->animateNode(hull, 0);
     for (irr::u32 i = 0; i < irr::video::MATERIAL_MAX_TEXTURES; ++i)
+    {
         if (i != 1)
+        {
             EXPECT_EQ(hull->getMaterial(0).getTexture(i), nullptr);
+        }
+    }
     high->drop();
 }
 
@@ -254,7 +258,14 @@ TEST_F(StateEffectsTest, UprightNodeFollowsThePositionButNotTheTurnOrScale)
     parent->setRotation(vector3df(0, 0, 90));
     parent->setScale(vector3df(3, 3, 3));
     parent->updateAbsolutePosition();
-    auto* node = new UprightEffectNode(parent, device.scene(), -1);
+    struct Upright : UprightEffectNode
+    {
+        using UprightEffectNode::UprightEffectNode;
+        void render() override {}
+        const irr::core::aabbox3df& getBoundingBox() const override { return box; }
+        irr::core::aabbox3df box;
+    };
+    auto* node = new Upright(parent, device.scene(), -1);
     node->setPosition(vector3df(10, 0, 0));
     node->setRotation(vector3df(45, 0, 0));
     node->updateAbsolutePosition();
