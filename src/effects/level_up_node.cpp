@@ -5,6 +5,7 @@
 #include "rendering/frame_steps.h"
 #include "rendering/graph_services.h"
 #include "rendering/rendering_manager.h"
+#include "rendering/sprites.h"
 
 #include <ICameraSceneNode.h>
 #include <ISceneManager.h>
@@ -29,30 +30,6 @@ SharedTextures& Textures()
 {
     static SharedTextures textures;
     return textures;
-}
-
-// The camera-facing frame at the position: the layout of a look-at view rotation used as a world transform.
-irr::core::matrix4 FacingMatrix(const irr::scene::ICameraSceneNode& camera,
-                                const irr::core::vector3df& position)
-{
-    const irr::core::vector3df forward = NormalisedOrKept(camera.getPosition() - camera.getTarget());
-    const irr::core::vector3df right = NormalisedOrKept(camera.getUpVector().crossProduct(forward));
-    const irr::core::vector3df up = forward.crossProduct(right);
-    irr::core::matrix4 facing(irr::core::matrix4::EM4CONST_NOTHING);
-    facing.makeIdentity();
-    facing(0, 0) = right.X;
-    facing(1, 0) = right.Y;
-    facing(2, 0) = right.Z;
-    facing(0, 1) = up.X;
-    facing(1, 1) = up.Y;
-    facing(2, 1) = up.Z;
-    facing(0, 2) = forward.X;
-    facing(1, 2) = forward.Y;
-    facing(2, 2) = forward.Z;
-    facing(3, 0) = position.X;
-    facing(3, 1) = position.Y;
-    facing(3, 2) = position.Z;
-    return facing;
 }
 
 irr::core::matrix4 Scaled(float xy, float z)
@@ -127,7 +104,9 @@ void LevelUpNode::render()
     irr::video::IVideoDriver* driver = SceneManager->getVideoDriver();
     if (camera == nullptr || driver == nullptr)
         return;
-    const irr::core::matrix4 facing = FacingMatrix(*camera, getPosition());
+    // The sprites' camera-facing frame, at the node's position.
+    const irr::core::matrix4 facing =
+        CSimpleSprite::FacingMatrix(camera->getPosition(), camera->getTarget(), camera->getUpVector(), getPosition());
     const float size =
         effect_ != nullptr ? static_cast<float>(std::max(effect_->m_size, effect_->m_size2)) : 0.0f;
     const float growth = GrowthAt(elapsed_, duration_);

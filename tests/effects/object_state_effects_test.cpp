@@ -541,6 +541,41 @@ TEST_F(StateEffectsTest, SquadMembersKeepTheirAttachedEffectsWhileCloaked)
     GetSobServices().isSquadMember = nullptr;
 }
 
+TEST_F(StateEffectsTest, AnimatedHullsPlayTheirPoseWhenTheFlagChanges)
+{
+    QuietHusk husk;
+    const uint32_t graph = HullGraph(husk, 0);
+    auto* mesh = new irr::scene::SAnimatedMesh(new irr::scene::SMesh());
+    irr::scene::IAnimatedMeshSceneNode* animated = device.scene()->addAnimatedMeshSceneNode(mesh);
+    mesh->drop();
+    SetGraphRole5Node(graph, animated);
+    ObjectEffectState& state = *GetObjectEffectState(graph);
+    state.flags = kEffectHullAnimated;
+    state.animationSpeed = 12.0f;
+
+    // The first frame applies the pose: flag 0 plays it backwards, 1 forwards.
+    UpdateObjectEffects(device.driver(), husk, graph, 0);
+    EXPECT_EQ(state.animationState, 0);
+    EXPECT_EQ(animated->getAnimationSpeed(), -12.0f);
+    husk.m_animMode = 1;
+    UpdateObjectEffects(device.driver(), husk, graph, 0);
+    EXPECT_EQ(animated->getAnimationSpeed(), 12.0f);
+    EXPECT_FALSE(animated->getLoopMode());
+    // A looping pose loops forwards whatever the flag.
+    state.flags |= kEffectHullLooping;
+    husk.m_animMode = 0;
+    UpdateObjectEffects(device.driver(), husk, graph, 0);
+    EXPECT_EQ(animated->getAnimationSpeed(), 12.0f);
+    EXPECT_TRUE(animated->getLoopMode());
+
+    // A hull that is not an animated mesh yet leaves the flag to be applied on a later frame.
+    QuietHusk other;
+    const uint32_t plain = HullGraph(other, kEffectHullAnimated);
+    other.m_animMode = 1;
+    UpdateObjectEffects(device.driver(), other, plain, 0);
+    EXPECT_EQ(GetObjectEffectState(plain)->animationState, kNoAnimationState);
+}
+
 TEST_F(StateEffectsTest, StasisShellTumbleAndTurnBack)
 {
     QuietShip ship;
