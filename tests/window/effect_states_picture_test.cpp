@@ -86,6 +86,7 @@ protected:
     {
         if (device_ == nullptr)
             return;
+        rendering::SetRenderingManager(nullptr);
         manager_.reset();
         effects::ReleaseCausticsTextureCaches();
         statesDriver->setEndFrameHook(nullptr);
@@ -107,7 +108,10 @@ protected:
         const uint32_t graph = CreateObjectSceneGraph(scene_, scene_->getRootSceneNode(), kGraphTypeObject,
                                                       kGraphEffectsFlag | kGraphAnimated);
         GetGraphRootNode(graph)->setPosition(vector3df(x, y, 0));
-        irr::scene::IMeshSceneNode* sphere = scene_->addSphereSceneNode(radius, 24);
+        // A mesh of its own: each hull keeps its own materials.
+        irr::scene::IMesh* mesh = scene_->getGeometryCreator()->createSphereMesh(radius, 24, 24);
+        irr::scene::IMeshSceneNode* sphere = scene_->addMeshSceneNode(mesh);
+        mesh->drop();
         irr::video::SMaterial& material = sphere->getMaterial(0);
         material.setTexture(0, statesDriver->getTexture("Textures/Misc/checker.png"));
         material.MaterialType = irr::video::EMT_ONETEXTURE_BLEND;
@@ -128,7 +132,11 @@ protected:
     Frame Render(int frames, const std::vector<std::pair<SpaceObject*, uint32_t>>& objects)
     {
         if (!manager_)
+        {
+            // The level-up glow steps by the manager's frames.
             manager_.emplace(device_, nullptr);
+            rendering::SetRenderingManager(&*manager_);
+        }
         for (int frame = 0; frame < frames; ++frame)
         {
             GameClock += 10;
