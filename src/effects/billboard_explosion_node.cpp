@@ -58,7 +58,7 @@ float ClockSeconds()
 } // namespace
 
 BillboardExplosionNode::BillboardExplosionNode(irr::scene::ISceneManager* sceneManager, Explosion* explosion)
-    : ISceneNode(nullptr, sceneManager, -1), explosion_(explosion), lastTime_(ClockSeconds())
+    : UprightEffectNode(nullptr, sceneManager, -1), explosion_(explosion), lastTime_(ClockSeconds())
 {
     if (explosion != nullptr)
         duration_ = static_cast<float>(explosion->m_lifetime) * 0.0008f;
@@ -85,12 +85,6 @@ void BillboardExplosionNode::OnRegisterSceneNode()
     if (IsVisible)
         SceneManager->registerNodeForRendering(this, static_cast<irr::scene::E_SCENE_NODE_RENDER_PASS>(32), 0.0f);
     ISceneNode::OnRegisterSceneNode();
-}
-
-void BillboardExplosionNode::updateAbsolutePosition()
-{
-    setRotation(irr::core::vector3df(0, 0, 0));
-    AbsoluteTransformation = UprightFollowTransform(Parent, getRelativeTransformation());
 }
 
 void BillboardExplosionNode::render()

@@ -3,6 +3,7 @@
 // refraction bubble. The work follows the graphics level read every frame.
 #pragma once
 
+#include "effects/effect_node_common.h"
 #include "rendering/sprites.h"
 
 #include <ISceneNode.h>
@@ -16,7 +17,7 @@ class SpaceObject;
 namespace effects
 {
 
-class BillboardExplosionNode : public irr::scene::ISceneNode
+class BillboardExplosionNode : public UprightEffectNode
 {
 public:
     struct SExplosionBillboard
@@ -34,8 +35,6 @@ public:
     void OnRegisterSceneNode() override;
     void render() override;
     const irr::core::aabbox3df& getBoundingBox() const override { return box_; }
-    // Follows the parent's position, never its turn.
-    void updateAbsolutePosition() override;
 
     float Elapsed() const { return elapsed_; }
     float Duration() const { return duration_; }

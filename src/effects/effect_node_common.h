@@ -1,6 +1,6 @@
 // What the effect scene nodes share: the packed blend values of the one-texture-blend material, colour
 // arithmetic with halves rounded up, the normalisation that leaves near-zero vectors alone, the bright-pass
-// material and the textures loaded once for the process.
+// material, the textures loaded once for the process and the node that stays upright under its parent.
 #pragma once
 
 #include <ISceneNode.h>
@@ -133,5 +133,19 @@ inline irr::video::ITexture* WarpBumpTexture(irr::video::IVideoDriver* driver)
         });
     return bump;
 }
+
+// A node that follows its parent's position but never turns or scales with it: its own rotation is kept at
+// zero and the parent's transformation enters without its rotation and scale.
+class UprightEffectNode : public irr::scene::ISceneNode
+{
+public:
+    using irr::scene::ISceneNode::ISceneNode;
+
+    void updateAbsolutePosition() override
+    {
+        setRotation(irr::core::vector3df(0, 0, 0));
+        AbsoluteTransformation = UprightFollowTransform(Parent, getRelativeTransformation());
+    }
+};
 
 } // namespace effects

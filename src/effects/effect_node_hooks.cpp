@@ -3,9 +3,13 @@
 #include "effects/beam_node.h"
 #include "effects/billboard_explosion_node.h"
 #include "effects/buff_node.h"
+#include "effects/caustics.h"
+#include "effects/envelopment_node.h"
 #include "effects/explosion_particle_node.h"
 #include "effects/light_manager.h"
+#include "effects/level_up_node.h"
 #include "effects/lightning_node.h"
+#include "effects/object_effect_states.h"
 #include "effects/point_sprite_node.h"
 #include "effects/shield_node.h"
 #include "effects/shockwave_node.h"
@@ -13,6 +17,7 @@
 #include "effects/tractor_beam_node.h"
 #include "effects/warp_trail_node.h"
 #include "visage/declarations/visage_factory.h"
+#include "game/game_status.h"
 #include "game/lag_killer.h"
 #include "model/objects/sob_services.h"
 #include "rendering/frame_steps.h"
@@ -153,6 +158,11 @@ void InstallEffectNodeHooks()
     visage.emitWarpParticle = &EmitWarpParticle;
     visage.makeWarpTrailNode = &MakeWarpTrailNode;
     visage.makeWeaponSafetyNode = &MakeWeaponSafetyNode;
+    visage.makeEnvelopmentNode = &MakeEnvelopmentNode;
+    visage.makeLevelUpNode = &MakeLevelUpNode;
+    visage.addCausticsAnimator = &AddCausticsAnimator;
+    InstallObjectEffectStates();
+    GetGameStatusHooks().resetAfterSceneNodes.Set("caustics", &ReleaseCausticsTextureCaches);
 
     SobServices& sob = GetSobServices();
     sob.findBuffNode = [](int32_t graph) -> BuffIcons* { return FindBuffNode(graph); };

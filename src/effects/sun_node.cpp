@@ -229,12 +229,6 @@ irr::scene::ISceneNode* ParticleSun(const SunDeclaration& sun, float size, const
                       {4 * size * sun.coronaradius, 4 * size * sun.coronaradius}, "particle_sun_corona"});
     return root;
 }
-
-int64_t PreviousFrameTime()
-{
-    const rendering::RenderingManager* manager = rendering::GetRenderingManager();
-    return manager != nullptr ? manager->LastRenderTime() : GameClock;
-}
 } // namespace
 
 SunParticleNode::SunParticleNode(irr::scene::ISceneManager* sceneManager, float size, SColor colourA, SColor colourB,
@@ -274,7 +268,7 @@ int32_t SunParticleNode::Emit(int64_t elapsedMs)
 
 void SunParticleNode::render()
 {
-    Emit(GameClock - PreviousFrameTime());
+    Emit(GameClock - rendering::PreviousFrameTime());
 }
 
 void SunSphereNoiseCallBack::OnSetMaterial(const irr::video::SMaterial& material)

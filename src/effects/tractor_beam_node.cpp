@@ -65,12 +65,6 @@ decls::Colour4 ColourOf(SColor colour, float alpha)
 {
     return {colour.getRed() / 255.0f, colour.getGreen() / 255.0f, colour.getBlue() / 255.0f, alpha};
 }
-
-int64_t PreviousFrameTime()
-{
-    const rendering::RenderingManager* manager = rendering::GetRenderingManager();
-    return manager != nullptr ? manager->LastRenderTime() : GameClock;
-}
 } // namespace
 
 float TractorRingWidth(const SpaceObject* target)
@@ -233,7 +227,7 @@ void TractorBeamSceneNode::OnAnimate(irr::u32 timeMs)
     box_.addInternalPoint(target);
     ringWidth_ = TractorRingWidth(targetObject);
 
-    const auto dt = static_cast<float>(GameClock - PreviousFrameTime());
+    const auto dt = static_cast<float>(GameClock - rendering::PreviousFrameTime());
     ringTimer_ -= dt * 0.001f;
     if (ringTimer_ < 0.0f)
     {

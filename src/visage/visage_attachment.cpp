@@ -8,6 +8,7 @@
 #include "model/objects/space_object.h"
 #include "model/objects/spaceship.h"
 #include "rendering/object_scene_graph.h"
+#include "visage/object_effect_state.h"
 #include "visage/visage_builders.h"
 #include "visage/visage_scene_hooks.h"
 
@@ -95,22 +96,6 @@ float DegreesInTurn(double radians)
 bool OffPlane(double z)
 {
     return z < kPlaneBottom || z > kPlaneTop;
-}
-
-// The graph state record, created with the hull state 0xFF and its last word -1.
-uint8_t* GraphStateRecord(uint32_t handle)
-{
-    auto* record = static_cast<uint8_t*>(GetOrCreateGraphData(handle, kGraphStateKind, false));
-    if (record != nullptr)
-        return record;
-    record = static_cast<uint8_t*>(GetOrCreateGraphData(handle, kGraphStateKind, true));
-    if (record != nullptr)
-    {
-        record[1] = 0xFF;
-        const int32_t none = -1;
-        std::memcpy(record + 12, &none, sizeof none);
-    }
-    return record;
 }
 
 // Bracket marks of one attachment step, when profiling is on.
@@ -362,15 +347,15 @@ void Visage::SetupNode(uint32_t handle, SpaceObject* sob, Visage* parentVisage, 
         if (sob->SobType() == SOB_EFFECT || sob->SobType() == SOB_TRACTOR)
             options &= ~kSetupEffectsFlag;
         if ((options & kSetupEffectsFlag) != 0)
-            if (uint8_t* state = GraphStateRecord(handle))
-                state[0] |= kGraphStateEffects;
+            if (ObjectEffectState* state = GetObjectEffectState(handle))
+                state->flags |= kEffectDetectionFade;
         if (sob->IsHusk() && parentVisage == nullptr)
         {
             if (ISceneNode* indicators = GetGraphNodeByRoleColumnB(handle, 0))
                 if (const auto makeShield = GetVisageEffectHooks().makeShieldNode)
                     makeShield(indicators, *sob);
-            if (uint8_t* state = GraphStateRecord(handle))
-                state[0] |= kGraphStateHull;
+            if (ObjectEffectState* state = GetObjectEffectState(handle))
+                state->flags |= kEffectCloak | kEffectStasis;
         }
     }
     ApplySkin(handle, sob);
@@ -642,4 +627,19 @@ void Visage::Animatrix::Animate(uint32_t handle, AnimatrixState& state, SpaceObj
     if (graph == nullptr || visage == nullptr || (graph->flags & kGraphAnimated) == 0)
         return;
     AnimateTrack(*this, ResolveTrackNodes(graph, flags), state, sob, visage);
+}
+
+ObjectEffectState* FindObjectEffectState(uint32_t handle)
+{
+    return static_cast<ObjectEffectState*>(GetOrCreateGraphData(handle, kGraphStateKind, false));
+}
+
+ObjectEffectState* GetObjectEffectState(uint32_t handle)
+{
+    if (ObjectEffectState* state = FindObjectEffectState(handle))
+        return state;
+    auto* state = static_cast<ObjectEffectState*>(GetOrCreateGraphData(handle, kGraphStateKind, true));
+    if (state != nullptr)
+        *state = ObjectEffectState{};
+    return state;
 }

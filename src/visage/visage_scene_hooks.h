@@ -88,10 +88,6 @@ inline constexpr uint32_t kSetupEffectsFlag = 0x2;
 inline constexpr uint32_t kSetupAddRecordTransform = 0x4;
 inline constexpr uint32_t kSetupFitPerAxis = 0x8;
 
-// Bits of the graph state record's first byte.
-inline constexpr uint8_t kGraphStateEffects = 0x01;
-inline constexpr uint8_t kGraphStateHull = 0x02 | 0x04;
-
 struct VisageEffectHooks
 {
     // The shield node of a hull's graph, made under the parent (its attachment point 0) for the object with

@@ -51,35 +51,13 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.visageBudget",
     "SobServices.visageSkinChanged",
 
-
     "GameStatusHooks.resetBeforePlayer.positionReferences",
     "GameStatusHooks.resetAfterTarget.galaxyValues",
     "GameStatusHooks.resetAfterTarget.rings",
-    "GameStatusHooks.resetAfterSceneNodes.caustics",
-
 
     "ClientMessageHooks.beginSkinSelection",
 
-
-
-
-
-
-
     "ParticleHooks.visibilityRange",
-
-    "VisageEffectHooks.updateGraphStateRecord",
-    "VisageEffectHooks.makeEnvelopmentNode",
-    "VisageEffectHooks.addCausticsAnimator",
-    "VisageEffectHooks.makeLevelUpNode",
-
-
-
-
-
-
-
-
 };
 
 // Converts to any member type: the longest brace list of these a table takes is its member count.

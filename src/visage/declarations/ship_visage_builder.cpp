@@ -13,6 +13,7 @@
 #include "services/ambient_colour.h"
 #include "visage/declarations/visage_factory.h"
 #include "visage/kinds/indexed_kinds.h"
+#include "visage/object_effect_state.h"
 #include "visage/visage_builders.h"
 #include "visage/visage_scene_hooks.h"
 #include "visage/visage_skin.h"
@@ -26,7 +27,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -42,9 +42,6 @@ constexpr uint32_t kShipSetupOptions = 7;
 // Source alpha over one minus source alpha, modulate 1x, alpha from the vertex colour and the texture.
 constexpr irr::u32 kShipBlend = 0x3167;
 constexpr uint32_t kShipEmissive = 0xFF171717;
-constexpr int32_t kGraphStateKind = 1;
-constexpr uint8_t kHullAnimated = 0x08;
-constexpr uint8_t kHullConstantAnimation = 0x10;
 // The declaration index whose hull carries a glow billboard.
 constexpr int16_t kBillboardHullIndex = 40;
 constexpr int32_t kTintGlowMode = 10;
@@ -421,13 +418,12 @@ uint32_t BuildShipVisage(ShipVisage& visage, SpaceObject* sob, Visage* parentVis
         handle = CreateObjectSceneGraph(GraphSceneManager(), nullptr, kGraphTypeObject, kVisageGraphFlags);
         SetGraphRole5Node(handle, hull);
         if (hull->getType() == irr::scene::ESNT_ANIMATED_MESH)
-            if (auto* record = static_cast<uint8_t*>(GetOrCreateGraphData(handle, kGraphStateKind, true)))
+            if (ObjectEffectState* record = GetObjectEffectState(handle))
             {
-                record[0] = static_cast<uint8_t>((record[0] | kHullAnimated) & ~kHullConstantAnimation);
+                record->flags = static_cast<uint8_t>((record->flags | kEffectHullAnimated) & ~kEffectHullLooping);
                 if (declaration->constantanim == 1)
-                    record[0] |= kHullConstantAnimation;
-                const float speed = declaration->animationspeed;
-                std::memcpy(record + 4, &speed, sizeof speed);
+                    record->flags |= kEffectHullLooping;
+                record->animationSpeed = declaration->animationspeed;
             }
     }
     if (live != nullptr)

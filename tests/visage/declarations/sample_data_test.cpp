@@ -186,8 +186,9 @@ TEST_F(SampleVisageData, EveryGeneratedMeshAndTextureLoads)
             ++meshes;
             LoadMesh(std::filesystem::relative(entry.path(), QV_DATA_DIR).string());
         }
+    // Beside the images: the text files that list an animation's frames.
     for (const auto& entry : std::filesystem::recursive_directory_iterator(QV_DATA_DIR "/Textures"))
-        if (entry.is_regular_file())
+        if (entry.is_regular_file() && entry.path().extension() != ".txt")
         {
             ++textures;
             ExpectTextureLoads(std::filesystem::relative(entry.path(), QV_DATA_DIR).string());

@@ -1,0 +1,336 @@
+#include "effects/object_effect_states.h"
+
+#include "effects/effect_node_common.h"
+#include "effects/stasis_effect.h"
+#include "game/game_status.h"
+#include "model/objects/husk.h"
+#include "model/objects/sob_services.h"
+#include "model/objects/spaceship.h"
+#include "rendering/game_view.h"
+#include "rendering/object_scene_graph.h"
+#include "services/game_state.h"
+#include "visage/object_effect_state.h"
+#include "visage/visage_scene_hooks.h"
+
+#include <IAnimatedMeshSceneNode.h>
+#include <ISceneNode.h>
+#include <IVideoDriver.h>
+#include <IrrlichtDevice.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <string>
+
+namespace effects
+{
+namespace
+{
+// The shell node's attachment index.
+constexpr int kOverlayAttachment = 3;
+constexpr float kCloakTransitionSeconds = 0.5f;
+// The hull under a full cloak.
+constexpr float kCloakedHullFactor = 0.75f;
+constexpr const char* kCloakTextures[] = {"ripple.png", "bar.png", "grid.png"};
+
+struct CloakStep
+{
+    enum Action
+    {
+        kNone,
+        kApply,
+        kUpdate,
+        kRemove
+    };
+    Action action = kNone;
+    // Shell, hull and attached-effect factors.
+    float shell = 0.0f;
+    float hull = 0.0f;
+    float attached = 0.0f;
+};
+
+bool IsCloaked(const Husk& husk)
+{
+    return husk.m_cloak > 0.0;
+}
+
+// Advances the record's cloak phase and gives the frame's factors.
+CloakStep StepCloak(ObjectEffectState& state, bool cloaked, float visibility, uint32_t timeMs)
+{
+    CloakStep step{CloakStep::kNone, visibility, visibility, visibility};
+    const auto fullCloak = [&step]
+    {
+        step.shell = 1.0f;
+        step.hull = kCloakedHullFactor;
+        step.attached = 0.0f;
+        step.action = CloakStep::kUpdate;
+    };
+    switch (state.cloakPhase)
+    {
+    case kCloakVisible:
+        if (cloaked)
+        {
+            state.phaseStart = timeMs;
+            state.cloakPhase = kCloakCloaking;
+            step.action = CloakStep::kApply;
+        }
+        return step;
+    case kCloakCloaked:
+        if (cloaked)
+        {
+            fullCloak();
+            return step;
+        }
+        state.phaseStart = timeMs;
+        state.cloakPhase = kCloakUncloaking;
+        break;
+    case kCloakCloaking:
+    case kCloakUncloaking:
+        break;
+    default:
+        return step;
+    }
+    const float t = static_cast<float>(timeMs - state.phaseStart) * 0.001f;
+    if (t >= kCloakTransitionSeconds)
+    {
+        if (state.cloakPhase == kCloakCloaking)
+        {
+            state.cloakPhase = kCloakCloaked;
+            fullCloak();
+        }
+        else
+        {
+            state.cloakPhase = kCloakVisible;
+            step.shell = visibility;
+            step.action = CloakStep::kRemove;
+        }
+        return step;
+    }
+    step.shell = state.cloakPhase == kCloakCloaking ? 2.0f * t : 1.0f - 2.0f * t;
+    step.attached = 1.0f - step.shell;
+    step.hull = kCloakedHullFactor + (1.0f - kCloakedHullFactor) * step.attached;
+    step.action = CloakStep::kUpdate;
+    return step;
+}
+
+// Scrolls the shell's pattern diagonally once every two seconds at four repeats.
+void ScrollShellPattern(irr::scene::ISceneNode& overlay, uint32_t timeMs)
+{
+    const float u = static_cast<float>(timeMs % 2000) * 0.0005f;
+    for (irr::u32 i = 0; i < overlay.getMaterialCount(); ++i)
+    {
+        irr::core::matrix4& matrix = overlay.getMaterial(i).getTextureMatrix(0);
+        matrix.makeIdentity();
+        matrix.setTextureScale(4.0f, 4.0f);
+        matrix.setTextureTranslate(u, u);
+    }
+}
+
+bool KeepsAttachedEffects(const SpaceObject& object)
+{
+    const auto* ship = dynamic_cast<const Spaceship*>(&object);
+    return (ship != nullptr && ship->IsPlayerShip()) || const_cast<SpaceObject&>(object).InPlayerSquad();
+}
+
+void UpdateCloak(irr::video::IVideoDriver* driver, Husk& husk, uint32_t graph, const uint32_t* graphs,
+                 int count, ObjectEffectState& state, float visibility, uint32_t timeMs)
+{
+    const bool cloaked = IsCloaked(husk);
+    CloakStep step = StepCloak(state, cloaked, visibility, timeMs);
+    if (cloaked && state.overlayGraph != graph)
+        step.action = CloakStep::kApply;
+    if (step.action == CloakStep::kNone)
+        return;
+    const uint32_t hullAlpha = FactorAlpha(std::min(visibility, step.hull));
+    const uint32_t shellAlpha = FactorAlpha(std::min(visibility, step.shell));
+    const float attached = std::min(visibility, step.attached);
+    if (!KeepsAttachedEffects(husk))
+    {
+        SetGraphScaleFactor(graph, attached);
+        for (int i = 0; i < count; ++i)
+            SetGraphScaleFactor(graphs[i], attached);
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        irr::scene::ISceneNode* main = GetGraphMainNode(graphs[i]);
+        irr::scene::ISceneNode* overlay =
+            main != nullptr ? GetOrCreateOverlayNode(graphs[i], kOverlayScale) : nullptr;
+        if (overlay == nullptr)
+            continue;
+        if (step.action == CloakStep::kApply)
+        {
+            ApplyCloakMaterials(driver, overlay, husk);
+            overlay->setVisible(true);
+            state.overlayGraph = graph;
+        }
+        else if (step.action == CloakStep::kRemove)
+            ReplaceChecked(graphs[i], kOverlayAttachment, nullptr);
+        SetNodeOpacity(main, hullAlpha);
+        if (step.action != CloakStep::kRemove)
+        {
+            SetNodeOpacity(overlay, shellAlpha);
+            ScrollShellPattern(*overlay, timeMs);
+        }
+    }
+}
+
+void FadeWithDetection(uint32_t graph, const uint32_t* graphs, int count, float visibility)
+{
+    if (TestGraphFlags(graph, kGraphEffectsFlag))
+        SetGraphScaleFactor(graph, visibility);
+    const uint32_t alpha = FactorAlpha(visibility);
+    for (int i = 0; i < count; ++i)
+    {
+        if (!TestGraphFlags(graphs[i], kGraphEffectsFlag))
+            continue;
+        SetGraphScaleFactor(graphs[i], visibility);
+        SetNodeOpacity(GetGraphMainNode(graphs[i]), alpha);
+    }
+}
+
+// Plays the hull's pose forwards or backwards (or loops it) when the two-state flag changed; false when a
+// hull is not an animated mesh yet, so that the next frame tries again.
+bool ApplyPoseAnimation(const uint32_t* graphs, int count, uint8_t mode)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const ObjectEffectState* record = FindObjectEffectState(graphs[i]);
+        if (record == nullptr || (record->flags & kEffectHullAnimated) == 0)
+            continue;
+        irr::scene::ISceneNode* main = GetGraphMainNode(graphs[i]);
+        if (main == nullptr || main->getType() != irr::scene::ESNT_ANIMATED_MESH)
+            return false;
+        auto* mesh = static_cast<irr::scene::IAnimatedMeshSceneNode*>(main);
+        const bool loops = (record->flags & kEffectHullLooping) != 0;
+        mesh->setLoopMode(loops);
+        if (loops || mode == 1)
+            mesh->setAnimationSpeed(record->animationSpeed);
+        else if (mode == 0)
+            mesh->setAnimationSpeed(-record->animationSpeed);
+    }
+    return true;
+}
+
+void UpdateGraphStateRecord(SpaceObject& object, uint32_t graph)
+{
+    const auto device = GetGameViewHooks().device;
+    irr::IrrlichtDevice* engine = device != nullptr ? device() : nullptr;
+    UpdateObjectEffects(engine != nullptr ? engine->getVideoDriver() : nullptr, object, graph,
+                        static_cast<uint32_t>(object.PeekTimeBase()));
+}
+} // namespace
+
+uint32_t FactorAlpha(float factor)
+{
+    return static_cast<uint32_t>(std::clamp(std::trunc(factor * 255.0f + 0.5f), 0.0f, 255.0f));
+}
+
+float VisibilityFactor(const SpaceObject& object)
+{
+    if (LoginState != kLoginStateInGame)
+        return 1.0f;
+    if (!IsFriendlyToPlayer(object))
+        return 0.0f;
+    const auto* husk = dynamic_cast<const Husk*>(&object);
+    return husk != nullptr ? PlayerDetectionFactor(*husk) : 1.0f;
+}
+
+void SetNodeOpacity(irr::scene::ISceneNode* node, uint32_t alpha)
+{
+    if (node == nullptr)
+        return;
+    if (alpha <= 1)
+    {
+        node->setVisible(alpha == 1);
+        return;
+    }
+    node->setVisible(true);
+    for (irr::u32 i = 0; i < node->getMaterialCount(); ++i)
+        node->getMaterial(i).DiffuseColor.setAlpha(std::min(alpha, 255u));
+}
+
+irr::scene::ISceneNode* GetOrCreateOverlayNode(uint32_t graph, float scale)
+{
+    GraphRecord* record = FindGraphRecord(graph);
+    if (record == nullptr)
+        return nullptr;
+    if (irr::scene::ISceneNode* overlay = GetRoleNode(record, kRoleEffectClone))
+        return overlay;
+    irr::scene::ISceneNode* main = GetRoleNode(record, kRoleModel);
+    if (main == nullptr)
+        return nullptr;
+    // The clone hangs beside the main node, which holds it.
+    irr::scene::ISceneNode* clone = main->clone(nullptr, nullptr);
+    if (clone == nullptr)
+        return nullptr;
+    clone->setVisible(main->isVisible());
+    clone->setScale(clone->getScale() * scale);
+    if (!ReplaceChecked(graph, kOverlayAttachment, clone))
+    {
+        clone->remove();
+        return nullptr;
+    }
+    return clone;
+}
+
+void ApplyCloakMaterials(irr::video::IVideoDriver* driver, irr::scene::ISceneNode* overlay, const Husk& husk)
+{
+    if (overlay == nullptr)
+        return;
+    std::string path = "Textures/Cloak/";
+    if (husk.m_cloakPattern < std::size(kCloakTextures))
+        path += kCloakTextures[husk.m_cloakPattern];
+    irr::video::ITexture* texture = driver != nullptr ? driver->getTexture(path.c_str()) : nullptr;
+    const irr::video::SColor colour(static_cast<irr::u32>(husk.m_cloakColor));
+    for (irr::u32 i = 0; i < overlay->getMaterialCount(); ++i)
+    {
+        irr::video::SMaterial& material = overlay->getMaterial(i);
+        material.ColorMaterial = irr::video::ECM_NONE;
+        material.ZWriteEnable = false;
+        material.MaterialType = irr::video::EMT_ONETEXTURE_BLEND;
+        material.MaterialTypeParam = PackedBlend(kBlendAlpha);
+        material.ZBuffer = irr::video::ECFN_LESSEQUAL;
+        material.DiffuseColor = colour;
+        material.EmissiveColor = colour;
+        if (texture != nullptr)
+            material.setTexture(0, texture);
+        material.TextureLayer[0].TrilinearFilter = true;
+        material.TextureLayer[0].TextureWrapU = irr::video::ETC_REPEAT;
+        material.TextureLayer[0].AnisotropicFilter = 1;
+        for (irr::u32 layer = 1; layer <= 3; ++layer)
+            material.setTexture(layer, nullptr);
+    }
+}
+
+bool UpdateObjectEffects(irr::video::IVideoDriver* driver, SpaceObject& object, uint32_t graph,
+                         uint32_t timeMs)
+{
+    if (FindGraphRecord(graph) == nullptr)
+        return false;
+    ObjectEffectState* state = FindObjectEffectState(graph);
+    if (state == nullptr)
+        return false;
+    uint32_t graphs[kMaxCollectedGraphs];
+    const int count = CollectGraphNodes(graph, graphs);
+    const float visibility = VisibilityFactor(object);
+    auto* husk = object.IsHusk() ? dynamic_cast<Husk*>(&object) : nullptr;
+    if ((state->flags & kEffectDetectionFade) != 0 &&
+        (husk == nullptr || (!IsCloaked(*husk) && husk->m_driftMode == 0)))
+        FadeWithDetection(graph, graphs, count, visibility);
+    if (husk == nullptr)
+        return true;
+    if (husk->m_animMode != state->animationState && ApplyPoseAnimation(graphs, count, husk->m_animMode))
+        state->animationState = husk->m_animMode;
+    if ((state->flags & kEffectCloak) != 0)
+        UpdateCloak(driver, *husk, graph, graphs, count, *state, visibility, timeMs);
+    if ((state->flags & kEffectStasis) != 0)
+        UpdateStasisEffect(*husk, driver, graph, graphs, count, *state, visibility);
+    return true;
+}
+
+void InstallObjectEffectStates()
+{
+    GetVisageEffectHooks().updateGraphStateRecord = &UpdateGraphStateRecord;
+}
+
+} // namespace effects
