@@ -295,7 +295,7 @@ TEST_F(ShipWindowsPicture, TheSlaveOrdersWithABrokenJumpAndTheBuyList)
 }
 
 // Three equipped weapons, the slowest of them half charged.
-class EquippedWeapons final : public WeaponHost
+class ArmedShip final : public WeaponHost
 {
 public:
     std::optional<int32_t> PlayerShipId() override { return 77; }
@@ -311,7 +311,7 @@ public:
 
 TEST_F(ShipWindowsPicture, TheWeaponTabWithTheSecondWeaponCharging)
 {
-    EquippedWeapons host;
+    ArmedShip host;
     WeaponManager manager(Registry(), host);
     qvgui::loadItemIconTables(*gui->environment);
     ASSERT_NE(Open(L"weaponDialog", "weaponDialog", {20, 20}), nullptr);
@@ -341,7 +341,7 @@ public:
         ships_[31]->m_shield = 750;
         ships_[31]->m_maxEnergy = 400;
         ships_[31]->m_energy = 100;
-        ships_[32]->m_name = "Wingmate";
+        ships_[32]->m_name = "Escort";
         ships_[32]->m_maxShield = 1000;
         ships_[32]->m_shield = 300;
         ships_[32]->m_maxEnergy = 400;
@@ -362,7 +362,7 @@ public:
     void RenderObject(SpaceObject& object, irr::video::ITexture* texture) override
     {
         const irr::video::SColor colour = object.m_id == 31 ? irr::video::SColor(255, 150, 40, 40)
-                                                            : irr::video::SColor(255, 40, 70, 150);
+                                                            : irr::video::SColor(255, 90, 150, 230);
         driver_->setRenderTarget(texture, true, true, colour);
         driver_->setRenderTarget(nullptr, false, false);
     }
@@ -380,19 +380,26 @@ private:
 TEST_F(ShipWindowsPicture, TwoSmallTargetFramesOneOfASquadShip)
 {
     qvgui::InstallHud();
+    // The grid builds its buttons in main-thread tasks.
+    GenericTaskManager pool(0);
+    ScopedActiveTaskManager activePool{pool};
     TwoTargets host(device->getVideoDriver());
     {
         SmallTargetsManager manager(Registry(), host);
         ASSERT_NE(Open(L"smallTargetsDialog", "smallTargetsDialog", {20, 20}), nullptr);
         manager.AddTarget(&host.Ship(31));
         manager.AddSquadTarget(host.Ship(32));
+        // Frames as the game runs them, a picture interval apart: the first turns build the grid's buttons
+        // (which takes the tags back from removed buttons) and the frames' render targets, later ones draw.
         GameClock = 10'000;
-        manager.UpdateSmallTargets();
-        // The first drawing makes the frames' render targets; the next update draws the pictures into them.
-        gui->draw(device->getVideoDriver(), kWidth, kHeight);
-        GameClock += 600;
-        manager.UpdateSmallTargets();
-        rendering::RttCache::DrainQueue();
+        for (int turn = 0; turn < 4; ++turn)
+        {
+            GameClock += 600;
+            manager.UpdateSmallTargets();
+            rendering::RttCache::DrainQueue();
+            gui->draw(device->getVideoDriver(), kWidth, kHeight);
+            pool.RunMainThreadTasks(GenericTaskManager::kMaxMainThreadTasksPerTurn);
+        }
         Expect("ship_small_targets");
     }
     qvgui::ActionRegistry::Get().Clear();
