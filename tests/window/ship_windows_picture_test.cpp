@@ -19,6 +19,8 @@
 #include "logic/ship/test_manager.h"
 #include "logic/ship/transwarp_manager.h"
 #include "logic/ship/tweak_manager.h"
+#include "logic/ship/weapon_manager.h"
+#include "game/game_status.h"
 
 #include "widget_picture.h"
 
@@ -290,6 +292,117 @@ TEST_F(ShipWindowsPicture, TheSlaveOrdersWithABrokenJumpAndTheBuyList)
     ASSERT_TRUE(buy->isVisible());
     buy->setRelativePosition(irr::core::position2di(430, 10));
     Expect("ship_slave_orders");
+}
+
+// Three equipped weapons, the slowest of them half charged.
+class ArmedShip final : public WeaponHost
+{
+public:
+    std::optional<int32_t> PlayerShipId() override { return 77; }
+    std::vector<Weapon> EquippedWeapons() override
+    {
+        return {{1, "Ion Lance", "Ion Lance", 3}, {2, "Rail Driver", "Rail Driver", 5},
+                {3, "Plasma Scatter", "Plasma Scatter", 8}};
+    }
+    std::optional<Charge> SlowestWeapon() override { return Charge{0.5, 2500}; }
+    void ShowSafetyText(bool) override {}
+    void PlayEffectSound(const char*) override {}
+};
+
+TEST_F(ShipWindowsPicture, TheWeaponTabWithTheSecondWeaponCharging)
+{
+    ArmedShip host;
+    WeaponManager manager(Registry(), host);
+    qvgui::loadItemIconTables(*gui->environment);
+    ASSERT_NE(Open(L"weaponDialog", "weaponDialog", {20, 20}), nullptr);
+    SelectedWeaponItemId = 2;
+    manager.WeaponManagerNewFrame();
+    manager.WeaponBoxRevealed();
+    Expect("ship_weapon_tab");
+    SelectedWeaponItemId = 0;
+}
+
+// Two ships in frames, the second a squad member; each picture is a plain colour of its own.
+class TwoTargets final : public SmallTargetHost
+{
+public:
+    explicit TwoTargets(irr::video::IVideoDriver* driver) : driver_(driver)
+    {
+        for (int32_t id : {31, 32})
+        {
+            auto& ship = ships_[id];
+            ship = std::make_unique<Spaceship>();
+            ship->m_id = id;
+            // Never in the registry: going with the test is their proper end.
+            ship->m_properlyRemoved = true;
+        }
+        ships_[31]->m_name = "Raider";
+        ships_[31]->m_maxShield = 1000;
+        ships_[31]->m_shield = 750;
+        ships_[31]->m_maxEnergy = 400;
+        ships_[31]->m_energy = 100;
+        ships_[32]->m_name = "Escort";
+        ships_[32]->m_maxShield = 1000;
+        ships_[32]->m_shield = 300;
+        ships_[32]->m_maxEnergy = 400;
+        ships_[32]->m_energy = 400;
+    }
+    Spaceship& Ship(int32_t id) { return *ships_.at(id); }
+
+    SpaceObject* FindObject(int32_t id) override
+    {
+        const auto found = ships_.find(id);
+        return found != ships_.end() ? found->second.get() : nullptr;
+    }
+    SpaceObject* PlayerShip() override { return nullptr; }
+    bool Docked() override { return true; }
+    bool DockedWithPlayer(int32_t) override { return false; }
+    irr::video::IVideoDriver* Driver() override { return driver_; }
+    bool SceneVisible(SpaceObject&) override { return true; }
+    void RenderObject(SpaceObject& object, irr::video::ITexture* texture) override
+    {
+        const irr::video::SColor colour = object.m_id == 31 ? irr::video::SColor(255, 150, 40, 40)
+                                                            : irr::video::SColor(255, 90, 150, 230);
+        driver_->setRenderTarget(texture, true, true, colour);
+        driver_->setRenderTarget(nullptr, false, false);
+    }
+    bool Marked(int32_t) override { return false; }
+    bool ShiftHeld() override { return false; }
+    void Click(SpaceObject*) override {}
+    void ShiftClick(SpaceObject&) override {}
+    void SetHovered(int32_t) override {}
+
+private:
+    irr::video::IVideoDriver* driver_;
+    std::map<int32_t, std::unique_ptr<Spaceship>> ships_;
+};
+
+TEST_F(ShipWindowsPicture, TwoSmallTargetFramesOneOfASquadShip)
+{
+    qvgui::InstallHud();
+    // The grid builds its buttons in main-thread tasks.
+    GenericTaskManager pool(0);
+    ScopedActiveTaskManager activePool{pool};
+    TwoTargets host(device->getVideoDriver());
+    {
+        SmallTargetsManager manager(Registry(), host);
+        ASSERT_NE(Open(L"smallTargetsDialog", "smallTargetsDialog", {20, 20}), nullptr);
+        manager.AddTarget(&host.Ship(31));
+        manager.AddSquadTarget(host.Ship(32));
+        // Frames as the game runs them, a picture interval apart: the first turns build the grid's buttons
+        // (which takes the tags back from removed buttons) and the frames' render targets, later ones draw.
+        GameClock = 10'000;
+        for (int turn = 0; turn < 4; ++turn)
+        {
+            GameClock += 600;
+            manager.UpdateSmallTargets();
+            rendering::RttCache::DrainQueue();
+            gui->draw(device->getVideoDriver(), kWidth, kHeight);
+            pool.RunMainThreadTasks(GenericTaskManager::kMaxMainThreadTasksPerTurn);
+        }
+        Expect("ship_small_targets");
+    }
+    qvgui::ActionRegistry::Get().Clear();
 }
 
 } // namespace

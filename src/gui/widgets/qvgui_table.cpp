@@ -1139,8 +1139,8 @@ void QVGUITable::setText(const stringw& text)
     const u32 n = static_cast<u32>(Columns.size());
     if (n == 0)
         destroyRows();
-    // A last short group still makes a row.
-    const s32 h = n ? static_cast<s32>((tokens.size() + n - 1) / n) : 0;
+    // Whole rows only: the texts end each cell with "|", so the empty token after the last one is no row.
+    const s32 h = n ? static_cast<s32>(tokens.size() / n) : 0;
     const s32 count = getRowCount();
     if (count < h)
         addRows(static_cast<u32>(count), h - count);

@@ -343,10 +343,14 @@ TEST_F(TableTest, TextSlotsFillColourAndSelectTheRows)
     table->setText(stringw(L"a|b|c|d"));
     EXPECT_EQ(Column(0), (std::vector<std::wstring>{L"a", L"c"}));
     EXPECT_EQ(Column(1), (std::vector<std::wstring>{L"b", L"d"}));
-    table->setText(stringw(L"x|y|z"));
+    // Whole rows only: the empty token after a row's closing "|" makes no row of its own.
+    table->setText(stringw(L"x|y|z|w|"));
     EXPECT_EQ(Column(0), (std::vector<std::wstring>{L"x", L"z"}));
-    EXPECT_EQ(std::wstring(table->getCellText(1, 1)), L"d");
-    EXPECT_EQ(stringw(table->getText()), stringw(L"x|y|z"));
+    EXPECT_EQ(Column(1), (std::vector<std::wstring>{L"y", L"w"}));
+    EXPECT_EQ(stringw(table->getText()), stringw(L"x|y|z|w|"));
+    table->setText(stringw(L"x|y|z"));
+    EXPECT_EQ(Column(0), (std::vector<std::wstring>{L"x"}));
+    table->setText(stringw(L"x|y|z|w"));
 
     table->setUserData(L"|u0||u1|");
     EXPECT_EQ(table->getRowData(1), stringw(L"u1"));
