@@ -13,6 +13,7 @@
 #include "logic/character/lockout_manager.h"
 #include "hud/hud_install.h"
 #include "logic/character/missions_manager.h"
+#include "logic/character/mission_context_manager.h"
 #include "logic/character/mission_tracker_manager.h"
 #include "logic/character/neural_replacement_manager.h"
 #include "logic/character/skillz_manager.h"
@@ -26,6 +27,7 @@
 #include "services/game_values.h"
 #include "services/logic_manager.h"
 
+#include "gui/gui_events.h"
 #include "support/fake_character_host.h"
 #include "support/platform_doubles.h"
 #include "support/scoped_task_manager.h"
@@ -287,6 +289,36 @@ TEST(CharacterWindowsPicture, TheMissionsPageWithAChosenMissionAndItsGiver)
     ASSERT_NE(sheet, nullptr);
     sheet->setRelativePosition(irr::core::position2di(120, 15));
     picture.Expect("character_missions_page");
+}
+
+// A right click on the missions table opens the menu at the pointer for the chosen, active mission.
+TEST(CharacterWindowsPicture, TheMissionMenuOverAnActiveMission)
+{
+    CharacterPicture<CharManager> picture;
+    ASSERT_TRUE(picture.Ready());
+    MissionsManager missions(picture.Registry(), picture.host);
+    MissionContextManager menu(picture.Registry(), picture.host);
+    MissionInfo mission;
+    mission.id = 2;
+    mission.status = kMissionInProgress;
+    mission.type = 2;
+    mission.texts[kMissionName] = "Ore for Kessel";
+    missions.SetMissionList({{2, mission}});
+    picture.manager->ResetToAvatarTab();
+    picture.manager->ToggleMissions();
+    missions.OnMissionViewerTableSelect(L"2");
+    missions.SelectMission(2);
+    irr::gui::IGUIElement* sheet = picture.Dialog(CharManager::kDialog);
+    ASSERT_NE(sheet, nullptr);
+    sheet->setRelativePosition(irr::core::position2di(120, 15));
+    picture.Draw();
+    picture.host.gui->postEventFromUser(MouseEvent(irr::EMIE_MOUSE_MOVED, 330, 150));
+    LogicManager logic;
+    logic.RegisterHandler(MissionContextManager::kName, &menu);
+    LogicManager* previousLogic = LogicManager::SetLogicManager(&logic);
+    missions.OnMissionViewerTableSelectRButtonDown(L"2");
+    picture.Expect("character_mission_menu");
+    LogicManager::SetLogicManager(previousLogic);
 }
 
 // The tracker's grid is a HUD composite: its builder comes with the HUD, and it builds its buttons through the

@@ -15,6 +15,7 @@
 #include "logic/social/squad_manager.h"
 #include "logic/social/team_manager.h"
 #include "core/game_terms.h"
+#include "core/wide_text_rules.h"
 #include "services/calendar_clock.h"
 #include "support/scoped_env.h"
 #include "gui/widgets/choices/qvgui_check_box.h"
@@ -268,6 +269,18 @@ protected:
         ASSERT_EQ(squad.selectedMember(), 7);
     }
 
+    // The contacts dialog shown on its team tab.
+    void ShowTeamTab()
+    {
+        irr::gui::IGUIElement* window = dialogs->GetTopLevelElementForGuiDialog(ContactsManager::kDialog);
+        ASSERT_NE(window, nullptr);
+        window->setRelativePosition(irr::core::position2di(20, 20));
+        window->setVisible(true);
+        if (auto* tabs = dynamic_cast<qvgui::IQVGUITabControl*>(window->getElementFromId(100, true)))
+            tabs->setActiveTab(2);
+        ASSERT_NE(dialogs->findDialog(L"teamDialog"), nullptr);
+    }
+
     irr::IrrlichtDevice* device = nullptr;
     std::unique_ptr<PictureGui> gui;
     qvgui::StringTable* strings = nullptr;
@@ -429,13 +442,7 @@ TEST_F(SocialWindowsPicture, TheTeamPageInTheContactsDialog)
     team.OnMemberStatus(6, "Carl", 6, 1'800'000'000 - 3 * 3600, 8, 0, "Seer Class");
     team.OnTeamMembersShowOfflineChanged(L"true");
     team.OnClickMain();
-    irr::gui::IGUIElement* window = dialogs->GetTopLevelElementForGuiDialog(ContactsManager::kDialog);
-    ASSERT_NE(window, nullptr);
-    window->setRelativePosition(irr::core::position2di(20, 20));
-    window->setVisible(true);
-    if (auto* tabs = dynamic_cast<qvgui::IQVGUITabControl*>(window->getElementFromId(100, true)))
-        tabs->setActiveTab(2);
-    ASSERT_NE(dialogs->findDialog(L"teamDialog"), nullptr);
+    ShowTeamTab();
     auto* showOffline = dynamic_cast<qvgui::IQVGUICheckBox*>(FindNamed(dialogs->findDialog(L"teamDialog"),
                                                                        "check_team_show_offline"));
     ASSERT_NE(showOffline, nullptr);
@@ -444,6 +451,59 @@ TEST_F(SocialWindowsPicture, TheTeamPageInTheContactsDialog)
     Expect("social_team_page");
     LogicManager::SetLogicManager(previousLogic);
     SetCalendarClock(previous);
+}
+
+// The team's skills page: the header, the points to spend and every team skill, one of them chosen.
+TEST_F(SocialWindowsPicture, TheTeamSkillsPageWithAChosenSkill)
+{
+    ScopedEnv locale("LC_ALL", "C");
+    InitTeamSkillTable();
+    PacketCapture capture;
+    TeamManager team(Registry(), *host);
+    ContactsManager contacts(Registry(), *host);
+    LogicManager logic;
+    logic.RegisterHandler(TeamManager::kName, &team);
+    LogicManager* previousLogic = LogicManager::SetLogicManager(&logic);
+    host->activeTab = L"Team";
+    ASSERT_TRUE(LoadDialogs());
+    team.teamId = 31;
+    team.teamName = "Star Wardens";
+    team.teamRank = 1;
+    team.progressA = 1234567;
+    team.progressB = 0.125;
+    team.progressD = 3;
+    team.teamLevel = 12.25;
+    for (size_t index = 0; index < TeamManager::kTeamSkillCount; ++index)
+        team.teamSkillLevels[index] = static_cast<int16_t>(index % 4);
+    team.OnClickSkills();
+    ShowTeamTab();
+    const std::wstring chosen = WidenBytes(TeamSkillTable[2].displayName);
+    SelectTableRowShowing(dialogs->findDialog(L"teamDialog"), "table_team_skills", chosen.c_str());
+    ASSERT_EQ(team.selectedSkill(), 2);
+    Expect("social_team_skills");
+    LogicManager::SetLogicManager(previousLogic);
+}
+
+// The join page of a player without a team: the recruiting teams, one asked to join and chosen.
+TEST_F(SocialWindowsPicture, TheRecruitingTeamsWithAPendingRequestChosen)
+{
+    PacketCapture capture;
+    TeamManager team(Registry(), *host);
+    ContactsManager contacts(Registry(), *host);
+    LogicManager logic;
+    logic.RegisterHandler(TeamManager::kName, &team);
+    LogicManager* previousLogic = LogicManager::SetLogicManager(&logic);
+    host->activeTab = L"Team";
+    ASSERT_TRUE(LoadDialogs());
+    team.recruitTeams = {{0, 41, "Star Wardens", 10, 60, {1, 2, 6}},
+                         {1, 42, "Night Lanterns", 25, 99, {7}},
+                         {0, 43, "Drift Union", 1, 30, {}}};
+    team.OnJoinTeam();
+    ShowTeamTab();
+    SelectTableRowShowing(dialogs->findDialog(L"teamDialog"), "table_team_recruitment_teams",
+                          L"Night Lanterns[Pending Request]");
+    Expect("social_team_recruiting_teams");
+    LogicManager::SetLogicManager(previousLogic);
 }
 
 // The moderation window of a moderator who may ban: two players, Ann muted and selected.
