@@ -1,19 +1,24 @@
 // The station windows as the client builds them from the dialog list, each driven by its real manager: the
-// station window on its General page and on its Trade page with goods, and the vendor price dialog.
+// station window on its General, Trade, Storage, Skills and Neural Replacement pages, and the vendor price
+// dialog.
 #include "core/process_values.h"
 #include "game/game_status.h"
 #include "gui/text/string_table.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/widgets/choices/qvgui_tab_control.h"
 #include "gui/widgets/pictures/qvgui_icon_tables.h"
+#include "logic/character/neural_replacement_manager.h"
+#include "logic/character/skillz_manager.h"
 #include "logic/inventory/tsl_manager.h"
 #include "logic/station/general_prop_manager.h"
 #include "logic/station/new_vendible_manager.h"
 #include "logic/station/station_manager.h"
 #include "logic/station/trade_prop_manager.h"
+#include "model/items/skill_sets.h"
 #include "model/objects/space_base.h"
 #include "model/objects/spaceship.h"
 #include "net/bufio.h"
+#include "support/fake_character_host.h"
 #include "support/fake_inventory_host.h"
 #include "support/packet_capture.h"
 #include "support/wire_bytes.h"
@@ -22,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -180,6 +186,26 @@ protected:
         window->setRelativePosition(irr::core::position2di(10, 10));
     }
 
+    // The trainers' and doctors' windows take their dialogs and texts from the picture's.
+    void UsePictureDialogs(FakeCharacterHost& characterHost)
+    {
+        characterHost.dialogs = dialogs.get();
+        characterHost.gui = gui->environment;
+        characterHost.strings = [this](const char* id) { return std::wstring(dialogs->GetString(id).c_str()); };
+    }
+    // Docks at a station that also replaces neurons, on the tab of that caption.
+    void DockOnTab(StationManager& station, const wchar_t* caption)
+    {
+        base->m_baseFlags |= 0x2;
+        Dock(station);
+        auto* tabs = dynamic_cast<qvgui::QVGUITabControl*>(
+            dialogs->GetTopLevelElementForGuiDialog(StationManager::kDialog)
+                ->getElementFromId(StationManager::kTabControlId, true));
+        ASSERT_NE(tabs, nullptr);
+        tabs->setActiveTabByCaption(caption);
+        station.OnTabChanged(caption);
+    }
+
     irr::IrrlichtDevice* device = nullptr;
     std::unique_ptr<PictureGui> gui;
     qvgui::StringTable* strings = nullptr;
@@ -290,6 +316,79 @@ TEST_F(StationWindowsPicture, TheStoragePageDockedAtTheLocker)
     Expect("station_storage");
     logic.UnregisterHandler(TSLManager::kName, &locker);
     logic.UnregisterHandler(StationManager::kName, &station);
+}
+
+TEST_F(StationWindowsPicture, TheSkillsPageWithAChosenSkill)
+{
+    const std::map<int16_t, int16_t> savedLevels = skillLevels;
+    const int32_t savedPoints = PlayerSkillPoints;
+    const std::map<std::string, SkillSet> savedSets = SkillSets;
+    SkillSet set;
+    set.count = 5;
+    set.names = {"Piloting", "Mining", "Deep Core Mining", "Trade", "Shield Tuning"};
+    set.descriptions = {"Steers your ship.", "Mines ore from asteroids.",
+                        "Reaches the rich ore deep inside the largest asteroids.", "Better prices at every station.",
+                        "Keeps your shields up."};
+    set.maxLevels = {10, 5, 3, 10, 1};
+    set.requiredSkills = {-1, -1, 1, -1, -1};
+    SkillSets[kDefaultSkillSetName] = set;
+    {
+        PictureStationHost host(*dialogs);
+        StationManager station(Registry(), host);
+        FakeCharacterHost characterHost;
+        UsePictureDialogs(characterHost);
+        SkillzManager skillz(Registry(), characterHost);
+        ASSERT_TRUE(Load());
+        PlayerSkillPoints = 14;
+        skillLevels = {{1, 2}};
+        DockOnTab(station, L"Skills"); // asks for the station's list and empties the table
+        ASSERT_EQ(station.CurrentTabDialog(), "skillzDialog");
+        skillz.stationSkills = {{1, {0, 3, "", 25'000, 5}}, {2, {1, 1, "Drill Bit", 0, 3}}, {4, {0, 1, "", 0, 1}}};
+        skillz.UpdateSkillzTable();
+        skillz.SetStationSkills(2);
+        Expect("skill_training_page");
+    }
+    skillLevels = savedLevels;
+    PlayerSkillPoints = savedPoints;
+    SkillSets = savedSets;
+}
+
+TEST_F(StationWindowsPicture, TheUntrainingPageAtItsResetChoice)
+{
+    const double savedLevel = PlayerCharacterLevel;
+    {
+        PictureStationHost host(*dialogs);
+        StationManager station(Registry(), host);
+        FakeCharacterHost characterHost;
+        UsePictureDialogs(characterHost);
+        SkillzManager skillz(Registry(), characterHost);
+        ASSERT_TRUE(Load());
+        PlayerCharacterLevel = 42;
+        DockOnTab(station, L"Neural Replacement");
+        ASSERT_EQ(station.CurrentTabDialog(), "untrainDialog");
+        skillz.OnUntraining(L""); // the untrain button: the operation explained, the choice shown
+        Expect("untraining_page");
+    }
+    PlayerCharacterLevel = savedLevel;
+}
+
+TEST_F(StationWindowsPicture, TheNeuralReplacementPageWithItsStory)
+{
+    const double savedLevel = PlayerCharacterLevel;
+    {
+        PictureStationHost host(*dialogs);
+        StationManager station(Registry(), host);
+        FakeCharacterHost characterHost;
+        UsePictureDialogs(characterHost);
+        NeuralReplacementManager neural(Registry(), characterHost);
+        ASSERT_TRUE(Load());
+        PlayerCharacterLevel = 12;
+        DockOnTab(station, L"Neural Replacement");
+        station.SetNeuralReplacementTab();
+        ASSERT_EQ(station.CurrentTabDialog(), "neuralReplacementDialog");
+        Expect("neural_replacement_page");
+    }
+    PlayerCharacterLevel = savedLevel;
 }
 
 TEST_F(StationWindowsPicture, TheVendorPriceDialog)
