@@ -307,6 +307,10 @@ TEST(CharacterWindowsPicture, TheMissionMenuOverAnActiveMission)
     picture.manager->ToggleMissions();
     missions.OnMissionViewerTableSelect(L"2");
     missions.SelectMission(2);
+    missions.Update();
+    mission.giverPortrait = 5;
+    mission.texts[kMissionSummary] = "Bring 20 ore to the Kessel station.";
+    missions.SetMissionDetails(mission);
     irr::gui::IGUIElement* sheet = picture.Dialog(CharManager::kDialog);
     ASSERT_NE(sheet, nullptr);
     sheet->setRelativePosition(irr::core::position2di(120, 15));

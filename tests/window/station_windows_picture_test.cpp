@@ -193,10 +193,11 @@ protected:
         characterHost.gui = gui->environment;
         characterHost.strings = [this](const char* id) { return std::wstring(dialogs->GetString(id).c_str()); };
     }
-    // Docks at a station that also replaces neurons, on the tab of that caption.
+    // Docks on the tab of that caption at a station that trains skills and has a doctor (only stations
+    // without the "not player run" flag list the doctor's tab).
     void DockOnTab(StationManager& station, const wchar_t* caption)
     {
-        base->m_baseFlags |= 0x2;
+        base->m_baseFlags = 0x1 | 0x2;
         Dock(station);
         auto* tabs = dynamic_cast<qvgui::QVGUITabControl*>(
             dialogs->GetTopLevelElementForGuiDialog(StationManager::kDialog)
