@@ -122,7 +122,7 @@ StationGoodValues Values(int64_t sell, int64_t buy, int32_t stock)
 // hidden, docked at a station that is not run by a player.
 class StationWindowsPicture : public ::testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         device = OpenPictureWindow(kWidth, kHeight);
@@ -186,13 +186,6 @@ protected:
         window->setRelativePosition(irr::core::position2di(10, 10));
     }
 
-    // The trainers' and doctors' windows take their dialogs and texts from the picture's.
-    void UsePictureDialogs(FakeCharacterHost& characterHost)
-    {
-        characterHost.dialogs = dialogs.get();
-        characterHost.gui = gui->environment;
-        characterHost.strings = [this](const char* id) { return std::wstring(dialogs->GetString(id).c_str()); };
-    }
     // Docks on the tab of that caption at a station that trains skills and has a doctor (only stations
     // without the "not player run" flag list the doctor's tab).
     void DockOnTab(StationManager& station, const wchar_t* caption)
@@ -215,6 +208,30 @@ protected:
     LogicManager* previousLogic = nullptr;
     SpaceBase* base = nullptr;
     PacketCapture capture;
+};
+
+// The station window with a trainer's or doctor's window whose dialogs and texts are the picture's.
+template <class Manager> struct DoctorsStation
+{
+    explicit DoctorsStation(StationWindowsPicture& picture)
+        : host(*picture.dialogs), station(picture.Registry(), host), characterHost(Dialogs(picture)),
+          manager(picture.Registry(), characterHost)
+    {
+    }
+    static FakeCharacterHost Dialogs(StationWindowsPicture& picture)
+    {
+        FakeCharacterHost characterHost;
+        characterHost.dialogs = picture.dialogs.get();
+        characterHost.gui = picture.gui->environment;
+        characterHost.strings = [&picture](const char* id)
+        { return std::wstring(picture.dialogs->GetString(id).c_str()); };
+        return characterHost;
+    }
+
+    PictureStationHost host;
+    StationManager station;
+    FakeCharacterHost characterHost;
+    Manager manager;
 };
 
 TEST_F(StationWindowsPicture, TheStationWindowOnItsGeneralPage)
@@ -334,11 +351,9 @@ TEST_F(StationWindowsPicture, TheSkillsPageWithAChosenSkill)
     set.requiredSkills = {-1, -1, 1, -1, -1};
     SkillSets[kDefaultSkillSetName] = set;
     {
-        PictureStationHost host(*dialogs);
-        StationManager station(Registry(), host);
-        FakeCharacterHost characterHost;
-        UsePictureDialogs(characterHost);
-        SkillzManager skillz(Registry(), characterHost);
+        DoctorsStation<SkillzManager> docked(*this);
+        StationManager& station = docked.station;
+        SkillzManager& skillz = docked.manager;
         ASSERT_TRUE(Load());
         PlayerSkillPoints = 14;
         skillLevels = {{1, 2}};
@@ -358,11 +373,9 @@ TEST_F(StationWindowsPicture, TheUntrainingPageAtItsResetChoice)
 {
     const double savedLevel = PlayerCharacterLevel;
     {
-        PictureStationHost host(*dialogs);
-        StationManager station(Registry(), host);
-        FakeCharacterHost characterHost;
-        UsePictureDialogs(characterHost);
-        SkillzManager skillz(Registry(), characterHost);
+        DoctorsStation<SkillzManager> docked(*this);
+        StationManager& station = docked.station;
+        SkillzManager& skillz = docked.manager;
         ASSERT_TRUE(Load());
         PlayerCharacterLevel = 42;
         DockOnTab(station, L"Neural Replacement");
@@ -377,11 +390,9 @@ TEST_F(StationWindowsPicture, TheNeuralReplacementPageWithItsStory)
 {
     const double savedLevel = PlayerCharacterLevel;
     {
-        PictureStationHost host(*dialogs);
-        StationManager station(Registry(), host);
-        FakeCharacterHost characterHost;
-        UsePictureDialogs(characterHost);
-        NeuralReplacementManager neural(Registry(), characterHost);
+        DoctorsStation<NeuralReplacementManager> docked(*this);
+        StationManager& station = docked.station;
+        NeuralReplacementManager& neural = docked.manager;
         ASSERT_TRUE(Load());
         PlayerCharacterLevel = 12;
         DockOnTab(station, L"Neural Replacement");
