@@ -856,6 +856,13 @@ void Config::FitWindowRect(int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1, b
     y1 = static_cast<int32_t>(top + height);
 }
 
+std::string GameWebSiteHost(const Config* config)
+{
+    if (config == nullptr || config->Settings().webserver.empty())
+        return kProductWebsite;
+    return config->Settings().webserver;
+}
+
 Config* GetConfig()
 {
     return publishedConfig;

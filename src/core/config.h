@@ -314,3 +314,7 @@ private:
 // their defaults).
 Config* GetConfig();
 void PublishConfig(Config* config);
+
+// The host of the game's own web pages (a team's page): the "webserver" setting, or the product's web site
+// when it is empty or there are no settings.
+std::string GameWebSiteHost(const Config* config);

@@ -383,6 +383,15 @@ TEST_F(ConfigTest, LoadReadsFilesAndReplacesTheRetiredHost)
     EXPECT_EQ(config.GetTutorialFont(), "UI/Fonts/tut.png|12");
 }
 
+TEST_F(ConfigTest, TheGameWebSiteIsTheWebServerSettingElseTheProductsSite)
+{
+    EXPECT_EQ(GameWebSiteHost(nullptr), kProductWebsite);
+    WriteSettings("webserver=\"\"");
+    EXPECT_EQ(GameWebSiteHost(&Open()), kProductWebsite);
+    WriteSettings("webserver=\"teams.example\"");
+    EXPECT_EQ(GameWebSiteHost(&Open()), "teams.example");
+}
+
 TEST_F(ConfigTest, TheOldAiBaseFloatySwitchIsTakenOverOnce)
 {
     WriteSettings("show_floaties_base=\"1\" show_floaties_aibase=\"0\"");

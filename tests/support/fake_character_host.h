@@ -1,10 +1,11 @@
-// A CharacterHost for the character windows' tests: string-table texts as "<id>", the dialogs and GUI a
-// test gives, the settings a test gives, and the sounds played and texts copied, recorded.
+// A CharacterHost for the character windows' tests: string-table texts as "<id>" (or from the table a test
+// gives), the dialogs and GUI a test gives, the settings a test gives, and the sounds played and texts copied, recorded.
 #pragma once
 
 #include "logic/character/character_host.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ class FakeCharacterHost final : public CharacterHost
 public:
     std::wstring GetString(const char* id) override
     {
+        if (strings)
+            return strings(id);
         return L"<" + std::wstring(id, id + std::strlen(id)) + L">";
     }
     qvgui::QVGUIFactory* Dialogs() override { return dialogs; }
@@ -26,6 +29,7 @@ public:
         return true;
     }
 
+    std::function<std::wstring(const char*)> strings;
     qvgui::QVGUIFactory* dialogs = nullptr;
     qvgui::QVGUIEnvironment* gui = nullptr;
     Config* config = nullptr;

@@ -13,9 +13,8 @@
 #include "logic/character/lockout_manager.h"
 #include "hud/hud_install.h"
 #include "logic/character/missions_manager.h"
+#include "logic/character/mission_context_manager.h"
 #include "logic/character/mission_tracker_manager.h"
-#include "logic/character/neural_replacement_manager.h"
-#include "logic/character/skillz_manager.h"
 #include "logic/character/notifications_manager.h"
 #include "logic/character/special_indicator_manager.h"
 #include "logic/character/story_box_manager.h"
@@ -26,6 +25,7 @@
 #include "services/game_values.h"
 #include "services/logic_manager.h"
 
+#include "gui/gui_events.h"
 #include "support/fake_character_host.h"
 #include "support/platform_doubles.h"
 #include "support/scoped_task_manager.h"
@@ -62,6 +62,7 @@ public:
         dialogs_ = std::make_unique<qvgui::QVGUIFactory>(*gui_->environment, "UI/XML/root.xml");
         dialogs_->setStringTableSource([this] { return strings_; });
         host.dialogs = dialogs_.get();
+        host.strings = [this](const char* id) { return std::wstring(dialogs_->GetString(id).c_str()); };
         host.gui = gui_->environment;
         config_.OpenDocument(folder_.File("UserConfig.xml"));
         config_.Load();
@@ -289,6 +290,40 @@ TEST(CharacterWindowsPicture, TheMissionsPageWithAChosenMissionAndItsGiver)
     picture.Expect("character_missions_page");
 }
 
+// A right click on the missions table opens the menu at the pointer for the chosen, active mission.
+TEST(CharacterWindowsPicture, TheMissionMenuOverAnActiveMission)
+{
+    CharacterPicture<CharManager> picture;
+    ASSERT_TRUE(picture.Ready());
+    MissionsManager missions(picture.Registry(), picture.host);
+    MissionContextManager menu(picture.Registry(), picture.host);
+    MissionInfo mission;
+    mission.id = 2;
+    mission.status = kMissionInProgress;
+    mission.type = 2;
+    mission.texts[kMissionName] = "Ore for Kessel";
+    missions.SetMissionList({{2, mission}});
+    picture.manager->ResetToAvatarTab();
+    picture.manager->ToggleMissions();
+    missions.OnMissionViewerTableSelect(L"2");
+    missions.SelectMission(2);
+    missions.Update();
+    mission.giverPortrait = 5;
+    mission.texts[kMissionSummary] = "Bring 20 ore to the Kessel station.";
+    missions.SetMissionDetails(mission);
+    irr::gui::IGUIElement* sheet = picture.Dialog(CharManager::kDialog);
+    ASSERT_NE(sheet, nullptr);
+    sheet->setRelativePosition(irr::core::position2di(120, 15));
+    picture.Draw();
+    picture.host.gui->postEventFromUser(MouseEvent(irr::EMIE_MOUSE_MOVED, 330, 150));
+    LogicManager logic;
+    logic.RegisterHandler(MissionContextManager::kName, &menu);
+    LogicManager* previousLogic = LogicManager::SetLogicManager(&logic);
+    missions.OnMissionViewerTableSelectRButtonDown(L"2");
+    picture.Expect("character_mission_menu");
+    LogicManager::SetLogicManager(previousLogic);
+}
+
 // The tracker's grid is a HUD composite: its builder comes with the HUD, and it builds its buttons through the
 // main-thread queue, as in the client.
 TEST(CharacterWindowsPicture, TheTrackerWithAnExpandedAndACompletedMission)
@@ -388,71 +423,3 @@ TEST(CharacterWindowsPicture, TheGuidesWithATwoPictureGuideChosen)
     picture.Expect("content_guides_window");
 }
 
-// The station window with one of its pages shown (no station tabs: the station's manager is not part of it).
-template <class Manager> void ShowStationPage(CharacterPicture<Manager>& picture, const char* page)
-{
-    ASSERT_NE(picture.Dialog("stationDialog"), nullptr);
-    ASSERT_NE(picture.Page(page), nullptr);
-    // The window is taller than the picture: its title bar is left above it.
-    picture.Dialog("stationDialog")->setRelativePosition(irr::core::position2di(80, -26));
-    picture.Dialog("stationDialog")->setVisible(true);
-    picture.Page(page)->setVisible(true);
-}
-
-TEST(CharacterWindowsPicture, TheSkillTrainingPageWithAChosenSkill)
-{
-    const std::map<int16_t, int16_t> savedLevels = skillLevels;
-    const int32_t savedPoints = PlayerSkillPoints;
-    const std::map<std::string, SkillSet> savedSets = SkillSets;
-    SkillSet set;
-    set.count = 5;
-    set.names = {"Piloting", "Mining", "Deep Core Mining", "Trade", "Shield Tuning"};
-    set.descriptions = {"Steers your ship.", "Mines ore from asteroids.",
-                        "Reaches the rich ore deep inside the largest asteroids.", "Better prices at every station.",
-                        "Keeps your shields up."};
-    set.maxLevels = {10, 5, 3, 10, 1};
-    set.requiredSkills = {-1, -1, 1, -1, -1};
-    SkillSets[kDefaultSkillSetName] = set;
-    {
-        CharacterPicture<SkillzManager> picture;
-        ASSERT_TRUE(picture.Ready());
-        PlayerSkillPoints = 14;
-        skillLevels = {{1, 2}};
-        ShowStationPage(picture, "skillzDialog"); // asks for the station's list and empties the table
-        picture.manager->stationSkills = {{1, {0, 3, "", 25'000, 5}}, {2, {1, 1, "Drill Bit", 0, 3}},
-                                          {4, {0, 1, "", 0, 1}}};
-        picture.manager->UpdateSkillzTable();
-        picture.manager->SetStationSkills(2);
-        picture.Expect("skill_training_page");
-    }
-    skillLevels = savedLevels;
-    PlayerSkillPoints = savedPoints;
-    SkillSets = savedSets;
-}
-
-TEST(CharacterWindowsPicture, TheUntrainingPageAtItsResetChoice)
-{
-    const double savedLevel = PlayerCharacterLevel;
-    {
-        CharacterPicture<SkillzManager> picture;
-        ASSERT_TRUE(picture.Ready());
-        PlayerCharacterLevel = 42;
-        ShowStationPage(picture, "untrainDialog");
-        picture.manager->OnUntraining(L""); // the untrain button: the operation explained, the choice shown
-        picture.Expect("untraining_page");
-    }
-    PlayerCharacterLevel = savedLevel;
-}
-
-TEST(CharacterWindowsPicture, TheNeuralReplacementPageWithItsStory)
-{
-    const double savedLevel = PlayerCharacterLevel;
-    {
-        CharacterPicture<NeuralReplacementManager> picture;
-        ASSERT_TRUE(picture.Ready());
-        PlayerCharacterLevel = 12;
-        ShowStationPage(picture, "neuralReplacementDialog");
-        picture.Expect("neural_replacement_page");
-    }
-    PlayerCharacterLevel = savedLevel;
-}

@@ -15,6 +15,7 @@
 #include "logic/social/squad_manager.h"
 #include "logic/social/team_manager.h"
 #include "core/game_terms.h"
+#include "core/wide_text_rules.h"
 #include "services/calendar_clock.h"
 #include "support/scoped_env.h"
 #include "gui/widgets/choices/qvgui_check_box.h"
@@ -185,6 +186,36 @@ bool FindLancet(int32_t itemId, int32_t, Item& item, std::wstring& location)
     return true;
 }
 
+// The team window's manager and the contacts dialog's, the team manager findable while it lives.
+struct TeamTab
+{
+    TeamTab(qvgui::BindingRegistry& registry, SocialHost& host) : team(registry, host), contacts(registry, host)
+    {
+        logic.RegisterHandler(TeamManager::kName, &team);
+        previousLogic = LogicManager::SetLogicManager(&logic);
+    }
+    ~TeamTab() { LogicManager::SetLogicManager(previousLogic); }
+    TeamTab(const TeamTab&) = delete;
+    TeamTab& operator=(const TeamTab&) = delete;
+
+    // A member of that rank in a level-12 team with some credits and a tithe.
+    void JoinStarWardens(int32_t rank)
+    {
+        team.teamId = 31;
+        team.teamName = "Star Wardens";
+        team.teamRank = rank;
+        team.progressA = 1234567;
+        team.progressB = 0.125;
+        team.teamLevel = 12.25;
+    }
+
+    PacketCapture capture;
+    TeamManager team;
+    ContactsManager contacts;
+    LogicManager logic;
+    LogicManager* previousLogic = nullptr;
+};
+
 class SocialWindowsPicture : public ::testing::Test
 {
 protected:
@@ -266,6 +297,18 @@ protected:
         squad.SquadDialogTargetChanged();
         SelectTableRowShowing(dialogs->findDialog(L"squadDialog"), "table_squad", L"bob");
         ASSERT_EQ(squad.selectedMember(), 7);
+    }
+
+    // The contacts dialog shown on its team tab.
+    void ShowTeamTab()
+    {
+        irr::gui::IGUIElement* window = dialogs->GetTopLevelElementForGuiDialog(ContactsManager::kDialog);
+        ASSERT_NE(window, nullptr);
+        window->setRelativePosition(irr::core::position2di(20, 20));
+        window->setVisible(true);
+        if (auto* tabs = dynamic_cast<qvgui::IQVGUITabControl*>(window->getElementFromId(100, true)))
+            tabs->setActiveTab(2);
+        ASSERT_NE(dialogs->findDialog(L"teamDialog"), nullptr);
     }
 
     irr::IrrlichtDevice* device = nullptr;
@@ -410,40 +453,62 @@ TEST_F(SocialWindowsPicture, TheTeamPageInTheContactsDialog)
 {
     ScopedEnv locale("LC_ALL", "C");
     const CalendarClock previous = SetCalendarClock([] { return int64_t{1'800'000'000}; });
-    PacketCapture capture;
-    TeamManager team(Registry(), *host);
-    ContactsManager contacts(Registry(), *host);
-    LogicManager logic;
-    logic.RegisterHandler(TeamManager::kName, &team);
-    LogicManager* previousLogic = LogicManager::SetLogicManager(&logic);
+    TeamTab tab(Registry(), *host);
+    TeamManager& team = tab.team;
     host->activeTab = L"Team";
     ASSERT_TRUE(LoadDialogs());
-    team.teamId = 31;
-    team.teamName = "Star Wardens";
-    team.teamRank = 2;
-    team.progressA = 1234567;
-    team.progressB = 0.125;
-    team.teamLevel = 12.25;
+    tab.JoinStarWardens(2);
     team.OnMemberStatus(4, "Berserk", 1, -1, 40, 1, "Berserker Class");
     team.OnMemberStatus(9, "Oberon", 5, -1, 12, 0, "No Class");
     team.OnMemberStatus(6, "Carl", 6, 1'800'000'000 - 3 * 3600, 8, 0, "Seer Class");
     team.OnTeamMembersShowOfflineChanged(L"true");
     team.OnClickMain();
-    irr::gui::IGUIElement* window = dialogs->GetTopLevelElementForGuiDialog(ContactsManager::kDialog);
-    ASSERT_NE(window, nullptr);
-    window->setRelativePosition(irr::core::position2di(20, 20));
-    window->setVisible(true);
-    if (auto* tabs = dynamic_cast<qvgui::IQVGUITabControl*>(window->getElementFromId(100, true)))
-        tabs->setActiveTab(2);
-    ASSERT_NE(dialogs->findDialog(L"teamDialog"), nullptr);
+    ShowTeamTab();
     auto* showOffline = dynamic_cast<qvgui::IQVGUICheckBox*>(FindNamed(dialogs->findDialog(L"teamDialog"),
                                                                        "check_team_show_offline"));
     ASSERT_NE(showOffline, nullptr);
     showOffline->setChecked(true);
     team.OnClickMain();
     Expect("social_team_page");
-    LogicManager::SetLogicManager(previousLogic);
     SetCalendarClock(previous);
+}
+
+// The team's skills page: the header, the points to spend and every team skill, one of them chosen.
+TEST_F(SocialWindowsPicture, TheTeamSkillsPageWithAChosenSkill)
+{
+    ScopedEnv locale("LC_ALL", "C");
+    InitTeamSkillTable();
+    TeamTab tab(Registry(), *host);
+    TeamManager& team = tab.team;
+    host->activeTab = L"Team";
+    ASSERT_TRUE(LoadDialogs());
+    tab.JoinStarWardens(1);
+    team.progressD = 3;
+    for (size_t index = 0; index < TeamManager::kTeamSkillCount; ++index)
+        team.teamSkillLevels[index] = static_cast<int16_t>(index % 4);
+    team.OnClickSkills();
+    ShowTeamTab();
+    const std::wstring chosen = WidenBytes(TeamSkillTable[2].displayName);
+    SelectTableRowShowing(dialogs->findDialog(L"teamDialog"), "table_team_skills", chosen.c_str());
+    ASSERT_EQ(team.selectedSkill(), 2);
+    Expect("social_team_skills");
+}
+
+// The join page of a player without a team: the recruiting teams, one asked to join and chosen.
+TEST_F(SocialWindowsPicture, TheRecruitingTeamsWithAPendingRequestChosen)
+{
+    TeamTab tab(Registry(), *host);
+    TeamManager& team = tab.team;
+    host->activeTab = L"Team";
+    ASSERT_TRUE(LoadDialogs());
+    team.recruitTeams = {{0, 41, "Star Wardens", 10, 60, {1, 2, 6}},
+                         {1, 42, "Night Lanterns", 25, 99, {7}},
+                         {0, 43, "Drift Union", 1, 30, {}}};
+    team.OnJoinTeam();
+    ShowTeamTab();
+    SelectTableRowShowing(dialogs->findDialog(L"teamDialog"), "table_team_recruitment_teams",
+                          L"Night Lanterns[Pending Request]");
+    Expect("social_team_recruiting_teams");
 }
 
 // The moderation window of a moderator who may ban: two players, Ann muted and selected.

@@ -1,19 +1,24 @@
 // The station windows as the client builds them from the dialog list, each driven by its real manager: the
-// station window on its General page and on its Trade page with goods, and the vendor price dialog.
+// station window on its General, Trade, Storage, Skills and Neural Replacement pages, and the vendor price
+// dialog.
 #include "core/process_values.h"
 #include "game/game_status.h"
 #include "gui/text/string_table.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/widgets/choices/qvgui_tab_control.h"
 #include "gui/widgets/pictures/qvgui_icon_tables.h"
+#include "logic/character/neural_replacement_manager.h"
+#include "logic/character/skillz_manager.h"
 #include "logic/inventory/tsl_manager.h"
 #include "logic/station/general_prop_manager.h"
 #include "logic/station/new_vendible_manager.h"
 #include "logic/station/station_manager.h"
 #include "logic/station/trade_prop_manager.h"
+#include "model/items/skill_sets.h"
 #include "model/objects/space_base.h"
 #include "model/objects/spaceship.h"
 #include "net/bufio.h"
+#include "support/fake_character_host.h"
 #include "support/fake_inventory_host.h"
 #include "support/packet_capture.h"
 #include "support/wire_bytes.h"
@@ -22,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -116,7 +122,7 @@ StationGoodValues Values(int64_t sell, int64_t buy, int32_t stock)
 // hidden, docked at a station that is not run by a player.
 class StationWindowsPicture : public ::testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         device = OpenPictureWindow(kWidth, kHeight);
@@ -180,6 +186,20 @@ protected:
         window->setRelativePosition(irr::core::position2di(10, 10));
     }
 
+    // Docks on the tab of that caption at a station that trains skills and has a doctor (only stations
+    // without the "not player run" flag list the doctor's tab).
+    void DockOnTab(StationManager& station, const wchar_t* caption)
+    {
+        base->m_baseFlags = 0x1 | 0x2;
+        Dock(station);
+        auto* tabs = dynamic_cast<qvgui::QVGUITabControl*>(
+            dialogs->GetTopLevelElementForGuiDialog(StationManager::kDialog)
+                ->getElementFromId(StationManager::kTabControlId, true));
+        ASSERT_NE(tabs, nullptr);
+        tabs->setActiveTabByCaption(caption);
+        station.OnTabChanged(caption);
+    }
+
     irr::IrrlichtDevice* device = nullptr;
     std::unique_ptr<PictureGui> gui;
     qvgui::StringTable* strings = nullptr;
@@ -188,6 +208,30 @@ protected:
     LogicManager* previousLogic = nullptr;
     SpaceBase* base = nullptr;
     PacketCapture capture;
+};
+
+// The station window with a trainer's or doctor's window whose dialogs and texts are the picture's.
+template <class Manager> struct DoctorsStation
+{
+    explicit DoctorsStation(StationWindowsPicture& picture)
+        : host(*picture.dialogs), station(picture.Registry(), host), characterHost(Dialogs(picture)),
+          manager(picture.Registry(), characterHost)
+    {
+    }
+    static FakeCharacterHost Dialogs(StationWindowsPicture& picture)
+    {
+        FakeCharacterHost characterHost;
+        characterHost.dialogs = picture.dialogs.get();
+        characterHost.gui = picture.gui->environment;
+        characterHost.strings = [&picture](const char* id)
+        { return std::wstring(picture.dialogs->GetString(id).c_str()); };
+        return characterHost;
+    }
+
+    PictureStationHost host;
+    StationManager station;
+    FakeCharacterHost characterHost;
+    Manager manager;
 };
 
 TEST_F(StationWindowsPicture, TheStationWindowOnItsGeneralPage)
@@ -290,6 +334,73 @@ TEST_F(StationWindowsPicture, TheStoragePageDockedAtTheLocker)
     Expect("station_storage");
     logic.UnregisterHandler(TSLManager::kName, &locker);
     logic.UnregisterHandler(StationManager::kName, &station);
+}
+
+TEST_F(StationWindowsPicture, TheSkillsPageWithAChosenSkill)
+{
+    const std::map<int16_t, int16_t> savedLevels = skillLevels;
+    const int32_t savedPoints = PlayerSkillPoints;
+    const std::map<std::string, SkillSet> savedSets = SkillSets;
+    SkillSet set;
+    set.count = 5;
+    set.names = {"Piloting", "Mining", "Deep Core Mining", "Trade", "Shield Tuning"};
+    set.descriptions = {"Steers your ship.", "Mines ore from asteroids.",
+                        "Reaches the rich ore deep inside the largest asteroids.", "Better prices at every station.",
+                        "Keeps your shields up."};
+    set.maxLevels = {10, 5, 3, 10, 1};
+    set.requiredSkills = {-1, -1, 1, -1, -1};
+    SkillSets[kDefaultSkillSetName] = set;
+    {
+        DoctorsStation<SkillzManager> docked(*this);
+        StationManager& station = docked.station;
+        SkillzManager& skillz = docked.manager;
+        ASSERT_TRUE(Load());
+        PlayerSkillPoints = 14;
+        skillLevels = {{1, 2}};
+        DockOnTab(station, L"Skills"); // asks for the station's list and empties the table
+        ASSERT_EQ(station.CurrentTabDialog(), "skillzDialog");
+        skillz.stationSkills = {{1, {0, 3, "", 25'000, 5}}, {2, {1, 1, "Drill Bit", 0, 3}}, {4, {0, 1, "", 0, 1}}};
+        skillz.UpdateSkillzTable();
+        skillz.SetStationSkills(2);
+        Expect("skill_training_page");
+    }
+    skillLevels = savedLevels;
+    PlayerSkillPoints = savedPoints;
+    SkillSets = savedSets;
+}
+
+TEST_F(StationWindowsPicture, TheUntrainingPageAtItsResetChoice)
+{
+    const double savedLevel = PlayerCharacterLevel;
+    {
+        DoctorsStation<SkillzManager> docked(*this);
+        StationManager& station = docked.station;
+        SkillzManager& skillz = docked.manager;
+        ASSERT_TRUE(Load());
+        PlayerCharacterLevel = 42;
+        DockOnTab(station, L"Neural Replacement");
+        ASSERT_EQ(station.CurrentTabDialog(), "untrainDialog");
+        skillz.OnUntraining(L""); // the untrain button: the operation explained, the choice shown
+        Expect("untraining_page");
+    }
+    PlayerCharacterLevel = savedLevel;
+}
+
+TEST_F(StationWindowsPicture, TheNeuralReplacementPageWithItsStory)
+{
+    const double savedLevel = PlayerCharacterLevel;
+    {
+        DoctorsStation<NeuralReplacementManager> docked(*this);
+        StationManager& station = docked.station;
+        NeuralReplacementManager& neural = docked.manager;
+        ASSERT_TRUE(Load());
+        PlayerCharacterLevel = 12;
+        DockOnTab(station, L"Neural Replacement");
+        station.SetNeuralReplacementTab();
+        ASSERT_EQ(station.CurrentTabDialog(), "neuralReplacementDialog");
+        Expect("neural_replacement_page");
+    }
+    PlayerCharacterLevel = savedLevel;
 }
 
 TEST_F(StationWindowsPicture, TheVendorPriceDialog)

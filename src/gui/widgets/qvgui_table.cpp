@@ -422,7 +422,7 @@ void QVGUITable::setColumnWidth(u32 column, u32 width)
 {
     if (column >= Columns.size())
         return;
-    const s32 least = textWidth(Columns[column].name) + 2 * CellWidthPadding;
+    const s32 least = headerWidth(column) + 2 * CellWidthPadding;
     Columns[column].width = std::max(width, static_cast<u32>(std::max(least, 0)));
     rebreakColumn(column);
 }
@@ -431,7 +431,7 @@ u32 QVGUITable::getColumnContentWidth(u32 column, bool withPadding, bool withHea
 {
     if (column >= Columns.size())
         return 0;
-    s32 widest = withHeader ? textWidth(Columns[column].name) : 0;
+    s32 widest = withHeader ? headerWidth(column) : 0;
     for (const Row& row : Rows)
         if (row.visible && column < row.cells.size())
             widest = std::max(widest, textWidth(row.cells[column].text));
@@ -490,6 +490,14 @@ void QVGUITable::refreshFont()
     TotalItemHeight = ItemHeight * getRowCount();
 }
 
+s32 QVGUITable::headerWidth(u32 column) const
+{
+    // The ordering arrow sits at the caption's right end, so the ordered column keeps room for it.
+    constexpr s32 kOrderingArrowRoom = 12;
+    const s32 arrow = static_cast<s32>(column) == ActiveColumn ? kOrderingArrowRoom : 0;
+    return textWidth(Columns[column].name) + arrow;
+}
+
 s32 QVGUITable::textWidth(const stringw& text) const
 {
     return TableFont ? static_cast<s32>(TableFont->getDimension(text.c_str()).Width) : 0;
@@ -528,7 +536,7 @@ void QVGUITable::updateContentWidths()
         return;
     if (OnlyColumn0AsList)
     {
-        s32 widest = textWidth(Columns[0].name);
+        s32 widest = headerWidth(0);
         for (const Row& row : Rows)
             if (row.visible && !row.cells.empty())
                 widest = std::max(widest, textWidth(row.cells[0].text));

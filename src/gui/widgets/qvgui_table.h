@@ -361,6 +361,8 @@ private:
     void refreshFont();
     irr::gui::IGUIFont* skinFont() const;
     s32 textWidth(const stringw& text) const;
+    // The caption's width with the ordering arrow's room on the ordered column.
+    s32 headerWidth(u32 column) const;
     void breakText(QVGUITableCell& cell, u32 columnWidth) const;
     void rebreakColumn(u32 column);
     irr::video::SColor defaultTextColor(irr::video::SColor fallback) const;

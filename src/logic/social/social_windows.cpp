@@ -97,13 +97,7 @@ public:
         const Config* config = GetConfig();
         return config != nullptr && config->Settings().teamMemberStatus;
     }
-    std::string WebHost() override
-    {
-        const Config* config = GetConfig();
-        if (config == nullptr || config->Settings().webserver.empty())
-            return kDefaultWebHost;
-        return config->Settings().webserver;
-    }
+    std::string WebHost() override { return GameWebSiteHost(GetConfig()); }
     void PlaySound(const std::string& file) override { PlaySoundFile(kSoundInterface, nullptr, -1.f, false, file); }
 
     std::optional<std::string> ListSoundTable() override
