@@ -59,6 +59,7 @@
 #include "managers/generic_entry_manager.h"
 #include "managers/generic_list_selection_manager.h"
 #include "managers/inventory_manager.h"
+#include "managers/items_manager.h"
 
 namespace
 {
@@ -87,6 +88,7 @@ const std::vector<LogicRegistration> kRegistrations = {
     {NeuralReplacementManager::kName, &CreateNeuralReplacementManager},
     {gamestore::StoreManager::kName, &gamestore::CreateStoreManager},
     {managers::InventoryManager::kName, &CreateInventoryManager},
+    {managers::ItemsManager::kName, &CreateItemsManager},
     {managers::ItemContextManager::kName, &CreateItemContextManager},
     {managers::TSLManager::kName, &CreateTSLManager},
     {itemtooltip::ItemTooltipManager::kName, &CreateItemTooltipManager},

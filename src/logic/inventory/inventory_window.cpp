@@ -10,6 +10,7 @@
 #include "logic/inventory/inventory_host.h"
 #include "logic/inventory/inventory_manager.h"
 #include "logic/inventory/item_context_window.h"
+#include "logic/inventory/items_manager.h"
 #include "logic/inventory/tsl_manager.h"
 #include "logic/social/item_tooltip_manager.h"
 #include "logic/window_hooks.h"
@@ -118,6 +119,11 @@ std::unique_ptr<ILogicHandler> CreateInventoryManager(qvgui::BindingRegistry& re
     return std::make_unique<InventoryManager>(registry, ClientInventoryHost());
 }
 
+std::unique_ptr<ILogicHandler> CreateItemsManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<ItemsManager>(registry, ClientInventoryHost());
+}
+
 std::unique_ptr<ILogicHandler> CreateTSLManager(qvgui::BindingRegistry& registry)
 {
     return std::make_unique<TSLManager>(registry, ClientInventoryHost());
@@ -165,6 +171,8 @@ bool FindItemInInventoryWindows(int32_t itemId, int32_t containerId, Item& item,
 void UpdateInventoryWindows()
 {
     InventoryManager::RunDeferredPass();
+    if (auto* stationItems = dynamic_cast<ItemsManager*>(managers::ItemsManager::Find()))
+        stationItems->UpdateTable();
 }
 
 void InstallInventoryWindowHooks()
