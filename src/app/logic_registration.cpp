@@ -20,6 +20,7 @@
 #include "logic/inventory/inventory_window.h"
 #include "logic/inventory/item_context_manager.h"
 #include "logic/inventory/item_context_window.h"
+#include "logic/inventory/neurobinding_manager.h"
 #include "managers/tsl_manager.h"
 #include "logic/possessions/my_property_manager.h"
 #include "logic/possessions/possessions_window.h"
@@ -91,6 +92,7 @@ const std::vector<LogicRegistration> kRegistrations = {
     {managers::ItemsManager::kName, &CreateItemsManager},
     {managers::ItemContextManager::kName, &CreateItemContextManager},
     {managers::TSLManager::kName, &CreateTSLManager},
+    {NeurobindingManager::kName, &CreateNeurobindingManager},
     {itemtooltip::ItemTooltipManager::kName, &CreateItemTooltipManager},
     {managers::DummyItemTooltipManager::kName, &CreateDummyItemTooltipManager},
     {managers::MyPropertyManager::kName, &CreateMyPropertyManager},

@@ -11,6 +11,7 @@
 #include "logic/inventory/inventory_manager.h"
 #include "logic/inventory/item_context_window.h"
 #include "logic/inventory/items_manager.h"
+#include "logic/inventory/neurobinding_manager.h"
 #include "logic/inventory/tsl_manager.h"
 #include "logic/social/item_tooltip_manager.h"
 #include "logic/window_hooks.h"
@@ -122,6 +123,11 @@ std::unique_ptr<ILogicHandler> CreateInventoryManager(qvgui::BindingRegistry& re
 std::unique_ptr<ILogicHandler> CreateItemsManager(qvgui::BindingRegistry& registry)
 {
     return std::make_unique<ItemsManager>(registry, ClientInventoryHost());
+}
+
+std::unique_ptr<ILogicHandler> CreateNeurobindingManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<NeurobindingManager>(registry, ClientInventoryHost());
 }
 
 std::unique_ptr<ILogicHandler> CreateTSLManager(qvgui::BindingRegistry& registry)

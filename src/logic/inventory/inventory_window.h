@@ -24,6 +24,8 @@ InventoryHost& ClientInventoryHost();
 std::unique_ptr<ILogicHandler> CreateInventoryManager(qvgui::BindingRegistry& registry);
 // The station items tab ("ItemsManager", dialog "itemsDialog"); made after the main window.
 std::unique_ptr<ILogicHandler> CreateItemsManager(qvgui::BindingRegistry& registry);
+// The neurobinding window and its options window ("NeurobindingManager").
+std::unique_ptr<ILogicHandler> CreateNeurobindingManager(qvgui::BindingRegistry& registry);
 // The storage locker tab ("TSLManager", dialog "tslDialog").
 std::unique_ptr<ILogicHandler> CreateTSLManager(qvgui::BindingRegistry& registry);
 // Builds the dialog "shipInventoryDialogEx*|n" and a remote window for it showing the ship; null without
