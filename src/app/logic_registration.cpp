@@ -61,6 +61,7 @@
 #include "managers/generic_list_selection_manager.h"
 #include "managers/inventory_manager.h"
 #include "managers/items_manager.h"
+#include "managers/pvp_trade_manager.h"
 
 namespace
 {
@@ -93,6 +94,7 @@ const std::vector<LogicRegistration> kRegistrations = {
     {managers::ItemContextManager::kName, &CreateItemContextManager},
     {managers::TSLManager::kName, &CreateTSLManager},
     {NeurobindingManager::kName, &CreateNeurobindingManager},
+    {managers::PvpTradeManager::kName, &CreatePvpTradeManager},
     {itemtooltip::ItemTooltipManager::kName, &CreateItemTooltipManager},
     {managers::DummyItemTooltipManager::kName, &CreateDummyItemTooltipManager},
     {managers::MyPropertyManager::kName, &CreateMyPropertyManager},

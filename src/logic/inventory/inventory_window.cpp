@@ -12,6 +12,7 @@
 #include "logic/inventory/item_context_window.h"
 #include "logic/inventory/items_manager.h"
 #include "logic/inventory/neurobinding_manager.h"
+#include "logic/inventory/pvp_trade_manager.h"
 #include "logic/inventory/tsl_manager.h"
 #include "logic/social/item_tooltip_manager.h"
 #include "logic/window_hooks.h"
@@ -128,6 +129,11 @@ std::unique_ptr<ILogicHandler> CreateItemsManager(qvgui::BindingRegistry& regist
 std::unique_ptr<ILogicHandler> CreateNeurobindingManager(qvgui::BindingRegistry& registry)
 {
     return std::make_unique<NeurobindingManager>(registry, ClientInventoryHost());
+}
+
+std::unique_ptr<ILogicHandler> CreatePvpTradeManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<PvpTradeManager>(registry, ClientInventoryHost());
 }
 
 std::unique_ptr<ILogicHandler> CreateTSLManager(qvgui::BindingRegistry& registry)

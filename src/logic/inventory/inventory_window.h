@@ -26,6 +26,8 @@ std::unique_ptr<ILogicHandler> CreateInventoryManager(qvgui::BindingRegistry& re
 std::unique_ptr<ILogicHandler> CreateItemsManager(qvgui::BindingRegistry& registry);
 // The neurobinding window and its options window ("NeurobindingManager").
 std::unique_ptr<ILogicHandler> CreateNeurobindingManager(qvgui::BindingRegistry& registry);
+// The player trade window ("PvpTradeManager", dialog "PVPTradeDialog").
+std::unique_ptr<ILogicHandler> CreatePvpTradeManager(qvgui::BindingRegistry& registry);
 // The storage locker tab ("TSLManager", dialog "tslDialog").
 std::unique_ptr<ILogicHandler> CreateTSLManager(qvgui::BindingRegistry& registry);
 // Builds the dialog "shipInventoryDialogEx*|n" and a remote window for it showing the ship; null without
