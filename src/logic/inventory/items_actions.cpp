@@ -10,8 +10,10 @@
 #include "model/objects/space_base.h"
 #include "net/client_messages/item_messages.h"
 #include "net/client_messages/social_messages.h"
+#include "services/game_values.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace
 {
@@ -26,7 +28,7 @@ bool EquippedWithQuantity(const Item& item)
     return item.IsEquipped() && item.m_quantity > 0;
 }
 
-int32_t TargetId()
+int32_t CurrentTargetId()
 {
     const SpaceObject* target = GetTargetSob();
     return target != nullptr ? target->m_id : 0;
@@ -89,7 +91,7 @@ void ItemsManager::UseItem()
         if (item->IsUsable())
             counts[item->m_itemId] = 1;
     if (!counts.empty())
-        CSMuseitem(std::move(counts), TargetId(), station->m_id).Send();
+        CSMuseitem(std::move(counts), CurrentTargetId(), station->m_id).Send();
 }
 
 void ItemsManager::UseSomeItems()
@@ -106,7 +108,7 @@ void ItemsManager::ItemUse(bool confirmed, int64_t value)
     if (GetPlayerShip() == nullptr || station == nullptr || item == nullptr || !confirmed || value <= 0 ||
         !WindowInForeground)
         return;
-    CSMuseitem({{item->m_itemId, ToCount(value)}}, TargetId(), station->m_id).Send();
+    CSMuseitem({{item->m_itemId, ToCount(value)}}, CurrentTargetId(), station->m_id).Send();
 }
 
 // --- equipping ------------------------------------------------------------------------------------------------

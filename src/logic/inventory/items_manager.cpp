@@ -15,6 +15,7 @@
 #include "model/objects/space_base.h"
 #include "net/client_messages/client_message.h"
 #include "net/client_messages/item_messages.h"
+#include "services/game_values.h"
 
 #include <IGUIElement.h>
 #include <glog/logging.h>

@@ -70,8 +70,9 @@ irr::gui::IGUIElement* FindNamed(irr::gui::IGUIElement* element, const char* nam
         return nullptr;
     if (const auto* own = dynamic_cast<const qvgui::QVGUIElement*>(element); own != nullptr && own->getIdName() == name)
         return element;
-    for (irr::gui::IGUIElement* child : element->getChildren())
-        if (irr::gui::IGUIElement* found = FindNamed(child, name))
+    const auto& children = element->getChildren();
+    for (irr::u32 i = 0; i < children.size(); ++i)
+        if (irr::gui::IGUIElement* found = FindNamed(children[i], name))
             return found;
     return nullptr;
 }
@@ -199,8 +200,10 @@ void PvpTradeManager::ShowConfirmState()
     irr::gui::IGUIElement* dialog = Dialog();
     if (dialog == nullptr)
         return;
-    for (irr::gui::IGUIElement* child : dialog->getChildren())
+    const auto& children = dialog->getChildren();
+    for (irr::u32 i = 0; i < children.size(); ++i)
     {
+        irr::gui::IGUIElement* child = children[i];
         auto* table = static_cast<int32_t>(child->getType()) == kElementTable ? dynamic_cast<qvgui::QVGUITable*>(child)
                                                                                 : nullptr;
         if (table == nullptr)

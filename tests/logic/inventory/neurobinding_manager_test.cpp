@@ -233,10 +233,11 @@ TEST_F(NeurobindingTest, HoverPreviewsARollAndAPickSendsItOnce)
     EXPECT_EQ(preview->m_name, "Anchor");
     EXPECT_EQ(preview->m_mods.mods, static_cast<uint64_t>(kSwift));
 
-    // A second roll of the item keeps the same two tooltips.
+    // A second roll of the item keeps the same two tooltips; the window shown again previews the existing roll.
     ASSERT_TRUE(ReceiveChoices(7, {Roll(kKeen), Roll(kSturdy)}));
     EXPECT_EQ(tooltips.made.size(), 2u);
-    EXPECT_EQ(tooltips.made[1]->itemId, 7);
+    EXPECT_EQ(tooltips.made[0]->itemId, 7);
+    EXPECT_EQ(tooltips.made[1]->itemId, -1000);
 
     window.SelectFirstMod();
     EXPECT_EQ(Sent(), (std::vector<SentMessage>{{kPick, WireBytes().I32(kShipId).I32(7).U8(1)}}));

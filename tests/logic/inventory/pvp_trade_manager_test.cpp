@@ -74,10 +74,11 @@ protected:
         irr::gui::IGUIElement* dialog = dialogs.findDialog(L"PVPTradeDialog");
         if (dialog == nullptr)
             return nullptr;
-        for (irr::gui::IGUIElement* child : dialog->getChildren())
-            if (auto* element = dynamic_cast<qvgui::QVGUIElement*>(child);
+        const auto& children = dialog->getChildren();
+        for (irr::u32 i = 0; i < children.size(); ++i)
+            if (auto* element = dynamic_cast<qvgui::QVGUIElement*>(children[i]);
                 element != nullptr && element->getIdName() == irr::core::stringc(name))
-                return child;
+                return children[i];
         return nullptr;
     }
     std::vector<std::wstring> OfferNames(bool ownSide) const
