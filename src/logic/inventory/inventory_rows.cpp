@@ -99,6 +99,54 @@ irr::core::stringw FreeSlotCountText(double free)
     return text;
 }
 
+irr::core::stringw TechLevelText(const Item& item)
+{
+    const bool showsTechLevel = item.m_kind != kKindCommodity && item.m_kind != kKindMission;
+    return showsTechLevel ? DecimalText(item.m_techLevel) : L"";
+}
+
+void AddQuantityCell(qvgui::QVGUITable::Row& row, int32_t quantity)
+{
+    qvgui::QVGUITableCell& cell = AddRowCell(row, kWhite);
+    // A single unit shows no count; a copy of the row still carries it.
+    if (quantity == 1)
+        cell.copyText = L"1";
+    else
+        cell.text = DecimalText(quantity);
+}
+
+void AddItemNameCell(qvgui::QVGUITable::Row& row, const Item& item, bool shipMarks)
+{
+    std::string name = item.GetName();
+    std::string described;
+    if (item.m_mods.mods != 0)
+    {
+        described = name + item.m_mods.Description();
+        name += "*";
+    }
+    if (shipMarks)
+    {
+        // Mod rolls waiting for the player's choice.
+        if (item.m_rollChoices != nullptr && item.m_rollChoices->m_totalRollCount != 0)
+            name += "?";
+        if (item.IsCargo())
+            name = "[" + name + "]";
+    }
+    uint32_t colour = kItemNameColour;
+    if (item.m_durability >= 0 && item.m_maxDurability >= 1 && item.m_durability < item.m_maxDurability)
+    {
+        const bool destroyedCraft = (item.m_kind == kKindDrone || item.m_type == kTypeFighter) && item.m_durability == 0;
+        if (destroyedCraft)
+            name = "Destroyed " + name;
+        const float fraction = static_cast<float>(item.m_durability) / static_cast<float>(item.m_maxDurability);
+        colour = WornNameColour(fraction * fraction);
+    }
+    qvgui::QVGUITableCell& nameCell = AddRowCell(row, colour);
+    nameCell.text = WidenBytes(name).c_str();
+    if (!described.empty())
+        nameCell.copyText = WidenBytes(described).c_str();
+}
+
 irr::s32 ItemTypeIcon(int32_t type)
 {
     return type >= 0 && type < qvgui::kItemIconRowSize ? qvgui::IconIndexTable[type] : -1;
@@ -136,44 +184,13 @@ void InventoryManager::AddItemRow(qvgui::QVGUITable::RowList& rows, const Item& 
     qvgui::QVGUITable::Row row = NewRow(item.m_itemId, selection_.count(item.m_itemId) != 0);
     const int32_t number = rowNumber++;
     AddRowCell(row, kWhite, number);
-    const bool showsTechLevel = item.m_kind != kKindCommodity && item.m_kind != kKindMission;
-    AddRowCell(row, kTechLevelColour, number).text = showsTechLevel ? DecimalText(item.m_techLevel) : L"";
+    AddRowCell(row, kTechLevelColour, number).text = TechLevelText(item);
     AddRowCell(row, QualityTierColor(item.m_qualityTier), -1, ItemTypeIcon(item.m_type));
     const bool on = item.IsEquipped() && item.m_quantity > 0;
     const bool pinned = (item.m_flags & kItemPinned) != 0;
     AddRowCell(row, kWhite, -1, ItemMarkIcon(on, pinned));
-    qvgui::QVGUITableCell& quantity = AddRowCell(row, kWhite, -1);
-    // A single unit shows no count; a copy of the row still carries it.
-    if (item.m_quantity == 1)
-        quantity.copyText = L"1";
-    else
-        quantity.text = DecimalText(item.m_quantity);
-
-    std::string name = item.GetName();
-    std::string described;
-    if (item.m_mods.mods != 0)
-    {
-        described = name + item.m_mods.Description();
-        name += "*";
-    }
-    // Mod rolls waiting for the player's choice.
-    if (item.m_rollChoices != nullptr && item.m_rollChoices->m_totalRollCount != 0)
-        name += "?";
-    if (item.IsCargo())
-        name = "[" + name + "]";
-    uint32_t colour = kItemNameColour;
-    if (item.m_durability >= 0 && item.m_maxDurability >= 1 && item.m_durability < item.m_maxDurability)
-    {
-        const bool destroyedCraft = (item.m_kind == kKindDrone || item.m_type == kTypeFighter) && item.m_durability == 0;
-        if (destroyedCraft)
-            name = "Destroyed " + name;
-        const float fraction = static_cast<float>(item.m_durability) / static_cast<float>(item.m_maxDurability);
-        colour = WornNameColour(fraction * fraction);
-    }
-    qvgui::QVGUITableCell& nameCell = AddRowCell(row, colour, -1);
-    nameCell.text = WidenBytes(name).c_str();
-    if (!described.empty())
-        nameCell.copyText = WidenBytes(described).c_str();
+    AddQuantityCell(row, item.m_quantity);
+    AddItemNameCell(row, item, true);
     rows.push_back(std::move(row));
 }
 

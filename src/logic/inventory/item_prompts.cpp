@@ -47,3 +47,20 @@ bool ConfirmToss(const std::vector<Item*>& items)
                                                  : L"your '" + WidenBytes(items.front()->GetName()) + L"'?");
     return ConfirmYes(L"Toss item(s)?", text, kTossStyle);
 }
+
+bool ConfirmDissolve(const std::vector<Item*>& items, std::vector<std::pair<int32_t, int32_t>>& listed)
+{
+    std::wstring text = L"Are you sure you want to dissolve the following items?\n";
+    listed.clear();
+    for (const Item* item : items)
+    {
+        if ((item->IsEquipped() && item->m_quantity > 0) || !item->IsDissolvable())
+            continue;
+        // One line per item: the list reads as a list.
+        if (!listed.empty())
+            text += L"\n";
+        text += L"- " + std::to_wstring(item->m_quantity) + L" x " + WidenBytes(item->GetName());
+        listed.emplace_back(item->m_itemId, item->m_quantity);
+    }
+    return ConfirmYes(L"", text, 0);
+}

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class Item;
+
 // Item names in lists are this colour, worn towards kWornItemColour as the item wears.
 constexpr uint32_t kItemNameColour = 0xFF70D1D2;
 constexpr uint32_t kWornItemColour = 0xFF551F20;
@@ -24,3 +26,14 @@ qvgui::QVGUITableCell& AddRowCell(qvgui::QVGUITable::Row& row, uint32_t colour, 
 
 // A free slot count: whole, else with one decimal ("1.5").
 irr::core::stringw FreeSlotCountText(double free);
+
+// The tech level in decimal; nothing for commodities and mission items.
+irr::core::stringw TechLevelText(const Item& item);
+
+// The quantity cell: a single unit shows no count, its copy text still carries "1".
+void AddQuantityCell(qvgui::QVGUITable::Row& row, int32_t quantity);
+
+// The name cell: "*" after the name of an item with mods (its copy text then the name with the mods'
+// description), "Destroyed " before a destroyed drone or fighter, the name colour worn by the durability.
+// The ship's list also marks pending roll choices ("?") and cargo ("[...]").
+void AddItemNameCell(qvgui::QVGUITable::Row& row, const Item& item, bool shipMarks);

@@ -23,11 +23,6 @@ int32_t ToCount(int64_t value)
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
-bool EquippedWithQuantity(const Item& item)
-{
-    return item.IsEquipped() && item.m_quantity > 0;
-}
-
 int32_t CurrentTargetId()
 {
     const SpaceObject* target = GetTargetSob();
@@ -191,24 +186,11 @@ void ItemsManager::DestroyItem()
 
 void ItemsManager::DissolveItems()
 {
-    if (Station() == nullptr || selection_.empty())
-        return;
-    std::wstring text = L"Are you sure you want to dissolve the following items?\n";
-    std::vector<std::pair<int32_t, int32_t>> noted;
-    for (const Item* item : SelectedStationItems())
-    {
-        if (EquippedWithQuantity(*item) || !item->IsDissolvable())
-            continue;
-        // One line per item: the list reads as a list.
-        if (!noted.empty())
-            text += L"\n";
-        text += L"- " + std::to_wstring(item->m_quantity) + L" x " + WidenBytes(item->GetName());
-        noted.emplace_back(item->m_itemId, item->m_quantity);
-    }
-    if (!ConfirmYes(L"", text, 0))
+    std::vector<std::pair<int32_t, int32_t>> listed;
+    if (Station() == nullptr || selection_.empty() || !ConfirmDissolve(SelectedStationItems(), listed))
         return;
     const SpaceBase* station = Station();
-    for (const auto& [id, quantity] : noted)
+    for (const auto& [id, quantity] : listed)
         if (station != nullptr && station->FindItem(id) != nullptr)
             CSMdissolveItem(station->m_id, {{id, quantity}}).Send();
 }

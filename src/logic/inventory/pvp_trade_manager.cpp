@@ -47,10 +47,6 @@ constexpr qvgui::WindowDeclaration kTradeWindow{managers::PvpTradeManager::kName
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kTechLevelColour = 0xFF555555;
-constexpr int32_t kKindCommodity = 0;
-constexpr int32_t kKindDrone = 12;
-constexpr int32_t kKindMission = 15;
-constexpr int32_t kTypeFighter = 33;
 constexpr int32_t kElementContextMenu = 103;
 constexpr int32_t kElementTable = 119;
 constexpr int32_t kGap = 4;
@@ -272,33 +268,10 @@ qvgui::QVGUITable::RowList PvpTradeManager::BuildOfferRows(bool ownSide) const
         row.cells.reserve(5);
         row.userData = DecimalText(item.m_itemId);
         AddRowCell(row, kWhite, position++);
-        const bool showsTechLevel = item.m_kind != kKindCommodity && item.m_kind != kKindMission;
-        AddRowCell(row, kTechLevelColour).text = showsTechLevel ? DecimalText(item.m_techLevel) : L"";
+        AddRowCell(row, kTechLevelColour).text = TechLevelText(item);
         AddRowCell(row, QualityTierColor(item.m_qualityTier), -1, ItemTypeIcon(item.m_type));
-        qvgui::QVGUITableCell& quantity = AddRowCell(row, kWhite);
-        if (item.m_quantity == 1)
-            quantity.copyText = L"1";
-        else
-            quantity.text = DecimalText(item.m_quantity);
-        std::string name = item.GetName();
-        std::string described;
-        if (item.m_mods.mods != 0)
-        {
-            described = name + item.m_mods.Description();
-            name += "*";
-        }
-        uint32_t colour = kItemNameColour;
-        if (item.m_durability >= 0 && item.m_maxDurability > 0 && item.m_durability < item.m_maxDurability)
-        {
-            if ((item.m_kind == kKindDrone || item.m_type == kTypeFighter) && item.m_durability == 0)
-                name = "Destroyed " + name;
-            const float fraction = static_cast<float>(item.m_durability) / static_cast<float>(item.m_maxDurability);
-            colour = WornNameColour(fraction * fraction);
-        }
-        qvgui::QVGUITableCell& nameCell = AddRowCell(row, colour);
-        nameCell.text = WidenBytes(name).c_str();
-        if (!described.empty())
-            nameCell.copyText = WidenBytes(described).c_str();
+        AddQuantityCell(row, item.m_quantity);
+        AddItemNameCell(row, item, false);
     }
     return rows;
 }

@@ -19,11 +19,6 @@ using namespace itemtooltip;
 
 constexpr int32_t kGap = 4;
 
-bool EquippedWithQuantity(const Item& item)
-{
-    return item.IsEquipped() && item.m_quantity > 0;
-}
-
 } // namespace
 
 void TSLManager::TossItems()
@@ -113,23 +108,10 @@ void TSLManager::ShowItemInfo(int32_t itemId)
 void TSLManager::DissolveItems()
 {
     const std::vector<Item*> items = SelectedItems();
-    if (items.empty())
+    std::vector<std::pair<int32_t, int32_t>> listed;
+    if (items.empty() || !ConfirmDissolve(items, listed))
         return;
-    std::wstring text = L"Are you sure you want to dissolve the following items?\n";
-    std::vector<std::pair<int32_t, int32_t>> noted;
-    for (const Item* item : items)
-    {
-        if (EquippedWithQuantity(*item) || !item->IsDissolvable())
-            continue;
-        // One line per item: the list reads as a list.
-        if (!noted.empty())
-            text += L"\n";
-        text += L"- " + std::to_wstring(item->m_quantity) + L" x " + WidenBytes(item->GetName());
-        noted.emplace_back(item->m_itemId, item->m_quantity);
-    }
-    if (!ConfirmYes(L"", text, 0))
-        return;
-    for (const auto& [id, quantity] : noted)
+    for (const auto& [id, quantity] : listed)
         CSMdissolveItem(containerId_, {{id, quantity}}).Send();
 }
 
