@@ -298,6 +298,8 @@ TEST_F(StationWindowsPicture, TheItemsPageWithTheStationsItemsAndFreeSlots)
 {
     PictureStationHost host(*dialogs);
     StationManager station(Registry(), host);
+    // A player-run station the player controls shows the Items tab.
+    base->m_baseFlags = 0x1;
     station.controlLevel = 1;
     FakeInventoryHost itemsHost;
     // The ship window registers first, as in the client; the tab's inherited part then binds nothing.
@@ -336,7 +338,6 @@ TEST_F(StationWindowsPicture, TheItemsPageWithTheStationsItemsAndFreeSlots)
         base->AddItem(std::move(item));
     }
     items.OnSelectBaseItems(L"2");
-    GameClock = 1000;
     items.RefreshItems();
     GameClock += ItemsManager::kBuildDelayMs;
     items.UpdateTable();
