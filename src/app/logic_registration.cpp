@@ -20,6 +20,7 @@
 #include "logic/inventory/inventory_window.h"
 #include "logic/inventory/item_context_manager.h"
 #include "logic/inventory/item_context_window.h"
+#include "logic/inventory/neurobinding_manager.h"
 #include "managers/tsl_manager.h"
 #include "logic/possessions/my_property_manager.h"
 #include "logic/possessions/possessions_window.h"
@@ -59,6 +60,8 @@
 #include "managers/generic_entry_manager.h"
 #include "managers/generic_list_selection_manager.h"
 #include "managers/inventory_manager.h"
+#include "managers/items_manager.h"
+#include "managers/pvp_trade_manager.h"
 
 namespace
 {
@@ -87,8 +90,11 @@ const std::vector<LogicRegistration> kRegistrations = {
     {NeuralReplacementManager::kName, &CreateNeuralReplacementManager},
     {gamestore::StoreManager::kName, &gamestore::CreateStoreManager},
     {managers::InventoryManager::kName, &CreateInventoryManager},
+    {managers::ItemsManager::kName, &CreateItemsManager},
     {managers::ItemContextManager::kName, &CreateItemContextManager},
     {managers::TSLManager::kName, &CreateTSLManager},
+    {NeurobindingManager::kName, &CreateNeurobindingManager},
+    {managers::PvpTradeManager::kName, &CreatePvpTradeManager},
     {itemtooltip::ItemTooltipManager::kName, &CreateItemTooltipManager},
     {managers::DummyItemTooltipManager::kName, &CreateDummyItemTooltipManager},
     {managers::MyPropertyManager::kName, &CreateMyPropertyManager},

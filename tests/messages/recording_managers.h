@@ -295,7 +295,7 @@ struct RecordingTradePropManager : managers::TradePropManager
     std::vector<std::unique_ptr<Item>> goods;
 };
 
-struct RecordingItemsManager : managers::ItemsManager
+struct RecordingItemsManager : ILogicHandler, managers::ItemsManager
 {
     void RefreshItems() override { MessageHarness::RecordCall("ItemsManager::RefreshItems"); }
 };

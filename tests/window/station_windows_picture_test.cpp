@@ -9,6 +9,7 @@
 #include "gui/widgets/pictures/qvgui_icon_tables.h"
 #include "logic/character/neural_replacement_manager.h"
 #include "logic/character/skillz_manager.h"
+#include "logic/inventory/items_manager.h"
 #include "logic/inventory/tsl_manager.h"
 #include "logic/station/general_prop_manager.h"
 #include "logic/station/new_vendible_manager.h"
@@ -18,6 +19,7 @@
 #include "model/objects/space_base.h"
 #include "model/objects/spaceship.h"
 #include "net/bufio.h"
+#include "net/server_globals.h"
 #include "support/fake_character_host.h"
 #include "support/fake_inventory_host.h"
 #include "support/packet_capture.h"
@@ -401,6 +403,60 @@ TEST_F(StationWindowsPicture, TheNeuralReplacementPageWithItsStory)
         Expect("neural_replacement_page");
     }
     PlayerCharacterLevel = savedLevel;
+}
+
+TEST_F(StationWindowsPicture, TheItemsPageWithTheStationsItemsAndFreeSlots)
+{
+    PictureStationHost host(*dialogs);
+    StationManager station(Registry(), host);
+    // A player-run station the player controls shows the Items tab.
+    base->m_baseFlags = 0x1;
+    station.controlLevel = 1;
+    FakeInventoryHost itemsHost;
+    // The ship window registers first, as in the client; the tab's inherited part then binds nothing.
+    InventoryManager shipWindow(Registry(), itemsHost);
+    ItemsManager items(Registry(), itemsHost);
+    logic.RegisterHandler(StationManager::kName, &station);
+    logic.RegisterHandler(InventoryManager::kName, &shipWindow);
+    logic.RegisterHandler(ItemsManager::kName, &items);
+    ASSERT_TRUE(Load());
+    Dock(station);
+    auto* tabs = dynamic_cast<qvgui::QVGUITabControl*>(
+        dialogs->GetTopLevelElementForGuiDialog(StationManager::kDialog)->getElementFromId(StationManager::kTabControlId, true));
+    ASSERT_NE(tabs, nullptr);
+    tabs->setActiveTabByCaption(L"Items");
+    station.SetItemsTab();
+    ServerFeaturesHigh = 0x200;
+    base->m_kindSlots[1] = 250;
+    base->m_kindSlots[2] = 1;
+    struct Stored
+    {
+        int32_t id;
+        const char* name;
+        int32_t kind;
+        int32_t quantity;
+        uint8_t tier;
+        uint8_t flags;
+    };
+    for (const Stored& s : {Stored{1, "Ion Lance", 1, 1, 3, kItemEquipped}, Stored{2, "Hull Plating", 0, 40, 0, 0},
+                            Stored{3, "Aegis Shield", 2, 1, 4, kItemEquipped | kItemPinned},
+                            Stored{4, "Repair Drone", 12, 0, 2, 0}})
+    {
+        std::unique_ptr<Item> item = Good(static_cast<int16_t>(s.id), s.name, s.kind, 0, 1, s.tier);
+        item->m_itemId = s.id;
+        item->m_quantity = s.quantity;
+        item->m_flags = s.flags;
+        base->AddItem(std::move(item));
+    }
+    items.OnSelectBaseItems(L"2");
+    items.RefreshItems();
+    GameClock += ItemsManager::kBuildDelayMs;
+    items.UpdateTable();
+    ServerFeaturesHigh = 0;
+    Expect("station_items");
+    logic.UnregisterHandler(ItemsManager::kName, &items);
+    logic.UnregisterHandler(InventoryManager::kName, &shipWindow);
+    logic.UnregisterHandler(StationManager::kName, &station);
 }
 
 TEST_F(StationWindowsPicture, TheVendorPriceDialog)

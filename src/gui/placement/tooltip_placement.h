@@ -167,6 +167,10 @@ public:
         : DirectiveOf(std::move(name), depth), right_(right), gap_(gap)
     {
     }
+    AddEdgeRectsSide(bool right, irr::gui::IGUIElement* element, int32_t gap)
+        : DirectiveOf(element), right_(right), gap_(gap)
+    {
+    }
     bool Generator() const override { return true; }
     void AddCandidates(Candidates& candidates, int32_t w, int32_t h, const PlacementContext& context,
                        const irr::gui::IGUIElement* tooltip) override;
@@ -183,6 +187,14 @@ inline AddEdgeRectsSide AddEdgeRectsRight(std::wstring name, int32_t depth, int3
 inline AddEdgeRectsSide AddEdgeRectsLeft(std::wstring name, int32_t depth, int32_t gap)
 {
     return AddEdgeRectsSide(false, std::move(name), depth, gap);
+}
+inline AddEdgeRectsSide AddEdgeRectsRight(irr::gui::IGUIElement* element, int32_t gap)
+{
+    return AddEdgeRectsSide(true, element, gap);
+}
+inline AddEdgeRectsSide AddEdgeRectsLeft(irr::gui::IGUIElement* element, int32_t gap)
+{
+    return AddEdgeRectsSide(false, element, gap);
 }
 
 // count rectangles touching the circle of the radius around the point.

@@ -258,6 +258,7 @@ public:
     void clear() override;
     void setOverrideBgColor(irr::video::SColor color) override;
     void clearOverrideBgColor() override { UseOverrideBgColor = false; }
+    bool hasOverrideBgColor() const { return UseOverrideBgColor; }
     void setDrawFlags(s32 flags) override { DrawFlags = flags; }
     s32 getDrawFlags() const override { return DrawFlags; }
     void setKeySearchColumn(s32 column) override { KeySearchColumn = column; }

@@ -7,6 +7,7 @@
 #include "core/process_values.h"
 #include "core/wide_text_rules.h"
 #include "game/game_status.h"
+#include "logic/inventory/item_prompts.h"
 #include "managers/my_property_manager.h"
 #include "managers/pvp_trade_manager.h"
 #include "net/client_messages/item_messages.h"
@@ -20,8 +21,6 @@ namespace
 {
 
 constexpr int32_t kKindAugmenter = 13;
-constexpr int32_t kKindMission = 15;
-constexpr int64_t kWeightyTossValue = 100000;
 constexpr int64_t kJustAfterTradeMs = 2000;
 constexpr int32_t kSeveralItemsStyle = 89;
 constexpr int64_t kSeveralItemsMaximum = 1000000;
@@ -36,13 +35,6 @@ bool EquippedWithQuantity(const Item& item)
 bool Locked(const Item& item)
 {
     return item.m_option6 != 0;
-}
-// The item record carries no unit value: each unit counts as worth 0, so only mission items and equipped
-// items make a toss weighty.
-int64_t UnitValue(const Item& item)
-{
-    (void)item;
-    return 0;
 }
 
 } // namespace
@@ -73,9 +65,7 @@ Item* InventoryManager::FirstSelectedItem() const
 
 bool InventoryManager::Confirm(const std::wstring& caption, const std::wstring& text, int32_t style) const
 {
-    // Only an explicit Yes goes on: a box closed without a button (or shown before the GUI) tosses nothing.
-    return ShowMessageBox({.text = text, .caption = caption, .buttons = kMessageBoxYes | kMessageBoxNo,
-                           .style = style}) == kMessageBoxAnsweredYes;
+    return ConfirmYes(caption, text, style);
 }
 
 bool InventoryManager::ConfirmLockedEquip(const Item& item) const
@@ -383,27 +373,13 @@ void InventoryManager::TossItems()
     if (items.empty())
         return;
     managers::ItemIdSet ids;
-    bool weighty = false;
-    int64_t worth = 0;
     for (const Item* item : items)
-    {
         ids.insert(item->m_itemId);
-        weighty = weighty || item->m_kind == kKindMission || EquippedWithQuantity(*item);
-        worth += static_cast<int64_t>(item->m_quantity) * UnitValue(*item);
-    }
-    weighty = weighty || worth >= kWeightyTossValue;
     const managers::PvpTradeManager* trade = managers::PvpTradeManager::Find();
     const bool afterTrade = trade != nullptr && trade->closedAt > 0 && GameClock - trade->closedAt >= 0 &&
                             GameClock - trade->closedAt < kJustAfterTradeMs;
-    if (weighty || afterTrade)
-    {
-        const std::wstring text =
-            L"Are you sure you want to toss " +
-            (items.size() >= 2 ? L"these " + std::to_wstring(items.size()) + L" items?"
-                               : L"your '" + WidenBytes(items.front()->GetName()) + L"'?");
-        if (!Confirm(L"Toss item(s)?", text, 2))
-            return;
-    }
+    if ((WeightyToss(items) || afterTrade) && !ConfirmToss(items))
+        return;
     if (snapshot_.shipId == 0)
         return;
     ItemCounts counts;

@@ -1,6 +1,8 @@
 // The ship inventory's table rows: six cells per listed item, then a row per free equipment slot.
 #include "logic/inventory/inventory_manager.h"
 
+#include "logic/inventory/item_rows.h"
+
 #include "core/wide_text_rules.h"
 #include "game/game_status.h"
 #include "gui/widgets/pictures/qvgui_icon_tables.h"
@@ -18,8 +20,6 @@ namespace
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kTechLevelColour = 0xFF555555;
-constexpr uint32_t kNameColour = 0xFF70D1D2;
-constexpr uint32_t kWornColour = 0xFF551F20;
 constexpr int32_t kKindCommodity = 0;
 constexpr int32_t kKindDrone = 12;
 constexpr int32_t kKindMission = 15;
@@ -29,68 +29,11 @@ constexpr uint32_t kHighFeatureSlotCounts = 0x200;
 constexpr size_t kFreeSlotShipItemLimit = 200;
 constexpr int32_t kStationShipClass = 5;
 
-uint32_t QualityColour(uint8_t tier)
-{
-    switch (static_cast<int8_t>(tier))
-    {
-    case 0:
-        return 0xFF555555;
-    case 2:
-        return 0xFF40BF00;
-    case 3:
-        return 0xFF0080FF;
-    case 4:
-        return 0xFFFF8000;
-    case 5:
-        return 0xFF8000BF;
-    case 6:
-        return 0xFFFF6767;
-    case 7:
-        return 0xFF00FFFF;
-    default:
-        return kWhite;
-    }
-}
-
-// The name colour worn towards dark red by the weight (1: not worn).
-uint32_t WornColour(float weight)
-{
-    return irr::video::SColor(kNameColour).getInterpolated(irr::video::SColor(kWornColour), weight).color;
-}
-
-// A number in decimal, without the C library's wide formatting (rows are built hundreds at a time).
-irr::core::stringw Decimal(int64_t value)
-{
-    wchar_t digits[24];
-    wchar_t* end = digits + std::size(digits);
-    wchar_t* at = end;
-    const bool negative = value < 0;
-    uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    do
-    {
-        *--at = static_cast<wchar_t>(L'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (negative)
-        *--at = L'-';
-    return irr::core::stringw(at, static_cast<irr::u32>(end - at));
-}
-
-// Appends a cell to the row in place and fills it.
-qvgui::QVGUITableCell& AddCell(qvgui::QVGUITable::Row& row, uint32_t colour, int32_t number, irr::s32 icon = -1)
-{
-    qvgui::QVGUITableCell& cell = row.cells.emplace_back();
-    cell.color = irr::video::SColor(colour);
-    cell.sortValue = number;
-    cell.icon = icon;
-    return cell;
-}
-
 qvgui::QVGUITable::Row NewRow(int32_t data, bool selected)
 {
     qvgui::QVGUITable::Row row;
     row.cells.reserve(6);
-    row.userData = Decimal(data);
+    row.userData = DecimalText(data);
     row.selected = selected;
     return row;
 }
@@ -114,16 +57,95 @@ constexpr SlotEntry kSlotEntries[] = {
     {5, 31, 2},  {5, 29, 2},  {7, 7, 2},   {5, 38, 2},  {11, 11, 5}, {5, 26, 5},  {5, 28, 5},
 };
 
-irr::core::stringw FreeCountText(double free)
+} // namespace
+
+irr::core::stringw DecimalText(int64_t value)
+{
+    wchar_t digits[24];
+    wchar_t* end = digits + std::size(digits);
+    wchar_t* at = end;
+    const bool negative = value < 0;
+    uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    do
+    {
+        *--at = static_cast<wchar_t>(L'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative)
+        *--at = L'-';
+    return irr::core::stringw(at, static_cast<irr::u32>(end - at));
+}
+
+uint32_t WornNameColour(float weight)
+{
+    return irr::video::SColor(kItemNameColour).getInterpolated(irr::video::SColor(kWornItemColour), weight).color;
+}
+
+qvgui::QVGUITableCell& AddRowCell(qvgui::QVGUITable::Row& row, uint32_t colour, int32_t number, irr::s32 icon)
+{
+    qvgui::QVGUITableCell& cell = row.cells.emplace_back();
+    cell.color = irr::video::SColor(colour);
+    cell.sortValue = number;
+    cell.icon = icon;
+    return cell;
+}
+
+irr::core::stringw FreeSlotCountText(double free)
 {
     if (free == std::floor(free))
-        return Decimal(static_cast<int64_t>(free));
+        return DecimalText(static_cast<int64_t>(free));
     wchar_t text[32];
     std::swprintf(text, std::size(text), L"%.1f", free);
     return text;
 }
 
-} // namespace
+irr::core::stringw TechLevelText(const Item& item)
+{
+    const bool showsTechLevel = item.m_kind != kKindCommodity && item.m_kind != kKindMission;
+    return showsTechLevel ? DecimalText(item.m_techLevel) : L"";
+}
+
+void AddQuantityCell(qvgui::QVGUITable::Row& row, int32_t quantity)
+{
+    qvgui::QVGUITableCell& cell = AddRowCell(row, kWhite);
+    // A single unit shows no count; a copy of the row still carries it.
+    if (quantity == 1)
+        cell.copyText = L"1";
+    else
+        cell.text = DecimalText(quantity);
+}
+
+void AddItemNameCell(qvgui::QVGUITable::Row& row, const Item& item, bool shipMarks)
+{
+    std::string name = item.GetName();
+    std::string described;
+    if (item.m_mods.mods != 0)
+    {
+        described = name + item.m_mods.Description();
+        name += "*";
+    }
+    if (shipMarks)
+    {
+        // Mod rolls waiting for the player's choice.
+        if (item.m_rollChoices != nullptr && item.m_rollChoices->m_totalRollCount != 0)
+            name += "?";
+        if (item.IsCargo())
+            name = "[" + name + "]";
+    }
+    uint32_t colour = kItemNameColour;
+    if (item.m_durability >= 0 && item.m_maxDurability >= 1 && item.m_durability < item.m_maxDurability)
+    {
+        const bool destroyedCraft = (item.m_kind == kKindDrone || item.m_type == kTypeFighter) && item.m_durability == 0;
+        if (destroyedCraft)
+            name = "Destroyed " + name;
+        const float fraction = static_cast<float>(item.m_durability) / static_cast<float>(item.m_maxDurability);
+        colour = WornNameColour(fraction * fraction);
+    }
+    qvgui::QVGUITableCell& nameCell = AddRowCell(row, colour);
+    nameCell.text = WidenBytes(name).c_str();
+    if (!described.empty())
+        nameCell.copyText = WidenBytes(described).c_str();
+}
 
 irr::s32 ItemTypeIcon(int32_t type)
 {
@@ -161,45 +183,14 @@ void InventoryManager::AddItemRow(qvgui::QVGUITable::RowList& rows, const Item& 
 {
     qvgui::QVGUITable::Row row = NewRow(item.m_itemId, selection_.count(item.m_itemId) != 0);
     const int32_t number = rowNumber++;
-    AddCell(row, kWhite, number);
-    const bool showsTechLevel = item.m_kind != kKindCommodity && item.m_kind != kKindMission;
-    AddCell(row, kTechLevelColour, number).text = showsTechLevel ? Decimal(item.m_techLevel) : L"";
-    AddCell(row, QualityColour(item.m_qualityTier), -1, ItemTypeIcon(item.m_type));
+    AddRowCell(row, kWhite, number);
+    AddRowCell(row, kTechLevelColour, number).text = TechLevelText(item);
+    AddRowCell(row, QualityTierColor(item.m_qualityTier), -1, ItemTypeIcon(item.m_type));
     const bool on = item.IsEquipped() && item.m_quantity > 0;
     const bool pinned = (item.m_flags & kItemPinned) != 0;
-    AddCell(row, kWhite, -1, ItemMarkIcon(on, pinned));
-    qvgui::QVGUITableCell& quantity = AddCell(row, kWhite, -1);
-    // A single unit shows no count; a copy of the row still carries it.
-    if (item.m_quantity == 1)
-        quantity.copyText = L"1";
-    else
-        quantity.text = Decimal(item.m_quantity);
-
-    std::string name = item.GetName();
-    std::string described;
-    if (item.m_mods.mods != 0)
-    {
-        described = name + item.m_mods.Description();
-        name += "*";
-    }
-    // Mod rolls waiting for the player's choice.
-    if (item.m_rollChoices != nullptr && item.m_rollChoices->m_totalRollCount != 0)
-        name += "?";
-    if (item.IsCargo())
-        name = "[" + name + "]";
-    uint32_t colour = kNameColour;
-    if (item.m_durability >= 0 && item.m_maxDurability >= 1 && item.m_durability < item.m_maxDurability)
-    {
-        const bool destroyedCraft = (item.m_kind == kKindDrone || item.m_type == kTypeFighter) && item.m_durability == 0;
-        if (destroyedCraft)
-            name = "Destroyed " + name;
-        const float fraction = static_cast<float>(item.m_durability) / static_cast<float>(item.m_maxDurability);
-        colour = WornColour(fraction * fraction);
-    }
-    qvgui::QVGUITableCell& nameCell = AddCell(row, colour, -1);
-    nameCell.text = WidenBytes(name).c_str();
-    if (!described.empty())
-        nameCell.copyText = WidenBytes(described).c_str();
+    AddRowCell(row, kWhite, -1, ItemMarkIcon(on, pinned));
+    AddQuantityCell(row, item.m_quantity);
+    AddItemNameCell(row, item, true);
     rows.push_back(std::move(row));
 }
 
@@ -237,15 +228,15 @@ void InventoryManager::AddFreeSlotRows(qvgui::QVGUITable::RowList& rows, const H
         {
             qvgui::QVGUITable::Row row = NewRow(kFreeSlotRow, false);
             const int32_t number = rowNumber++;
-            AddCell(row, kWhite, number);
-            AddCell(row, kWhite, number);
-            AddCell(row, kWhite, entry.type, ItemTypeIcon(entry.type));
-            AddCell(row, kWhite, entry.type, ItemMarkIcon(false, false));
+            AddRowCell(row, kWhite, number);
+            AddRowCell(row, kWhite, number);
+            AddRowCell(row, kWhite, entry.type, ItemTypeIcon(entry.type));
+            AddRowCell(row, kWhite, entry.type, ItemMarkIcon(false, false));
             if (countInCell)
-                AddCell(row, kWhite, entry.type).text = FreeCountText(free);
+                AddRowCell(row, kWhite, entry.type).text = FreeSlotCountText(free);
             else
-                AddCell(row, kWhite, entry.type);
-            AddCell(row, WornColour(0.4f), entry.type).text =
+                AddRowCell(row, kWhite, entry.type);
+            AddRowCell(row, WornNameColour(0.4f), entry.type).text =
                 (L"(Empty " + WidenBytes(ItemTypeName(entry.type)) + L" slot)").c_str();
             rows.push_back(std::move(row));
         }

@@ -10,6 +10,9 @@
 #include "logic/inventory/inventory_host.h"
 #include "logic/inventory/inventory_manager.h"
 #include "logic/inventory/item_context_window.h"
+#include "logic/inventory/items_manager.h"
+#include "logic/inventory/neurobinding_manager.h"
+#include "logic/inventory/pvp_trade_manager.h"
 #include "logic/inventory/tsl_manager.h"
 #include "logic/social/item_tooltip_manager.h"
 #include "logic/window_hooks.h"
@@ -118,6 +121,21 @@ std::unique_ptr<ILogicHandler> CreateInventoryManager(qvgui::BindingRegistry& re
     return std::make_unique<InventoryManager>(registry, ClientInventoryHost());
 }
 
+std::unique_ptr<ILogicHandler> CreateItemsManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<ItemsManager>(registry, ClientInventoryHost());
+}
+
+std::unique_ptr<ILogicHandler> CreateNeurobindingManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<NeurobindingManager>(registry, ClientInventoryHost());
+}
+
+std::unique_ptr<ILogicHandler> CreatePvpTradeManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<PvpTradeManager>(registry, ClientInventoryHost());
+}
+
 std::unique_ptr<ILogicHandler> CreateTSLManager(qvgui::BindingRegistry& registry)
 {
     return std::make_unique<TSLManager>(registry, ClientInventoryHost());
@@ -165,6 +183,8 @@ bool FindItemInInventoryWindows(int32_t itemId, int32_t containerId, Item& item,
 void UpdateInventoryWindows()
 {
     InventoryManager::RunDeferredPass();
+    if (auto* stationItems = dynamic_cast<ItemsManager*>(managers::ItemsManager::Find()))
+        stationItems->UpdateTable();
 }
 
 void InstallInventoryWindowHooks()

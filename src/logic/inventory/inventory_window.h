@@ -22,6 +22,12 @@ InventoryHost& ClientInventoryHost();
 
 // The main window ("InventoryManager", dialog "shipInventoryDialog").
 std::unique_ptr<ILogicHandler> CreateInventoryManager(qvgui::BindingRegistry& registry);
+// The station items tab ("ItemsManager", dialog "itemsDialog"); made after the main window.
+std::unique_ptr<ILogicHandler> CreateItemsManager(qvgui::BindingRegistry& registry);
+// The neurobinding window and its options window ("NeurobindingManager").
+std::unique_ptr<ILogicHandler> CreateNeurobindingManager(qvgui::BindingRegistry& registry);
+// The player trade window ("PvpTradeManager", dialog "PVPTradeDialog").
+std::unique_ptr<ILogicHandler> CreatePvpTradeManager(qvgui::BindingRegistry& registry);
 // The storage locker tab ("TSLManager", dialog "tslDialog").
 std::unique_ptr<ILogicHandler> CreateTSLManager(qvgui::BindingRegistry& registry);
 // Builds the dialog "shipInventoryDialogEx*|n" and a remote window for it showing the ship; null without
@@ -32,7 +38,8 @@ std::unique_ptr<InventoryManager> CreateRemoteInventoryWindow(const std::string&
 // or its ship, else those of the remote window kept for the container; the place is the window's ship name.
 bool FindItemInInventoryWindows(int32_t itemId, int32_t containerId, Item& item, std::wstring& location);
 
-// The main loop's pass over the windows waiting for a row build (at most every 200 ms of game clock).
+// The main loop's pass over the windows waiting for a row build (at most every 200 ms of game clock) and the
+// station items tab's batched build.
 void UpdateInventoryWindows();
 
 // Fills the server messages', the objects' and the HUD's hooks that the inventory windows answer.

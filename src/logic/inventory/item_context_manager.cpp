@@ -204,6 +204,9 @@ void ItemContextManager::ShowMenu(const std::vector<const Item*>& items, int32_t
     const SpaceObject* player = GetPlayerShip();
     const bool ownShip = player != nullptr && player->m_id == ownerId;
     const bool fromLocker = source == kSourceLocker;
+    // The station tab's own selection is not the ship window's: repairs, trade offers and disassembly
+    // would act on nothing, so the tab does not offer them.
+    const bool fromStation = source == kSourceStation;
 
     selection_.clear();
     bool equip = false, unequip = false, use = false, useSome = false, repair = false, repairSome = false;
@@ -222,9 +225,9 @@ void ItemContextManager::ShowMenu(const std::vector<const Item*>& items, int32_t
             use = true;
             useSome = item->m_useSome != 0;
         }
-        repair = repair || (!fromLocker && Damaged(*item));
+        repair = repair || (!fromLocker && !fromStation && Damaged(*item));
         // The partial repair for credits leaves drones out, so it is offered for another damaged item.
-        repairSome = repairSome || (!fromLocker && Damaged(*item) && item->m_kind != kKindDrone);
+        repairSome = repairSome || (!fromLocker && !fromStation && Damaged(*item) && item->m_kind != kKindDrone);
         moreThanOne = moreThanOne || item->m_quantity > 1;
         destroy = destroy || ((item->m_kind == kKindAugmenter || item->m_type == 73 || item->m_type == 75) &&
                               EquippedWithQuantity(*item) && items.size() == 1 && station != nullptr);
@@ -240,7 +243,7 @@ void ItemContextManager::ShowMenu(const std::vector<const Item*>& items, int32_t
         modStrip = modStrip || (item->m_mods.mods != 0 && station != nullptr && ownShip);
         pin = pin || !Pinned(*item);
         unpin = unpin || Pinned(*item);
-        disassemble = disassemble || item->m_disassemblable != 0;
+        disassemble = disassemble || (!fromStation && item->m_disassemblable != 0);
     }
     if (selection_.empty())
         return;
@@ -256,7 +259,7 @@ void ItemContextManager::ShowMenu(const std::vector<const Item*>& items, int32_t
     const bool shipTransfer = station != nullptr && dockedId != 0 &&
                               (source != kSourceShip || station->DockedShips().size() > 1);
     const bool sell = station != nullptr && ownerId != station->m_id && !fromLocker;
-    const bool playerTrade = trade != nullptr && host_.DialogVisible("PVPTradeDialog") && !fromLocker;
+    const bool playerTrade = trade != nullptr && host_.DialogVisible("PVPTradeDialog") && !fromLocker && !fromStation;
 
     std::wstring texts;
     std::wstring data;

@@ -4,6 +4,7 @@
 #include "logic/inventory/tsl_manager.h"
 
 #include "core/wide_text_rules.h"
+#include "logic/inventory/item_prompts.h"
 #include "gui/placement/tooltip_placement.h"
 #include "net/client_messages/item_messages.h"
 #include "net/client_messages/social_messages.h"
@@ -16,51 +17,15 @@ namespace
 
 using namespace itemtooltip;
 
-constexpr int32_t kKindMission = 15;
-constexpr int64_t kWeightyTossValue = 100000;
 constexpr int32_t kGap = 4;
-
-bool EquippedWithQuantity(const Item& item)
-{
-    return item.IsEquipped() && item.m_quantity > 0;
-}
-
-// The item record carries no unit value: each unit counts as worth 0, so only mission items and equipped
-// items make a toss weighty (as in the ship's inventory).
-int64_t UnitValue(const Item&)
-{
-    return 0;
-}
-
-bool ConfirmYes(const std::wstring& caption, const std::wstring& text, int32_t style)
-{
-    return ShowMessageBox({.text = text, .caption = caption, .buttons = kMessageBoxYes | kMessageBoxNo,
-                           .style = style}) == kMessageBoxAnsweredYes;
-}
 
 } // namespace
 
 void TSLManager::TossItems()
 {
     const std::vector<Item*> items = SelectedItems();
-    if (items.empty())
+    if (items.empty() || (WeightyToss(items) && !ConfirmToss(items)))
         return;
-    bool ask = false;
-    int64_t worth = 0;
-    for (const Item* item : items)
-    {
-        ask = ask || item->m_kind == kKindMission || EquippedWithQuantity(*item);
-        worth += static_cast<int64_t>(item->m_quantity) * UnitValue(*item);
-    }
-    if (ask || worth >= kWeightyTossValue)
-    {
-        const std::wstring text =
-            L"Are you sure you want to toss " +
-            (items.size() >= 2 ? L"these " + std::to_wstring(items.size()) + L" items?"
-                               : L"your '" + WidenBytes(items.front()->GetName()) + L"'?");
-        if (!ConfirmYes(L"Toss item(s)?", text, 2))
-            return;
-    }
     ItemCounts counts;
     for (const Item* item : SelectedItems())
         counts[item->m_itemId] = item->m_quantity;
@@ -143,23 +108,10 @@ void TSLManager::ShowItemInfo(int32_t itemId)
 void TSLManager::DissolveItems()
 {
     const std::vector<Item*> items = SelectedItems();
-    if (items.empty())
+    std::vector<std::pair<int32_t, int32_t>> listed;
+    if (items.empty() || !ConfirmDissolve(items, listed))
         return;
-    std::wstring text = L"Are you sure you want to dissolve the following items?\n";
-    std::vector<std::pair<int32_t, int32_t>> noted;
-    for (const Item* item : items)
-    {
-        if (EquippedWithQuantity(*item) || !item->IsDissolvable())
-            continue;
-        // One line per item: the list reads as a list.
-        if (!noted.empty())
-            text += L"\n";
-        text += L"- " + std::to_wstring(item->m_quantity) + L" x " + WidenBytes(item->GetName());
-        noted.emplace_back(item->m_itemId, item->m_quantity);
-    }
-    if (!ConfirmYes(L"", text, 0))
-        return;
-    for (const auto& [id, quantity] : noted)
+    for (const auto& [id, quantity] : listed)
         CSMdissolveItem(containerId_, {{id, quantity}}).Send();
 }
 

@@ -20,6 +20,7 @@ public:
     // The item whose name (as the server sent it) equals the text, or null.
     std::shared_ptr<Item> FindByName(const std::string& name) const;
     std::shared_ptr<Item> Find(int32_t itemId) const;
+    void Remove(int32_t itemId) { items_.erase(itemId); }
     size_t Size() const { return items_.size(); }
     void Clear() { items_.clear(); }
 

@@ -4,6 +4,7 @@
 #include "inventory_test_fixture.h"
 
 #include "logic/inventory/item_context_manager.h"
+#include "logic/inventory/pvp_trade_manager.h"
 #include "logic/inventory/tsl_manager.h"
 #include "managers/my_property_manager.h"
 #include "managers/pvp_trade_manager.h"
@@ -273,6 +274,29 @@ TEST_F(ItemContextTest, TheLockerOffersNoEquipUseRepairSellOrTrade)
     EXPECT_EQ(values->Last(kText), L"id_item_market_check|__isseparator__|id_item_toss|__isseparator__|id_item_info|"
                                    L"id_item_share_to_chat|id_item_pin|__isseparator__|id_menu_xfer_ship|"
                                    L"id_item_xfer_type_ship|id_item_xfer_all_ship");
+}
+
+TEST_F(ItemContextTest, TheStationTabOffersNoRepairTradeOrDisassembly)
+{
+    PvpTradeManager trade(Registry(), host);
+    logic.RegisterHandler(PvpTradeManager::kName, &trade);
+    Item& laser = Equippable(AddItem(7, "Laser", 2));
+    laser.m_durability = 1;
+    laser.m_maxDurability = 5;
+    laser.m_disassemblable = 1;
+    SpaceBase& station = Dock();
+    menuHost.tradeVisible = true;
+    const std::vector<std::wstring> actingOnTheShipWindow = {L"id_item_repair_creds", L"id_item_pvp_trade",
+                                                             L"id_item_pvp_trade_some", L"id_item_disassemble"};
+    for (const int32_t source : {ItemContextManager::kSourceShip, ItemContextManager::kSourceStation})
+    {
+        Open({7}, source == ItemContextManager::kSourceShip ? kShipId : station.m_id, source);
+        const std::wstring entries = values->Last(kText);
+        for (const std::wstring& entry : actingOnTheShipWindow)
+            EXPECT_EQ(entries.find(entry) != std::wstring::npos, source == ItemContextManager::kSourceShip)
+                << source << " " << std::string(entry.begin(), entry.end());
+    }
+    logic.UnregisterHandler(PvpTradeManager::kName, &trade);
 }
 
 TEST_F(ItemContextTest, AChoiceRunsOneActionOfTheOwningWindowOrPostsTheEventLine)
