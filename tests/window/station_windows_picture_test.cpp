@@ -394,7 +394,6 @@ TEST_F(StationWindowsPicture, TheNeuralReplacementPageWithItsStory)
     {
         DoctorsStation<NeuralReplacementManager> docked(*this);
         StationManager& station = docked.station;
-        NeuralReplacementManager& neural = docked.manager;
         ASSERT_TRUE(Load());
         PlayerCharacterLevel = 12;
         DockOnTab(station, L"Neural Replacement");
