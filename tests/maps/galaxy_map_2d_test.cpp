@@ -26,12 +26,17 @@ irr::SEvent WheelEvent(float wheel, irr::s32 x, irr::s32 y)
 class GalaxyMap2DTest : public RowOfGalaxiesTest<QVGUI2DGalaxyMap>
 {
 protected:
-    // The nodes of layer 0 as the node task gives them.
+    // The nodes of layer 0 as the node task gives them, drawn until the picture settled on the zoom.
     void GiveNodes()
     {
-        ReadLockedGalaxies held;
-        auto nodes = qvgui::BuildGalaxyNodes(held.get(), 0, false, {}, {});
-        map->takeNodes(nodes);
+        {
+            ReadLockedGalaxies held;
+            auto nodes = qvgui::BuildGalaxyNodes(held.get(), 0, false, {}, {});
+            map->takeNodes(nodes);
+        }
+        for (int frame = 0; frame < 100 && map->layerTransition() != qvgui::LayerTransition::None; ++frame)
+            map->draw();
+        ASSERT_EQ(map->layerTransition(), qvgui::LayerTransition::None);
     }
 
     // The screen point of a galaxy at the map's current view.
@@ -170,6 +175,36 @@ TEST_F(GalaxyMap2DTest, TooltipTellsTheSelectionsJumpsOnceItsSearchEnds)
         AvoidedGalaxies.clear();
     }
     ForgetGalaxyRouteLength();
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(GalaxyMap2DTest, OnlyThePlayersMapWritesTheLayerAndHeaderIntoTheDialogTitle)
+{
+    qvgui::BindingRegistry& registry = environment().getBindingRegistry();
+    qvgui::registerElementSlots(registry);
+    auto* title = new qvgui::QVGUIElement(qvgui::EQVGUIET_LAST, &environment(), nullptr, -1, recti(0, 0, 200, 20));
+    title->IdName = "galaxyMapTitle";
+    title->drop();
+    const Region* layer = FindRegion(0);
+    ASSERT_NE(layer, nullptr);
+
+    // The title element comes after the map: the binding waits for it.
+    map->IdName = "galaxyMap";
+    map->registerSignals();
+    title->registerSignals();
+    map->draw();
+    EXPECT_EQ(std::wstring(title->getText()), layer->name + L" - id_gal_map_header");
+
+    map->unregisterSignals();
+    title->setText(L"");
+    map->slaveJumpMap = true;
+    map->registerSignals();
+    map->draw();
+    EXPECT_STREQ(title->getText(), L"") << "the slave-jump map keeps its own dialog's caption";
 }
 
 } // namespace
