@@ -4,6 +4,7 @@
 #include "core/process_values.h"
 #include "gui/bound_values/bound_values.h"
 #include "game/autopilot.h"
+#include "game/game_status.h"
 #include "game/universe/universe_info.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "model/objects/husk.h"
@@ -425,6 +426,7 @@ GalaxyPaintView QVGUI2DGalaxyMap::paintView() const
     paint.playerTeam = ship != nullptr ? ship->m_teamId : 0;
     if (const auto beacons = GetGalaxyMapHooks().transwarpBeacons)
         paint.beacons = beacons();
+    paint.skin = Services != nullptr ? Services->getSkinOfType(0) : nullptr;
     return paint;
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace qvgui
 {
@@ -90,10 +91,9 @@ recti Around(position2di c, int low, int high)
     return recti(c.X - low, c.Y - low, c.X + high, c.Y + high);
 }
 
-irr::gui::IGUIFont* SkinFont(int slot)
+irr::gui::IGUIFont* SkinFont(const GalaxyPaintView& view, int slot)
 {
-    irr::gui::IGUISkin* skin = Services != nullptr ? Services->getSkinOfType(0) : nullptr;
-    return skin != nullptr ? skin->getFont(static_cast<irr::gui::EGUI_DEFAULT_FONT>(slot)) : nullptr;
+    return view.skin != nullptr ? view.skin->getFont(static_cast<irr::gui::EGUI_DEFAULT_FONT>(slot)) : nullptr;
 }
 
 int TextHeight(irr::gui::IGUIFont* font)
@@ -553,7 +553,7 @@ void GalaxyMapPainter::drawTeamFlag(const GalaxyMapNode& node, const GalaxyPaint
     if (!view.tooltip)
     {
         const int h = GalaxyIconHalfSize(view.scale, node.pointOfInterest);
-        const int t = TextHeight(SkinFont(TeamFlagFont(view.scale)));
+        const int t = TextHeight(SkinFont(view, TeamFlagFont(view.scale)));
         const position2di c = ScreenPoint(node, view);
         anchor = position2di(c.X, c.Y + 5 * n / 3 + 7 * (h - t / 2) / 4);
         if (anchor.X < -20 || anchor.Y < -20 || anchor.X > view.width + 20 || anchor.Y > view.height + 20)
@@ -609,15 +609,18 @@ void GalaxyMapPainter::drawGalaxyName(const GalaxyMapNode& node, const GalaxyPai
     if (view.tooltip)
     {
         // Smaller fonts until the name fits the picture.
-        for (const int slot : emphasised ? std::initializer_list<int>{11, 7, 16} : std::initializer_list<int>{7, 16})
+        static constexpr int kEmphasised[] = {11, 7, 16};
+        static constexpr int kOthers[] = {7, 16};
+        const std::span<const int> slots = emphasised ? std::span<const int>(kEmphasised) : std::span<const int>(kOthers);
+        for (const int slot : slots)
         {
-            font = SkinFont(slot);
+            font = SkinFont(view, slot);
             if (font != nullptr && font->getDimension(name.c_str()).Width <= 126)
                 break;
         }
     }
     else
-        font = SkinFont(GalaxyLabelFont(view.scale, emphasised));
+        font = SkinFont(view, GalaxyLabelFont(view.scale, emphasised));
     if (font == nullptr)
         return;
     const int h = view.tooltip ? 32 : GalaxyIconHalfSize(view.scale, node.pointOfInterest);

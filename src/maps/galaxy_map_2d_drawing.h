@@ -89,6 +89,8 @@ struct GalaxyPaintView
     bool tooltip = false;
     // Galaxies with a known transwarp beacon.
     std::vector<int32_t> beacons;
+    // The labels' fonts; none draws no labels.
+    irr::gui::IGUISkin* skin = nullptr;
 };
 
 // A link's texture as the quad batch takes it: laid along +x from position (its thickness centred on the

@@ -4,6 +4,7 @@
 #include "galaxy_map_fixture.h"
 
 #include "game/autopilot.h"
+#include "gui/toolkit/qvgui_element_slots.h"
 #include "maps/galaxy_map_2d.h"
 #include "maps/galaxy_map_nodes.h"
 
@@ -187,23 +188,25 @@ TEST_F(GalaxyMap2DTest, OnlyThePlayersMapWritesTheLayerAndHeaderIntoTheDialogTit
     qvgui::BindingRegistry& registry = environment().getBindingRegistry();
     qvgui::registerElementSlots(registry);
     auto* title = new qvgui::QVGUIElement(qvgui::EQVGUIET_LAST, &environment(), nullptr, -1, recti(0, 0, 200, 20));
-    title->IdName = "galaxyMapTitle";
+    title->setIdName("galaxyMapTitle");
     title->drop();
     const Region* layer = FindRegion(0);
     ASSERT_NE(layer, nullptr);
 
     // The title element comes after the map: the binding waits for it.
-    map->IdName = "galaxyMap";
+    map->setIdName("galaxyMap");
     map->registerSignals();
     title->registerSignals();
     map->draw();
     EXPECT_EQ(std::wstring(title->getText()), layer->name + L" - id_gal_map_header");
 
-    map->unregisterSignals();
     title->setText(L"");
-    map->slaveJumpMap = true;
-    map->registerSignals();
-    map->draw();
+    auto* slaveJumpMap = new QVGUI2DGalaxyMap(&environment(), environment().getRootGUIElement(), 2, recti(0, 0, 256, 256));
+    slaveJumpMap->drop();
+    slaveJumpMap->slaveJumpMap = true;
+    slaveJumpMap->setIdName("slaveJumpGalaxyMap");
+    slaveJumpMap->registerSignals();
+    slaveJumpMap->draw();
     EXPECT_STREQ(title->getText(), L"") << "the slave-jump map keeps its own dialog's caption";
 }
 
