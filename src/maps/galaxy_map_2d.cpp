@@ -462,14 +462,11 @@ void QVGUI2DGalaxyMap::renderMap()
     const irr::u32 time = now();
     if (lastRedraw_ == 0 || time - lastRedraw_ > kRedrawInterval)
     {
-        const irr::core::matrix4 savedProjection = driver_->getTransform(irr::video::ETS_PROJECTION);
         driver_->setRenderTarget(renderTarget_, true, true, irr::video::SColor(0));
-        driver_->setTransform(irr::video::ETS_PROJECTION, projection_);
         lastRedraw_ = time == 0 ? 1 : time;
         painter_->PaintMap(nodes_, paintView(), teamFlags_);
         renderTarget_->regenerateMipMapLevels();
         driver_->setRenderTarget(nullptr, false, false);
-        driver_->setTransform(irr::video::ETS_PROJECTION, savedProjection);
     }
     driver_->draw2DImage(renderTarget_, AbsoluteRect.UpperLeftCorner,
                          irr::core::recti(0, 0, static_cast<s32>(size.Width), static_cast<s32>(size.Height)),
@@ -491,9 +488,6 @@ void QVGUI2DGalaxyMap::paintTooltipImage(const GalaxyMapNode& node)
             return;
     }
     setToolTipImage(tooltipTarget_);
-    const irr::core::matrix4 savedProjection = driver_->getTransform(irr::video::ETS_PROJECTION);
-    projection_.buildProjectionMatrixPerspectiveFovLH(irr::core::PI / 4.0f, 1.0f, 1.0f, 1000.0f);
-    driver_->setTransform(irr::video::ETS_PROJECTION, projection_);
     driver_->setRenderTarget(tooltipTarget_, true, true, irr::video::SColor(0));
     GalaxyPaintView paint = paintView();
     paint.width = paint.height = 128;
@@ -502,7 +496,6 @@ void QVGUI2DGalaxyMap::paintTooltipImage(const GalaxyMapNode& node)
     painter_->PaintTooltip(node, nodes_, paint, teamFlags_);
     tooltipTarget_->regenerateMipMapLevels();
     driver_->setRenderTarget(nullptr, false, false);
-    driver_->setTransform(irr::video::ETS_PROJECTION, savedProjection);
     rendering::ResetVideoDriverState(*driver_);
 }
 

@@ -89,16 +89,21 @@ TEST(GalaxyMapPicture, TwelveGalaxiesWithTheirLinksAndAMarkedPath)
         map->setPathResult(path);
         GameClock = 10000;
         map->GalaxyMapNewFrame();
-        // The new nodes' picture grows to the zoom over some frames.
-        for (int frame = 0; frame < 100 && map->layerTransition() != qvgui::LayerTransition::None; ++frame)
+        // The new nodes' picture grows to the zoom and the view glides onto the current galaxy.
+        for (int frame = 0; frame < 100 && (map->layerTransition() != qvgui::LayerTransition::None || map->animating());
+             ++frame)
+        {
+            GameClock += 50;
             gui->draw(device->getVideoDriver(), kWidth, kHeight);
+        }
         ASSERT_EQ(map->layerTransition(), qvgui::LayerTransition::None);
+        ASSERT_FALSE(map->animating());
 
         // The pointer rests on galaxy 4, at the path's end.
         const qvgui::MapView view = map->view();
         const irr::core::position2di pointer(
-            view.left + view.width / 2 + static_cast<irr::s32>((nodes[3].x * 100.0f - view.centreX) * view.scale),
-            view.top + view.height / 2 + static_cast<irr::s32>((nodes[3].y * 100.0f - view.centreY) * view.scale));
+            view.left + view.width / 2 + static_cast<irr::s32>((map->nodes()[3].x * 100.0f - view.centreX) * view.scale),
+            view.top + view.height / 2 + static_cast<irr::s32>((map->nodes()[3].y * 100.0f - view.centreY) * view.scale));
         irr::SEvent move{};
         move.EventType = irr::EET_MOUSE_INPUT_EVENT;
         move.MouseInput.Event = irr::EMIE_MOUSE_MOVED;
