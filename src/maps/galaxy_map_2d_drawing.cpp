@@ -182,16 +182,22 @@ GalaxyLinkLook LinkLook(const GalaxyLinkFacts& facts)
     return look;
 }
 
-std::vector<std::pair<uint32_t, int>> GalaxyLinkLook::Lines() const
+GalaxyLinkLook::LineList GalaxyLinkLook::Lines() const
 {
+    LineList lines;
     if (!drawn)
-        return {};
+        return lines;
     if (SColor(secondary).getAlpha() < 2)
-        return {{primary, width}};
-    if (SColor(primary).getAlpha() < 2)
-        return {{secondary, width + 10}};
-    const int w = std::max(width, 25);
-    return {{secondary, w * 3 / 2}, {primary, w * 2 / 5}};
+        lines.items[lines.count++] = {primary, width};
+    else if (SColor(primary).getAlpha() < 2)
+        lines.items[lines.count++] = {secondary, width + 10};
+    else
+    {
+        const int w = std::max(width, 25);
+        lines.items[lines.count++] = {secondary, w * 3 / 2};
+        lines.items[lines.count++] = {primary, w * 2 / 5};
+    }
+    return lines;
 }
 
 std::array<int, 4> StationMarkerCounts(int ai, int player, int team, int own)

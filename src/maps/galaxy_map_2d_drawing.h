@@ -38,8 +38,15 @@ struct GalaxyLinkLook
     uint32_t primary = 0;
     uint32_t secondary = 0;
     int width = 0;
-    // The lines to draw, widest first: (colour, width).
-    std::vector<std::pair<uint32_t, int>> Lines() const;
+    // The lines to draw, widest first: (colour, width); none, one or two.
+    struct LineList
+    {
+        std::array<std::pair<uint32_t, int>, 2> items{};
+        size_t count = 0;
+        const std::pair<uint32_t, int>* begin() const { return items.data(); }
+        const std::pair<uint32_t, int>* end() const { return items.data() + count; }
+    };
+    LineList Lines() const;
 };
 struct GalaxyLinkFacts
 {

@@ -12,6 +12,8 @@ using namespace qvgui;
 namespace
 {
 
+using Lines = std::vector<std::pair<uint32_t, int>>;
+
 TEST(GalaxyMapDrawing, LinksShowByKindRouteMarksAndOwners)
 {
     const int width = static_cast<int>((1.0f - 0.48f) * 4.5f + 10.0f);
@@ -19,7 +21,7 @@ TEST(GalaxyMapDrawing, LinksShowByKindRouteMarksAndOwners)
     {
         const char* what;
         GalaxyLinkFacts facts;
-        std::vector<std::pair<uint32_t, int>> lines;
+        Lines lines;
     };
     const Case cases[] = {
         {"plain", {0, 1.0f}, {{0x9D9D9D9D, width}}},
@@ -39,7 +41,11 @@ TEST(GalaxyMapDrawing, LinksShowByKindRouteMarksAndOwners)
          {{0xAA3333FF, 55}, {0xFFFFFF00, 14}}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LinkLook(c.facts).Lines(), c.lines) << c.what;
+    {
+        const GalaxyLinkLook::LineList lines = LinkLook(c.facts).Lines();
+        const Lines drawn(lines.begin(), lines.end());
+        EXPECT_EQ(drawn, c.lines) << c.what;
+    }
 }
 
 TEST(GalaxyMapDrawing, OwnersOnTheColouredLayerKeepTheirColour)
