@@ -4,7 +4,11 @@
 #include "core/process_values.h"
 #include "gui/bound_values/bound_values.h"
 #include "game/autopilot.h"
+#include "game/game_status.h"
 #include "game/universe/universe_info.h"
+#include "gui/toolkit/qvgui_environment.h"
+#include "model/objects/husk.h"
+#include "rendering/rendering_manager.h"
 #include "maps/galaxy_map_size_modes.h"
 #include "maps/galaxy_map_tasks.h"
 #include "maps/galaxy_map_tooltip.h"
@@ -22,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace qvgui
 {
@@ -51,25 +56,17 @@ constexpr const char* kContextSignals[] = {"map_context_text", "map_context_data
 constexpr NamedSlot kGalaxyMapSlots[] = {slotOf<GalaxyMapNewFrameC>(), slotOf<currentGalaxyChangedC>(),
                                          slotOf<OnHideGalC>(), slotOf<OnMenuMapC>()};
 
-irr::video::SColor LinkColour(uint32_t flags)
-{
-    if ((flags & kOnPath) && (flags & kOnAutopilotRoute))
-        return irr::video::SColor(0xFFFF8000);
-    if (flags & kOnPath)
-        return irr::video::SColor(0xFFFFFF00);
-    if (flags & kOnAutopilotRoute)
-        return irr::video::SColor(0xFFFF0000);
-    if (flags & kOnOrderRoute)
-        return irr::video::SColor(0xFF00FF00);
-    return irr::video::SColor(0x80A0A0FF);
-}
-
 } // namespace
 
 QVGUI2DGalaxyMap::QVGUI2DGalaxyMap(IElementEnvironment* environment, IGUIElement* parent, s32 id,
                                    const irr::core::recti& rectangle)
     : QVGUIWindowedGalaxyMap(environment, parent, id, rectangle, 100)
 {
+    if (auto* toolkit = dynamic_cast<QVGUIEnvironment*>(environment))
+        driver_ = toolkit->getVideoDriver();
+    if (driver_ != nullptr)
+        driver_->grab();
+    painter_ = std::make_unique<GalaxyMapPainter>(driver_);
     setZoom(1.75f);
     currentGalaxyChanged();
     BindingRegistry& registry = getBindingRegistry();
@@ -81,11 +78,20 @@ QVGUI2DGalaxyMap::QVGUI2DGalaxyMap(IElementEnvironment* environment, IGUIElement
 QVGUI2DGalaxyMap::~QVGUI2DGalaxyMap()
 {
     disconnect_all();
+    painter_.reset();
+    if (driver_ != nullptr)
+    {
+        setToolTipImage(nullptr);
+        for (irr::video::ITexture* target : {renderTarget_, tooltipTarget_})
+            if (target != nullptr)
+                driver_->removeTexture(target);
+        driver_->drop();
+    }
 }
 
 void QVGUI2DGalaxyMap::registerSignals()
 {
-    QVGUIGalaxyMapI::registerSignals();
+    QVGUIWindowedGalaxyMap::registerSignals();
     BindingRegistry& registry = getBindingRegistry();
     registry.AddHolder(kContextHolder, this);
     TextSignal* signals[] = {&map_context_text, &map_context_data, &map_context_popup};
@@ -100,7 +106,7 @@ void QVGUI2DGalaxyMap::unregisterSignals()
     TextSignal* signals[] = {&map_context_text, &map_context_data, &map_context_popup};
     for (size_t i = 0; i < std::size(signals); ++i)
         registry.RemoveSignal({kContextHolder, kContextSignals[i]}, signals[i]);
-    QVGUIGalaxyMapI::unregisterSignals();
+    QVGUIWindowedGalaxyMap::unregisterSignals();
 }
 
 irr::u32 QVGUI2DGalaxyMap::now() const
@@ -128,7 +134,7 @@ void QVGUI2DGalaxyMap::setZoom(float zoom, bool fromSlider)
     if (clamped == zoom_)
         return;
     zoom_ = clamped;
-    if (scale_ != 0.0f || !nodes_.empty())
+    if (transition_ == LayerTransition::None && (scale_ != 0.0f || !nodes_.empty()))
         scale_ = zoom_ * zoom_;
     hits_.Forget();
     invalidateView();
@@ -165,11 +171,15 @@ void QVGUI2DGalaxyMap::invalidateNodes(bool)
 void QVGUI2DGalaxyMap::takeNodes(std::vector<GalaxyMapNode>& nodes)
 {
     nodes_ = std::move(nodes);
-    if (scale_ == 0.0f)
-        scale_ = zoom_ * zoom_;
+    transition_ = LayerTransition::Settling;
     hits_.Forget();
     markRoutes(false);
     invalidateView();
+}
+
+void QVGUI2DGalaxyMap::layerChanged(int order)
+{
+    transition_ = order > 0 ? LayerTransition::Growing : order < 0 ? LayerTransition::Shrinking : LayerTransition::None;
 }
 
 void QVGUI2DGalaxyMap::pathResultTaken()
@@ -220,6 +230,10 @@ bool QVGUI2DGalaxyMap::centreOnGalaxy(const std::string& galaxyName, bool select
         selected_ = galaxy->id;
     targetX_ = static_cast<float>(galaxy->x * 100.0);
     targetY_ = static_cast<float>(galaxy->y * 100.0);
+    // Twice the distance per second: the move takes half a second, after a pause.
+    animationSpeed_ = 2.0f * std::hypot(targetX_ - centreX_, targetY_ - centreY_);
+    animationStart_ = time + static_cast<irr::u32>(std::min(static_cast<int>(animationSpeed_), 250)) + 250;
+    lastAnimationStep_ = animationStart_;
     animating_ = true;
     invalidateView();
     return true;
@@ -245,20 +259,35 @@ void QVGUI2DGalaxyMap::GalaxyMapNewFrame()
             nodesDirty_ = false;
     }
     markRoutes(true);
-    if (animating_)
+}
+
+void QVGUI2DGalaxyMap::animateCentre()
+{
+    const irr::u32 time = now();
+    if (!animating_ || static_cast<int32_t>(time - animationStart_) < 0)
+        return;
+    const float seconds = static_cast<float>(time - lastAnimationStep_) / 1000.0f;
+    lastAnimationStep_ = time;
+    const float dx = targetX_ - centreX_;
+    const float dy = targetY_ - centreY_;
+    const float remaining = std::hypot(dx, dy);
+    const float step = animationSpeed_ * seconds;
+    if (remaining * remaining <= step * step || remaining == 0.0f)
     {
-        // Half the remaining way each frame; close enough ends the move.
-        centreX_ += (targetX_ - centreX_) * 0.5f;
-        centreY_ += (targetY_ - centreY_) * 0.5f;
-        if (std::fabs(targetX_ - centreX_) < 0.5f && std::fabs(targetY_ - centreY_) < 0.5f)
-        {
-            centreX_ = targetX_;
-            centreY_ = targetY_;
-            animating_ = false;
-        }
-        hits_.Forget();
+        centreX_ = targetX_;
+        centreY_ = targetY_;
+        animating_ = false;
         invalidateView();
     }
+    else
+    {
+        centreX_ += dx / remaining * step;
+        centreY_ += dy / remaining * step;
+        // Redrawn at most every 50 ms while moving.
+        if (time - lastRedraw_ > 50)
+            lastRedraw_ = time - (kRedrawInterval - 50);
+    }
+    hits_.Forget();
 }
 
 bool QVGUI2DGalaxyMap::OnEvent(const irr::SEvent& event)
@@ -375,51 +404,99 @@ void QVGUI2DGalaxyMap::draw()
         applySavedView();
     }
     relayout();
-    irr::gui::IGUIEnvironment* engine = Services != nullptr ? Services->getEngineEnvironment() : nullptr;
-    irr::video::IVideoDriver* driver = engine != nullptr ? engine->getVideoDriver() : nullptr;
-    if (driver != nullptr && scale_ > 0.0f)
-    {
-        const MapView v = view();
-        const auto toScreen = [&](float x, float y)
-        {
-            return irr::core::position2di(
-                static_cast<s32>(std::lround((x * 100.0f - v.centreX) * v.scale + v.left + v.width * 0.5f)),
-                static_cast<s32>(std::lround((y * 100.0f - v.centreY) * v.scale + v.top + v.height * 0.5f)));
-        };
-        driver->draw2DRectangle(irr::video::SColor(0xC0000010), AbsoluteClippingRect);
-        for (const GalaxyMapNode& node : nodes_)
-            for (const GalaxyLink& link : node.links)
-            {
-                // Each link once, from its lower id; unknown galaxies are not drawn.
-                if (link.flags & kLinkTargetMissing || link.targetId < node.galaxyId)
-                    continue;
-                const auto target = std::lower_bound(nodes_.begin(), nodes_.end(), link.targetId,
-                                                     [](const GalaxyMapNode& n, int32_t id) { return n.galaxyId < id; });
-                if (target == nodes_.end() || target->galaxyId != link.targetId)
-                    continue;
-                driver->draw2DLine(toScreen(node.x, node.y), toScreen(target->x, target->y), LinkColour(link.flags));
-            }
-        const s32 half = std::clamp(static_cast<s32>(v.scale * 5.0f), 4, 15);
-        for (const GalaxyMapNode& node : nodes_)
-        {
-            const irr::core::position2di at = toScreen(node.x, node.y);
-            irr::core::recti box(at.X - half / 2, at.Y - half / 2, at.X + half / 2 + 1, at.Y + half / 2 + 1);
-            box.clipAgainst(AbsoluteClippingRect);
-            if (!box.isValid())
-                continue;
-            if (node.galaxyId == selected_ || node.galaxyId == currentId_)
-            {
-                irr::core::recti ring(box.UpperLeftCorner - irr::core::position2di(2, 2),
-                                      box.LowerRightCorner + irr::core::position2di(2, 2));
-                ring.clipAgainst(AbsoluteClippingRect);
-                driver->draw2DRectangle(irr::video::SColor(node.galaxyId == selected_ ? 0xFFFFFF00 : 0xFF00FF00), ring);
-            }
-            driver->draw2DRectangle(irr::video::SColor(node.colour), box);
-        }
-        lastRedraw_ = now() == 0 ? 1 : now();
-    }
+    animateCentre();
+    renderMap();
+    emitTitle();
     QVGUIGalaxyMapI::draw();
     checkHover();
+}
+
+GalaxyPaintView QVGUI2DGalaxyMap::paintView() const
+{
+    GalaxyPaintView paint;
+    paint.width = AbsoluteRect.getWidth();
+    paint.height = AbsoluteRect.getHeight();
+    paint.centreX = centreX_;
+    paint.centreY = centreY_;
+    paint.scale = scale_;
+    paint.selected = selected_;
+    paint.current = currentId_;
+    paint.layerId = layer_.value_or(0);
+    const auto* ship = dynamic_cast<const Husk*>(GetPlayerShip());
+    paint.playerTeam = ship != nullptr ? ship->m_teamId : 0;
+    if (const auto beacons = GetGalaxyMapHooks().transwarpBeacons)
+        paint.beacons = beacons();
+    paint.skin = Services != nullptr ? Services->getSkinOfType(0) : nullptr;
+    return paint;
+}
+
+void QVGUI2DGalaxyMap::renderMap()
+{
+    if (driver_ == nullptr)
+        return;
+    const irr::core::dimension2du size(static_cast<irr::u32>(std::max(0, AbsoluteRect.getWidth())),
+                                       static_cast<irr::u32>(std::max(0, AbsoluteRect.getHeight())));
+    if (renderTarget_ != nullptr && renderTarget_->getSize() != size)
+    {
+        driver_->removeTexture(renderTarget_);
+        renderTarget_ = nullptr;
+    }
+    if (renderTarget_ == nullptr && size.Width > 0 && size.Height > 0)
+    {
+        char name[64];
+        std::snprintf(name, sizeof name, "galaxy_map_render_target_%p", static_cast<void*>(this));
+        renderTarget_ = driver_->addRenderTargetTexture(size, name, irr::video::ECF_A8R8G8B8);
+        projection_.buildProjectionMatrixPerspectiveFovLH(irr::core::PI / 4.0f,
+                                                          static_cast<float>(size.Width) / static_cast<float>(size.Height),
+                                                          0.0f, 5000.0f);
+        invalidateView();
+    }
+    if (transition_ != LayerTransition::None)
+    {
+        scale_ = StepLayerTransition(transition_, scale_, zoom_);
+        hits_.Forget();
+        invalidateView();
+    }
+    if (renderTarget_ == nullptr || nodes_.empty())
+        return;
+    const irr::u32 time = now();
+    if (lastRedraw_ == 0 || time - lastRedraw_ > kRedrawInterval)
+    {
+        driver_->setRenderTarget(renderTarget_, true, true, irr::video::SColor(0));
+        lastRedraw_ = time == 0 ? 1 : time;
+        painter_->PaintMap(nodes_, paintView(), teamFlags_);
+        renderTarget_->regenerateMipMapLevels();
+        driver_->setRenderTarget(nullptr, false, false);
+    }
+    driver_->draw2DImage(renderTarget_, AbsoluteRect.UpperLeftCorner,
+                         irr::core::recti(0, 0, static_cast<s32>(size.Width), static_cast<s32>(size.Height)),
+                         &AbsoluteClippingRect, irr::video::SColor(0xFFFFFFFF), true);
+    rendering::ResetVideoDriverState(*driver_);
+}
+
+void QVGUI2DGalaxyMap::paintTooltipImage(const GalaxyMapNode& node)
+{
+    if (driver_ == nullptr)
+        return;
+    if (tooltipTarget_ == nullptr)
+    {
+        char name[64];
+        std::snprintf(name, sizeof name, "galaxy_map_tooltip_render_target_%p", static_cast<void*>(this));
+        tooltipTarget_ = driver_->addRenderTargetTexture(irr::core::dimension2du(128, 128), name,
+                                                         irr::video::ECF_A8R8G8B8);
+        if (tooltipTarget_ == nullptr)
+            return;
+    }
+    setToolTipImage(tooltipTarget_);
+    driver_->setRenderTarget(tooltipTarget_, true, true, irr::video::SColor(0));
+    GalaxyPaintView paint = paintView();
+    paint.width = paint.height = 128;
+    paint.scale = 3.24f;
+    paint.tooltip = true;
+    painter_->PaintTooltip(node, nodes_, paint, teamFlags_);
+    tooltipTarget_->regenerateMipMapLevels();
+    driver_->setRenderTarget(nullptr, false, false);
+    rendering::ResetVideoDriverState(*driver_);
 }
 
 void QVGUI2DGalaxyMap::buildTooltip(int32_t galaxyId)
@@ -432,6 +509,7 @@ void QVGUI2DGalaxyMap::buildTooltip(int32_t galaxyId)
                                    [galaxyId](const GalaxyMapNode& n) { return n.galaxyId == galaxyId; });
     if (node == nodes_.end())
         return;
+    paintTooltipImage(*node);
     if (auto* window = getParent())
     {
         const irr::core::recti frame = window->getRelativePosition();

@@ -3,10 +3,12 @@
 // the node task, its paths from the route task.
 #pragma once
 
+#include "maps/galaxy_map_2d_drawing.h"
 #include "maps/galaxy_map_model.h"
 #include "maps/galaxy_map_windowed.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +46,7 @@ public:
     void setZoom(float zoom, bool fromSlider = false) override;
     float zoom() const override { return zoom_; }
     float scale() const { return scale_; }
+    LayerTransition layerTransition() const { return transition_; }
     std::optional<int32_t> hitTest(irr::core::position2di point) override;
 
     // The tooltip of the galaxy under the pointer: title, body and position; none without nodes or a node
@@ -64,6 +67,10 @@ public:
 
     const std::vector<GalaxyMapNode>& nodes() const { return nodes_; }
     MapView view() const;
+    // The picture the map draws from, and the tooltip's picture of one galaxy.
+    irr::video::ITexture* renderTarget() const { return renderTarget_; }
+    irr::video::ITexture* tooltipTarget() const { return tooltipTarget_; }
+    bool animating() const { return animating_; }
     // The node list from the node task (main thread).
     void takeNodes(std::vector<GalaxyMapNode>& nodes);
 
@@ -74,11 +81,25 @@ protected:
         hovered_ = 0;
     }
     void routesChanged() override { markRoutes(false); }
+    void layerChanged(int order) override;
     // The marks follow, and a shown tooltip of the selection gets its jump line.
     void pathResultTaken() override;
 
 private:
     irr::u32 now() const;
+    // Keeps the render target the widget's size, redraws it when due and draws it.
+    void renderMap();
+    // The galaxies as the painter sees them now.
+    GalaxyPaintView paintView() const;
+    // Moves the view toward the centring target (after its start time).
+    void animateCentre();
+    void paintTooltipImage(const GalaxyMapNode& node);
+
+    irr::video::IVideoDriver* driver_ = nullptr;
+    std::unique_ptr<GalaxyMapPainter> painter_;
+    irr::video::ITexture* renderTarget_ = nullptr;
+    irr::video::ITexture* tooltipTarget_ = nullptr;
+    irr::core::matrix4 projection_;
 
     std::vector<GalaxyMapNode> nodes_;
     bool nodesDirty_ = true;
@@ -86,10 +107,15 @@ private:
     bool nodeRequestMade_ = false;
 
     float zoom_ = 1.75f;
+    LayerTransition transition_ = LayerTransition::None;
     // 0 until the first node list arrives.
     float scale_ = 0.0f;
     float centreX_ = 0.0f, centreY_ = 0.0f;
     float targetX_ = 0.0f, targetY_ = 0.0f;
+    // Map units per second; the move starts at animationStart_ (game clock).
+    float animationSpeed_ = 0.0f;
+    irr::u32 animationStart_ = 0;
+    irr::u32 lastAnimationStep_ = 0;
     bool animating_ = false;
 
     bool panning_ = false;

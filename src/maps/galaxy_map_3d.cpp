@@ -408,6 +408,7 @@ void QVGUI3DGalaxyMap::renderPass()
         driver_->setRenderTarget(nullptr, false, false);
         rendering::ResetVideoDriverState(*driver_);
     }
+    emitTitle();
 }
 
 void QVGUI3DGalaxyMap::drawRibbon(const irr::core::vector3df& from, const irr::core::vector3df& to, float halfWidth,

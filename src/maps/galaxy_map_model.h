@@ -47,6 +47,17 @@ struct GalaxyMapNode
     float x = 0.0f;
     float y = 0.0f;
     uint32_t colour = 0xFFFFFFFF;
+    // What the 2D map draws around the galaxy.
+    bool pointOfInterest = false;
+    bool pvp = false;
+    bool missionComplete = false;
+    int32_t hiddenLinks = 0;
+    uint8_t aiStations = 0, playerStations = 0, teamStations = 0, ownStations = 0;
+    // The owning team (0: none) and its flag's fields, kept for owned galaxies only.
+    int32_t ownerId = 0;
+    int32_t flagOverlayNumber = 0;
+    std::string flagOverlayName;
+    int32_t flagValues[3] = {0, 0, 0};
 };
 
 // (from, to) galaxy pairs; a path holds both directions of every link.

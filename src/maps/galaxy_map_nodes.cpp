@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string_view>
 
 namespace qvgui
@@ -127,6 +128,21 @@ std::vector<GalaxyMapNode> BuildGalaxyNodes(const GalaxyMap& held, std::optional
         node.name = galaxy.name;
         node.x = static_cast<float>(galaxy.x);
         node.y = static_cast<float>(galaxy.y);
+        node.pointOfInterest = galaxy.pointOfInterest != 0;
+        node.pvp = galaxy.pvp != 0;
+        node.missionComplete = galaxy.missionComplete != 0;
+        node.hiddenLinks = galaxy.hiddenLinkCount;
+        node.aiStations = galaxy.aiStations;
+        node.playerStations = galaxy.playerStations;
+        node.teamStations = galaxy.teamStations;
+        node.ownStations = galaxy.ownStations;
+        if (galaxy.owningTeamId > 0)
+        {
+            node.ownerId = galaxy.owningTeamId;
+            node.flagOverlayNumber = galaxy.flagOverlayNumber;
+            node.flagOverlayName = galaxy.flagOverlayName;
+            std::copy(std::begin(galaxy.flagValues), std::end(galaxy.flagValues), node.flagValues);
+        }
         for (const int32_t linked : galaxy.links)
         {
             if (linked == id)

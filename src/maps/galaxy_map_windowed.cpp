@@ -316,6 +316,34 @@ void QVGUIWindowedGalaxyMap::relayout()
     invalidateView();
 }
 
+void QVGUIWindowedGalaxyMap::registerSignals()
+{
+    QVGUIGalaxyMapI::registerSignals();
+    if (IdName.empty())
+        return;
+    BindingRegistry& registry = getBindingRegistry();
+    // One title element: the slave-jump map keeps its dialog's own caption.
+    if (!slaveJumpMap)
+        registry.ConnectByName({IdName.c_str(), "set_title_text"}, {"galaxyMapTitle", "setText"}, true);
+    registry.AddSignal({IdName.c_str(), "set_title_text"}, &set_title_text);
+}
+
+void QVGUIWindowedGalaxyMap::unregisterSignals()
+{
+    if (!RegisteredName.empty())
+        getBindingRegistry().RemoveSignal({RegisteredName, "set_title_text"}, &set_title_text);
+    QVGUIGalaxyMapI::unregisterSignals();
+}
+
+stringw QVGUIWindowedGalaxyMap::titleText() const
+{
+    const stringw header = GalaxyMapString("id_gal_map_header");
+    const Region* region = layer_ ? FindRegion(*layer_) : nullptr;
+    if (region == nullptr)
+        return header;
+    return stringw(region->name.c_str()) + L" - " + header;
+}
+
 void QVGUIWindowedGalaxyMap::deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options)
 {
     QVGUIGalaxyMapI::deserializeAttributes(in, options);
@@ -457,7 +485,16 @@ void QVGUIWindowedGalaxyMap::setLayer(std::optional<int32_t> layerId)
 {
     if (layerId == layer_)
         return;
+    int order = 0;
+    if (layer_ && layerId)
+    {
+        const Region* from = FindRegion(*layer_);
+        const Region* to = FindRegion(*layerId);
+        if (from != nullptr && to != nullptr)
+            order = CompareLayerOrder(from->mapLayer, to->mapLayer);
+    }
     layer_ = layerId;
+    layerChanged(order);
     invalidateNodes(true);
 }
 

@@ -36,6 +36,10 @@ public:
     void ToggleFullMapMode() override { toggleFullScreen(); }
     void ApplyPendingRefresh() override { currentGalaxyChanged(); }
 
+    // Besides the element's own, the title signal under (own name, "set_title_text"); the player's map binds
+    // it to the title text of its dialog.
+    void registerSignals() override;
+    void unregisterSignals() override;
     // "slaveJumpGM", after the element's own.
     void deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options = nullptr) override;
     // The stored size mode and zoom, clamped and written back when out of range; also run by the map's first
@@ -93,14 +97,21 @@ public:
 
     bool slaveJumpMap = false;
     bool staticMap = false;
+    TextSignal set_title_text;
 
 protected:
+    // The map's title: the displayed layer's name before the string table's map header.
+    stringw titleText() const;
+    void emitTitle() { set_title_text.emit(titleText()); }
     // The view must be drawn again (forced: at once).
     virtual void invalidateView() = 0;
     // The map's own size changed in a relayout (the 3D map makes its render targets again).
     virtual void onLaidOut() {}
     // The planned, order or autopilot route changed: the map shows it again.
     virtual void routesChanged() = 0;
+    // The displayed layer changed; order compares the old layer's position with the new one's (1: the old
+    // lies above, -1 below, 0 same or unknown).
+    virtual void layerChanged(int /*order*/) {}
     // A route result was taken into the path.
     virtual void pathResultTaken() { routesChanged(); }
 

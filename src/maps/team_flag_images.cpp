@@ -7,14 +7,20 @@ namespace qvgui
 
 flagimage::FlagImage* TeamFlagImages::ForOwner(const GalaxyRecord& galaxy)
 {
-    if (galaxy.owningTeamId <= 0)
+    return ForOwner(galaxy.owningTeamId, galaxy.flagOverlayNumber, galaxy.flagOverlayName, galaxy.flagValues);
+}
+
+flagimage::FlagImage* TeamFlagImages::ForOwner(int32_t ownerId, int32_t overlayNumber, const std::string& overlayName,
+                                               const int32_t (&flagValues)[3])
+{
+    if (ownerId <= 0)
         return nullptr;
-    std::unique_ptr<flagimage::FlagImage>& image = images_[galaxy.owningTeamId];
+    std::unique_ptr<flagimage::FlagImage>& image = images_[ownerId];
     if (image == nullptr)
     {
         image = std::make_unique<flagimage::FlagImage>();
-        image->SetFlag(galaxy.flagOverlayNumber, static_cast<uint32_t>(galaxy.flagValues[0]),
-                       static_cast<uint32_t>(galaxy.flagValues[1]), galaxy.flagOverlayName, galaxy.flagValues[2]);
+        image->SetFlag(overlayNumber, static_cast<uint32_t>(flagValues[0]), static_cast<uint32_t>(flagValues[1]),
+                       overlayName, flagValues[2]);
     }
     return image.get();
 }

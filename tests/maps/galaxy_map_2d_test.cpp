@@ -4,6 +4,7 @@
 #include "galaxy_map_fixture.h"
 
 #include "game/autopilot.h"
+#include "gui/toolkit/qvgui_element_slots.h"
 #include "maps/galaxy_map_2d.h"
 #include "maps/galaxy_map_nodes.h"
 
@@ -26,12 +27,17 @@ irr::SEvent WheelEvent(float wheel, irr::s32 x, irr::s32 y)
 class GalaxyMap2DTest : public RowOfGalaxiesTest<QVGUI2DGalaxyMap>
 {
 protected:
-    // The nodes of layer 0 as the node task gives them.
+    // The nodes of layer 0 as the node task gives them, drawn until the picture settled on the zoom.
     void GiveNodes()
     {
-        ReadLockedGalaxies held;
-        auto nodes = qvgui::BuildGalaxyNodes(held.get(), 0, false, {}, {});
-        map->takeNodes(nodes);
+        {
+            ReadLockedGalaxies held;
+            auto nodes = qvgui::BuildGalaxyNodes(held.get(), 0, false, {}, {});
+            map->takeNodes(nodes);
+        }
+        for (int frame = 0; frame < 100 && map->layerTransition() != qvgui::LayerTransition::None; ++frame)
+            map->draw();
+        ASSERT_EQ(map->layerTransition(), qvgui::LayerTransition::None);
     }
 
     // The screen point of a galaxy at the map's current view.
@@ -170,6 +176,38 @@ TEST_F(GalaxyMap2DTest, TooltipTellsTheSelectionsJumpsOnceItsSearchEnds)
         AvoidedGalaxies.clear();
     }
     ForgetGalaxyRouteLength();
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(GalaxyMap2DTest, OnlyThePlayersMapWritesTheLayerAndHeaderIntoTheDialogTitle)
+{
+    qvgui::BindingRegistry& registry = environment().getBindingRegistry();
+    qvgui::registerElementSlots(registry);
+    auto* title = new qvgui::QVGUIElement(qvgui::EQVGUIET_LAST, &environment(), nullptr, -1, recti(0, 0, 200, 20));
+    title->setIdName("galaxyMapTitle");
+    title->drop();
+    const Region* layer = FindRegion(0);
+    ASSERT_NE(layer, nullptr);
+
+    // The title element comes after the map: the binding waits for it.
+    map->setIdName("galaxyMap");
+    map->registerSignals();
+    title->registerSignals();
+    map->draw();
+    EXPECT_EQ(std::wstring(title->getText()), layer->name + L" - id_gal_map_header");
+
+    title->setText(L"");
+    auto* slaveJumpMap = new QVGUI2DGalaxyMap(&environment(), environment().getRootGUIElement(), 2, recti(0, 0, 256, 256));
+    slaveJumpMap->drop();
+    slaveJumpMap->slaveJumpMap = true;
+    slaveJumpMap->setIdName("slaveJumpGalaxyMap");
+    slaveJumpMap->registerSignals();
+    slaveJumpMap->draw();
+    EXPECT_STREQ(title->getText(), L"") << "the slave-jump map keeps its own dialog's caption";
 }
 
 } // namespace

@@ -40,6 +40,8 @@ struct PictureGui
         environment->registerGUIElementFactory(factory);
         auto* skin = new qvgui::QVGUIQuorvaneSkin(device->getVideoDriver());
         font = device->getGUIEnvironment()->getFont("UI/Fonts/sans_14px.xml");
+        // Without it every text would be left out of the picture unnoticed.
+        EXPECT_NE(font, nullptr) << "UI/Fonts/sans_14px.xml did not load: the build renders it (qv_fonts)";
         skin->setFont(font);
         environment->setSkin(skin);
         skin->drop();
