@@ -40,6 +40,7 @@ CS_JUMP = 248
 CS_SELECTCHARACTER = 56
 CS_OPTIONS = 108
 CS_CHARACTERCREATE = 57
+CS_GETMODSYSTEMPARAMETERS = 167
 CS_DOINEEDSKILLINFOS = 163
 CS_SKILLPOINTDEBT = 145
 CS_GETOWNERSHIPSLOTS = 148
@@ -192,12 +193,14 @@ class Connection:
         return True
 
     def read_packet(self):
-        """The next client packet as (type, payload), or None when the client closed. Once in the game the
-        client measures its ping and asks for its content guides on its own clocks, its team page asks for the
-        team's login message whenever it refreshes, and its tracker asks for the missions once: those packets
-        are passed over."""
+        """The next client packet as (type, payload), or None when the client closed. Once logged on the client
+        asks for the neurobinding parameters; once in the game it measures its ping and asks for its content
+        guides on its own clocks, its team page asks for the team's login message whenever it refreshes, and its
+        tracker asks for the missions once: those packets are passed over."""
         while True:
             packet = self._read_any_packet()
+            if packet is not None and packet[0] == CS_GETMODSYSTEMPARAMETERS:
+                continue
             if packet is None or not self.in_game:
                 return packet
             if packet[0] in (CS_RPING, CS_REQUESTGUIDES, CS_GETANNOUNCEMENTMSG):

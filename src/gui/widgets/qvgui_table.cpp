@@ -493,7 +493,6 @@ void QVGUITable::refreshFont()
 s32 QVGUITable::headerWidth(u32 column) const
 {
     // The ordering arrow sits at the caption's right end, so the ordered column keeps room for it.
-    constexpr s32 kOrderingArrowRoom = 12;
     const s32 arrow = static_cast<s32>(column) == ActiveColumn ? kOrderingArrowRoom : 0;
     return textWidth(Columns[column].name) + arrow;
 }

@@ -122,6 +122,8 @@ class QVGUITable : public IQVGUITable
 {
 public:
     static constexpr s32 kType = 119;
+    // Room beside the ordered column's caption for its ordering arrow.
+    static constexpr s32 kOrderingArrowRoom = 12;
 
     // Column ordering modes and types, ordering directions and draw flags.
     enum OrderingMode

@@ -1724,12 +1724,13 @@ TEST(ClientEndToEnd, TheSquadAndTeamPagesAnswerTheServer)
     keyboard.Click(kContactsButtonX, kBarButtonY);
     ExpectLines(server, {"contacts-open"});
     keyboard.Click(kSquadTabX, kTabY);
-    // The squad page: its Difficulty button, then the slider's track right of the thumb and Confirm.
+    // The squad page: its Difficulty button, then the slider's track right of the thumb and Confirm (beside the
+    // difficulty, above the slider).
     keyboard.Click(kPageX + 319, kPageY + 258);
-    keyboard.Click(kPageX + 370, kPageY + 42);
-    keyboard.Click(kPageX + 370, kPageY + 42);
+    keyboard.Click(kPageX + 370, kPageY + 40);
+    keyboard.Click(kPageX + 370, kPageY + 40);
     keyboard.Stroke(XK_Right);
-    keyboard.Click(kPageX + 192, kPageY + 322);
+    keyboard.Click(kPageX + 223, kPageY + 16);
     ExpectLines(server, {"difficulty 210"});
     // Leave, then its confirmation.
     keyboard.Click(kPageX + 319, kPageY + 228);

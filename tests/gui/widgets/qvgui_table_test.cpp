@@ -419,30 +419,34 @@ TEST_F(TableTest, HeaderClicksSortAndDraggingABorderResizesDownToTheCaption)
     Mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, 10, 6);
     EXPECT_EQ(Column(0), (std::vector<std::wstring>{L"a", L"b"}));
 
-    // The border of column 0 is at x 1 + width; dragging it far left stops at the caption plus padding.
+    // The border of column 0 is at x 1 + width; dragging it far left stops at the caption plus padding and,
+    // as the ordered column, the ordering arrow's room.
     const s32 border = 1 + nameWidth;
     Mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, border - 1, 6);
     Mouse(irr::EMIE_MOUSE_MOVED, border + 9, 6);
     EXPECT_EQ(table->getColumn(0)->width, static_cast<u32>(nameWidth + 10));
     Mouse(irr::EMIE_MOUSE_MOVED, border - 200, 6);
     Mouse(irr::EMIE_LMOUSE_LEFT_UP, border - 200, 6);
-    EXPECT_EQ(table->getColumn(0)->width, static_cast<u32>(4 * FixedWidthFont::kWidth + 10));
+    EXPECT_EQ(table->getColumn(0)->width,
+              static_cast<u32>(4 * FixedWidthFont::kWidth + 10 + QVGUITable::kOrderingArrowRoom));
 }
 
 TEST_F(TableTest, AsAListTheRowsFillColumnsOfAPageEach)
 {
-    // 100 high less the header and a bar's height: six rows of 12 a page; column 0 is as wide as its caption.
+    // 100 high less the header and a bar's height: six rows of 12 a page; column 0, the ordered one, is as wide
+    // as its caption and the ordering arrow.
     table->setOnlyColumn0AsList(true);
     Columns({L"Name", L"Hidden"});
     Texts rows;
     for (const wchar_t* text : {L"r0", L"r1", L"r2", L"r3", L"r4", L"r5", L"r6", L"r7", L"r8", L"r9"})
         rows.push_back({text, L"x"});
     Fill(rows);
-    EXPECT_EQ(table->getColumn(0)->width, 4u * FixedWidthFont::kWidth + 10);
+    const u32 width = 4u * FixedWidthFont::kWidth + 10 + QVGUITable::kOrderingArrowRoom;
+    EXPECT_EQ(table->getColumn(0)->width, width);
     EXPECT_EQ(table->getColumn(1)->width, 0u);
     EXPECT_EQ(table->getRowAt({10, RowY(1)}), 1);
-    EXPECT_EQ(table->getRowAt({1 + 42 + 5, RowY(1)}), 7);
-    EXPECT_EQ(table->getRowAt({1 + 42 + 5, RowY(5)}), -1);
+    EXPECT_EQ(table->getRowAt({static_cast<s32>(1 + width + 5), RowY(1)}), 7);
+    EXPECT_EQ(table->getRowAt({static_cast<s32>(1 + width + 5), RowY(5)}), -1);
 }
 
 TEST_F(TableTest, WheelNotchesInQuickSuccessionSpeedUp)
