@@ -358,12 +358,12 @@ TEST_F(WarpTrail, ThePostProcessorsGlowPassReachesTheTrailsOwnDrawing)
     const auto own = rendering::GetPostProcessingHooks().renderOwnPass;
     ASSERT_NE(own, nullptr);
     EXPECT_TRUE(own(Trail(2)));
-    EXPECT_FALSE(own(device.scene()->addEmptySceneNode()));
+    EXPECT_FALSE(own(device.scene()->addEmptySceneNode(device.scene()->getRootSceneNode())));
 }
 
 TEST_F(WarpTrail, FollowsItsParentsPositionButNeverItsTurnOrScale)
 {
-    irr::scene::ISceneNode* parent = device.scene()->addEmptySceneNode(nullptr, -1);
+    irr::scene::ISceneNode* parent = device.scene()->addEmptySceneNode(device.scene()->getRootSceneNode(), -1);
     parent->setPosition(vector3df(10, 20, 30));
     parent->setRotation(vector3df(0, 0, 90));
     parent->setScale(vector3df(3, 3, 3));
@@ -436,6 +436,8 @@ TEST_F(WeaponSafety, GreenWithTheSafetyOnRedWithItOffOrWithoutItsVisage)
     effects::WeaponSafetyNode on(device.scene(), &owner);
     EXPECT_TRUE(on.SafetyOn());
     EXPECT_EQ(on.Colour(0.5f), irr::video::SColor(127, 0, 255, 0));
+    owner.SetVisage(nullptr);
+    delete visage;
 }
 
 } // namespace

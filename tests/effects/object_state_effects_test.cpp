@@ -77,6 +77,8 @@ protected:
     }
     ~StateEffectsTest() override
     {
+        for (uint32_t graph : graphs)
+            ReleaseObjectSceneGraph(graph);
         GameClock = savedClock;
         LoginState = savedLogin;
         GetSobServices().effectsDetailLevel = nullptr;
@@ -96,13 +98,16 @@ protected:
         const uint32_t graph =
             CreateObjectSceneGraph(device.scene(), device.scene()->getRootSceneNode(), kGraphTypeObject,
                                    kVisageGraphFlags);
-        irr::scene::ISceneNode* cube = device.scene()->addCubeSceneNode(10.0f);
+        irr::scene::ISceneNode* cube = device.scene()->addCubeSceneNode(10.0f, device.scene()->getRootSceneNode());
         SetGraphRole5Node(graph, cube);
         GetGraphNodeByRoleColumnA(graph, 1);
         GetObjectEffectState(graph)->flags = flags;
         object.m_sceneObjectId = static_cast<int32_t>(graph);
+        graphs.push_back(graph);
         return graph;
     }
+
+    std::vector<uint32_t> graphs;
 
     static irr::scene::ISceneNode* Shell(uint32_t graph)
     {
@@ -188,7 +193,7 @@ TEST_F(CausticsTest, AnimatorCyclesTheFramesAtTheRate)
     const std::vector<irr::video::ITexture*> frames = AddFrames(3, 24);
     CausticsTextureCache* cache = GetCausticsTextureCache(3, device.device);
     EXPECT_EQ(GetCausticsTextureCache(3, device.device), cache);
-    irr::scene::ISceneNode* hull = device.scene()->addCubeSceneNode();
+    irr::scene::ISceneNode* hull = device.scene()->addCubeSceneNode(10.0f, device.scene()->getRootSceneNode());
     auto* animator = new CausticsAnimator(1, 3, cache);
     const auto layer = [hull] { return hull->getMaterial(0).getTexture(1); };
 
@@ -232,7 +237,7 @@ TEST_F(CausticsTest, RateZeroKeepsTheFirstFrameAndTheAnimatorOutlivesTheRegistry
 {
     WriteFrameFile(5, "4 0");
     const std::vector<irr::video::ITexture*> frames = AddFrames(5, 4);
-    irr::scene::ISceneNode* hull = device.scene()->addCubeSceneNode();
+    irr::scene::ISceneNode* hull = device.scene()->addCubeSceneNode(10.0f, device.scene()->getRootSceneNode());
     AddCausticsAnimator(hull, 3, 5);
     // The hook found no device: an empty cache, no frame set.
     hull->OnAnimate(0);
@@ -253,7 +258,7 @@ TEST_F(CausticsTest, RateZeroKeepsTheFirstFrameAndTheAnimatorOutlivesTheRegistry
 
 TEST_F(StateEffectsTest, UprightNodeFollowsThePositionButNotTheTurnOrScale)
 {
-    irr::scene::ISceneNode* parent = device.scene()->addEmptySceneNode();
+    irr::scene::ISceneNode* parent = device.scene()->addEmptySceneNode(device.scene()->getRootSceneNode());
     parent->setPosition(vector3df(100, 0, 0));
     parent->setRotation(vector3df(0, 0, 90));
     parent->setScale(vector3df(3, 3, 3));
@@ -371,7 +376,7 @@ TEST(LevelUpNode, DrawsOneQuadPerLayerOfTheLevelFacingTheCamera)
     NullDevice device;
     QuadDriver driver;
     irr::scene::ISceneManager* scene = CreateSceneOver(&driver, device.device->getFileSystem());
-    irr::scene::ICameraSceneNode* camera = scene->addCameraSceneNode(nullptr, vector3df(0, 0, -100));
+    irr::scene::ICameraSceneNode* camera = scene->addCameraSceneNode(scene->getRootSceneNode(), vector3df(0, 0, -100));
     scene->setActiveCamera(camera);
     // The last frame ended at 0: each render counts the game clock as its step.
     rendering::RenderingManager manager(device.device, nullptr);
@@ -546,7 +551,7 @@ TEST_F(StateEffectsTest, AnimatedHullsPlayTheirPoseWhenTheFlagChanges)
     QuietHusk husk;
     const uint32_t graph = HullGraph(husk, 0);
     auto* mesh = new irr::scene::SAnimatedMesh(new irr::scene::SMesh());
-    irr::scene::IAnimatedMeshSceneNode* animated = device.scene()->addAnimatedMeshSceneNode(mesh);
+    irr::scene::IAnimatedMeshSceneNode* animated = device.scene()->addAnimatedMeshSceneNode(mesh, device.scene()->getRootSceneNode());
     mesh->drop();
     SetGraphRole5Node(graph, animated);
     ObjectEffectState& state = *GetObjectEffectState(graph);
@@ -673,7 +678,7 @@ TEST_F(StateEffectsTest, StasisMaterialsFollowTheShellsMaterialType)
     registry.RegisterType(materials::ECMT_TRANSPARENT_CAUSTICS_SOLID, irr::video::EMT_SPHERE_MAP);
     registry.RegisterType(materials::ECMT_TRANSPARENT_CAUSTICS_SOLID_STASIS, irr::video::EMT_REFLECTION_2_LAYER);
     materials::SetCustomMaterials(&registry);
-    irr::scene::ISceneNode* node = device.scene()->addCubeSceneNode();
+    irr::scene::ISceneNode* node = device.scene()->addCubeSceneNode(10.0f, device.scene()->getRootSceneNode());
     struct Case
     {
         irr::video::E_MATERIAL_TYPE type;
