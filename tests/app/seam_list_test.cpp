@@ -51,10 +51,6 @@ const std::set<std::string> kOpenSeams = {
     "SobServices.visageBudget",
     "SobServices.visageSkinChanged",
 
-    "GameStatusHooks.resetBeforePlayer.positionReferences",
-    "GameStatusHooks.resetAfterTarget.galaxyValues",
-    "GameStatusHooks.resetAfterTarget.rings",
-
     "ClientMessageHooks.beginSkinSelection",
 
     "ParticleHooks.visibilityRange",
