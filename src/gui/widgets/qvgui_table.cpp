@@ -512,12 +512,12 @@ void QVGUITable::breakText(QVGUITableCell& cell, u32 columnWidth) const
         TableFont->getCharacterFromPos(cell.text.c_str(), withEllipsis ? room - EllipsisWidth : room);
     if (c < 0 || c >= static_cast<s32>(cell.text.size()))
     {
-        cell.brokenText = cell.text;
+        cell.brokenText.reset();
         return;
     }
     cell.brokenText = cell.text.subString(0, static_cast<u32>(c) + 1);
     if (withEllipsis && !Ellipsis.empty())
-        cell.brokenText += Ellipsis;
+        *cell.brokenText += Ellipsis;
 }
 
 void QVGUITable::rebreakColumn(u32 column)

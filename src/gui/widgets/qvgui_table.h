@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,10 +40,11 @@ class QVGUITable;
 struct QVGUITableCell
 {
     stringw text;
-    // Used instead of text by a clipboard copy when not empty.
-    stringw copyText;
-    // The text cut to the column's width: what is drawn. Derived by the table.
-    stringw brokenText;
+    // Used instead of text by a clipboard copy when set and not empty.
+    std::optional<stringw> copyText;
+    // The text cut to the column's width, drawn instead of text; none while the text fits. Derived by the
+    // table. (Optional strings cost nothing to copy while unset: rows are copied whole by their senders.)
+    std::optional<stringw> brokenText;
     irr::video::SColor color{0xFFFFFFFF};
     // Numeric ordering key; -1 for none.
     s32 sortValue = -1;

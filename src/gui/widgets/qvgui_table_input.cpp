@@ -327,7 +327,7 @@ void QVGUITable::drawRows(const recti& rowArea, s32 scrollX, s32 scrollY)
                                              true, true);
             }
             const SColor text = selected ? highlightText : (enabled ? cell.color : grey);
-            TableFont->draw(cell.brokenText, textRect, applyTint(text, Tint), false, true, &rowArea);
+            TableFont->draw(cell.brokenText ? *cell.brokenText : cell.text, textRect, applyTint(text, Tint), false, true, &rowArea);
         }
     }
 }
@@ -652,7 +652,7 @@ stringw QVGUITable::copyText() const
         bool first = true;
         for (const QVGUITableCell& cell : row->cells)
         {
-            const stringw& part = cell.copyText.empty() ? cell.text : cell.copyText;
+            const stringw& part = cell.copyText && !cell.copyText->empty() ? *cell.copyText : cell.text;
             if (part.empty())
                 continue;
             if (!first)
