@@ -1,4 +1,6 @@
-// Envelopment: a lit shell with a bright rim, lit by up to two of the frame's lights.
+// Envelopment: a translucent shell glowing in its emissive colour everywhere, lit like any lit material
+// (ambient, and up to two of the frame's lights for diffuse and specular), its cloud pattern modulating
+// colour and alpha; the rim seen edge-on glows brighter and more opaque.
 #ifdef VERTEX_STAGE
 uniform vec3 CamPosition;
 uniform mat4 WorldViewProj;
@@ -51,7 +53,7 @@ void main()
     }
     float rim = pow(1.0 - abs(dot(normal, view)), 2.0);
     vec4 shell = texture2D(ShellMap, uv);
-    vec3 lit = MaterialAmbient.rgb + MaterialDiffuse.rgb * diffuse + specular + MaterialEmissive.rgb * rim;
-    gl_FragColor = vec4(lit * shell.rgb, MaterialDiffuse.a * shell.a * (0.35 + 0.65 * rim));
+    vec3 lit = MaterialEmissive.rgb + MaterialAmbient.rgb + MaterialDiffuse.rgb * diffuse + specular;
+    gl_FragColor = vec4(lit * shell.rgb + MaterialEmissive.rgb * rim, MaterialDiffuse.a * mix(shell.a, 1.0, rim));
 }
 #endif

@@ -77,8 +77,10 @@ protected:
     }
     ~StateEffectsTest() override
     {
+        // Released graphs and removed shells give their nodes back through the deletion queue.
         for (uint32_t graph : graphs)
             ReleaseObjectSceneGraph(graph);
+        DrainDeletedNodes();
         GameClock = savedClock;
         LoginState = savedLogin;
         GetSobServices().effectsDetailLevel = nullptr;
@@ -467,6 +469,7 @@ TEST_F(StateEffectsTest, UndetectedObjectsAreHiddenUnlessCloakedOrInStasis)
     EXPECT_FALSE(UpdateObjectEffects(device.driver(), husk, kNoGraph, 0));
     const uint32_t bare =
         CreateObjectSceneGraph(device.scene(), device.scene()->getRootSceneNode(), kGraphTypeObject, kVisageGraphFlags);
+    graphs.push_back(bare);
     EXPECT_FALSE(UpdateObjectEffects(device.driver(), husk, bare, 0));
 }
 
@@ -550,7 +553,9 @@ TEST_F(StateEffectsTest, AnimatedHullsPlayTheirPoseWhenTheFlagChanges)
 {
     QuietHusk husk;
     const uint32_t graph = HullGraph(husk, 0);
-    auto* mesh = new irr::scene::SAnimatedMesh(new irr::scene::SMesh());
+    auto* frames = new irr::scene::SMesh();
+    auto* mesh = new irr::scene::SAnimatedMesh(frames);
+    frames->drop();
     irr::scene::IAnimatedMeshSceneNode* animated = device.scene()->addAnimatedMeshSceneNode(mesh, device.scene()->getRootSceneNode());
     mesh->drop();
     SetGraphRole5Node(graph, animated);

@@ -1,6 +1,6 @@
 // The jump effects over a scene in a real OpenGL window with the post processor at VERY_HIGH, on a fixed
 // clock with the random table seeded: the screen warp of a jump in at 0.4 s, a low-detail jump out at
-// 0.25 s, the player's warp trail with its glowing strip, and an interference field at half strength. Then
+// 0.2 s, the player's warp trail with its glowing strip, and an interference field at half strength. Then
 // the weapon-safety halos, green and red, without the post processor.
 #include "core/config.h"
 #include "core/fast_random.h"
@@ -18,6 +18,7 @@
 #include "model/objects/spaceship.h"
 #include "visage/kinds/effect_kinds.h"
 #include "rendering/materials/custom_materials.h"
+#include "rendering/materials/screen_effect_callbacks.h"
 #include "rendering/post_processor.h"
 #include "rendering/rendering_manager.h"
 #include "services/game_state.h"
@@ -50,13 +51,13 @@ bool ReadBackThenEnd()
     return pictureDriver->endScene();
 }
 
-// Dark and middle grey squares of 16 pixels, so that the warp shows.
+// Black and light grey squares of 16 pixels, so that the warp shows through the interference's noise.
 irr::video::ITexture* CheckerTexture(irr::video::IVideoDriver* driver)
 {
     irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(64, 64));
     for (irr::u32 y = 0; y < 64; ++y)
         for (irr::u32 x = 0; x < 64; ++x)
-            image->setPixel(x, y, ((x / 16 + y / 16) % 2) == 0 ? SColor(255, 30, 34, 48) : SColor(255, 90, 96, 112));
+            image->setPixel(x, y, ((x / 16 + y / 16) % 2) == 0 ? SColor(255, 0, 0, 0) : SColor(255, 200, 200, 210));
     irr::video::ITexture* texture = driver->addTexture("hyperspace_checker", image);
     image->drop();
     return texture;
@@ -205,14 +206,17 @@ TEST_F(HyperspacePicture, JumpInJumpOutWarpTrailAndInterferenceInOneFrame)
     post_->AddBrightPassNode(trail, 0, nullptr, SColor(0xFFFFFFFF));
 
     effects::StartHyperspaceIn(scene_);
-    Render(15);
+    Render(20);
+    // Two fifths of the way out the streaks are spread over the screen at their brightest; by half-way
+    // their ring has passed the screen's edges.
     effects::StartHyperspaceLow(scene_, effects::kJumpOutSeconds, true);
-    Render(25);
+    Render(20);
     ASSERT_TRUE(lastFrame.has_value());
     EXPECT_FLOAT_EQ(trail->Elapsed(), 0.4f);
+    EXPECT_NEAR(materials::ScreenWarpFactor, 0.5f, 1e-4f);
     for (irr::scene::ISceneNode* child : scene_->getRootSceneNode()->getChildren())
         if (auto* low = dynamic_cast<effects::CHyperSpaceEffectLow*>(child))
-            EXPECT_NEAR(low->Elapsed(), 0.25f, 1e-4f);
+            EXPECT_NEAR(effects::LowDetailRingFactor(low->Elapsed(), effects::kJumpOutSeconds), 0.4f, 1e-4f);
     ExpectMatchesReference(driver_, *lastFrame, "effects_hyperspace");
 }
 
