@@ -52,10 +52,12 @@
 #include "logic/station/general_prop_manager.h"
 #include "logic/station/new_vendible_manager.h"
 #include "logic/station/station_manager.h"
+#include "logic/station/station_service_windows.h"
 #include "logic/station/station_window.h"
 #include "logic/station/trade_prop_manager.h"
 #include "logic/store/store_manager.h"
 #include "managers/bottom_bar_manager.h"
+#include "managers/construction_manager.h"
 #include "managers/connect_manager.h"
 #include "managers/generic_entry_manager.h"
 #include "managers/generic_list_selection_manager.h"
@@ -117,6 +119,7 @@ const std::vector<LogicRegistration> kRegistrations = {
     {ModeratorManager::kName, &CreateModeratorManager},
     {managers::BottomBarManager::kName, &CreateBottomBarManager},
     {managers::GenericListSelectionManager::kName, &CreateGenericListSelectionManager},
+    {managers::ConstructionManager::kName, &CreateConstructionManager},
     {StationManager::kName, &CreateStationManager},
     {TradePropManager::kName, &CreateTradePropManager},
     {NewVendibleManager::kName, &CreateNewVendibleManager},

@@ -1,0 +1,71 @@
+#include "logic/station/station_service_windows.h"
+
+#include "gui/placement/tooltip_placement.h"
+#include "gui/toolkit/qvgui_factory.h"
+#include "logic/social/item_tooltip_manager.h"
+#include "logic/station/construction_manager.h"
+#include "logic/window_hooks.h"
+
+namespace
+{
+
+constexpr const char* kStationDialog = "stationDialog";
+
+// The construction page's tooltip is one floating item tooltip, placed beside the station window.
+class ClientConstructionHost final : public ConstructionHost
+{
+public:
+    bool StationWindowBuilt() override
+    {
+        qvgui::QVGUIFactory* dialogs = WindowDialogFactory();
+        return dialogs != nullptr && dialogs->GetTopLevelElementForGuiDialog(kStationDialog) != nullptr;
+    }
+    bool ShowTooltip(int32_t itemId) override
+    {
+        auto* tooltips = itemtooltip::ItemTooltipManager::Find();
+        if (tooltips == nullptr)
+            return false;
+        if (tooltip_ == nullptr)
+            tooltip_ = dynamic_cast<itemtooltip::FloatingItemTooltip*>(tooltips->CreatePlacedTooltip(itemId, 0));
+        if (tooltip_ == nullptr)
+            return false;
+        tooltip_->SetItem(itemId);
+        tooltip_->followContent = true;
+        itemtooltip::PlacementList& placement = tooltip_->Placement();
+        placement.Clear();
+        placement.Add(itemtooltip::AvoidNotWithin(), 5.0);
+        placement.Add(itemtooltip::AddEdgeRectsRight(L"stationDialog", 1, 4), 4.0);
+        placement.Add(itemtooltip::AddEdgeRectsLeft(L"stationDialog", 1, 4), 3.0);
+        placement.Add(itemtooltip::AvoidOverlapWith(L"shipInventoryDialog"), 0.01);
+        tooltip_->PlaceAtCurrentSize();
+        tooltip_->Show(itemtooltip::kFadeNone);
+        return true;
+    }
+    void HideTooltip() override
+    {
+        if (tooltip_ != nullptr)
+            tooltip_->Hide();
+    }
+    void ReleaseTooltip() override
+    {
+        // Without the tooltip manager its tooltips are gone already.
+        auto* tooltips = itemtooltip::ItemTooltipManager::Find();
+        if (tooltip_ != nullptr && tooltips != nullptr)
+        {
+            tooltip_->Hide();
+            tooltips->Release(tooltip_);
+        }
+        tooltip_ = nullptr;
+    }
+
+private:
+    itemtooltip::FloatingItemTooltip* tooltip_ = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<ILogicHandler> CreateConstructionManager(qvgui::BindingRegistry& registry)
+{
+    static ClientConstructionHost host;
+    return std::make_unique<ConstructionManager>(registry, host);
+}

@@ -1,0 +1,14 @@
+// The station's service pages as the client makes them (construction, towing, colony, bulletin board, goods
+// record): each factory gives its manager the client's host.
+#pragma once
+
+#include "services/logic_manager.h"
+
+#include <memory>
+
+namespace qvgui
+{
+class BindingRegistry;
+}
+
+std::unique_ptr<ILogicHandler> CreateConstructionManager(qvgui::BindingRegistry& registry);
