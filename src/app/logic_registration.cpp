@@ -53,6 +53,7 @@
 #include "logic/station/new_vendible_manager.h"
 #include "logic/station/station_manager.h"
 #include "logic/station/station_service_windows.h"
+#include "logic/station/towing_manager.h"
 #include "logic/station/station_window.h"
 #include "logic/station/trade_prop_manager.h"
 #include "logic/store/store_manager.h"
@@ -120,6 +121,7 @@ const std::vector<LogicRegistration> kRegistrations = {
     {managers::BottomBarManager::kName, &CreateBottomBarManager},
     {managers::GenericListSelectionManager::kName, &CreateGenericListSelectionManager},
     {managers::ConstructionManager::kName, &CreateConstructionManager},
+    {TowingManager::kName, &CreateTowingManager},
     {StationManager::kName, &CreateStationManager},
     {TradePropManager::kName, &CreateTradePropManager},
     {NewVendibleManager::kName, &CreateNewVendibleManager},

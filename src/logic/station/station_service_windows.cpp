@@ -4,6 +4,7 @@
 #include "gui/toolkit/qvgui_factory.h"
 #include "logic/social/item_tooltip_manager.h"
 #include "logic/station/construction_manager.h"
+#include "logic/station/towing_manager.h"
 #include "logic/window_hooks.h"
 
 namespace
@@ -68,4 +69,9 @@ std::unique_ptr<ILogicHandler> CreateConstructionManager(qvgui::BindingRegistry&
 {
     static ClientConstructionHost host;
     return std::make_unique<ConstructionManager>(registry, host);
+}
+
+std::unique_ptr<ILogicHandler> CreateTowingManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<TowingManager>(registry);
 }

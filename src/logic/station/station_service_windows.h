@@ -12,3 +12,4 @@ class BindingRegistry;
 }
 
 std::unique_ptr<ILogicHandler> CreateConstructionManager(qvgui::BindingRegistry& registry);
+std::unique_ptr<ILogicHandler> CreateTowingManager(qvgui::BindingRegistry& registry);
