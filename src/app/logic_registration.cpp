@@ -58,6 +58,7 @@
 #include "logic/station/trade_prop_manager.h"
 #include "logic/store/store_manager.h"
 #include "managers/bottom_bar_manager.h"
+#include "managers/colony_manager.h"
 #include "managers/construction_manager.h"
 #include "managers/connect_manager.h"
 #include "managers/generic_entry_manager.h"
@@ -122,6 +123,7 @@ const std::vector<LogicRegistration> kRegistrations = {
     {managers::GenericListSelectionManager::kName, &CreateGenericListSelectionManager},
     {managers::ConstructionManager::kName, &CreateConstructionManager},
     {TowingManager::kName, &CreateTowingManager},
+    {managers::ColonyManager::kName, &CreateColonyManager},
     {StationManager::kName, &CreateStationManager},
     {TradePropManager::kName, &CreateTradePropManager},
     {NewVendibleManager::kName, &CreateNewVendibleManager},

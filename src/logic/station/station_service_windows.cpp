@@ -3,9 +3,12 @@
 #include "gui/placement/tooltip_placement.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "logic/social/item_tooltip_manager.h"
+#include "logic/station/colony_manager.h"
 #include "logic/station/construction_manager.h"
 #include "logic/station/towing_manager.h"
+#include "logic/station/new_vendible_manager.h"
 #include "logic/window_hooks.h"
+#include "gui/toolkit/qvgui_environment.h"
 
 namespace
 {
@@ -63,6 +66,34 @@ private:
     itemtooltip::FloatingItemTooltip* tooltip_ = nullptr;
 };
 
+// The colony page's string table, mouse and vendor price dialog.
+class ClientColonyHost final : public ColonyHost
+{
+public:
+    std::wstring GetString(const std::string& id) override { return WindowString(id.c_str()); }
+    void CursorPosition(int32_t& x, int32_t& y) override
+    {
+        if (qvgui::QVGUIEnvironment* gui = WindowGuiEnvironment())
+        {
+            const irr::core::position2di mouse = gui->getMousePosition();
+            x = mouse.X;
+            y = mouse.Y;
+        }
+    }
+    void OpenVendorDialog() override
+    {
+        qvgui::QVGUIFactory* dialogs = WindowDialogFactory();
+        if (dialogs == nullptr)
+            return;
+        if (dialogs->GetTopLevelElementForGuiDialog(NewVendibleManager::kDialog) == nullptr)
+            dialogs->CreateGuiDialog(irr::core::stringw(NewVendibleManager::kDialog));
+        if (irr::gui::IGUIElement* dialog = dialogs->GetTopLevelElementForGuiDialog(NewVendibleManager::kDialog))
+            dialog->setVisible(true);
+    }
+    // The control tab keeps the vendible records; until it is built there are none.
+    std::optional<Vendible> FindVendible(int16_t) override { return std::nullopt; }
+};
+
 } // namespace
 
 std::unique_ptr<ILogicHandler> CreateConstructionManager(qvgui::BindingRegistry& registry)
@@ -74,4 +105,10 @@ std::unique_ptr<ILogicHandler> CreateConstructionManager(qvgui::BindingRegistry&
 std::unique_ptr<ILogicHandler> CreateTowingManager(qvgui::BindingRegistry& registry)
 {
     return std::make_unique<TowingManager>(registry);
+}
+
+std::unique_ptr<ILogicHandler> CreateColonyManager(qvgui::BindingRegistry& registry)
+{
+    static ClientColonyHost host;
+    return std::make_unique<ColonyManager>(registry, host);
 }

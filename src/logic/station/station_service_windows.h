@@ -13,3 +13,4 @@ class BindingRegistry;
 
 std::unique_ptr<ILogicHandler> CreateConstructionManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateTowingManager(qvgui::BindingRegistry& registry);
+std::unique_ptr<ILogicHandler> CreateColonyManager(qvgui::BindingRegistry& registry);
