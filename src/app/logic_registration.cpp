@@ -53,6 +53,7 @@
 #include "logic/station/new_vendible_manager.h"
 #include "logic/station/station_manager.h"
 #include "logic/station/station_service_windows.h"
+#include "logic/station/bulletin_board_manager.h"
 #include "logic/station/towing_manager.h"
 #include "logic/station/station_window.h"
 #include "logic/station/trade_prop_manager.h"
@@ -124,6 +125,8 @@ const std::vector<LogicRegistration> kRegistrations = {
     {managers::ConstructionManager::kName, &CreateConstructionManager},
     {TowingManager::kName, &CreateTowingManager},
     {managers::ColonyManager::kName, &CreateColonyManager},
+    {managers::BulletinBoardManager::kName, &CreateBulletinBoardManager},
+    {NewBulletinManager::kName, &CreateNewBulletinManager},
     {StationManager::kName, &CreateStationManager},
     {TradePropManager::kName, &CreateTradePropManager},
     {NewVendibleManager::kName, &CreateNewVendibleManager},

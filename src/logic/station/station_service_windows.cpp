@@ -3,6 +3,7 @@
 #include "gui/placement/tooltip_placement.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "logic/social/item_tooltip_manager.h"
+#include "logic/station/bulletin_board_manager.h"
 #include "logic/station/colony_manager.h"
 #include "logic/station/construction_manager.h"
 #include "logic/station/towing_manager.h"
@@ -94,6 +95,22 @@ public:
     std::optional<Vendible> FindVendible(int16_t) override { return std::nullopt; }
 };
 
+// The new-bulletin dialog is built when asked for and destroyed once the bulletin is sent.
+class ClientBulletinBoardHost final : public BulletinBoardHost
+{
+public:
+    void OpenNewBulletinDialog() override
+    {
+        if (qvgui::QVGUIFactory* dialogs = WindowDialogFactory())
+            dialogs->CreateGuiDialog(irr::core::stringw(NewBulletinManager::kDialog));
+    }
+    void CloseNewBulletinDialog() override
+    {
+        if (qvgui::QVGUIFactory* dialogs = WindowDialogFactory())
+            dialogs->DestroyGuiDialog(irr::core::stringw(NewBulletinManager::kDialog));
+    }
+};
+
 } // namespace
 
 std::unique_ptr<ILogicHandler> CreateConstructionManager(qvgui::BindingRegistry& registry)
@@ -111,4 +128,15 @@ std::unique_ptr<ILogicHandler> CreateColonyManager(qvgui::BindingRegistry& regis
 {
     static ClientColonyHost host;
     return std::make_unique<ColonyManager>(registry, host);
+}
+
+std::unique_ptr<ILogicHandler> CreateBulletinBoardManager(qvgui::BindingRegistry& registry)
+{
+    static ClientBulletinBoardHost host;
+    return std::make_unique<BulletinBoardManager>(registry, host);
+}
+
+std::unique_ptr<ILogicHandler> CreateNewBulletinManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<NewBulletinManager>(registry);
 }

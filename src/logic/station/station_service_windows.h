@@ -14,3 +14,5 @@ class BindingRegistry;
 std::unique_ptr<ILogicHandler> CreateConstructionManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateTowingManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateColonyManager(qvgui::BindingRegistry& registry);
+std::unique_ptr<ILogicHandler> CreateBulletinBoardManager(qvgui::BindingRegistry& registry);
+std::unique_ptr<ILogicHandler> CreateNewBulletinManager(qvgui::BindingRegistry& registry);
