@@ -64,6 +64,7 @@
 #include "managers/connect_manager.h"
 #include "managers/generic_entry_manager.h"
 #include "managers/generic_list_selection_manager.h"
+#include "managers/goods_record_manager.h"
 #include "managers/inventory_manager.h"
 #include "managers/items_manager.h"
 #include "managers/pvp_trade_manager.h"
@@ -127,6 +128,7 @@ const std::vector<LogicRegistration> kRegistrations = {
     {managers::ColonyManager::kName, &CreateColonyManager},
     {managers::BulletinBoardManager::kName, &CreateBulletinBoardManager},
     {NewBulletinManager::kName, &CreateNewBulletinManager},
+    {managers::GoodsRecordManager::kName, &CreateGoodsRecordManager},
     {StationManager::kName, &CreateStationManager},
     {TradePropManager::kName, &CreateTradePropManager},
     {NewVendibleManager::kName, &CreateNewVendibleManager},

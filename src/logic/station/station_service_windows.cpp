@@ -6,6 +6,7 @@
 #include "logic/station/bulletin_board_manager.h"
 #include "logic/station/colony_manager.h"
 #include "logic/station/construction_manager.h"
+#include "logic/station/goods_record_manager.h"
 #include "logic/station/towing_manager.h"
 #include "logic/station/new_vendible_manager.h"
 #include "logic/window_hooks.h"
@@ -139,4 +140,9 @@ std::unique_ptr<ILogicHandler> CreateBulletinBoardManager(qvgui::BindingRegistry
 std::unique_ptr<ILogicHandler> CreateNewBulletinManager(qvgui::BindingRegistry& registry)
 {
     return std::make_unique<NewBulletinManager>(registry);
+}
+
+std::unique_ptr<ILogicHandler> CreateGoodsRecordManager(qvgui::BindingRegistry& registry)
+{
+    return std::make_unique<GoodsRecordManager>(registry);
 }

@@ -16,3 +16,4 @@ std::unique_ptr<ILogicHandler> CreateTowingManager(qvgui::BindingRegistry& regis
 std::unique_ptr<ILogicHandler> CreateColonyManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateBulletinBoardManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateNewBulletinManager(qvgui::BindingRegistry& registry);
+std::unique_ptr<ILogicHandler> CreateGoodsRecordManager(qvgui::BindingRegistry& registry);
