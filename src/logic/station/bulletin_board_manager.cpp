@@ -115,17 +115,7 @@ void BulletinBoardManager::ReadBulletinBoard(BufIn& in)
     if (count == 0)
         return;
     // Read aside: a board cut short leaves the one shown.
-    std::vector<Bulletin> read;
-    for (int16_t i = 0; i < count; ++i)
-    {
-        Bulletin bulletin;
-        bulletin.number = in.ReadInt32();
-        bulletin.firstText = in.ReadString();
-        bulletin.secondNumber = in.ReadInt32();
-        bulletin.secondText = in.ReadString();
-        read.push_back(std::move(bulletin));
-    }
-    bulletins_ = std::move(read);
+    bulletins_ = ReadBulletins(in, count);
     std::wstring text;
     for (const Bulletin& bulletin : bulletins_)
         text += Cells({station_text::CellName(bulletin.secondText), std::to_wstring(bulletin.number),
@@ -135,80 +125,52 @@ void BulletinBoardManager::ReadBulletinBoard(BufIn& in)
 
 bool BulletinBoardManager::OnTopListReply(SCmessage& message, BufIn& in)
 {
+    // Each list is read whole before it is shown.
     if (dynamic_cast<SCMtopplayers*>(&message) != nullptr)
-        ReadTopPlayers(in);
+        ShowTopPlayers(ReadTopPlayers(in));
     else if (dynamic_cast<SCMtopteams*>(&message) != nullptr)
-        ReadTopTeams(in);
+        ShowTopTeams(ReadTopTeams(in));
     else if (dynamic_cast<SCMtopdgsquads*>(&message) != nullptr)
-        ReadTopSquads(in);
+        ShowTopSquads(ReadTopSquads(in));
     else
         return false;
     return true;
 }
 
-void BulletinBoardManager::ReadTopPlayers(BufIn& in)
+void BulletinBoardManager::ShowTopPlayers(const std::vector<TopPlayer>& players)
 {
-    const int16_t count = in.ReadInt16();
     std::wstring text;
-    for (int16_t i = 0; i < count; ++i)
-    {
-        const int16_t level = in.ReadInt16();
-        const std::string first = in.ReadString();
-        const std::string second = in.ReadString();
-        text += Cells({WidenBytes(FormatLevelNumber(static_cast<int32_t>(level))), station_text::CellName(first),
-                       station_text::CellName(second)});
-    }
+    for (const TopPlayer& player : players)
+        text += Cells({WidenBytes(FormatLevelNumber(static_cast<int32_t>(player.level))),
+                       station_text::CellName(player.firstText), station_text::CellName(player.secondText)});
     kit_.EmitText("table_topplayers_text", text.c_str());
 }
 
-void BulletinBoardManager::ReadTopTeams(BufIn& in)
+void BulletinBoardManager::ShowTopTeams(const std::vector<TopTeam>& teams)
 {
-    const int16_t count = in.ReadInt16();
-    // Read aside: the names and records change only when the list is read whole.
-    std::vector<std::pair<std::string, TeamInfluence>> read;
-    for (int16_t i = 0; i < count; ++i)
-    {
-        std::pair<std::string, TeamInfluence> entry;
-        entry.first = in.ReadString();
-        entry.second.number = in.ReadInt32();
-        const int16_t n = in.ReadInt16();
-        // Eleven values or more begin with one that is not a category's.
-        const int16_t skipped = n >= 11 ? 1 : 0;
-        for (int16_t k = 0; k < n; ++k)
-        {
-            const uint16_t value = in.ReadUInt16();
-            const int16_t slot = static_cast<int16_t>(k - skipped);
-            if (slot >= 0 && static_cast<size_t>(slot) < TeamInfluence::kCategories)
-                entry.second.values[static_cast<size_t>(slot)] = value;
-        }
-        read.push_back(std::move(entry));
-    }
     teamNames_.clear();
     std::wstring text;
-    for (const auto& [name, influence] : read)
+    for (const TopTeam& team : teams)
     {
-        teamNames_.push_back(name);
-        teamInfluence_[name] = influence;
-        text += Cells({station_text::CellName(name), std::to_wstring(influence.number)});
+        teamNames_.push_back(team.name);
+        teamInfluence_[team.name] = team.influence;
+        text += Cells({station_text::CellName(team.name), std::to_wstring(team.influence.number)});
     }
     kit_.EmitText("table_topteams_text", text.c_str());
 }
 
-void BulletinBoardManager::ReadTopSquads(BufIn& in)
+void BulletinBoardManager::ShowTopSquads(const std::vector<TopSquad>& squads)
 {
-    const int16_t count = in.ReadInt16();
     std::wstring text;
-    for (int16_t i = 0; i < count; ++i)
+    for (const TopSquad& squad : squads)
     {
-        const int16_t value = in.ReadInt16();
-        const std::string name = in.ReadString();
-        const int16_t members = in.ReadInt16();
-        std::wstring joined;
-        for (int16_t k = 0; k < members; ++k)
-            joined += (k == 0 ? L"" : L", ") + station_text::CellName(in.ReadString());
-        std::wostringstream shown;
-        shown << static_cast<float>(value * 0.001);
-        text += Cells({shown.str(), station_text::CellName(name), joined});
+        std::wstring members;
+        for (size_t k = 0; k < squad.members.size(); ++k)
+            members += (k == 0 ? L"" : L", ") + station_text::CellName(squad.members[k]);
+        // The value in thousandths, as a float in the stream's default form: 12345 shows as 12.345.
+        std::wostringstream value;
+        value << static_cast<float>(squad.value * 0.001);
+        text += Cells({value.str(), station_text::CellName(squad.name), members});
     }
     kit_.EmitText("table_topdgsquad_text", text.c_str());
 }

@@ -6,6 +6,7 @@
 
 #include "gui/toolkit/window_kit.h"
 #include "managers/bulletin_board_manager.h"
+#include "messages/station/station_page_payloads.h"
 #include "net/listener_registry.h"
 
 #include <irrString.h>
@@ -24,22 +25,6 @@ public:
     // Builds and shows the new-bulletin dialog; closes it.
     virtual void OpenNewBulletinDialog() = 0;
     virtual void CloseNewBulletinDialog() = 0;
-};
-
-struct Bulletin
-{
-    int32_t number = 0;
-    std::string firstText;
-    int32_t secondNumber = 0;
-    std::string secondText;
-};
-
-// What a top-teams list says of one team: its number and one value per influence category.
-struct TeamInfluence
-{
-    static constexpr size_t kCategories = 10;
-    int32_t number = 0;
-    std::array<uint16_t, kCategories> values{};
 };
 
 // The typed texts of the new-bulletin dialog, kept after a bulletin is sent.
@@ -106,9 +91,9 @@ public:
     void OnNewBulletin();
 
 private:
-    void ReadTopPlayers(BufIn& in);
-    void ReadTopTeams(BufIn& in);
-    void ReadTopSquads(BufIn& in);
+    void ShowTopPlayers(const std::vector<TopPlayer>& players);
+    void ShowTopTeams(const std::vector<TopTeam>& teams);
+    void ShowTopSquads(const std::vector<TopSquad>& squads);
 
     BulletinBoardHost& host_;
     qvgui::WindowKit kit_;

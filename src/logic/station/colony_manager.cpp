@@ -76,55 +76,29 @@ ColonyManager::~ColonyManager()
 
 void ColonyManager::ReadColonyStatus(BufIn& in)
 {
-    in.Skip(4);
-    const uint32_t planetId = in.ReadUInt32();
-    const int32_t populationChange = in.ReadInt32();
-    const double suitability = in.ReadDouble();
-    const double foodFactor = in.ReadDouble();
-    const int32_t age = in.ReadInt32();
-    const int32_t count = in.ReadInt32();
-    const bool withItemType = (ServerFeaturesLow.load(std::memory_order_relaxed) & kItemTypeFeature) != 0;
-    // Read aside: a status cut short leaves the shown entries as they were.
-    std::vector<ColonyDemandInfo> read;
-    double peasants = 0;
-    int32_t rations = 0;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        ColonyDemandInfo entry;
-        entry.index = static_cast<int16_t>(i);
-        entry.name = in.ReadString();
-        entry.amount = in.ReadDouble();
-        entry.price = in.ReadInt64();
-        entry.count = in.ReadInt32();
-        if (withItemType)
-            entry.itemType = in.ReadInt16();
-        if (entry.name == "Peasants")
-            peasants = entry.amount;
-        if (entry.name == "Rations")
-            rations = static_cast<int32_t>(entry.amount);
-        read.push_back(std::move(entry));
-    }
-    const bool trading = in.Remaining() > 0 && in.ReadUInt8() != 0;
-    entries_ = std::move(read);
+    ColonyStatus status =
+        ReadColonyStatusPayload(in, (ServerFeaturesLow.load(std::memory_order_relaxed) & kItemTypeFeature) != 0);
+    entries_ = std::move(status.entries);
 
     if (GetDockedBase() == nullptr)
         return;
     UserBase* playerBase = DockedPlayerBase();
     if (playerBase != nullptr)
-        playerBase->m_colonyStatus = trading ? 1 : 0;
-    const auto planet = sobs.find(static_cast<int32_t>(planetId));
+        playerBase->m_colonyStatus = status.trading ? 1 : 0;
+    const auto planet = sobs.find(static_cast<int32_t>(status.planetId));
     if (planet != sobs.end() && planet->second != nullptr)
     {
         kit_.EmitText("static_planetname_text", station_text::Wide(planet->second->GetName()));
-        const std::wstring population = Grouped(static_cast<int64_t>(peasants)) + L" (" +
-                                        (populationChange >= 0 ? L"+" : L" ") + Grouped(populationChange) + L")";
+        const std::wstring population = Grouped(static_cast<int64_t>(status.peasants)) + L" (" +
+                                        (status.populationChange >= 0 ? L"+" : L" ") +
+                                        Grouped(status.populationChange) + L")";
         kit_.EmitText("static_population_text", population.c_str());
         kit_.EmitText("static_suitability_text",
-                      (std::to_wstring(static_cast<int64_t>(suitability * 100.0 + 0.5)) + L"%").c_str());
-        const std::wstring rationsText = Grouped(rations) + L" / 7,500 -> " + (foodFactor >= 0.0 ? L"+" : L" ") +
-                                         Grouped(static_cast<int64_t>(foodFactor)) + L" food factor";
+                      (std::to_wstring(static_cast<int64_t>(status.suitability * 100.0 + 0.5)) + L"%").c_str());
+        const std::wstring rationsText = Grouped(status.rations) + L" / 7,500 -> " + (status.foodFactor >= 0.0 ? L"+" : L" ") +
+                                         Grouped(static_cast<int64_t>(status.foodFactor)) + L" food factor";
         kit_.EmitText("static_rations_text", rationsText.c_str());
-        kit_.EmitText("static_age_text", (std::to_wstring(age) + L" years").c_str());
+        kit_.EmitText("static_age_text", (std::to_wstring(status.age) + L" years").c_str());
         EmitTradingText(playerBase != nullptr && playerBase->m_colonyStatus != 0);
     }
 

@@ -6,6 +6,7 @@
 #include "gui/toolkit/window_kit.h"
 #include "gui/widgets/qvgui_table.h"
 #include "managers/colony_manager.h"
+#include "messages/station/station_page_payloads.h"
 
 #include <irrString.h>
 
@@ -35,18 +36,6 @@ public:
     virtual void OpenVendorDialog() = 0;
     // The control tab's record of the item type; none without the control tab.
     virtual std::optional<Vendible> FindVendible(int16_t itemType) = 0;
-};
-
-// One entry of the colony's demand, in message order.
-struct ColonyDemandInfo
-{
-    int16_t index = 0;
-    std::string name;
-    double amount = 0;
-    int64_t price = 0;
-    int32_t count = 0;
-    // 0 when the server does not send it.
-    int16_t itemType = 0;
 };
 
 class ColonyManager final : public managers::ColonyManager

@@ -112,17 +112,7 @@ ConstructionManager::~ConstructionManager()
 
 void ConstructionManager::ReadBlueprint(BufIn& in)
 {
-    BlueprintInfo read;
-    read.id = in.ReadInt16();
-    read.productType = in.ReadInt16();
-    read.name = in.ReadString();
-    read.metal = in.ReadInt64();
-    read.tech = in.ReadInt16();
-    read.manhours = in.ReadInt64();
-    read.maxWorkforce = in.ReadInt32();
-    read.initialCost = in.ReadInt64();
-    read.usesLeft = in.ReadInt32();
-    read.qualityTier = in.Remaining() > 0 ? in.ReadUInt8() : 8;
+    const BlueprintInfo read = ReadBlueprintPayload(in);
     // A new record: its description is asked for again on the next click.
     blueprints_[read.id] = read;
     ScheduleRebuild(blueprintRebuild_);
@@ -131,12 +121,7 @@ void ConstructionManager::ReadBlueprint(BufIn& in)
 
 void ConstructionManager::ReadConstruction(BufIn& in)
 {
-    ConstructionInfo read;
-    read.id = in.ReadInt16();
-    read.name = in.ReadString();
-    read.paused = in.ReadUInt8();
-    read.progress = in.ReadDouble();
-    read.number = in.ReadInt32();
+    const ConstructionInfo read = ReadConstructionPayload(in);
     constructions_[read.id] = read;
     if (read.name.empty())
         LOG(INFO) << "SOMETHING not right with new construction ::280";
@@ -145,23 +130,19 @@ void ConstructionManager::ReadConstruction(BufIn& in)
 
 void ConstructionManager::ReadConstructionStatus(BufIn& in)
 {
-    const int32_t id = in.ReadInt16();
-    const auto found = constructions_.find(id);
-    if (found == constructions_.end())
+    const ConstructionStatusResult status = ReadConstructionStatusPayload(in, constructions_);
+    switch (status.outcome)
     {
-        LOG(WARNING) << "Construction not found: " << id << ".";
+    case ConstructionStatusResult::kNotFound:
+        LOG(WARNING) << "Construction not found: " << status.id << ".";
         return;
-    }
-    const uint8_t done = in.ReadUInt8();
-    ConstructionInfo& project = found->second;
-    if (project.name.empty())
+    case ConstructionStatusResult::kNameless:
         return;
-    project.paused = in.ReadUInt8();
-    project.progress = in.ReadDouble();
-    if (done != 0 || project.progress == 1.0)
-    {
-        constructions_.erase(found);
-        RemoveProjectItem(id);
+    case ConstructionStatusResult::kRemoved:
+        RemoveProjectItem(status.id);
+        break;
+    case ConstructionStatusResult::kUpdated:
+        break;
     }
     ScheduleRebuild(projectRebuild_);
 }

@@ -8,6 +8,7 @@
 #include "gui/toolkit/window_kit.h"
 #include "gui/widgets/qvgui_table.h"
 #include "managers/construction_manager.h"
+#include "messages/station/station_page_payloads.h"
 
 #include <irrString.h>
 
@@ -31,37 +32,6 @@ public:
     // Hides the page's tooltip (kept for later use) when it has one; Release also lets it go.
     virtual void HideTooltip() = 0;
     virtual void ReleaseTooltip() = 0;
-};
-
-// One blueprint the station offers.
-struct BlueprintInfo
-{
-    int16_t id = 0;
-    int16_t productType = 0;
-    std::string name;
-    // Composed when the server's description arrives; empty until then.
-    std::string description;
-    int64_t metal = 0;
-    int16_t tech = 0;
-    int64_t manhours = 0;
-    int32_t maxWorkforce = 0;
-    int64_t initialCost = 0;
-    // 0 shows as "-".
-    int32_t usesLeft = 0;
-    // 8 when the server sent none.
-    uint8_t qualityTier = 8;
-};
-
-// One construction project of the station.
-struct ConstructionInfo
-{
-    int16_t id = 0;
-    // A project without a name is never listed.
-    std::string name;
-    uint8_t paused = 0;
-    // The fraction done, 0.0 to 1.0.
-    double progress = 0;
-    int32_t number = 0;
 };
 
 class ConstructionManager final : public managers::ConstructionManager

@@ -3,10 +3,10 @@
 #include "core/process_values.h"
 #include "logic/station/station_page_text.h"
 #include "messages/social/social_lists.h"
+#include "messages/station/station_page_payloads.h"
 #include "net/bufio.h"
 #include "net/client_messages/station_messages.h"
 
-#include <iostream>
 
 namespace
 {
@@ -24,9 +24,6 @@ constexpr qvgui::BoundValueName kTowingValues[] = {
 };
 
 constexpr qvgui::WindowDeclaration kTowingWindow{TowingManager::kName, kTowingSlots, kTowingValues};
-
-constexpr uint8_t kFirstFlag = 0x1;
-constexpr uint8_t kSecondFlag = 0x2;
 
 const wchar_t* YesNo(bool flag)
 {
@@ -71,34 +68,14 @@ bool TowingManager::OnTowableShipsReply(SCmessage& message, BufIn& in)
 {
     if (dynamic_cast<SCMtowableships*>(&message) == nullptr)
         return false;
-    const int32_t count = in.ReadInt32();
-    // Emptied first, so that a list that fails to read leaves the table empty.
+    // Emptied once the count is read, so that a list that fails to read leaves the table empty.
     qvgui::QVGUITable::RowList rows;
-    shipRows_.emit(rows);
-    bool first = true;
-    bool second = false;
-    for (int32_t i = 0; i < count; ++i)
+    for (const TowableShip& ship : ReadTowableShips(in, [this] { ClearShips(); }))
     {
-        const int32_t shipId = in.ReadInt32();
-        const std::string firstText = in.ReadString();
-        const std::string secondText = in.ReadString();
-        // Older servers end the list with 8 bytes where the last entry's flags would be; the entry keeps the
-        // flags before it.
-        if (i == count - 1 && in.Remaining() == kOldTailBytes)
-        {
-            in.Skip(kOldTailBytes);
-            std::cerr << "old SCMtowableships message sent.";
-        }
-        else
-        {
-            const uint8_t flags = in.ReadUInt8();
-            first = (flags & kFirstFlag) != 0;
-            second = (flags & kSecondFlag) != 0;
-        }
         qvgui::QVGUITable::Row row;
-        row.userData = std::to_wstring(shipId).c_str();
-        for (const std::wstring& cell : {WidenBytes(firstText), WidenBytes(secondText), std::wstring(YesNo(first)),
-                                         std::wstring(YesNo(second))})
+        row.userData = std::to_wstring(ship.shipId).c_str();
+        for (const std::wstring& cell : {WidenBytes(ship.firstText), WidenBytes(ship.secondText),
+                                         std::wstring(YesNo(ship.firstFlag)), std::wstring(YesNo(ship.secondFlag))})
             row.addCell(station_text::Cell(cell, station_text::kCellColour));
         rows.push_back(row);
     }

@@ -18,8 +18,6 @@ public:
     static constexpr const char* kName = "TowingManager";
     static constexpr const char* kDialog = "towingDialog";
     static constexpr const char* kShipRowsValue = "table_shipstowing_all";
-    // What older servers send in place of the last entry's flags byte.
-    static constexpr uint32_t kOldTailBytes = 8;
 
     static const qvgui::WindowDeclaration& Window();
     // The service's presentation for the galaxy the player is in.
