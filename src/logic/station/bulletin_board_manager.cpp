@@ -105,17 +105,16 @@ BulletinBoardManager::~BulletinBoardManager()
 
 void BulletinBoardManager::ReadBulletinBoard(BufIn& in)
 {
-    const int32_t target = in.ReadInt32();
-    if (target > 0 && target != dockedBaseId)
+    // Read whole first: a board cut short leaves the one shown.
+    BulletinBoard board = ReadBulletinBoardPayload(in, dockedBaseId);
+    if (!board.forDockedStation)
     {
-        LOG(WARNING) << "Invalid bboard target: " << target;
+        LOG(WARNING) << "Invalid bboard target: " << board.target;
         return;
     }
-    const int16_t count = in.ReadInt16();
-    if (count == 0)
+    if (board.count == 0)
         return;
-    // Read aside: a board cut short leaves the one shown.
-    bulletins_ = ReadBulletins(in, count);
+    bulletins_ = std::move(board.bulletins);
     std::wstring text;
     for (const Bulletin& bulletin : bulletins_)
         text += Cells({station_text::CellName(bulletin.secondText), std::to_wstring(bulletin.number),

@@ -94,19 +94,25 @@ ColonyStatus ReadColonyStatusPayload(BufIn& in, bool withItemTypes)
     return status;
 }
 
-std::vector<Bulletin> ReadBulletins(BufIn& in, int16_t count)
+BulletinBoard ReadBulletinBoardPayload(BufIn& in, int32_t dockedBaseId)
 {
-    std::vector<Bulletin> read;
-    for (int16_t i = 0; i < count; ++i)
+    BulletinBoard board;
+    board.target = in.ReadInt32();
+    // A target of 0 or below is any station's.
+    board.forDockedStation = board.target <= 0 || board.target == dockedBaseId;
+    if (!board.forDockedStation)
+        return board;
+    board.count = in.ReadInt16();
+    for (int16_t i = 0; i < board.count; ++i)
     {
         Bulletin bulletin;
         bulletin.number = in.ReadInt32();
         bulletin.firstText = in.ReadString();
         bulletin.secondNumber = in.ReadInt32();
         bulletin.secondText = in.ReadString();
-        read.push_back(std::move(bulletin));
+        board.bulletins.push_back(std::move(bulletin));
     }
-    return read;
+    return board;
 }
 
 std::vector<TopPlayer> ReadTopPlayers(BufIn& in)

@@ -100,8 +100,16 @@ struct Bulletin
     int32_t secondNumber = 0;
     std::string secondText;
 };
-// The board's count bulletins (none for a negative count).
-std::vector<Bulletin> ReadBulletins(BufIn& in, int16_t count);
+// A station's board: refused (nothing further read) when its target is another station than the docked one.
+struct BulletinBoard
+{
+    int32_t target = 0;
+    bool forDockedStation = true;
+    // 0 leaves the board shown as it is; a negative count empties it.
+    int16_t count = 0;
+    std::vector<Bulletin> bulletins;
+};
+BulletinBoard ReadBulletinBoardPayload(BufIn& in, int32_t dockedBaseId);
 
 // What a top-teams list says of one team: its number and one value per influence category.
 struct TeamInfluence
