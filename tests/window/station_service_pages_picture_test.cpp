@@ -20,6 +20,7 @@
 #include "support/packet_capture.h"
 #include "support/wire_bytes.h"
 
+#include "station_picture_host.h"
 #include "widget_picture.h"
 
 #include <gtest/gtest.h>
@@ -34,29 +35,6 @@ constexpr irr::u32 kWidth = 800;
 constexpr irr::u32 kHeight = 560;
 constexpr int32_t kBaseId = 640;
 constexpr int32_t kPlanetId = 641;
-
-// The station window's pages in the picture's dialog factory.
-class PagesHost final : public StationHost
-{
-public:
-    explicit PagesHost(qvgui::QVGUIFactory& dialogs) : dialogs_(dialogs) {}
-    bool PageExists(const std::string& dialog) override { return Page(dialog) != nullptr; }
-    void SetPageVisible(const std::string& dialog, bool visible) override
-    {
-        if (irr::gui::IGUIElement* page = Page(dialog))
-            page->setVisible(visible);
-    }
-    TabRow SelectFirstTab() override { return TabRow::kSelected; }
-    bool StorageWindowExists() override { return false; }
-    void CloseShipInventory() override {}
-
-private:
-    irr::gui::IGUIElement* Page(const std::string& dialog)
-    {
-        return dialogs_.findDialog(irr::core::stringw(dialog.c_str()));
-    }
-    qvgui::QVGUIFactory& dialogs_;
-};
 
 // No tooltips in the pictures: the pages show their tables only.
 class NoTooltipHost final : public ConstructionHost
@@ -125,7 +103,7 @@ public:
         base->m_name = "Cinder Hold";
         addSob(base);
         dockedBaseId = kBaseId;
-        stationHost = std::make_unique<PagesHost>(*dialogs);
+        stationHost = std::make_unique<PictureStationHost>(*dialogs);
         station = std::make_unique<StationManager>(Registry(), *stationHost);
     }
     void TearDown() override
@@ -181,7 +159,7 @@ public:
     LogicManager* previousLogic = nullptr;
     UserBase* base = nullptr;
     PacketCapture capture;
-    std::unique_ptr<PagesHost> stationHost;
+    std::unique_ptr<PictureStationHost> stationHost;
     std::unique_ptr<StationManager> station;
 };
 

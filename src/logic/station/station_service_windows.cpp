@@ -73,25 +73,8 @@ class ClientColonyHost final : public ColonyHost
 {
 public:
     std::wstring GetString(const std::string& id) override { return WindowString(id.c_str()); }
-    void CursorPosition(int32_t& x, int32_t& y) override
-    {
-        if (qvgui::QVGUIEnvironment* gui = WindowGuiEnvironment())
-        {
-            const irr::core::position2di mouse = gui->getMousePosition();
-            x = mouse.X;
-            y = mouse.Y;
-        }
-    }
-    void OpenVendorDialog() override
-    {
-        qvgui::QVGUIFactory* dialogs = WindowDialogFactory();
-        if (dialogs == nullptr)
-            return;
-        if (dialogs->GetTopLevelElementForGuiDialog(NewVendibleManager::kDialog) == nullptr)
-            dialogs->CreateGuiDialog(irr::core::stringw(NewVendibleManager::kDialog));
-        if (irr::gui::IGUIElement* dialog = dialogs->GetTopLevelElementForGuiDialog(NewVendibleManager::kDialog))
-            dialog->setVisible(true);
-    }
+    void CursorPosition(int32_t& x, int32_t& y) override { WindowMousePosition(x, y); }
+    void OpenVendorDialog() override { ShowVendorPriceDialog(); }
     // The control tab keeps the vendible records; until it is built there are none.
     std::optional<Vendible> FindVendible(int16_t) override { return std::nullopt; }
 };
@@ -113,6 +96,27 @@ public:
 };
 
 } // namespace
+
+void ShowVendorPriceDialog()
+{
+    qvgui::QVGUIFactory* dialogs = WindowDialogFactory();
+    if (dialogs == nullptr)
+        return;
+    if (dialogs->GetTopLevelElementForGuiDialog(NewVendibleManager::kDialog) == nullptr)
+        dialogs->CreateGuiDialog(irr::core::stringw(NewVendibleManager::kDialog));
+    if (irr::gui::IGUIElement* dialog = dialogs->GetTopLevelElementForGuiDialog(NewVendibleManager::kDialog))
+        dialog->setVisible(true);
+}
+
+void WindowMousePosition(int32_t& x, int32_t& y)
+{
+    if (qvgui::QVGUIEnvironment* gui = WindowGuiEnvironment())
+    {
+        const irr::core::position2di mouse = gui->getMousePosition();
+        x = mouse.X;
+        y = mouse.Y;
+    }
+}
 
 std::unique_ptr<ILogicHandler> CreateConstructionManager(qvgui::BindingRegistry& registry)
 {

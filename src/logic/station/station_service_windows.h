@@ -4,6 +4,7 @@
 
 #include "services/logic_manager.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace qvgui
@@ -17,3 +18,8 @@ std::unique_ptr<ILogicHandler> CreateColonyManager(qvgui::BindingRegistry& regis
 std::unique_ptr<ILogicHandler> CreateBulletinBoardManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateNewBulletinManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateGoodsRecordManager(qvgui::BindingRegistry& registry);
+
+// Builds the vendor price dialog when it is not built yet and shows it.
+void ShowVendorPriceDialog();
+// The mouse cursor in screen coordinates; left as it is without the GUI.
+void WindowMousePosition(int32_t& x, int32_t& y);
