@@ -1,16 +1,16 @@
 #include "logic/station/station_service_windows.h"
 
 #include "gui/placement/tooltip_placement.h"
+#include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "logic/social/item_tooltip_manager.h"
 #include "logic/station/bulletin_board_manager.h"
 #include "logic/station/colony_manager.h"
 #include "logic/station/construction_manager.h"
 #include "logic/station/goods_record_manager.h"
-#include "logic/station/towing_manager.h"
 #include "logic/station/new_vendible_manager.h"
+#include "logic/station/towing_manager.h"
 #include "logic/window_hooks.h"
-#include "gui/toolkit/qvgui_environment.h"
 
 namespace
 {
