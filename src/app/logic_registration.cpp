@@ -52,13 +52,19 @@
 #include "logic/station/general_prop_manager.h"
 #include "logic/station/new_vendible_manager.h"
 #include "logic/station/station_manager.h"
+#include "logic/station/station_service_windows.h"
+#include "logic/station/bulletin_board_manager.h"
+#include "logic/station/towing_manager.h"
 #include "logic/station/station_window.h"
 #include "logic/station/trade_prop_manager.h"
 #include "logic/store/store_manager.h"
 #include "managers/bottom_bar_manager.h"
+#include "managers/colony_manager.h"
+#include "managers/construction_manager.h"
 #include "managers/connect_manager.h"
 #include "managers/generic_entry_manager.h"
 #include "managers/generic_list_selection_manager.h"
+#include "managers/goods_record_manager.h"
 #include "managers/inventory_manager.h"
 #include "managers/items_manager.h"
 #include "managers/pvp_trade_manager.h"
@@ -117,6 +123,12 @@ const std::vector<LogicRegistration> kRegistrations = {
     {ModeratorManager::kName, &CreateModeratorManager},
     {managers::BottomBarManager::kName, &CreateBottomBarManager},
     {managers::GenericListSelectionManager::kName, &CreateGenericListSelectionManager},
+    {managers::ConstructionManager::kName, &CreateConstructionManager},
+    {TowingManager::kName, &CreateTowingManager},
+    {managers::ColonyManager::kName, &CreateColonyManager},
+    {managers::BulletinBoardManager::kName, &CreateBulletinBoardManager},
+    {NewBulletinManager::kName, &CreateNewBulletinManager},
+    {managers::GoodsRecordManager::kName, &CreateGoodsRecordManager},
     {StationManager::kName, &CreateStationManager},
     {TradePropManager::kName, &CreateTradePropManager},
     {NewVendibleManager::kName, &CreateNewVendibleManager},

@@ -263,7 +263,14 @@ void QVGUIItemTooltip::rebuild()
         name = L"Destroyed " + name;
     std::wstring kind;
     std::wstring description;
-    if (const ItemDescription* known = ItemDescriptionCache::Find(Shown.m_typeId))
+    if (!Shown.m_statsText.empty())
+    {
+        // An item made for display (a blueprint, a construction project) brings its own description.
+        kind = Widen(ItemKindName(Shown.m_kind));
+        description = Widen(Shown.m_statsText);
+        AwaitingDescription = false;
+    }
+    else if (const ItemDescription* known = ItemDescriptionCache::Find(Shown.m_typeId))
     {
         kind = Widen(known->caption);
         description = Widen(known->stats);

@@ -6,10 +6,15 @@
 // skill set, the player's skills, a mod table, and the mission, skill-training, guide, lockout and indicator
 // windows (keeping what they are given, the player's missions among it); a trade under way with an item on each
 // side, the possessions window with another ship's inventory window, the storage locker with an item, and the
-// slave order, ship statistics and tweak windows. Each input starts from that world with the feature words 0.
+// slave order, ship statistics and tweak windows; the station pages' payload readers (construction, colony,
+// bulletin board and top lists, towing), as their managers call them, with a project that statuses find.
+// Each input starts from that world with the feature words 0.
 #include "core/config.h"
 #include "game/game_status.h"
 #include "managers/agent_manager.h"
+#include "managers/bulletin_board_manager.h"
+#include "managers/colony_manager.h"
+#include "managers/construction_manager.h"
 #include "managers/content_guide_manager.h"
 #include "managers/inventory_manager.h"
 #include "managers/lockout_manager.h"
@@ -27,12 +32,17 @@
 #include "messages/message_catalogue.h"
 #include "messages/message_hooks.h"
 #include "messages/sob_payloads.h"
+#include "messages/social/social_lists.h"
+#include "messages/station/station_page_payloads.h"
 #include "model/items/dummy_items.h"
 #include "model/items/skill_sets.h"
 #include "model/items/skill_table.h"
 #include "net/dispatcher.h"
 #include "net/fragments.h"
 #include "net/framing.h"
+#include "net/listener_messages.h"
+#include "net/listener_registry.h"
+#include "net/server_globals.h"
 #include "platform/process_start.h"
 #include "quiet_sending.h"
 #include "services/game_values.h"
@@ -196,6 +206,54 @@ struct LockerWindow final : managers::TSLManager
     int32_t id = 0;
 };
 
+// The station pages read their payloads through these readers; what they keep is left out.
+struct ConstructionWindow final : managers::ConstructionManager
+{
+    void ReadBlueprint(BufIn& in) override { ReadBlueprintPayload(in); }
+    void ReadConstruction(BufIn& in) override
+    {
+        const ConstructionInfo read = ReadConstructionPayload(in);
+        projects[read.id] = read;
+    }
+    void ReadConstructionStatus(BufIn& in) override { ReadConstructionStatusPayload(in, projects); }
+    void ReadBonusConstructionSpeed(double) override {}
+    void ResetConstruction() override { projects.clear(); }
+    void ShowBlueprintDescription(const std::string&, int16_t, const std::string&) override {}
+    Item* FindConstructionItem(int32_t) override { return nullptr; }
+    void SetConstructionItemDescription(int32_t, const std::string&) override {}
+    void ShowConstructionDescription() override {}
+    void ClearBlueprints() override {}
+    void UpdateBlueprintsList() override {}
+    std::map<int32_t, ConstructionInfo> projects;
+};
+struct ColonyWindow final : managers::ColonyManager
+{
+    static constexpr uint32_t kItemTypeFeature = 0x08000000;
+    void ReadColonyStatus(BufIn& in) override
+    {
+        ReadColonyStatusPayload(in, (ServerFeaturesLow.load() & kItemTypeFeature) != 0);
+    }
+};
+// The bulletin board and the towing page, which also read the top lists and the towable ships as listeners.
+struct BoardWindow final : MsgNotifyReq, managers::BulletinBoardManager
+{
+    void ReadBulletinBoard(BufIn& in) override { ReadBulletinBoardPayload(in, dockedBaseId); }
+    bool OnMessage(SCmessage& message, BufIn& in) override
+    {
+        if (dynamic_cast<SCMtopplayers*>(&message) != nullptr)
+            ReadTopPlayers(in);
+        else if (dynamic_cast<SCMtopteams*>(&message) != nullptr)
+            ReadTopTeams(in);
+        else if (dynamic_cast<SCMtopdgsquads*>(&message) != nullptr)
+            ReadTopSquads(in);
+        else if (dynamic_cast<SCMtowableships*>(&message) != nullptr)
+            ReadTowableShips(in, [] {});
+        else
+            return false;
+        return true;
+    }
+};
+
 // Nothing is ever started from a fuzzed update demand.
 struct RefusingStarter final : platform::ProgramStarter
 {
@@ -221,6 +279,9 @@ struct Windows
     ShipInfoWindow shipInfo;
     TweakWindow tweaks;
     LockerWindow locker;
+    ConstructionWindow construction;
+    ColonyWindow colony;
+    BoardWindow board;
     RefusingStarter starter;
 };
 
@@ -263,6 +324,10 @@ void InstallWindowsOnce()
         windows.logic.RegisterHandler(managers::ShipInfoManager::kName, &windows.shipInfo);
         windows.logic.RegisterHandler(managers::TweakManager::kName, &windows.tweaks);
         windows.logic.RegisterHandler(managers::TSLManager::kName, &windows.locker);
+        windows.logic.RegisterHandler(managers::ConstructionManager::kName, &windows.construction);
+        windows.logic.RegisterHandler(managers::ColonyManager::kName, &windows.colony);
+        windows.logic.RegisterHandler(managers::BulletinBoardManager::kName, &windows.board);
+        windows.board.Register();
         // Windows for other ships, noted under the ship id the open message names.
         GetServerMessageHooks().createShipInventoryWindow = [](const std::string&, int32_t shipId)
         {
@@ -324,6 +389,7 @@ void MakeTradeAndInventories()
     stored->m_quantity = 5;
     windows.locker.AddItem(std::move(stored));
     windows.locker.locker = {};
+    windows.construction.projects = {{7, ConstructionInfo{.id = 7, .name = "Yard"}}, {8, ConstructionInfo{.id = 8}}};
     ClearPropertyList();
     PropertyListComplete = false;
 }

@@ -131,6 +131,25 @@ TEST_F(ItemTooltipTest, ItAsksForTheDescriptionOnEachRebuildUntilItIsCached)
     EXPECT_STREQ(tooltip->rarityText()->getText(), L"Rare Weapon");
 }
 
+TEST_F(ItemTooltipTest, AnItemMadeForDisplayShowsItsOwnDescriptionWithoutAskingForOne)
+{
+    auto blueprint = std::make_unique<Item>();
+    blueprint->m_itemId = 901;
+    blueprint->m_typeId = 49;
+    blueprint->m_name = "Ore Silo";
+    blueprint->m_kind = kItemKindWeapon;
+    blueprint->m_statsText = "Tech:4\nManhours: 40";
+    ship->AddItem(std::move(blueprint));
+    tooltip->setItemId(901);
+    tooltip->setContainerId(500);
+    tooltip->rebuild();
+    ASSERT_TRUE(tooltip->hasItem());
+    EXPECT_TRUE(packets.Payloads().empty());
+    EXPECT_STREQ(tooltip->kindText()->getText(), L"Weapon");
+    ASSERT_GT(tooltip->detailList()->getItemCount(), 0u);
+    EXPECT_STREQ(tooltip->detailList()->getListItem(0), L"Tech:4\nManhours: 40");
+}
+
 TEST_F(ItemTooltipTest, AnItemFoundNowhereLeavesTheTooltipEmpty)
 {
     tooltip->setItemId(12345);

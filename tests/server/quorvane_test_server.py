@@ -2205,6 +2205,72 @@ def scenario_possessions_items(conn, args):
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
+CS_GETCONSTRUCTION = 32
+CS_CONSTRUCTIONORDER = 33
+CS_GETBLUEPRINTDESC = 72
+CS_TOWSHIPS = 68
+CS_GETTOWABLESHIPS = 76
+CS_GETVENDLIST = 26
+CS_GETVENDITEMS = 78
+SC_BLUEPRINT = 37
+SC_TOWABLESHIPS = 88
+BLUEPRINT_ID = 12
+TOWED_SHIP_ID = 4711
+
+
+def builder_dock_payload(base_id, station_flag, not_player_run):
+    """SC_dock with control 1, the station flag that offers construction, and base flag 2 (the station is not
+    run by a player) as given; no skills, doctor or full service."""
+    return (struct.pack("<ih", base_id, 1) + cstring("Yard") + struct.pack("<QQBBB", 7, 9, station_flag, 0,
+                                                                          not_player_run) +
+            struct.pack("<BBB", 0, 0, 0))
+
+
+def scenario_player_base_building(conn, args):
+    """Docked with control at a base its players run: the Construction page asks for the base's blueprints
+    and the player orders one (the count prompt answered with its "1": CSMconstructionorder with code 0, the
+    blueprint and 1). Undocked, then docked at a station no player runs: the Towing page asks for the towable
+    ships and a double click on the one listed tows it (CSMtowships) and asks for the list again."""
+    station_setup(conn, args)
+    # The control tab asks for the vendibles when it exists; the item and blueprint descriptions come unasked.
+    skipped = (CS_SOBPOSITION, CS_GETVENDLIST, CS_GETVENDITEMS, CS_GETITEMDESC, CS_GETBLUEPRINTDESC)
+    conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
+    # Shields up: the undock button asks nothing.
+    conn.send_packet(SC_SHIELDS, struct.pack("<idd", 500, 80.0, 100.0))
+    probe_step(conn, "control", skipped)
+    conn.send_packet(SC_DOCK, builder_dock_payload(600, 1, 0))
+    expect_station_requests(conn, 600, skipped)
+    probe_step(conn, "docked-base", skipped)
+    expect_base_request(conn, CS_GETCONSTRUCTION, 600, skipped)
+    conn.send_packet(SC_BLUEPRINT, struct.pack("<Ihh", 0, BLUEPRINT_ID, 300) + cstring("Ore Silo") +
+                     struct.pack("<qhqiqi", 500, 2, 40, 0, 0, 0))
+    probe_step(conn, "blueprints-listed", skipped)
+    order = Reader(conn.expect_skipping(CS_CONSTRUCTIONORDER, skipped))
+    entry = (order.i32(), order.i16(), order.i32(), order.i32())
+    order.done()
+    if entry != (600, 0, BLUEPRINT_ID, 1):
+        raise ScenarioFailed("ordered %r, expected one of blueprint %d at 600" % (entry, BLUEPRINT_ID))
+    say("ordered")
+    expect_base_request(conn, CS_UPDATEGOODSRECORD, 600, skipped)
+    expect_base_request(conn, CS_UNDOCK, 600, skipped)
+    conn.send_packet(SC_UNDOCK, struct.pack("<iB", 500, 1))
+    conn.send_packet(SC_DOCK, builder_dock_payload(600, 0, 1))
+    expect_station_requests(conn, 600, skipped)
+    probe_step(conn, "docked-station", skipped)
+    Reader(conn.expect_skipping(CS_GETTOWABLESHIPS, skipped)).done()
+    conn.send_packet(SC_TOWABLESHIPS, struct.pack("<ii", 1, TOWED_SHIP_ID) + cstring("Old Hauler") +
+                     cstring("Rim Station") + struct.pack("<B", 1))
+    probe_step(conn, "towables-listed", skipped)
+    tow = Reader(conn.expect_skipping(CS_TOWSHIPS, skipped))
+    towed = tow.i32()
+    tow.done()
+    if towed != TOWED_SHIP_ID:
+        raise ScenarioFailed("towed %d, expected %d" % (towed, TOWED_SHIP_ID))
+    Reader(conn.expect_skipping(CS_GETTOWABLESHIPS, skipped)).done()
+    say("towed")
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
 # The scenarios that wait for the test's SIGUSR1.
 SIGNALLED_SCENARIOS = ("new-player", "plasma-particles", "visages", "character-windows", "blast-effects")
 
@@ -2219,6 +2285,7 @@ SCENARIOS = {
     "picking": scenario_picking,
     "station": scenario_station,
     "station-select": scenario_station_select,
+    "player-base-building": scenario_player_base_building,
     "visages": scenario_visages,
     "visage_kinds": scenario_visage_kinds,
     "plasma-particles": scenario_plasma_particles,

@@ -25,6 +25,7 @@
 #include "support/packet_capture.h"
 #include "support/wire_bytes.h"
 
+#include "station_picture_host.h"
 #include "widget_picture.h"
 
 #include <gtest/gtest.h>
@@ -39,39 +40,6 @@ namespace
 constexpr irr::u32 kWidth = 800;
 constexpr irr::u32 kHeight = 560;
 constexpr int32_t kBaseId = 600;
-
-// The station window's pages in the picture's dialog factory.
-class PictureStationHost final : public StationHost
-{
-public:
-    explicit PictureStationHost(qvgui::QVGUIFactory& dialogs) : dialogs_(dialogs) {}
-    bool PageExists(const std::string& dialog) override { return Page(dialog) != nullptr; }
-    void SetPageVisible(const std::string& dialog, bool visible) override
-    {
-        if (irr::gui::IGUIElement* page = Page(dialog))
-            page->setVisible(visible);
-    }
-    TabRow SelectFirstTab() override
-    {
-        irr::gui::IGUIElement* window = dialogs_.GetTopLevelElementForGuiDialog(StationManager::kDialog);
-        if (window == nullptr)
-            return TabRow::kNoWindow;
-        auto* tabs = dynamic_cast<qvgui::QVGUITabControl*>(window->getElementFromId(StationManager::kTabControlId, true));
-        if (tabs == nullptr)
-            return TabRow::kNoTabControl;
-        tabs->setActiveTab(0);
-        return TabRow::kSelected;
-    }
-    bool StorageWindowExists() override { return true; }
-    void CloseShipInventory() override {}
-
-private:
-    irr::gui::IGUIElement* Page(const std::string& dialog)
-    {
-        return dialogs_.findDialog(irr::core::stringw(dialog.c_str()));
-    }
-    qvgui::QVGUIFactory& dialogs_;
-};
 
 class PictureTradeHost final : public TradeHost
 {

@@ -13,6 +13,7 @@
 #include "logic/station/general_prop_manager.h"
 #include "logic/station/new_vendible_manager.h"
 #include "logic/station/station_manager.h"
+#include "logic/station/station_service_windows.h"
 #include "logic/station/trade_prop_manager.h"
 #include "logic/window_hooks.h"
 #include "managers/tsl_manager.h"
@@ -76,30 +77,13 @@ public:
     bool ShowItemTooltip(int16_t) override { return false; }
     void HideItemTooltip() override {}
     std::wstring GetString(const std::string& id) override { return WindowString(id.c_str()); }
-    void CursorPosition(int32_t& x, int32_t& y) override
-    {
-        if (qvgui::QVGUIEnvironment* gui = WindowGuiEnvironment())
-        {
-            const irr::core::position2di mouse = gui->getMousePosition();
-            x = mouse.X;
-            y = mouse.Y;
-        }
-    }
+    void CursorPosition(int32_t& x, int32_t& y) override { WindowMousePosition(x, y); }
     void AppendToChatInput(const std::wstring& text) override
     {
         if (const auto share = chat::GetChatHooks().shareToChatInput)
             share(text);
     }
-    void OpenVendorDialog() override
-    {
-        qvgui::QVGUIFactory* dialogs = WindowDialogFactory();
-        if (dialogs == nullptr)
-            return;
-        if (dialogs->GetTopLevelElementForGuiDialog(NewVendibleManager::kDialog) == nullptr)
-            dialogs->CreateGuiDialog(irr::core::stringw(NewVendibleManager::kDialog));
-        if (irr::gui::IGUIElement* dialog = dialogs->GetTopLevelElementForGuiDialog(NewVendibleManager::kDialog))
-            dialog->setVisible(true);
-    }
+    void OpenVendorDialog() override { ShowVendorPriceDialog(); }
     std::string SkillSetName() override
     {
         const Config* config = GetConfig();

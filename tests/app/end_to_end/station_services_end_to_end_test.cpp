@@ -1,0 +1,85 @@
+// The station's service pages in the client program against the scripted test server, used as a player
+// uses them: an order from the Construction page of a base the players run, and a tow from the Towing page of
+// a station no player runs.
+#include "support/temp_folder.h"
+#include "support/test_server_process.h"
+#include "support/wait_until.h"
+
+#include <gtest/gtest.h>
+
+#include "app/end_to_end/client_process.h"
+
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// Where the controls are in the 1024 x 768 window, from station.xml and the pages' layouts: the station
+// window at (120, 60), its tab row (8, 30) 22 px high and its undock button (482, 466, 632, 490); each page
+// at (12, 60) in it. The tabs of a base the player controls with construction: General, Trade, Control,
+// Items, Construction (its centre 332 px into the window), Storage, Ships, Bulletin Board; of a station no
+// player runs: General, Trade, Storage, Ships, Towing (its centre 309 px in).
+constexpr int kTabsY = 60 + 30 + 11;
+constexpr int kConstructionTabX = 120 + 332;
+constexpr int kTowingTabX = 120 + 309;
+constexpr int kUndockX = 120 + 557;
+constexpr int kUndockY = 60 + 478;
+// The first rows of the blueprints table (8, 56) and of the towing table (8, 256), a header row above them
+// and rows 21 px high.
+constexpr int kRowX = 120 + 12 + 8 + 100;
+constexpr int kFirstBlueprintY = 60 + 60 + 56 + 21 + 10;
+constexpr int kFirstTowableY = 60 + 60 + 256 + 21 + 10;
+
+// Waits until the row at that height shows its text.
+bool RowShown(int y)
+{
+    return WaitUntil(
+        [y]
+        {
+            const std::vector<uint8_t> rgb = WindowPixels(kRowX - 90, y - 4, 180, 9);
+            int light = 0;
+            for (std::size_t at = 0; at + 2 < rgb.size(); at += 3)
+                light += std::max({rgb[at], rgb[at + 1], rgb[at + 2]}) >= 150 ? 1 : 0;
+            return light >= 20;
+        },
+        std::chrono::seconds(30), std::chrono::milliseconds(20));
+}
+
+} // namespace
+
+// Docked with control at a base its players run, the Construction page lists the base's blueprint; its
+// double click asks "How many to build?" and Return takes the prompt's 1 (the server checks the order).
+// Undocked and docked at a station no player runs, the Towing page lists a ship elsewhere; its double click
+// tows it and asks for the list again (the server checks both).
+TEST(ClientEndToEnd, AnOrderFromTheConstructionPageAndATowFromTheTowingPage)
+{
+    TempFolder home;
+    TestServerProcess server("player-base-building");
+    ASSERT_GT(server.Port(), 0);
+    ClientProcess client(home, server.Port());
+    ASSERT_TRUE(client.Started());
+    ExpectLines(server, {"asked-for-globals", "objects", "control", "docked-base"});
+    Keyboard keyboard;
+    ASSERT_TRUE(keyboard.Ready());
+    keyboard.Click(kConstructionTabX, kTabsY);
+    ExpectLines(server, {"blueprints-listed"});
+    ASSERT_TRUE(RowShown(kFirstBlueprintY)) << "the blueprints table shows no first row";
+    keyboard.DoubleClick(kRowX, kFirstBlueprintY);
+    keyboard.Stroke(XK_Return);
+    ExpectLines(server, {"ordered"});
+    keyboard.Click(kUndockX, kUndockY);
+    ExpectLines(server, {"docked-station"});
+    keyboard.Click(kTowingTabX, kTabsY);
+    ExpectLines(server, {"towables-listed"});
+    ASSERT_TRUE(RowShown(kFirstTowableY)) << "the towing table shows no first row";
+    keyboard.DoubleClick(kRowX, kFirstTowableY);
+    ExpectLines(server, {"towed"});
+    CloseAndExpectBothPassed(server, client);
+    const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
+    EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a station message was refused";
+}
