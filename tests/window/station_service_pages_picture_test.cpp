@@ -270,7 +270,8 @@ TEST_F(StationServicePagesPicture, TheGoodsRecordPageEmptied)
     GoodsRecordManager records(Registry());
     Load();
     DockOnTab(L"General");
-    station->OnTabChanged(L"Goods Record");
+    // The tab row never offers this page: its own slot shows it, and the row keeps the tab it had.
+    station->SetGoodsRecordTab();
     ASSERT_EQ(station->CurrentTabDialog(), "goodsRecordDialog");
     records.PopulateGoodsTable();
     Expect("station_goods_record");
