@@ -215,6 +215,7 @@ void QVGUIEnvironment::drawAll()
     {
         ProfiledStep step("(RenderGui)->1.4");
         Root->OnPostRender(Device ? Device->getTimer()->getTime() : 0);
+        Input->hideToolTipOfHiddenOwner();
     }
     ProfiledStep("(RenderGui)->1.5");
 }

@@ -499,6 +499,19 @@ void QVGUIInput::hideToolTip(IGUIElement* owner)
         ToolTip->startFade(false);
 }
 
+void QVGUIInput::hideToolTipOfHiddenOwner()
+{
+    if (!ToolTipOwner)
+        return;
+    for (IGUIElement* element = ToolTipOwner; element; element = element->getParent())
+        if (!element->isVisible())
+        {
+            hideToolTip(ToolTipOwner);
+            ToolTipOwner = nullptr;
+            return;
+        }
+}
+
 IGUIElement* QVGUIInput::hideToolTipNow(IGUIElement* owner)
 {
     if (owner && owner != ToolTipOwner)

@@ -143,6 +143,9 @@ public:
     void hideToolTip(irr::gui::IGUIElement* owner);
     // Null when the tooltip was ended, else owner.
     irr::gui::IGUIElement* hideToolTipNow(irr::gui::IGUIElement* owner);
+    // Fades the tooltip and forgets its owner once the owner or one of its ancestors is hidden: a hidden
+    // window's children no longer run their hover step, so nothing else would take the tooltip away.
+    void hideToolTipOfHiddenOwner();
     irr::gui::IGUIElement* getToolTipOwner() const { return ToolTipOwner; }
     IQVGUITooltip* getToolTip() const { return ToolTip; }
 

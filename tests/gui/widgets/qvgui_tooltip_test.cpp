@@ -139,6 +139,24 @@ TEST_F(TooltipTest, TheEnvironmentShowsItsOwnTooltipAndAHiddenParentHidesIt)
     EXPECT_EQ(shown->getParent(), widgets.environment().getRootGUIElement());
     EXPECT_STREQ(shown->getText(), L"Help");
 
+    // A tooltip outlives neither its owner's window being hidden nor the owner itself being hidden.
+    for (const bool hideTheWindow : {true, false})
+    {
+        auto* window = new QVGUIContainer(&widgets.environment(), widgets.environment().getRootGUIElement(),
+                                          recti(0, 0, 100, 100));
+        QVGUIElement* node = widgets.environment().addCustomStaticText(L"n", recti(0, 0, 50, 20), false, true, window);
+        widgets.environment().showToolTip(node, L"Node", L"", nullptr, recti(), 0, position2di(20, 20));
+        ASSERT_EQ(widgets.environment().getToolTipOwner(), node);
+        widgets.environment().drawAll();
+        EXPECT_EQ(widgets.environment().getToolTipOwner(), node) << "shown while its window is";
+        (hideTheWindow ? static_cast<irr::gui::IGUIElement*>(window) : node)->setVisible(false);
+        widgets.environment().drawAll();
+        EXPECT_EQ(widgets.environment().getToolTipOwner(), nullptr);
+        EXPECT_TRUE(shown->isFading()) << "fades out";
+        window->remove();
+        window->drop();
+    }
+
     auto* box = new QVGUIContainer(&widgets.environment(), nullptr, recti(0, 0, 100, 100));
     auto* child = new QVGUITooltip(&widgets.environment(), box, recti());
     box->setVisible(false);
