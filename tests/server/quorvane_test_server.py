@@ -1471,6 +1471,61 @@ def scenario_inventory(conn, args):
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
+SC_TRADE = 118
+SC_CLOSETRADE = 119
+SC_CONFIRMTRADE = 120
+CS_TRADEITEM = 104
+CS_CONFIRMTRADE = 106
+# The accept button stays disabled this long after each offer the client hears of.
+TRADE_ACCEPT_DELAY = 2.0
+
+
+def trade_payload(partner, own_side, credits, items):
+    """SC_trade: the partner's name, the side (1 the player's own offer), its credits, then its items."""
+    return (cstring(partner) + struct.pack("<Bqi", 1 if own_side else 0, credits, len(items)) +
+            b"".join(items))
+
+
+def scenario_trade(conn, args):
+    """A player trade the server plays: the player's ship (500) holds an unequipped laser (900) and ore (901)
+    and the inventory window is open; Vega opens a trade. The player drags the laser onto the own offer
+    (CSMtradeitem: the laser, its quantity 1, flag 0 to add); the server shows the offer, which disables the
+    accept button for two seconds; the player accepts (CSMconfirmtrade 1), not before those two seconds have
+    passed here; Vega accepts too, the server closes the trade and the laser leaves the ship."""
+    enter_game(conn, args)
+    skipped = IN_GAME_UNASKED + (CS_GETITEMDESC,)
+    conn.send_packet(SC_NEWSOB, ship_state(500, 0, 0, "Mine"))
+    conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
+    conn.send_packet(SC_ITEM, struct.pack("<i", 500) + weapon_record(900, "Laser"))
+    conn.send_packet(SC_ITEM, struct.pack("<i", 500) + item_record(901, 3))
+    conn.send_packet(SC_OPENINVENTORY, struct.pack("<i", 0))
+    conn.send_packet(SC_TRADE, trade_payload("Vega", False, 0, []))
+    probe_step(conn, "trading", skipped)
+    offer = Reader(conn.expect_skipping(CS_TRADEITEM, skipped))
+    offered = (offer.i32(), offer.i32(), offer.u8())
+    offer.done()
+    if offered != (900, 1, 0):
+        raise ScenarioFailed("offered %r, expected one laser 900 added" % (offered,))
+    say("offered 900")
+    conn.send_packet(SC_TRADE, trade_payload("Vega", True, 0, [weapon_record(900, "Laser")]))
+    shown_at = time.monotonic()
+    accept = Reader(conn.expect_skipping(CS_CONFIRMTRADE, skipped))
+    waited = time.monotonic() - shown_at
+    accepted = accept.u8()
+    accept.done()
+    if accepted != 1:
+        raise ScenarioFailed("the accept button sent %d" % accepted)
+    if waited < TRADE_ACCEPT_DELAY:
+        raise ScenarioFailed("accepted %.2f s after the offer changed" % waited)
+    say("accepted")
+    conn.send_packet(SC_CONFIRMTRADE, struct.pack("<BB", 1, 1))
+    conn.send_packet(SC_CONFIRMTRADE, struct.pack("<BB", 0, 1))
+    conn.send_packet(SC_CLOSETRADE, cstring("Trade complete"))
+    conn.send_packet(SC_ITEMQUANT, struct.pack("<iii", 900, 0, 500))
+    probe_step(conn, "traded", skipped)
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
 def send_with_ping(conn, msg_type, payload, name, skipped):
     """A message that opens a modal box and a ping in one write: the box's frames answer the ping while it is
     up, and hold back every other packet until it closes."""
@@ -2248,6 +2303,7 @@ SCENARIOS = {
     "possessions": scenario_possessions,
     "possessions-items": scenario_possessions_items,
     "inventory": scenario_inventory,
+    "trade": scenario_trade,
     "options": scenario_options,
     "rebound-keys": scenario_rebound_keys,
     "tutorial": scenario_tutorial,

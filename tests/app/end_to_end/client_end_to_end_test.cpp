@@ -630,16 +630,6 @@ TEST(ClientEndToEnd, TheWorldMessagesBuildGalaxiesObjectsAndTheirMotion)
     EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a world message was refused";
 }
 
-// The pixels of a picture (RGB bytes) light enough to be a table row's text.
-int LightPixels(const std::vector<uint8_t>& rgb)
-{
-    int count = 0;
-    for (std::size_t at = 0; at + 2 < rgb.size(); at += 3)
-        if (std::max({rgb[at], rgb[at + 1], rgb[at + 2]}) >= 150)
-            ++count;
-    return count;
-}
-
 // Where the station window's controls are in the 1024 x 768 window, from station.xml and station_trade.xml:
 // the window at (120, 60) with its tab row (8, 30) 22 px high and its undock button (482, 466, 632, 490); the
 // trade page at (12, 60) in it, its goods table at (4, 30) with a header row and rows 21 px high, and its Sell
