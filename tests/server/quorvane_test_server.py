@@ -1117,8 +1117,9 @@ def scenario_station(conn, args):
     skipped = skipped + (CS_OPENMISSION,)
     station_trade(conn, skipped)
     station_locker(conn, skipped)
-    # Each time the Storage page shows again it asks again for the locker's status.
-    skipped = skipped + (CS_TSLGETSTATUS,)
+    # Each time the Storage page shows again it asks again for the locker's status; the ship window's rows
+    # may ask for item descriptions.
+    skipped = skipped + (CS_TSLGETSTATUS, CS_GETITEMDESC)
     # The undock button: the goods record, then the undock; the server's undock hides the window.
     expect_base_request(conn, CS_UPDATEGOODSRECORD, 600, skipped)
     expect_base_request(conn, CS_UNDOCK, 600, skipped)
@@ -1206,7 +1207,8 @@ LOCKER_ID = 4400
 def station_locker(conn, skipped):
     """The Storage page: the locker stands at Haven (container 4400, moving it costs nothing) and holds five
     crates. The page opened by the player asks for the locker's status; a double click on its first row moves
-    the crates to the player's ship: CSMtransferitem with the item id, the locker, the ship and the quantity."""
+    the crates to the player's ship: CSMtransferitem with the item id, the locker, the ship and the quantity.
+    Then the ship window opens and an item of the ship dragged onto the locker moves into it."""
     conn.send_packet(SC_TSLSTATUS, struct.pack("<ii", LOCKER_ID, 3) + cstring("Alpha") + struct.pack("<i", 600) +
                      cstring("Haven") + struct.pack("<q", 0))
     conn.send_packet(SC_ITEMLIST, struct.pack("<ii", 1, LOCKER_ID) + item_record(77, 5, "Crate"))
@@ -1218,6 +1220,20 @@ def station_locker(conn, skipped):
         raise ScenarioFailed("the locker's crates moved elsewhere")
     transfer.done()
     say("locker-moved")
+    # The ship window opened beside it: an item of the ship dragged onto the locker's table moves there whole
+    # (from the ship, into the locker's container); the locker lists it. Rows the pointer rests on may ask
+    # for their item type's description.
+    skipped = skipped + (CS_TSLGETSTATUS, CS_GETITEMDESC)
+    conn.send_packet(SC_OPENINVENTORY, struct.pack("<i", 0))
+    probe_step(conn, "inventory-opened", skipped)
+    transfer = Reader(conn.expect_skipping(CS_TRANSFERITEM, skipped))
+    moved = (transfer.i32(), transfer.i32(), transfer.i32(), transfer.i32())
+    transfer.done()
+    if moved not in ((900, 500, LOCKER_ID, 7), (902, 500, LOCKER_ID, 1)):
+        raise ScenarioFailed("dragged %r, expected a whole item of the ship into the locker" % (moved,))
+    conn.send_packet(SC_ITEMLIST, struct.pack("<ii", 2, LOCKER_ID) + item_record(77, 5, "Crate") +
+                     item_record(moved[0], moved[3], "Stored"))
+    probe_step(conn, "locker-stored", skipped)
 
 
 def scenario_station_select(conn, args):
