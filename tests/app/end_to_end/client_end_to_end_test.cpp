@@ -707,7 +707,8 @@ TEST(ClientEndToEnd, DockingAtAStationAndLeavingIt)
     ASSERT_TRUE(WaitUntil([] { return LightPixels(::WindowPixels(kShipFirstRowX - 150, kShipFirstRowY - 4, 300, 9)) >= 20; },
                           std::chrono::seconds(30), std::chrono::milliseconds(20)))
         << "the ship window shows no first row";
-    keyboard.Click(kShipFirstRowX, kShipFirstRowY);
+    // Selected by a click away from where the drag starts, so that the drag's press makes no double click.
+    keyboard.Click(kShipFirstRowX - 100, kShipFirstRowY);
     keyboard.Drag(kShipFirstRowX, kShipFirstRowY, kFirstGoodX - 60, kFirstGoodY + 60);
     ExpectLines(server, {"locker-stored"});
     ASSERT_TRUE(WaitUntil(

@@ -91,7 +91,8 @@ TEST(ClientEndToEnd, ATradeOffersTheDraggedItemAndAcceptsOnceTheButtonIsEnabled)
     ASSERT_TRUE(WaitUntil([] { return RowShown(kFirstRowX, kFirstRowY, 300); }, std::chrono::seconds(30),
                           std::chrono::milliseconds(20)))
         << "the ship window shows no first row";
-    keyboard.Click(kFirstRowX, kFirstRowY);
+    // Selected by a click away from where the drag starts, so that the drag's press makes no double click.
+    keyboard.Click(kFirstRowX - 100, kFirstRowY);
     keyboard.Drag(kFirstRowX, kFirstRowY, kOwnOfferX, kOwnOfferFirstRowY + 40);
     ExpectLines(server, {"offered 900"});
     keyboard.Click(kTradeTitleX, kTradeTitleY);
