@@ -1465,18 +1465,25 @@ def weapon_record(item_id, name):
             struct.pack("<iihbi", 1, 2, 3, 1, 0))
 
 
-def scenario_inventory(conn, args):
-    """The ship inventory: the player's ship (500) holds an unequipped laser (900) and ore (901); the server
-    opens the inventory window. The player shows the unequipped items and double-clicks the laser: the client
-    equips one of it on ship 500 (CSMequip: item id, count, then the ship). The hover tooltip of a row the
-    pointer rests on may ask for its item type's description first."""
+def ship_with_laser_and_ore(conn, args):
+    """In the game with the player's ship (500) holding an unequipped laser (900) and ore (901), its inventory
+    window opened; gives what the client may send unasked (the hover tooltip of a row the pointer rests on
+    may ask for its item type's description)."""
     enter_game(conn, args)
-    skipped = IN_GAME_UNASKED + (CS_GETITEMDESC,)
     conn.send_packet(SC_NEWSOB, ship_state(500, 0, 0, "Mine"))
     conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
     conn.send_packet(SC_ITEM, struct.pack("<i", 500) + weapon_record(900, "Laser"))
     conn.send_packet(SC_ITEM, struct.pack("<i", 500) + item_record(901, 3))
     conn.send_packet(SC_OPENINVENTORY, struct.pack("<i", 0))
+    return IN_GAME_UNASKED + (CS_GETITEMDESC,)
+
+
+def scenario_inventory(conn, args):
+    """The ship inventory: the player's ship (500) holds an unequipped laser (900) and ore (901); the server
+    opens the inventory window. The player shows the unequipped items and double-clicks the laser: the client
+    equips one of it on ship 500 (CSMequip: item id, count, then the ship). The hover tooltip of a row the
+    pointer rests on may ask for its item type's description first."""
+    skipped = ship_with_laser_and_ore(conn, args)
     probe_step(conn, "opened", skipped)
     equip = Reader(conn.expect_skipping(CS_EQUIP, skipped))
     entry = (equip.i32(), equip.i32(), equip.i32())
@@ -1508,13 +1515,7 @@ def scenario_trade(conn, args):
     (CSMtradeitem: the laser, its quantity 1, flag 0 to add); the server shows the offer, which disables the
     accept button for two seconds; the player accepts (CSMconfirmtrade 1), not before those two seconds have
     passed here; Vega accepts too, the server closes the trade and the laser leaves the ship."""
-    enter_game(conn, args)
-    skipped = IN_GAME_UNASKED + (CS_GETITEMDESC,)
-    conn.send_packet(SC_NEWSOB, ship_state(500, 0, 0, "Mine"))
-    conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
-    conn.send_packet(SC_ITEM, struct.pack("<i", 500) + weapon_record(900, "Laser"))
-    conn.send_packet(SC_ITEM, struct.pack("<i", 500) + item_record(901, 3))
-    conn.send_packet(SC_OPENINVENTORY, struct.pack("<i", 0))
+    skipped = ship_with_laser_and_ore(conn, args)
     conn.send_packet(SC_TRADE, trade_payload("Vega", False, 0, []))
     probe_step(conn, "trading", skipped)
     offer = Reader(conn.expect_skipping(CS_TRADEITEM, skipped))

@@ -42,6 +42,13 @@ bool RowShown(int x, int y, int width)
     return LightPixels(WindowPixels(x - width / 2, y - 4, width, 9)) >= 20;
 }
 
+// Waits until the row around the point shows text, or with shown false until it shows none.
+bool WaitForRow(int x, int y, int width, bool shown = true)
+{
+    return WaitUntil([=] { return RowShown(x, y, width) == shown; }, std::chrono::seconds(30),
+                     std::chrono::milliseconds(20));
+}
+
 } // namespace
 
 // The server's items and its open-inventory message show the window (the probe names it); the Unequip filter
@@ -88,24 +95,20 @@ TEST(ClientEndToEnd, ATradeOffersTheDraggedItemAndAcceptsOnceTheButtonIsEnabled)
     // The ship window in front, showing the unequipped items: the laser, then the ore.
     keyboard.Click(kTitleX, kTitleY);
     keyboard.Click(kUnequipX, kUnequipY);
-    ASSERT_TRUE(WaitUntil([] { return RowShown(kFirstRowX, kFirstRowY, 300); }, std::chrono::seconds(30),
-                          std::chrono::milliseconds(20)))
+    ASSERT_TRUE(WaitForRow(kFirstRowX, kFirstRowY, 300))
         << "the ship window shows no first row";
     // Selected by a click away from where the drag starts, so that the drag's press makes no double click.
     keyboard.Click(kFirstRowX - 100, kFirstRowY);
     keyboard.Drag(kFirstRowX, kFirstRowY, kOwnOfferX, kOwnOfferFirstRowY + 40);
     ExpectLines(server, {"offered 900"});
     keyboard.Click(kTradeTitleX, kTradeTitleY);
-    ASSERT_TRUE(WaitUntil([] { return RowShown(kOwnOfferX, kOwnOfferFirstRowY, 200); }, std::chrono::seconds(30),
-                          std::chrono::milliseconds(20)))
+    ASSERT_TRUE(WaitForRow(kOwnOfferX, kOwnOfferFirstRowY, 200))
         << "the own offer shows no laser";
-    ASSERT_TRUE(WaitUntil([] { return RowShown(kAcceptX, kAcceptY, 80); }, std::chrono::seconds(30),
-                          std::chrono::milliseconds(20)))
+    ASSERT_TRUE(WaitForRow(kAcceptX, kAcceptY, 80))
         << "the Accept button stays disabled";
     keyboard.Click(kAcceptX, kAcceptY);
     ExpectLines(server, {"accepted", "traded"});
-    EXPECT_TRUE(WaitUntil([] { return !RowShown(kFirstRowX, kSecondRowY, 300); }, std::chrono::seconds(30),
-                          std::chrono::milliseconds(20)))
+    EXPECT_TRUE(WaitForRow(kFirstRowX, kSecondRowY, 300, false))
         << "the ship window still lists two items";
     EXPECT_TRUE(RowShown(kFirstRowX, kFirstRowY, 300)) << "the ore left the ship window too";
     CloseAndExpectBothPassed(server, client);
