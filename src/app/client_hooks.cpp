@@ -143,44 +143,6 @@ void InstallItemMessageHooks()
     };
 }
 
-// The named slot of an entry dialog's OK signal (one wide text) for one holder, which gets the text through
-// its handler. It refuses any other signal and any other holder.
-class TextEntrySlot final : public qvgui::IConnectionSignalToSlot, public qvgui::SlotHolder
-{
-public:
-    using Handler = void (*)(ILogicHandler& holder, const std::wstring& text);
-    TextEntrySlot(ILogicHandler& holder, Handler handler) : holder_(holder), handler_(handler) {}
-
-    bool connect(sigslot::_signal_base* signal, qvgui::SlotHolder* holder) override
-    {
-        if (signal == nullptr || typeid(*signal) != typeid(bound::TextValue) || holder != &holder_)
-            return false;
-        static_cast<bound::TextValue*>(signal)->connect(this, &TextEntrySlot::OnText);
-        return true;
-    }
-
-private:
-    void OnText(const irr::core::stringw& text)
-    {
-        handler_(holder_, std::wstring(text.c_str(), text.size()));
-    }
-
-    ILogicHandler& holder_;
-    Handler handler_;
-};
-
-// The slots stay for the whole run, as the widgets' connectors do; one per name.
-void AddTextEntrySlot(const char* slotName, ILogicHandler& holder, TextEntrySlot::Handler handler)
-{
-    qvgui::QVGUIEnvironment* environment = GetGUIEnvironment();
-    if (environment == nullptr || environment->getBindingRegistry().HasSlot(slotName))
-        return;
-    static std::map<std::string, std::unique_ptr<TextEntrySlot>> slots;
-    std::unique_ptr<TextEntrySlot>& slot = slots[slotName];
-    slot = std::make_unique<TextEntrySlot>(holder, handler);
-    environment->getBindingRegistry().AddSlot(slotName, slot.get());
-}
-
 // What the windows' hosts reach of the application.
 void InstallWindowHooks()
 {
@@ -555,7 +517,6 @@ void InstallClientHooks()
     InstallLoginScreenHooks();
     InstallServerMessages();
     InstallItemMessageHooks();
-    GetServerMessageHooks().addTextEntrySlot = &AddTextEntrySlot;
     InstallGameViewHooks();
     InstallSelectionHooks();
     InstallFlatMarkerHooks();

@@ -52,6 +52,19 @@ public:
     virtual void SetStorageText(const std::wstring& text) = 0;
     virtual void SetInfoText(const std::wstring& text) = 0;
 
+    // The game status's reset at login and logout: no items, no container, station or galaxy, no figures.
+    void ResetLocker()
+    {
+        Clear();
+        SetContainerId(0);
+        locker.galaxyId = 0;
+        locker.baseId = 0;
+        locker.transferCost = 0;
+        locker.credits = 0;
+        locker.capacity = 0;
+        locker.upgradeCost = 0;
+    }
+
     LockerValues locker;
 };
 

@@ -165,11 +165,6 @@ struct ServerMessageHooks
     // the prompt. Empty while there is no GUI: nothing opens.
     void (*openQuantityEntry)(const QuantityPrompt& prompt,
                               std::function<void(bool accepted, uint64_t amount)> done) = nullptr;
-    // Makes sure the binding registry holds the named slot that an entry dialog's OK signal (the edited
-    // text) connects to, for the holder: handler is called with the holder and the text. Later calls for a
-    // slot that is there change nothing.
-    void (*addTextEntrySlot)(const char* slotName, ILogicHandler& holder,
-                             void (*handler)(ILogicHandler& holder, const std::wstring& text)) = nullptr;
     // The built dialog of that name (any instance) is made visible; false when there is no such dialog.
     bool (*showDialog)(const char* dialog) = nullptr;
 };

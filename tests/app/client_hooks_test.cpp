@@ -1,15 +1,10 @@
 // What the client's hooks connect, seen from the lower layer that calls them.
 #include "app/client_hooks.h"
 
-#include "app/irrlicht_manager.h"
-#include "app/manager_table.h"
-#include "device/null_driver_setup.h"
 #include "game/game_status.h"
 #include "game/tutorial/tutorial.h"
 #include "game/tutorial/tutorial_events.h"
-#include "gui/bound_values/bound_values.h"
 #include "gui/handler_scene_nodes.h"
-#include "gui/toolkit/qvgui_environment.h"
 #include "messages/message_hooks.h"
 #include "model/objects/sob_services.h"
 #include "model/objects/spaceship.h"
@@ -124,49 +119,6 @@ TEST(ClientHooksTest, TheTutorialHearsTheServersEventsTheSaleAndTheMissionAnswer
     EXPECT_EQ(GetOptionsHooks().resetTutorial, &ResetTutorial);
     ClearTutorialForTests();
     GetServerMessageHooks() = savedHooks;
-}
-
-struct EntryHolder : ILogicHandler
-{
-    std::wstring text;
-    int calls = 0;
-};
-
-void TakeEntryText(ILogicHandler& holder, const std::wstring& text)
-{
-    auto& entry = static_cast<EntryHolder&>(holder);
-    entry.text = text;
-    ++entry.calls;
-}
-
-// A prompt's named OK slot: only the text signal of the slot's own holder connects, and the first holder
-// registered under the name keeps it.
-TEST(ClientHooksTest, AnEntrysOkSignalReachesOnlyTheHolderOfItsNamedSlot)
-{
-    IrrlichtManager manager;
-    ASSERT_TRUE(manager.Initialize(NullDriverSetup()));
-    GetManagerTable().SetIrrlichtManager(&manager);
-    const GameStatusHooks saved = GetGameStatusHooks();
-    InstallClientHooks();
-    const auto addSlot = GetServerMessageHooks().addTextEntrySlot;
-    ASSERT_NE(addSlot, nullptr);
-    EntryHolder holder;
-    EntryHolder other;
-    addSlot("EntryOkForTest", holder, TakeEntryText);
-    addSlot("EntryOkForTest", other, TakeEntryText);
-    qvgui::BindingRegistry& registry = manager.GetGUIEnvironment()->getBindingRegistry();
-    bound::TextValue ok;
-    bound::FlagValue wrongKind;
-    EXPECT_FALSE(registry.ConnectToHolder(&wrongKind, &holder, "EntryOkForTest"));
-    EXPECT_FALSE(registry.ConnectToHolder(&ok, &other, "EntryOkForTest"));
-    EXPECT_TRUE(registry.ConnectToHolder(&ok, &holder, "EntryOkForTest"));
-    ok.emit(irr::core::stringw(L"<sob name=\"x\"/>"));
-    EXPECT_EQ(holder.text, L"<sob name=\"x\"/>");
-    EXPECT_EQ(holder.calls, 1);
-    EXPECT_EQ(other.calls, 0);
-    GetServerMessageHooks() = {};
-    GetGameStatusHooks() = saved;
-    GetManagerTable().SetIrrlichtManager(nullptr);
 }
 
 } // namespace

@@ -99,6 +99,34 @@ void CollectSlotNames(const TiXmlElement* node, std::vector<std::string>& slots)
     }
 }
 
+// Whether an element's attributes set the named flag.
+bool FlagSet(const TiXmlElement* element, const char* name)
+{
+    const TiXmlElement* attributes = element->FirstChildElement("attributes");
+    for (const TiXmlElement* a = attributes ? attributes->FirstChildElement("bool") : nullptr; a;
+         a = a->NextSiblingElement("bool"))
+        if (a->Attribute("name") && std::string(a->Attribute("name")) == name)
+            return a->Attribute("value") && std::string(a->Attribute("value")) == "true";
+    return false;
+}
+
+// The slots of the elements that bind their "dragged" signal (the item lists) but cannot be dragged or take
+// no drops.
+void CollectDraggedLists(const TiXmlElement* node, std::vector<std::string>& faults)
+{
+    for (const TiXmlElement* child = node->FirstChildElement("element"); child;
+         child = child->NextSiblingElement("element"))
+    {
+        const TiXmlElement* bindings = child->FirstChildElement("bindings");
+        for (const TiXmlElement* b = bindings ? bindings->FirstChildElement("signal") : nullptr; b;
+             b = b->NextSiblingElement("signal"))
+            if (b->Attribute("name") && std::string(b->Attribute("name")) == "dragged" &&
+                !(FlagSet(child, "Draggable") && FlagSet(child, "AcceptsDrop")))
+                faults.push_back(b->Attribute("slot") ? b->Attribute("slot") : "?");
+        CollectDraggedLists(child, faults);
+    }
+}
+
 // The IdNames of the dialogs listed under one entry of the dialog list, a page inside its dialog included.
 void CollectDialogNames(const TiXmlElement* parent, std::vector<std::string>& names)
 {
@@ -198,6 +226,29 @@ TEST(ManagerLayouts, BuildingEveryListedDialogLeavesNoBindingWaiting)
         ADD_FAILURE() << "The binding (" << binding.signalOwner << ", " << binding.signalName << ") -> ("
                       << binding.holderName << ", " << binding.slotName << ") was left waiting";
     }
+}
+
+// Items are dragged between the item lists and thrown into space: every list whose drag a manager hears can
+// be dragged and takes the other lists' drops, and the space panel takes drops.
+TEST(ManagerLayouts, ItemListsDragAndTakeDropsAndTheSpacePanelTakesDrops)
+{
+    std::vector<std::string> faults;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(kLayoutFolder))
+    {
+        if (entry.path().extension() != ".xml")
+            continue;
+        TiXmlDocument document(entry.path().string());
+        ASSERT_TRUE(document.LoadFile()) << entry.path() << ": " << document.ErrorDesc();
+        if (document.RootElement())
+            CollectDraggedLists(document.RootElement(), faults);
+    }
+    EXPECT_EQ(faults, std::vector<std::string>{}) << "item lists that cannot be dragged or take no drops";
+    TiXmlDocument space((kLayoutFolder / "space_panel.xml").string());
+    ASSERT_TRUE(space.LoadFile());
+    const TiXmlElement* shade = space.RootElement()->FirstChildElement("element");
+    const TiXmlElement* panel = shade != nullptr ? shade->FirstChildElement("element") : nullptr;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(FlagSet(panel, "AcceptsDrop"));
 }
 
 } // namespace

@@ -301,7 +301,6 @@ Seams ReadSeams()
                                                              QV_HOOK(answerMissionHint),
                                                              QV_HOOK(createShipInventoryWindow),
                                                              QV_HOOK(openQuantityEntry),
-                                                             QV_HOOK(addTextEntrySlot),
                                                              QV_HOOK(showDialog)});
     }
     {

@@ -2,6 +2,7 @@
 // message, through the dispatcher: what each shows, and the answers sent back.
 #include "game/game_status.h"
 #include "messages/message_hooks.h"
+#include "messages/prompts/prompt_messages.h"
 #include "messages/recording_managers.h"
 #include "model/objects/space_object.h"
 #include "services/message_box.h"
@@ -173,35 +174,24 @@ TEST_F(PromptMessagesTest, AListIsHandedToTheListWindowWhichDecidesWhetherItShow
     EXPECT_EQ(log.Containing(" too long").size(), 0u);
 }
 
-// One edit at a time: the editor's OK goes out once, with the object asked for last, in the text edited.
+// One edit at a time: the editor's OK (the entry manager's own slot) goes out once, with the object asked
+// for last, in the text edited.
 TEST_F(PromptMessagesTest, TheXmlEditorAnswersOnceForTheLatestObject)
 {
-    struct Slot
-    {
-        std::string name;
-        ILogicHandler* holder = nullptr;
-        void (*handler)(ILogicHandler&, const std::wstring&) = nullptr;
-    };
-    static Slot slot;
-    slot = {};
-    GetServerMessageHooks().addTextEntrySlot = [](const char* name, ILogicHandler& holder,
-                                                  void (*handler)(ILogicHandler&, const std::wstring&))
-    { slot = {name, &holder, handler}; };
     auto& entry = harness_.AddManager<RecordingGenericEntryManager>(managers::GenericEntryManager::kName);
     harness_.Dispatch(kSobXml, WireBytes().I32(600).Str("<sob id=\"600\"/>"));
     harness_.Dispatch(kSobXml, WireBytes().I32(700).Str("<sob/>"));
     EXPECT_EQ(harness_.TakeCalls(), (Calls{"GenericEntryManager::OpenEntry Spaceobject Xml|<sob id=\"600\"/>|XmlSobEditOk 15 700",
                                            "GenericEntryManager::OpenEntry Spaceobject Xml|<sob/>|XmlSobEditOk 15 700"}));
-    ASSERT_EQ(slot.name, "XmlSobEditOk");
-    ASSERT_EQ(slot.holder, entry.target) << "the entry answers to the slot's holder";
-    slot.handler(*slot.holder, L"<sob name=\"x\xE9\"/>");
-    slot.handler(*slot.holder, L"<again/>");
+    EXPECT_EQ(entry.target, &entry) << "the entry answers to the entry manager's named slot";
+    SCMsobxml::AnswerEdit(L"<sob name=\"x\xE9\"/>");
+    SCMsobxml::AnswerEdit(L"<again/>");
     EXPECT_EQ(harness_.Sent(), Packets{Sent(kSetSobXml, WireBytes().I32(700).Str("<sob name=\"x\xE9\"/>"))});
 
     // Without the entry window nothing opens; an answer still goes to the latest object.
     MessageHarness::Current().Logic().UnregisterHandler(managers::GenericEntryManager::kName, &entry);
     harness_.Dispatch(kSobXml, WireBytes().I32(800).Str(""));
-    slot.handler(*slot.holder, L"");
+    SCMsobxml::AnswerEdit(L"");
     EXPECT_EQ(harness_.Sent().back(), Sent(kSetSobXml, WireBytes().I32(800).Str("")));
     EXPECT_EQ(harness_.CutsNotRefused(kSobXml, WireBytes().I32(800).Str("<x/>")), Cuts{});
 }

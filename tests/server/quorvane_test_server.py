@@ -1117,8 +1117,9 @@ def scenario_station(conn, args):
     skipped = skipped + (CS_OPENMISSION,)
     station_trade(conn, skipped)
     station_locker(conn, skipped)
-    # Each time the Storage page shows again it asks again for the locker's status.
-    skipped = skipped + (CS_TSLGETSTATUS,)
+    # Each time the Storage page shows again it asks again for the locker's status; the ship window's rows
+    # may ask for item descriptions.
+    skipped = skipped + (CS_TSLGETSTATUS, CS_GETITEMDESC)
     # The undock button: the goods record, then the undock; the server's undock hides the window.
     expect_base_request(conn, CS_UPDATEGOODSRECORD, 600, skipped)
     expect_base_request(conn, CS_UNDOCK, 600, skipped)
@@ -1206,7 +1207,8 @@ LOCKER_ID = 4400
 def station_locker(conn, skipped):
     """The Storage page: the locker stands at Haven (container 4400, moving it costs nothing) and holds five
     crates. The page opened by the player asks for the locker's status; a double click on its first row moves
-    the crates to the player's ship: CSMtransferitem with the item id, the locker, the ship and the quantity."""
+    the crates to the player's ship: CSMtransferitem with the item id, the locker, the ship and the quantity.
+    Then the ship window opens and an item of the ship dragged onto the locker moves into it."""
     conn.send_packet(SC_TSLSTATUS, struct.pack("<ii", LOCKER_ID, 3) + cstring("Alpha") + struct.pack("<i", 600) +
                      cstring("Haven") + struct.pack("<q", 0))
     conn.send_packet(SC_ITEMLIST, struct.pack("<ii", 1, LOCKER_ID) + item_record(77, 5, "Crate"))
@@ -1218,6 +1220,20 @@ def station_locker(conn, skipped):
         raise ScenarioFailed("the locker's crates moved elsewhere")
     transfer.done()
     say("locker-moved")
+    # The ship window opened beside it: an item of the ship dragged onto the locker's table moves there whole
+    # (from the ship, into the locker's container); the locker lists it. Rows the pointer rests on may ask
+    # for their item type's description.
+    skipped = skipped + (CS_TSLGETSTATUS, CS_GETITEMDESC)
+    conn.send_packet(SC_OPENINVENTORY, struct.pack("<i", 0))
+    probe_step(conn, "inventory-opened", skipped)
+    transfer = Reader(conn.expect_skipping(CS_TRANSFERITEM, skipped))
+    moved = (transfer.i32(), transfer.i32(), transfer.i32(), transfer.i32())
+    transfer.done()
+    if moved not in ((900, 500, LOCKER_ID, 7), (902, 500, LOCKER_ID, 1)):
+        raise ScenarioFailed("dragged %r, expected a whole item of the ship into the locker" % (moved,))
+    conn.send_packet(SC_ITEMLIST, struct.pack("<ii", 2, LOCKER_ID) + item_record(77, 5, "Crate") +
+                     item_record(moved[0], moved[3], "Stored"))
+    probe_step(conn, "locker-stored", skipped)
 
 
 def scenario_station_select(conn, args):
@@ -1449,18 +1465,25 @@ def weapon_record(item_id, name):
             struct.pack("<iihbi", 1, 2, 3, 1, 0))
 
 
-def scenario_inventory(conn, args):
-    """The ship inventory: the player's ship (500) holds an unequipped laser (900) and ore (901); the server
-    opens the inventory window. The player shows the unequipped items and double-clicks the laser: the client
-    equips one of it on ship 500 (CSMequip: item id, count, then the ship). The hover tooltip of a row the
-    pointer rests on may ask for its item type's description first."""
+def ship_with_laser_and_ore(conn, args):
+    """In the game with the player's ship (500) holding an unequipped laser (900) and ore (901), its inventory
+    window opened; gives what the client may send unasked (the hover tooltip of a row the pointer rests on
+    may ask for its item type's description)."""
     enter_game(conn, args)
-    skipped = IN_GAME_UNASKED + (CS_GETITEMDESC,)
     conn.send_packet(SC_NEWSOB, ship_state(500, 0, 0, "Mine"))
     conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
     conn.send_packet(SC_ITEM, struct.pack("<i", 500) + weapon_record(900, "Laser"))
     conn.send_packet(SC_ITEM, struct.pack("<i", 500) + item_record(901, 3))
     conn.send_packet(SC_OPENINVENTORY, struct.pack("<i", 0))
+    return IN_GAME_UNASKED + (CS_GETITEMDESC,)
+
+
+def scenario_inventory(conn, args):
+    """The ship inventory: the player's ship (500) holds an unequipped laser (900) and ore (901); the server
+    opens the inventory window. The player shows the unequipped items and double-clicks the laser: the client
+    equips one of it on ship 500 (CSMequip: item id, count, then the ship). The hover tooltip of a row the
+    pointer rests on may ask for its item type's description first."""
+    skipped = ship_with_laser_and_ore(conn, args)
     probe_step(conn, "opened", skipped)
     equip = Reader(conn.expect_skipping(CS_EQUIP, skipped))
     entry = (equip.i32(), equip.i32(), equip.i32())
@@ -1468,6 +1491,55 @@ def scenario_inventory(conn, args):
     if entry != (900, 1, 500):
         raise ScenarioFailed("equipped %r, expected one laser 900 on ship 500" % (entry,))
     say("equipped 900")
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
+SC_TRADE = 118
+SC_CLOSETRADE = 119
+SC_CONFIRMTRADE = 120
+CS_TRADEITEM = 104
+CS_CONFIRMTRADE = 106
+# The accept button stays disabled this long after each offer the client hears of.
+TRADE_ACCEPT_DELAY = 2.0
+
+
+def trade_payload(partner, own_side, credits, items):
+    """SC_trade: the partner's name, the side (1 the player's own offer), its credits, then its items."""
+    return (cstring(partner) + struct.pack("<Bqi", 1 if own_side else 0, credits, len(items)) +
+            b"".join(items))
+
+
+def scenario_trade(conn, args):
+    """A player trade the server plays: the player's ship (500) holds an unequipped laser (900) and ore (901)
+    and the inventory window is open; Vega opens a trade. The player drags the laser onto the own offer
+    (CSMtradeitem: the laser, its quantity 1, flag 0 to add); the server shows the offer, which disables the
+    accept button for two seconds; the player accepts (CSMconfirmtrade 1), not before those two seconds have
+    passed here; Vega accepts too, the server closes the trade and the laser leaves the ship."""
+    skipped = ship_with_laser_and_ore(conn, args)
+    conn.send_packet(SC_TRADE, trade_payload("Vega", False, 0, []))
+    probe_step(conn, "trading", skipped)
+    offer = Reader(conn.expect_skipping(CS_TRADEITEM, skipped))
+    offered = (offer.i32(), offer.i32(), offer.u8())
+    offer.done()
+    if offered != (900, 1, 0):
+        raise ScenarioFailed("offered %r, expected one laser 900 added" % (offered,))
+    say("offered 900")
+    conn.send_packet(SC_TRADE, trade_payload("Vega", True, 0, [weapon_record(900, "Laser")]))
+    shown_at = time.monotonic()
+    accept = Reader(conn.expect_skipping(CS_CONFIRMTRADE, skipped))
+    waited = time.monotonic() - shown_at
+    accepted = accept.u8()
+    accept.done()
+    if accepted != 1:
+        raise ScenarioFailed("the accept button sent %d" % accepted)
+    if waited < TRADE_ACCEPT_DELAY:
+        raise ScenarioFailed("accepted %.2f s after the offer changed" % waited)
+    say("accepted")
+    conn.send_packet(SC_CONFIRMTRADE, struct.pack("<BB", 1, 1))
+    conn.send_packet(SC_CONFIRMTRADE, struct.pack("<BB", 0, 1))
+    conn.send_packet(SC_CLOSETRADE, cstring("Trade complete"))
+    conn.send_packet(SC_ITEMQUANT, struct.pack("<iii", 900, 0, 500))
+    probe_step(conn, "traded", skipped)
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
@@ -2315,6 +2387,7 @@ SCENARIOS = {
     "possessions": scenario_possessions,
     "possessions-items": scenario_possessions_items,
     "inventory": scenario_inventory,
+    "trade": scenario_trade,
     "options": scenario_options,
     "rebound-keys": scenario_rebound_keys,
     "tutorial": scenario_tutorial,

@@ -189,7 +189,8 @@ InventoryManager::InventoryManager(qvgui::BindingRegistry& registry, InventoryHo
                                    const std::string& instance, int32_t shipId)
     : host_(host), name_(std::string(kName) + instance), dialogName_(instance.empty() ? kMainDialog : kRemoteDialog),
       declaration_{name_.c_str(), kInventorySlots, kInventoryValues}, registry_(registry),
-      kit_(registry, declaration_, this)
+      kit_(registry, declaration_, this),
+      hoverTooltip_(host, {.placeNew = [this](FloatingTooltip& tooltip) { PlaceHoverTooltip(tooltip); }})
 {
     if (!instance.empty())
     {
@@ -209,7 +210,6 @@ InventoryManager::InventoryManager(qvgui::BindingRegistry& registry, InventoryHo
 
 InventoryManager::~InventoryManager()
 {
-    ReleaseHoverTooltip();
     auto& waiting = DeferredWindows();
     waiting.erase(this);
     registry_.RemoveSignal({name_, kTableValue}, &table_);

@@ -9,6 +9,7 @@
 #include "gui/toolkit/window_kit.h"
 #include "gui/widgets/qvgui_table.h"
 #include "logic/inventory/inventory_host.h"
+#include "logic/inventory/row_tooltip.h"
 #include "managers/inventory_manager.h"
 
 #include <irrString.h>
@@ -288,10 +289,8 @@ private:
     void SetPinned(bool pinned);
     // Hover tooltip.
     bool ShowHoverTooltip(const irr::core::stringw& key);
-    FloatingTooltip* GetHoverTooltip(int32_t itemId, int32_t containerId);
     void PlaceHoverTooltip(FloatingTooltip& tooltip);
     void HideTooltip(FloatingTooltip& tooltip);
-    void ReleaseHoverTooltip();
 
     InventoryHost& host_;
     std::string name_;
@@ -316,7 +315,7 @@ private:
     PendingQuantityAction pendingAction_;
     std::set<int32_t> selection_;
     irr::gui::IGUIElement* dialog_ = nullptr;
-    FloatingTooltip* hoverTooltip_ = nullptr;
     bool hidden_ = false;
     int32_t furtherValue_ = 0;
+    RowTooltip hoverTooltip_;
 };

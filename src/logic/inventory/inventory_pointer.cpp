@@ -31,12 +31,6 @@ constexpr int32_t kToolkitKindFirst = 100;
 constexpr int32_t kToolkitKindLast = 147;
 constexpr int32_t kGap = 4;
 
-// A row key as an item id; an empty key reads as -1.
-int32_t KeyId(const irr::core::stringw& key)
-{
-    return key.empty() ? -1 : qvgui::readInteger(key);
-}
-
 bool StartsWith(const std::string& text, const char* prefix)
 {
     return text.rfind(prefix, 0) == 0;
@@ -64,49 +58,41 @@ void InventoryManager::HideTooltip(FloatingTooltip& tooltip)
     tooltip.Hide();
 }
 
-void InventoryManager::ReleaseHoverTooltip()
-{
-    if (hoverTooltip_ == nullptr)
-        return;
-    if (ItemTooltips* tooltips = host_.Tooltips())
-        tooltips->Release(hoverTooltip_);
-    hoverTooltip_ = nullptr;
-}
-
 void InventoryManager::OnTableItemMousePausedData(const irr::core::stringw& key)
 {
-    if (selection_.count(KeyId(key)) == 0 || host_.ContextMenuFocused())
+    if (selection_.count(RowKeyId(key)) == 0 || host_.ContextMenuFocused())
         return;
-    if (ShowHoverTooltip(key) && hoverTooltip_ != nullptr)
-        hoverTooltip_->Show(1);
+    if (ShowHoverTooltip(key))
+        hoverTooltip_.Current()->Show(1);
 }
 
 void InventoryManager::OnTableItemHoveredData(const irr::core::stringw& key)
 {
-    if (selection_.count(KeyId(key)) == 0)
+    if (selection_.count(RowKeyId(key)) == 0)
     {
-        if (hoverTooltip_ != nullptr)
-            HideTooltip(*hoverTooltip_);
+        if (FloatingTooltip* shown = hoverTooltip_.Current())
+            HideTooltip(*shown);
         return;
     }
-    if (host_.ContextMenuFocused() || !ShowHoverTooltip(key) || hoverTooltip_ == nullptr ||
-        !hoverTooltip_->WindowVisible())
+    if (host_.ContextMenuFocused() || !ShowHoverTooltip(key) || !hoverTooltip_.Current()->WindowVisible())
         return;
-    hoverTooltip_->Show(0);
+    hoverTooltip_.Current()->Show(0);
 }
 
 void InventoryManager::HideHoverTooltip()
 {
-    if (hoverTooltip_ != nullptr && !hoverTooltip_->MovedAway() && !hoverTooltip_->FocusedSincePlacement())
-        HideTooltip(*hoverTooltip_);
+    FloatingTooltip* shown = hoverTooltip_.Current();
+    if (shown != nullptr && !shown->MovedAway() && !shown->FocusedSincePlacement())
+        HideTooltip(*shown);
 }
 
 bool InventoryManager::ShowHoverTooltip(const irr::core::stringw& key)
 {
-    const int32_t id = KeyId(key);
+    const int32_t id = RowKeyId(key);
     if (host_.Tooltips() == nullptr)
         return false;
-    FloatingTooltip* tooltip = GetHoverTooltip(id, snapshot_.shipId);
+    // Tooltips show only while the client's window is in the foreground.
+    FloatingTooltip* tooltip = WindowInForeground ? hoverTooltip_.Take(id, snapshot_.shipId) : nullptr;
     if (id < 0)
     {
         if (tooltip != nullptr)
@@ -117,31 +103,6 @@ bool InventoryManager::ShowHoverTooltip(const irr::core::stringw& key)
         return false;
     tooltip->SetItem(id);
     return true;
-}
-
-FloatingTooltip* InventoryManager::GetHoverTooltip(int32_t itemId, int32_t containerId)
-{
-    ItemTooltips* tooltips = host_.Tooltips();
-    if (!WindowInForeground || tooltips == nullptr)
-        return nullptr;
-    if (hoverTooltip_ != nullptr && (hoverTooltip_->FocusedSincePlacement() || hoverTooltip_->MovedAway()))
-        ReleaseHoverTooltip();
-    if (hoverTooltip_ == nullptr)
-    {
-        hoverTooltip_ = tooltips->CreateTooltip(itemId, containerId);
-        if (hoverTooltip_ == nullptr)
-            return nullptr;
-        PlaceHoverTooltip(*hoverTooltip_);
-        hoverTooltip_->PlaceAtCurrentSize();
-        return hoverTooltip_;
-    }
-    if (itemId >= 0)
-        hoverTooltip_->SetItem(itemId);
-    if (containerId >= 0)
-        hoverTooltip_->SetContainer(containerId);
-    if (!hoverTooltip_->WindowVisible())
-        hoverTooltip_->PlaceAtCurrentSize();
-    return hoverTooltip_;
 }
 
 void InventoryManager::PlaceHoverTooltip(FloatingTooltip& tooltip)
@@ -221,10 +182,10 @@ void InventoryManager::ShowItemInfo(int32_t itemId)
         if (container < 0)
             return;
         FloatingTooltip* tooltip = nullptr;
-        if (hoverTooltip_ != nullptr && !hoverTooltip_->FocusedSincePlacement() && !hoverTooltip_->MovedAway())
+        if (const FloatingTooltip* hover = hoverTooltip_.Current();
+            hover != nullptr && !hover->FocusedSincePlacement() && !hover->MovedAway())
         {
-            tooltip = hoverTooltip_;
-            hoverTooltip_ = nullptr;
+            tooltip = hoverTooltip_.Detach();
             PlaceItemInfoTooltip(*tooltip, fromStation);
         }
         else

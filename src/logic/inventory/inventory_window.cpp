@@ -3,6 +3,7 @@
 #include "chat/chat_window.h"
 #include "core/fatal_check.h"
 #include "core/wide_text_rules.h"
+#include "game/game_status.h"
 #include "gui/input/input_device_manager.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
@@ -187,8 +188,17 @@ void UpdateInventoryWindows()
         stationItems->UpdateTable();
 }
 
+void ResetItemWindows()
+{
+    if (managers::TSLManager* locker = managers::TSLManager::Find())
+        locker->ResetLocker();
+    if (managers::PvpTradeManager* trade = managers::PvpTradeManager::Find())
+        trade->ResetTrade();
+}
+
 void InstallInventoryWindowHooks()
 {
+    GetGameStatusHooks().resetBeforePlayer.Set("itemWindows", &ResetItemWindows);
     GetServerMessageHooks().createShipInventoryWindow = [](const std::string& instance, int32_t shipId)
     { return std::unique_ptr<managers::InventoryManager>(CreateRemoteInventoryWindow(instance, shipId)); };
     GetSobServices().playerShipDetailsRead = [](int32_t)

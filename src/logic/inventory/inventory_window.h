@@ -42,5 +42,9 @@ bool FindItemInInventoryWindows(int32_t itemId, int32_t containerId, Item& item,
 // station items tab's batched build.
 void UpdateInventoryWindows();
 
+// The game status's reset at login and logout: the storage locker forgets its items and figures, and a
+// player trade ends.
+void ResetItemWindows();
+
 // Fills the server messages', the objects' and the HUD's hooks that the inventory windows answer.
 void InstallInventoryWindowHooks();

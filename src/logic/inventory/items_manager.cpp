@@ -6,7 +6,6 @@
 #include "core/process_values.h"
 #include "core/wide_text_rules.h"
 #include "game/game_status.h"
-#include "gui/placement/tooltip_placement.h"
 #include "gui/text/wide_text.h"
 #include "gui/toolkit/qvgui_element.h"
 #include "gui/toolkit/qvgui_factory.h"
@@ -24,8 +23,6 @@
 
 namespace
 {
-
-using namespace itemtooltip;
 
 #define ITEMS_MANAGER_SLOTS(SLOT)                                                                            \
     SLOT(RefreshItems, &ItemsManager::RefreshItems)                                                          \
@@ -60,7 +57,6 @@ constexpr int32_t kElementTable = 119;
 constexpr int32_t kElementWindow = 122;
 constexpr int32_t kElementSpacePanel = 138;
 constexpr uint32_t kHighFeatureSlotCounts = 0x200;
-constexpr int32_t kGap = 4;
 
 // The station's free-slot rows: (slot kind, sub-kind), in row order. Kinds 5 and 8 count one slot per
 // sub-kind; the others count the station's slots of the kind.
@@ -77,12 +73,6 @@ bool CountsBySubKind(int32_t kind)
     return kind == 5 || kind == 8;
 }
 
-// A row key as an item id: an empty key is -1, a key that is no number 0 (which names no item).
-int32_t KeyId(const irr::core::stringw& key)
-{
-    return key.empty() ? -1 : qvgui::readInteger(key);
-}
-
 } // namespace
 
 const qvgui::WindowDeclaration& ItemsManager::Window()
@@ -91,14 +81,15 @@ const qvgui::WindowDeclaration& ItemsManager::Window()
 }
 
 ItemsManager::ItemsManager(qvgui::BindingRegistry& registry, InventoryHost& host)
-    : InventoryManager(registry, host), host_(host), registry_(registry), kit_(registry, kItemsWindow, this)
+    : InventoryManager(registry, host), host_(host), registry_(registry), kit_(registry, kItemsWindow, this),
+      rowTooltip_(host, {.placeNew = [this](FloatingTooltip& tooltip)
+                         { PlaceNewRowTooltip(tooltip, stationDialog_, L"stationDialog"); }})
 {
     registry.AddSignal({kName, kRowsValue}, &rows_);
 }
 
 ItemsManager::~ItemsManager()
 {
-    ReleaseRowTooltip();
     registry_.RemoveSignal({kName, kRowsValue}, &rows_);
     if (LogicManager* logic = LogicManager::GetLogicManager())
         logic->UnregisterHandler(kName, this);
@@ -126,6 +117,12 @@ void ItemsManager::OnLogicEvent(int32_t code)
 SpaceBase* ItemsManager::Station()
 {
     return dockedBaseId != 0 ? GetDockedBase() : nullptr;
+}
+
+int32_t ItemsManager::StationId()
+{
+    const SpaceBase* station = Station();
+    return station != nullptr ? station->m_id : -1;
 }
 
 Item* ItemsManager::StationItem(int32_t itemId) const
@@ -270,7 +267,7 @@ void ItemsManager::OnDblclkBaseItems(const irr::core::stringw& key)
     const SpaceObject* ship = GetPlayerShip();
     if (station == nullptr || ship == nullptr)
         return;
-    const Item* item = station->FindItem(KeyId(key));
+    const Item* item = station->FindItem(RowKeyId(key));
     if (item == nullptr || item->m_kind == kKindCommodity)
         return;
     const int32_t equipped = item->IsEquipped() ? item->m_quantity : 0;
@@ -293,7 +290,7 @@ void ItemsManager::OnDblclkBaseItems(const irr::core::stringw& key)
 void ItemsManager::OnRclickBaseItems(const irr::core::stringw& key)
 {
     const SpaceBase* station = Station();
-    if (station == nullptr || station->FindItem(KeyId(key)) == nullptr)
+    if (station == nullptr || station->FindItem(RowKeyId(key)) == nullptr)
         return;
     managers::ItemContextManager* menu = managers::ItemContextManager::Find();
     if (menu == nullptr)
@@ -339,76 +336,12 @@ void ItemsManager::OnItemDrop(irr::gui::IGUIElement* element)
 
 // --- the hover tooltip ----------------------------------------------------------------------------------------
 
-void ItemsManager::ReleaseRowTooltip()
-{
-    if (rowTooltip_ == nullptr)
-        return;
-    if (ItemTooltips* tooltips = host_.Tooltips())
-        tooltips->Release(rowTooltip_);
-    rowTooltip_ = nullptr;
-}
-
 void ItemsManager::ItemManagerTableItemMousePausedData(const irr::core::stringw& key)
 {
-    if (!host_.ContextMenuFocused() && ShowRowTooltip(key))
-        rowTooltip_->Show(1);
+    rowTooltip_.OnRowPaused(key, StationId());
 }
 
 void ItemsManager::ItemManagerTableItemHoveredData(const irr::core::stringw& key)
 {
-    if (!host_.ContextMenuFocused() && ShowRowTooltip(key) && rowTooltip_->WindowVisible())
-        rowTooltip_->Show(0);
-}
-
-bool ItemsManager::ShowRowTooltip(const irr::core::stringw& key)
-{
-    const int32_t id = KeyId(key);
-    const SpaceBase* station = Station();
-    FloatingTooltip* tooltip = GetRowTooltip(id, station != nullptr ? station->m_id : -1);
-    if (tooltip == nullptr)
-        return false;
-    if (id < 0)
-    {
-        tooltip->SetKeptOpen(false);
-        tooltip->Hide();
-        return false;
-    }
-    tooltip->SetItem(id);
-    return true;
-}
-
-FloatingTooltip* ItemsManager::GetRowTooltip(int32_t itemId, int32_t containerId)
-{
-    ItemTooltips* tooltips = host_.Tooltips();
-    if (tooltips == nullptr)
-        return nullptr;
-    if (rowTooltip_ != nullptr && (rowTooltip_->FocusedSincePlacement() || rowTooltip_->MovedAway()))
-        ReleaseRowTooltip();
-    if (rowTooltip_ != nullptr)
-    {
-        if (itemId >= 0)
-            rowTooltip_->SetItem(itemId);
-        if (containerId >= 0)
-            rowTooltip_->SetContainer(containerId);
-        if (!rowTooltip_->WindowVisible())
-            rowTooltip_->PlaceAtCurrentSize();
-        return rowTooltip_;
-    }
-    rowTooltip_ = tooltips->CreateTooltip(itemId, containerId);
-    if (rowTooltip_ == nullptr)
-        return nullptr;
-    PlacementList& list = rowTooltip_->Placement();
-    list.Clear();
-    list.Add(AddClosestEdgeRects(stationDialog_, AtMouseCursor, kGap));
-    list.Add(AddEdgeRects(L"itemsDialog", kGap));
-    list.Add(AvoidNotWithin(), 1.0);
-    list.Add(AvoidOverlapWith(L"stationDialog"), 0.01);
-    list.Add(AvoidOverlapWith(L"itemTooltipDialog"), 0.01);
-    list.Add(PreferCloseTo(L"stationDialog"), 0.003);
-    list.Add(PreferCloseTo(rowTooltip_->Element()), 0.001);
-    list.Add(AvoidOverlapWith(L"actionBar"), 0.003);
-    list.Add(AvoidOverlapWith(L"spaceChat"), 0.002);
-    list.Add(PreferCloseTo(AtMouseCursor), 0.001);
-    rowTooltip_->PlaceAtCurrentSize();
-    return rowTooltip_;
+    rowTooltip_.OnRowHovered(key, StationId());
 }

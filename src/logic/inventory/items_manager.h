@@ -6,6 +6,7 @@
 #pragma once
 
 #include "logic/inventory/inventory_manager.h"
+#include "logic/inventory/row_tooltip.h"
 #include "managers/items_manager.h"
 
 #include <cstdint>
@@ -74,6 +75,8 @@ public:
 private:
     // The docked station, or null while not docked.
     static SpaceBase* Station();
+    // The docked station's id, -1 while not docked.
+    static int32_t StationId();
     Item* StationItem(int32_t itemId) const;
     Item* FirstSelected() const;
     bool OpenPrompt(const std::wstring& question, const std::wstring& caption, int64_t maximum,
@@ -81,9 +84,6 @@ private:
     void SetEquipped(bool equip);
     void SetPinned(bool pinned);
     void AddFreeSlotRows(qvgui::QVGUITable::RowList& rows, const SpaceBase& station, int32_t& rowNumber) const;
-    bool ShowRowTooltip(const irr::core::stringw& key);
-    FloatingTooltip* GetRowTooltip(int32_t itemId, int32_t containerId);
-    void ReleaseRowTooltip();
 
     InventoryHost& host_;
     qvgui::BindingRegistry& registry_;
@@ -94,6 +94,6 @@ private:
     // Item ids: an item the server removed stays selected until the next change and is skipped.
     std::set<int32_t> selection_;
     std::string searchText_;
-    FloatingTooltip* rowTooltip_ = nullptr;
     irr::gui::IGUIElement* stationDialog_ = nullptr;
+    RowTooltip rowTooltip_;
 };

@@ -4,7 +4,6 @@
 #include "core/task_pool.h"
 #include "core/wide_text_rules.h"
 #include "game/game_status.h"
-#include "gui/placement/tooltip_placement.h"
 #include "gui/text/wide_text.h"
 #include "gui/toolkit/qvgui_element.h"
 #include "gui/toolkit/qvgui_factory.h"
@@ -20,8 +19,6 @@
 
 namespace
 {
-
-using namespace itemtooltip;
 
 #define PVP_TRADE_MANAGER_SLOTS(SLOT)                                                                        \
     SLOT(OnPvpTradeCancel, &PvpTradeManager::OnPvpTradeCancel)                                               \
@@ -49,7 +46,6 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kTechLevelColour = 0xFF555555;
 constexpr int32_t kElementContextMenu = 103;
 constexpr int32_t kElementTable = 119;
-constexpr int32_t kGap = 4;
 
 // A credits text as a signed 64-bit decimal: grouping commas dropped, leading blanks and a sign allowed,
 // reading stops at the first other character, no digits give 0 and a number past the range its nearest end.
@@ -93,6 +89,10 @@ const qvgui::WindowDeclaration& PvpTradeManager::Window()
 
 PvpTradeManager::PvpTradeManager(qvgui::BindingRegistry& registry, InventoryHost& host)
     : host_(host), registry_(registry), kit_(registry, kTradeWindow, this),
+      rowTooltip_(host, {.placeNew = [](FloatingTooltip& tooltip)
+                         { PlaceNewRowTooltip(tooltip, nullptr, L"PVPTradeDialog"); },
+                         .besideDialog = L"PVPTradeDialog",
+                         .placeWhileShown = true}),
       self_(std::make_shared<PvpTradeManager*>(this))
 {
     registry.AddSignal({kName, kMineRows}, &mineRows_);
@@ -101,7 +101,6 @@ PvpTradeManager::PvpTradeManager(qvgui::BindingRegistry& registry, InventoryHost
 
 PvpTradeManager::~PvpTradeManager()
 {
-    ReleaseRowTooltip();
     registry_.RemoveSignal({kName, kMineRows}, &mineRows_);
     registry_.RemoveSignal({kName, kYoursRows}, &yoursRows_);
     if (LogicManager* logic = LogicManager::GetLogicManager())
@@ -376,75 +375,12 @@ void PvpTradeManager::OnPvpTradeItemDragged()
 
 // --- the row tooltip ------------------------------------------------------------------------------------------
 
-void PvpTradeManager::ReleaseRowTooltip()
-{
-    if (rowTooltip_ == nullptr)
-        return;
-    if (ItemTooltips* tooltips = host_.Tooltips())
-        tooltips->Release(rowTooltip_);
-    rowTooltip_ = nullptr;
-}
-
 void PvpTradeManager::PVPTradeManagerTableItemMousePausedData(const irr::core::stringw& key)
 {
-    if (!host_.ContextMenuFocused() && ShowRowTooltip(key))
-        rowTooltip_->Show(1);
+    rowTooltip_.OnRowPaused(key, -1);
 }
 
 void PvpTradeManager::PVPTradeManagerTableItemHoveredData(const irr::core::stringw& key)
 {
-    if (!host_.ContextMenuFocused() && ShowRowTooltip(key) && rowTooltip_->WindowVisible())
-        rowTooltip_->Show(0);
-}
-
-bool PvpTradeManager::ShowRowTooltip(const irr::core::stringw& key)
-{
-    const int32_t id = key.empty() ? -1 : qvgui::readInteger(key);
-    if (host_.Tooltips() == nullptr)
-        return false;
-    FloatingTooltip* tooltip = GetRowTooltip(id);
-    if (tooltip == nullptr)
-        return false;
-    if (id < 0)
-    {
-        tooltip->SetKeptOpen(false);
-        tooltip->Hide();
-        return false;
-    }
-    tooltip->SetItem(id);
-    PlacementList& list = tooltip->Placement();
-    list.Clear();
-    list.Add(AvoidNotWithin(), 5.0);
-    list.Add(AddEdgeRectsRight(L"PVPTradeDialog", 1, kGap), 4.0);
-    list.Add(AddEdgeRectsLeft(L"PVPTradeDialog", 1, kGap), 3.0);
-    list.Add(AvoidOverlapWith(L"shipInventoryDialog"), 0.01);
-    return true;
-}
-
-FloatingTooltip* PvpTradeManager::GetRowTooltip(int32_t itemId)
-{
-    ItemTooltips* tooltips = host_.Tooltips();
-    if (tooltips == nullptr)
-        return nullptr;
-    if (rowTooltip_ != nullptr && (rowTooltip_->FocusedSincePlacement() || rowTooltip_->MovedAway()))
-        ReleaseRowTooltip();
-    if (rowTooltip_ == nullptr)
-    {
-        rowTooltip_ = tooltips->CreateTooltip(itemId, -1);
-        if (rowTooltip_ == nullptr)
-            return nullptr;
-        PlacementList& list = rowTooltip_->Placement();
-        list.Clear();
-        list.Add(AddEdgeRects(L"itemsDialog", kGap));
-        list.Add(AvoidNotWithin(), 1.0);
-        list.Add(AvoidOverlapWith(L"PVPTradeDialog"), 0.01);
-        list.Add(AvoidOverlapWith(L"itemTooltipDialog"), 0.01);
-        list.Add(PreferCloseTo(L"PVPTradeDialog"), 0.003);
-        list.Add(PreferCloseTo(rowTooltip_->Element()), 0.001);
-        list.Add(AvoidOverlapWith(L"actionBar"), 0.003);
-        list.Add(AvoidOverlapWith(L"spaceChat"), 0.002);
-        list.Add(PreferCloseTo(AtMouseCursor), 0.001);
-    }
-    rowTooltip_->PlaceAtCurrentSize();
-    return rowTooltip_;
+    rowTooltip_.OnRowHovered(key, -1);
 }

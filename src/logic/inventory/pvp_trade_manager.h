@@ -7,6 +7,7 @@
 #include "gui/toolkit/window_kit.h"
 #include "gui/widgets/qvgui_table.h"
 #include "logic/inventory/inventory_host.h"
+#include "logic/inventory/row_tooltip.h"
 #include "managers/pvp_trade_manager.h"
 
 #include <irrString.h>
@@ -81,9 +82,6 @@ private:
     void SelectOwnRows(const irr::core::stringw& rows);
     void WithdrawSelected();
     void PostAcceptCheck();
-    bool ShowRowTooltip(const irr::core::stringw& key);
-    FloatingTooltip* GetRowTooltip(int32_t itemId);
-    void ReleaseRowTooltip();
 
     InventoryHost& host_;
     qvgui::BindingRegistry& registry_;
@@ -96,7 +94,7 @@ private:
     std::set<int32_t> selection_;
     int64_t acceptUnlockAt_ = 0;
     std::unique_ptr<PvpCreditsSender> creditsSender_;
-    FloatingTooltip* rowTooltip_ = nullptr;
+    RowTooltip rowTooltip_;
     // Lets posted accept checks find out that the window has gone.
     std::shared_ptr<PvpTradeManager*> self_;
 };

@@ -5,7 +5,6 @@
 #include "core/number_text.h"
 #include "core/wide_text_rules.h"
 #include "game/game_status.h"
-#include "gui/placement/tooltip_placement.h"
 #include "gui/text/wide_text.h"
 #include "gui/toolkit/qvgui_element.h"
 #include "gui/widgets/pictures/qvgui_icon_tables.h"
@@ -21,8 +20,6 @@
 
 namespace
 {
-
-using namespace itemtooltip;
 
 #define TSL_MANAGER_SLOTS(SLOT)                                                                              \
     SLOT(RefreshTSLItems, &TSLManager::RefreshTSLItems)                                                      \
@@ -60,7 +57,6 @@ constexpr int32_t kSourceLocker = 2;
 constexpr int32_t kElementContextMenu = 103;
 constexpr int32_t kElementTable = 119;
 constexpr int32_t kElementSpacePanel = 138;
-constexpr int32_t kGap = 4;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
 qvgui::QVGUITableCell& AddCell(qvgui::QVGUITable::Row& row, uint32_t colour = kWhite, irr::s32 icon = -1)
@@ -69,12 +65,6 @@ qvgui::QVGUITableCell& AddCell(qvgui::QVGUITable::Row& row, uint32_t colour = kW
     cell.color = irr::video::SColor(colour);
     cell.icon = icon;
     return cell;
-}
-
-// A row key as an item id: an empty key is -1, a key that is no number 0 (which names no item).
-int32_t KeyId(const irr::core::stringw& key)
-{
-    return key.empty() ? -1 : qvgui::readInteger(key);
 }
 
 bool StartsWith(const std::string& text, const char* prefix)
@@ -90,14 +80,16 @@ const qvgui::WindowDeclaration& TSLManager::Window()
 }
 
 TSLManager::TSLManager(qvgui::BindingRegistry& registry, InventoryHost& host)
-    : host_(host), registry_(registry), kit_(registry, kTSLWindow, this)
+    : host_(host), registry_(registry), kit_(registry, kTSLWindow, this),
+      rowTooltip_(host, {.placeNew = [](FloatingTooltip& tooltip)
+                         { PlaceNewRowTooltip(tooltip, nullptr, L"stationDialog"); },
+                         .besideDialog = L"stationDialog"})
 {
     registry.AddSignal({kName, kRowsValue}, &rows_);
 }
 
 TSLManager::~TSLManager()
 {
-    ReleaseRowTooltip();
     registry_.RemoveSignal({kName, kRowsValue}, &rows_);
     if (LogicManager* logic = LogicManager::GetLogicManager())
         logic->UnregisterHandler(kName, this);
@@ -192,7 +184,7 @@ void TSLManager::TSLSearchChanged(const irr::core::stringw& text)
 
 Item* TSLManager::LockerItem(const irr::core::stringw& key) const
 {
-    return FindItem(KeyId(key));
+    return FindItem(RowKeyId(key));
 }
 
 std::vector<Item*> TSLManager::SelectedItems() const
@@ -336,88 +328,12 @@ void TSLManager::OnTSLItemDrop(irr::gui::IGUIElement* target)
 
 // --- the row tooltip --------------------------------------------------------------------------------------------
 
-void TSLManager::ReleaseRowTooltip()
-{
-    if (rowTooltip_ == nullptr)
-        return;
-    if (ItemTooltips* tooltips = host_.Tooltips())
-        tooltips->Release(rowTooltip_);
-    rowTooltip_ = nullptr;
-}
-
 void TSLManager::TSLManagerTableItemMousePausedData(const irr::core::stringw& key)
 {
-    if (host_.ContextMenuFocused())
-        return;
-    if (ShowRowTooltip(key))
-        rowTooltip_->Show(1);
+    rowTooltip_.OnRowPaused(key, containerId_);
 }
 
 void TSLManager::TSLManagerTableItemHoveredData(const irr::core::stringw& key)
 {
-    if (host_.ContextMenuFocused())
-        return;
-    if (ShowRowTooltip(key) && rowTooltip_->WindowVisible())
-        rowTooltip_->Show(0);
-}
-
-bool TSLManager::ShowRowTooltip(const irr::core::stringw& key)
-{
-    const int32_t id = KeyId(key);
-    if (host_.Tooltips() == nullptr)
-        return false;
-    FloatingTooltip* tooltip = GetRowTooltip(id, containerId_);
-    if (tooltip == nullptr)
-        return false;
-    if (id < 0)
-    {
-        tooltip->SetKeptOpen(false);
-        tooltip->Hide();
-        return false;
-    }
-    tooltip->SetItem(id);
-    PlacementList& list = tooltip->Placement();
-    list.Clear();
-    list.Add(AvoidNotWithin(), 5.0);
-    list.Add(AddEdgeRectsRight(L"stationDialog", 1, kGap), 4.0);
-    list.Add(AddEdgeRectsLeft(L"stationDialog", 1, kGap), 3.0);
-    list.Add(AvoidOverlapWith(L"shipInventoryDialog"), 0.01);
-    return true;
-}
-
-FloatingTooltip* TSLManager::GetRowTooltip(int32_t itemId, int32_t ownerId)
-{
-    ItemTooltips* tooltips = host_.Tooltips();
-    if (tooltips == nullptr)
-        return nullptr;
-    if (rowTooltip_ != nullptr && (rowTooltip_->FocusedSincePlacement() || rowTooltip_->MovedAway()))
-        ReleaseRowTooltip();
-    if (rowTooltip_ != nullptr)
-    {
-        if (itemId >= 0)
-            rowTooltip_->SetItem(itemId);
-        if (ownerId >= 0)
-            rowTooltip_->SetContainer(ownerId);
-        if (rowTooltip_->WindowVisible())
-            return rowTooltip_;
-    }
-    else
-    {
-        rowTooltip_ = tooltips->CreateTooltip(itemId, ownerId);
-        if (rowTooltip_ == nullptr)
-            return nullptr;
-        PlacementList& list = rowTooltip_->Placement();
-        list.Clear();
-        list.Add(AddEdgeRects(L"itemsDialog", kGap));
-        list.Add(AvoidNotWithin(), 1.0);
-        list.Add(AvoidOverlapWith(L"stationDialog"), 0.01);
-        list.Add(AvoidOverlapWith(L"itemTooltipDialog"), 0.01);
-        list.Add(PreferCloseTo(L"stationDialog"), 0.003);
-        list.Add(PreferCloseTo(rowTooltip_->Element()), 0.001);
-        list.Add(AvoidOverlapWith(L"actionBar"), 0.003);
-        list.Add(AvoidOverlapWith(L"spaceChat"), 0.002);
-        list.Add(PreferCloseTo(AtMouseCursor), 0.001);
-    }
-    rowTooltip_->PlaceAtCurrentSize();
-    return rowTooltip_;
+    rowTooltip_.OnRowHovered(key, containerId_);
 }

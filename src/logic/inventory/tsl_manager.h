@@ -7,6 +7,7 @@
 #include "gui/toolkit/window_kit.h"
 #include "gui/widgets/qvgui_table.h"
 #include "logic/inventory/inventory_host.h"
+#include "logic/inventory/row_tooltip.h"
 #include "managers/tsl_manager.h"
 
 #include <irrString.h>
@@ -113,9 +114,6 @@ private:
     bool OpenPrompt(const std::wstring& question, const std::wstring& button, int64_t initial, int64_t minimum,
                     int64_t maximum, void (TSLManager::*answer)(bool, int64_t));
     void SetPinned(bool pinned);
-    bool ShowRowTooltip(const irr::core::stringw& key);
-    FloatingTooltip* GetRowTooltip(int32_t itemId, int32_t ownerId);
-    void ReleaseRowTooltip();
 
     InventoryHost& host_;
     qvgui::BindingRegistry& registry_;
@@ -126,5 +124,5 @@ private:
     std::string searchText_;
     // Item ids: an item the server removed stays selected until the next change and is skipped.
     std::set<int32_t> selection_;
-    FloatingTooltip* rowTooltip_ = nullptr;
+    RowTooltip rowTooltip_;
 };

@@ -2,6 +2,7 @@
 
 #include "hud/quantity_entry.h"
 #include "logic/social/social_host.h"
+#include "messages/prompts/prompt_messages.h"
 
 #include <glog/logging.h>
 
@@ -9,6 +10,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <limits>
+#include <string_view>
 
 namespace
 {
@@ -30,6 +32,13 @@ constexpr qvgui::BoundValueName kEntryValues[] = {
 constexpr const char* kDialogPlacementValue = "dialog_relative_position";
 
 constexpr qvgui::WindowDeclaration kEntryWindow{"GenericEntry", kEntrySlots, kEntryValues};
+
+// The slots the server's prompts answer to, under the manager's name.
+#define GENERIC_ENTRY_MANAGER_SLOTS(SLOT) SLOT(XmlSobEditOk, &GenericEntryManager::XmlSobEditOk)
+QVGUI_SLOT_TABLE(kManagerSlots, GENERIC_ENTRY_MANAGER_SLOTS)
+static_assert(std::string_view(XmlSobEditOkC::kSlotName) == SCMsobxml::kOkSlot);
+
+constexpr qvgui::WindowDeclaration kManagerWindow{managers::GenericEntryManager::kName, kManagerSlots, {}};
 
 // The first prompt after start-up has id 101.
 constexpr int32_t kFirstIdBase = 100;
@@ -129,9 +138,19 @@ void GenericEntry::OnEntryChange(const irr::core::stringw& text)
     currentText_.assign(text.c_str(), text.size());
 }
 
-GenericEntryManager::GenericEntryManager(qvgui::BindingRegistry& registry, SocialHost& host)
-    : registry_(registry), host_(host)
+const qvgui::WindowDeclaration& GenericEntryManager::Window()
 {
+    return kManagerWindow;
+}
+
+GenericEntryManager::GenericEntryManager(qvgui::BindingRegistry& registry, SocialHost& host)
+    : registry_(registry), host_(host), kit_(registry, kManagerWindow, this)
+{
+}
+
+void GenericEntryManager::XmlSobEditOk(const irr::core::stringw& text)
+{
+    SCMsobxml::AnswerEdit(std::wstring(text.c_str(), text.size()));
 }
 
 GenericEntryManager::~GenericEntryManager()

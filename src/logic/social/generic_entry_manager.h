@@ -73,6 +73,8 @@ private:
 class GenericEntryManager final : public managers::GenericEntryManager
 {
 public:
+    static const qvgui::WindowDeclaration& Window();
+
     GenericEntryManager(qvgui::BindingRegistry& registry, SocialHost& host);
     ~GenericEntryManager() override;
     GenericEntryManager(const GenericEntryManager&) = delete;
@@ -84,12 +86,16 @@ public:
                            const std::string& slotName, const std::wstring& confirm, int64_t minimum,
                            int64_t maximum) override;
 
+    // Named slots the server's prompts name for their answers: the object XML editor's OK.
+    void XmlSobEditOk(const irr::core::stringw& text);
+
     int32_t runningCount() const { return runningCount_; }
     const std::vector<std::unique_ptr<GenericEntry>>& entries() const { return entries_; }
 
 private:
     qvgui::BindingRegistry& registry_;
     SocialHost& host_;
+    qvgui::WindowKit kit_;
     int32_t runningCount_ = 0;
     std::vector<std::unique_ptr<GenericEntry>> entries_;
 };

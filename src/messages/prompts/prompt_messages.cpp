@@ -23,32 +23,9 @@ std::string OwnerName(int32_t ownerId)
     return {};
 }
 
-// The one pending XML edit: the object its answer belongs to (0: none). Made on the first SC_sobxml and
-// kept to the end of the process, because the editor answers after the message has gone.
-class XmlSobEdit : public ILogicHandler
-{
-public:
-    void OnOk(const std::wstring& text)
-    {
-        if (targetId == 0)
-            return;
-        CSMsetsobxml(targetId, NarrowToLowBytes(text)).Send();
-        targetId = 0;
-    }
-
-    int32_t targetId = 0;
-};
-
-XmlSobEdit& TheXmlSobEdit()
-{
-    static XmlSobEdit edit;
-    return edit;
-}
-
-void XmlSobEditOk(ILogicHandler& holder, const std::wstring& text)
-{
-    static_cast<XmlSobEdit&>(holder).OnOk(text);
-}
+// The object the pending XML edit's answer belongs to (0: none); the editor answers after the message has
+// gone.
+int32_t pendingXmlEditTarget = 0;
 } // namespace
 
 SCMtextentry::SCMtextentry(BufIn& in)
@@ -114,12 +91,17 @@ SCMlistselection::SCMlistselection(BufIn& in)
 
 SCMsobxml::SCMsobxml(BufIn& in)
 {
-    XmlSobEdit& edit = TheXmlSobEdit();
-    if (const auto addSlot = GetServerMessageHooks().addTextEntrySlot)
-        addSlot(kOkSlot, edit, XmlSobEditOk);
     const int32_t objectId = in.ReadInt32();
     const std::string xml = in.ReadString();
-    edit.targetId = objectId;
+    pendingXmlEditTarget = objectId;
     if (managers::GenericEntryManager* entry = managers::GenericEntryManager::Find())
-        entry->OpenEntry(WidenBytes(kCaption), WidenBytes(xml), &edit, kOkSlot, kLines, kWidth);
+        entry->OpenEntry(WidenBytes(kCaption), WidenBytes(xml), entry, kOkSlot, kLines, kWidth);
+}
+
+void SCMsobxml::AnswerEdit(const std::wstring& text)
+{
+    if (pendingXmlEditTarget == 0)
+        return;
+    CSMsetsobxml(pendingXmlEditTarget, NarrowToLowBytes(text)).Send();
+    pendingXmlEditTarget = 0;
 }

@@ -49,12 +49,16 @@ public:
 };
 
 // Payload: object id (i32), XML text (string). Opens the entry dialog ("Spaceobject Xml", 15 lines, 700
-// wide) on the text; its OK sends CSMsetsobxml with the edited text for the latest object asked for,
-// once. One edit at a time: a second message takes over the first's edit.
+// wide) on the text, answering to the entry manager's named slot kOkSlot; its OK sends CSMsetsobxml with the
+// edited text for the latest object asked for, once. One edit at a time: a second message takes over the
+// first's edit.
 class SCMsobxml : public SCmessage
 {
 public:
     explicit SCMsobxml(BufIn& in);
+
+    // The editor's OK (the entry manager's slot kOkSlot).
+    static void AnswerEdit(const std::wstring& text);
 
     static constexpr const char* kCaption = "Spaceobject Xml";
     static constexpr const char* kOkSlot = "XmlSobEditOk";

@@ -630,16 +630,6 @@ TEST(ClientEndToEnd, TheWorldMessagesBuildGalaxiesObjectsAndTheirMotion)
     EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a world message was refused";
 }
 
-// The pixels of a picture (RGB bytes) light enough to be a table row's text.
-int LightPixels(const std::vector<uint8_t>& rgb)
-{
-    int count = 0;
-    for (std::size_t at = 0; at + 2 < rgb.size(); at += 3)
-        if (std::max({rgb[at], rgb[at + 1], rgb[at + 2]}) >= 150)
-            ++count;
-    return count;
-}
-
 // Where the station window's controls are in the 1024 x 768 window, from station.xml and station_trade.xml:
 // the window at (120, 60) with its tab row (8, 30) 22 px high and its undock button (482, 466, 632, 490); the
 // trade page at (12, 60) in it, its goods table at (4, 30) with a header row and rows 21 px high, and its Sell
@@ -656,6 +646,17 @@ constexpr int kSellY = 60 + 60 + 370;
 // The Storage tab, seventh in the row of a player-run station the player controls (General, Trade, Skills,
 // Neural Replacement, Control, Items, Storage), and the first row of the locker's table, placed as the trade's.
 constexpr int kStationStorageTabX = 120 + 540;
+// The ship window (ship_inventory.xml) at (390, 10), over the station window's right part: its title, its
+// Unequip filter (138, 54, 198, 76) and its table (10, 112) with a header row and rows 21 px high.
+constexpr int kShipWindowTitleX = 390 + 300;
+constexpr int kShipWindowTitleY = 10 + 8;
+constexpr int kShipUnequipX = 390 + 168;
+constexpr int kShipUnequipY = 10 + 65;
+constexpr int kShipFirstRowX = 390 + 200;
+constexpr int kShipFirstRowY = 10 + 112 + 21 + 10;
+// The part of the locker's rows that the ship window leaves uncovered.
+constexpr int kLockerVisibleLeft = kFirstGoodX - 150;
+constexpr int kLockerVisibleWidth = 380 - kLockerVisibleLeft;
 constexpr int kUndockX = 120 + 557;
 constexpr int kUndockY = 60 + 478;
 
@@ -665,7 +666,8 @@ constexpr int kUndockY = 60 + 478;
 // one asked for at once, the first one by the Contact button); then the station window's Trade page: the
 // station's goods listed, one bought by double click (the server answers with the credits and the item) and
 // sold with the Sell button; the Storage page with the locker the server lists, whose first row a double
-// click moves to the ship; the Undock button and the server's undock that clears the base's other ships;
+// click moves to the ship, and the ship window the server opens, whose first row dragged onto the locker's
+// table moves into the locker (which then lists it); the Undock button and the server's undock that clears the base's other ships;
 // docked again without shields, the question closed without a button keeps the player docked. The probe
 // after each step shows the docked base, its ships, the credits and both containers' items.
 TEST(ClientEndToEnd, DockingAtAStationAndLeavingIt)
@@ -698,7 +700,21 @@ TEST(ClientEndToEnd, DockingAtAStationAndLeavingIt)
                           std::chrono::seconds(30), std::chrono::milliseconds(20)))
         << "the locker table shows no first row";
     keyboard.DoubleClick(kFirstGoodX, kFirstGoodY);
-    ExpectLines(server, {"locker-moved"});
+    ExpectLines(server, {"locker-moved", "inventory-opened"});
+    // The ship window in front, its unequipped items listed; its first row dragged onto the locker's table.
+    keyboard.Click(kShipWindowTitleX, kShipWindowTitleY);
+    keyboard.Click(kShipUnequipX, kShipUnequipY);
+    ASSERT_TRUE(WaitUntil([] { return LightPixels(::WindowPixels(kShipFirstRowX - 150, kShipFirstRowY - 4, 300, 9)) >= 20; },
+                          std::chrono::seconds(30), std::chrono::milliseconds(20)))
+        << "the ship window shows no first row";
+    // Selected by a click away from where the drag starts, so that the drag's press makes no double click.
+    keyboard.Click(kShipFirstRowX - 100, kShipFirstRowY);
+    keyboard.Drag(kShipFirstRowX, kShipFirstRowY, kFirstGoodX - 60, kFirstGoodY + 60);
+    ExpectLines(server, {"locker-stored"});
+    ASSERT_TRUE(WaitUntil(
+        [] { return LightPixels(::WindowPixels(kLockerVisibleLeft, kFirstGoodY + 21 - 4, kLockerVisibleWidth, 9)) >= 20; },
+        std::chrono::seconds(30), std::chrono::milliseconds(20)))
+        << "the locker does not list the stored item";
     keyboard.Click(kUndockX, kUndockY);
     ExpectLines(server, {"undocked", "docked-unshielded"});
     // The shield question, closed without a button: the player stays docked (the server hears no undock).
@@ -719,6 +735,10 @@ TEST(ClientEndToEnd, DockingAtAStationAndLeavingIt)
                                         " credits=12295 items=500:900x7,902x1 600:4x1,5x9",
                                     "probe ship=500 docked=600" + bothShips +
                                         " credits=12295 items=500:900x7,902x1 600:4x1,5x9",
+                                    "probe ship=500 docked=600" + bothShips +
+                                        " credits=12295 items=500:900x7,902x1 600:4x1,5x9 shown=shipInventoryDialog",
+                                    "probe ship=500 docked=600" + bothShips +
+                                        " credits=12295 items=500:900x7,902x1 600:4x1,5x9 shown=shipInventoryDialog",
                                     "probe ship=500 docked=0" + objects,
                                     "probe ship=500 docked=600" + objects +
                                         " docked-ships=500 credits=12295 items=500:900x7,902x1 600:4x1,5x9",

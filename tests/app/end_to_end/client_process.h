@@ -17,6 +17,7 @@
 #include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <chrono>
@@ -452,6 +453,16 @@ inline std::vector<uint8_t> WindowPixels(int left, int top, int width, int heigh
     }
     XCloseDisplay(display);
     return rgb;
+}
+
+// The pixels of a picture (RGB bytes) light enough to be a table row's or an enabled button's text.
+inline int LightPixels(const std::vector<uint8_t>& rgb)
+{
+    int count = 0;
+    for (std::size_t at = 0; at + 2 < rgb.size(); at += 3)
+        if (std::max({rgb[at], rgb[at + 1], rgb[at + 2]}) >= 150)
+            ++count;
+    return count;
 }
 
 inline void ExpectLines(TestServerProcess& server, const std::vector<std::string>& lines)

@@ -4,6 +4,8 @@
 #include "inventory_test_fixture.h"
 
 #include "core/task_pool.h"
+#include "game/game_status.h"
+#include "logic/inventory/inventory_window.h"
 #include "logic/inventory/pvp_trade_manager.h"
 #include "messages/item_payloads.h"
 #include "messages/trade/trade_messages.h"
@@ -219,6 +221,24 @@ TEST_F(PvpTradeTest, ATossJustAfterATradeAsksFirst)
     EXPECT_EQ(boxes.shown.size(), 1u);
     ASSERT_FALSE(Sent().empty());
     EXPECT_EQ(Sent().back().type, kDrop);
+}
+
+TEST_F(PvpTradeTest, TheGameStatusResetEndsTheTrade)
+{
+    ReceiveTrade(true, 0, {ItemWire().Id(7).Quantity(2)});
+    ReceiveTrade(false, 40, {ItemWire().Id(9).Quantity(1)});
+    ReceiveConfirm(false, true);
+    auto* yours = dynamic_cast<qvgui::QVGUITable*>(Named(L"PvpTradeYours"));
+    ASSERT_NE(yours, nullptr);
+    ASSERT_TRUE(yours->hasOverrideBgColor());
+    GetGameStatusHooks().resetBeforePlayer.Set("itemWindows", &ResetItemWindows);
+    ResetGameStatus();
+    GetGameStatusHooks().resetBeforePlayer.Set("itemWindows", nullptr);
+    EXPECT_TRUE(trade->Offer(true).empty());
+    EXPECT_TRUE(trade->Offer(false).empty());
+    EXPECT_EQ(values->Values("dialog_pvptrade_visible").back(), L"false");
+    EXPECT_EQ(values->Values("static_pvptrade_credits_text").back(), L"0");
+    EXPECT_FALSE(yours->hasOverrideBgColor());
 }
 
 } // namespace

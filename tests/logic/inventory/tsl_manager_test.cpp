@@ -4,6 +4,8 @@
 #include "inventory_test_fixture.h"
 
 #include "core/wide_text_rules.h"
+#include "game/game_status.h"
+#include "logic/inventory/inventory_window.h"
 #include "logic/inventory/tsl_manager.h"
 #include "model/objects/space_base.h"
 #include "support/fake_item_tooltips.h"
@@ -502,6 +504,23 @@ TEST_F(TSLManagerTest, TheRowTooltipFollowsTheRowsAndIsLetGoOnceMoved)
     EXPECT_EQ(tooltips.released, std::vector<FloatingTooltip*>{&tooltip});
     locker.reset();
     EXPECT_EQ(tooltips.released.size(), 2u);
+}
+
+TEST_F(TSLManagerTest, TheGameStatusResetEmptiesTheLockerAndForgetsItsFigures)
+{
+    Stored(1, "Iron Ore", 2, 0);
+    locker->locker.galaxyId = 12;
+    locker->locker.credits = 700;
+    locker->locker.capacity = 50;
+    GetGameStatusHooks().resetBeforePlayer.Set("itemWindows", &ResetItemWindows);
+    ResetGameStatus();
+    GetGameStatusHooks().resetBeforePlayer.Set("itemWindows", nullptr);
+    EXPECT_TRUE(locker->Items().empty());
+    EXPECT_EQ(locker->ContainerId(), 0);
+    EXPECT_EQ(locker->locker.galaxyId, 0);
+    EXPECT_EQ(locker->locker.baseId, 0);
+    EXPECT_EQ(locker->locker.credits, 0);
+    EXPECT_EQ(locker->locker.capacity, 0);
 }
 
 } // namespace

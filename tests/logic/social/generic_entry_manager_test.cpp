@@ -3,7 +3,11 @@
 #include "logic/social/generic_entry_manager.h"
 
 #include "logic/social/fake_social_host.h"
+#include "messages/prompts/prompt_messages.h"
+#include "net/bufio.h"
+#include "support/packet_capture.h"
 #include "support/window_manager_harness.h"
+#include "support/wire_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +197,25 @@ TEST_F(GenericEntryManagerTest, QuantityPromptStartsAtTheTextsNumberAndKeepsNoEn
     EXPECT_EQ(manager.runningCount(), 0);
     EXPECT_TRUE(manager.entries().empty());
     EXPECT_EQ(ParseInitialAmount(L"99999999999"), 2147483647);
+}
+
+// The object XML editor of the server's prompt answers to the manager's own named slot.
+TEST_F(GenericEntryManagerTest, TheXmlEditorsOkReachesTheManagersSlotAndSendsTheEditedText)
+{
+    PacketCapture capture;
+    const std::vector<uint8_t> payload = WireBytes().I32(600).Str("<sob/>");
+    BufIn in(payload);
+    SCMsobxml asked(in);
+    manager.OpenEntry(L"Spaceobject Xml", L"<sob/>", &manager, SCMsobxml::kOkSlot, SCMsobxml::kLines,
+                      SCMsobxml::kWidth);
+    SlotDriver driver(registry, *manager.entries().back());
+    ASSERT_TRUE(driver.Text("OnEntryChange", L"<sob name=\"x\"/>"));
+    ASSERT_TRUE(driver.Fire("OnEntryOk"));
+    const std::vector<uint8_t> setXml = WireBytes().I32(600).Str("<sob name=\"x\"/>");
+    const std::vector<std::vector<uint8_t>> packets = capture.Packets();
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(ReadPacketHeader(packets[0].data()).type, 53);
+    EXPECT_EQ(capture.Payloads()[0], setXml);
 }
 
 } // namespace
