@@ -49,6 +49,7 @@
 #include "logic/social/social_windows.h"
 #include "logic/social/squad_manager.h"
 #include "logic/social/team_manager.h"
+#include "logic/station/control_manager.h"
 #include "logic/station/general_prop_manager.h"
 #include "logic/station/new_vendible_manager.h"
 #include "logic/station/station_manager.h"
@@ -119,6 +120,7 @@ const std::vector<LogicRegistration> kRegistrations = {
     {managers::GenericListSelectionManager::kName, &CreateGenericListSelectionManager},
     {StationManager::kName, &CreateStationManager},
     {TradePropManager::kName, &CreateTradePropManager},
+    {ControlManager::kName, &CreateControlManager},
     {NewVendibleManager::kName, &CreateNewVendibleManager},
     {GeneralPropManager::kName, &CreateGeneralPropManager},
 };

@@ -156,7 +156,8 @@ struct GameStatusHooks
     // after the target (then the autopilot stops); the particles and 3D text labels after the objects; then
     // the window managers' scene nodes; then the flat markers and the caustics cache. A window that
     // empties itself at login and logout has a step of its own.
-    HookSteps<> resetBeforePlayer{"windows", "characterSheet", "notifications", "missions", "positionReferences"};
+    HookSteps<> resetBeforePlayer{"windows", "characterSheet", "notifications", "missions", "positionReferences",
+                                  "controlTab"};
     HookSteps<> resetAfterTarget{"galaxyValues", "windows", "floatingLabels", "rings"};
     HookSteps<> resetAfterObjects{"particles", "textLabels"};
     void (*releaseHandlerSceneNodes)() = nullptr;

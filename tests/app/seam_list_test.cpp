@@ -420,7 +420,8 @@ Seams ReadSeams()
     }
     {
         const ObjectLoopHooks& hooks = GetObjectLoopHooks();
-        seams.Add<ObjectLoopHooks>("ObjectLoopHooks", {QV_HOOK(targetRingsUpdate)});
+        seams.Add<ObjectLoopHooks>("ObjectLoopHooks", {QV_HOOK(targetRingsUpdate),
+                                                       QV_HOOK(vendibleRebuild)});
     }
     {
         const selection::SelectionHooks& hooks = selection::GetSelectionHooks();

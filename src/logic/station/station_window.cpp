@@ -3,6 +3,7 @@
 #include "chat/chat_hooks.h"
 #include "core/config.h"
 #include "game/game_status.h"
+#include "game/object_loop.h"
 #include "game/ship_actions.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
@@ -10,6 +11,7 @@
 #include "gui/widgets/pictures/qvgui_icon_tables.h"
 #include "logic/inventory/inventory_manager.h"
 #include "logic/social/generic_list_selection_manager.h"
+#include "logic/station/control_manager.h"
 #include "logic/station/general_prop_manager.h"
 #include "logic/station/new_vendible_manager.h"
 #include "logic/station/station_manager.h"
@@ -140,6 +142,22 @@ public:
     }
 };
 
+// The control page's dialogs come from the dialog factory.
+class ClientControlHost final : public ControlHost
+{
+public:
+    void ShowDialog(const std::string& dialog) override
+    {
+        qvgui::QVGUIFactory* dialogs = WindowDialogFactory();
+        if (dialogs == nullptr)
+            return;
+        if (irr::gui::IGUIElement* built = dialogs->GetTopLevelElementForGuiDialog(dialog))
+            built->setVisible(true);
+        else
+            dialogs->CreateGuiDialog(irr::core::stringw(dialog.c_str()));
+    }
+};
+
 ClientStationHost& StationClientHost()
 {
     static ClientStationHost host;
@@ -172,8 +190,28 @@ std::unique_ptr<ILogicHandler> CreateGeneralPropManager(qvgui::BindingRegistry& 
     return std::make_unique<GeneralPropManager>(registry, host);
 }
 
+std::unique_ptr<ILogicHandler> CreateControlManager(qvgui::BindingRegistry& registry)
+{
+    static ClientControlHost host;
+    return std::make_unique<ControlManager>(registry, host);
+}
+
 void InstallStationWindowHooks()
 {
+    GetObjectLoopHooks().vendibleRebuild = []
+    {
+        if (auto* control = LogicManager::Find<ControlManager>(ControlManager::kName))
+            control->FrameRebuildCheck();
+    };
+    // At login and logout the base log forgets its stories.
+    GetGameStatusHooks().resetBeforePlayer.Set("controlTab", []
+    {
+        if (auto* control = LogicManager::Find<ControlManager>(ControlManager::kName))
+        {
+            control->ClearVendorLists();
+            control->RefreshBaseLog();
+        }
+    });
     GetKeyActionHooks().undock = []
     {
         if (auto* station = LogicManager::Find<StationManager>(StationManager::kName))

@@ -97,11 +97,15 @@ TEST(StationMessages, LongImportGoesOutInChunksOfWholeLines)
         {"a chunk that would reach exactly the limit is sent first",
          [&] { CSMImportVendibles(std::string(limit - 1, 'a') + "\n" + "b\n").Send(); },
          {{114, WireBytes().Str(std::string(limit - 1, 'a') + "\n")}, {114, WireBytes().Str("b\n")}}},
-        {"a single line over the limit is one message of its own",
+        // Cut into pieces below the limit; the piece left over packs with the lines after it.
+        {"a single line over the limit is cut below it",
          [&] { CSMImportVendibles(line200 + longLine + line200).Send(); },
          {{114, WireBytes().Str(line200)},
-          {114, WireBytes().Str(longLine)},
-          {114, WireBytes().Str(line200)}}},
+          {114, WireBytes().Str(std::string(limit - 1, 'z'))},
+          {114, WireBytes().Str(std::string(11, 'z') + "\n" + line200)}}},
+        {"one line of exactly the limit",
+         [&] { CSMImportVendibles(std::string(limit - 1, 'w') + "\n").Send(); },
+         {{114, WireBytes().Str(std::string(limit - 1, 'w'))}, {114, WireBytes().Str("\n")}}},
     });
 }
 
