@@ -17,6 +17,7 @@
 #include <glog/logging.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -30,6 +31,8 @@ constexpr double kSellMarkup = 1.05;
 // Bytes of the third price, and what must remain after a first record's second price for more records.
 constexpr uint32_t kPriceSize = 8;
 constexpr uint32_t kPlainRecordTail = 16;
+// The expected count until the server announces it: no number of goods reaches it.
+constexpr int32_t kCountNotAnnounced = INT32_MAX;
 
 std::wstring PriceText(int64_t price)
 {
@@ -47,8 +50,10 @@ void ControlManager::SendVendibleRequests()
 {
     CSMgetvendlist().Send();
     CSMgetvenditems().Send();
+    // The mark counts this request's goods against this request's announced count.
     loading_ = true;
     receivedCount_ = 0;
+    expectedCount_ = kCountNotAnnounced;
 }
 
 void ControlManager::RequestVendibles()
