@@ -51,6 +51,7 @@
 #include "logic/social/team_manager.h"
 #include "logic/station/control_manager.h"
 #include "logic/station/general_prop_manager.h"
+#include "logic/station/ships_manager.h"
 #include "logic/station/new_vendible_manager.h"
 #include "logic/station/station_manager.h"
 #include "logic/station/station_window.h"
@@ -121,6 +122,7 @@ const std::vector<LogicRegistration> kRegistrations = {
     {StationManager::kName, &CreateStationManager},
     {TradePropManager::kName, &CreateTradePropManager},
     {ControlManager::kName, &CreateControlManager},
+    {ShipsManager::kName, &CreateShipsManager},
     {NewVendibleManager::kName, &CreateNewVendibleManager},
     {GeneralPropManager::kName, &CreateGeneralPropManager},
 };

@@ -49,13 +49,10 @@ namespace
 // Table.member of every hook no subsystem fills yet.
 const std::set<std::string> kOpenSeams = {
     "SobServices.visageBudget",
-    "SobServices.visageSkinChanged",
 
     "GameStatusHooks.resetBeforePlayer.positionReferences",
     "GameStatusHooks.resetAfterTarget.galaxyValues",
     "GameStatusHooks.resetAfterTarget.rings",
-
-    "ClientMessageHooks.beginSkinSelection",
 
     "ParticleHooks.visibilityRange",
 };
