@@ -6,7 +6,8 @@
 // skill set, the player's skills, a mod table, and the mission, skill-training, guide, lockout and indicator
 // windows (keeping what they are given, the player's missions among it); a trade under way with an item on each
 // side, the possessions window with another ship's inventory window, the storage locker with an item, and the
-// slave order, ship statistics and tweak windows. Each input starts from that world with the feature words 0.
+// slave order, ship statistics and tweak windows; the vendible goods are read as the station's control page
+// reads them. Each input starts from that world with the feature words 0.
 #include "core/config.h"
 #include "game/game_status.h"
 #include "managers/agent_manager.h"
@@ -26,6 +27,8 @@
 #include "messages/item_payloads.h"
 #include "messages/message_catalogue.h"
 #include "messages/message_hooks.h"
+#include "messages/social/social_lists.h"
+#include "messages/station/vendible_records.h"
 #include "messages/sob_payloads.h"
 #include "model/items/dummy_items.h"
 #include "model/items/skill_sets.h"
@@ -33,6 +36,7 @@
 #include "net/dispatcher.h"
 #include "net/fragments.h"
 #include "net/framing.h"
+#include "net/listener_registry.h"
 #include "platform/process_start.h"
 #include "quiet_sending.h"
 #include "services/game_values.h"
@@ -243,6 +247,19 @@ const bool installed = []
 }();
 
 // At the first input, once every global of the libraries is constructed (the skill table is one).
+// Reads the vendible goods as the station's control page does, keeping the last ones read.
+struct VendibleListener final : MsgNotifyReq
+{
+    bool OnMessage(SCmessage& message, BufIn& in) override
+    {
+        if (dynamic_cast<SCMvenditem*>(&message) == nullptr)
+            return false;
+        records = ReadVendibleRecords(in);
+        return true;
+    }
+    std::vector<managers::VendibleRecord> records;
+};
+
 void InstallWindowsOnce()
 {
     static const bool done = []
@@ -263,6 +280,8 @@ void InstallWindowsOnce()
         windows.logic.RegisterHandler(managers::ShipInfoManager::kName, &windows.shipInfo);
         windows.logic.RegisterHandler(managers::TweakManager::kName, &windows.tweaks);
         windows.logic.RegisterHandler(managers::TSLManager::kName, &windows.locker);
+        static VendibleListener vendibles;
+        vendibles.Register();
         // Windows for other ships, noted under the ship id the open message names.
         GetServerMessageHooks().createShipInventoryWindow = [](const std::string&, int32_t shipId)
         {

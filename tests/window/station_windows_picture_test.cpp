@@ -13,6 +13,7 @@
 #include "logic/inventory/tsl_manager.h"
 #include "logic/station/control_manager.h"
 #include "logic/station/general_prop_manager.h"
+#include "logic/station/ships_manager.h"
 #include "logic/station/new_vendible_manager.h"
 #include "logic/station/station_manager.h"
 #include "logic/station/trade_prop_manager.h"
@@ -23,6 +24,7 @@
 #include "net/server_globals.h"
 #include "messages/message_catalogue.h"
 #include "net/dispatcher.h"
+#include "visage/visage_skin.h"
 #include "services/calendar_clock.h"
 #include "support/fake_character_host.h"
 #include "support/fake_inventory_host.h"
@@ -99,6 +101,18 @@ public:
 
 private:
     qvgui::QVGUIFactory& dialogs_;
+};
+
+// The ships page's menus, inventories and previews stay out of the pictures.
+class PictureShipsHost final : public ShipsHost
+{
+public:
+    void CursorPosition(int32_t& x, int32_t& y) override { x = y = 0; }
+    void SetupShipsMenus(bool, const std::wstring&, bool) override {}
+    std::unique_ptr<InventoryManager> CreateInventoryWindow(const std::string&, int32_t) override { return nullptr; }
+    void ShowMainInventory() override {}
+    bool Foreground() override { return true; }
+    void ShowSkinPreview(int32_t, int32_t, const VisageSkin*) override {}
 };
 
 class PictureGeneralPropHost final : public GeneralPropHost
@@ -555,6 +569,82 @@ TEST_F(StationWindowsPicture, TheGoodsToVendWithTheirPrices)
     Expect("station_vendibles");
     logic.UnregisterHandler(ControlManager::kName, &control);
     GameClock = 0;
+}
+
+TEST_F(StationWindowsPicture, TheShipsPageWithTheFlownShipGreen)
+{
+    struct Docked
+    {
+        int32_t id;
+        const char* type;
+        const char* name;
+        int16_t tech;
+        const char* engine;
+    };
+    for (const Docked& d : {Docked{801, "Corvette", "Wanderer", 5, "Ion Drive"}, Docked{802, "Hauler", "Slow Mule", 3, ""},
+                            Docked{803, "Interceptor", "Needle", 12, "Pulse Engine"}})
+    {
+        auto* docked = new Spaceship();
+        docked->SetId(d.id);
+        docked->m_shipTypeName = d.type;
+        docked->m_name = d.name;
+        docked->m_techLevel = d.tech;
+        if (*d.engine != 0)
+        {
+            auto engine = std::make_unique<Item>();
+            engine->m_name = d.engine;
+            engine->m_kind = 4;
+            engine->m_quantity = 1;
+            engine->m_flags = 0x8;
+            docked->AddItem(std::move(engine));
+        }
+        addSob(docked);
+        base->AddDockedShip(docked, true);
+    }
+    SetPlayerShipId(801);
+    PictureStationHost host(*dialogs);
+    StationManager station(Registry(), host);
+    PictureShipsHost shipsHost;
+    ShipsManager ships(Registry(), shipsHost);
+    logic.RegisterHandler(StationManager::kName, &station);
+    logic.RegisterHandler(ShipsManager::kName, &ships);
+    ASSERT_TRUE(Load());
+    GameClock = 50000;
+    Dock(station);
+    auto* tabs = dynamic_cast<qvgui::QVGUITabControl*>(
+        dialogs->GetTopLevelElementForGuiDialog(StationManager::kDialog)->getElementFromId(StationManager::kTabControlId, true));
+    ASSERT_NE(tabs, nullptr);
+    tabs->setActiveTabByCaption(L"Ships");
+    station.OnTabChanged(L"Ships");
+    EXPECT_EQ(station.CurrentTabDialog(), "shipsDialog");
+    Expect("station_ships");
+    logic.UnregisterHandler(ShipsManager::kName, &ships);
+    logic.UnregisterHandler(StationManager::kName, &station);
+    GameClock = 0;
+}
+
+TEST_F(StationWindowsPicture, ThePaintJobWindowWithOwnedAndOfferedSkins)
+{
+    PictureShipsHost shipsHost;
+    ShipsManager ships(Registry(), shipsHost);
+    logic.RegisterHandler(ShipsManager::kName, &ships);
+    ASSERT_TRUE(Load());
+    ships.BeginSkinSelection(311);
+    for (const auto& [name, price, owned] : {std::tuple{"Crimson Dawn", 500, 1}, std::tuple{"Gold Leaf", 1200, 0},
+                                             std::tuple{"Deep Blue", 300, 1}})
+    {
+        auto* skin = dynamic_cast<VisageSkinInternal*>(VisageSkin::Create(name, VisageSkin::kReplaceTexture));
+        ASSERT_NE(skin, nullptr);
+        skin->displayName = name;
+        skin->price = price;
+        ships.AddOwnedSkin(skin, static_cast<uint8_t>(owned));
+    }
+    ships.RebuildSkinView();
+    irr::gui::IGUIElement* window = dialogs->GetTopLevelElementForGuiDialog(ShipsManager::kSkinDialog);
+    ASSERT_NE(window, nullptr);
+    window->setRelativePosition(irr::core::position2di(20, 20));
+    Expect("station_skins");
+    logic.UnregisterHandler(ShipsManager::kName, &ships);
 }
 
 TEST_F(StationWindowsPicture, TheVendorPriceDialog)

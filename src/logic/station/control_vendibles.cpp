@@ -9,12 +9,11 @@
 #include "logic/station/station_texts.h"
 #include "managers/generic_entry_manager.h"
 #include "messages/social/social_lists.h"
+#include "messages/station/vendible_records.h"
 #include "model/items/item.h"
 #include "net/bufio.h"
 #include "net/client_messages/station_messages.h"
 #include "net/listener_messages.h"
-
-#include <glog/logging.h>
 
 #include <algorithm>
 #include <climits>
@@ -28,9 +27,6 @@ namespace
 constexpr int32_t kVendibleTabKinds = 14;
 // The suggested sell price of a good without a third price: its second price and this much more.
 constexpr double kSellMarkup = 1.05;
-// Bytes of the third price, and what must remain after a first record's second price for more records.
-constexpr uint32_t kPriceSize = 8;
-constexpr uint32_t kPlainRecordTail = 16;
 // The expected count until the server announces it: no number of goods reaches it.
 constexpr int32_t kCountNotAnnounced = INT32_MAX;
 
@@ -119,34 +115,8 @@ bool ControlManager::OnVendibleReply(SCmessage& message, BufIn& in)
     }
     if (dynamic_cast<SCMvenditem*>(&message) == nullptr)
         return false;
-    // The first record is plain; with more than its third price and one more price after its second, the
-    // records that follow carry a tag, 1 when a third price comes.
-    bool tagged = false;
-    for (bool first = true;; first = false)
-    {
-        managers::VendibleRecord record;
-        try
-        {
-            const uint8_t tag = first ? 1 : in.ReadUInt8();
-            record.id = in.ReadInt16();
-            record.name = in.ReadString();
-            record.kind = in.ReadUInt8();
-            record.price1 = in.ReadInt64();
-            record.price2 = in.ReadInt64();
-            if (first)
-                tagged = in.Remaining() > kPlainRecordTail;
-            record.price3 = tag == 1 ? in.ReadInt64() : 0;
-        }
-        catch (const std::string& error)
-        {
-            // A record cut by the payload's end holds no good: nothing of it is kept.
-            LOG(WARNING) << "SCMvenditem: a record cut short (" << error << ") is dropped.";
-            break;
-        }
+    for (managers::VendibleRecord& record : ReadVendibleRecords(in))
         StoreVendible(std::move(record));
-        if (!tagged || in.Remaining() < kPriceSize)
-            break;
-    }
     if (receivedCount_ < expectedCount_)
         return true;
     loading_ = false;
