@@ -524,15 +524,10 @@ TEST_F(StationWindowsPicture, TheControlPageOfAPlayersBase)
     logic.RegisterHandler(ControlManager::kName, &control);
     ASSERT_TRUE(Load());
     station.controlLevel = 1;
-    Dock(station);
     control.ReadStationStory("Trader Olm docked.", 12);
     control.ReadStationStory("Shields took 12,000 damage.", 75);
     control.ReadStationStory("Vexa Rin set the docking rights to Anyone.", 3700);
-    auto* tabs = dynamic_cast<qvgui::QVGUITabControl*>(
-        dialogs->GetTopLevelElementForGuiDialog(StationManager::kDialog)->getElementFromId(StationManager::kTabControlId, true));
-    ASSERT_NE(tabs, nullptr);
-    tabs->setActiveTabByCaption(L"Control");
-    station.OnTabChanged(L"Control");
+    DockOnTab(station, L"Control");
     EXPECT_EQ(station.CurrentTabDialog(), "controlDialog");
     Expect("station_control");
     logic.UnregisterHandler(ControlManager::kName, &control);
@@ -610,12 +605,7 @@ TEST_F(StationWindowsPicture, TheShipsPageWithTheFlownShipGreen)
     logic.RegisterHandler(ShipsManager::kName, &ships);
     ASSERT_TRUE(Load());
     GameClock = 50000;
-    Dock(station);
-    auto* tabs = dynamic_cast<qvgui::QVGUITabControl*>(
-        dialogs->GetTopLevelElementForGuiDialog(StationManager::kDialog)->getElementFromId(StationManager::kTabControlId, true));
-    ASSERT_NE(tabs, nullptr);
-    tabs->setActiveTabByCaption(L"Ships");
-    station.OnTabChanged(L"Ships");
+    DockOnTab(station, L"Ships");
     EXPECT_EQ(station.CurrentTabDialog(), "shipsDialog");
     Expect("station_ships");
     logic.UnregisterHandler(ShipsManager::kName, &ships);
