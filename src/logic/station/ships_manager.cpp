@@ -338,17 +338,21 @@ void ShipsManager::OnDoubleClickShipList(const irr::core::stringw& key)
         CSMselectship(shipId, static_cast<int16_t>(ship->Items().size())).Send();
 }
 
-InventoryManager* ShipsManager::InventoryWindowFor(int32_t shipId, const irr::core::stringw& key)
+InventoryManager* ShipsManager::InventoryWindowFor(int32_t shipId, const irr::core::stringw& key, bool& created)
 {
+    created = false;
     managers::MyPropertyManager* property = managers::MyPropertyManager::Find();
     if (property == nullptr)
         return nullptr;
     if (auto* open = dynamic_cast<InventoryManager*>(property->FindInventoryForShip(shipId)))
         return open;
-    std::unique_ptr<InventoryManager> created = host_.CreateInventoryWindow(NarrowToLowBytes(ToWideString(key)), shipId);
-    InventoryManager* window = created.get();
+    std::unique_ptr<InventoryManager> made = host_.CreateInventoryWindow(NarrowToLowBytes(ToWideString(key)), shipId);
+    InventoryManager* window = made.get();
     if (window != nullptr)
-        property->AddInventoryWindow(std::move(created));
+    {
+        property->AddInventoryWindow(std::move(made));
+        created = true;
+    }
     return window;
 }
 
@@ -357,10 +361,13 @@ void ShipsManager::OnRightClickShipList(const irr::core::stringw& key)
     contextRowKey_ = key;
     // The menu acts on the right-clicked ship throughout.
     const int32_t shipId = KeyNumber(key);
+    bool created = false;
     if (const Spaceship* ship = DockedShip(shipId); ship != nullptr && ship->Items().empty())
-        if (InventoryManager* window = InventoryWindowFor(shipId, key))
+        if (InventoryManager* window = InventoryWindowFor(shipId, key, created))
         {
-            window->hide.emit();
+            // A window made only to fetch the items stays out of sight.
+            if (created)
+                window->hide.emit();
             window->SetForcedRefill();
             window->MatchShipItems();
             window->SetForcedRefill();
@@ -393,13 +400,14 @@ void ShipsManager::OnShipsMenuOptions(const irr::core::stringw& entry)
             host_.ShowMainInventory();
             return;
         }
-        if (InventoryManager* window = InventoryWindowFor(shipId, contextRowKey_))
+        bool created = false;
+        if (InventoryManager* window = InventoryWindowFor(shipId, contextRowKey_, created))
             window->RefreshAndShow();
     }
     else if (id == L"1")
     {
         const Spaceship* ship = FindSpaceship(shipId);
-        selectedShipId_ = shipId;
+        aliasShipId_ = shipId;
         if (managers::GenericEntryManager* prompts = managers::GenericEntryManager::Find())
             prompts->OpenEntry(L"Enter new ship name:", ship != nullptr ? WidenBytes(ShipName(*ship)) : L"", this,
                                "SetAlias", 1, 270);
@@ -448,14 +456,14 @@ void ShipsManager::OnShipsMenuOptions(const irr::core::stringw& entry)
 void ShipsManager::SetAlias(const irr::core::stringw& text)
 {
     const std::string name = NarrowToLowBytes(ToWideString(text));
-    CSMsetshipalias(selectedShipId_, name).Send();
-    if (Spaceship* ship = FindSpaceship(selectedShipId_))
+    CSMsetshipalias(aliasShipId_, name).Send();
+    if (Spaceship* ship = FindSpaceship(aliasShipId_))
         ship->m_alias = name;
     MatchBaseShips();
     if (managers::InventoryManager* main = managers::InventoryManager::Find())
         main->MatchShipItems();
     if (managers::MyPropertyManager* property = managers::MyPropertyManager::Find())
-        if (managers::InventoryManager* window = property->FindInventoryForShip(selectedShipId_))
+        if (managers::InventoryManager* window = property->FindInventoryForShip(aliasShipId_))
             window->MatchShipItems();
 }
 

@@ -114,9 +114,9 @@ private:
     void BuySlot(int32_t slot);
     void CloseSkinWindow();
     void ShowSkinPreview(int32_t slot, int32_t visageId, const VisageSkin* skin);
-    // The inventory window of the ship: the open one, else a new one kept by the possessions window (null
-    // without it).
-    InventoryManager* InventoryWindowFor(int32_t shipId, const irr::core::stringw& key);
+    // The inventory window of the ship: the open one, else a new one kept by the possessions window (created
+    // set; null without the possessions window).
+    InventoryManager* InventoryWindowFor(int32_t shipId, const irr::core::stringw& key, bool& created);
     Spaceship* DockedShip(int32_t shipId) const;
 
     qvgui::BindingRegistry& registry_;
@@ -127,6 +127,8 @@ private:
     std::shared_ptr<ShipsManager*> self_;
 
     int32_t selectedShipId_ = 0;
+    // The ship the rename prompt was opened for (the right-clicked one).
+    int32_t aliasShipId_ = 0;
     irr::core::stringw contextRowKey_;
     std::wstring searchText_;
     int32_t restoreSelectionId_ = 0;

@@ -6,6 +6,8 @@
 
 #include "logic/station/new_vendible_manager.h"
 #include "logic/station/station_texts.h"
+#include "logic/station/station_window.h"
+#include "game/object_loop.h"
 #include "managers/generic_entry_manager.h"
 #include "messages/message_catalogue.h"
 #include "model/items/item.h"
@@ -290,6 +292,22 @@ TEST_F(ControlManagerTest, TheRecentStoryKeepsItsFiftyNewestAtARebuild)
     EXPECT_EQ(control.RecentStory().front().time, kNow);
     // Ages 0 to 29 come twice; the 50 newest end with ages 24 (both) and 25 (one of two).
     EXPECT_EQ(control.RecentStory().back().time, kNow - 24);
+}
+
+TEST_F(ControlManagerTest, TheClientsHooksForgetTheStoriesAtLogoutAndCarryAHeldBackListOut)
+{
+    InstallStationWindowHooks();
+    control.ReadStationStory("Raid repelled", 12);
+    control.ReadStationStory("Founded", 4000);
+    ResetGameStatus();
+    EXPECT_TRUE(control.RecentStory().empty());
+    EXPECT_TRUE(control.OlderStory().empty());
+    GameClock = ControlManager::kVendibleRebuildInterval;
+    control.RebuildVendibleList(false);
+    control.RebuildVendibleList(false);
+    ASSERT_EQ(vendibles.emitted, 1);
+    GetObjectLoopHooks().vendibleRebuild();
+    EXPECT_EQ(vendibles.emitted, 2);
 }
 
 TEST_F(ControlManagerTest, AStoryArrivesThroughItsServerMessageAndACutOneAddsNothing)

@@ -295,6 +295,7 @@ TEST_F(ShipsManagerTest, TheMenuActsOnTheRightClickedShip)
     EXPECT_EQ(prompts.opened, std::vector<std::wstring>{L"Enter new ship name:|xabcx|SetAlias"});
     ASSERT_TRUE(slots.Text("SetAlias", L"Nimble\u0141"));
     EXPECT_EQ(scout->m_alias, "Nimble\x41");
+    EXPECT_EQ(ships.SelectedShipId(), 501);
     ASSERT_TRUE(slots.Text("OnShipsMenuOptions", L"2"));
     ASSERT_TRUE(slots.Text("OnShipsMenuOptions", L"3"));
     GameClock += ShipsManager::kSkinRequestInterval - 1;
