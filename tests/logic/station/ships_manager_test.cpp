@@ -6,6 +6,9 @@
 #include "core/task_pool.h"
 #include "core/wide_text_rules.h"
 #include "logic/inventory/inventory_manager.h"
+#include "logic/station/station_manager.h"
+#include "logic/station/trade_prop_manager.h"
+#include "messages/message_hooks.h"
 #include "managers/generic_entry_manager.h"
 #include "model/items/item.h"
 #include "services/account_information.h"
@@ -231,6 +234,31 @@ TEST_F(ShipsManagerTest, TheUpgradeButtonShowsAtStationsNotBuiltByPlayers)
     dockedBaseId = keep->m_id;
     ASSERT_TRUE(slots.Fire("OnInitShips"));
     EXPECT_EQ(values.Last("upgrade_button_visible"), L"false");
+}
+
+TEST_F(ShipsManagerTest, TheHullsButtonTellsWhenTheTradePageOffersNoHulls)
+{
+    FakeStationHost stationHost;
+    StationManager station(registry, stationHost);
+    FakeTradeHost tradeHost;
+    TradePropManager trade(registry, tradeHost);
+    logic.RegisterHandler(StationManager::kName, &station);
+    logic.RegisterHandler(TradePropManager::kName, &trade);
+    // Without the dialogs' tab rows nothing happens.
+    ASSERT_TRUE(slots.Fire("OnUpgradeButton"));
+    EXPECT_TRUE(boxes.shown.empty());
+    ServerMessageHooks& hooks = GetServerMessageHooks();
+    hooks.dialogTabCount = [](const char*, int32_t) { return 2; };
+    hooks.selectDialogTabByCaption = [](const char*, int32_t, const wchar_t*) {};
+    hooks.selectDialogTab = [](const char*, int32_t, int32_t) {};
+    ASSERT_TRUE(slots.Fire("OnUpgradeButton"));
+    EXPECT_EQ(boxes.shown, (std::vector<std::pair<std::wstring, std::wstring>>{
+                               {L"", L"This station doesn't offer any new hulls or upgrades."}}));
+    hooks.dialogTabCount = nullptr;
+    hooks.selectDialogTabByCaption = nullptr;
+    hooks.selectDialogTab = nullptr;
+    logic.UnregisterHandler(TradePropManager::kName, &trade);
+    logic.UnregisterHandler(StationManager::kName, &station);
 }
 
 // ---- Selling.
