@@ -151,14 +151,13 @@ struct GameStatusHooks
     // logic manager's busy flag set).
     void (*hideWindowsOnLogout)() = nullptr;
     // The resets of ResetGameStatus that belong to other subsystems, at their places in its order, each a
-    // step of the subsystem that keeps what it resets: the windows' own resets and position references
-    // before the universe and the player's values; the galaxy values, windows, floating labels and rings
-    // after the target (then the autopilot stops); the particles and 3D text labels after the objects; then
-    // the window managers' scene nodes; then the flat markers and the caustics cache. A window that
-    // empties itself at login and logout has a step of its own.
-    HookSteps<> resetBeforePlayer{"windows", "characterSheet", "notifications", "missions", "positionReferences",
-                                  "controlTab"};
-    HookSteps<> resetAfterTarget{"galaxyValues", "windows", "floatingLabels", "rings"};
+    // step of the subsystem that keeps what it resets: the windows' own resets before the universe and the
+    // player's values; the windows and floating labels after the target (then the autopilot stops); the
+    // particles and 3D text labels after the objects; then the window managers' scene nodes; then the flat
+    // markers and the caustics cache. A window that empties itself at login and logout has a step of its
+    // own. The position stamps and the current galaxy's values live here and are reset inline.
+    HookSteps<> resetBeforePlayer{"windows", "characterSheet", "notifications", "missions", "controlTab"};
+    HookSteps<> resetAfterTarget{"windows", "floatingLabels"};
     HookSteps<> resetAfterObjects{"particles", "textLabels"};
     void (*releaseHandlerSceneNodes)() = nullptr;
     HookSteps<> resetAfterSceneNodes{"flatMarkers", "caustics"};

@@ -50,10 +50,6 @@ namespace
 const std::set<std::string> kOpenSeams = {
     "SobServices.visageBudget",
 
-    "GameStatusHooks.resetBeforePlayer.positionReferences",
-    "GameStatusHooks.resetAfterTarget.galaxyValues",
-    "GameStatusHooks.resetAfterTarget.rings",
-
     "ParticleHooks.visibilityRange",
 };
 

@@ -138,7 +138,17 @@ TEST_F(RegistryTest, PlayerShipLookUp)
 
 TEST_F(RegistryTest, ShipSettlesTwoSecondsAfterAReset)
 {
+    positionStamps = {.highest = 90, .last = 80, .lastArrivedAt = 70};
+    CurrentGalaxyId = 12;
+    CurrentGalaxy.colour = 0xFF102030;
+    CurrentGalaxy.valueL = 4.0;
     ResetGameStatus();
+    EXPECT_EQ(positionStamps.highest, -1);
+    EXPECT_EQ(positionStamps.last, -1);
+    EXPECT_EQ(positionStamps.lastArrivedAt, 0);
+    EXPECT_EQ(CurrentGalaxyId, 0);
+    EXPECT_EQ(CurrentGalaxy.colour, 0xFFFFFFFFu);
+    EXPECT_EQ(CurrentGalaxy.valueL, 1.0);
     EXPECT_EQ(firstShipTime, GameClock);
     EXPECT_EQ(LagKiller.measureAfter[2], GameClock + 5000);
     EXPECT_FALSE(PlayerShipSettled());
