@@ -26,9 +26,7 @@
 #include "logic/window_hooks.h"
 #include "managers/tsl_manager.h"
 
-#include <ICursorControl.h>
 #include <IVideoDriver.h>
-#include <IrrlichtDevice.h>
 
 #include <glog/logging.h>
 
@@ -174,15 +172,7 @@ irr::gui::IGUIElement* BuiltDialog(const char* dialog)
 class ClientShipsHost final : public ShipsHost
 {
 public:
-    void CursorPosition(int32_t& x, int32_t& y) override
-    {
-        qvgui::QVGUIEnvironment* gui = WindowGuiEnvironment();
-        irr::IrrlichtDevice* device = gui != nullptr ? gui->getDevice() : nullptr;
-        irr::gui::ICursorControl* cursor = device != nullptr ? device->getCursorControl() : nullptr;
-        const irr::core::position2di at = cursor != nullptr ? cursor->getPosition() : irr::core::position2di();
-        x = at.X;
-        y = at.Y;
-    }
+    void CursorPosition(int32_t& x, int32_t& y) override { WindowCursorPosition(x, y); }
     void SetupShipsMenus(bool skinsEnabled, const std::wstring& skinsText, bool inventoryEntry) override
     {
         irr::gui::IGUIElement* dialog = BuiltDialog(ShipsManager::kDialog);

@@ -8,7 +8,6 @@
 #include "logic/station/station_texts.h"
 #include "logic/station/station_window.h"
 #include "game/object_loop.h"
-#include "managers/generic_entry_manager.h"
 #include "messages/message_catalogue.h"
 #include "model/items/item.h"
 #include "net/dispatcher.h"
@@ -16,6 +15,7 @@
 #include "services/calendar_clock.h"
 
 #include "support/log_capture.h"
+#include "support/recording_prompts.h"
 
 #include "station_test_fixture.h"
 
@@ -33,25 +33,6 @@ class FakeControlHost final : public ControlHost
 public:
     void ShowDialog(const std::string& dialog) override { shown.push_back(dialog); }
     std::vector<std::string> shown;
-};
-
-struct Prompts final : managers::GenericEntryManager
-{
-    void OpenEntry(const std::wstring& caption, const std::wstring& text, ILogicHandler* target,
-                   const std::string& slot, int32_t lines, int32_t width) override
-    {
-        opened.push_back(caption + L"|" + text + L"|" + (target != nullptr ? L"target|" : L"none|") +
-                         std::wstring(slot.begin(), slot.end()) + L"|" + std::to_wstring(lines) + L"|" +
-                         std::to_wstring(width));
-    }
-    void OpenQuantityEntry(const std::wstring& prompt, const std::wstring& initial, ILogicHandler*,
-                           const std::string& slot, const std::wstring& confirm, int64_t minimum,
-                           int64_t maximum) override
-    {
-        opened.push_back(prompt + L"|" + initial + L"|" + std::wstring(slot.begin(), slot.end()) + L"|" + confirm +
-                         L"|" + std::to_wstring(minimum) + L"|" + std::to_wstring(maximum));
-    }
-    std::vector<std::wstring> opened;
 };
 
 // The vendible rows: per row its data and cells joined by "/".
@@ -156,7 +137,7 @@ protected:
 
     FakeControlHost host;
     ControlManager control{registry, host};
-    Prompts prompts;
+    RecordingPrompts prompts;
     NewVendibleManager vendor{registry};
     RecordingHolder values{registry, ControlManager::kName, ControlManager::Window().ValueNames()};
     RecordingHolder vendorValues{registry, NewVendibleManager::kName, NewVendibleManager::Window().ValueNames()};
@@ -368,7 +349,7 @@ TEST_F(ControlManagerTest, ChangesAndTransfersGoOutAsTheBaseMessages)
     ASSERT_TRUE(slots.Fire("OnXferMoney"));
     ASSERT_TRUE(slots.Fire("OnXferFromBase"));
     EXPECT_EQ(prompts.opened,
-              (std::vector<std::wstring>{L"Set name:|Keep|target|SetName|1|270",
+              (std::vector<std::wstring>{L"Set name:|Keep|SetName|1|270",
                                          L"How many credits to transfer to base?|0|XferMoney|Transfer|0|800",
                                          L"How many credits to transfer to ship?|0|XferFromBase|Transfer|0|1234567"}));
     PlayerCredits = 0;
@@ -550,7 +531,7 @@ TEST_F(ControlManagerTest, ImportAndExportPassTheTextThrough)
 {
     ASSERT_TRUE(slots.Fire("vendibleImportClicked"));
     EXPECT_EQ(prompts.opened,
-              std::vector<std::wstring>{L"Paste the data to import in this box then press ok.||target|ImportData|15|700"});
+              std::vector<std::wstring>{L"Paste the data to import in this box then press ok.||ImportData|15|700"});
     ASSERT_TRUE(slots.Text("ImportData", L"a,1\n\u0142,2\n"));
     ASSERT_TRUE(slots.Fire("vendibleExportClicked"));
     EXPECT_EQ(Sent(), (std::vector<StationMessage>{{114, WireBytes().Str("a,1\n\x42,2\n")}, {113, {}}}));

@@ -9,13 +9,13 @@
 #include "logic/station/station_manager.h"
 #include "logic/station/trade_prop_manager.h"
 #include "messages/message_hooks.h"
-#include "managers/generic_entry_manager.h"
 #include "model/items/item.h"
 #include "services/account_information.h"
 #include "visage/visage.h"
 #include "visage/visage_skin.h"
 
 #include "support/fake_inventory_host.h"
+#include "support/recording_prompts.h"
 #include "support/scoped_task_manager.h"
 
 #include <cwchar>
@@ -50,20 +50,6 @@ public:
     std::vector<std::wstring> menus;
     std::vector<std::wstring> previews;
     int mainInventoryShown = 0;
-};
-
-struct Prompts final : managers::GenericEntryManager
-{
-    void OpenEntry(const std::wstring& caption, const std::wstring& text, ILogicHandler*, const std::string& slot,
-                   int32_t, int32_t) override
-    {
-        opened.push_back(caption + L"|" + text + L"|" + std::wstring(slot.begin(), slot.end()));
-    }
-    void OpenQuantityEntry(const std::wstring&, const std::wstring&, ILogicHandler*, const std::string&,
-                           const std::wstring&, int64_t, int64_t) override
-    {
-    }
-    std::vector<std::wstring> opened;
 };
 
 // The ship rows: data, then each cell's text, and the colour and sort value of the row's first cell.
@@ -171,7 +157,7 @@ protected:
 
     FakeShipsHost host;
     ShipsManager ships{registry, host};
-    Prompts prompts;
+    RecordingPrompts prompts;
     RecordingHolder values{registry, ShipsManager::kName, ShipsManager::Window().ValueNames()};
     SlotDriver slots{registry, ships};
     ShipRows rows;
@@ -320,7 +306,7 @@ TEST_F(ShipsManagerTest, TheMenuActsOnTheRightClickedShip)
     EXPECT_EQ(values.Last("get_inventory_context_popup"), L"310|205");
     EXPECT_EQ(host.menus, std::vector<std::wstring>{L"skins on|Select Ship Skin|inventory"});
     ASSERT_TRUE(slots.Text("OnShipsMenuOptions", L"1"));
-    EXPECT_EQ(prompts.opened, std::vector<std::wstring>{L"Enter new ship name:|xabcx|SetAlias"});
+    EXPECT_EQ(prompts.opened, std::vector<std::wstring>{L"Enter new ship name:|xabcx|SetAlias|1|270"});
     ASSERT_TRUE(slots.Text("SetAlias", L"Nimble\u0141"));
     EXPECT_EQ(scout->m_alias, "Nimble\x41");
     EXPECT_EQ(ships.SelectedShipId(), 501);
