@@ -49,7 +49,9 @@
 #include "logic/social/social_windows.h"
 #include "logic/social/squad_manager.h"
 #include "logic/social/team_manager.h"
+#include "logic/station/control_manager.h"
 #include "logic/station/general_prop_manager.h"
+#include "logic/station/ships_manager.h"
 #include "logic/station/new_vendible_manager.h"
 #include "logic/station/station_manager.h"
 #include "logic/station/station_service_windows.h"
@@ -131,6 +133,8 @@ const std::vector<LogicRegistration> kRegistrations = {
     {managers::GoodsRecordManager::kName, &CreateGoodsRecordManager},
     {StationManager::kName, &CreateStationManager},
     {TradePropManager::kName, &CreateTradePropManager},
+    {ControlManager::kName, &CreateControlManager},
+    {ShipsManager::kName, &CreateShipsManager},
     {NewVendibleManager::kName, &CreateNewVendibleManager},
     {GeneralPropManager::kName, &CreateGeneralPropManager},
 };

@@ -156,7 +156,8 @@ struct GameStatusHooks
     // particles and 3D text labels after the objects; then the window managers' scene nodes; then the flat
     // markers and the caustics cache. A window that empties itself at login and logout has a step of its
     // own. The position stamps and the current galaxy's values live here and are reset inline.
-    HookSteps<> resetBeforePlayer{"windows", "itemWindows", "characterSheet", "notifications", "missions"};
+    HookSteps<> resetBeforePlayer{"windows", "itemWindows", "characterSheet", "notifications", "missions",
+                                  "controlTab"};
     HookSteps<> resetAfterTarget{"windows", "floatingLabels"};
     HookSteps<> resetAfterObjects{"particles", "textLabels"};
     void (*releaseHandlerSceneNodes)() = nullptr;

@@ -168,6 +168,8 @@ void UpdateFrameStatistics()
 
 void UpdateObjectsBeforeRender()
 {
+    if (GetObjectLoopHooks().vendibleRebuild != nullptr)
+        GetObjectLoopHooks().vendibleRebuild();
     const bool profiling = profiler::IsEnabled();
     for (size_t slot = 0; slot < sobSlots.size(); ++slot)
     {

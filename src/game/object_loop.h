@@ -19,6 +19,8 @@ struct ObjectLoopHooks
 {
     // Once per frame after the objects: the target markers and selection rings.
     void (*targetRingsUpdate)() = nullptr;
+    // Once per frame before the objects: the station control page's held-back vendible list.
+    void (*vendibleRebuild)() = nullptr;
 };
 ObjectLoopHooks& GetObjectLoopHooks();
 

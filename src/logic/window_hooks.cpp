@@ -2,6 +2,10 @@
 
 #include "gui/text/wide_text.h"
 #include "gui/toolkit/qvgui_factory.h"
+#include "gui/toolkit/qvgui_environment.h"
+
+#include <ICursorControl.h>
+#include <IrrlichtDevice.h>
 
 WindowHooks& GetWindowHooks()
 {
@@ -19,6 +23,16 @@ qvgui::QVGUIEnvironment* WindowGuiEnvironment()
 {
     const WindowHooks& hooks = GetWindowHooks();
     return hooks.guiEnvironment != nullptr ? hooks.guiEnvironment() : nullptr;
+}
+
+void WindowCursorPosition(int32_t& x, int32_t& y)
+{
+    qvgui::QVGUIEnvironment* gui = WindowGuiEnvironment();
+    irr::IrrlichtDevice* device = gui != nullptr ? gui->getDevice() : nullptr;
+    irr::gui::ICursorControl* cursor = device != nullptr ? device->getCursorControl() : nullptr;
+    const irr::core::position2di at = cursor != nullptr ? cursor->getPosition() : irr::core::position2di();
+    x = at.X;
+    y = at.Y;
 }
 
 irr::video::IVideoDriver* WindowVideoDriver()

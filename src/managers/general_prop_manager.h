@@ -47,6 +47,8 @@ public:
     // Docking: the bound values "static_descrip_text" and "button_full_service_visible", and the automatic
     // repair (RepairPlayerShip with false repairs without asking, as the automatic repair does).
     virtual void SetDescriptionText(const std::string& text) = 0;
+    // The description last shown.
+    virtual const std::string& Description() const = 0;
     virtual void SetFullServiceVisible(bool visible) = 0;
     virtual bool AutoRepairOn() const = 0;
     virtual void RepairPlayerShip(bool confirm) = 0;

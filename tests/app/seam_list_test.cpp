@@ -49,9 +49,6 @@ namespace
 // Table.member of every hook no subsystem fills yet.
 const std::set<std::string> kOpenSeams = {
     "SobServices.visageBudget",
-    "SobServices.visageSkinChanged",
-
-    "ClientMessageHooks.beginSkinSelection",
 
     "ParticleHooks.visibilityRange",
 };
@@ -415,7 +412,8 @@ Seams ReadSeams()
     }
     {
         const ObjectLoopHooks& hooks = GetObjectLoopHooks();
-        seams.Add<ObjectLoopHooks>("ObjectLoopHooks", {QV_HOOK(targetRingsUpdate)});
+        seams.Add<ObjectLoopHooks>("ObjectLoopHooks", {QV_HOOK(targetRingsUpdate),
+                                                       QV_HOOK(vendibleRebuild)});
     }
     {
         const selection::SelectionHooks& hooks = selection::GetSelectionHooks();

@@ -7,8 +7,9 @@
 // windows (keeping what they are given, the player's missions among it); a trade under way with an item on each
 // side, the possessions window with another ship's inventory window, the storage locker with an item, and the
 // slave order, ship statistics and tweak windows; the station pages' payload readers (construction, colony,
-// bulletin board and top lists, towing), as their managers call them, with a project that statuses find.
-// Each input starts from that world with the feature words 0.
+// bulletin board and top lists, towing), as their managers call them, with a project that statuses find;
+// the vendible goods, read as the station's control page reads them. Each input starts from that world with
+// the feature words 0.
 #include "core/config.h"
 #include "game/game_status.h"
 #include "managers/agent_manager.h"
@@ -34,6 +35,7 @@
 #include "messages/sob_payloads.h"
 #include "messages/social/social_lists.h"
 #include "messages/station/station_page_payloads.h"
+#include "messages/station/vendible_records.h"
 #include "model/items/dummy_items.h"
 #include "model/items/skill_sets.h"
 #include "model/items/skill_table.h"
@@ -304,6 +306,19 @@ const bool installed = []
 }();
 
 // At the first input, once every global of the libraries is constructed (the skill table is one).
+// Reads the vendible goods as the station's control page does, keeping the last ones read.
+struct VendibleListener final : MsgNotifyReq
+{
+    bool OnMessage(SCmessage& message, BufIn& in) override
+    {
+        if (dynamic_cast<SCMvenditem*>(&message) == nullptr)
+            return false;
+        records = ReadVendibleRecords(in);
+        return true;
+    }
+    std::vector<managers::VendibleRecord> records;
+};
+
 void InstallWindowsOnce()
 {
     static const bool done = []
@@ -328,6 +343,8 @@ void InstallWindowsOnce()
         windows.logic.RegisterHandler(managers::ColonyManager::kName, &windows.colony);
         windows.logic.RegisterHandler(managers::BulletinBoardManager::kName, &windows.board);
         windows.board.Register();
+        static VendibleListener vendibles;
+        vendibles.Register();
         // Windows for other ships, noted under the ship id the open message names.
         GetServerMessageHooks().createShipInventoryWindow = [](const std::string&, int32_t shipId)
         {

@@ -412,7 +412,9 @@ struct RecordingGeneralPropManager : managers::GeneralPropManager
     void SetDescriptionText(const std::string& text) override
     {
         MessageHarness::RecordCall("GeneralPropManager::SetDescriptionText " + text);
+        description = text;
     }
+    const std::string& Description() const override { return description; }
     void SetFullServiceVisible(bool visible) override
     {
         MessageHarness::RecordCall(std::string("GeneralPropManager::SetFullServiceVisible ") + (visible ? "1" : "0"));
@@ -445,6 +447,7 @@ struct RecordingGeneralPropManager : managers::GeneralPropManager
     }
 
     uint32_t fullServiceCharges = 0;
+    std::string description;
 
     // Takes the rest of the payload, as the tab's own reader does: "... count <n> bytes <rest>".
     void ReadMissionList(int16_t count, BufIn& in) override
@@ -510,6 +513,9 @@ struct RecordingControlManager : managers::ControlManager
     {
         MessageHarness::RecordCall("ControlManager::ReadStationStory " + text + " " + std::to_string(age));
     }
+    const managers::VendibleRecord& Vendible(int16_t id) override { return vendibles[id]; }
+
+    std::map<int16_t, managers::VendibleRecord> vendibles;
 };
 
 // The station readers take what the tests give them: a leading i16 or i32 that they record.

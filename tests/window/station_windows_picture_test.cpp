@@ -11,7 +11,9 @@
 #include "logic/character/skillz_manager.h"
 #include "logic/inventory/items_manager.h"
 #include "logic/inventory/tsl_manager.h"
+#include "logic/station/control_manager.h"
 #include "logic/station/general_prop_manager.h"
+#include "logic/station/ships_manager.h"
 #include "logic/station/new_vendible_manager.h"
 #include "logic/station/station_manager.h"
 #include "logic/station/trade_prop_manager.h"
@@ -20,6 +22,10 @@
 #include "model/objects/spaceship.h"
 #include "net/bufio.h"
 #include "net/server_globals.h"
+#include "messages/message_catalogue.h"
+#include "net/dispatcher.h"
+#include "visage/visage_skin.h"
+#include "services/calendar_clock.h"
 #include "support/fake_character_host.h"
 #include "support/fake_inventory_host.h"
 #include "support/packet_capture.h"
@@ -52,6 +58,29 @@ public:
     void OpenVendorDialog() override {}
     std::string SkillSetName() override { return "Default"; }
     bool CreateShipRenderTarget() override { return false; }
+};
+
+// The control page's dialogs from the picture's dialog factory, shown where the picture wants them.
+class PictureControlHost final : public ControlHost
+{
+public:
+    explicit PictureControlHost(qvgui::QVGUIFactory& dialogs) : dialogs_(dialogs) {}
+    void ShowDialog(const std::string& dialog) override { dialogs_.CreateGuiDialog(irr::core::stringw(dialog.c_str())); }
+
+private:
+    qvgui::QVGUIFactory& dialogs_;
+};
+
+// The ships page's menus, inventories and previews stay out of the pictures.
+class PictureShipsHost final : public ShipsHost
+{
+public:
+    void CursorPosition(int32_t& x, int32_t& y) override { x = y = 0; }
+    void SetupShipsMenus(bool, const std::wstring&, bool) override {}
+    std::unique_ptr<InventoryManager> CreateInventoryWindow(const std::string&, int32_t) override { return nullptr; }
+    void ShowMainInventory() override {}
+    bool Foreground() override { return true; }
+    void ShowSkinPreview(int32_t, int32_t, const VisageSkin*) override {}
 };
 
 class PictureGeneralPropHost final : public GeneralPropHost
@@ -424,6 +453,156 @@ TEST_F(StationWindowsPicture, TheItemsPageWithTheStationsItemsAndFreeSlots)
     logic.UnregisterHandler(ItemsManager::kName, &items);
     logic.UnregisterHandler(InventoryManager::kName, &shipWindow);
     logic.UnregisterHandler(StationManager::kName, &station);
+}
+
+TEST_F(StationWindowsPicture, TheControlPageOfAPlayersBase)
+{
+    const CalendarClock previousClock = SetCalendarClock([] { return int64_t{1'800'000'000}; });
+    auto* keep = new UserBase();
+    keep->SetId(kBaseId + 1);
+    keep->m_name = "Keep Aster";
+    keep->m_credits = 4250000;
+    keep->m_baseValue = 6;
+    keep->m_userText1 = "Vexa Rin";
+    keep->m_shield = 1800000;
+    keep->m_maxShield = 2400000;
+    keep->m_shieldRegen = 1250;
+    keep->m_energy = 900;
+    keep->m_maxEnergy = 1200;
+    keep->m_energyRegen = 45;
+    keep->m_cargoCapacity = 5000;
+    keep->m_workforceUsed = 12;
+    keep->m_dockingPrivs = 7;
+    keep->m_constructPrivs = 3;
+    keep->m_managePrivs = 1;
+    auto workers = std::make_unique<Item>();
+    workers->m_name = "Workers";
+    workers->m_quantity = 40;
+    workers->m_size = 25;
+    keep->AddItem(std::move(workers));
+    addSob(keep);
+    dockedBaseId = keep->m_id;
+    ServerFeaturesHigh = ControlManager::kOwnerFeature;
+    GameClock = 50000;
+    PictureStationHost host(*dialogs);
+    StationManager station(Registry(), host);
+    PictureControlHost controlHost(*dialogs);
+    ControlManager control(Registry(), controlHost);
+    logic.RegisterHandler(StationManager::kName, &station);
+    logic.RegisterHandler(ControlManager::kName, &control);
+    ASSERT_TRUE(Load());
+    station.controlLevel = 1;
+    control.ReadStationStory("Trader Olm docked.", 12);
+    control.ReadStationStory("Shields took 12,000 damage.", 75);
+    control.ReadStationStory("Vexa Rin set the docking rights to Anyone.", 3700);
+    DockOnTab(station, L"Control");
+    EXPECT_EQ(station.CurrentTabDialog(), "controlDialog");
+    Expect("station_control");
+    logic.UnregisterHandler(ControlManager::kName, &control);
+    logic.UnregisterHandler(StationManager::kName, &station);
+    ServerFeaturesHigh = 0;
+    GameClock = 0;
+    SetCalendarClock(previousClock);
+}
+
+TEST_F(StationWindowsPicture, TheGoodsToVendWithTheirPrices)
+{
+    InstallServerMessages();
+    GameClock = 50000;
+    PictureControlHost controlHost(*dialogs);
+    ControlManager control(Registry(), controlHost);
+    logic.RegisterHandler(ControlManager::kName, &control);
+    ASSERT_TRUE(Load());
+    WireBytes goods;
+    goods.I16(20).Str("Iron Ore").U8(0).I64(12).I64(9).I64(11);
+    goods.U8(1).I16(21).Str("Gold Ore").U8(0).I64(85).I64(70).I64(80);
+    goods.U8(0).I16(10).Str("Ion Lance").U8(1).I64(2500).I64(1800);
+    goods.U8(1).I16(11).Str("Rail Driver").U8(1).I64(4800).I64(3900).I64(4500);
+    goods.U8(1).I16(30).Str("Aegis Shield").U8(2).I64(0).I64(9900).I64(0);
+    goods.U8(1).I16(40).Str("Repair Drone").U8(12).I64(640).I64(600).I64(620);
+    control.OnAddTradeGood();
+    irr::gui::IGUIElement* window = dialogs->GetTopLevelElementForGuiDialog(ControlManager::kVendibleDialog);
+    ASSERT_NE(window, nullptr);
+    window->setRelativePosition(irr::core::position2di(20, 20));
+    // The dialog asked for the goods when it opened; the count, then the goods, then the frame's rebuild.
+    DispatchPacket(28, std::vector<uint8_t>(WireBytes().I16(6)));
+    DispatchPacket(92, std::vector<uint8_t>(goods));
+    EXPECT_FALSE(control.Loading());
+    control.FrameRebuildCheck();
+    Expect("station_vendibles");
+    logic.UnregisterHandler(ControlManager::kName, &control);
+    GameClock = 0;
+}
+
+TEST_F(StationWindowsPicture, TheShipsPageWithTheFlownShipGreen)
+{
+    struct Docked
+    {
+        int32_t id;
+        const char* type;
+        const char* name;
+        int16_t tech;
+        const char* engine;
+    };
+    for (const Docked& d : {Docked{801, "Corvette", "Wanderer", 5, "Ion Drive"}, Docked{802, "Hauler", "Slow Mule", 3, ""},
+                            Docked{803, "Interceptor", "Needle", 12, "Pulse Engine"}})
+    {
+        auto* docked = new Spaceship();
+        docked->SetId(d.id);
+        docked->m_shipTypeName = d.type;
+        docked->m_name = d.name;
+        docked->m_techLevel = d.tech;
+        if (*d.engine != 0)
+        {
+            auto engine = std::make_unique<Item>();
+            engine->m_name = d.engine;
+            engine->m_kind = 4;
+            engine->m_quantity = 1;
+            engine->m_flags = 0x8;
+            docked->AddItem(std::move(engine));
+        }
+        addSob(docked);
+        base->AddDockedShip(docked, true);
+    }
+    SetPlayerShipId(801);
+    PictureStationHost host(*dialogs);
+    StationManager station(Registry(), host);
+    PictureShipsHost shipsHost;
+    ShipsManager ships(Registry(), shipsHost);
+    logic.RegisterHandler(StationManager::kName, &station);
+    logic.RegisterHandler(ShipsManager::kName, &ships);
+    ASSERT_TRUE(Load());
+    GameClock = 50000;
+    DockOnTab(station, L"Ships");
+    EXPECT_EQ(station.CurrentTabDialog(), "shipsDialog");
+    Expect("station_ships");
+    logic.UnregisterHandler(ShipsManager::kName, &ships);
+    logic.UnregisterHandler(StationManager::kName, &station);
+    GameClock = 0;
+}
+
+TEST_F(StationWindowsPicture, ThePaintJobWindowWithOwnedAndOfferedSkins)
+{
+    PictureShipsHost shipsHost;
+    ShipsManager ships(Registry(), shipsHost);
+    logic.RegisterHandler(ShipsManager::kName, &ships);
+    ASSERT_TRUE(Load());
+    ships.BeginSkinSelection(311);
+    for (const auto& [name, price, owned] : {std::tuple{"Crimson Dawn", 500, 1}, std::tuple{"Gold Leaf", 1200, 0},
+                                             std::tuple{"Deep Blue", 300, 1}})
+    {
+        auto* skin = dynamic_cast<VisageSkinInternal*>(VisageSkin::Create(name, VisageSkin::kReplaceTexture));
+        ASSERT_NE(skin, nullptr);
+        skin->displayName = name;
+        skin->price = price;
+        ships.AddOwnedSkin(skin, static_cast<uint8_t>(owned));
+    }
+    ships.RebuildSkinView();
+    irr::gui::IGUIElement* window = dialogs->GetTopLevelElementForGuiDialog(ShipsManager::kSkinDialog);
+    ASSERT_NE(window, nullptr);
+    window->setRelativePosition(irr::core::position2di(20, 20));
+    Expect("station_skins");
+    logic.UnregisterHandler(ShipsManager::kName, &ships);
 }
 
 TEST_F(StationWindowsPicture, TheVendorPriceDialog)

@@ -6,6 +6,8 @@
 #include "gui/placement/tooltip_placement.h"
 #include "gui/text/wide_text.h"
 #include "gui/toolkit/qvgui_element.h"
+#include "gui/toolkit/qvgui_environment.h"
+#include "gui/widgets/qvgui_table.h"
 #include "hud/action_button.h"
 #include "hud/item_action_interface.h"
 #include "model/objects/husk.h"
@@ -297,7 +299,21 @@ void InventoryManager::InventoryManagerItemDropped(irr::gui::IGUIElement* elemen
     }
     else if (StartsWith(name, "shipsTableShipList"))
     {
-        // The ships list of the station moves the selection on the player's next click on a ship.
+        // The ships list of the station moves the selection on the player's next click on a ship: the click
+        // the drop makes on the row under the cursor. A drop beside every row arms nothing and drops what
+        // was armed, so no later click moves items.
+        auto* list = dynamic_cast<qvgui::IQVGUITable*>(element);
+        qvgui::QVGUIEnvironment* gui = host_.Gui();
+        const bool onRow = list != nullptr && gui != nullptr && list->getRowAt(gui->getMousePosition()) >= 0;
+        if (!onRow)
+        {
+            if (managers::ShipsManager* ships = managers::ShipsManager::Find())
+            {
+                ships->transferPending = false;
+                ships->transferSource = nullptr;
+            }
+            return;
+        }
         if (snapshot_.shipId == 0)
             if (const auto* player = dynamic_cast<const Husk*>(GetPlayerShip()))
             {

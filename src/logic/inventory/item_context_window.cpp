@@ -8,7 +8,6 @@
 #include "logic/inventory/item_context_manager.h"
 #include "logic/window_hooks.h"
 
-#include <IrrlichtDevice.h>
 
 namespace
 {
@@ -20,15 +19,7 @@ class ClientItemContextHost final : public ItemContextHost
 {
 public:
     std::wstring GetString(const char* id) override { return WindowString(id); }
-    void CursorPosition(int32_t& x, int32_t& y) override
-    {
-        qvgui::QVGUIEnvironment* gui = WindowGuiEnvironment();
-        irr::IrrlichtDevice* device = gui != nullptr ? gui->getDevice() : nullptr;
-        irr::gui::ICursorControl* cursor = device != nullptr ? device->getCursorControl() : nullptr;
-        const irr::core::position2di at = cursor != nullptr ? cursor->getPosition() : irr::core::position2di();
-        x = at.X;
-        y = at.Y;
-    }
+    void CursorPosition(int32_t& x, int32_t& y) override { WindowCursorPosition(x, y); }
     bool DialogVisible(const char* dialogName) override
     {
         qvgui::QVGUIFactory* dialogs = WindowDialogFactory();

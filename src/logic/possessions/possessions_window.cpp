@@ -8,7 +8,6 @@
 #include "logic/possessions/my_property_manager.h"
 #include "logic/window_hooks.h"
 
-#include <IrrlichtDevice.h>
 
 namespace
 {
@@ -32,16 +31,6 @@ public:
     EventTimer* Timer() override { return WindowEventTimer(); }
 };
 
-void CursorPosition(int32_t& x, int32_t& y)
-{
-    qvgui::QVGUIEnvironment* gui = WindowGuiEnvironment();
-    irr::IrrlichtDevice* device = gui != nullptr ? gui->getDevice() : nullptr;
-    irr::gui::ICursorControl* cursor = device != nullptr ? device->getCursorControl() : nullptr;
-    const irr::core::position2di at = cursor != nullptr ? cursor->getPosition() : irr::core::position2di();
-    x = at.X;
-    y = at.Y;
-}
-
 void EmptyPossessionsWindow()
 {
     auto* window = dynamic_cast<MyPropertyManager*>(managers::MyPropertyManager::Find());
@@ -61,7 +50,7 @@ std::unique_ptr<ILogicHandler> CreateMyPropertyManager(qvgui::BindingRegistry& r
 
 std::unique_ptr<ILogicHandler> CreateRemoteCommandContextManager(qvgui::BindingRegistry& registry)
 {
-    return std::make_unique<RemoteCommandContextManager>(registry, &WindowString, &CursorPosition);
+    return std::make_unique<RemoteCommandContextManager>(registry, &WindowString, &WindowCursorPosition);
 }
 
 void InstallPossessionsWindowHooks()

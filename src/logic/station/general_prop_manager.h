@@ -108,7 +108,7 @@ public:
     const std::vector<StationMission>& StationMissions() const { return stationMissions_; }
 
     // The description last shown.
-    const std::string& Description() const { return description_; }
+    const std::string& Description() const override { return description_; }
     int64_t SpacePoints() const { return spacePoints_; }
 
     // Named slots.

@@ -3,13 +3,22 @@
 #include "chat/chat_hooks.h"
 #include "core/config.h"
 #include "game/game_status.h"
+#include "game/object_loop.h"
 #include "game/ship_actions.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/widgets/choices/qvgui_tab_control.h"
 #include "gui/widgets/pictures/qvgui_icon_tables.h"
+#include "hud/item_preview.h"
 #include "logic/inventory/inventory_manager.h"
+#include "logic/inventory/inventory_window.h"
+#include "gui/widgets/menus/qvgui_context_menu.h"
+#include "model/objects/sob_services.h"
+#include "net/client_messages/client_message_hooks.h"
+#include "services/game_values.h"
 #include "logic/social/generic_list_selection_manager.h"
+#include "logic/station/control_manager.h"
+#include "logic/station/ships_manager.h"
 #include "logic/station/general_prop_manager.h"
 #include "logic/station/new_vendible_manager.h"
 #include "logic/station/station_manager.h"
@@ -19,6 +28,8 @@
 #include "managers/tsl_manager.h"
 
 #include <IVideoDriver.h>
+
+#include <glog/logging.h>
 
 namespace
 {
@@ -124,6 +135,88 @@ public:
     }
 };
 
+// The control page's dialogs come from the dialog factory.
+class ClientControlHost final : public ControlHost
+{
+public:
+    void ShowDialog(const std::string& dialog) override
+    {
+        if (qvgui::QVGUIFactory* dialogs = WindowDialogFactory())
+            dialogs->CreateGuiDialog(irr::core::stringw(dialog.c_str()));
+    }
+};
+
+irr::gui::IGUIElement* BuiltDialog(const char* dialog)
+{
+    qvgui::QVGUIFactory* dialogs = WindowDialogFactory();
+    return dialogs != nullptr ? dialogs->GetTopLevelElementForGuiDialog(dialog) : nullptr;
+}
+
+// The ships page's dialogs, menus, previews and inventory windows from the client's interface.
+class ClientShipsHost final : public ShipsHost
+{
+public:
+    void CursorPosition(int32_t& x, int32_t& y) override { WindowCursorPosition(x, y); }
+    void SetupShipsMenus(bool skinsEnabled, const std::wstring& skinsText, bool inventoryEntry) override
+    {
+        irr::gui::IGUIElement* dialog = BuiltDialog(ShipsManager::kDialog);
+        if (dialog == nullptr)
+            return;
+        const auto& children = dialog->getChildren();
+        for (irr::u32 i = 0; i < children.size(); ++i)
+        {
+            irr::gui::IGUIElement* child = children[i];
+            if (child->getType() != static_cast<irr::gui::EGUI_ELEMENT_TYPE>(qvgui::kContextMenuType))
+                continue;
+            auto* menu = dynamic_cast<qvgui::IQVGUIContextMenu*>(child);
+            if (menu == nullptr)
+                continue;
+            menu->setItemEnabled(4, inventoryEntry);
+            menu->setItemVisible(4, inventoryEntry);
+            menu->setItemEnabled(3, skinsEnabled);
+            menu->setItemText(3, skinsText.c_str());
+        }
+    }
+    std::unique_ptr<InventoryManager> CreateInventoryWindow(const std::string& key, int32_t shipId) override
+    {
+        return CreateRemoteInventoryWindow(std::string(InventoryManager::kRemoteDialog) + "|" + key, shipId);
+    }
+    void ShowMainInventory() override
+    {
+        if (irr::gui::IGUIElement* dialog = BuiltDialog(kShipInventoryDialog))
+            dialog->setVisible(true);
+    }
+    bool Foreground() override { return WindowInForeground; }
+    void ShowSkinPreview(int32_t slot, int32_t visageId, const VisageSkin* skin) override
+    {
+        irr::gui::IGUIElement* dialog = BuiltDialog(ShipsManager::kSkinDialog);
+        if (dialog == nullptr)
+        {
+            LOG(ERROR) << "Failed to get selectSkinDialog.";
+            return;
+        }
+        irr::gui::IGUIElement* element = dialog->getElementFromId(ShipsManager::kFirstPreviewId + slot, false);
+        if (element == nullptr)
+        {
+            LOG(ERROR) << "Failed to get characterPreview.";
+            return;
+        }
+        auto* preview = dynamic_cast<qvgui::QVGUIItemPreview*>(element);
+        CHECK(preview != nullptr) << "element->getType() == qvgui::EQVGUIET_ITEM_PREVIEW ";
+        if (visageId > 0)
+        {
+            preview->setVisible(true);
+            preview->setPreview(-1, nullptr);
+            preview->setPreview(visageId, const_cast<VisageSkin*>(skin));
+        }
+        else
+        {
+            preview->clearPreview();
+            preview->setVisible(false);
+        }
+    }
+};
+
 ClientStationHost& StationClientHost()
 {
     static ClientStationHost host;
@@ -156,8 +249,44 @@ std::unique_ptr<ILogicHandler> CreateGeneralPropManager(qvgui::BindingRegistry& 
     return std::make_unique<GeneralPropManager>(registry, host);
 }
 
+std::unique_ptr<ILogicHandler> CreateControlManager(qvgui::BindingRegistry& registry)
+{
+    static ClientControlHost host;
+    return std::make_unique<ControlManager>(registry, host);
+}
+
+std::unique_ptr<ILogicHandler> CreateShipsManager(qvgui::BindingRegistry& registry)
+{
+    static ClientShipsHost host;
+    return std::make_unique<ShipsManager>(registry, host);
+}
+
 void InstallStationWindowHooks()
 {
+    GetClientMessageHooks().beginSkinSelection = [](int16_t visageId)
+    {
+        if (auto* ships = LogicManager::Find<ShipsManager>(ShipsManager::kName))
+            ships->BeginSkinSelection(visageId);
+    };
+    GetSobServices().visageSkinChanged = [](SpaceObject& object)
+    {
+        if (auto* ships = LogicManager::Find<ShipsManager>(ShipsManager::kName))
+            ships->OnShipSkinChanged(object.m_id);
+    };
+    GetObjectLoopHooks().vendibleRebuild = []
+    {
+        if (auto* control = LogicManager::Find<ControlManager>(ControlManager::kName))
+            control->FrameRebuildCheck();
+    };
+    // At login and logout the base log forgets its stories.
+    GetGameStatusHooks().resetBeforePlayer.Set("controlTab", []
+    {
+        if (auto* control = LogicManager::Find<ControlManager>(ControlManager::kName))
+        {
+            control->ClearVendorLists();
+            control->RefreshBaseLog();
+        }
+    });
     GetKeyActionHooks().undock = []
     {
         if (auto* station = LogicManager::Find<StationManager>(StationManager::kName))

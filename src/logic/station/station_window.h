@@ -14,7 +14,10 @@ std::unique_ptr<ILogicHandler> CreateStationManager(qvgui::BindingRegistry& regi
 std::unique_ptr<ILogicHandler> CreateTradePropManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateNewVendibleManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateGeneralPropManager(qvgui::BindingRegistry& registry);
+std::unique_ptr<ILogicHandler> CreateControlManager(qvgui::BindingRegistry& registry);
+std::unique_ptr<ILogicHandler> CreateShipsManager(qvgui::BindingRegistry& registry);
 
-// Fills the game's hooks that the station window answers: the dock key's undock and what a docked player
-// without a ship sees.
+// Fills the game's hooks that the station window answers: the dock key's undock, what a docked player
+// without a ship sees, the control page's frame check of its vendible list and its reset at login and
+// logout, and the paint-job window's start and end (a skin request written, a ship's skin changed).
 void InstallStationWindowHooks();

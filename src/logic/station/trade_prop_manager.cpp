@@ -1,7 +1,6 @@
 #include "logic/station/trade_prop_manager.h"
 
 #include "core/number_text.h"
-#include "core/numeric_locale.h"
 #include "core/task_pool.h"
 #include "core/utf8.h"
 #include "core/wide_text_rules.h"
@@ -10,6 +9,7 @@
 #include "gui/widgets/pictures/qvgui_icon_tables.h"
 #include "logic/station/new_vendible_manager.h"
 #include "logic/station/station_manager.h"
+#include "logic/station/station_texts.h"
 #include "messages/items/item_messages.h"
 #include "model/items/skill_sets.h"
 #include "model/objects/spaceship.h"
@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <cwctype>
-#include <sstream>
 
 int32_t TradePropManager::selectedCategory = -1;
 
@@ -133,17 +132,9 @@ std::string Upper(std::string text)
     return text;
 }
 
-std::string Grouped(int64_t value)
-{
-    std::ostringstream out;
-    out.imbue(UserNumericLocale());
-    out << value;
-    return out.str();
-}
-
 irr::core::stringw Wide(const std::string& text)
 {
-    return irr::core::stringw(WidenBytes(text).c_str());
+    return WideText(text);
 }
 
 // Asks before a buy the player lacks the skill for; true to go on.
@@ -591,7 +582,7 @@ void TradePropManager::UpdateCredits()
 {
     if (!initialised_)
         return;
-    kit_.EmitText("static_creds_text", Wide(Grouped(PlayerCredits)));
+    kit_.EmitText("static_creds_text", Wide(FormatInteger(PlayerCredits, true)));
     UpdateBuySellLimits();
 }
 

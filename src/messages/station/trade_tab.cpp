@@ -15,28 +15,37 @@ constexpr const char* kTradeDialog = "tradeDialog";
 constexpr int32_t kGoodsTabs = 1010;
 } // namespace
 
-void SCMOpenTradeTab::Action()
+int32_t OpenTradeGoodsTab(int32_t category)
 {
-    if (GetDockedBase() == nullptr)
-        return;
     const ServerMessageHooks& hooks = GetServerMessageHooks();
     if (hooks.dialogTabCount == nullptr || hooks.selectDialogTabByCaption == nullptr ||
         hooks.selectDialogTab == nullptr)
-        return;
+        return -1;
     managers::StationManager* station = managers::StationManager::Find();
     if (station == nullptr || hooks.dialogTabCount(kStationDialog, kStationTabs) < 0)
-        return;
+        return -1;
     managers::TradePropManager* trade = managers::TradePropManager::Find();
     if (trade == nullptr)
-        return;
+        return -1;
     const int32_t goodsTabs = hooks.dialogTabCount(kTradeDialog, kGoodsTabs);
+    if (goodsTabs < 0)
+        return -1;
+    int32_t opened = 0;
     for (int32_t index = 0; index < goodsTabs; ++index)
     {
-        if (trade->TabCategory(index) != vendorId)
+        if (trade->TabCategory(index) != category)
             continue;
         hooks.selectDialogTabByCaption(kStationDialog, kStationTabs, L"Trade");
         station->SetTradeTab();
         hooks.selectDialogTab(kTradeDialog, kGoodsTabs, index);
         trade->OnSelchangeGoodSelTab(std::to_wstring(index));
+        ++opened;
     }
+    return opened;
+}
+
+void SCMOpenTradeTab::Action()
+{
+    if (GetDockedBase() != nullptr)
+        OpenTradeGoodsTab(vendorId);
 }

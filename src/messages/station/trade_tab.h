@@ -15,3 +15,7 @@ public:
     // The vendor the trade tab lists for a goods tab (its goods category).
     int32_t vendorId;
 };
+
+// Opens the station window's trade page on every goods tab of the category in turn (the last stays shown):
+// the number of such tabs, or -1 when the station window, the trade page or a tab row is missing.
+int32_t OpenTradeGoodsTab(int32_t category);

@@ -6,7 +6,7 @@
 
 namespace
 {
-// One chunk is one message, sent as it is even when a single long line made it reach the limit.
+// One chunk is one message.
 void SendChunk(std::string chunk)
 {
     CSMImportVendibles message(std::move(chunk));
@@ -22,21 +22,27 @@ void CSMImportVendibles::Send()
         return;
     }
     // Whole lines (each with its "\n") packed in order; a chunk goes out before the line that would bring it
-    // to the limit, so only a single line that long makes a longer chunk.
+    // to the limit. A single line that long is cut into pieces below the limit, each a chunk of its own, so
+    // that no message reaches it.
     std::string chunk;
     const std::string_view rest(text);
     for (size_t start = 0; start < rest.size();)
     {
         const size_t newline = rest.find('\n', start);
         const size_t end = newline == std::string_view::npos ? rest.size() : newline + 1;
-        const std::string_view line = rest.substr(start, end - start);
+        std::string_view line = rest.substr(start, end - start);
+        start = end;
         if (!chunk.empty() && chunk.size() + line.size() >= kChunkLimit)
         {
             SendChunk(std::move(chunk));
             chunk.clear();
         }
+        while (line.size() >= kChunkLimit)
+        {
+            SendChunk(std::string(line.substr(0, kChunkLimit - 1)));
+            line.remove_prefix(kChunkLimit - 1);
+        }
         chunk.append(line);
-        start = end;
     }
     if (!chunk.empty())
         SendChunk(std::move(chunk));

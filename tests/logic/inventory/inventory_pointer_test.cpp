@@ -147,21 +147,48 @@ struct ArmedShips final : managers::ShipsManager
     void RebuildSkinView() override {}
 };
 
-TEST_F(InventoryPointerTest, ADropOnTheStationsShipsArmsItsNextClick)
+TEST_F(InventoryPointerTest, ADropOnAShipOfTheStationsListArmsItsNextClickAndBesideEveryRowDisarms)
 {
     Show(L"2");
     ArmedShips ships;
     logic.RegisterHandler(managers::ShipsManager::kName, &ships);
-    auto* list = new qvgui::QVGUIElement(119, gui.environment, nullptr, -1, irr::core::recti(0, 0, 50, 50));
+    qvgui::QVGUITable* list = gui.environment->addCustomTable(irr::core::recti(0, 0, 200, 200), nullptr, -1, true, false);
     list->setIdName("shipsTableShipList");
-    window->InventoryManagerItemDropped(list);
+    list->addColumn(L"Name");
+    list->addRows(0, 1);
+    list->setCellTextDefaultColor(0, 0, L"Wanderer");
+    const auto dropAt = [&](irr::s32 y)
+    {
+        irr::SEvent move{};
+        move.EventType = irr::EET_MOUSE_INPUT_EVENT;
+        move.MouseInput.Event = irr::EMIE_MOUSE_MOVED;
+        move.MouseInput.X = 20;
+        move.MouseInput.Y = y;
+        gui.environment->postEventFromUser(move);
+        window->InventoryManagerItemDropped(list);
+    };
+    // A height on the row and one below every row, as the table lays them out.
+    irr::s32 onRow = -1;
+    irr::s32 belowRows = -1;
+    for (irr::s32 y = 1; y < 200; ++y)
+    {
+        if (onRow < 0 && list->getRowAt({20, y}) == 0)
+            onRow = y;
+        else if (onRow >= 0 && belowRows < 0 && list->getRowAt({20, y}) < 0)
+            belowRows = y;
+    }
+    ASSERT_GE(onRow, 0);
+    ASSERT_GE(belowRows, 0);
+    dropAt(onRow);
     EXPECT_TRUE(ships.transferPending);
     EXPECT_EQ(ships.transferSource, window.get());
     EXPECT_EQ(host.focused, list);
     EXPECT_TRUE(Sent().empty()) << "nothing moves before the player picks a ship";
+    dropAt(belowRows);
+    EXPECT_FALSE(ships.transferPending);
+    EXPECT_EQ(ships.transferSource, nullptr);
     logic.UnregisterHandler(managers::ShipsManager::kName, &ships);
     list->remove();
-    list->drop();
 }
 
 TEST_F(InventoryPointerTest, TheShipsDetailsRefillTheMainWindow)

@@ -17,6 +17,7 @@
 #include "services/game_state.h"
 #include "support/packet_capture.h"
 #include "support/platform_doubles.h"
+#include "support/recording_prompts.h"
 #include "support/scoped_env.h"
 #include "support/window_manager_harness.h"
 #include "support/wire_bytes.h"
@@ -59,24 +60,6 @@ struct LineProbe : sigslot::has_slots<>
         lines.push_back(text);
     }
     std::vector<std::wstring> lines;
-};
-
-struct Prompts final : managers::GenericEntryManager
-{
-    void OpenEntry(const std::wstring& caption, const std::wstring& text, ILogicHandler*, const std::string& slot,
-                   int32_t lines, int32_t width) override
-    {
-        opened.push_back(caption + L"|" + text + L"|" + std::wstring(slot.begin(), slot.end()) + L"|" +
-                         std::to_wstring(lines) + L"|" + std::to_wstring(width));
-    }
-    void OpenQuantityEntry(const std::wstring& prompt, const std::wstring& initial, ILogicHandler*,
-                           const std::string& slot, const std::wstring& confirm, int64_t minimum,
-                           int64_t maximum) override
-    {
-        opened.push_back(prompt + L"|" + initial + L"|" + std::wstring(slot.begin(), slot.end()) + L"|" + confirm +
-                         L"|" + std::to_wstring(minimum) + L"|" + std::to_wstring(maximum));
-    }
-    std::vector<std::wstring> opened;
 };
 
 struct Sent
@@ -166,7 +149,7 @@ protected:
     FakeSocialHost host;
     LogicManager logic;
     LogicManager* previousLogic = nullptr;
-    Prompts prompts;
+    RecordingPrompts prompts;
     LineProbe lines;
     TeamManager manager{registry, host};
     RecordingHolder values{registry, TeamManager::kName, TeamManager::Window().ValueNames()};

@@ -94,14 +94,15 @@ TEST(StationMessages, LongImportGoesOutInChunksOfWholeLines)
          [&] { CSMImportVendibles(line4000 + line4000 + line4000 + line200 + unterminated).Send(); },
          {{114, WireBytes().Str(line4000 + line4000)},
           {114, WireBytes().Str(line4000 + line200 + unterminated)}}},
-        {"a chunk that would reach exactly the limit is sent first",
+        {"a line of exactly the limit is cut below it",
          [&] { CSMImportVendibles(std::string(limit - 1, 'a') + "\n" + "b\n").Send(); },
-         {{114, WireBytes().Str(std::string(limit - 1, 'a') + "\n")}, {114, WireBytes().Str("b\n")}}},
-        {"a single line over the limit is one message of its own",
+         {{114, WireBytes().Str(std::string(limit - 1, 'a'))}, {114, WireBytes().Str("\nb\n")}}},
+        // Cut into pieces below the limit; the piece left over packs with the lines after it.
+        {"a single line over the limit is cut below it",
          [&] { CSMImportVendibles(line200 + longLine + line200).Send(); },
          {{114, WireBytes().Str(line200)},
-          {114, WireBytes().Str(longLine)},
-          {114, WireBytes().Str(line200)}}},
+          {114, WireBytes().Str(std::string(limit - 1, 'z'))},
+          {114, WireBytes().Str(std::string(11, 'z') + "\n" + line200)}}},
     });
 }
 
