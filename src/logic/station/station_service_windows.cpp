@@ -11,6 +11,7 @@
 #include "logic/station/new_vendible_manager.h"
 #include "logic/station/towing_manager.h"
 #include "logic/window_hooks.h"
+#include "managers/control_manager.h"
 
 namespace
 {
@@ -75,8 +76,15 @@ public:
     std::wstring GetString(const std::string& id) override { return WindowString(id.c_str()); }
     void CursorPosition(int32_t& x, int32_t& y) override { WindowMousePosition(x, y); }
     void OpenVendorDialog() override { ShowVendorPriceDialog(); }
-    // The control tab keeps the vendible records; until it is built there are none.
-    std::optional<Vendible> FindVendible(int16_t) override { return std::nullopt; }
+    // The control tab's record of the good (the lookup keeps a default record, prices -1, for a new id).
+    std::optional<Vendible> FindVendible(int16_t itemType) override
+    {
+        managers::ControlManager* control = managers::ControlManager::Find();
+        if (control == nullptr)
+            return std::nullopt;
+        const managers::VendibleRecord& record = control->Vendible(itemType);
+        return Vendible{record.name, record.price3, record.price2};
+    }
 };
 
 // The new-bulletin dialog is built when asked for and destroyed once the bulletin is sent.
