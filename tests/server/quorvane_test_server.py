@@ -28,6 +28,8 @@ CS_SELLREG = 13
 CS_GETITEMDESC = 14
 CS_GETSTNSHIPS = 18
 CS_UPDATEGOODSRECORD = 42
+CS_GETVENDLIST = 26
+CS_GETVENDITEMS = 78
 CS_USEITEM = 22
 CS_EQUIP = 16
 CS_GETGALMAP = 40
@@ -1074,13 +1076,17 @@ def station_setup(conn, args, high=0):
     probe_step(conn, "objects")
 
 
-def expect_station_requests(conn, base_id, skipped):
-    """The station window opening on a docking: the goods record, then the station's ships, for the base."""
+def expect_station_requests(conn, base_id, skipped, control=1):
+    """The station window opening on a docking: the goods record, then the station's ships, for the base;
+    docked with control, the control page's two asks for the goods to vend follow."""
     for msg_type in (CS_UPDATEGOODSRECORD, CS_GETSTNSHIPS):
         request = Reader(conn.expect_skipping(msg_type, skipped))
         if request.i32() != base_id:
             raise ScenarioFailed("station request %d for another base" % msg_type)
         request.done()
+    if control > 0:
+        for msg_type in (CS_GETVENDLIST, CS_GETVENDITEMS):
+            Reader(conn.expect_skipping(msg_type, skipped)).done()
 
 
 def scenario_station(conn, args):
@@ -1242,7 +1248,7 @@ def scenario_station_select(conn, args):
     station_setup(conn, args)
     skipped = (CS_SOBPOSITION,)
     conn.send_packet(SC_DOCK, dock_payload(600, "Trade hub", control=0))
-    expect_station_requests(conn, 600, skipped)
+    expect_station_requests(conn, 600, skipped, control=0)
     probe_step(conn, "docked", skipped)
     conn.send_packet(SC_NEWDOCKEDSOB, ship_state(501, 0, 0, "Spare"))
     select = Reader(conn.expect_skipping(CS_SELECTSHIP, skipped))
@@ -2239,7 +2245,7 @@ def scenario_possessions_items(conn, args):
     conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
     # Without control of the station: its menu entries (trade good, the station in the transfer list) stay out.
     conn.send_packet(SC_DOCK, dock_payload(600, "Trade hub", control=0))
-    expect_station_requests(conn, 600, skipped)
+    expect_station_requests(conn, 600, skipped, control=0)
     conn.send_packet(SC_NEWDOCKEDSOB, ship_state(501, 0, 0, "Spare"))
     conn.send_packet(SC_ITEM, struct.pack("<i", 500) + item_record(900, 3))
     conn.send_packet(SC_ITEM, struct.pack("<i", 500) + weapon_record(901, "Laser"))
@@ -2282,8 +2288,6 @@ CS_CONSTRUCTIONORDER = 33
 CS_GETBLUEPRINTDESC = 72
 CS_TOWSHIPS = 68
 CS_GETTOWABLESHIPS = 76
-CS_GETVENDLIST = 26
-CS_GETVENDITEMS = 78
 SC_BLUEPRINT = 37
 SC_TOWABLESHIPS = 88
 BLUEPRINT_ID = 12
