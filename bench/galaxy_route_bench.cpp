@@ -1,11 +1,19 @@
 // The galaxy route search over 2,000 galaxies with four links each, beside a plain breadth-first search of
 // the same graph: the route search (its lock, its discovery queue, its avoid tests) should stay within 1.5
-// times the plain search. Both run the same pairs of galaxies in one run of this program.
+// times the plain search. Both run the same pairs of galaxies in one run of this program. A third benchmark
+// runs the same searches as the maps' route task does, on a task pool with the result handed back on the
+// main thread: its ratio to the search alone is what the task adds.
 #include "game/universe/galaxy_route.h"
+#include "maps/galaxy_map_tasks.h"
+#include "ratio_reporter.h"
+
+#include "support/scoped_task_manager.h"
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <queue>
+#include <thread>
 #include <random>
 #include <unordered_map>
 #include <utility>
@@ -87,4 +95,36 @@ void PlainBreadthFirstSearch(benchmark::State& state)
 }
 BENCHMARK(PlainBreadthFirstSearch);
 
+// One search at a time, as a map has at most one in flight: launched on the pool, its route taken on the
+// main thread when the pool's update runs its finish stage.
+void GalaxyRouteTask(benchmark::State& state)
+{
+    const auto& pairs = Universe();
+    GenericTaskManager pool(2);
+    ScopedActiveTaskManager installed(pool);
+    for (auto _ : state)
+        for (const auto& [from, to] : pairs)
+        {
+            std::optional<std::vector<int32_t>> delivered;
+            qvgui::GalaxyPathTask::Launch(from, to, [&](std::vector<int32_t>& route) { delivered = std::move(route); });
+            while (!delivered)
+            {
+                pool.Update();
+                std::this_thread::yield();
+            }
+            benchmark::DoNotOptimize(delivered->data());
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pairs.size()));
+}
+BENCHMARK(GalaxyRouteTask)->UseRealTime();
+
 } // namespace
+
+int main(int argc, char** argv)
+{
+    RatioReporter reporter("PlainBreadthFirstSearch", "FindGalaxyRouteSearch",
+                           "plain search %.0f ns, route search %.0f ns per run of the pairs: ratio %.2f (goal 1.5)\n");
+    reporter.AddRatio("FindGalaxyRouteSearch", "GalaxyRouteTask",
+                      "route search %.0f ns, the route task on a pool %.0f ns: ratio %.2f\n", true);
+    return RunWithRatio(argc, argv, reporter);
+}
