@@ -308,6 +308,7 @@ void GalaxyMapPainter::PaintMap(const std::vector<GalaxyMapNode>& nodes, const G
 {
     if (driver_ == nullptr)
         return;
+    indexNodes(nodes);
     for (const GalaxyMapNode& node : nodes)
         drawLinks(node, nodes, view);
     rendering::QuadBatch::Flush(driver_, &lines_);
@@ -325,14 +326,13 @@ void GalaxyMapPainter::PaintMap(const std::vector<GalaxyMapNode>& nodes, const G
             drawGalaxyName(node, view);
     const auto label = [&](int32_t id)
     {
-        const auto found = std::lower_bound(nodes.begin(), nodes.end(), id,
-                                            [](const GalaxyMapNode& n, int32_t galaxy) { return n.galaxyId < galaxy; });
-        if (id != 0 && found != nodes.end() && found->galaxyId == id)
+        if (const GalaxyMapNode* found = findNode(nodes, id); id != 0 && found != nullptr)
             drawGalaxyName(*found, view);
     };
     if (view.current != view.selected)
         label(view.current);
     label(view.selected);
+    nodeIndex_.clear();
 }
 
 void GalaxyMapPainter::PaintTooltip(const GalaxyMapNode& node, const std::vector<GalaxyMapNode>& nodes,
@@ -373,9 +373,8 @@ void GalaxyMapPainter::drawLinks(const GalaxyMapNode& node, const std::vector<Ga
         if (!view.tooltip && link.targetId < node.galaxyId)
             continue;
         // Galaxies off the map (unknown, or named as special links) are in no node and get no line.
-        const auto target = std::lower_bound(nodes.begin(), nodes.end(), link.targetId,
-                                             [](const GalaxyMapNode& n, int32_t id) { return n.galaxyId < id; });
-        if (target == nodes.end() || target->galaxyId != link.targetId)
+        const GalaxyMapNode* target = findNode(nodes, link.targetId);
+        if (target == nullptr)
             continue;
         const GalaxyLinkLook look = LinkLook({link.flags, view.scale, node.ownerId, target->ownerId,
                                               view.playerTeam, view.layerId});
@@ -391,6 +390,32 @@ void GalaxyMapPainter::drawLinks(const GalaxyMapNode& node, const std::vector<Ga
         for (const auto& [colour, width] : look.Lines())
             drawTexturedLine(width, colour, from.X, from.Y, to.X, to.Y);
     }
+}
+
+void GalaxyMapPainter::indexNodes(const std::vector<GalaxyMapNode>& nodes)
+{
+    // Ids as the server numbers its galaxies; a list with ids beyond this is searched instead.
+    constexpr int32_t kMostIndexedId = 1 << 20;
+    nodeIndex_.clear();
+    if (nodes.empty() || nodes.front().galaxyId < 0 || nodes.back().galaxyId >= kMostIndexedId)
+        return;
+    nodeIndex_.assign(static_cast<size_t>(nodes.back().galaxyId) + 1, -1);
+    for (size_t i = 0; i < nodes.size(); ++i)
+        nodeIndex_[static_cast<size_t>(nodes[i].galaxyId)] = static_cast<int32_t>(i);
+}
+
+const GalaxyMapNode* GalaxyMapPainter::findNode(const std::vector<GalaxyMapNode>& nodes, int32_t galaxyId) const
+{
+    if (!nodeIndex_.empty())
+    {
+        if (galaxyId < 0 || static_cast<size_t>(galaxyId) >= nodeIndex_.size())
+            return nullptr;
+        const int32_t at = nodeIndex_[static_cast<size_t>(galaxyId)];
+        return at < 0 ? nullptr : &nodes[static_cast<size_t>(at)];
+    }
+    const auto found = std::lower_bound(nodes.begin(), nodes.end(), galaxyId,
+                                        [](const GalaxyMapNode& n, int32_t id) { return n.galaxyId < id; });
+    return found == nodes.end() || found->galaxyId != galaxyId ? nullptr : &*found;
 }
 
 void GalaxyMapPainter::drawTexturedLine(int width, uint32_t colour, int x1, int y1, int x2, int y2)
