@@ -1,20 +1,22 @@
-// The slave-jump galaxy map as the client builds it from the dialog list: the 3D map over twelve galaxies,
-// one in the middle and eleven around it, with their links, a planned route, rings, labels and base dots,
-// seen under the game camera's tilt after its progressive redraw ran through. Against its stored picture.
+// The slave-jump galaxy map as the client builds it from the dialog list: the 3D map over the twelve galaxies
+// of the 2D map's picture (and a link to a galaxy the player does not know), with their links, a planned
+// route, rings, labels and base dots, seen under the game camera's tilt after its progressive redraw ran
+// through. Against its stored picture.
 #include "core/process_values.h"
 #include "game/universe/universe_info.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "maps/galaxy_map_3d.h"
+#include "maps/galaxy_map_size_modes.h"
 #include "maps/maps_install.h"
 #include "rendering/game_view.h"
 #include "services/game_state.h"
 #include "services/game_values.h"
 
+#include "galaxy_map_picture_set_up.h"
 #include "widget_picture.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 
 namespace
@@ -30,12 +32,12 @@ TEST(GalaxyMapPicture, The3DMapOfTwelveGalaxiesWithARoute)
     {
         auto gui = std::make_unique<PictureGui>(device);
         UseClientSkin(*gui, device);
-        qvgui::InstallMaps(nullptr);
         qvgui::StringTable* strings = LoadDataStringTable(device);
         ASSERT_NE(strings, nullptr);
         auto dialogs = std::make_unique<qvgui::QVGUIFactory>(*gui->environment, "UI/XML/root.xml");
         dialogs->setStringTableSource([strings] { return strings; });
         ASSERT_TRUE(dialogs->loadRoot());
+        InstallMapsOver(dialogs.get());
         irr::gui::IGUIElement* root = gui->environment->getRootGUIElement();
         for (irr::u32 i = 0; i < root->getChildren().size(); ++i)
             root->getChildren()[i]->setVisible(false);
@@ -46,25 +48,9 @@ TEST(GalaxyMapPicture, The3DMapOfTwelveGalaxiesWithARoute)
         GameClock = 10000;
         const float pitch = GameCamera.currentPitch;
         GameCamera.currentPitch = -30.0f;
+        WriteGalaxyRing();
         {
             WriteLockedGalaxies held;
-            held.get().clear();
-            for (int32_t id = 1; id <= 12; ++id)
-            {
-                GalaxyRecord& g = held.get()[id];
-                g.id = id;
-                g.name = id == 1 ? "Hub" : "Ring " + std::to_string(id);
-                const double angle = (id - 2) * 2.0 * 3.14159265358979 / 11.0;
-                g.x = id == 1 ? 0.0 : 0.6 * std::cos(angle);
-                g.y = id == 1 ? 0.0 : 0.6 * std::sin(angle);
-                g.danger = 0.3 * (id % 5);
-                g.aiStations = static_cast<uint8_t>(id % 3);
-                g.hiddenLinkCount = id == 5 ? 2 : 0;
-                if (id > 1)
-                    g.links = {1, id % 11 + 2, (id + 8) % 11 + 2};
-            }
-            for (int32_t id = 2; id <= 12; ++id)
-                held.get()[1].links.insert(id);
             held.get()[7].links.insert(99); // a galaxy the player does not know: a stub
         }
 
@@ -74,16 +60,25 @@ TEST(GalaxyMapPicture, The3DMapOfTwelveGalaxiesWithARoute)
         auto* map = dynamic_cast<qvgui::QVGUI3DGalaxyMap*>(dialog->getElementFromId(1, true));
         ASSERT_NE(map, nullptr);
         ASSERT_TRUE(map->slaveJumpMap);
-        dialog->setRelativePosition(irr::core::recti(20, 20, 620, 460));
         dialog->setVisible(true);
+        // The player's own size, as the layout restore gives it back.
+        ASSERT_TRUE(map->setSizeMode(qvgui::kMapSizeCustom));
+        map->setModeRect(irr::core::recti(20, 20, 620, 460));
         gui->draw(device->getVideoDriver(), kWidth, kHeight);
-        map->setZoom(16.0f);
-        map->setOriginGalaxy(1, "Hub");
+        map->setZoom(40.0f);
+        map->setOriginGalaxy(1, "Ring 1");
         ASSERT_TRUE(map->selectGalaxy("Ring 4"));
-        std::vector<int32_t> route = {1, 4};
+        std::vector<int32_t> route = {1, 2, 3, 4};
         map->requestPath(false, 4);
         map->setPathResult(route);
-        // The progressive redraw runs over 21 frames.
+        // The glide onto the origin galaxy restarts the progressive redraw each frame; once it ends, the
+        // redraw runs its 21 passes through.
+        for (int frame = 0; frame < 200 && map->centring(); ++frame)
+        {
+            GameClock += 20;
+            gui->draw(device->getVideoDriver(), kWidth, kHeight);
+        }
+        ASSERT_FALSE(map->centring());
         for (int frame = 0; frame < 24; ++frame)
         {
             GameClock += 20;
@@ -101,6 +96,7 @@ TEST(GalaxyMapPicture, The3DMapOfTwelveGalaxiesWithARoute)
         mapLayers.clear();
         regions.clear();
         galaxyListComplete = false;
+        InstallMapsOver(nullptr);
         dialogs.reset();
         strings->drop();
         gui.reset();

@@ -6,15 +6,16 @@
 #include "gui/toolkit/qvgui_factory.h"
 #include "maps/galaxy_map_2d.h"
 #include "maps/galaxy_map_nodes.h"
+#include "maps/galaxy_map_size_modes.h"
 #include "maps/maps_install.h"
 #include "services/game_state.h"
 #include "services/game_values.h"
 
+#include "galaxy_map_picture_set_up.h"
 #include "widget_picture.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 
 namespace
@@ -30,12 +31,12 @@ TEST(GalaxyMapPicture, TwelveGalaxiesWithTheirLinksAndAMarkedPath)
     {
         auto gui = std::make_unique<PictureGui>(device);
         UseClientSkin(*gui, device);
-        qvgui::InstallMaps(nullptr);
         qvgui::StringTable* strings = LoadDataStringTable(device);
         ASSERT_NE(strings, nullptr);
         auto dialogs = std::make_unique<qvgui::QVGUIFactory>(*gui->environment, "UI/XML/root.xml");
         dialogs->setStringTableSource([strings] { return strings; });
         ASSERT_TRUE(dialogs->loadRoot());
+        InstallMapsOver(dialogs.get());
         irr::gui::IGUIElement* root = gui->environment->getRootGUIElement();
         for (irr::u32 i = 0; i < root->getChildren().size(); ++i)
             root->getChildren()[i]->setVisible(false);
@@ -44,31 +45,7 @@ TEST(GalaxyMapPicture, TwelveGalaxiesWithTheirLinksAndAMarkedPath)
         GameState = kGameStateInGame;
         CurrentGalaxyId = 1;
         CurrentGalaxyName = "Ring 1";
-        // Twelve galaxies on a ring, each linked to its neighbours, and every third one across the ring.
-        {
-            WriteLockedGalaxies held;
-            held.get().clear();
-            for (int32_t id = 1; id <= 12; ++id)
-            {
-                GalaxyRecord& g = held.get()[id];
-                g.id = id;
-                g.name = "Ring " + std::to_string(id);
-                const double angle = (id - 1) * 3.14159265358979 / 6.0;
-                g.x = 0.9 * std::cos(angle);
-                g.y = 0.9 * std::sin(angle);
-                g.danger = 0.3 * (id % 5);
-                g.links = {id % 12 + 1, (id + 10) % 12 + 1};
-                if (id % 3 == 0)
-                    g.links.insert((id + 5) % 12 + 1);
-                g.aiStations = static_cast<uint8_t>(id % 4);
-                g.playerStations = static_cast<uint8_t>(id % 3 == 1 ? 2 : 0);
-            }
-            held.get()[7].pointOfInterest = 1;
-            held.get()[10].pvp = 1;
-            held.get()[5].hiddenLinkCount = 2;
-            for (const int32_t owned : {8, 9})
-                held.get()[owned].owningTeamId = 5;
-        }
+        WriteGalaxyRing();
         std::vector<qvgui::GalaxyMapNode> nodes;
         {
             ReadLockedGalaxies held;
@@ -80,8 +57,10 @@ TEST(GalaxyMapPicture, TwelveGalaxiesWithTheirLinksAndAMarkedPath)
         ASSERT_NE(dialog, nullptr);
         auto* map = dynamic_cast<qvgui::QVGUI2DGalaxyMap*>(dialog->getElementFromId(1, true));
         ASSERT_NE(map, nullptr);
-        dialog->setRelativePosition(irr::core::recti(20, 20, 420, 460));
         dialog->setVisible(true);
+        // The player's own size, as the layout restore gives it back.
+        ASSERT_TRUE(map->setSizeMode(qvgui::kMapSizeCustom));
+        map->setModeRect(irr::core::recti(20, 20, 420, 460));
         map->setZoom(1.3f);
         map->takeNodes(nodes);
         std::vector<int32_t> path = {1, 2, 3, 4};
@@ -128,6 +107,7 @@ TEST(GalaxyMapPicture, TwelveGalaxiesWithTheirLinksAndAMarkedPath)
         mapLayers.clear();
         regions.clear();
         GameClock = 0;
+        InstallMapsOver(nullptr);
         dialogs.reset();
         strings->drop();
         gui.reset();
