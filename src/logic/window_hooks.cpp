@@ -28,9 +28,7 @@ qvgui::QVGUIEnvironment* WindowGuiEnvironment()
 void WindowCursorPosition(int32_t& x, int32_t& y)
 {
     qvgui::QVGUIEnvironment* gui = WindowGuiEnvironment();
-    irr::IrrlichtDevice* device = gui != nullptr ? gui->getDevice() : nullptr;
-    irr::gui::ICursorControl* cursor = device != nullptr ? device->getCursorControl() : nullptr;
-    const irr::core::position2di at = cursor != nullptr ? cursor->getPosition() : irr::core::position2di();
+    const irr::core::position2di at = gui != nullptr ? gui->getMousePosition() : irr::core::position2di();
     x = at.X;
     y = at.Y;
 }

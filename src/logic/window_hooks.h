@@ -47,5 +47,6 @@ EventTimer* WindowEventTimer();
 input::InputDeviceManager* WindowInputDevices();
 // A string-table text of the dialog factory; the id itself without a factory.
 std::wstring WindowString(const char* id);
-// The mouse cursor in window pixels from the device's cursor control; (0, 0) without one.
+// The mouse cursor in window pixels: where the interface saw it last (the point of the click that opens a
+// menu); (0, 0) without an interface.
 void WindowCursorPosition(int32_t& x, int32_t& y);

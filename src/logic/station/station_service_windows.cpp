@@ -74,7 +74,7 @@ class ClientColonyHost final : public ColonyHost
 {
 public:
     std::wstring GetString(const std::string& id) override { return WindowString(id.c_str()); }
-    void CursorPosition(int32_t& x, int32_t& y) override { WindowMousePosition(x, y); }
+    void CursorPosition(int32_t& x, int32_t& y) override { WindowCursorPosition(x, y); }
     void OpenVendorDialog() override { ShowVendorPriceDialog(); }
     // The control tab's record of the good (the lookup keeps a default record, prices -1, for a new id).
     std::optional<Vendible> FindVendible(int16_t itemType) override
@@ -114,16 +114,6 @@ void ShowVendorPriceDialog()
         dialogs->CreateGuiDialog(irr::core::stringw(NewVendibleManager::kDialog));
     if (irr::gui::IGUIElement* dialog = dialogs->GetTopLevelElementForGuiDialog(NewVendibleManager::kDialog))
         dialog->setVisible(true);
-}
-
-void WindowMousePosition(int32_t& x, int32_t& y)
-{
-    if (qvgui::QVGUIEnvironment* gui = WindowGuiEnvironment())
-    {
-        const irr::core::position2di mouse = gui->getMousePosition();
-        x = mouse.X;
-        y = mouse.Y;
-    }
 }
 
 std::unique_ptr<ILogicHandler> CreateConstructionManager(qvgui::BindingRegistry& registry)

@@ -21,5 +21,3 @@ std::unique_ptr<ILogicHandler> CreateGoodsRecordManager(qvgui::BindingRegistry& 
 
 // Builds the vendor price dialog when it is not built yet and shows it.
 void ShowVendorPriceDialog();
-// The mouse cursor in screen coordinates; left as it is without the GUI.
-void WindowMousePosition(int32_t& x, int32_t& y);

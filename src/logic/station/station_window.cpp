@@ -88,7 +88,7 @@ public:
     bool ShowItemTooltip(int16_t) override { return false; }
     void HideItemTooltip() override {}
     std::wstring GetString(const std::string& id) override { return WindowString(id.c_str()); }
-    void CursorPosition(int32_t& x, int32_t& y) override { WindowMousePosition(x, y); }
+    void CursorPosition(int32_t& x, int32_t& y) override { WindowCursorPosition(x, y); }
     void AppendToChatInput(const std::wstring& text) override
     {
         if (const auto share = chat::GetChatHooks().shareToChatInput)
