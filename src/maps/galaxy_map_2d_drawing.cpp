@@ -308,7 +308,7 @@ void GalaxyMapPainter::PaintMap(const std::vector<GalaxyMapNode>& nodes, const G
 {
     if (driver_ == nullptr)
         return;
-    indexNodes(nodes);
+    nodeIndex_.Build(nodes);
     for (const GalaxyMapNode& node : nodes)
         drawLinks(node, nodes, view);
     rendering::QuadBatch::Flush(driver_, &lines_);
@@ -326,13 +326,13 @@ void GalaxyMapPainter::PaintMap(const std::vector<GalaxyMapNode>& nodes, const G
             drawGalaxyName(node, view);
     const auto label = [&](int32_t id)
     {
-        if (const GalaxyMapNode* found = findNode(nodes, id); id != 0 && found != nullptr)
+        if (const GalaxyMapNode* found = nodeIndex_.Find(nodes, id); id != 0 && found != nullptr)
             drawGalaxyName(*found, view);
     };
     if (view.current != view.selected)
         label(view.current);
     label(view.selected);
-    nodeIndex_.clear();
+    nodeIndex_.Clear();
 }
 
 void GalaxyMapPainter::PaintTooltip(const GalaxyMapNode& node, const std::vector<GalaxyMapNode>& nodes,
@@ -373,7 +373,7 @@ void GalaxyMapPainter::drawLinks(const GalaxyMapNode& node, const std::vector<Ga
         if (!view.tooltip && link.targetId < node.galaxyId)
             continue;
         // Galaxies off the map (unknown, or named as special links) are in no node and get no line.
-        const GalaxyMapNode* target = findNode(nodes, link.targetId);
+        const GalaxyMapNode* target = nodeIndex_.Find(nodes, link.targetId);
         if (target == nullptr)
             continue;
         const GalaxyLinkLook look = LinkLook({link.flags, view.scale, node.ownerId, target->ownerId,
@@ -392,25 +392,24 @@ void GalaxyMapPainter::drawLinks(const GalaxyMapNode& node, const std::vector<Ga
     }
 }
 
-void GalaxyMapPainter::indexNodes(const std::vector<GalaxyMapNode>& nodes)
+void GalaxyNodeIndex::Build(const std::vector<GalaxyMapNode>& nodes)
 {
-    // Ids as the server numbers its galaxies; a list with ids beyond this is searched instead.
     constexpr int32_t kMostIndexedId = 1 << 20;
-    nodeIndex_.clear();
+    positions_.clear();
     if (nodes.empty() || nodes.front().galaxyId < 0 || nodes.back().galaxyId >= kMostIndexedId)
         return;
-    nodeIndex_.assign(static_cast<size_t>(nodes.back().galaxyId) + 1, -1);
+    positions_.assign(static_cast<size_t>(nodes.back().galaxyId) + 1, -1);
     for (size_t i = 0; i < nodes.size(); ++i)
-        nodeIndex_[static_cast<size_t>(nodes[i].galaxyId)] = static_cast<int32_t>(i);
+        positions_[static_cast<size_t>(nodes[i].galaxyId)] = static_cast<int32_t>(i);
 }
 
-const GalaxyMapNode* GalaxyMapPainter::findNode(const std::vector<GalaxyMapNode>& nodes, int32_t galaxyId) const
+const GalaxyMapNode* GalaxyNodeIndex::Find(const std::vector<GalaxyMapNode>& nodes, int32_t galaxyId) const
 {
-    if (!nodeIndex_.empty())
+    if (!positions_.empty())
     {
-        if (galaxyId < 0 || static_cast<size_t>(galaxyId) >= nodeIndex_.size())
+        if (galaxyId < 0 || static_cast<size_t>(galaxyId) >= positions_.size())
             return nullptr;
-        const int32_t at = nodeIndex_[static_cast<size_t>(galaxyId)];
+        const int32_t at = positions_[static_cast<size_t>(galaxyId)];
         return at < 0 ? nullptr : &nodes[static_cast<size_t>(at)];
     }
     const auto found = std::lower_bound(nodes.begin(), nodes.end(), galaxyId,

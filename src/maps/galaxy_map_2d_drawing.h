@@ -112,6 +112,21 @@ struct TexturedLine
 };
 TexturedLine PlaceTexturedLine(int width, int x1, int y1, int x2, int y2, int textureWidth, int textureHeight);
 
+// Finds a galaxy's node in a list sorted by galaxy id: through a table of the list's ids once built for it
+// (ids 0 to 2^20 - 1; a list with others is searched), else by a search.
+class GalaxyNodeIndex
+{
+public:
+    void Build(const std::vector<GalaxyMapNode>& nodes);
+    void Clear() { positions_.clear(); }
+    // The node, or null when the list has none of that id. The list is the one built for, if any.
+    const GalaxyMapNode* Find(const std::vector<GalaxyMapNode>& nodes, int32_t galaxyId) const;
+
+private:
+    // Galaxy id to position in the list (-1: none); empty while no table is built.
+    std::vector<int32_t> positions_;
+};
+
 class GalaxyMapPainter
 {
 public:
@@ -133,10 +148,7 @@ private:
     struct Textures;
 
     void drawLinks(const GalaxyMapNode& node, const std::vector<GalaxyMapNode>& nodes, const GalaxyPaintView& view);
-    // The node of a galaxy in the list being painted, or null: through the index of the list's ids when
-    // indexNodes made one, else by a search of the sorted list.
-    const GalaxyMapNode* findNode(const std::vector<GalaxyMapNode>& nodes, int32_t galaxyId) const;
-    void indexNodes(const std::vector<GalaxyMapNode>& nodes);
+
     void drawTexturedLine(int width, uint32_t colour, int x1, int y1, int x2, int y2);
     void drawStationMarkers(const GalaxyMapNode& node, const GalaxyPaintView& view);
     void drawRingDots(const GalaxyMapNode& node, const GalaxyPaintView& view, irr::core::position2di c, int h);
@@ -153,8 +165,8 @@ private:
     rendering::QuadBatch lines_, ringDots_, icons_, specialIcons_, beacons_, pvpOverlays_, ownedMarkers_,
         stationMarkers_, missionMarkers_, flagBackdrops_;
     std::map<irr::video::ITexture*, std::unique_ptr<rendering::QuadBatch>> flagBatches_;
-    // Galaxy id to node position in the list PaintMap draws (-1: none); empty while no list is indexed.
-    std::vector<int32_t> nodeIndex_;
+    // The list PaintMap draws, while it draws it.
+    GalaxyNodeIndex nodeIndex_;
 };
 
 } // namespace qvgui

@@ -1,11 +1,13 @@
 // What the 2D map's painter decides before it draws: which links show and in which colours and widths, how
-// many station markers a galaxy gets, the layer transition's scale, the label fonts, and where a textured
-// line lies.
+// many station markers a galaxy gets, the layer transition's scale, the label fonts, where a textured line
+// lies, and how a link finds its far galaxy.
 #include "maps/galaxy_map_2d_drawing.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace qvgui;
 
@@ -124,3 +126,43 @@ TEST(GalaxyMapDrawing, ATexturedLineRunsFromOneGalaxyToTheOther)
 }
 
 } // namespace
+
+// A link's far galaxy is found through the table of the painted list's ids, and by a search for a list whose
+// ids the table does not take; both give the same node, and none for an id the list lacks.
+TEST(GalaxyMapDrawing, TheNodeIndexFindsWhatASearchFinds)
+{
+    const auto list = [](std::initializer_list<int32_t> ids)
+    {
+        std::vector<GalaxyMapNode> nodes;
+        for (const int32_t id : ids)
+        {
+            nodes.emplace_back();
+            nodes.back().galaxyId = id;
+        }
+        return nodes;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<GalaxyMapNode> nodes;
+    } cases[] = {
+        {"small ids: a table", list({1, 2, 5, 9})},
+        {"an id beyond the table: a search", list({2, 5, 3'000'000})},
+        {"a negative id: a search", list({-4, 2, 5})},
+        {"no galaxies", list({})},
+    };
+    for (const auto& c : cases)
+        for (const bool built : {true, false})
+        {
+            GalaxyNodeIndex index;
+            if (built)
+                index.Build(c.nodes);
+            for (const int32_t id : {-4, 0, 1, 2, 3, 5, 9, 10, 3'000'000, 1 << 20})
+            {
+                const auto listed = std::find_if(c.nodes.begin(), c.nodes.end(),
+                                                 [id](const GalaxyMapNode& n) { return n.galaxyId == id; });
+                const GalaxyMapNode* expected = listed == c.nodes.end() ? nullptr : &*listed;
+                EXPECT_EQ(index.Find(c.nodes, id), expected) << c.what << ", built " << built << ", id " << id;
+            }
+        }
+}
