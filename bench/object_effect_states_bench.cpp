@@ -1,5 +1,6 @@
 // The graph state record's frame step for 1,000 hulls, half fading with detection and half held under a
-// full cloak, against writing the same scale factors, opacities and shell pattern straight into the nodes.
+// full cloak, against writing the same scale factors, opacities and shell pattern straight into the nodes
+// chosen by each object's cloak value.
 #include "effects/object_effect_states.h"
 #include "model/objects/husk.h"
 #include "rendering/graph_services.h"
@@ -44,7 +45,7 @@ struct Hulls
             QuietHusk& husk = *husks.back();
             const uint32_t graph = CreateObjectSceneGraph(benchScene, root, kGraphTypeObject, kVisageGraphFlags);
             SetGraphRole5Node(graph, benchScene->addCubeSceneNode(10.0f, root));
-            GetObjectEffectState(graph)->flags = effects::kEffectDetectionFade | effects::kEffectCloak;
+            GetObjectEffectState(graph)->flags = kEffectDetectionFade | kEffectCloak;
             husk.m_sceneObjectId = static_cast<int32_t>(graph);
             husk.m_cloak = i % 2 == 1 ? 1.0 : 0.0;
             effects::UpdateObjectEffects(nullptr, husk, graph, 0);
@@ -90,7 +91,7 @@ void BM_SetMaterialsDirectly(benchmark::State& state)
         for (int i = 0; i < kHulls; ++i)
         {
             const uint32_t graph = hulls.graphs[i];
-            if (shells[i] == nullptr)
+            if (hulls.husks[i]->m_cloak <= 0.0)
             {
                 SetGraphScaleFactor(graph, 1.0f);
                 SetAlpha(mains[i], 255);
