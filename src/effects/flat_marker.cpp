@@ -19,7 +19,7 @@
 #include <deque>
 #include <map>
 #include <numbers>
-#include <set>
+#include <vector>
 
 namespace effects
 {
@@ -42,7 +42,8 @@ constexpr const char* kMissionTexture = "UI/Images/Misc/missionindicator.png";
 constexpr const char* kDirectionalTexture = "UI/Images/Misc/missionindicator_directional.png";
 constexpr float kDirectionalScale = 2.0f;
 
-std::set<FlatMarker*> registry;
+// Every marker ever made, ordered by address: kept sorted in one array, which the frame walks straight through.
+std::vector<FlatMarker*> registry;
 std::deque<FlatMarker*> freeList;
 std::map<std::string, irr::video::ITexture*> textures;
 // The held markers of the object model, by object id.
@@ -345,7 +346,7 @@ FlatMarker* AcquireFlatMarker()
     if (freeList.empty())
     {
         auto* marker = new FlatMarker();
-        registry.insert(marker);
+        registry.insert(std::upper_bound(registry.begin(), registry.end(), marker, std::less<FlatMarker*>()), marker);
         marker->held = true;
         marker->Reset();
     }
@@ -379,7 +380,8 @@ void ClearFlatMarkers()
 
 bool IsFlatMarker(const void* marker)
 {
-    return registry.contains(static_cast<FlatMarker*>(const_cast<void*>(marker)));
+    return std::binary_search(registry.begin(), registry.end(), static_cast<FlatMarker*>(const_cast<void*>(marker)),
+                              std::less<FlatMarker*>());
 }
 
 std::size_t FlatMarkerCount()

@@ -126,18 +126,18 @@ void ScrollShellPattern(irr::scene::ISceneNode& overlay, uint32_t timeMs)
     }
 }
 
-bool KeepsAttachedEffects(const SpaceObject& object)
+bool KeepsAttachedEffects(SpaceObject& object)
 {
-    const auto* ship = dynamic_cast<const Spaceship*>(&object);
-    return (ship != nullptr && ship->IsPlayerShip()) || const_cast<SpaceObject&>(object).InPlayerSquad();
+    const SpaceObject* player = LookUpPlayerShip();
+    return (player != nullptr && player->m_id == object.m_id) || object.InPlayerSquad();
 }
 
-void UpdateCloak(irr::video::IVideoDriver* driver, Husk& husk, uint32_t graph, const uint32_t* graphs,
+void UpdateCloak(irr::video::IVideoDriver* driver, Husk& husk, GraphRecord* graph, GraphRecord* const* records,
                  int count, ObjectEffectState& state, float visibility, uint32_t timeMs)
 {
     const bool cloaked = IsCloaked(husk);
     CloakStep step = StepCloak(state, cloaked, visibility, timeMs);
-    if (cloaked && state.overlayGraph != graph)
+    if (cloaked && state.overlayGraph != graph->handle)
         step.action = CloakStep::kApply;
     if (step.action == CloakStep::kNone)
         return;
@@ -148,23 +148,23 @@ void UpdateCloak(irr::video::IVideoDriver* driver, Husk& husk, uint32_t graph, c
     {
         SetGraphScaleFactor(graph, attached);
         for (int i = 0; i < count; ++i)
-            SetGraphScaleFactor(graphs[i], attached);
+            SetGraphScaleFactor(records[i], attached);
     }
     for (int i = 0; i < count; ++i)
     {
-        irr::scene::ISceneNode* main = GetGraphMainNode(graphs[i]);
+        irr::scene::ISceneNode* main = GetRoleNode(records[i], kRoleModel);
         irr::scene::ISceneNode* overlay =
-            main != nullptr ? GetOrCreateOverlayNode(graphs[i], kOverlayScale) : nullptr;
+            main != nullptr ? GetOrCreateOverlayNode(records[i], kOverlayScale) : nullptr;
         if (overlay == nullptr)
             continue;
         if (step.action == CloakStep::kApply)
         {
             ApplyCloakMaterials(driver, overlay, husk);
             overlay->setVisible(true);
-            state.overlayGraph = graph;
+            state.overlayGraph = graph->handle;
         }
         else if (step.action == CloakStep::kRemove)
-            ReplaceChecked(graphs[i], kOverlayAttachment, nullptr);
+            ReplaceChecked(records[i]->handle, kOverlayAttachment, nullptr);
         SetNodeOpacity(main, hullAlpha);
         if (step.action != CloakStep::kRemove)
         {
@@ -174,30 +174,30 @@ void UpdateCloak(irr::video::IVideoDriver* driver, Husk& husk, uint32_t graph, c
     }
 }
 
-void FadeWithDetection(uint32_t graph, const uint32_t* graphs, int count, float visibility)
+void FadeWithDetection(GraphRecord* graph, GraphRecord* const* records, int count, float visibility)
 {
-    if (TestGraphFlags(graph, kGraphEffectsFlag))
+    if ((graph->flags & kGraphEffectsFlag) != 0)
         SetGraphScaleFactor(graph, visibility);
     const uint32_t alpha = FactorAlpha(visibility);
     for (int i = 0; i < count; ++i)
     {
-        if (!TestGraphFlags(graphs[i], kGraphEffectsFlag))
+        if ((records[i]->flags & kGraphEffectsFlag) == 0)
             continue;
-        SetGraphScaleFactor(graphs[i], visibility);
-        SetNodeOpacity(GetGraphMainNode(graphs[i]), alpha);
+        SetGraphScaleFactor(records[i], visibility);
+        SetNodeOpacity(GetRoleNode(records[i], kRoleModel), alpha);
     }
 }
 
 // Plays the hull's pose forwards or backwards (or loops it) when the two-state flag changed; false when a
 // hull is not an animated mesh yet, so that the next frame tries again.
-bool ApplyPoseAnimation(const uint32_t* graphs, int count, uint8_t mode)
+bool ApplyPoseAnimation(GraphRecord* const* records, int count, uint8_t mode)
 {
     for (int i = 0; i < count; ++i)
     {
-        const ObjectEffectState* record = FindObjectEffectState(graphs[i]);
+        const ObjectEffectState* record = FindObjectEffectState(records[i]);
         if (record == nullptr || (record->flags & kEffectHullAnimated) == 0)
             continue;
-        irr::scene::ISceneNode* main = GetGraphMainNode(graphs[i]);
+        irr::scene::ISceneNode* main = GetRoleNode(records[i], kRoleModel);
         if (main == nullptr || main->getType() != irr::scene::ESNT_ANIMATED_MESH)
             return false;
         auto* mesh = static_cast<irr::scene::IAnimatedMeshSceneNode*>(main);
@@ -231,8 +231,7 @@ float VisibilityFactor(const SpaceObject& object)
         return 1.0f;
     if (!IsFriendlyToPlayer(object))
         return 0.0f;
-    const auto* husk = dynamic_cast<const Husk*>(&object);
-    return husk != nullptr ? PlayerDetectionFactor(*husk) : 1.0f;
+    return object.IsHusk() ? PlayerDetectionFactor(static_cast<const Husk&>(object)) : 1.0f;
 }
 
 void SetNodeOpacity(irr::scene::ISceneNode* node, uint32_t alpha)
@@ -251,7 +250,11 @@ void SetNodeOpacity(irr::scene::ISceneNode* node, uint32_t alpha)
 
 irr::scene::ISceneNode* GetOrCreateOverlayNode(uint32_t graph, float scale)
 {
-    GraphRecord* record = FindGraphRecord(graph);
+    return GetOrCreateOverlayNode(FindGraphRecord(graph), scale);
+}
+
+irr::scene::ISceneNode* GetOrCreateOverlayNode(GraphRecord* record, float scale)
+{
     if (record == nullptr)
         return nullptr;
     if (irr::scene::ISceneNode* overlay = GetRoleNode(record, kRoleEffectClone))
@@ -265,7 +268,7 @@ irr::scene::ISceneNode* GetOrCreateOverlayNode(uint32_t graph, float scale)
         return nullptr;
     clone->setVisible(main->isVisible());
     clone->setScale(clone->getScale() * scale);
-    if (!ReplaceChecked(graph, kOverlayAttachment, clone))
+    if (!ReplaceChecked(record->handle, kOverlayAttachment, clone))
     {
         clone->remove();
         return nullptr;
@@ -305,24 +308,29 @@ void ApplyCloakMaterials(irr::video::IVideoDriver* driver, irr::scene::ISceneNod
 bool UpdateObjectEffects(irr::video::IVideoDriver* driver, SpaceObject& object, uint32_t graph,
                          uint32_t timeMs)
 {
-    if (FindGraphRecord(graph) == nullptr)
+    GraphRecord* record = FindGraphRecord(graph);
+    if (record == nullptr)
         return false;
-    ObjectEffectState* state = FindObjectEffectState(graph);
+    ObjectEffectState* state = FindObjectEffectState(record);
     if (state == nullptr)
         return false;
     uint32_t graphs[kMaxCollectedGraphs];
-    const int count = CollectGraphNodes(graph, graphs);
+    const int count = CollectGraphNodes(record, graphs);
+    // Each collected graph looked up once for the whole step.
+    GraphRecord* records[kMaxCollectedGraphs];
+    for (int i = 0; i < count; ++i)
+        records[i] = graphs[i] == graph ? record : FindGraphRecord(graphs[i]);
     const float visibility = VisibilityFactor(object);
-    auto* husk = object.IsHusk() ? dynamic_cast<Husk*>(&object) : nullptr;
+    auto* husk = object.IsHusk() ? static_cast<Husk*>(&object) : nullptr;
     if ((state->flags & kEffectDetectionFade) != 0 &&
         (husk == nullptr || (!IsCloaked(*husk) && husk->m_driftMode == 0)))
-        FadeWithDetection(graph, graphs, count, visibility);
+        FadeWithDetection(record, records, count, visibility);
     if (husk == nullptr)
         return true;
-    if (husk->m_animMode != state->animationState && ApplyPoseAnimation(graphs, count, husk->m_animMode))
+    if (husk->m_animMode != state->animationState && ApplyPoseAnimation(records, count, husk->m_animMode))
         state->animationState = husk->m_animMode;
     if ((state->flags & kEffectCloak) != 0)
-        UpdateCloak(driver, *husk, graph, graphs, count, *state, visibility, timeMs);
+        UpdateCloak(driver, *husk, record, records, count, *state, visibility, timeMs);
     if ((state->flags & kEffectStasis) != 0)
         UpdateStasisEffect(*husk, driver, graph, graphs, count, *state, visibility);
     return true;

@@ -7,6 +7,7 @@
 
 class Husk;
 class SpaceObject;
+struct GraphRecord;
 struct ObjectEffectState;
 
 namespace irr
@@ -38,6 +39,7 @@ void SetNodeOpacity(irr::scene::ISceneNode* node, uint32_t alpha);
 // The graph's shell node (attachment 3), made when missing as a clone of the main node scaled by the factor;
 // null when it cannot be made.
 irr::scene::ISceneNode* GetOrCreateOverlayNode(uint32_t graph, float scale);
+irr::scene::ISceneNode* GetOrCreateOverlayNode(GraphRecord* graph, float scale);
 // The cloak shell's materials: the husk's cloak pattern texture in its cloak colour, blended.
 void ApplyCloakMaterials(irr::video::IVideoDriver* driver, irr::scene::ISceneNode* overlay, const Husk& husk);
 // One frame of the object's effects on the graph at the object's clock; false when the graph is gone or

@@ -1,8 +1,9 @@
 // Two one-shot nodes that play over an effect object's lifetime and then rest until its graph removes them,
 // both following their parent's position upright.
 // - The warp trail: a long-lived glow particle at the object and particles strewn along the line to the
-//   warp's destination (into the shared point-sprite nodes), a glowing strip along that line drawn only
-//   for the post processor's glow and distortion passes, and a refraction bubble that follows the node.
+//   warp's destination (into the shared point-sprite nodes), a strip along that line drawn only in the
+//   post processor's distortion pass (its visage registers it there), and a refraction bubble that follows
+//   the node.
 // - The weapon-safety halo: a camera-facing ring that swells, turns half a turn and fades, green with the
 //   safety on, red with it off.
 #pragma once

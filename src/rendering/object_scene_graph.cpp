@@ -596,7 +596,11 @@ float GetGraphScaleFactor(uint32_t handle)
 
 bool SetGraphScaleFactor(uint32_t handle, float value)
 {
-    GraphRecord* graph = FindGraphRecord(handle);
+    return SetGraphScaleFactor(FindGraphRecord(handle), value);
+}
+
+bool SetGraphScaleFactor(GraphRecord* graph, float value)
+{
     if (graph == nullptr || !HasLayout(graph))
         return false;
     graph->Layout()->scaleFactor = value;
@@ -735,7 +739,11 @@ void* GetOrCreateGraphData(GraphRecord* graph, int kind, bool create)
 
 int CollectGraphNodes(uint32_t handle, uint32_t* out)
 {
-    GraphRecord* first = FindGraphRecord(handle);
+    return CollectGraphNodes(FindGraphRecord(handle), out);
+}
+
+int CollectGraphNodes(GraphRecord* first, uint32_t* out)
+{
     if (first == nullptr)
         return 0;
     GraphRecord* stack[kCollectStack];

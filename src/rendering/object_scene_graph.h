@@ -163,6 +163,7 @@ void SetGraphFlags(uint32_t handle, uint16_t bits, bool on);
 irr::core::vector3df GetGraphSize(uint32_t handle);
 float GetGraphScaleFactor(uint32_t handle);
 bool SetGraphScaleFactor(uint32_t handle, float value);
+bool SetGraphScaleFactor(GraphRecord* graph, float value);
 bool SetGraphModelOffset(uint32_t handle, const irr::core::vector3df& offset);
 void ApplyGraphLayout(GraphRecord* graph, const GraphLayout& layout);
 void FitNodeToGraphSize(GraphRecord* graph, irr::scene::ISceneNode* node,
@@ -174,6 +175,7 @@ void* GetOrCreateGraphData(uint32_t handle, int kind, bool create);
 // The same for a graph already looked up (per-frame callers look a handle up once).
 void* GetOrCreateGraphData(GraphRecord* graph, int kind, bool create);
 int CollectGraphNodes(uint32_t handle, uint32_t* out);
+int CollectGraphNodes(GraphRecord* graph, uint32_t* out);
 
 void QueueNodeForDeletion(irr::scene::ISceneNode* node);
 void FlushDeletedNodes();

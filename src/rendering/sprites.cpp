@@ -88,6 +88,7 @@ void CSprite::DrawScreenSpace(irr::video::IVideoDriver* driver)
     if (driver == nullptr)
         return;
     static const irr::u16 kIndices[6] = {0, 1, 2, 3, 4, 5};
+    // The driver fits its viewport to the bound render target, so -1..1 spans the target at any size.
     irr::core::matrix4 scaling;
     scaling.setScale(vector3df(scaleX, scaleY, depthScale));
     irr::core::matrix4 rotate;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct GraphRecord;
+
 // Bits of ObjectEffectState::flags.
 inline constexpr uint8_t kEffectDetectionFade = 0x01;
 inline constexpr uint8_t kEffectCloak = 0x02;
@@ -43,3 +45,4 @@ static_assert(sizeof(ObjectEffectState) == 16);
 ObjectEffectState* GetObjectEffectState(uint32_t handle);
 // The record when the graph has one, else null.
 ObjectEffectState* FindObjectEffectState(uint32_t handle);
+ObjectEffectState* FindObjectEffectState(GraphRecord* graph);

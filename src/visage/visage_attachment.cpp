@@ -634,6 +634,11 @@ ObjectEffectState* FindObjectEffectState(uint32_t handle)
     return static_cast<ObjectEffectState*>(GetOrCreateGraphData(handle, kGraphStateKind, false));
 }
 
+ObjectEffectState* FindObjectEffectState(GraphRecord* graph)
+{
+    return static_cast<ObjectEffectState*>(GetOrCreateGraphData(graph, kGraphStateKind, false));
+}
+
 ObjectEffectState* GetObjectEffectState(uint32_t handle)
 {
     if (ObjectEffectState* state = FindObjectEffectState(handle))

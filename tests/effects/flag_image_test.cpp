@@ -91,6 +91,15 @@ protected:
         return false;
     }
 
+    // Transfers of earlier images leave the active set as their background destruction ends.
+    static bool NoDownloadsActive()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (httpdl::ActiveDownloadCount() != 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return httpdl::ActiveDownloadCount() == 0;
+    }
+
     const int64_t clockBefore = GameClock;
     NullDevice device;
 };
@@ -200,11 +209,7 @@ TEST_F(FlagImageTest, AtMostFiveDownloadsRunAtOnceAndPlayerImagesWaitUnderTheLag
                                {"/images/team_flags/game/4", CannedResponse::Hanging()},
                                {"/images/team_flags/game/5", CannedResponse::Hanging()}}};
     WebHost host(server);
-    // Transfers of earlier images leave the active set as their background destruction ends.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (httpdl::ActiveDownloadCount() != 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_EQ(httpdl::ActiveDownloadCount(), 0u);
+    ASSERT_TRUE(NoDownloadsActive());
     std::vector<std::unique_ptr<FlagImage>> images;
     for (int32_t id = 1001; id <= 1006; ++id)
     {
@@ -225,6 +230,28 @@ TEST_F(FlagImageTest, AtMostFiveDownloadsRunAtOnceAndPlayerImagesWaitUnderTheLag
     EXPECT_EQ(flagimage::DownloadStarts(1006), 0);
     DetailSettings.factors[26] = -1.0f;
     images.clear();
+}
+
+TEST_F(FlagImageTest, ADownloadGivenUpAsStalledCountsAsFailedAndStartsAfresh)
+{
+    LoopbackHttpServer server{{{"/images/team_flags/game/9", CannedResponse::Hanging()}}};
+    WebHost host(server);
+    ASSERT_TRUE(NoDownloadsActive());
+    FlagImage image;
+    image.SetFlag(flagimage::kNoOverlay, 0, 0, "", 1009);
+    EXPECT_EQ(image.GetTexture(), nullptr);
+    ASSERT_EQ(image.State(), flagimage::DownloadState::Downloading);
+    httpdl::PollDownloads();
+    EXPECT_EQ(image.GetTexture(), nullptr) << "still running";
+    EXPECT_EQ(flagimage::DownloadStarts(1009), 1);
+
+    // Another image of the team finds the transfer older than its patience and gives up on it.
+    EXPECT_FALSE(httpdl::IsRecentDownloadActive(1009, -1));
+    GameClock += 1000;
+    EXPECT_EQ(image.GetTexture(), nullptr);
+    EXPECT_EQ(flagimage::DownloadStarts(1009), 2);
+    EXPECT_EQ(image.State(), flagimage::DownloadState::Downloading);
+    EXPECT_TRUE(httpdl::IsRecentDownloadActive(1009, 20)) << "the new transfer";
 }
 
 TEST_F(FlagImageTest, AHusksImageRegistersUnderItsIdWithTheTeamsFlagAndUnregistersWithoutIt)

@@ -341,7 +341,7 @@ TEST_F(WarpTrail, StripFadesFromJustBelow229AndTheTrailStopsAtItsDuration)
     trail->Advance(0.6f);
     EXPECT_FLOAT_EQ(trail->Elapsed(), 1.0f);
     EXPECT_EQ(Count(4), emitted) << "nothing emitted once run out";
-    // The strip is drawn in the glow pass only while the trail plays; the answer is true either way.
+    // The strip is drawn in the post processor's pass only while the trail plays; the answer is true either way.
     EXPECT_TRUE(trail->renderBrightPass());
 
     // Graphics level 0: no duration, so it never emits.
@@ -352,7 +352,7 @@ TEST_F(WarpTrail, StripFadesFromJustBelow229AndTheTrailStopsAtItsDuration)
     EXPECT_EQ(Count(4), emitted);
 }
 
-TEST_F(WarpTrail, ThePostProcessorsGlowPassReachesTheTrailsOwnDrawing)
+TEST_F(WarpTrail, ThePostProcessorsPassesReachTheTrailsOwnDrawing)
 {
     effects::InstallEffectNodeHooks();
     const auto own = rendering::GetPostProcessingHooks().renderOwnPass;

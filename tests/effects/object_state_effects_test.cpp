@@ -13,6 +13,7 @@
 #include "rendering/graph_services.h"
 #include "rendering/materials/custom_materials.h"
 #include "rendering/object_scene_graph.h"
+#include "rendering/post_processor.h"
 #include "rendering/rendering_manager.h"
 #include "services/game_state.h"
 #include "support/fake_video_driver.h"
@@ -648,6 +649,37 @@ TEST_F(StateEffectsTest, StasisShellTumbleAndTurnBack)
     EXPECT_TRUE(TestGraphFlags(graph, kGraphFollowsOrientation));
     EXPECT_TRUE(turner->getRotation().equals(vector3df(0, 0, -0.5f * irr::core::RADTODEG), 1e-3f))
         << turner->getRotation().X << " " << turner->getRotation().Y << " " << turner->getRotation().Z;
+}
+
+TEST_F(StateEffectsTest, BlueStasisAsksForOneScreenRippleAtTheHullAndYellowForNone)
+{
+    irr::video::ITexture* bump = AddTexture("Textures/Explosions/refbump.png");
+    device.scene()->addCameraSceneNode(device.scene()->getRootSceneNode(), {0, 0, -100}, {0, 0, 0});
+    rendering::PostProcessor post(device.driver(), device.scene(), "", irr::core::dimension2du(0, 0));
+    GameClock = 5000000;
+    QuietShip yellow;
+    const uint32_t yellowGraph = HullGraph(yellow, kEffectStasis);
+    yellow.m_driftMode = 2;
+    UpdateObjectEffects(device.driver(), yellow, yellowGraph, 0);
+    EXPECT_TRUE(post.RefractionNodes().empty());
+
+    QuietShip blue;
+    const uint32_t blueGraph = HullGraph(blue, kEffectStasis);
+    blue.m_driftMode = 1;
+    UpdateObjectEffects(device.driver(), blue, blueGraph, 0);
+    ASSERT_EQ(post.RefractionNodes().size(), 1u);
+    const rendering::RefractionNode& ripple = *post.RefractionNodes()[0];
+    EXPECT_EQ(ripple.kind, 0) << "a screen-space sprite";
+    EXPECT_EQ(ripple.texture, bump);
+    // The hull at the origin lies at the centre of the 640 x 480 screen.
+    EXPECT_EQ(ripple.position, vector3df(320, 240, 0));
+    EXPECT_FLOAT_EQ(ripple.life, 1.0f);
+    EXPECT_FLOAT_EQ(ripple.size, 0.2f);
+    EXPECT_FLOAT_EQ(ripple.rate, 1.0f);
+    // Held, the stasis asks for no second ripple.
+    GameClock += 1000;
+    UpdateObjectEffects(device.driver(), blue, blueGraph, 0);
+    EXPECT_EQ(post.RefractionNodes().size(), 1u);
 }
 
 TEST_F(StateEffectsTest, TumbleStepsTurnBetween45And90DegreesAboutEachAxis)

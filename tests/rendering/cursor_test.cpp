@@ -133,6 +133,12 @@ TEST_F(CursorTest, OverridesNestByCountAndSetCursorKeepsAnUnchangedChoice)
     PopCursorOverride();
     PopCursorOverride();
     EXPECT_EQ(CurrentCursor(), kCursorArrowBusy);
+
+    // After a reset, before any declaration is read again, only the current choice is accepted.
+    ResetCursors();
+    EXPECT_TRUE(SetCursor(kCursorArrowBusy));
+    EXPECT_FALSE(SetCursor(kCursorArrow));
+    EXPECT_EQ(CurrentCursor(), kCursorArrowBusy);
 }
 
 TEST_F(CursorTest, SystemPointersAreMadeForEveryFrameOrNotAtAll)

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -526,6 +527,65 @@ TEST_F(PostProcessorUpdate, AtVeryHighWithOcclusionAloneTheOcclusionIsProcessedB
     EXPECT_EQ(materials, expected);
     EXPECT_EQ(quads[1].target, "NormalRTT") << "the blur's scratch is the refraction-scene target";
     EXPECT_EQ(quads.back().target, "frame");
+}
+
+// A node that notes the render target it is drawn into.
+class TargetNotingNode : public irr::scene::ISceneNode
+{
+public:
+    TargetNotingNode(irr::scene::ISceneManager* scene, const ChainDriver& driver)
+        : ISceneNode(scene->getRootSceneNode(), scene), driver_(driver)
+    {
+    }
+    void render() override { drawnInto.push_back(driver_.target); }
+    const irr::core::aabbox3d<irr::f32>& getBoundingBox() const override { return box_; }
+
+    std::vector<std::string> drawnInto;
+
+private:
+    const ChainDriver& driver_;
+    irr::core::aabbox3d<irr::f32> box_;
+};
+
+TEST_F(PostProcessorUpdate, DistortionNodesAndRefractionSpritesAreDrawnIntoTheirTargetsAndComposed)
+{
+    GraphicsLevel level(3);
+    config.SetSSAO(false);
+    config.SetHDR(false);
+    PostProcessor post(&driver, scene.scene(), kShaders.c_str(), dimension2du(0, 0));
+    BuildAll(post);
+    const std::string distortion = post.Target(rendering::kDistortion)->getName().getPath().c_str();
+    const std::string normals = post.Target(rendering::kRefractionNormals)->getName().getPath().c_str();
+    const auto drawsInto = [](const std::vector<ChainDriver::QuadDraw>& quads, const std::string& target)
+    {
+        return std::count_if(quads.begin(), quads.end(),
+                             [&](const ChainDriver::QuadDraw& quad) { return quad.target == target; });
+    };
+
+    // Nothing registered: neither pass runs.
+    auto* trail = new TargetNotingNode(scene.scene(), driver);
+    trail->drop();
+    std::vector<ChainDriver::QuadDraw> quads = Frame(post);
+    EXPECT_TRUE(trail->drawnInto.empty());
+    EXPECT_EQ(drawsInto(quads, normals), 0);
+    ASSERT_FALSE(quads.empty());
+    EXPECT_NE(quads.back().material.MaterialType, post.Material(rendering::kDistortPass));
+
+    post.AddDistortionNode(trail);
+    FakeTexture bump("refbump.png", 4, 4);
+    GameClock += 1000;
+    ASSERT_NE(post.AddRefractionNode(0, &bump, {400, 300, 0}, 0.5f, 0.4f, 1.0f), nullptr);
+    quads = Frame(post);
+    EXPECT_EQ(trail->drawnInto, std::vector<std::string>{distortion});
+    const auto sprite = std::find_if(quads.begin(), quads.end(), [&](const ChainDriver::QuadDraw& quad)
+                                     { return quad.target == normals; });
+    ASSERT_NE(sprite, quads.end());
+    EXPECT_EQ(sprite->material.MaterialType, post.Material(rendering::kRefBubble));
+    EXPECT_EQ(sprite->material.TextureLayer[0].Texture, &bump);
+    EXPECT_EQ(quads.back().target, "frame");
+    EXPECT_EQ(quads.back().material.MaterialType, post.Material(rendering::kDistortPass));
+    EXPECT_EQ(quads.back().material.TextureLayer[1].Texture, post.Target(rendering::kDistortion));
+    trail->remove();
 }
 
 TEST_F(PostProcessorUpdate, AReducedRenderSizeMakesTheTargetsAgainAtTheNewSize)

@@ -1,16 +1,14 @@
 // A picture of the object state effects drawn by the rendering manager in a real OpenGL window at a fixed
 // clock: a hull a quarter of a second into cloaking, hulls in stasis of kinds 1 and 2, caustics moving over
-// a hull, an envelopment and a level-up glow at graphics level 3.
+// a hull and an envelopment at graphics level 3.
 #include "core/fast_random.h"
 #include "core/process_values.h"
 #include "effects/caustics.h"
 #include "effects/effect_node_common.h"
 #include "effects/envelopment_node.h"
-#include "effects/level_up_node.h"
 #include "effects/object_effect_states.h"
 #include "effects/stasis_effect.h"
 #include "effects/spk/irr/frame_rate.h"
-#include "model/objects/effect.h"
 #include "model/objects/husk.h"
 #include "model/objects/sob_services.h"
 #include "rendering/graph_services.h"
@@ -158,7 +156,7 @@ protected:
     int64_t savedClock_ = 0;
 };
 
-TEST_F(EffectStatesPicture, CloakStasisCausticsEnvelopmentAndLevelUp)
+TEST_F(EffectStatesPicture, CloakStasisCausticsAndEnvelopment)
 {
     Loose<Husk> cloaked, blue, yellow, gleaming, enveloped;
     cloaked.m_cloak = 1.0;
@@ -189,16 +187,6 @@ TEST_F(EffectStatesPicture, CloakStasisCausticsEnvelopmentAndLevelUp)
         {&cloaked, cloakGraph}, {&blue, blueGraph}, {&yellow, yellowGraph}};
     // The first frame starts the cloak and the manager's frame clock.
     Render(1, stepped);
-
-    // Half-way through its half second the glow is at full strength and size.
-    Loose<Effect> levelUp;
-    levelUp.m_effectValue = 500;
-    levelUp.m_size = 50;
-    levelUp.m_size2 = 50;
-    auto* glow = new effects::LevelUpNode(scene_, &levelUp);
-    scene_->getRootSceneNode()->addChild(glow);
-    glow->setPosition(vector3df(80, -45, 0));
-    glow->drop();
 
     // 0.25 s into the cloak's half second.
     const Frame frame = Render(25, stepped);

@@ -1,6 +1,6 @@
 // Pictures of the effect nodes drawn by the rendering manager in a real OpenGL window, at a fixed clock with
 // the random table seeded: beams and bolts with and without shaders, the three kinds of sun lighting a
-// sphere, the explosions with buff billboards and a shield bar, and the flat markers.
+// sphere, the explosions with buff billboards and a shield bar, and the flat markers round a level-up glow.
 #include "core/fast_random.h"
 #include "core/process_values.h"
 #include "effects/beam_node.h"
@@ -8,6 +8,7 @@
 #include "effects/buff_node.h"
 #include "effects/explosion_particle_node.h"
 #include "effects/flat_marker.h"
+#include "effects/level_up_node.h"
 #include "effects/light_manager.h"
 #include "effects/lightning_node.h"
 #include "effects/particles/kinds/shockwave_particles.h"
@@ -94,6 +95,8 @@ protected:
     {
         if (device_ == nullptr)
             return;
+        rendering::SetRenderingManager(nullptr);
+        manager_.reset();
         effects::ReleasePointSpriteNodes();
         pictureDriver->setEndFrameHook(nullptr);
         SPK::IRR::SetFixedFrameRate(0);
@@ -107,16 +110,18 @@ protected:
         ClosePictureWindow(device_);
     }
 
-    // Frames of 10 ms each; the picture of the last.
+    // Frames of 10 ms each; the picture of the last. One manager for the test, so that its frame clock runs on
+    // from one call to the next.
     Frame Render(int frames)
     {
-        rendering::RenderingManager manager(device_, nullptr);
+        if (!manager_)
+            manager_.emplace(device_, nullptr);
         for (int frame = 0; frame < frames; ++frame)
         {
             GameClock += 10;
             ++LogicFrameCounter;
             EXPECT_TRUE(device_->run());
-            EXPECT_TRUE(manager.Render());
+            EXPECT_TRUE(manager_->Render());
         }
         EXPECT_TRUE(lastFrame.has_value());
         return lastFrame.value_or(Frame{});
@@ -169,6 +174,7 @@ protected:
     irr::scene::ISceneManager* scene_ = nullptr;
     irr::scene::ICameraSceneNode* camera_ = nullptr;
     std::optional<materials::CustomMaterials> registry_;
+    std::optional<rendering::RenderingManager> manager_;
     rendering::RenderFrameHooks savedHooks_;
     SobServices savedServices_;
     int64_t savedClock_ = 0;
@@ -387,8 +393,11 @@ effects::FlatMarkerSetup MarkerLook(float x, float y, uint32_t colour, int32_t k
 // Four markers after 300 ms: a green target pulsing (0.8 of its size), a red one shrinking (0.775), the
 // mission indicator standing over a hull (tilted toward the camera, lifted above it), and the player's
 // ship's arrow turning from +x toward a mission straight above the ship (54 degrees of its 90 so far).
-TEST_F(EffectsPicture, FlatMarkersPulseShrinkStandAndTurn)
+// Between them a level-up glow at level 3, half-way through its life: the glow with both halos, full
+// strength and size, each halo a quarter turn round.
+TEST_F(EffectsPicture, FlatMarkersPulseShrinkStandAndTurnAroundALevelUpGlow)
 {
+    GetSobServices().effectsDetailLevel = [] { return 3; };
     markerScene = scene_;
     SetGraphSceneManager([] { return markerScene; });
     rendering::GetRenderFrameHooks().updateParticleSystems = [](int64_t) { effects::UpdateFlatMarkers(); };
@@ -431,8 +440,21 @@ TEST_F(EffectsPicture, FlatMarkersPulseShrinkStandAndTurn)
     pointing.scale = 1.5f;
     arrow->Setup(pointing);
 
-    const Frame frame = Render(30);
+    // The first frame starts the manager's frame clock, from which the glow counts its time.
+    Render(1);
+    rendering::SetRenderingManager(&*manager_);
+    Loose<Effect> levelUp;
+    levelUp.m_effectValue = 580;
+    levelUp.m_size = 40;
+    levelUp.m_size2 = 40;
+    auto* glow = new effects::LevelUpNode(scene_, &levelUp);
+    scene_->getRootSceneNode()->addChild(glow);
+    glow->setPosition(vector3df(0, -5, 0));
+    glow->drop();
+
+    const Frame frame = Render(29);
     EXPECT_NEAR(arrow->Heading() * 180.0 / 3.14159265358979, 54.0, 1e-3);
+    EXPECT_FLOAT_EQ(glow->Fade(), 1.0f);
     ExpectMatchesReference(pictureDriver, frame, "effects_markers");
 
     effects::ClearFlatMarkers();

@@ -8,8 +8,11 @@
 #include "model/objects/spaceship.h"
 #include "visage/visage_builders.h"
 
+#include "rendering/post_processor.h"
+#include "support/fake_video_driver.h"
 #include "visage_scene_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 using irr::core::vector3df;
@@ -176,6 +179,27 @@ TEST_F(BillboardEffects, EffectNodeKindsNeedTheirObjectClass)
     EXPECT_EQ(container->getChildren().size(), 1u);
     EXPECT_FALSE(FindGraphRecord(handle)->flags & kGraphFollowsOrientation);
     EXPECT_TRUE(FindGraphRecord(handle)->flags & kGraphFollowsPosition);
+}
+
+TEST_F(BillboardEffects, TheWarpTrailIsRegisteredForTheDistortionPassAtVeryHighWithAPostProcessor)
+{
+    Loose<DestinationEffect> destination;
+    WarpTrailVisage visage;
+    const auto trailOf = [](uint32_t handle) { return *GetGraphMainNode(handle)->getChildren().begin(); };
+    // Without a post processor there is nothing to register with.
+    SetLevel(3);
+    EXPECT_NE(Keep(visage.CreateSceneNode(&destination, nullptr, kNoVisageGraph, -1)), kNoVisageGraph);
+
+    FakeVideoDriver driver;
+    rendering::PostProcessor post(&driver, device.scene(), "", irr::core::dimension2du(0, 0));
+    for (int32_t level : {2, 3})
+    {
+        SetLevel(level);
+        ISceneNode* trail = trailOf(Keep(visage.CreateSceneNode(&destination, nullptr, kNoVisageGraph, -1)));
+        const std::vector<ISceneNode*>& distortion = post.DistortionNodes();
+        EXPECT_EQ(std::count(distortion.begin(), distortion.end(), trail), level == 3 ? 1 : 0) << level;
+        EXPECT_TRUE(post.BrightNodes().empty()) << level;
+    }
 }
 
 } // namespace
