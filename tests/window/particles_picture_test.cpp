@@ -382,8 +382,8 @@ struct HullThrusters : effects::IThrusterBinding
     uint32_t ship = 0;
 };
 
-// The hulls' ships, by id 1 to 3.
-std::array<Target, 3> hullShips;
+// The hulls' ships, by id 1 to 3, while the test runs.
+std::array<Target, 3>* hullShips = nullptr;
 
 // Disabled until the oil fire's flames show: they are drawn with alpha 0 under premultiplied blending, and
 // in the OpenGL window only its smoke appears (with its smoke switched off it draws nothing at all).
@@ -402,9 +402,11 @@ TEST_F(ParticlesPicture, DISABLED_AMovingHullWithAnOilFireAFlareTrailAndAnAdvanc
     VisageFactory* savedFactory = GetVisageFactory();
     SetVisageFactory(&definitions);
     DeclarationRegistry declarations;
+    std::array<Target, 3> ships;
+    hullShips = &ships;
     const SobServices savedServices = GetSobServices();
     GetSobServices().findSob = [](int32_t id) -> SpaceObject*
-    { return id >= 1 && id <= 3 ? &hullShips[static_cast<size_t>(id - 1)] : nullptr; };
+    { return id >= 1 && id <= 3 ? &(*hullShips)[static_cast<size_t>(id - 1)] : nullptr; };
 
     // Three hulls one above the other, each a grey box with one kind of thruster at its back.
     const std::vector<std::pair<std::string, std::string>> kinds[3] = {
@@ -426,7 +428,7 @@ TEST_F(ParticlesPicture, DISABLED_AMovingHullWithAnOilFireAFlareTrailAndAnAdvanc
         ASSERT_TRUE(declarations.Expand(MakeBlob(kinds[kind]), &declaration));
         auto* factory = dynamic_cast<effects::ThrusterFactory*>(effects::ThrusterNamespace().FindHandler(declaration));
         ASSERT_NE(factory, nullptr) << kind;
-        Target& ship = hullShips[static_cast<size_t>(kind)];
+        Target& ship = ships[static_cast<size_t>(kind)];
         ship.SetId(kind + 1);
         ship.m_x = hull->getPosition().X;
         ship.m_y = hull->getPosition().Y;
@@ -448,7 +450,7 @@ TEST_F(ParticlesPicture, DISABLED_AMovingHullWithAnOilFireAFlareTrailAndAnAdvanc
         {
             hulls[i]->setPosition(hulls[i]->getPosition() + core::vector3df(2.f, 0.f, 0.f));
             containers[i]->setPosition(hulls[i]->getPosition());
-            hullShips[i].m_x = hulls[i]->getPosition().X;
+            ships[i].m_x = hulls[i]->getPosition().X;
         }
     });
     ExpectMatchesReference(pictureDriver, *lastFrame, "effects_thrusters");
@@ -461,6 +463,7 @@ TEST_F(ParticlesPicture, DISABLED_AMovingHullWithAnOilFireAFlareTrailAndAnAdvanc
     SetVisageFactory(savedFactory);
     materials::SetCustomMaterials(nullptr);
     GetSobServices() = savedServices;
+    hullShips = nullptr;
 }
 
 } // namespace
