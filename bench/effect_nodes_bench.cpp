@@ -2,7 +2,9 @@
 // a point-sprite node of 10,000 particles against the same points moved, faded and drawn from a plain
 // vertex array; 100 lightning bolts against their meshes in plain mesh nodes; the light manager choosing 8 of 200
 // lights for each of 50 mesh nodes against a frame without it. Every node hangs under the scene's root:
-// a node made without a parent is never drawn.
+// a node made without a parent is never drawn. On a busy machine the pairs' times drift apart between runs;
+// interleaved repetitions give their ratios from the medians:
+//   --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 #include "core/fast_random.h"
 #include "effects/light_manager.h"
 #include "effects/lightning_node.h"

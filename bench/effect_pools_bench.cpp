@@ -1,11 +1,27 @@
 // The per-frame effect pass over 16,384 live effects with one component each, against a plain loop that calls
-// the same components' Update.
+// the same components' Update. And 200 ships with three flare-trail thrusters each, updated and drawn on the
+// engine's null device, against as many sprites in one group drawn by the kit's quad renderer (the shared flow
+// budget leaves 600 trails no trail particles: what they draw is a flare and a glow each).
+#include "core/decls/declaration_registry.h"
 #include "effects/effect_base.h"
+#include "effects/effect_declarations.h"
 #include "effects/gas_cloud.h"
+#include "effects/object_effects.h"
+#include "effects/optical_flare_node.h"
+#include "effects/particle_thruster.h"
+#include "effects/particles/kinds/flare_trail.h"
+#include "effects/particles/particle_hooks.h"
+#include "effects/particles/particle_registry.h"
+#include "effects/spk/irr/frame_rate.h"
+#include "effects/spk/irr/irr_quad_renderer.h"
+#include "effects/spk/irr/irr_system.h"
+#include "effects/spk/registry.h"
+#include "rendering/extended_billboard_node.h"
 
 #include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
+#include <irrlicht.h>
 
 #include <vector>
 
@@ -54,11 +70,162 @@ void BM_UpdateEffects(benchmark::State& state)
 }
 BENCHMARK(BM_UpdateEffects)->Unit(benchmark::kMicrosecond);
 
+constexpr int kShips = 200;
+constexpr uint32_t kFrameMs = 16;
+
+// A ship's group of three thruster points, always thrusting, on a grid of ships.
+struct ShipThrusters : IThrusterBinding
+{
+    explicit ShipThrusters(int ship)
+        : at(static_cast<float>(ship % 20) * 60.f - 600.f, static_cast<float>(ship / 20) * 60.f - 300.f, 0.f)
+    {
+    }
+    irr::core::vector3df GetThrusterPosition(uint32_t index) const override
+    {
+        return at + irr::core::vector3df(static_cast<float>(index) * 8.f - 8.f, -20.f, 0.f);
+    }
+    uint32_t GetThrusterCount() const override { return 3; }
+    bool IsThrusting() const override { return true; }
+    void GetShipSize(irr::core::vector2df* out) const override { *out = irr::core::vector2df(30, 40); }
+    uint32_t GetObjectId() const override { return 0; }
+    void GetVelocity(irr::core::vector3df* out) const override { *out = irr::core::vector3df(0, 0.1f, 0); }
+    float GetJumpScale() const override { return 1.f; }
+    irr::core::vector3df at;
+};
+
+// The null device with its camera, the particle systems and the effect pools.
+struct NullScene
+{
+    NullScene()
+    {
+        scene->addCameraSceneNode(scene->getRootSceneNode(), {0, 0, -1500}, {0, 0, 0});
+        SPK::IRR::SetFixedFrameRate(60);
+        particles::InitParticleSystems(device);
+    }
+    ~NullScene()
+    {
+        particles::DestroyAllParticleSystems();
+        particles::InitParticleSystems(nullptr);
+        SPK::IRR::SetFixedFrameRate(0);
+        device->drop();
+    }
+    void Draw()
+    {
+        driver->beginScene(true, true, irr::video::SColor(0));
+        scene->drawAll();
+        driver->endScene();
+    }
+    irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL);
+    irr::scene::ISceneManager* scene = device->getSceneManager();
+    irr::video::IVideoDriver* driver = device->getVideoDriver();
+};
+
+// The 600 thrusters made through the flare-trail factory, run for a second of frames.
+struct FlareTrailShips : NullScene
+{
+    FlareTrailShips()
+    {
+        InitEffects();
+        SetEffectSceneManager(scene);
+        particles::flaretrail::GetFlowBudget().Reset();
+        auto& factory = dynamic_cast<ThrusterFactory&>(FlareTrailFactoryHandler());
+        const decls::ExpandedDeclaration declaration{};
+        for (int ship = 0; ship < kShips; ++ship)
+            effects.push_back(factory.Create(scene, declaration, new ShipThrusters(ship), 0));
+        for (int frame = 0; frame < 60; ++frame)
+            Frame();
+    }
+    ~FlareTrailShips()
+    {
+        for (Effect* effect : effects)
+            FreeEffect(effect);
+        DestroyEffectPools();
+        ReleaseEffectSceneManager();
+        particles::flaretrail::GetFlowBudget().Reset();
+    }
+    void Frame()
+    {
+        time += kFrameMs;
+        particles::UpdateParticleSystems(time);
+        UpdateEffects(time);
+        Draw();
+    }
+    // The sprites the thrusters draw: their trail particles, flares and glows.
+    int Sprites() const
+    {
+        int count = 0;
+        for (Effect* effect : effects)
+        {
+            const auto* thruster = effect != nullptr ? effect->Find<ParticleThruster>(kParticleThrusterPool) : nullptr;
+            for (uint32_t i = 0; thruster != nullptr && i < thruster->SystemCount(); ++i)
+            {
+                auto* trail = dynamic_cast<particles::flaretrail::FlareTrailParticles*>(
+                    particles::FindParticleSystem(thruster->SystemAt(i)));
+                if (trail == nullptr)
+                    continue;
+                count += static_cast<int>(trail->driver.Group()->getNbParticles());
+                count += trail->Flare()->isVisible() ? 1 : 0;
+                count += trail->Glow() != nullptr && trail->Glow()->isVisible() ? 1 : 0;
+            }
+        }
+        return count;
+    }
+    std::vector<Effect*> effects;
+    uint32_t time = 100000;
+};
+
+int FlareTrailSprites()
+{
+    static const int sprites = FlareTrailShips().Sprites();
+    return sprites;
+}
+
+void BM_SpritesInOneGroup(benchmark::State& state)
+{
+    const int sprites = FlareTrailSprites();
+    NullScene scene;
+    SPK::Model* model = SPK::Model::create(SPK::FLAG_ALPHA | SPK::FLAG_SIZE, SPK::FLAG_NONE, SPK::FLAG_NONE);
+    model->setImmortal(true);
+    auto* renderer = SPK::IRR::IRRQuadRenderer::create(scene.device);
+    renderer->setTexturingMode(SPK::TEXTURE_NONE);
+    renderer->setBlending(SPK::BLENDING_ADD);
+    SPK::Group* group = SPK::Group::create(model, static_cast<size_t>(sprites));
+    group->setRenderer(renderer);
+    SPK::IRR::IRRSystem* node = SPK::IRR::CreateIRRSystem(scene.scene->getRootSceneNode(), scene.scene, true, -1.f);
+    node->addGroup(group);
+    for (int i = 0; i < sprites; ++i)
+        group->addParticles(1, SPK::Vector3D(ShipThrusters(i / 6).GetThrusterPosition(i % 3).X,
+                                             ShipThrusters(i / 6).GetThrusterPosition(i % 3).Y, 0.f),
+                            SPK::Vector3D());
+    group->flushAddedParticles();
+    for (auto _ : state)
+    {
+        node->update(kFrameMs * 0.001f, 60.f);
+        scene.Draw();
+    }
+    state.counters["sprites"] = sprites;
+    SPK::Registry::instance().destroy(node);
+    node->drop();
+}
+BENCHMARK(BM_SpritesInOneGroup)->Unit(benchmark::kMicrosecond);
+
+void BM_FlareTrailThrusters(benchmark::State& state)
+{
+    FlareTrailShips ships;
+    for (auto _ : state)
+        ships.Frame();
+    state.counters["sprites"] = ships.Sprites();
+}
+BENCHMARK(BM_FlareTrailThrusters)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     RatioReporter reporter("BM_PlainLoopOverComponents", "BM_UpdateEffects",
                            "UpdateEffects / plain loop, 16384 effects: %.1f / %.1f us = %.2f (goal: at most 1.2)\n");
+    reporter.AddRatio("BM_SpritesInOneGroup", "BM_FlareTrailThrusters",
+                      "200 ships x 3 flare-trail thrusters / their sprites in one group: %.1f / %.1f us = %.2f (goal: at "
+                      "most 1.5)\n");
     return RunWithRatio(argc, argv, reporter);
 }

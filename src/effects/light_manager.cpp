@@ -31,13 +31,34 @@ void CQVLightManager::OnPreRender(irr::core::array<irr::scene::ISceneNode*>& lig
     using namespace irr::scene;
     lights_ = &lightList;
     frameLights_.clear();
+    blocks_.clear();
+    pointLights_ = 0;
+    directional_.clear();
+    lit_.clear();
     frameLights_.reserve(lightList.size());
     for (irr::u32 k = 0; k < lightList.size(); ++k)
     {
         auto* light = static_cast<ILightSceneNode*>(lightList[k]);
+        frameLights_.push_back({light, light->isVisible(), false});
+        if (light->isVisible())
+            lit_.push_back(k);
+        if (light->getLightType() == irr::video::ELT_DIRECTIONAL)
+        {
+            directional_.push_back(k);
+            continue;
+        }
+        const irr::core::vector3df position = light->getAbsolutePosition();
         const float radius = light->getRadius();
-        frameLights_.push_back({light->getAbsolutePosition(), radius * radius, light,
-                                light->getLightType() == irr::video::ELT_DIRECTIONAL, light->isVisible()});
+        const size_t lane = pointLights_++ % 4;
+        if (lane == 0)
+            blocks_.emplace_back(LightBlock{});
+        LightBlock& block = blocks_.back();
+        block.x[lane] = position.X;
+        block.y[lane] = position.Y;
+        block.z[lane] = position.Z;
+        block.reachSquared[lane] = radius * radius;
+        block.indexKey[lane] = static_cast<float>(k);
+        block.index[lane] = k;
     }
 }
 
@@ -45,8 +66,12 @@ void CQVLightManager::OnPostRender()
 {
     if (disabled_ || lights_ == nullptr)
         return;
-    for (FrameLight& light : frameLights_)
-        Switch(light, true);
+    lit_.clear();
+    for (irr::u32 k = 0; k < frameLights_.size(); ++k)
+    {
+        Switch(frameLights_[k], true);
+        lit_.push_back(k);
+    }
 }
 
 void CQVLightManager::OnNodePreRender(irr::scene::ISceneNode* node)
@@ -57,33 +82,59 @@ void CQVLightManager::OnNodePreRender(irr::scene::ISceneNode* node)
     if (node->getType() != ESNT_MESH && node->getType() != ESNT_ANIMATED_MESH)
         return;
     const irr::core::vector3df at = node->getAbsolutePosition();
-    candidates_.clear();
-    for (irr::u32 k = 0; k < frameLights_.size(); ++k)
+    // A light is in reach unless its radius squared is at most its key, the squared distance plus its
+    // index (which keeps lights at the same distance apart). The nearest ones are kept while the lights
+    // are read; a block is looked at light by light only when one of its lights may join them.
+    chosen_.clear();
+    float worst = std::numeric_limits<float>::infinity();
+    for (size_t b = 0; b < blocks_.size(); ++b)
     {
-        FrameLight& light = frameLights_[k];
-        if (light.directional)
-        {
-            candidates_.push_back({std::numeric_limits<float>::max(), k});
+        const LightBlock& block = blocks_[b];
+        const Float4 dx = block.x - at.X;
+        const Float4 dy = block.y - at.Y;
+        const Float4 dz = block.z - at.Z;
+        const Float4 key = dx * dx + dy * dy + dz * dz + block.indexKey;
+        const auto mayJoin = (block.reachSquared > key) & (key <= worst);
+        if ((mayJoin[0] | mayJoin[1] | mayJoin[2] | mayJoin[3]) == 0)
             continue;
-        }
-        // The index keeps lights at the same distance apart.
-        const float key = static_cast<float>(light.position.getDistanceFromSQ(at)) + static_cast<float>(k);
-        if (light.radiusSquared <= key)
-        {
-            Switch(light, false);
-            continue;
-        }
-        candidates_.push_back({key, k});
+        const size_t used = std::min<size_t>(4, pointLights_ - 4 * b);
+        for (size_t lane = 0; lane < used; ++lane)
+            if (mayJoin[lane] != 0)
+                worst = Choose({key[lane], block.index[lane]});
     }
-    // Only which lights come first matters, not their order among themselves; equal keys go by index.
-    const size_t on = std::min<size_t>(maximumLights_, candidates_.size());
-    if (on < candidates_.size())
-        std::nth_element(candidates_.begin(), candidates_.begin() + static_cast<std::ptrdiff_t>(on),
-                         candidates_.end(), [](const Candidate& a, const Candidate& b) {
-                             return a.key < b.key || (a.key == b.key && a.index < b.index);
-                         });
-    for (size_t i = 0; i < candidates_.size(); ++i)
-        Switch(frameLights_[candidates_[i].index], i < on);
+    for (irr::u32 k : directional_)
+        Choose({std::numeric_limits<float>::max(), k});
+    // Every light but the chosen ones ends off: only those on now can need switching off.
+    for (const Candidate& candidate : chosen_)
+        frameLights_[candidate.index].chosen = true;
+    for (irr::u32 k : lit_)
+        if (!frameLights_[k].chosen)
+            Switch(frameLights_[k], false);
+    lit_.clear();
+    for (const Candidate& candidate : chosen_)
+    {
+        FrameLight& light = frameLights_[candidate.index];
+        light.chosen = false;
+        Switch(light, true);
+        lit_.push_back(candidate.index);
+    }
+}
+
+float CQVLightManager::Choose(const Candidate& candidate)
+{
+    // Nearest first; equal keys go by index.
+    const auto nearer = [](const Candidate& a, const Candidate& b)
+    { return a.key < b.key || (a.key == b.key && a.index < b.index); };
+    size_t at = chosen_.size();
+    if (at < maximumLights_)
+        chosen_.push_back(candidate);
+    else if (at == 0 || !nearer(candidate, chosen_[--at]))
+        return at == 0 ? -std::numeric_limits<float>::infinity() : chosen_.back().key;
+    // The farther ones move up a place, the farthest of a full list drops out.
+    for (; at > 0 && nearer(candidate, chosen_[at - 1]); --at)
+        chosen_[at] = chosen_[at - 1];
+    chosen_[at] = candidate;
+    return chosen_.size() == maximumLights_ ? chosen_.back().key : std::numeric_limits<float>::infinity();
 }
 
 irr::u32 LightLimit(int32_t graphicsLevel, float detailFactor)

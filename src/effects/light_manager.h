@@ -36,21 +36,21 @@ public:
     void Reset(irr::IrrlichtDevice* device, irr::u32 maximumLights)
     {
         device_ = device, lights_ = nullptr, maximumLights_ = maximumLights, disabled_ = false;
-        frameLights_.clear();
+        frameLights_.clear(), blocks_.clear(), directional_.clear(), lit_.clear();
+        pointLights_ = 0;
     }
 
     irr::u32 MaxLights() const { return maximumLights_; }
     bool Disabled() const { return disabled_; }
 
 private:
-    // A light as this frame's list holds it, with whether it is on now.
+    // A light as this frame's list holds it, with whether it is on now and whether the node being drawn
+    // keeps it on.
     struct FrameLight
     {
-        irr::core::vector3df position;
-        float radiusSquared;
         irr::scene::ISceneNode* node;
-        bool directional;
         bool on;
+        bool chosen;
     };
     // A light in reach of the node being drawn: its key (nearest first) and its index in the list.
     struct Candidate
@@ -58,17 +58,34 @@ private:
         float key;
         irr::u32 index;
     };
+    // The lights that are not directional, four to a block with one vector per coordinate, so that a
+    // node's distances to four of them are worked out at once; the last block's unused places are 0.
+    using Float4 = float __attribute__((vector_size(16)));
+    struct LightBlock
+    {
+        Float4 x, y, z, reachSquared, indexKey;
+        irr::u32 index[4];
+    };
 
     // Switches a light of this frame on or off unless it is so already; a light node turns its driver
     // light with its visibility.
     static void Switch(FrameLight& light, bool on);
+    // Keeps the candidate among the nearest lights up to the maximum, and answers the largest key that
+    // can still join them.
+    float Choose(const Candidate& candidate);
 
     irr::IrrlichtDevice* device_;
     irr::core::array<irr::scene::ISceneNode*>* lights_ = nullptr;
     irr::u32 maximumLights_;
     bool disabled_ = false;
     std::vector<FrameLight> frameLights_;
-    std::vector<Candidate> candidates_;
+    std::vector<LightBlock> blocks_;
+    size_t pointLights_ = 0;
+    std::vector<irr::u32> directional_;
+    // The lights that are on: every light of the list only needs looking at when it is in reach.
+    std::vector<irr::u32> lit_;
+    // The nearest lights in reach of the node being drawn, nearest first.
+    std::vector<Candidate> chosen_;
 };
 
 // The maximum for this frame: 8 above graphics level 0, else 4; halved when the lighting detail factor f

@@ -177,16 +177,23 @@ void CLightningNode::OnAnimate(u32 timeMs)
         bolt_ = BuildLightningBolt(taper_, builtLength_, shaders_ ? kShaderWidth : kPlainWidth);
         bolt_->setHardwareMappingHint(EHM_DYNAMIC, EBT_VERTEX_AND_INDEX);
     }
+    const f32 stretch = builtLength_ > 0.0f ? currentLength_ / builtLength_ : 1.0f;
+    const f32 turnDegrees = rotation_.Y < 180.0f ? -rotation_.X : rotation_.X + 180.0f;
+    if (stretch != stretch_ || turnDegrees != turnDegrees_)
+    {
+        stretch_ = stretch;
+        turnDegrees_ = turnDegrees;
+        core::matrix4 scale;
+        scale.setScale(core::vector3df(stretch, 1.0f, 1.0f));
+        core::matrix4 turn;
+        turn.setRotationDegrees(core::vector3df(0.0f, 0.0f, turnDegrees));
+        turnAndStretch_ = turn * scale;
+    }
 }
 
 core::matrix4 CLightningNode::BoltTransform() const
 {
-    core::matrix4 scale;
-    scale.setScale(core::vector3df(builtLength_ > 0.0f ? currentLength_ / builtLength_ : 1.0f, 1.0f, 1.0f));
-    const f32 angle = rotation_.Y < 180.0f ? -rotation_.X : rotation_.X + 180.0f;
-    core::matrix4 turn;
-    turn.setRotationDegrees(core::vector3df(0.0f, 0.0f, angle));
-    return AbsoluteTransformation * turn * scale;
+    return AbsoluteTransformation * turnAndStretch_;
 }
 
 void CLightningNode::DrawBolt(const video::SMaterial& material)

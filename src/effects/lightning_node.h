@@ -69,6 +69,11 @@ private:
     f32 builtLength_ = 0.0f;
     f32 currentLength_ = 0.0f;
     core::vector3df rotation_;
+    // The bolt's turn in its plane and its stretch to the current length, made again only when either
+    // changes.
+    f32 turnDegrees_ = 0.0f;
+    f32 stretch_ = 1.0f;
+    core::matrix4 turnAndStretch_;
 };
 
 } // namespace irr::scene

@@ -437,8 +437,10 @@ void ApplyThrusterParameters(ParticleThruster& thruster, const decls::KeyValues&
 {
     for (uint32_t i = 0; i < thruster.SystemCount(); ++i)
     {
+        // Every system the thruster still holds, running or not: the factories fill them while their
+        // clocks are still stopped.
         particles::ParticleSystem* system = particles::FindParticleSystem(thruster.SystemAt(i));
-        if (system == nullptr || !system->IsAlive())
+        if (system == nullptr)
             continue;
         particles::ParticleSceneBinding& part = system->binding;
         if (std::fabs(part.quadScaleX - scale) > kChangeEpsilon || std::fabs(part.quadScaleY - scale) > kChangeEpsilon)

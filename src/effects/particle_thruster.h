@@ -73,8 +73,8 @@ float ThrusterDetailFactor();
 // deleted) when none was made.
 Effect* AssembleParticleThruster(int32_t kind, irr::scene::ISceneManager* sceneManager, IThrusterBinding* binding,
                                  uint32_t index);
-// Copies every code the record's schema declares into each live system's record; sets the quad scale and the
-// emission direction (0, 0, -1).
+// Copies every code the record's schema declares into the record of each system the thruster holds; sets the
+// quad scale and the emission direction (0, 0, -1).
 void ApplyThrusterParameters(ParticleThruster& thruster, const decls::KeyValues& record, float scale);
 // Initialises each system's advanced-plasma part with the definitions the declaration's "system" and
 // "system1" keys name ("Basic Engine" when one names nothing known).

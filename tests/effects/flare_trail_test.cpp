@@ -1,4 +1,5 @@
-// Flare trail particles: the shared flow budget, the flare's flash in and out, and a system's flare and glow.
+// Flare trail particles: the shared flow budget, the flare's flash in and out, and a system's flare, glow and
+// trail.
 #include "effects/optical_flare_node.h"
 #include "effects/particles/kinds/flare_trail.h"
 #include "effects/particles/particle_registry.h"
@@ -67,14 +68,23 @@ TEST(FlareTrailSystem, LightsTheFlareWhileRunningAndStopsDrawingAfterTheFlashOut
     ASSERT_NE(trail->binding.Node(), nullptr);
     EXPECT_STREQ(trail->binding.Node()->getName(), "flare_trail_particle_container");
     EXPECT_FALSE(trail->Flare()->isVisible());
+    // The trail's particle node hangs under the container, in world coordinates.
+    SPK::IRR::IRRSystem* particleNode = trail->driver.Node();
+    ASSERT_NE(particleNode, nullptr);
+    EXPECT_EQ(particleNode->getParent(), trail->binding.Node());
+    EXPECT_TRUE(particleNode->isWorldTransformed());
 
+    // Born where the container stands.
+    trail->binding.Node()->setPosition({500.f, 0.f, 0.f});
+    trail->binding.Node()->updateAbsolutePosition();
     trail->clock.SetRunning(true);
     for (uint32_t time = 1000; time <= 1500; time += 50)
         trail->Update(time);
     EXPECT_TRUE(trail->Flare()->isVisible());
     EXPECT_TRUE(trail->Glow()->isVisible());
     EXPECT_EQ(GetFlowBudget().Total(), 120);
-    EXPECT_TRUE(trail->HasParticles());
+    ASSERT_TRUE(trail->HasParticles());
+    EXPECT_NEAR(trail->driver.Group()->getParticle(0).position().X, 500.f, 30.f);
 
     trail->clock.SetRunning(false);
     trail->Update(1550);

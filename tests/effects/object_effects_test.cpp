@@ -50,7 +50,9 @@ struct StandInSystem : particles::ParticleSystem
     }
     decls::KeyValues parameters;
     particles::ParticleOrientation orientation;
-    bool lingering = true;
+    // Whether a new system counts as alive before its clock runs (a real kind does not).
+    static inline bool lingerFromTheStart = true;
+    bool lingering = lingerFromTheStart;
     int finished = 0;
 };
 
@@ -261,6 +263,26 @@ TEST_F(ObjectEffectsTest, FlareTrailSpreadIsTenthsOfADegree)
     EXPECT_FLOAT_EQ(system->parameters.GetFloat(static_cast<uint8_t>(schema.FindCode("horizontal_angle"))), 15.f);
     EXPECT_FLOAT_EQ(system->parameters.GetFloat(static_cast<uint8_t>(schema.FindCode("vertical_angle"))), 15.f);
     EXPECT_FLOAT_EQ(system->binding.quadScaleX, 80.f); // twice the larger ship size
+}
+
+// A factory fills its thruster's systems while their clocks are stopped and they hold no particles.
+TEST_F(ObjectEffectsTest, TheFactoriesFillSystemsThatAreNotRunningYet)
+{
+    StandInSystem::lingerFromTheStart = false;
+    Effect* oilFire = Thruster({{"inherit", "oil_fire"}}, new FakeThrusterBinding);
+    Effect* flareTrail = Thruster({{"inherit", "c1_thruster"}, {"system", "1"}}, new FakeThrusterBinding);
+    StandInSystem::lingerFromTheStart = true;
+    ASSERT_NE(oilFire, nullptr);
+    ASSERT_NE(flareTrail, nullptr);
+    for (auto [effect, scale] : {std::pair{oilFire, 50.f}, std::pair{flareTrail, 80.f}})
+    {
+        StandInSystem* system = System(ThrusterOf(effect).SystemAt(1));
+        ASSERT_FALSE(system->IsAlive());
+        EXPECT_FLOAT_EQ(system->binding.quadScaleX, scale);
+        EXPECT_EQ(system->orientation.direction, irr::core::vector3df(0, 0, -1));
+        const decls::KeySchema& schema = system->parameters.Schema();
+        EXPECT_FLOAT_EQ(system->parameters.GetFloat(static_cast<uint8_t>(schema.FindCode("horizontal_angle"))), 15.f);
+    }
 }
 
 TEST_F(ObjectEffectsTest, ThrustersRunWhileThrustingAndFinishInPlaceWhenFreed)

@@ -185,8 +185,18 @@ void SparkParticles::CreateNode(irr::scene::ISceneManager* sceneManager, const c
 {
     if (node_ != nullptr || sceneManager == nullptr)
         return;
-    node_ = SPK::IRR::CreateIRRSystem(parent != nullptr ? parent : sceneManager->getRootSceneNode(), sceneManager,
-                                      parent == nullptr, -1.f);
+    AdoptNode(SPK::IRR::CreateIRRSystem(parent != nullptr ? parent : sceneManager->getRootSceneNode(), sceneManager,
+                                        parent == nullptr, -1.f),
+              name);
+    if (binding_ != nullptr)
+        binding_->SetNode(node_);
+}
+
+void SparkParticles::AdoptNode(SPK::IRR::IRRSystem* node, const char* name)
+{
+    if (node_ != nullptr || node == nullptr)
+        return;
+    node_ = node;
     node_->setName(name);
     if (group_ != nullptr)
         node_->addGroup(group_);
@@ -194,8 +204,6 @@ void SparkParticles::CreateNode(irr::scene::ISceneManager* sceneManager, const c
     node_->setAlwaysUpdated(false);
     node_->setVisible(true);
     node_->setAutomaticCulling(irr::scene::EAC_BOX);
-    if (binding_ != nullptr)
-        binding_->SetNode(node_);
 }
 
 void SparkParticles::ApplyParameters()

@@ -113,6 +113,9 @@ public:
                uint32_t randomFlags, bool withEmitter);
     // Once: the system node under the parent (none: the scene's root, particles in world coordinates).
     void CreateNode(irr::scene::ISceneManager* sceneManager, const char* name, irr::scene::ISceneNode* parent);
+    // Once: a system node the kind made itself, set up as CreateNode does but left out of the binding (the
+    // kind binds a node of its own).
+    void AdoptNode(SPK::IRR::IRRSystem* node, const char* name);
     void ApplyParameters();
     // Every frame, after the kind's own work.
     void Update();

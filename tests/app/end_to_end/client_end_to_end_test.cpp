@@ -1871,6 +1871,7 @@ TEST(ClientEndToEnd, APlasmaShotsAdvancedParticlesShowAndGoWithTheShot)
             return GreenPixels(picture) >= 30;
         },
         std::chrono::seconds(30), std::chrono::milliseconds(50));
+    KeepPicture(picture, kSide, kSide, "plasma_shot_particles");
     ASSERT_TRUE(shown) << GreenPixels(picture) << " green pixels where the shot stands";
     server.Signal(SIGUSR1);
     ExpectLines(server, {"particles-seen", "shot-gone"});

@@ -1,6 +1,6 @@
 // The data folder's own sample: every mesh and texture its game_data files name loads through the engine
 // from the mounted data folder, the animated hulls move between their frames, and every file that
-// tools/make-visage-data writes loads.
+// tools/make-visage-data writes loads; every particle system of the sample emits.
 #include "visage/declarations/visage_factory.h"
 
 #include "support/null_device.h"
@@ -196,6 +196,23 @@ TEST_F(SampleVisageData, EveryGeneratedMeshAndTextureLoads)
     EXPECT_GE(meshes, 11);
     // The six faces of the sky box among them.
     EXPECT_GE(textures, 30);
+}
+
+// An emitter whose tank is 0 gives no particle at all, whatever its rate: every system of the sample,
+// inherited settings included, has particles to give (-1 without limit, or a count).
+TEST(SampleParticleSystems, EverySystemHasParticlesToGive)
+{
+    VisageFactory factory([](const std::string& caption, const std::string& text)
+                          { ADD_FAILURE() << caption << ": " << text; });
+    factory.LoadDeclarations(std::string(QV_DATA_DIR) + "/");
+    ASSERT_FALSE(factory.ParticleSystemIds().empty());
+    for (const auto& [name, id] : factory.ParticleSystemIds())
+    {
+        const ParticleSystemDefinition* definition = factory.FindDeclaration(name);
+        ASSERT_NE(definition, nullptr) << name;
+        EXPECT_NE(definition->tank, 0.0f) << name;
+        EXPECT_GT(definition->max_quantity, 0.0f) << name;
+    }
 }
 
 } // namespace

@@ -172,9 +172,9 @@ void FlareTrailParticles::Initialize(irr::scene::ISceneManager* sceneManager)
     irr::scene::ISceneNode* container = sceneManager->addEmptySceneNode(sceneManager->getRootSceneNode(), -1);
     container->setName("flare_trail_particle_container");
     container->setAutomaticCulling(irr::scene::EAC_BOX);
-    driver.CreateNode(sceneManager, "flare_trail_particles", container);
-    if (SPK::IRR::IRRSystem* node = driver.Node())
-        node->setAutomaticCulling(irr::scene::EAC_BOX);
+    // The trail's particles live in world coordinates, so they stay where they were born as the container
+    // moves with the ship; the container, not the particle node, is the binding's node.
+    driver.AdoptNode(SPK::IRR::CreateIRRSystem(container, sceneManager, true, -1.f), "flare_trail_particles");
     container->addChild(flare_);
     if (glow_ != nullptr)
         container->addChild(glow_);
