@@ -2088,14 +2088,25 @@ def scenario_chat(conn, args):
 
 
 def scenario_chat_client(conn, args):
-    """The chat of the client program after the login: a line in "All" from Ann and a private line from Zed
-    holding an item link, whose rarity the client asks for in bulk (answered: rare), then pings; after each
-    answered ping the client types the next line of its chat lines file into the chat window's input line:
-    the whisper "/w Zed hello" (CSMtextmessage on channel 3 with the recipient), then "/help" (CSMhelpmsg 0),
-    which the server answers with its help text (kind 16). Then the logout."""
-    enter_game(conn, args)
+    """The chat of the client program in the game entered through the login screen: lines in "All" from Ann and
+    from Kade, Kade's holding a squad link, which the player clicks once it is drawn (CSMtextmessage
+    "/squadjoin 12" on channel 0); then a private line from Zed holding an item link, whose rarity the client
+    asks for in bulk (answered: rare). The player opens the chat's input line with Return and types the whisper
+    "/w Zed hello" (CSMtextmessage on channel 3 with the recipient), then "/help" (CSMhelpmsg 0), which the
+    server answers with its help text (kind 16). Then the logout."""
+    enter_game_through_login(conn, args)
     skipped = IN_GAME_UNASKED
     conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 3) + cstring("hi all") + cstring("") + cstring("Ann"))
+    conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 3) + cstring("join us [S12]") + cstring("") +
+                     cstring("Kade"))
+    probe_step(conn, "lines-all", skipped)
+    # The client draws the lines before it reads the next ping: its probe then tells where the link is.
+    probe_step(conn, "lines-all-drawn", skipped)
+    join = Reader(conn.expect_skipping(CS_TEXTMESSAGE, skipped))
+    if (join.u8(), join.string(), join.string()) != (0, b"/squadjoin 12", b""):
+        raise ScenarioFailed("wrong squad join " + join.payload.hex())
+    join.done()
+    say("squad-joined")
     conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 2) + cstring("psst [[Ion Cannon]]") + cstring("Zed")
                      + cstring("Zed"))
     rarities = Reader(conn.expect_skipping(CS_REQUEST_ITEM_RARITIES_BULK, skipped))
@@ -2109,7 +2120,7 @@ def scenario_chat_client(conn, args):
     if (whisper.u8(), whisper.string(), whisper.string()) != (3, b"hello", b"Zed"):
         raise ScenarioFailed("wrong whisper " + whisper.payload.hex())
     whisper.done()
-    probe_step(conn, "whispered", skipped)
+    say("whispered")
     help_request = Reader(conn.expect_skipping(CS_HELPMSG, skipped))
     if help_request.u8() != 0:
         raise ScenarioFailed("wrong help request")
