@@ -2100,10 +2100,25 @@ def scenario_chat_client(conn, args):
     conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 3) + cstring("join us [S12]") + cstring("") +
                      cstring("Kade"))
     probe_step(conn, "lines-all", skipped)
-    # The client draws the lines before it reads the next ping: its probe then tells where the link is.
-    probe_step(conn, "lines-all-drawn", skipped)
-    join = Reader(conn.expect_skipping(CS_TEXTMESSAGE, skipped))
-    if (join.u8(), join.string(), join.string()) != (0, b"/squadjoin 12", b""):
+    # Each answered ping makes the client's probe tell where the link was drawn: the test clicks it once it
+    # is there, so the pings go on until the join comes (and the last ping's answer after it).
+    joined = None
+    while joined is None:
+        conn.send_packet(SC_PING, struct.pack("<ii", 5, 5))
+        while True:
+            packet = conn.read_packet()
+            if packet is None:
+                raise ScenarioFailed("the client closed before the squad link was clicked")
+            if packet[0] == CS_TEXTMESSAGE and joined is None:
+                joined = packet[1]
+            elif packet[0] == CS_PONG:
+                break
+            elif packet[0] not in skipped:
+                raise ScenarioFailed("expected the squad join, got type %d" % packet[0])
+        if joined is None:
+            time.sleep(0.05)
+    join = Reader(joined)
+    if (join.u8(), join.string()) != (0, b"/squadjoin 12"):
         raise ScenarioFailed("wrong squad join " + join.payload.hex())
     join.done()
     say("squad-joined")

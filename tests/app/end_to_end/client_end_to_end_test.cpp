@@ -1693,7 +1693,7 @@ TEST(ClientEndToEnd, ChatLinesReachTheirChannelsAndTypedCommandsAndLinkClicksRea
     ClientAtTheLoginDialog atTheDialog(home, server.Port(), "", {"ALSOFT_DRIVERS=null", "QUORVANE_TEST_CHAT_LINES=1"});
     ASSERT_TRUE(atTheDialog.Ready());
     LogInAndChooseTheCharacter(atTheDialog, server);
-    ExpectLines(server, {"lines-all", "lines-all-drawn"});
+    ExpectLines(server, {"lines-all"});
     const std::string drawn = "chat link [SQUAD#12] at ";
     ASSERT_TRUE(WaitForLog(home, drawn)) << "the squad link was not drawn";
     std::string at;
@@ -1703,6 +1703,8 @@ TEST(ClientEndToEnd, ChatLinesReachTheirChannelsAndTypedCommandsAndLinkClicksRea
     const int x = std::stoi(at.substr(drawn.size()));
     const int y = std::stoi(at.substr(at.find(',') + 1));
     Keyboard& keyboard = atTheDialog.keyboard;
+    // The pointer comes over the link (which lights it), then the click.
+    keyboard.MoveTo(x, y);
     keyboard.Click(x, y);
     ExpectLines(server, {"squad-joined", "lines"});
     keyboard.Stroke(XK_Return);
@@ -1721,12 +1723,12 @@ TEST(ClientEndToEnd, ChatLinesReachTheirChannelsAndTypedCommandsAndLinkClicksRea
         if (line.rfind("chat [", 0) == 0)
             lines.push_back(line);
     EXPECT_EQ(lines, (std::vector<std::string>{"chat [All] (Ann) hi all", "chat [All] (Kade) join us [SQUAD#12]",
-                                               "chat [Zed] (Zed) psst [Ion Cannon]", "chat [Zed]hello"}));
-    // The whisper opened the "Zed" tab, whose lines (the rarity answer in, the typed whisper echoed) the
-    // window shows.
+                                               "chat [Zed] (Zed) psst [Ion Cannon]", "chat [Zed] (Alpha) hello"}));
+    // The whisper opened the "Zed" tab, whose lines (the rarity answer in, the typed whisper echoed under the
+    // character's name) the window shows.
     const std::vector<std::string> shown = LogLinesStartingWith(home, "shown in the chat window");
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.back(), "shown in the chat window (Zed):  (Zed) psst [Ion Cannon] | hello");
+    EXPECT_EQ(shown.back(), "shown in the chat window (Zed):  (Zed) psst [Ion Cannon] |  (Alpha) hello");
 }
 
 TEST(ClientEndToEnd, TheSocialWindowsAnswerTheServer)
