@@ -125,9 +125,9 @@ BENCHMARK(BM_TokenisedLinesHalf)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     RatioReporter reporter("BM_StaticTexts", "BM_TokenisedLines",
-                           "static texts %.1f us, tokenised lines %.1f us per " + std::to_string(kLineCount) +
+                           "static texts %.1f ms, tokenised lines %.1f ms per " + std::to_string(kLineCount) +
                                " lines and a frame: ratio %.2f (goal 2)\n");
     reporter.AddRatio("BM_TokenisedLinesHalf", "BM_TokenisedLines",
-                      "half the lines %.1f us, all %.1f us: ratio %.2f (linear: about 2)\n");
+                      "half the lines %.1f ms, all %.1f ms: ratio %.2f (linear: about 2)\n");
     return RunWithRatio(argc, argv, reporter);
 }
