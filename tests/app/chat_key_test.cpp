@@ -13,20 +13,6 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
-
-irr::SEvent Key(irr::EKEY_CODE code, bool down)
-{
-    irr::SEvent event{};
-    event.EventType = irr::EET_KEY_INPUT_EVENT;
-    event.KeyInput.Key = code;
-    event.KeyInput.PressedDown = down;
-    return event;
-}
-
-} // namespace
-
 TEST(ChatKey, ReturnOutsideTheWindowsOpensTheChatInputInTheGame)
 {
     LogicManager logic;
@@ -47,6 +33,8 @@ TEST(ChatKey, ReturnOutsideTheWindowsOpensTheChatInputInTheGame)
         ASSERT_NE(window, nullptr);
         window->setVisible(true);
 
+        irr::SEvent released = KeyEvent(irr::KEY_RETURN);
+        released.KeyInput.PressedDown = false;
         const struct
         {
             const char* what;
@@ -54,10 +42,10 @@ TEST(ChatKey, ReturnOutsideTheWindowsOpensTheChatInputInTheGame)
             int32_t gameState;
             bool opens;
         } cases[] = {
-            {"Return released", Key(irr::KEY_RETURN, false), kGameStateInGame, false},
-            {"another key", Key(irr::KEY_KEY_W, true), kGameStateInGame, false},
-            {"Return before the game", Key(irr::KEY_RETURN, true), kGameStateRunning, false},
-            {"Return in the game", Key(irr::KEY_RETURN, true), kGameStateInGame, true},
+            {"Return released", released, kGameStateInGame, false},
+            {"another key", KeyEvent(irr::KEY_KEY_W), kGameStateInGame, false},
+            {"Return before the game", KeyEvent(irr::KEY_RETURN), kGameStateRunning, false},
+            {"Return in the game", KeyEvent(irr::KEY_RETURN), kGameStateInGame, true},
         };
         LoginState = kLoginStateInGame;
         for (const auto& test : cases)

@@ -6,7 +6,6 @@
 #include "chat_fixture.h"
 
 #include "gui/input/input_device_manager.h"
-#include "gui/text/string_table.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/widgets/menus/qvgui_context_menu.h"
 #include "gui/widgets/qvgui_beta_list_box.h"
@@ -16,6 +15,7 @@
 #include "services/logic_manager.h"
 
 #include "gui/widget_fixtures.h"
+#include "support/data_string_table.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +35,7 @@ protected:
     {
         irr::io::IFileSystem* files = toolkit.device.device->getFileSystem();
         EXPECT_TRUE(files->changeWorkingDirectoryTo(QV_DATA_DIR));
-        irr::io::IReadFile* file = files->createAndOpenFile("UI/XML/StringTables/strings_us.xml");
-        EXPECT_TRUE(file != nullptr && strings_->load(file));
-        if (file != nullptr)
-            file->drop();
+        strings_ = LoadDataStringTable(files);
         dialogs_.setStringTableSource([this] { return strings_; });
         dialogs = &dialogs_;
         qvgui::beta::chatelement::SetChatDialogFactory([] { return dialogs; });
@@ -56,7 +53,8 @@ protected:
         LogicManager::SetLogicManager(previousLogic_);
         qvgui::beta::chatelement::SetChatDialogFactory(nullptr);
         dialogs = nullptr;
-        strings_->drop();
+        if (strings_ != nullptr)
+            strings_->drop();
     }
 
     std::vector<std::string> shownTabs() const
@@ -101,7 +99,7 @@ protected:
     }
     irr::u32 listed() const { return window->lineList()->getItemCount(); }
 
-    qvgui::StringTable* strings_ = new qvgui::StringTable();
+    qvgui::StringTable* strings_ = nullptr;
     qvgui::QVGUIFactory dialogs_{environment(), "UI/XML/root.xml"};
     LogicManager logic_;
     LogicManager* previousLogic_ = nullptr;
