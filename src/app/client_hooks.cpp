@@ -348,7 +348,7 @@ void InstallChatHooks()
     };
 
     // The chat window: its element type, its input line for shared links and its frame colours.
-    chat::InstallChatWindow();
+    chat::InstallChatWindow(&GetDialogFactory);
     chat::ChatHooks& hooks = chat::GetChatHooks();
     hooks.playSound = [](const char* file) { PlaySoundFile(kSoundEffects, nullptr, -1.f, false, file); };
     hooks.showBlackBoxText = [](const std::string& text)

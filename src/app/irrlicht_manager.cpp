@@ -1,5 +1,7 @@
 #include "app/irrlicht_manager.h"
 
+#include "app/key_input.h"
+
 #include "gui/input/input_device_manager.h"
 
 #include "app/manager_table.h"
@@ -291,6 +293,8 @@ bool IrrlichtManager::OnEvent(const irr::SEvent& event)
     if (RouteCapturedEvent(event))
         return true;
     if (forwarder_ && forwarder_->OnEvent(event))
+        return true;
+    if (RouteChatKey(event))
         return true;
     return RouteSpaceViewEvent(event);
 }

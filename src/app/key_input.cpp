@@ -1,8 +1,10 @@
 #include "app/key_input.h"
 
 #include "game/ship_actions.h"
+#include "gui/bound_values/bound_values.h"
 #include "gui/input/controller_bindings.h"
 #include "gui/input/input_device_manager.h"
+#include "services/game_state.h"
 #include "services/game_values.h"
 
 #include <algorithm>
@@ -87,4 +89,25 @@ void ProcessKeyActions()
             slot == static_cast<size_t>(input::kHideUi) ? InterfaceHiddenByKey() : frame.pressed[slot];
     }
     DispatchShipActions(frame);
+}
+
+namespace
+{
+sigslot::signal0 chatKey;
+} // namespace
+
+void RegisterChatKey(bound::ISignalRegistry& registry)
+{
+    registry.AddSignal({bound::kGameManager, "chat_key"}, &chatKey);
+}
+
+bool RouteChatKey(const irr::SEvent& event)
+{
+    if (event.EventType != irr::EET_KEY_INPUT_EVENT || !event.KeyInput.PressedDown ||
+        event.KeyInput.Key != irr::KEY_RETURN)
+        return false;
+    if (GameState != kGameStateInGame || LoginState.load() != kLoginStateInGame)
+        return false;
+    chatKey.emit();
+    return true;
 }

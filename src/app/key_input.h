@@ -5,6 +5,8 @@
 
 #include "gui/input/input_actions.h"
 
+#include <IEventReceiver.h>
+
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -29,3 +31,14 @@ bool InterfaceHiddenByKey();
 // The input stage: the actions' held states, the previous modifier and the commands, then the ship's
 // actions. Nothing while the chat's input line is active.
 void ProcessKeyActions();
+
+namespace bound
+{
+class ISignalRegistry;
+}
+
+// ("GameManager", "chat_key"): Return pressed in the game while no window took it; the chat's layout binds it
+// to the chat's input line. The game set-up registers it beside the game's values.
+void RegisterChatKey(bound::ISignalRegistry& registry);
+// Emits the chat key for such a Return. True when it did.
+bool RouteChatKey(const irr::SEvent& event);

@@ -81,6 +81,7 @@ std::string SetUpGame()
         return "The interface could not be set up.";
     DrawLoadingScreen(0.05f);
     bound::RegisterGameValues(*registry);
+    RegisterChatKey(*registry);
     environment->setAttributeDefaultsMode(kAttributeDefaultsReadThroughOmit);
     environment->loadElementDefaults(parts.config->GetDefaultAttributesPath().c_str());
 

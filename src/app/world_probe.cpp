@@ -10,7 +10,6 @@
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/widgets/qvgui_beta_list_box.h"
-#include "gui/widgets/qvgui_edit_box.h"
 #include "gui/widgets/qvgui_message_box.h"
 #include "hud/chat_tab_frame.h"
 #include "logic/inventory/inventory_manager.h"
@@ -32,7 +31,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -79,37 +77,6 @@ const irr::gui::IGUIElement* OpenMessageBox()
     return environment != nullptr ? FindMessageBox(*environment->getRootGUIElement()) : nullptr;
 }
 
-// The next line of the chat lines file, typed into the chat.
-void RunNextChatLine()
-{
-    static std::ifstream lines;
-    const char* path = std::getenv(kChatLinesVariable);
-    chat::Chat* model = chat::Chat::Get();
-    if (path == nullptr || model == nullptr)
-        return;
-    if (!lines.is_open())
-        lines.open(path);
-    std::string line;
-    if (!std::getline(lines, line))
-        return;
-    // Typed into the chat window's input line and sent with Enter, as the player does.
-    using qvgui::beta::chatelement::QVGUIChat;
-    if (QVGUIChat* window = QVGUIChat::Current(); window != nullptr && window->isVisible())
-    {
-        window->Activate();
-        window->inputLine()->setText(WidenBytes(line).c_str());
-        irr::SEvent enter{};
-        enter.EventType = irr::EET_GUI_EVENT;
-        enter.GUIEvent.EventType = irr::gui::EGET_EDITBOX_ENTER;
-        enter.GUIEvent.Caller = window->inputLine();
-        window->OnEvent(enter);
-        LOG(INFO) << "chat typed \"" << line << "\" into the input line";
-        return;
-    }
-    const int result = model->RunCommandLine(WidenBytes(line));
-    LOG(INFO) << "chat typed \"" << line << "\" gave " << result;
-}
-
 // What the chat window's line list shows now, one log line per shown line.
 void LogChatWindow()
 {
@@ -123,6 +90,16 @@ void LogChatWindow()
         shown += std::string(i == 0 ? "" : " | ") + NarrowForLog(std::wstring(window->lineList()->getListItem(i)));
     LOG(INFO) << "shown in the chat window (" << (current != nullptr ? NarrowForLog(current->name) : "") << "): "
               << shown;
+    // Where its links were drawn in the last frame, so that a test clicks them once they are there.
+    for (irr::u32 i = 0; i < window->lineList()->getItemCount(); ++i)
+        for (const qvgui::TokenLine& line : window->lineList()->getItem(i)->lines)
+            for (const qvgui::QVGUITextToken& token : line)
+                if (token.visible && token.kind != 0)
+                {
+                    const irr::core::position2di centre = token.rect.getCenter();
+                    LOG(INFO) << "chat link " << NarrowForLog(std::wstring(token.text.c_str())) << " at "
+                              << centre.X << "," << centre.Y;
+                }
 }
 
 // Every line the chat shows, with its channel.
@@ -151,7 +128,6 @@ void LogWorldProbe()
         LOG(INFO) << CameraProbeLine();
     }
     LogChatWindow();
-    RunNextChatLine();
 }
 } // namespace
 

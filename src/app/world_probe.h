@@ -6,9 +6,9 @@
 #include <string>
 
 inline constexpr const char* kWorldProbeVariable = "QUORVANE_TEST_PROBE";
-// With this set to a file, each answered SC_ping (after the probe lines) runs the file's next line through
-// the chat's command line, as if the player had typed it ("chat typed ..."), and every line the chat shows is
-// logged as "chat [<channel>]<text>".
+// With this set, every line the chat shows is logged as "chat [<channel>]<text>", and after each answered
+// SC_ping (after the probe lines) what the chat window shows and where it drew its links
+// ("chat link <text> at <x>,<y>", the link's centre in the window).
 inline constexpr const char* kChatLinesVariable = "QUORVANE_TEST_CHAT_LINES";
 
 // "probe ship=<id> docked=<id> galaxy=<id> objects=<id>:<kind>:<x>,<y> ... detached=<id> ...", positions

@@ -5,6 +5,7 @@
 #include "gui/toolkit/binding_registry.h"
 #include "gui/toolkit/qvgui_element_factory.h"
 #include "gui/toolkit/qvgui_environment.h"
+#include "gui/toolkit/qvgui_factory.h"
 #include "gui/widgets/menus/qvgui_context_menu.h"
 #include "gui/widgets/qvgui_beta_list_box.h"
 #include "gui/widgets/qvgui_edit_box.h"
@@ -83,7 +84,21 @@ QVGUIEnvironment* Toolkit(IElementEnvironment* environment)
     return dynamic_cast<QVGUIEnvironment*>(environment);
 }
 
+QVGUIFactory* (*dialogFactoryGetter)() = nullptr;
+
+// The window's own texts come from the dialog factory's string table; without one, the id stands.
+irr::core::stringw WindowString(const char* id)
+{
+    QVGUIFactory* factory = dialogFactoryGetter != nullptr ? dialogFactoryGetter() : nullptr;
+    return factory != nullptr ? factory->GetString(id) : irr::core::stringw(id);
+}
+
 } // namespace
+
+void SetChatDialogFactory(QVGUIFactory* (*dialogFactory)())
+{
+    dialogFactoryGetter = dialogFactory;
+}
 
 QVGUIChat* QVGUIChat::current_ = nullptr;
 
@@ -194,7 +209,7 @@ QVGUIChat::QVGUIChat(IElementEnvironment* environment, irr::gui::IGUIElement* pa
     for (const wchar_t* name : kShownAtStart)
         frame_->setTabShown(frame_->findTab(name), true);
     frame_->selectTab(frame_->findTab(L"All"));
-    frame_->addTab(kWhisperCollector, L"All Whispers", -7, false, false, true,
+    frame_->addTab(kWhisperCollector, WindowString("id_chat_all_whispers").c_str(), -7, false, false, true,
                    irr::video::SColor(chat::kPrivateColour));
 }
 
@@ -407,7 +422,7 @@ void QVGUIChat::openClosedTabsMenu(irr::core::position2di at)
     if (closedTabs_.empty())
         return;
     menu_->removeAllItems();
-    menu_->addItem(L"Closed Tabs", -1, false);
+    menu_->addItem(WindowString("id_chat_closed_tabs").c_str(), -1, false);
     menu_->addSeparator();
     irr::s32 command = 0;
     for (const std::wstring& name : closedTabs_)
@@ -540,8 +555,9 @@ void QVGUIChat::layout()
     const bool wasVisible = input_->isVisible();
     input_->setVisible(inputActive_);
     const recti frameRect(0, windowRect.UpperLeftCorner.Y - 5, W, H);
+    // The frame lays out again in the mode it was given (the bottom bar's or the layout's own).
     if (frameRect != frame_->getRelativePosition())
-        frame_->setTabLayoutRect(frameRect, tabLayoutGiven_ ? 2 : 0);
+        frame_->setTabLayoutRect(frameRect, frame_->layoutMode());
     frame_->setRelativePosition(frameRect);
     input_->setRelativePosition(inputRect);
     window_->setRelativePosition(windowRect);
@@ -735,8 +751,9 @@ QVGUIChat* FindChatWindow()
 
 } // namespace
 
-void InstallChatWindow()
+void InstallChatWindow(qvgui::QVGUIFactory* (*dialogFactory)())
 {
+    qvgui::beta::chatelement::SetChatDialogFactory(dialogFactory);
     qvgui::SetElementBuilder("chat", &BuildChatWindow);
     GetChatHooks().shareToChatInput = [](const std::wstring& text)
     {

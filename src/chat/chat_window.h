@@ -21,6 +21,7 @@ class IGUIWindow;
 
 namespace qvgui
 {
+class QVGUIFactory;
 class QVGUIContextMenu;
 class QVGUIEditBox;
 class QVGUIWindow;
@@ -38,6 +39,9 @@ class QVGUIChatFrame;
 
 namespace qvgui::beta::chatelement
 {
+
+// Where the chat window takes its texts from: the client's dialog factory (its string table), given at set-up.
+void SetChatDialogFactory(QVGUIFactory* (*dialogFactory)());
 
 class QVGUIChat : public QVGUIElement, public IChatFrameShade
 {
@@ -136,6 +140,7 @@ private:
 
 namespace chat
 {
-// Registers the element type "chat" with the element factory and the chat's hooks that the window fills.
-void InstallChatWindow();
+// Registers the element type "chat" with the element factory and the chat's hooks that the window fills;
+// the dialog factory's accessor gives the window its texts (null: the text ids stand).
+void InstallChatWindow(qvgui::QVGUIFactory* (*dialogFactory)() = nullptr);
 } // namespace chat

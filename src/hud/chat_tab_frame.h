@@ -142,7 +142,9 @@ public:
     void unpinAll();
     void setTabShown(ChatTab* tab, bool shown);
     void setTabSortKey(ChatTab* tab, irr::s32 key);
+    // Mode 2: the chat's layout named the tab row; 1: the bottom bar gives it; 0: neither (yet).
     void setTabLayoutRect(const irr::core::recti& rect, irr::s32 mode);
+    irr::s32 layoutMode() const { return layoutMode_; }
     void setBaseColours(irr::video::SColor frame, irr::video::SColor unpinnedTab, irr::video::SColor focus,
                         irr::video::SColor activity);
     void setShade(float shade);

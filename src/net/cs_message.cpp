@@ -24,7 +24,10 @@ ClientPacketSender* SetClientPacketSender(ClientPacketSender* sender)
 
 std::vector<uint8_t> FrameClientMessage(const CSmessage& message)
 {
-    BufOut payload(kMaxPayloadSize + 1);
+    // One payload buffer per thread for every message: a packet's worth of bytes allocated and zeroed for each
+    // message cost more than writing most messages.
+    thread_local std::vector<uint8_t> storage(kMaxPayloadSize + 1);
+    BufOut payload(storage.data(), static_cast<uint32_t>(storage.size()));
     message.WritePayload(payload);
     if (payload.Overflowed())
         return {};

@@ -1,6 +1,8 @@
 // What the client's hooks connect, seen from the lower layer that calls them.
 #include "app/client_hooks.h"
 
+#include "chat/chat_hooks.h"
+#include "chat/link_tokens.h"
 #include "game/game_status.h"
 #include "game/tutorial/tutorial.h"
 #include "game/tutorial/tutorial_events.h"
@@ -8,6 +10,7 @@
 #include "messages/message_hooks.h"
 #include "model/objects/sob_services.h"
 #include "model/objects/spaceship.h"
+#include "logic/inventory/dummy_item_tooltip_manager.h"
 #include "logic/options/options_manager.h"
 #include "net/client_messages/item_messages.h"
 #include "net/dispatcher.h"
@@ -42,6 +45,27 @@ TEST(ClientHooksTest, TheGameStatusResetTakesTheManagersSceneNodesOutOfTheScene)
     EXPECT_EQ(GetHandlerSceneNode(manager), nullptr);
     node->drop();
     GetGameStatusHooks() = saved;
+}
+
+// An item link's left click in the chat reaches the item links' tooltip, which asks the server for that item.
+TEST(ClientHooksTest, AnItemLinksLeftClickAsksTheItemLinksTooltipForTheItem)
+{
+    const chat::ChatHooks saved = chat::GetChatHooks();
+    InstallClientHooks();
+    LogicManager logic;
+    LogicManager* previous = LogicManager::SetLogicManager(&logic);
+    DummyItemTooltipManager tooltip([] { return static_cast<ItemTooltips*>(nullptr); });
+    logic.RegisterHandler(DummyItemTooltipManager::kName, &tooltip);
+    PacketCapture capture;
+
+    chat::ShowItemLinkTooltip(chat::MakeItemToken(L"[Ion Cannon]", irr::video::SColor(0)));
+    EXPECT_TRUE(tooltip.Waiting());
+    EXPECT_EQ(tooltip.RequestedName(), "Ion Cannon");
+    EXPECT_EQ(capture.Packets().size(), 1u);
+
+    logic.UnregisterHandler(DummyItemTooltipManager::kName, &tooltip);
+    LogicManager::SetLogicManager(previous);
+    chat::GetChatHooks() = saved;
 }
 
 TEST(ClientHooksTest, TheSkinMessagePutsTheServersSkinOnTheShipAndKindZeroTakesItOff)

@@ -4,6 +4,7 @@
 // (a misspelt value or handler name, or a widget signal of the wrong kind, would wait for ever), and every
 // binding to a manager reaches that manager (a slot name is registered once, by the first class offering
 // it: another class's binding of that name connects nothing).
+#include "app/key_input.h"
 #include "app/logic_registration.h"
 #include "app/modal_boxes.h"
 #include "gui/bound_values/bound_values.h"
@@ -73,6 +74,7 @@ struct RegisteredManagers
     static bool RegisterGameValues(qvgui::BindingRegistry& registry)
     {
         bound::RegisterGameValues(registry);
+        RegisterChatKey(registry);
         return true;
     }
 

@@ -6,6 +6,8 @@
 #include "chat_fixture.h"
 
 #include "gui/input/input_device_manager.h"
+#include "gui/toolkit/qvgui_factory.h"
+#include "gui/widgets/menus/qvgui_context_menu.h"
 #include "gui/widgets/qvgui_beta_list_box.h"
 #include "gui/widgets/qvgui_edit_box.h"
 #include "hud/chat_tab_frame.h"
@@ -13,6 +15,7 @@
 #include "services/logic_manager.h"
 
 #include "gui/widget_fixtures.h"
+#include "support/data_string_table.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +25,20 @@ using qvgui::chatframe::ChatTab;
 namespace
 {
 
+// The window's texts come from the data's string table through the dialog factory.
+qvgui::QVGUIFactory* dialogs = nullptr;
+
 class ChatWindowTest : public ChatTest, protected WidgetEnvironment
 {
 protected:
     ChatWindowTest() : devices_(nullptr)
     {
+        irr::io::IFileSystem* files = toolkit.device.device->getFileSystem();
+        EXPECT_TRUE(files->changeWorkingDirectoryTo(QV_DATA_DIR));
+        strings_ = LoadDataStringTable(files);
+        dialogs_.setStringTableSource([this] { return strings_; });
+        dialogs = &dialogs_;
+        qvgui::beta::chatelement::SetChatDialogFactory([] { return dialogs; });
         previousLogic_ = LogicManager::SetLogicManager(&logic_);
         input::SetInputDeviceManager(&devices_);
         window = new QVGUIChat(&environment(), environment().getRootGUIElement(), -1,
@@ -39,6 +51,10 @@ protected:
         environment().clear();
         input::SetInputDeviceManager(nullptr);
         LogicManager::SetLogicManager(previousLogic_);
+        qvgui::beta::chatelement::SetChatDialogFactory(nullptr);
+        dialogs = nullptr;
+        if (strings_ != nullptr)
+            strings_->drop();
     }
 
     std::vector<std::string> shownTabs() const
@@ -83,6 +99,8 @@ protected:
     }
     irr::u32 listed() const { return window->lineList()->getItemCount(); }
 
+    qvgui::StringTable* strings_ = nullptr;
+    qvgui::QVGUIFactory dialogs_{environment(), "UI/XML/root.xml"};
     LogicManager logic_;
     LogicManager* previousLogic_ = nullptr;
     input::InputDeviceManager devices_;
@@ -186,6 +204,14 @@ TEST_F(ChatWindowTest, ClosedWhisperTabsAreListedOnceAndAtMostTwenty)
     EXPECT_EQ(window->closedTabs().size(), 20u); // the same name without regard to case
     frame->removeTab(frame->findTab(L"Trade"));
     EXPECT_EQ(window->closedTabs().front(), L"Pilot21"); // not a whisper: not recorded
+
+    // A right click on a tab lists them under the menu's title.
+    frame->tabRightClicked.emit(frame->findTab(L"All"));
+    qvgui::QVGUIContextMenu* menu = window->closedTabsMenu();
+    ASSERT_TRUE(menu->isVisible());
+    ASSERT_EQ(menu->getItemCount(), 22u);
+    EXPECT_EQ(std::wstring(menu->getItemText(0)), L"Closed Tabs");
+    EXPECT_EQ(std::wstring(menu->getItemText(2)), L"Pilot21");
 }
 
 TEST_F(ChatWindowTest, ResizingKeepsTheChatHeightAndDisarmsTheSelectionRectangle)
@@ -194,6 +220,12 @@ TEST_F(ChatWindowTest, ResizingKeepsTheChatHeightAndDisarmsTheSelectionRectangle
     window->setRelativePosition(irr::core::recti(10, 200, 490, 580));
     window->draw();
     EXPECT_GE(logic_.GetDialogLayout().chatHeight, 120);
+
+    // The bottom bar's tab row (mode 1) stays through the chat's own layouts.
+    window->frame()->setTabLayoutRect(irr::core::recti(10, 579, 700, 600), 1);
+    window->setRelativePosition(irr::core::recti(10, 250, 490, 580));
+    window->draw();
+    EXPECT_EQ(window->frame()->layoutMode(), 1);
 
     // The game options' shade reaches the frame.
     static_cast<IChatFrameShade*>(window)->setChatShade(0.25f);

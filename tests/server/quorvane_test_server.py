@@ -2088,14 +2088,40 @@ def scenario_chat(conn, args):
 
 
 def scenario_chat_client(conn, args):
-    """The chat of the client program after the login: a line in "All" from Ann and a private line from Zed
-    holding an item link, whose rarity the client asks for in bulk (answered: rare), then pings; after each
-    answered ping the client types the next line of its chat lines file into the chat window's input line:
-    the whisper "/w Zed hello" (CSMtextmessage on channel 3 with the recipient), then "/help" (CSMhelpmsg 0),
-    which the server answers with its help text (kind 16). Then the logout."""
-    enter_game(conn, args)
+    """The chat of the client program in the game entered through the login screen: lines in "All" from Ann and
+    from Kade, Kade's holding a squad link, which the player clicks once it is drawn (CSMtextmessage
+    "/squadjoin 12" on channel 0); then a private line from Zed holding an item link, whose rarity the client
+    asks for in bulk (answered: rare). The player opens the chat's input line with Return and types the whisper
+    "/w Zed hello" (CSMtextmessage on channel 3 with the recipient), then "/help" (CSMhelpmsg 0), which the
+    server answers with its help text (kind 16). Then the logout."""
+    enter_game_through_login(conn, args)
     skipped = IN_GAME_UNASKED
     conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 3) + cstring("hi all") + cstring("") + cstring("Ann"))
+    conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 3) + cstring("join us [S12]") + cstring("") +
+                     cstring("Kade"))
+    probe_step(conn, "lines-all", skipped)
+    # Each answered ping makes the client's probe tell where the link was drawn: the test clicks it once it
+    # is there, so the pings go on until the join comes (and the last ping's answer after it).
+    joined = None
+    while joined is None:
+        conn.send_packet(SC_PING, struct.pack("<ii", 5, 5))
+        while True:
+            packet = conn.read_packet()
+            if packet is None:
+                raise ScenarioFailed("the client closed before the squad link was clicked")
+            if packet[0] == CS_TEXTMESSAGE and joined is None:
+                joined = packet[1]
+            elif packet[0] == CS_PONG:
+                break
+            elif packet[0] not in skipped:
+                raise ScenarioFailed("expected the squad join, got type %d" % packet[0])
+        if joined is None:
+            time.sleep(0.05)
+    join = Reader(joined)
+    if (join.u8(), join.string()) != (0, b"/squadjoin 12"):
+        raise ScenarioFailed("wrong squad join " + join.payload.hex())
+    join.done()
+    say("squad-joined")
     conn.send_packet(SC_TEXTMESSAGE, struct.pack("<B", 2) + cstring("psst [[Ion Cannon]]") + cstring("Zed")
                      + cstring("Zed"))
     rarities = Reader(conn.expect_skipping(CS_REQUEST_ITEM_RARITIES_BULK, skipped))
@@ -2109,7 +2135,7 @@ def scenario_chat_client(conn, args):
     if (whisper.u8(), whisper.string(), whisper.string()) != (3, b"hello", b"Zed"):
         raise ScenarioFailed("wrong whisper " + whisper.payload.hex())
     whisper.done()
-    probe_step(conn, "whispered", skipped)
+    say("whispered")
     help_request = Reader(conn.expect_skipping(CS_HELPMSG, skipped))
     if help_request.u8() != 0:
         raise ScenarioFailed("wrong help request")

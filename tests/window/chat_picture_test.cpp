@@ -1,4 +1,4 @@
-// The chat window as the client builds it from the dialog list, with six tabs ("All" and "Galaxy" pinned),
+// The chat window as the client builds it from the dialog list, with six tabs ("All" pinned),
 // the input line open and lines holding an item link, a place link and a squad link. Against its stored
 // picture.
 #include "chat/chat.h"
@@ -54,11 +54,10 @@ TEST(ChatPicture, SixTabsOnePinnedAndLinesWithItemPlaceAndSquadLinks)
 
         chat::Chat* chat = chat::Chat::Get();
         qvgui::chatframe::QVGUIChatFrame* frame = window->frame();
-        frame->pinTab(frame->findTab(L"Galaxy"));
         frame->pinTab(frame->findTab(L"All"));
         frame->selectTab(frame->findTab(L"All"));
         chat->AddIncomingLine(L"All", L"Vega", irr::video::SColor(0), L"Selling [[Ion Cannon]] cheap");
-        chat->AddIncomingLine(L"Galaxy", L"Orin", irr::video::SColor(0), L"Meet at @[Alpha] now");
+        chat->AddIncomingLine(L"All", L"Orin", irr::video::SColor(0), L"Meet at @[Alpha] now");
         chat->AddIncomingLine(L"All", L"Kade", irr::video::SColor(0), L"Join us: [S12]");
         chat->AddIncomingLine(L"Trade", L"Lux", irr::video::SColor(0), L"Not shown while All is current");
         // The tab changes focus a channel, which closes the input: open it once they are through.

@@ -12,22 +12,14 @@
 #include "gui/text/string_table.h"
 
 #include "picture_reference.h"
+#include "support/data_string_table.h"
 
 #include <irrlicht.h>
 
 // The data folder's string table, or null (the test then fails); the caller drops it.
 inline qvgui::StringTable* LoadDataStringTable(irr::IrrlichtDevice* device)
 {
-    auto* strings = new qvgui::StringTable();
-    irr::io::IReadFile* file = device->getFileSystem()->createAndOpenFile("UI/XML/StringTables/strings_us.xml");
-    const bool loaded = file != nullptr && strings->load(file);
-    if (file != nullptr)
-        file->drop();
-    EXPECT_TRUE(loaded) << "the string table did not load";
-    if (loaded)
-        return strings;
-    strings->drop();
-    return nullptr;
+    return LoadDataStringTable(device->getFileSystem());
 }
 
 // The product skin with a data font over a GUI environment of the picture window.

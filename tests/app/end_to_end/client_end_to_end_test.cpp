@@ -227,8 +227,10 @@ Keyboard AtTheLoginDialog(const TempFolder& home)
 // dialog.
 struct ClientAtTheLoginDialog
 {
-    ClientAtTheLoginDialog(const TempFolder& home, int port, const std::string& webHost = "")
-        : settings(WriteLoginSettings(home, port, webHost)), client(home, 0), keyboard(AtTheLoginDialog(home))
+    ClientAtTheLoginDialog(const TempFolder& home, int port, const std::string& webHost = "",
+                           const std::vector<std::string>& environment = {"ALSOFT_DRIVERS=null"})
+        : settings(WriteLoginSettings(home, port, webHost)), client(home, 0, QV_DATA_DIR, "", environment),
+          keyboard(AtTheLoginDialog(home))
     {
     }
     bool Ready() const { return client.Started() && keyboard.Ready(); }
@@ -1675,6 +1677,60 @@ void KeepPicture(const std::vector<uint8_t>& rgb, int width, int height, const s
 // contacts dialog, whose friends page asks for the list and adds a name typed into its name-entry view; a
 // squad invitation is answered Yes with Return, and an object's XML text prompt takes a typed text and OK.
 // It comes in through the login screen, whose dialog would otherwise stay over the bottom bar.
+// The chat through the login screen: the server's lines reach their channels and the chat window, the
+// player's saved commands ran at the start, a click on a squad link drawn in an "All" line asks to join that
+// squad, a whisper's item link asks the server for its rarity, and lines typed with the keyboard into the input
+// line that Return opened reach the server: a whisper and the help command, whose answer the server then sends.
+TEST(ClientEndToEnd, ChatLinesReachTheirChannelsAndTypedCommandsAndLinkClicksReachTheServer)
+{
+    TempFolder home;
+    const std::string commands = home.File("settings/quorvane/config/commands.txt");
+    std::filesystem::create_directories(std::filesystem::path(commands).parent_path());
+    std::ofstream(commands) << "/chatcolor 10 20 30\n";
+    TestServerProcess server("chat-client", kLoginArguments);
+    ASSERT_GT(server.Port(), 0);
+    // The chat's lines, what its window shows and where it drew its links go to the log.
+    ClientAtTheLoginDialog atTheDialog(home, server.Port(), "", {"ALSOFT_DRIVERS=null", "QUORVANE_TEST_CHAT_LINES=1"});
+    ASSERT_TRUE(atTheDialog.Ready());
+    LogInAndChooseTheCharacter(atTheDialog, server);
+    ExpectLines(server, {"lines-all"});
+    const std::string drawn = "chat link [SQUAD#12] at ";
+    ASSERT_TRUE(WaitForLog(home, drawn)) << "the squad link was not drawn";
+    std::string at;
+    for (const std::string& line : LogLinesStartingWith(home, "chat"))
+        if (line.rfind(drawn, 0) == 0)
+            at = line;
+    const int x = std::stoi(at.substr(drawn.size()));
+    const int y = std::stoi(at.substr(at.find(',') + 1));
+    Keyboard& keyboard = atTheDialog.keyboard;
+    // The pointer comes over the link (which lights it), then the click.
+    keyboard.MoveTo(x, y);
+    keyboard.Click(x, y);
+    ExpectLines(server, {"squad-joined", "lines"});
+    keyboard.Stroke(XK_Return);
+    keyboard.Type("/w Zed hello");
+    keyboard.Stroke(XK_Return);
+    ExpectLines(server, {"whispered"});
+    keyboard.Stroke(XK_Return);
+    keyboard.Type("/help");
+    keyboard.Stroke(XK_Return);
+    ExpectLines(server, {"help-answered"});
+    CloseAndExpectBothPassed(server, atTheDialog.client);
+
+    EXPECT_EQ(LogCount(home, "commands.txt: \"/chatcolor 10 20 30\" gave"), 1u) << "the saved command ran";
+    std::vector<std::string> lines;
+    for (const std::string& line : LogLinesStartingWith(home, "chat"))
+        if (line.rfind("chat [", 0) == 0)
+            lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"chat [All] (Ann) hi all", "chat [All] (Kade) join us [SQUAD#12]",
+                                               "chat [Zed] (Zed) psst [Ion Cannon]", "chat [Zed] (Alpha) hello"}));
+    // The whisper opened the "Zed" tab, whose lines (the rarity answer in, the typed whisper echoed under the
+    // character's name) the window shows.
+    const std::vector<std::string> shown = LogLinesStartingWith(home, "shown in the chat window");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "shown in the chat window (Zed):  (Zed) psst [Ion Cannon] |  (Alpha) hello");
+}
+
 TEST(ClientEndToEnd, TheSocialWindowsAnswerTheServer)
 {
     // The bottom bar's Contacts button, and the friends page's "Add Name..." button and name field, at their

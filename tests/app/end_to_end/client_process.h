@@ -278,10 +278,16 @@ public:
             Send(XK_Shift_L, KeyRelease, ShiftMask);
     }
 
+    // Letters (capitals with Shift), digits, blanks and slashes.
     void Type(const std::string& text)
     {
         for (const char c : text)
-            Stroke(XStringToKeysym(std::string(1, c).c_str()));
+        {
+            if (c == ' ' || c == '/')
+                Stroke(c == ' ' ? XK_space : XK_slash);
+            else
+                Stroke(XStringToKeysym(std::string(1, c).c_str()), std::isupper(static_cast<unsigned char>(c)) != 0);
+        }
     }
     // A click waits first for a frame drawn after everything the client has taken so far: a window that a
     // message just filled or opened takes its place and its rows when it draws, and a click before that
