@@ -2360,16 +2360,18 @@ def scenario_player_base_building(conn, args):
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
+CS_XFERFUNDS = 28
 CS_SELLSHIP = 60
 SC_DOCKEDSHIPGONE = 26
 PLAYER_BASE_ID = 610
 SECOND_SHIP_ID = 501
 
 
-def scenario_player_base_ships(conn, args):
-    """Docked with control at a base its players run (a player base in view, and a second ship of the
-    player's docked there): the Ships page sells the second ship after Yes (CSMsellship), and the server's
-    answer takes it off the base."""
+def scenario_player_base_control(conn, args):
+    """Docked with control at a base its players run (a player base in view, the player's credits 12345 and a
+    second ship of the player's docked there): the Control page's "Credits to Base" takes 5000 from the
+    prompt (CSMxferfunds 0, the base, -5000); the Ships page sells the second ship after Yes (CSMsellship),
+    and the server's answer takes it off the base."""
     enter_game(conn, args)
     conn.send_packet(SC_GALAXY, galaxy_payload(3, "Alpha", 0))
     for state in (ship_state(500, 300, 0, "Mine"), user_base_state(PLAYER_BASE_ID, 300, 0, "Keep")):
@@ -2377,10 +2379,19 @@ def scenario_player_base_ships(conn, args):
     probe_step(conn, "objects")
     skipped = (CS_SOBPOSITION, CS_GETVENDLIST, CS_GETVENDITEMS, CS_GETITEMDESC, CS_GETSTNSHIPS)
     conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
+    conn.send_packet(SC_CREDITS, struct.pack("<qi", 12345, 0))
     conn.send_packet(SC_DOCK, builder_dock_payload(PLAYER_BASE_ID, 0, 0))
     expect_station_requests(conn, PLAYER_BASE_ID, skipped)
     conn.send_packet(SC_NEWDOCKEDSOB, ship_state(SECOND_SHIP_ID, 0, 0, "Spare"))
     probe_step(conn, "docked-base", skipped)
+
+    transfer = Reader(conn.expect_skipping(CS_XFERFUNDS, skipped))
+    entry = (transfer.i32(), transfer.i32(), transfer.i64())
+    transfer.done()
+    if entry != (0, PLAYER_BASE_ID, -5000):
+        raise ScenarioFailed("transferred %r, expected 5000 from the ship to base %d" % (entry, PLAYER_BASE_ID))
+    conn.send_packet(SC_CREDITS, struct.pack("<qi", 7345, 0))
+    probe_step(conn, "transferred", skipped)
 
     sale = Reader(conn.expect_skipping(CS_SELLSHIP, skipped))
     sold = sale.i32()
@@ -2407,7 +2418,7 @@ SCENARIOS = {
     "station": scenario_station,
     "station-select": scenario_station_select,
     "player-base-building": scenario_player_base_building,
-    "player-base-ships": scenario_player_base_ships,
+    "player-base-control": scenario_player_base_control,
     "visages": scenario_visages,
     "visage_kinds": scenario_visage_kinds,
     "plasma-particles": scenario_plasma_particles,
