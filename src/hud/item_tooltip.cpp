@@ -188,7 +188,16 @@ QVGUIItemTooltip::~QVGUIItemTooltip()
 
 void QVGUIItemTooltip::setItemId(int32_t itemId)
 {
+    if (Given && Given->m_itemId != itemId)
+        Given.reset();
     ItemId = itemId;
+    ++PendingRebuilds;
+}
+
+void QVGUIItemTooltip::setItem(const Item& item)
+{
+    Given = item;
+    ItemId = item.m_itemId;
     ++PendingRebuilds;
 }
 
@@ -217,6 +226,13 @@ void QVGUIItemTooltip::onNewFrame()
 
 void QVGUIItemTooltip::locate()
 {
+    if (Given)
+    {
+        Shown = *Given;
+        HaveItem = true;
+        Location.clear();
+        return;
+    }
     Item found;
     std::wstring location;
     bool have = GetHudHooks().findListedItem && GetHudHooks().findListedItem(ItemId, ContainerId, found, location);

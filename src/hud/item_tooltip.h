@@ -8,6 +8,7 @@
 #include "gui/toolkit/qvgui_element.h"
 #include "model/items/item.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ public:
 
     // What to show; each new value adds a rebuild.
     void setItemId(int32_t itemId);
+    // Shows a copy of the item, found by no look-up and with no location; another id forgets it.
+    void setItem(const Item& item);
     void setContainerId(int32_t containerId);
     int32_t itemId() const { return ItemId; }
     int32_t containerId() const { return ContainerId; }
@@ -81,6 +84,7 @@ private:
     // Set while the rebuild waits for the type's description.
     bool AwaitingDescription = false;
     Item Shown;
+    std::optional<Item> Given;
     std::wstring Location;
     QVGUIItemPreview* Preview = nullptr;
     QVGUIStaticText* NameText = nullptr;

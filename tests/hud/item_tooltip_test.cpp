@@ -150,6 +150,27 @@ TEST_F(ItemTooltipTest, AnItemMadeForDisplayShowsItsOwnDescriptionWithoutAskingF
     EXPECT_STREQ(tooltip->detailList()->getListItem(0), L"Tech:4\nManhours: 40");
 }
 
+TEST_F(ItemTooltipTest, AGivenCopyShowsUntilAnotherIdIsAskedFor)
+{
+    Item offered;
+    offered.m_itemId = 70;
+    offered.m_typeId = 77;
+    offered.m_name = "Gem Drill";
+    offered.m_kind = kItemKindWeapon;
+    tooltip->setContainerId(-1);
+    tooltip->setItem(offered);
+    tooltip->setItemId(70);
+    tooltip->rebuild();
+    ASSERT_TRUE(tooltip->hasItem());
+    EXPECT_STREQ(tooltip->nameText()->getText(), L"Gem Drill");
+
+    // The ship's own item by its id: the copy is forgotten.
+    tooltip->setItemId(900);
+    tooltip->setContainerId(500);
+    tooltip->rebuild();
+    EXPECT_STREQ(tooltip->nameText()->getText(), L"Ion Lance");
+}
+
 TEST_F(ItemTooltipTest, AnItemFoundNowhereLeavesTheTooltipEmpty)
 {
     tooltip->setItemId(12345);

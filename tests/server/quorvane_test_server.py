@@ -324,6 +324,7 @@ KIND_SHIP = 4
 KIND_WORMHOLE = 8
 KIND_STATION = 9
 KIND_ASTEROID = 14
+KIND_USER_BASE = 15
 KIND_DRONE = 16
 
 
@@ -357,11 +358,23 @@ def station_state(sob_id, x, y, name, signature=2.0, visage_id=0):
     return base_block(KIND_STATION, sob_id, x, y, name, signature=signature, visage_id=visage_id) + hull_block()
 
 
+def user_base_fields(docking=0, construction=0, management=0):
+    """The player-base fields: the three privileges, no expanders, trade bay or colony, base value and value 0,
+    not inert, the text flag set (no text follows)."""
+    return struct.pack("<BBBBBBbhBB", docking, construction, management, 0, 0, 0, 0, 0, 0, 1)
+
+
+def user_base_state(sob_id, x, y, name, docking=7, construction=0, management=0):
+    """A base its players run: the hull and the player-base fields."""
+    return (base_block(KIND_USER_BASE, sob_id, x, y, name) + hull_block() +
+            user_base_fields(docking, construction, management))
+
+
 def drone_state(sob_id, x, y, name, visage_id=0):
     """A drone: the hull, the player-base fields (no privileges, expanders, trade bay or colony; the text
     flag set), then its speed, no master and the two flag bytes."""
-    return (base_block(KIND_DRONE, sob_id, x, y, name, visage_id=visage_id) + hull_block() +
-            struct.pack("<BBBBBBbhBB", 0, 0, 0, 0, 0, 0, 0, 0, 0, 1) + struct.pack("<diBB", 0.0, -1, 0, 0))
+    return (base_block(KIND_DRONE, sob_id, x, y, name, visage_id=visage_id) + hull_block() + user_base_fields() +
+            struct.pack("<diBB", 0.0, -1, 0, 0))
 
 
 def moon_state(sob_id, x, y, name, visage_id=0):
@@ -2373,6 +2386,49 @@ def scenario_player_base_building(conn, args):
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
+CS_XFERFUNDS = 28
+CS_SELLSHIP = 60
+SC_DOCKEDSHIPGONE = 26
+PLAYER_BASE_ID = 610
+SECOND_SHIP_ID = 501
+
+
+def scenario_player_base_control(conn, args):
+    """Docked with control at a base its players run (a player base in view, the player's credits 12345 and a
+    second ship of the player's docked there): the Control page's "Credits to Base" takes 5000 from the
+    prompt (CSMxferfunds 0, the base, -5000); the Ships page sells the second ship after Yes (CSMsellship),
+    and the server's answer takes it off the base."""
+    enter_game(conn, args)
+    conn.send_packet(SC_GALAXY, galaxy_payload(3, "Alpha", 0))
+    for state in (ship_state(500, 300, 0, "Mine"), user_base_state(PLAYER_BASE_ID, 300, 0, "Keep")):
+        conn.send_packet(SC_NEWSOB, state)
+    probe_step(conn, "objects")
+    skipped = (CS_SOBPOSITION, CS_GETVENDLIST, CS_GETVENDITEMS, CS_GETITEMDESC, CS_GETSTNSHIPS)
+    conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
+    conn.send_packet(SC_CREDITS, struct.pack("<qi", 12345, 0))
+    conn.send_packet(SC_DOCK, builder_dock_payload(PLAYER_BASE_ID, 0, 0))
+    expect_station_requests(conn, PLAYER_BASE_ID, skipped)
+    conn.send_packet(SC_NEWDOCKEDSOB, ship_state(SECOND_SHIP_ID, 0, 0, "Spare"))
+    probe_step(conn, "docked-base", skipped)
+
+    transfer = Reader(conn.expect_skipping(CS_XFERFUNDS, skipped))
+    entry = (transfer.i32(), transfer.i32(), transfer.i64())
+    transfer.done()
+    if entry != (0, PLAYER_BASE_ID, -5000):
+        raise ScenarioFailed("transferred %r, expected 5000 from the ship to base %d" % (entry, PLAYER_BASE_ID))
+    conn.send_packet(SC_CREDITS, struct.pack("<qi", 7345, 0))
+    probe_step(conn, "transferred", skipped)
+
+    sale = Reader(conn.expect_skipping(CS_SELLSHIP, skipped))
+    sold = sale.i32()
+    sale.done()
+    if sold != SECOND_SHIP_ID:
+        raise ScenarioFailed("sold ship %d, expected %d" % (sold, SECOND_SHIP_ID))
+    conn.send_packet(SC_DOCKEDSHIPGONE, struct.pack("<i", SECOND_SHIP_ID))
+    probe_step(conn, "sold", skipped)
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
 # The scenarios that wait for the test's SIGUSR1.
 SIGNALLED_SCENARIOS = ("new-player", "plasma-particles", "visages", "character-windows", "blast-effects")
 
@@ -2388,6 +2444,7 @@ SCENARIOS = {
     "station": scenario_station,
     "station-select": scenario_station_select,
     "player-base-building": scenario_player_base_building,
+    "player-base-control": scenario_player_base_control,
     "visages": scenario_visages,
     "visage_kinds": scenario_visage_kinds,
     "plasma-particles": scenario_plasma_particles,

@@ -4,14 +4,17 @@
 
 #include "gui/placement/tooltip_placement.h"
 #include "logic/inventory/inventory_host.h"
+#include "model/items/item.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // A floating tooltip that records what the window does to it.
 struct FakeTooltip final : FloatingTooltip
 {
     void SetItem(int32_t id) override { itemId = id; }
+    void SetItemCopy(const Item& item) override { copy = item; }
     void SetContainer(int32_t id) override { containerId = id; }
     void Show(int32_t fadeMode) override
     {
@@ -28,6 +31,7 @@ struct FakeTooltip final : FloatingTooltip
     irr::gui::IGUIElement* Element() override { return nullptr; }
 
     int32_t itemId = -1;
+    std::optional<Item> copy;
     int32_t containerId = -1;
     bool shown = false;
     bool movedAway = false;

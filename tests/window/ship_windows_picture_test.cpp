@@ -22,7 +22,7 @@
 #include "logic/ship/weapon_manager.h"
 #include "game/game_status.h"
 
-#include "widget_picture.h"
+#include "dialogs_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -72,65 +72,22 @@ managers::BuffEntry Buff(float value, uint8_t percent, int64_t expiry)
     return entry;
 }
 
-constexpr irr::u32 kWidth = 800;
-constexpr irr::u32 kHeight = 560;
 
-// The picture window with the client's skin, the string table and the dialog list, every start-up dialog
-// hidden.
-class ShipWindowsPicture : public ::testing::Test
+class ShipWindowsPicture : public DialogsPicture
 {
 protected:
     void SetUp() override
     {
-        device = OpenPictureWindow(kWidth, kHeight);
-        ASSERT_NE(device, nullptr);
-        gui = std::make_unique<PictureGui>(device);
-        UseClientSkin(*gui, device);
+        DialogsPicture::SetUp();
+        if (HasFatalFailure())
+            return;
         qvgui::loadStatusIconTable(*gui->environment);
-        strings = LoadDataStringTable(device);
-        ASSERT_NE(strings, nullptr);
-        dialogs = std::make_unique<qvgui::QVGUIFactory>(*gui->environment, "UI/XML/root.xml");
-        dialogs->setStringTableSource([this] { return strings; });
     }
     void TearDown() override
     {
         GameClock = 0;
-        dialogs.reset();
-        gui.reset();
-        if (strings != nullptr)
-            strings->drop();
-        if (device != nullptr)
-            ClosePictureWindow(device);
+        DialogsPicture::TearDown();
     }
-
-    qvgui::BindingRegistry& Registry() { return gui->environment->getBindingRegistry(); }
-    // Loads the dialog list (after the managers, as the client does) and opens one dialog at a point.
-    irr::gui::IGUIElement* Open(const wchar_t* dialog, const char* name, irr::core::position2di at)
-    {
-        if (!dialogs->loadRoot())
-            return nullptr;
-        irr::gui::IGUIElement* root = gui->environment->getRootGUIElement();
-        for (irr::u32 i = 0; i < root->getChildren().size(); ++i)
-            root->getChildren()[i]->setVisible(false);
-        dialogs->CreateGuiDialog(dialog);
-        irr::gui::IGUIElement* window = dialogs->GetTopLevelElementForGuiDialog(name);
-        if (window == nullptr)
-            return nullptr;
-        window->setVisible(true);
-        window->setRelativePosition(at);
-        return window;
-    }
-    void Expect(const char* reference)
-    {
-        irr::video::IVideoDriver* driver = device->getVideoDriver();
-        gui->draw(driver, kWidth, kHeight);
-        ExpectMatchesReference(driver, gui->draw(driver, kWidth, kHeight), reference);
-    }
-
-    irr::IrrlichtDevice* device = nullptr;
-    std::unique_ptr<PictureGui> gui;
-    qvgui::StringTable* strings = nullptr;
-    std::unique_ptr<qvgui::QVGUIFactory> dialogs;
 };
 
 TEST_F(ShipWindowsPicture, TheSelfDestructConfirmationWithTheWordTyped)

@@ -3,9 +3,6 @@
 // the new-bulletin dialog.
 #include "core/process_values.h"
 #include "game/game_status.h"
-#include "gui/text/string_table.h"
-#include "gui/toolkit/qvgui_factory.h"
-#include "gui/widgets/choices/qvgui_tab_control.h"
 #include "logic/station/bulletin_board_manager.h"
 #include "logic/station/colony_manager.h"
 #include "logic/station/construction_manager.h"
@@ -20,8 +17,8 @@
 #include "support/packet_capture.h"
 #include "support/wire_bytes.h"
 
+#include "dialogs_picture.h"
 #include "station_picture_host.h"
-#include "widget_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +28,6 @@
 namespace
 {
 
-constexpr irr::u32 kWidth = 800;
-constexpr irr::u32 kHeight = 560;
 constexpr int32_t kBaseId = 640;
 constexpr int32_t kPlanetId = 641;
 
@@ -81,22 +76,15 @@ template <class Message> void Offer(const std::vector<uint8_t>& bytes)
     Message message(in);
 }
 
-// The picture window with the client's skin, the string table and the dialog list, every start-up dialog
-// hidden; docked at a player's base unless a test makes it a station that no player runs.
-class StationServicePagesPicture : public ::testing::Test
+// Docked at a player's base unless a test makes it a station that no player runs.
+class StationServicePagesPicture : public DialogsPicture
 {
 public:
     void SetUp() override
     {
-        device = OpenPictureWindow(kWidth, kHeight);
-        ASSERT_NE(device, nullptr);
-        gui = std::make_unique<PictureGui>(device);
-        UseClientSkin(*gui, device);
-        strings = LoadDataStringTable(device);
-        ASSERT_NE(strings, nullptr);
-        dialogs = std::make_unique<qvgui::QVGUIFactory>(*gui->environment, "UI/XML/root.xml");
-        dialogs->setStringTableSource([this] { return strings; });
-        previousLogic = LogicManager::SetLogicManager(&logic);
+        DialogsPicture::SetUp();
+        if (HasFatalFailure())
+            return;
         InstallGameStatusServices();
         base = new UserBase();
         base->SetId(kBaseId);
@@ -111,52 +99,17 @@ public:
         station.reset();
         ResetGameStatus();
         dockedBaseId = 0;
-        LogicManager::SetLogicManager(previousLogic);
-        dialogs.reset();
-        gui.reset();
-        if (strings != nullptr)
-            strings->drop();
-        if (device != nullptr)
-            ClosePictureWindow(device);
+        DialogsPicture::TearDown();
     }
 
-    qvgui::BindingRegistry& Registry() { return gui->environment->getBindingRegistry(); }
-    // Loads the dialog list (after the managers, as the client does) with every dialog hidden.
-    void Load()
-    {
-        ASSERT_TRUE(dialogs->loadRoot());
-        irr::gui::IGUIElement* root = gui->environment->getRootGUIElement();
-        for (irr::u32 i = 0; i < root->getChildren().size(); ++i)
-            root->getChildren()[i]->setVisible(false);
-    }
     // Docks and shows the page of that tab caption.
     void DockOnTab(const wchar_t* caption)
     {
-        station->OnDocked();
-        station->SetTitle(base->m_name);
-        station->SetStationVisible(true);
-        irr::gui::IGUIElement* window = dialogs->GetTopLevelElementForGuiDialog(StationManager::kDialog);
-        ASSERT_NE(window, nullptr);
-        window->setRelativePosition(irr::core::position2di(10, 10));
-        auto* tabs = dynamic_cast<qvgui::QVGUITabControl*>(window->getElementFromId(StationManager::kTabControlId, true));
-        ASSERT_NE(tabs, nullptr);
-        tabs->setActiveTabByCaption(caption);
-        station->OnTabChanged(caption);
+        DockStation(*station, *dialogs, base->m_name);
+        ShowStationTab(*station, *dialogs, caption);
     }
     irr::gui::IGUIElement* Page(const char* name) { return dialogs->findDialog(irr::core::stringw(name)); }
-    void Expect(const char* reference)
-    {
-        irr::video::IVideoDriver* driver = device->getVideoDriver();
-        gui->draw(driver, kWidth, kHeight);
-        ExpectMatchesReference(driver, gui->draw(driver, kWidth, kHeight), reference);
-    }
 
-    irr::IrrlichtDevice* device = nullptr;
-    std::unique_ptr<PictureGui> gui;
-    qvgui::StringTable* strings = nullptr;
-    std::unique_ptr<qvgui::QVGUIFactory> dialogs;
-    LogicManager logic;
-    LogicManager* previousLogic = nullptr;
     UserBase* base = nullptr;
     PacketCapture capture;
     std::unique_ptr<PictureStationHost> stationHost;
@@ -168,7 +121,7 @@ TEST_F(StationServicePagesPicture, TheConstructionPageWithBlueprintsAProjectChos
     NoTooltipHost host;
     ConstructionManager construction(Registry(), host);
     logic.RegisterHandler(ConstructionManager::kName, &construction);
-    Load();
+    ASSERT_TRUE(Load());
     station->controlLevel = 1;
     station->stationFlag = 1;
     DockOnTab(L"Construction");
@@ -197,7 +150,7 @@ TEST_F(StationServicePagesPicture, TheTowingPageWithTheTowableShips)
 {
     base->m_baseFlags = 0x4 | 0x1;
     TowingManager towing(Registry());
-    Load();
+    ASSERT_TRUE(Load());
     CurrentGalaxyName = "Inner Belt";
     DockOnTab(L"Towing");
     ASSERT_EQ(station->CurrentTabDialog(), "towingDialog");
@@ -220,7 +173,7 @@ TEST_F(StationServicePagesPicture, TheColonyPageWithItsDemand)
     addSob(planet);
     PictureColonyHost host;
     ColonyManager colony(Registry(), host);
-    Load();
+    ASSERT_TRUE(Load());
     DockOnTab(L"Colony");
     ASSERT_EQ(station->CurrentTabDialog(), "colonyDialog");
     WireBytes status;
@@ -240,7 +193,7 @@ TEST_F(StationServicePagesPicture, TheBulletinBoardWithTheTopLists)
 {
     PictureBoardHost host(*dialogs);
     BulletinBoardManager board(Registry(), host);
-    Load();
+    ASSERT_TRUE(Load());
     DockOnTab(L"Bulletin Board");
     ASSERT_EQ(station->CurrentTabDialog(), "bBoardDialog");
     board.OnInitBulletinBoard();
@@ -268,7 +221,7 @@ TEST_F(StationServicePagesPicture, TheBulletinBoardWithTheTopLists)
 TEST_F(StationServicePagesPicture, TheGoodsRecordPageEmptied)
 {
     GoodsRecordManager records(Registry());
-    Load();
+    ASSERT_TRUE(Load());
     DockOnTab(L"General");
     // The tab row never offers this page: its own slot shows it, and the row keeps the tab it had.
     station->SetGoodsRecordTab();
@@ -283,7 +236,7 @@ TEST_F(StationServicePagesPicture, TheNewBulletinDialogWithItsTexts)
     BulletinBoardManager board(Registry(), host);
     NewBulletinManager newBulletin(Registry());
     logic.RegisterHandler(NewBulletinManager::kName, &newBulletin);
-    Load();
+    ASSERT_TRUE(Load());
     board.OnAddGlobal();
     irr::gui::IGUIElement* window = dialogs->GetTopLevelElementForGuiDialog(NewBulletinManager::kDialog);
     ASSERT_NE(window, nullptr);

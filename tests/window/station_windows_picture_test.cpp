@@ -31,8 +31,8 @@
 #include "support/packet_capture.h"
 #include "support/wire_bytes.h"
 
+#include "dialogs_picture.h"
 #include "station_picture_host.h"
-#include "widget_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +43,6 @@
 namespace
 {
 
-constexpr irr::u32 kWidth = 800;
-constexpr irr::u32 kHeight = 560;
 constexpr int32_t kBaseId = 600;
 
 class PictureTradeHost final : public TradeHost
@@ -117,23 +115,16 @@ StationGoodValues Values(int64_t sell, int64_t buy, int32_t stock)
     return values;
 }
 
-// The picture window with the client's skin, the string table and the dialog list, every start-up dialog
-// hidden, docked at a station that is not run by a player.
-class StationWindowsPicture : public ::testing::Test
+// Docked at a station that is not run by a player.
+class StationWindowsPicture : public DialogsPicture
 {
 public:
     void SetUp() override
     {
-        device = OpenPictureWindow(kWidth, kHeight);
-        ASSERT_NE(device, nullptr);
-        gui = std::make_unique<PictureGui>(device);
-        UseClientSkin(*gui, device);
+        DialogsPicture::SetUp();
+        if (HasFatalFailure())
+            return;
         qvgui::loadItemIconTables(*gui->environment);
-        strings = LoadDataStringTable(device);
-        ASSERT_NE(strings, nullptr);
-        dialogs = std::make_unique<qvgui::QVGUIFactory>(*gui->environment, "UI/XML/root.xml");
-        dialogs->setStringTableSource([this] { return strings; });
-        previousLogic = LogicManager::SetLogicManager(&logic);
         InstallGameStatusServices();
         base = new SpaceBase();
         base->SetId(kBaseId);
@@ -148,63 +139,19 @@ public:
         ResetGameStatus();
         dockedBaseId = 0;
         PlayerCredits = 0;
-        LogicManager::SetLogicManager(previousLogic);
-        dialogs.reset();
-        gui.reset();
-        if (strings != nullptr)
-            strings->drop();
-        if (device != nullptr)
-            ClosePictureWindow(device);
+        DialogsPicture::TearDown();
     }
 
-    qvgui::BindingRegistry& Registry() { return gui->environment->getBindingRegistry(); }
-    // Loads the dialog list (after the managers, as the client does) with every dialog hidden.
-    bool Load()
-    {
-        if (!dialogs->loadRoot())
-            return false;
-        irr::gui::IGUIElement* root = gui->environment->getRootGUIElement();
-        for (irr::u32 i = 0; i < root->getChildren().size(); ++i)
-            root->getChildren()[i]->setVisible(false);
-        return true;
-    }
-    void Expect(const char* reference)
-    {
-        irr::video::IVideoDriver* driver = device->getVideoDriver();
-        gui->draw(driver, kWidth, kHeight);
-        ExpectMatchesReference(driver, gui->draw(driver, kWidth, kHeight), reference);
-    }
-    // Docks as the dock message does and shows the window at a point.
-    void Dock(StationManager& station)
-    {
-        station.OnDocked();
-        station.SetTitle(base->m_name);
-        station.SetStationVisible(true);
-        irr::gui::IGUIElement* window = dialogs->GetTopLevelElementForGuiDialog(StationManager::kDialog);
-        ASSERT_NE(window, nullptr);
-        window->setRelativePosition(irr::core::position2di(10, 10));
-    }
-
+    void Dock(StationManager& station) { DockStation(station, *dialogs, base->m_name); }
     // Docks on the tab of that caption at a station that trains skills and has a doctor (only stations
     // without the "not player run" flag list the doctor's tab).
     void DockOnTab(StationManager& station, const wchar_t* caption)
     {
         base->m_baseFlags = 0x1 | 0x2;
         Dock(station);
-        auto* tabs = dynamic_cast<qvgui::QVGUITabControl*>(
-            dialogs->GetTopLevelElementForGuiDialog(StationManager::kDialog)
-                ->getElementFromId(StationManager::kTabControlId, true));
-        ASSERT_NE(tabs, nullptr);
-        tabs->setActiveTabByCaption(caption);
-        station.OnTabChanged(caption);
+        ShowStationTab(station, *dialogs, caption);
     }
 
-    irr::IrrlichtDevice* device = nullptr;
-    std::unique_ptr<PictureGui> gui;
-    qvgui::StringTable* strings = nullptr;
-    std::unique_ptr<qvgui::QVGUIFactory> dialogs;
-    LogicManager logic;
-    LogicManager* previousLogic = nullptr;
     SpaceBase* base = nullptr;
     PacketCapture capture;
 };
@@ -235,8 +182,8 @@ template <class Manager> struct DoctorsStation
 
 TEST_F(StationWindowsPicture, TheStationWindowOnItsGeneralPage)
 {
-    PictureStationHost host(*dialogs);
-    StationManager station(Registry(), host);
+    PictureStation stationWindow(*dialogs, Registry(), logic);
+    StationManager& station = stationWindow.station;
     PictureGeneralPropHost generalHost;
     GeneralPropManager general(Registry(), generalHost);
     logic.RegisterHandler(GeneralPropManager::kName, &general);
@@ -264,19 +211,15 @@ TEST_F(StationWindowsPicture, TheStationWindowOnItsGeneralPage)
 
 TEST_F(StationWindowsPicture, TheTradePageWithTheStationsGoods)
 {
-    PictureStationHost host(*dialogs);
-    StationManager station(Registry(), host);
+    PictureStation stationWindow(*dialogs, Registry(), logic);
+    StationManager& station = stationWindow.station;
     PictureTradeHost tradeHost;
     TradePropManager trade(Registry(), tradeHost);
-    logic.RegisterHandler(StationManager::kName, &station);
     logic.RegisterHandler(TradePropManager::kName, &trade);
     ASSERT_TRUE(Load());
     Dock(station);
     // As the open-trade message does: the "Trade" caption selected in the tab row, then the page.
-    auto* tabs = dynamic_cast<qvgui::QVGUITabControl*>(
-        dialogs->GetTopLevelElementForGuiDialog(StationManager::kDialog)->getElementFromId(StationManager::kTabControlId, true));
-    ASSERT_NE(tabs, nullptr);
-    tabs->setActiveTabByCaption(L"Trade");
+    PickStationTab(*dialogs, L"Trade");
     station.SetTradeTab();
     trade.AddGood(Good(20, "Iron Ore", 0, 0, 1, 0), Values(12, 9, 400), nullptr, 1);
     trade.AddGood(Good(21, "Gold Ore", 0, 0, 1, 0), Values(85, 70, 0), nullptr, 1);
@@ -287,23 +230,18 @@ TEST_F(StationWindowsPicture, TheTradePageWithTheStationsGoods)
     trade.OnItemchanged(L"11");
     Expect("station_trade");
     logic.UnregisterHandler(TradePropManager::kName, &trade);
-    logic.UnregisterHandler(StationManager::kName, &station);
 }
 
 TEST_F(StationWindowsPicture, TheStoragePageDockedAtTheLocker)
 {
-    PictureStationHost host(*dialogs);
-    StationManager station(Registry(), host);
+    PictureStation stationWindow(*dialogs, Registry(), logic);
+    StationManager& station = stationWindow.station;
     FakeInventoryHost lockerHost;
     TSLManager locker(Registry(), lockerHost);
-    logic.RegisterHandler(StationManager::kName, &station);
     logic.RegisterHandler(TSLManager::kName, &locker);
     ASSERT_TRUE(Load());
     Dock(station);
-    auto* tabs = dynamic_cast<qvgui::QVGUITabControl*>(
-        dialogs->GetTopLevelElementForGuiDialog(StationManager::kDialog)->getElementFromId(StationManager::kTabControlId, true));
-    ASSERT_NE(tabs, nullptr);
-    tabs->setActiveTabByCaption(L"Storage");
+    PickStationTab(*dialogs, L"Storage");
     station.SetTSLTab();
     locker.SetContainerId(4400);
     locker.locker = {.statusReceived = true, .galaxyId = 3, .galaxyName = L"Inner Belt", .baseId = kBaseId,
@@ -332,7 +270,6 @@ TEST_F(StationWindowsPicture, TheStoragePageDockedAtTheLocker)
     locker.RefreshTSLItems();
     Expect("station_storage");
     logic.UnregisterHandler(TSLManager::kName, &locker);
-    logic.UnregisterHandler(StationManager::kName, &station);
 }
 
 TEST_F(StationWindowsPicture, TheSkillsPageWithAChosenSkill)
@@ -403,8 +340,8 @@ TEST_F(StationWindowsPicture, TheNeuralReplacementPageWithItsStory)
 
 TEST_F(StationWindowsPicture, TheItemsPageWithTheStationsItemsAndFreeSlots)
 {
-    PictureStationHost host(*dialogs);
-    StationManager station(Registry(), host);
+    PictureStation stationWindow(*dialogs, Registry(), logic);
+    StationManager& station = stationWindow.station;
     // A player-run station the player controls shows the Items tab.
     base->m_baseFlags = 0x1;
     station.controlLevel = 1;
@@ -412,15 +349,11 @@ TEST_F(StationWindowsPicture, TheItemsPageWithTheStationsItemsAndFreeSlots)
     // The ship window registers first, as in the client; the tab's inherited part then binds nothing.
     InventoryManager shipWindow(Registry(), itemsHost);
     ItemsManager items(Registry(), itemsHost);
-    logic.RegisterHandler(StationManager::kName, &station);
     logic.RegisterHandler(InventoryManager::kName, &shipWindow);
     logic.RegisterHandler(ItemsManager::kName, &items);
     ASSERT_TRUE(Load());
     Dock(station);
-    auto* tabs = dynamic_cast<qvgui::QVGUITabControl*>(
-        dialogs->GetTopLevelElementForGuiDialog(StationManager::kDialog)->getElementFromId(StationManager::kTabControlId, true));
-    ASSERT_NE(tabs, nullptr);
-    tabs->setActiveTabByCaption(L"Items");
+    PickStationTab(*dialogs, L"Items");
     station.SetItemsTab();
     ServerFeaturesHigh = 0x200;
     base->m_kindSlots[1] = 250;
@@ -452,7 +385,6 @@ TEST_F(StationWindowsPicture, TheItemsPageWithTheStationsItemsAndFreeSlots)
     Expect("station_items");
     logic.UnregisterHandler(ItemsManager::kName, &items);
     logic.UnregisterHandler(InventoryManager::kName, &shipWindow);
-    logic.UnregisterHandler(StationManager::kName, &station);
 }
 
 TEST_F(StationWindowsPicture, TheControlPageOfAPlayersBase)
@@ -484,11 +416,10 @@ TEST_F(StationWindowsPicture, TheControlPageOfAPlayersBase)
     dockedBaseId = keep->m_id;
     ServerFeaturesHigh = ControlManager::kOwnerFeature;
     GameClock = 50000;
-    PictureStationHost host(*dialogs);
-    StationManager station(Registry(), host);
+    PictureStation stationWindow(*dialogs, Registry(), logic);
+    StationManager& station = stationWindow.station;
     PictureControlHost controlHost(*dialogs);
     ControlManager control(Registry(), controlHost);
-    logic.RegisterHandler(StationManager::kName, &station);
     logic.RegisterHandler(ControlManager::kName, &control);
     ASSERT_TRUE(Load());
     station.controlLevel = 1;
@@ -499,7 +430,6 @@ TEST_F(StationWindowsPicture, TheControlPageOfAPlayersBase)
     EXPECT_EQ(station.CurrentTabDialog(), "controlDialog");
     Expect("station_control");
     logic.UnregisterHandler(ControlManager::kName, &control);
-    logic.UnregisterHandler(StationManager::kName, &station);
     ServerFeaturesHigh = 0;
     GameClock = 0;
     SetCalendarClock(previousClock);
@@ -565,11 +495,10 @@ TEST_F(StationWindowsPicture, TheShipsPageWithTheFlownShipGreen)
         base->AddDockedShip(docked, true);
     }
     SetPlayerShipId(801);
-    PictureStationHost host(*dialogs);
-    StationManager station(Registry(), host);
+    PictureStation stationWindow(*dialogs, Registry(), logic);
+    StationManager& station = stationWindow.station;
     PictureShipsHost shipsHost;
     ShipsManager ships(Registry(), shipsHost);
-    logic.RegisterHandler(StationManager::kName, &station);
     logic.RegisterHandler(ShipsManager::kName, &ships);
     ASSERT_TRUE(Load());
     GameClock = 50000;
@@ -577,7 +506,6 @@ TEST_F(StationWindowsPicture, TheShipsPageWithTheFlownShipGreen)
     EXPECT_EQ(station.CurrentTabDialog(), "shipsDialog");
     Expect("station_ships");
     logic.UnregisterHandler(ShipsManager::kName, &ships);
-    logic.UnregisterHandler(StationManager::kName, &station);
     GameClock = 0;
 }
 

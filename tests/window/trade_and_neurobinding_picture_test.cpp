@@ -13,7 +13,7 @@
 
 #include "support/fake_inventory_host.h"
 #include "support/registered_objects.h"
-#include "widget_picture.h"
+#include "dialogs_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +23,6 @@
 namespace
 {
 
-constexpr irr::u32 kWidth = 800;
-constexpr irr::u32 kHeight = 560;
 
 std::unique_ptr<Item> NewItem(int32_t id, const char* name, int32_t quantity, int32_t kind, uint8_t tier,
                               int16_t techLevel)
@@ -40,23 +38,16 @@ std::unique_ptr<Item> NewItem(int32_t id, const char* name, int32_t quantity, in
     return item;
 }
 
-// The picture window with the client's skin, the string table and the dialog list, every start-up dialog
-// hidden.
-class ItemWindowsPicture : public ::testing::Test
+// The item windows' host shows the picture's dialogs.
+class ItemWindowsPicture : public DialogsPicture
 {
 protected:
     void SetUp() override
     {
-        device = OpenPictureWindow(kWidth, kHeight);
-        ASSERT_NE(device, nullptr);
-        gui = std::make_unique<PictureGui>(device);
-        UseClientSkin(*gui, device);
+        DialogsPicture::SetUp();
+        if (HasFatalFailure())
+            return;
         qvgui::loadItemIconTables(*gui->environment);
-        strings = LoadDataStringTable(device);
-        ASSERT_NE(strings, nullptr);
-        dialogs = std::make_unique<qvgui::QVGUIFactory>(*gui->environment, "UI/XML/root.xml");
-        dialogs->setStringTableSource([this] { return strings; });
-        previousLogic = LogicManager::SetLogicManager(&logic);
         host.dialogs = dialogs.get();
         host.gui = gui->environment;
     }
@@ -65,38 +56,9 @@ protected:
         ResetGameStatus();
         ForgetPlayerShip();
         ModContainer::Instance().Replace({});
-        LogicManager::SetLogicManager(previousLogic);
-        dialogs.reset();
-        gui.reset();
-        if (strings != nullptr)
-            strings->drop();
-        if (device != nullptr)
-            ClosePictureWindow(device);
+        DialogsPicture::TearDown();
     }
 
-    qvgui::BindingRegistry& Registry() { return gui->environment->getBindingRegistry(); }
-    bool Load()
-    {
-        if (!dialogs->loadRoot())
-            return false;
-        irr::gui::IGUIElement* root = gui->environment->getRootGUIElement();
-        for (irr::u32 i = 0; i < root->getChildren().size(); ++i)
-            root->getChildren()[i]->setVisible(false);
-        return true;
-    }
-    void Expect(const char* reference)
-    {
-        irr::video::IVideoDriver* driver = device->getVideoDriver();
-        gui->draw(driver, kWidth, kHeight);
-        ExpectMatchesReference(driver, gui->draw(driver, kWidth, kHeight), reference);
-    }
-
-    irr::IrrlichtDevice* device = nullptr;
-    std::unique_ptr<PictureGui> gui;
-    qvgui::StringTable* strings = nullptr;
-    std::unique_ptr<qvgui::QVGUIFactory> dialogs;
-    LogicManager logic;
-    LogicManager* previousLogic = nullptr;
     FakeInventoryHost host;
 };
 

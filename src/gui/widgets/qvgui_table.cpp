@@ -1229,6 +1229,15 @@ void QVGUITable::setMultiSelectedIndex(const stringw& text)
     VerticalScrollBar->setPos(scroll);
 }
 
+void QVGUITable::setSelectedData(const stringw& key)
+{
+    s32 match = -1;
+    for (s32 i = 0; i < getRowCount() && match < 0; ++i)
+        if (visibleRow(i)->userData == key)
+            match = i;
+    setSelected(match, false, false, false);
+}
+
 void QVGUITable::setColumnOrderingType(const stringw& types)
 {
     const std::vector<stringw> pieces = splitPieces(types, L'|');

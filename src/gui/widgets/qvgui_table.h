@@ -273,6 +273,8 @@ public:
     // Fills the cells of a row from the tokens starting at first, one per column.
     void setRowTextsFromTokens(s32 row, const std::vector<stringw>& tokens, u32 first);
     void setColumnOrderingType(const stringw& types);
+    // Selects the visible row whose user data is key, or nothing when no row has it; nobody is told.
+    void setSelectedData(const stringw& key);
     // Takes the rows out of the list (which is empty afterwards) and keeps the selection by index when the
     // row count did not change.
     void setAll(RowList& rows);
@@ -458,9 +460,11 @@ private:
     irr::IOSOperator* Clipboard = nullptr;
 };
 
-// The connectors of the table's slots: "setAll" takes a signal carrying a list of rows, registered by
-// every table; "setColumnOrderingType" a signal carrying a text, registered by the environment.
+// The connectors of the table's slots: "setAll" takes a signal carrying a list of rows and "setSelectedData"
+// one carrying a row's key, both registered by every table; "setColumnOrderingType" a signal carrying a
+// text, registered by the environment.
 QVGUI_SLOT_CONNECTOR(setAll, QVGUITable, &QVGUITable::setAll, QVGUITable::RowList&)
+QVGUI_SLOT_CONNECTOR(setSelectedData, QVGUITable, &QVGUITable::setSelectedData, const stringw&)
 QVGUI_SLOT_CONNECTOR(setColumnOrderingType, QVGUITable, &QVGUITable::setColumnOrderingType, const stringw&)
 
 } // namespace qvgui

@@ -27,7 +27,7 @@ std::string numbered(const char* prefix, std::size_t number, const char* suffix)
     return prefix + std::to_string(number) + suffix;
 }
 
-constexpr NamedSlot kTableSlots[] = {slotOf<setAllC>()};
+constexpr NamedSlot kTableSlots[] = {slotOf<setAllC>(), slotOf<setSelectedDataC>()};
 
 } // namespace
 

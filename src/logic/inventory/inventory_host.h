@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+class Item;
 namespace irr::gui
 {
 class IGUIElement;
@@ -40,6 +41,9 @@ class FloatingTooltip
 public:
     virtual ~FloatingTooltip() = default;
     virtual void SetItem(int32_t itemId) = 0;
+    // Shows a copy of the item, for an item the tooltip could not find by its id (one a trade partner
+    // offers); pointing it at another id forgets the copy.
+    virtual void SetItemCopy(const Item& item) = 0;
     virtual void SetContainer(int32_t containerId) = 0;
     // Shown with a fade mode (0 none, 1 fade-in over 100 ms); hidden fades out over 150 ms.
     virtual void Show(int32_t fadeMode) = 0;

@@ -136,9 +136,9 @@ NeurobindingOptionsManager::NeurobindingOptionsManager(qvgui::BindingRegistry& r
 
 NeurobindingOptionsManager::~NeurobindingOptionsManager()
 {
-    for (int32_t k = 0; k < 3; ++k)
+    for (int32_t k = 0; k < display_item_ids::kRollPreviews; ++k)
         if (previews_[k] != nullptr)
-            DummyItems::Instance().Remove(kPreviewId - k);
+            DummyItems::Instance().Remove(display_item_ids::RollPreview(k));
 }
 
 Item* NeurobindingOptionsManager::RealItem() const
@@ -277,18 +277,18 @@ void NeurobindingOptionsManager::HoverRoll(int32_t k)
     if (previews_[k] == nullptr)
     {
         previews_[k] = std::make_shared<Item>();
-        previews_[k]->m_itemId = kPreviewId - k;
+        previews_[k]->m_itemId = display_item_ids::RollPreview(k);
         DummyItems::Instance().Insert(previews_[k]);
     }
     if (const Item* item = RealItem())
     {
         *previews_[k] = *item;
-        previews_[k]->m_itemId = kPreviewId - k;
+        previews_[k]->m_itemId = display_item_ids::RollPreview(k);
         previews_[k]->m_mods = choices_.choices[k];
         previews_[k]->m_rollChoices.reset();
     }
     if (tooltipB_ != nullptr)
-        tooltipB_->SetItem(kPreviewId - k);
+        tooltipB_->SetItem(display_item_ids::RollPreview(k));
     ShowTooltips();
 }
 

@@ -8,6 +8,7 @@
 #include "gui/toolkit/window_kit.h"
 #include "gui/widgets/qvgui_table.h"
 #include "logic/inventory/inventory_host.h"
+#include "model/items/dummy_items.h"
 #include "model/items/mod_container.h"
 #include "net/listener_registry.h"
 #include "services/logic_manager.h"
@@ -26,8 +27,6 @@ class NeurobindingOptionsManager final : public ILogicHandler
 public:
     static constexpr const char* kName = "NeurobindingOptionsManager";
     static constexpr const char* kDialog = "neuroWorkshopOptionsDialog";
-    // The preview item of roll k has the id kPreviewId - k.
-    static constexpr int32_t kPreviewId = -1000;
 
     static const qvgui::WindowDeclaration& Window();
 
@@ -71,7 +70,7 @@ private:
     ModRollChoices choices_;
     FloatingTooltip* tooltipA_ = nullptr;
     FloatingTooltip* tooltipB_ = nullptr;
-    std::array<std::shared_ptr<Item>, 3> previews_;
+    std::array<std::shared_ptr<Item>, display_item_ids::kRollPreviews> previews_;
 };
 
 class NeurobindingManager final : public ILogicHandler, public MsgNotifyReq

@@ -74,6 +74,12 @@ bool Valid(const Item& item)
     return item.m_guard1 == kItemGuardAlive && item.m_guard2 == kItemGuardAlive && item.m_guard3 == kItemGuardAlive;
 }
 
+Item* OfferedItem(const std::vector<std::unique_ptr<Item>>& offer, int32_t id)
+{
+    const auto held = std::find_if(offer.begin(), offer.end(), [id](const auto& item) { return item->m_itemId == id; });
+    return held != offer.end() ? held->get() : nullptr;
+}
+
 } // namespace
 
 void PvpCreditsSender::OnQuantityEntered(bool confirmed, int64_t value)
@@ -92,7 +98,12 @@ PvpTradeManager::PvpTradeManager(qvgui::BindingRegistry& registry, InventoryHost
       rowTooltip_(host, {.placeNew = [](FloatingTooltip& tooltip)
                          { PlaceNewRowTooltip(tooltip, nullptr, L"PVPTradeDialog"); },
                          .besideDialog = L"PVPTradeDialog",
-                         .placeWhileShown = true}),
+                         .placeWhileShown = true,
+                         .heldItem = [this](int32_t id) -> const Item*
+                         {
+                             const Item* own = OfferedItem(mine_, id);
+                             return own != nullptr ? own : OfferedItem(yours_, id);
+                         }}),
       self_(std::make_shared<PvpTradeManager*>(this))
 {
     registry.AddSignal({kName, kMineRows}, &mineRows_);
@@ -152,9 +163,8 @@ void PvpTradeManager::SetOfferItems(const std::map<int32_t, std::unique_ptr<Item
     std::vector<std::unique_ptr<Item>>& offer = ownSide ? mine_ : yours_;
     for (const auto& [id, incoming] : items)
     {
-        const auto held = std::find_if(offer.begin(), offer.end(), [id](const auto& item) { return item->m_itemId == id; });
-        if (held != offer.end())
-            (*held)->m_quantity = incoming->m_quantity;
+        if (Item* held = OfferedItem(offer, id))
+            held->m_quantity = incoming->m_quantity;
         else
             offer.push_back(std::make_unique<Item>(*incoming));
     }

@@ -92,6 +92,8 @@ bool RowTooltip::ShowRow(const irr::core::stringw& key, int32_t containerId)
         return false;
     }
     tooltip->SetItem(id);
+    if (const Item* held = options_.heldItem ? options_.heldItem(id) : nullptr)
+        tooltip->SetItemCopy(*held);
     if (options_.besideDialog != nullptr)
     {
         PlacementList& list = tooltip->Placement();

@@ -34,6 +34,9 @@ public:
         const wchar_t* besideDialog = nullptr;
         // A held tooltip is placed again also while its window shows.
         bool placeWhileShown = false;
+        // The item of a row key when the window holds the item itself (a trade offer): the tooltip shows a
+        // copy of it. Without one, or when it answers none, the tooltip finds the item by its id.
+        std::function<const Item*(int32_t itemId)> heldItem;
     };
 
     RowTooltip(InventoryHost& host, Options options);

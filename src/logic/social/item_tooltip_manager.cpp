@@ -348,6 +348,12 @@ void FloatingItemTooltip::SetItem(int32_t itemId)
         itemView_->setItemId(itemId);
 }
 
+void FloatingItemTooltip::SetItemCopy(const Item& item)
+{
+    if (itemView_ != nullptr)
+        itemView_->setItem(item);
+}
+
 void FloatingItemTooltip::SetContainer(int32_t containerId)
 {
     if (itemView_ != nullptr)

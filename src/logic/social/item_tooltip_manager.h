@@ -108,6 +108,7 @@ public:
 
     // What the item windows use of a tooltip.
     void SetItem(int32_t itemId) override;
+    void SetItemCopy(const Item& item) override;
     void SetContainer(int32_t containerId) override;
     // Shown and locked with the fade kind; hidden: unlocked, reacting as one fading away, fading out slowly.
     void Show(int32_t fadeKind) override;

@@ -101,7 +101,7 @@ ConstructionManager::~ConstructionManager()
     for (const auto& [id, item] : constructionItems_)
         DummyItems::Instance().Remove(item->m_itemId);
     if (blueprintItem_ != nullptr)
-        DummyItems::Instance().Remove(kBlueprintItemId);
+        DummyItems::Instance().Remove(display_item_ids::kBlueprint);
     registry_.RemoveSignal({kName, kBlueprintRowsValue}, &blueprintRows_);
     registry_.RemoveSignal({kName, kProjectRowsValue}, &projectRows_);
     if (LogicManager* logic = LogicManager::GetLogicManager())
@@ -359,7 +359,7 @@ void ConstructionManager::UpdateTooltip()
         std::shared_ptr<Item>& item = constructionItems_[selectedConstruction_];
         if (item == nullptr)
         {
-            item = DisplayItem(ProjectItemId(selectedConstruction_));
+            item = DisplayItem(display_item_ids::NextProjectId());
             item->m_name = constructions_[selectedConstruction_].name;
             CSMgetconstructiondesc(static_cast<uint32_t>(selectedConstruction_)).Send();
         }
@@ -368,7 +368,7 @@ void ConstructionManager::UpdateTooltip()
     else
     {
         if (blueprintItem_ == nullptr)
-            blueprintItem_ = DisplayItem(kBlueprintItemId);
+            blueprintItem_ = DisplayItem(display_item_ids::kBlueprint);
         const BlueprintInfo& blueprint = blueprints_[shownBlueprint_];
         blueprintItem_->m_name = blueprint.name;
         blueprintItem_->m_techLevel = blueprint.tech;

@@ -44,8 +44,7 @@ public:
     static constexpr int64_t kRebuildDelayMs = 100;
     // Game-clock milliseconds between two double-clicks that each open the count prompt.
     static constexpr int64_t kDoubleClickGapMs = 1000;
-    // Display items: the one blueprint item, and a project's below it; both of the blueprint kind and type.
-    static constexpr int32_t kBlueprintItemId = -1;
+    // Display items (the one blueprint item and one per project shown) are of the blueprint kind and type.
     static constexpr int32_t kItemKind = 5;
     static constexpr int16_t kBlueprintItemType = 49;
     enum OrderCode : uint16_t
@@ -56,7 +55,6 @@ public:
     };
 
     static const qvgui::WindowDeclaration& Window();
-    static int32_t ProjectItemId(int32_t constructionId) { return -constructionId - 2; }
     // "Construction Speed Bonus: +25%" for a factor of 0.8; empty for a factor of 0 or less.
     static std::wstring SpeedBonusText(double factor);
     // The blueprint's description from the server's materials text and leading text.

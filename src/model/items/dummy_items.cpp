@@ -1,5 +1,16 @@
 #include "model/items/dummy_items.h"
 
+#include <limits>
+
+int32_t display_item_ids::NextProjectId()
+{
+    constexpr int32_t kFirst = RollPreview(kRollPreviews);
+    static int32_t next = kFirst;
+    const int32_t id = next;
+    next = next == std::numeric_limits<int32_t>::min() ? kFirst : next - 1;
+    return id;
+}
+
 DummyItems& DummyItems::Instance()
 {
     static DummyItems items;

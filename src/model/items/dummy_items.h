@@ -11,6 +11,21 @@
 #include <memory>
 #include <string>
 
+// Ids of the items windows build only to show them in a tooltip, kept in this cache beside the server's
+// items: all negative, in ranges that never meet.
+namespace display_item_ids
+{
+// The construction page's one blueprint item.
+constexpr int32_t kBlueprint = -1;
+// The neurobinding window's previews of its three rolls: roll k has kFirstRollPreview - k.
+constexpr int32_t kFirstRollPreview = -1000;
+constexpr int32_t kRollPreviews = 3;
+constexpr int32_t RollPreview(int32_t roll) { return kFirstRollPreview - roll; }
+// A fresh id for a construction project's item, below every id above; a project's id may be any number,
+// so the item's id is counted, not derived from it.
+int32_t NextProjectId();
+} // namespace display_item_ids
+
 class DummyItems
 {
 public:

@@ -1,6 +1,7 @@
 // The station's service pages in the client program against the scripted test server, used as a player
-// uses them: an order from the Construction page of a base the players run, and a tow from the Towing page of
-// a station no player runs.
+// uses them: an order from the Construction page of a base the players run, a tow from the Towing page of a
+// station no player runs, and credits moved from the Control page and a ship sold from the Ships page of a
+// player's base.
 #include "support/temp_folder.h"
 #include "support/test_server_process.h"
 #include "support/wait_until.h"
@@ -35,19 +36,59 @@ constexpr int kRowX = 120 + 12 + 8 + 100;
 constexpr int kFirstBlueprintY = 60 + 60 + 56 + 21 + 10;
 constexpr int kFirstTowableY = 60 + 60 + 256 + 21 + 10;
 
-// Waits until the row at that height shows its text.
-bool RowShown(int y)
+// The tabs of a player's base the player controls, without trade bay, colony or construction: General,
+// Control (its centre 123 px into the window), Items, Ships (246 px in), Bulletin Board. The Control page's
+// "Credits to Base" button at (470, 88, 608, 112); the Ships page's ship table at (8, 60) with rows as above
+// and its "Sell Ship" button at (8, 362, 148, 386).
+constexpr int kControlTabX = 120 + 123;
+constexpr int kShipsTabX = 120 + 246;
+constexpr int kCreditsToBaseX = 120 + 12 + 539;
+constexpr int kCreditsToBaseY = 60 + 60 + 100;
+constexpr int kFirstShipY = 60 + 60 + 60 + 21 + 10;
+constexpr int kSecondShipY = kFirstShipY + 21;
+constexpr int kSellShipX = 120 + 12 + 78;
+constexpr int kSellShipY = 60 + 60 + 374;
+// The strips looked at for a text: across a row's first columns, and inside a button's frame.
+constexpr int kRowStripWidth = 180;
+constexpr int kButtonStripWidth = 120;
+
+// Whether a text is drawn in the strip of width x 9 px around that point (grey rows' text is 150 at its
+// brightest, the table's lines 51).
+bool TextAt(int x, int y, int width)
+{
+    const std::vector<uint8_t> rgb = WindowPixels(x - width / 2, y - 4, width, 9);
+    int light = 0;
+    for (std::size_t at = 0; at + 2 < rgb.size(); at += 3)
+        light += std::max({rgb[at], rgb[at + 1], rgb[at + 2]}) >= 120 ? 1 : 0;
+    return light >= 20;
+}
+
+// Waits until a text shows around that point, or until it has gone.
+bool TextShown(int x, int y, int width, bool shown = true)
+{
+    return WaitUntil([x, y, width, shown] { return TextAt(x, y, width) == shown; }, std::chrono::seconds(30),
+                     std::chrono::milliseconds(20));
+}
+
+// Waits until the row at that height shows the flown ship's green text (no other page draws that green).
+bool FlownShipRowShown(int y)
 {
     return WaitUntil(
         [y]
         {
-            const std::vector<uint8_t> rgb = WindowPixels(kRowX - 90, y - 4, 180, 9);
-            int light = 0;
+            const std::vector<uint8_t> rgb = WindowPixels(kRowX - kRowStripWidth / 2, y - 4, kRowStripWidth, 9);
+            int green = 0;
             for (std::size_t at = 0; at + 2 < rgb.size(); at += 3)
-                light += std::max({rgb[at], rgb[at + 1], rgb[at + 2]}) >= 150 ? 1 : 0;
-            return light >= 20;
+                green += rgb[at + 1] >= 200 && rgb[at] < 150 && rgb[at + 2] < 150 ? 1 : 0;
+            return green >= 20;
         },
         std::chrono::seconds(30), std::chrono::milliseconds(20));
+}
+
+// Waits until the row at that height shows its text.
+bool RowShown(int y)
+{
+    return TextShown(kRowX, y, kRowStripWidth);
 }
 
 } // namespace
@@ -79,6 +120,42 @@ TEST(ClientEndToEnd, AnOrderFromTheConstructionPageAndATowFromTheTowingPage)
     ASSERT_TRUE(RowShown(kFirstTowableY)) << "the towing table shows no first row";
     keyboard.DoubleClick(kRowX, kFirstTowableY);
     ExpectLines(server, {"towed"});
+    CloseAndExpectBothPassed(server, client);
+    const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
+    EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a station message was refused";
+}
+
+// Docked with control at a player's base, the Control page's "Credits to Base" opens the quantity prompt:
+// "5000" and Return move 5000 credits to the base (the server checks CSMxferfunds; digits only, as the
+// letter keys also run their key actions, "k" targeting). The Ships page lists the player's second ship;
+// with its row clicked, "Sell Ship" asks, Return answers Yes and the server checks CSMsellship; its answer
+// takes the ship off the base, and the row goes. Each click waits for what it clicks: the button's caption,
+// the flown ship's green row.
+TEST(ClientEndToEnd, CreditsMovedFromTheControlPageAndAShipSoldFromTheShipsPage)
+{
+    TempFolder home;
+    TestServerProcess server("player-base-control");
+    ASSERT_GT(server.Port(), 0);
+    ClientProcess client(home, server.Port());
+    ASSERT_TRUE(client.Started());
+    ExpectLines(server, {"asked-for-globals", "objects", "docked-base"});
+    Keyboard keyboard;
+    ASSERT_TRUE(keyboard.Ready());
+    keyboard.Click(kControlTabX, kTabsY);
+    ASSERT_TRUE(TextShown(kCreditsToBaseX, kCreditsToBaseY, kButtonStripWidth))
+        << "the control page shows no credits button";
+    keyboard.Click(kCreditsToBaseX, kCreditsToBaseY);
+    keyboard.Type("5000");
+    keyboard.Stroke(XK_Return);
+    ExpectLines(server, {"transferred"});
+    keyboard.Click(kShipsTabX, kTabsY);
+    ASSERT_TRUE(FlownShipRowShown(kFirstShipY)) << "the ships page shows no flown ship";
+    ASSERT_TRUE(RowShown(kSecondShipY)) << "the ships table shows no second row";
+    keyboard.Click(kRowX, kSecondShipY);
+    keyboard.Click(kSellShipX, kSellShipY);
+    keyboard.Stroke(XK_Return);
+    ExpectLines(server, {"sold"});
+    EXPECT_TRUE(TextShown(kRowX, kSecondShipY, kRowStripWidth, false)) << "the sold ship stays in the table";
     CloseAndExpectBothPassed(server, client);
     const std::string log = ReadFile(home.File("settings/quorvane/quorvane.log"));
     EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a station message was refused";

@@ -632,9 +632,21 @@ TEST_F(TableTest, SignalsAndTheSetAllSlotLiveInTheRegistry)
     sigslot::signal1<const stringw&> text;
     EXPECT_FALSE(sharedConnector<setAllC>.connect(&text, table));
     EXPECT_TRUE(sharedConnector<setAllC>.connect(&rows, table));
-    QVGUITable::RowList list(2, QVGUITable::Row(1u));
+    QVGUITable::RowList list(3, QVGUITable::Row(1u));
+    list.front().userData = L"41";
+    list.back().userData = L"7";
     rows.emit(list);
-    EXPECT_EQ(table->getRowCount(), 2);
+    EXPECT_EQ(table->getRowCount(), 3);
+
+    // A row is selected by its key; a key no row has leaves nothing selected.
+    ASSERT_TRUE(registry.HasSlot("setSelectedData"));
+    sigslot::signal1<const stringw&> key;
+    EXPECT_FALSE(sharedConnector<setSelectedDataC>.connect(&rows, table));
+    ASSERT_TRUE(sharedConnector<setSelectedDataC>.connect(&key, table));
+    key.emit(L"7");
+    EXPECT_EQ(Selection(), (std::vector<s32>{2}));
+    key.emit(L"4");
+    EXPECT_EQ(table->getSelected(), -1);
     EXPECT_TRUE(sharedConnector<setColumnOrderingTypeC>.connect(&text, table));
     text.emit(L"3");
     EXPECT_EQ(table->getColumn(0)->orderingType, QVGUITable::TypeReadableTime);

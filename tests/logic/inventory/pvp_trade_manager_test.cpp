@@ -5,11 +5,13 @@
 
 #include "core/task_pool.h"
 #include "game/game_status.h"
+#include "gui/text/wide_text.h"
 #include "logic/inventory/inventory_window.h"
 #include "logic/inventory/pvp_trade_manager.h"
 #include "messages/item_payloads.h"
 #include "messages/trade/trade_messages.h"
 #include "net/bufio.h"
+#include "support/fake_item_tooltips.h"
 #include "support/wire_bytes.h"
 
 #include <IGUIElement.h>
@@ -221,6 +223,31 @@ TEST_F(PvpTradeTest, ATossJustAfterATradeAsksFirst)
     EXPECT_EQ(boxes.shown.size(), 1u);
     ASSERT_FALSE(Sent().empty());
     EXPECT_EQ(Sent().back().type, kDrop);
+}
+
+TEST_F(PvpTradeTest, TheRowTooltipShowsACopyOfTheOfferedItemOfEitherSide)
+{
+    FakeTooltips tooltips;
+    host.tooltips = &tooltips;
+    ReceiveTrade(true, 0, {ItemWire().Id(7).Name("Cog").Quantity(2)});
+    ReceiveTrade(false, 0, {ItemWire().Id(9).Name("Gem").Quantity(1)});
+    struct Case
+    {
+        const wchar_t* key;
+        std::string copied; // the name of the copy shown; empty: the tooltip looks the item up by its id
+    };
+    const Case cases[] = {{L"9", "Gem"}, {L"7", "Cog"}, {L"12", ""}};
+    for (const Case& c : cases)
+    {
+        trade->PVPTradeManagerTableItemMousePausedData(c.key);
+        ASSERT_EQ(tooltips.made.size(), 1u) << c.key;
+        FakeTooltip& tooltip = *tooltips.made[0];
+        EXPECT_EQ(tooltip.itemId, qvgui::readInteger(c.key)) << c.key;
+        EXPECT_EQ(tooltip.copy ? tooltip.copy->m_name : "", c.copied) << c.key;
+        tooltip.copy.reset();
+    }
+    trade.reset();
+    host.tooltips = nullptr;
 }
 
 TEST_F(PvpTradeTest, TheGameStatusResetEndsTheTrade)

@@ -17,6 +17,8 @@
 #include "station_test_fixture.h"
 #include "table_rows_probe.h"
 
+#include <set>
+
 namespace
 {
 
@@ -291,11 +293,12 @@ TEST_F(ConstructionManagerTest, ClicksSelectInOneTableAtATimeAndShowTheirDisplay
     EXPECT_EQ(Sent(), (std::vector<StationMessage>{{118, WireBytes().U32(3)}}));
     const Item* projectItem = construction.ShownItem();
     ASSERT_NE(projectItem, nullptr);
-    EXPECT_EQ(projectItem->m_itemId, -5);
+    const int32_t projectItemId = projectItem->m_itemId;
+    const std::string shownProject = "show " + std::to_string(projectItemId);
     EXPECT_EQ(projectItem->m_name, "Hull Yard");
     EXPECT_EQ(projectItem->m_kind, 5);
     EXPECT_EQ(projectItem->m_typeId, 49);
-    EXPECT_EQ(DummyItems::Instance().Find(-5).get(), projectItem);
+    EXPECT_EQ(DummyItems::Instance().Find(projectItemId).get(), projectItem);
     construction.SetConstructionItemDescription(3, "Hull plates");
     EXPECT_EQ(construction.FindConstructionItem(3)->m_statsText, "Hull plates");
     ClearSent();
@@ -326,14 +329,14 @@ TEST_F(ConstructionManagerTest, ClicksSelectInOneTableAtATimeAndShowTheirDisplay
     EXPECT_EQ(construction.ShownBlueprint(), -1);
     EXPECT_EQ(construction.ShownItem(), projectItem);
     EXPECT_TRUE(Sent().empty());
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"show -5", "show -5", "hide", "show -1", "show -1", "show -1",
-                                                    "hide", "show -5"}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{shownProject, shownProject, "hide", "show -1", "show -1",
+                                                    "show -1", "hide", shownProject}));
 
     // The project ends while shown: the selection and the display item go.
     Read(&ConstructionManager::ReadConstructionStatus, Status(3, 1, 0, 0.9));
     EXPECT_EQ(construction.SelectedConstruction(), -1);
     EXPECT_EQ(construction.ShownItem(), nullptr);
-    EXPECT_EQ(DummyItems::Instance().Find(-5), nullptr);
+    EXPECT_EQ(DummyItems::Instance().Find(projectItemId), nullptr);
 
     // Without the station window nothing is shown or asked for.
     host.stationBuilt = false;
@@ -424,11 +427,38 @@ TEST_F(ConstructionManagerTest, TheSpeedBonusSignFollowsItsNumberAndTheDescripti
     EXPECT_EQ(construction.Blueprints().count(44), 1u);
 }
 
+TEST_F(ConstructionManagerTest, ProjectItemsShareNoIdWithTheBlueprintOrTheRollPreviews)
+{
+    std::vector<std::shared_ptr<Item>> rollPreviews;
+    for (int32_t roll = 0; roll < display_item_ids::kRollPreviews; ++roll)
+    {
+        rollPreviews.push_back(std::make_shared<Item>());
+        rollPreviews.back()->m_itemId = display_item_ids::RollPreview(roll);
+        DummyItems::Instance().Insert(rollPreviews.back());
+    }
+    std::set<int32_t> ids;
+    for (int32_t project : {998, 999, 1000, -3, 0})
+    {
+        Read(&ConstructionManager::ReadConstruction, Project(project, "Dock", 0, 0.5, 1));
+        ASSERT_TRUE(slots.Text("OnClickConstruction", std::to_wstring(project).c_str()));
+        ASSERT_NE(construction.ShownItem(), nullptr) << project;
+        const int32_t id = construction.ShownItem()->m_itemId;
+        EXPECT_LT(id, display_item_ids::RollPreview(display_item_ids::kRollPreviews - 1)) << project;
+        EXPECT_TRUE(ids.insert(id).second) << project;
+    }
+    for (int32_t roll = 0; roll < display_item_ids::kRollPreviews; ++roll)
+        EXPECT_EQ(DummyItems::Instance().Find(display_item_ids::RollPreview(roll)), rollPreviews[roll]) << roll;
+    construction.ResetConstruction();
+    for (int32_t roll = 0; roll < display_item_ids::kRollPreviews; ++roll)
+        DummyItems::Instance().Remove(display_item_ids::RollPreview(roll));
+}
+
 TEST_F(ConstructionManagerTest, LeavingThePageReleasesTheTooltipAndEmptiesEverything)
 {
     Read(&ConstructionManager::ReadBlueprint, Blueprint(12, "Ore Silo"));
     ThreeProjects();
     ASSERT_TRUE(slots.Text("OnClickConstruction", L"3"));
+    const int32_t projectItemId = construction.ShownItem()->m_itemId;
     construction.ReadBonusConstructionSpeed(0.8);
     recorder.Clear();
     host.calls.clear();
@@ -439,7 +469,7 @@ TEST_F(ConstructionManagerTest, LeavingThePageReleasesTheTooltipAndEmptiesEveryt
     EXPECT_TRUE(construction.Blueprints().empty());
     EXPECT_TRUE(construction.Constructions().empty());
     EXPECT_EQ(construction.ShownItem(), nullptr);
-    EXPECT_EQ(DummyItems::Instance().Find(-5), nullptr);
+    EXPECT_EQ(DummyItems::Instance().Find(projectItemId), nullptr);
     EXPECT_EQ(recorder.Last("static_bonus_text"), L"");
     EXPECT_EQ(recorder.Last("static_bonus_visible"), L"false");
 

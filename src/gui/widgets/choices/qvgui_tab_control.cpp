@@ -802,8 +802,11 @@ void QVGUITabControl::drawIcon(QVGUITab* tab, const recti& frame)
     if (tab->getIconIndex() < 0 || !IconBank ||
         static_cast<u32>(tab->getIconIndex()) >= IconBank->getPositions().size())
         return;
-    IconBank->draw2DSpriteInRect(static_cast<u32>(tab->getIconIndex()), frame, &AbsoluteClippingRect,
-                                 SColor(255, 255, 255, 255), 0, 0, false, true);
+    // The icon stays inside its header: a header cut at the row's end cuts its icon too.
+    recti clip = frame;
+    clip.clipAgainst(AbsoluteClippingRect);
+    IconBank->draw2DSpriteInRect(static_cast<u32>(tab->getIconIndex()), frame, &clip, SColor(255, 255, 255, 255),
+                                 0, 0, false, true);
 }
 
 // --- the tab control: signals and attributes -------------------------------------------------------------
