@@ -78,6 +78,6 @@ BENCHMARK(BM_GroupedBillboards)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     RatioReporter reporter("BM_SelfDrawingBillboards", "BM_GroupedBillboards",
-                           "grouped / self-drawing, 2000 billboards: %.1f / %.1f us = %.3f (goal: at most 0.25)\n");
+                           "2000 billboards: self-drawing %.1f us, grouped %.1f us: grouped / self-drawing %.3f (goal: at most 0.25)\n");
     return RunWithRatio(argc, argv, reporter);
 }

@@ -59,6 +59,6 @@ BENCHMARK(BM_UpdateEffects)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     RatioReporter reporter("BM_PlainLoopOverComponents", "BM_UpdateEffects",
-                           "UpdateEffects / plain loop, 16384 effects: %.1f / %.1f us = %.2f (goal: at most 1.2)\n");
+                           "16384 effects: plain loop %.1f us, UpdateEffects %.1f us: UpdateEffects / plain loop %.2f (goal: at most 1.2)\n");
     return RunWithRatio(argc, argv, reporter);
 }
