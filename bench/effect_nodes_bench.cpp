@@ -198,11 +198,11 @@ BENCHMARK(BM_FrameWithLightManager)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     RatioReporter reporter("BM_PlainPoints", "BM_PointSpriteNode",
-                           "point-sprite node / plain points, 10000: %.1f / %.1f us = %.2f (goal: at most 1.3)\n");
+                           "10000 points: plain points %.1f us, the point-sprite node %.1f us: node / plain %.2f (goal: at most 1.3)\n");
     reporter.AddRatio("BM_BoltMeshesInMeshNodes", "BM_LightningNodes",
-                      "100 lightning nodes / mesh nodes: %.1f / %.1f us = %.2f (goal: at most 1.3)\n");
+                      "100 bolts: mesh nodes %.1f us, lightning nodes %.1f us: lightning / mesh %.2f (goal: at most 1.3)\n");
     reporter.AddRatio("BM_FrameWithoutLightManager", "BM_FrameWithLightManager",
-                      "frame with the light manager / without, 8 of 200 lights: %.1f / %.1f us = %.2f (goal: at "
-                      "most 1.5)\n");
+                      "8 of 200 lights: a frame without the light manager %.1f us, with it %.1f us: with / without %.2f "
+                      "(goal: at most 1.5)\n");
     return RunWithRatio(argc, argv, reporter);
 }

@@ -223,9 +223,9 @@ BENCHMARK(BM_FlareTrailThrusters)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     RatioReporter reporter("BM_PlainLoopOverComponents", "BM_UpdateEffects",
-                           "UpdateEffects / plain loop, 16384 effects: %.1f / %.1f us = %.2f (goal: at most 1.2)\n");
+                           "16384 effects: plain loop %.1f us, UpdateEffects %.1f us: UpdateEffects / plain loop %.2f (goal: at most 1.2)\n");
     reporter.AddRatio("BM_SpritesInOneGroup", "BM_FlareTrailThrusters",
-                      "200 ships x 3 flare-trail thrusters / their sprites in one group: %.1f / %.1f us = %.2f (goal: at "
-                      "most 1.5)\n");
+                      "their sprites in one group %.1f us, 200 ships x 3 flare-trail thrusters %.1f us: thrusters / "
+                      "sprites %.2f (goal: at most 1.5)\n");
     return RunWithRatio(argc, argv, reporter);
 }

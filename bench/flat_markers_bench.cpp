@@ -118,6 +118,6 @@ int main(int argc, char** argv)
 {
     RatioReporter reporter(
         "BM_MoveNodesDirectly", "BM_UpdateFlatMarkers",
-        "UpdateFlatMarkers / moving the nodes, 64 markers: %.2f / %.2f us = %.2f (goal: at most 1.5)\n");
+        "64 markers: moving the nodes %.2f us, UpdateFlatMarkers %.2f us: ratio %.2f (goal: at most 1.5)\n");
     return RunWithRatio(argc, argv, reporter);
 }

@@ -78,6 +78,6 @@ BENCHMARK(BM_GridQuickScan);
 
 int main(int argc, char** argv)
 {
-    RatioReporter reporter("BM_GridFullScan", "BM_GridQuickScan", "quick scan / full scan: %.3g / %.3g = %.3f (goal: at most 0.5)\n");
+    RatioReporter reporter("BM_GridFullScan", "BM_GridQuickScan", "full scan %.3g ns, quick scan %.3g ns: quick / full %.3f (goal: at most 0.5)\n");
     return RunWithRatio(argc, argv, reporter);
 }

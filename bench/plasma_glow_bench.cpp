@@ -76,6 +76,6 @@ BENCHMARK(BM_OneColourGlows)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     RatioReporter reporter("BM_DistinctColourGlows", "BM_OneColourGlows",
-                           "one colour / distinct colours, 1000 plasma glows: %.1f / %.1f us = %.3f (goal: at most 0.8)\n");
+                           "1000 plasma glows: distinct colours %.1f us, one colour %.1f us: one / distinct %.3f (goal: at most 0.8)\n");
     return RunWithRatio(argc, argv, reporter);
 }

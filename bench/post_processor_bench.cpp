@@ -1,9 +1,12 @@
 // A frame drawn through the post processor at MEDIUM with one glowing node against the same frame through
 // the standard passes, in an 800 x 600 OpenGL window (an X display; skipped without one) with the data
 // folder's shaders; the goal is within 3x. A software OpenGL driver draws on threads of its own, so the
-// wall-clock times are compared.
+// wall-clock times are compared; each run also reports the whole process's CPU time per frame. A third run
+// times the post-processed frame's steps one by one in that CPU time (the driver finishes each step before
+// its time is taken).
 #include "ratio_reporter.h"
 #include "core/process_values.h"
+#include "core/profiler.h"
 #include "model/objects/sob_services.h"
 #include "rendering/post_processor.h"
 #include "rendering/rendering_manager.h"
@@ -12,14 +15,57 @@
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>
 
+#include <ctime>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace
 {
 
 rendering::PostProcessor* benchPost = nullptr;
 
-void Frame(benchmark::State& state, bool postProcessed)
+// The first frames compile the shaders the driver has not seen: they are not timed.
+constexpr int kWarmUpFrames = 3;
+
+// The post-processed frame's steps with the counter each is reported under.
+constexpr std::pair<const char*, const char*> kTimedSteps[] = {
+    {"(postupdate)->1.0", "clear_ms"},          {"(postupdate)->1.4.1(NoAA)", "scene_ms"},
+    {"(postupdate)->1.5", "bright_ms"},         {"(postupdate)->1.7A.2B", "copy_and_bloom_ms"},
+    {"(postupdate)->1", "post_update_ms"},
+};
+
+int64_t ProcessCpuNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The profiler on, its clock the process's CPU time, for the length of a step-timed run.
+struct StepTimes
+{
+    StepTimes()
+    {
+        profiler::SetSteadyClock(ProcessCpuNanoseconds);
+        profiler::ResetAll();
+        profiler::SetEnabled(true);
+        profiler::SetPaused(false);
+    }
+    ~StepTimes()
+    {
+        profiler::SetPaused(true);
+        profiler::SetEnabled(false);
+        profiler::SetSteadyClock(nullptr);
+    }
+    void Report(benchmark::State& state) const
+    {
+        for (const auto& [label, counter] : kTimedSteps)
+            state.counters[counter] = profiler::GetTimer(label).average;
+    }
+};
+
+void Frame(benchmark::State& state, bool postProcessed, bool timeSteps = false)
 {
     irr::SIrrlichtCreationParameters params;
     params.DriverType = irr::video::EDT_OPENGL;
@@ -63,14 +109,27 @@ void Frame(benchmark::State& state, bool postProcessed)
     {
         rendering::RenderingManager manager(device, scene);
         rendering::SetRenderingManager(&manager);
-        for (auto _ : state)
+        const auto drawFrame = [&]
         {
             device->run();
             ++LogicFrameCounter;
             GameClock += 16;
-            if (!manager.Render())
+            return manager.Render();
+        };
+        for (int i = 0; i < kWarmUpFrames; ++i)
+            drawFrame();
+        std::optional<StepTimes> steps;
+        if (timeSteps)
+            steps.emplace();
+        const int64_t cpuStart = ProcessCpuNanoseconds();
+        for (auto _ : state)
+            if (!drawFrame())
                 state.SkipWithError("no frame drawn");
-        }
+        // Less disturbed by other work on the machine than the wall-clock time.
+        state.counters["process_cpu_ms"] =
+            static_cast<double>(ProcessCpuNanoseconds() - cpuStart) * 1e-6 / static_cast<double>(state.iterations());
+        if (steps)
+            steps->Report(state);
         rendering::SetRenderingManager(nullptr);
     }
     hooks.hasPostProcessor = nullptr;
@@ -93,6 +152,12 @@ void BM_PostProcessedFrame(benchmark::State& state)
     Frame(state, true);
 }
 BENCHMARK(BM_PostProcessedFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PostProcessedFrameSteps(benchmark::State& state)
+{
+    Frame(state, true, true);
+}
+BENCHMARK(BM_PostProcessedFrameSteps)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -107,6 +107,6 @@ BENCHMARK(BM_StationVisages)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     RatioReporter reporter("BM_DirectMeshNodes", "BM_StationVisages",
-                           "station visages / direct mesh nodes: %.3g / %.3g = %.3f (goal: at most 1.5)\n");
+                           "direct mesh nodes %.3g ms, station visages %.3g ms: stations / direct %.3f (goal: at most 1.5)\n");
     return RunWithRatio(argc, argv, reporter);
 }

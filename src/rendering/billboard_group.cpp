@@ -313,6 +313,9 @@ void ExtBillboardSceneNode::OnRegisterSceneNode()
 {
     if (!Live(this, "ExtBillboardSceneNode", 1039))
         return;
+    // Outside the single object view the member draws nothing: the pass takes its registration but lists it
+    // nowhere, so it is neither sorted nor visited (its group draws it).
+    IsDrawable = SceneManager->getRenderContext() == kSingleObjectMode;
     if (IsVisible)
         SceneManager->registerNodeForRendering(this, static_cast<irr::scene::E_SCENE_NODE_RENDER_PASS>(pass_),
                                                sortBias_);

@@ -90,6 +90,29 @@ TEST_F(BillboardGroupTest, QuadsAreTurnedByThePitchAndHiddenMembersPointAtThePla
     a->remove();
 }
 
+TEST_F(BillboardGroupTest, MembersAreListedForDrawingOnlyWhileTheSingleObjectViewDraws)
+{
+    ExtBillboardSceneNode* a = Member({0, 0, 0});
+    ExtBillboardSceneNode* b = Member({10, 0, 0});
+    ExtBillboardGroup* group = a->Group();
+    irr::scene::ISceneManager* scene = device.scene();
+    // The normal frame: only the group is listed; the members' registrations mark their slots drawn.
+    scene->getRootSceneNode()->OnRegisterSceneNode();
+    EXPECT_EQ(scene->getPassNodeCount(irr::scene::ESNRP_TRANSPARENT), 1u);
+    group->render();
+    EXPECT_EQ(group->MeshBuffer()->Indices[6], 8);
+    scene->clearLists(0xFFFF);
+    // The single object view's render mode: the member is listed and draws itself.
+    const irr::s32 savedMode = scene->getRenderContext();
+    scene->setRenderContext(2);
+    b->OnRegisterSceneNode();
+    EXPECT_EQ(scene->getPassNodeCount(irr::scene::ESNRP_TRANSPARENT), 1u);
+    scene->setRenderContext(savedMode);
+    scene->clearLists(0xFFFF);
+    b->remove();
+    a->remove();
+}
+
 TEST(ExtendedBillboard, SizeBoxAndRollFollowTheirRules)
 {
     NullDevice device;
