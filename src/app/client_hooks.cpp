@@ -341,10 +341,13 @@ void InstallChatHooks()
         const chat::Chat* model = chat::Chat::Get();
         return model != nullptr && model->IsIgnored(name);
     };
-    GetKeyActionHooks().chatInputActive = []
+    GetKeyActionHooks().typingActive = []
     {
         const chat::Chat* model = chat::Chat::Get();
-        return model != nullptr && model->inputActive;
+        if (model != nullptr && model->inputActive)
+            return true;
+        const qvgui::QVGUIEnvironment* gui = GetGUIEnvironment();
+        return gui != nullptr && TakesTypedText(gui->getFocus());
     };
 
     // The chat window: its element type, its input line for shared links and its frame colours.

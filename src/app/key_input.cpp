@@ -4,6 +4,8 @@
 #include "gui/bound_values/bound_values.h"
 #include "gui/input/controller_bindings.h"
 #include "gui/input/input_device_manager.h"
+#include "gui/widgets/qvgui_edit_box.h"
+#include "hud/quantity_entry.h"
 #include "services/game_state.h"
 #include "services/game_values.h"
 
@@ -56,7 +58,7 @@ void ProcessKeyActions()
                 devices->ForgetSeenPresses();
         }
     } forget{devices};
-    if (GetKeyActionHooks().chatInputActive && GetKeyActionHooks().chatInputActive())
+    if (GetKeyActionHooks().typingActive && GetKeyActionHooks().typingActive())
     {
         // A command is for the frame its key went down: it must not repeat while the keys type.
         for (int32_t command = 0; command < input::kCommandCount; ++command)
@@ -89,6 +91,12 @@ void ProcessKeyActions()
             slot == static_cast<size_t>(input::kHideUi) ? InterfaceHiddenByKey() : frame.pressed[slot];
     }
     DispatchShipActions(frame);
+}
+
+bool TakesTypedText(const irr::gui::IGUIElement* focus)
+{
+    return dynamic_cast<const qvgui::IQVGUIEditBox*>(focus) != nullptr ||
+           dynamic_cast<const qvgui::quantentry::QVGUIQuantityEntry*>(focus) != nullptr;
 }
 
 namespace

@@ -29,8 +29,17 @@ bool IsActionActive(int32_t actionId);
 bool InterfaceHiddenByKey();
 
 // The input stage: the actions' held states, the previous modifier and the commands, then the ship's
-// actions. Nothing while the chat's input line is active.
+// actions. Nothing while keys type into a text (KeyActionHooks::typingActive).
 void ProcessKeyActions();
+
+namespace irr::gui
+{
+class IGUIElement;
+}
+
+// Whether the element with the keyboard focus takes typed text (an edit box, the quantity entry): the keys
+// then type and run no key action.
+bool TakesTypedText(const irr::gui::IGUIElement* focus);
 
 namespace bound
 {

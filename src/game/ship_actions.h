@@ -23,8 +23,9 @@ struct ShipInput
 // Steps that belong to later subsystems; an empty entry is skipped.
 struct KeyActionHooks
 {
-    // The chat's input line has the keyboard: the input stage rests.
-    bool (*chatInputActive)() = nullptr;
+    // Keys type into a text (the chat's input line, or another text field has the keyboard focus): the input
+    // stage rests.
+    bool (*typingActive)() = nullptr;
     // Manual steering and the jump stop the autopilot.
     void (*autopilotStop)() = nullptr;
     // The docked station window's undock (the dock key while docked).

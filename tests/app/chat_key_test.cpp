@@ -1,10 +1,11 @@
 // Return that no window takes opens the chat's input line in the game: the key's value is bound to the
-// chat by the chat's own layout.
+// chat by the chat's own layout. Keys that type into a text field run no key action.
 #include "app/key_input.h"
 #include "chat/chat_set_up.h"
 #include "chat/chat_window.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/widgets/qvgui_edit_box.h"
+#include "hud/quantity_entry.h"
 #include "services/game_state.h"
 #include "services/logic_manager.h"
 
@@ -67,4 +68,24 @@ TEST(ChatKey, ReturnOutsideTheWindowsOpensTheChatInputInTheGame)
     LoginState = kLoginStateDisconnected;
     chat::ChatTearDown();
     LogicManager::SetLogicManager(previous);
+}
+
+// A focused edit box or quantity entry takes the keys as text: "5k" typed into a credits prompt must neither
+// use hotkey 5 nor target with K. Buttons, windows and no focus leave the key actions running.
+TEST(ChatKey, KeysTypingIntoAnEditBoxOrAQuantityEntryRunNoKeyAction)
+{
+    WidgetEnvironment gui;
+    qvgui::QVGUIEnvironment& environment = gui.environment();
+    auto* edit = new qvgui::QVGUIEditBox(L"", true, false, &environment, environment.getRootGUIElement(), -1,
+                                         irr::core::recti(0, 0, 100, 20));
+    auto* entry = qvgui::quantentry::OpenQuantityEntry(environment, nullptr, 100, 0, 5'000, L"credits", L"How many?",
+                                                       L"Send", [](bool, int64_t) {});
+    auto* button = environment.addButton(irr::core::recti(0, 30, 60, 50));
+    EXPECT_TRUE(TakesTypedText(edit));
+    EXPECT_TRUE(TakesTypedText(entry));
+    EXPECT_FALSE(TakesTypedText(button));
+    EXPECT_FALSE(TakesTypedText(environment.getRootGUIElement()));
+    EXPECT_FALSE(TakesTypedText(nullptr));
+    edit->drop();
+    environment.clear();
 }

@@ -236,7 +236,7 @@ Seams ReadSeams()
     {
         const KeyActionHooks& hooks = GetKeyActionHooks();
         seams.Add<KeyActionHooks>("KeyActionHooks",
-                                  {QV_HOOK(chatInputActive), QV_HOOK(autopilotStop), QV_HOOK(undock),
+                                  {QV_HOOK(typingActive), QV_HOOK(autopilotStop), QV_HOOK(undock),
                                    QV_HOOK(startHyperspaceOut), QV_HOOK(openGalaxyMapChoice),
                                    QV_HOOK(weaponSelected), QV_HOOK(playInterfaceSound)});
     }

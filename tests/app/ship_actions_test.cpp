@@ -297,7 +297,7 @@ TEST_F(ShipActionsTest, CommandsPreviousModifierHideAndTheChatsInputLine)
 
     // While the chat's input line takes the keys nothing changes and nothing is sent.
     static bool typing = true;
-    GetKeyActionHooks().chatInputActive = [] { return typing; };
+    GetKeyActionHooks().typingActive = [] { return typing; };
     PacketCapture capture;
     typing = false;
     Hold('I', false);
