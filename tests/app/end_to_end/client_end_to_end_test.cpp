@@ -1774,10 +1774,12 @@ TEST(ClientEndToEnd, TheSquadAndTeamPagesAnswerTheServer)
 // CSMsetquickkey, whose bytes the server checks).
 TEST(ClientEndToEnd, AQuickKeyDraggedOntoAnotherButtonMovesThere)
 {
-    // From action_bar.xml: the bar at (232, 690), its grid at (8, 7) inside it, buttons 48 px square 6 px apart.
-    constexpr int kFirstButtonCentreX = 232 + 8 + 24;
+    // From action_bar.xml: the bar at (456, 666), its grid at (8, 7) inside it, buttons 48 px square 6 px
+    // apart. The drag starts 8 px inside key 3's button so that its first step, which starts the drag, still
+    // lies on that button, and ends 8 px inside key 5's.
+    constexpr int kFirstButtonX = 456 + 8;
     constexpr int kButtonStep = 48 + 6;
-    constexpr int kButtonCentreY = 690 + 7 + 24;
+    constexpr int kButtonCentreY = 666 + 7 + 24;
     TempFolder home;
     TestServerProcess server("quick-keys", kLoginArguments);
     ASSERT_GT(server.Port(), 0);
@@ -1785,8 +1787,8 @@ TEST(ClientEndToEnd, AQuickKeyDraggedOntoAnotherButtonMovesThere)
     ASSERT_TRUE(atTheDialog.Ready());
     LogInAndChooseTheCharacter(atTheDialog, server);
     ExpectLines(server, {"keyed"});
-    atTheDialog.keyboard.Drag(kFirstButtonCentreX + 3 * kButtonStep, kButtonCentreY,
-                              kFirstButtonCentreX + 5 * kButtonStep, kButtonCentreY);
+    atTheDialog.keyboard.Drag(kFirstButtonX + 3 * kButtonStep + 8, kButtonCentreY,
+                              kFirstButtonX + 5 * kButtonStep + 8, kButtonCentreY);
     ExpectLines(server, {"moved 3 to 5"});
     CloseAndExpectBothPassed(server, atTheDialog.client);
 }
