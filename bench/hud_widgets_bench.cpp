@@ -1,6 +1,7 @@
 // The per-frame work of the HUD's second widgets against plain baselines: the floaty layout of 200
 // off-screen objects against sorting 200 floats (goal: within 5x), and a radar frame of 500 blips in an
-// OpenGL window against drawing 500 quads through QuadBatch there (goal: within 2x). Needs DISPLAY.
+// OpenGL window against drawing 500 quads through QuadBatch there (goal: within 2x), both timed once the
+// shaders are compiled and the radar's zoom has settled. Needs DISPLAY.
 #include "core/process_values.h"
 #include "game/game_status.h"
 #include "hud/floaty_container.h"
@@ -28,6 +29,8 @@ constexpr int kFloaties = 200;
 constexpr int kBlips = 500;
 constexpr irr::u32 kWidth = 640;
 constexpr irr::u32 kHeight = 480;
+// Frames drawn before the timing of a frame on OpenGL: the driver compiles its shaders at their first use.
+constexpr int kWarmUpFrames = 10;
 
 irr::core::position2di Project(float x, float y)
 {
@@ -47,6 +50,12 @@ struct Window
         environment = new qvgui::QVGUIEnvironment(device, device->getGUIEnvironment());
         factory = new qvgui::QVGUIElementFactory(environment);
         environment->registerGUIElementFactory(factory);
+    }
+    void drawAll()
+    {
+        device->getVideoDriver()->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
+        environment->drawAll();
+        device->getVideoDriver()->endScene();
     }
     ~Window()
     {
@@ -128,15 +137,16 @@ void BM_RadarFrame(benchmark::State& state)
     Window window(irr::video::EDT_OPENGL);
     auto* radar = new qvgui::QVGUIRadar(window.environment, nullptr, irr::core::recti(20, 20, 260, 260));
     World<Spaceship>(kBlips, 1500);
-    irr::video::IVideoDriver* driver = window.device->getVideoDriver();
-    for (auto _ : state)
-    {
+    const auto frame = [&] {
         // Past the radar's 2 ms so that every frame renders.
         GameClock += 3;
-        driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
-        window.environment->drawAll();
-        driver->endScene();
-    }
+        window.drawAll();
+    };
+    // Untimed: the zoom glides to its level over the first frames, drawing the rings again in each.
+    for (int warm = 0; warm < kWarmUpFrames || radar->magnification() != radar->targetMagnification(); ++warm)
+        frame();
+    for (auto _ : state)
+        frame();
     radar->drop();
     ClearAllSobs();
 }
@@ -148,8 +158,7 @@ void BM_QuadBatchFrame(benchmark::State& state)
     irr::video::IVideoDriver* driver = window.device->getVideoDriver();
     irr::video::ITexture* blip = driver->getTexture("UI/Images/Radar/blip.png");
     rendering::QuadBatch batch;
-    for (auto _ : state)
-    {
+    const auto frame = [&] {
         driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
         for (int i = 0; i < kBlips; ++i)
         {
@@ -159,7 +168,11 @@ void BM_QuadBatchFrame(benchmark::State& state)
         }
         rendering::QuadBatch::Flush(driver, &batch);
         driver->endScene();
-    }
+    };
+    for (int warm = 0; warm < kWarmUpFrames; ++warm)
+        frame();
+    for (auto _ : state)
+        frame();
 }
 BENCHMARK(BM_QuadBatchFrame)->Unit(benchmark::kMicrosecond);
 

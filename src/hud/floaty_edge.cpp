@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace qvgui
 {
 
@@ -85,19 +87,6 @@ bool WrapEdgeKey(float& key, float length)
 namespace
 {
 
-// The first entry from `from` on, never `own`, whose key (as it is, or moved by the length either way)
-// lies closer than `reach` to `centre`; `count` when there is none.
-size_t FirstJoining(const float* keys, size_t from, size_t count, size_t own, float centre, float reach, float length)
-{
-    for (size_t j = from; j < count; ++j)
-    {
-        const float d = centre - keys[j];
-        if (j != own && (reach > std::fabs(d) || reach > std::fabs(d - length) || reach > std::fabs(d + length)))
-            return j;
-    }
-    return count;
-}
-
 // A group member as one number that orders by key, then by entry: the key's bits made to sort as
 // unsigned integers above the entry's index.
 uint64_t MemberOrder(float key, size_t index)
@@ -109,54 +98,124 @@ uint64_t MemberOrder(float key, size_t index)
     return (static_cast<uint64_t>(bits) << 32) | static_cast<uint32_t>(index);
 }
 
+// Which of four keys a group of this centre and reach takes, one bit a key: as they are (near), moved up
+// by the length (behind) or down by it (ahead). The same arithmetic as one key at a time.
+struct JoiningLanes
+{
+    unsigned near = 0;
+    unsigned behind = 0;
+    unsigned ahead = 0;
+
+    JoiningLanes(const float* keys, float centre, float reach, __m128 length)
+    {
+        const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+        const __m128 r = _mm_set1_ps(reach);
+        const __m128 d = _mm_sub_ps(_mm_set1_ps(centre), _mm_loadu_ps(keys));
+        near = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpgt_ps(r, _mm_and_ps(d, magnitude))));
+        behind = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpgt_ps(r, _mm_and_ps(_mm_sub_ps(d, length), magnitude))));
+        ahead = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpgt_ps(r, _mm_and_ps(_mm_add_ps(d, length), magnitude))));
+    }
+    unsigned any() const { return near | behind | ahead; }
+};
+
+struct Member
+{
+    float key;
+    uint32_t entry;
+};
+
+// The group in the order of its keys, ties by entry: the keys spread over as many buckets as members
+// (a spread group's keys are a width apart, so most buckets hold one), then an insertion pass.
+void OrderGroup(const std::vector<Member>& group, float low, float high, std::vector<uint64_t>& ordered)
+{
+    static thread_local std::vector<uint32_t> buckets;
+    static thread_local std::vector<uint32_t> starts;
+    const size_t count = group.size();
+    const float last = static_cast<float>(count - 1);
+    const float scale = high > low ? last / (high - low) : 0.0f;
+    buckets.resize(count);
+    starts.assign(count + 1, 0);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float position = (group[i].key - low) * scale;
+        buckets[i] = position < last ? static_cast<uint32_t>(position) : static_cast<uint32_t>(count - 1);
+        ++starts[buckets[i] + 1];
+    }
+    for (size_t b = 1; b <= count; ++b)
+        starts[b] += starts[b - 1];
+    ordered.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        ordered[starts[buckets[i]]++] = MemberOrder(group[i].key, group[i].entry);
+    for (size_t i = 1; i < count; ++i)
+    {
+        const uint64_t member = ordered[i];
+        size_t at = i;
+        for (; at > 0 && ordered[at - 1] > member; --at)
+            ordered[at] = ordered[at - 1];
+        ordered[at] = member;
+    }
+}
+
 } // namespace
 
 void SpreadFloatyKeys(std::vector<float>& keys, float length, float width)
 {
     const size_t count = keys.size();
     // Kept between frames: the layout runs every frame and allocates nothing once these have grown.
-    static thread_local std::vector<float> work;
-    static thread_local std::vector<uint64_t> group;
-    work.assign(keys.begin(), keys.end());
+    static thread_local std::vector<float> key;
+    static thread_local std::vector<Member> group;
+    static thread_local std::vector<uint64_t> ordered;
+    // Whole blocks of four; the padding never joins (no comparison with NaN holds).
+    const size_t padded = (count + 3) / 4 * 4;
+    key.assign(keys.begin(), keys.end());
+    key.resize(padded, std::nanf(""));
     group.reserve(count);
-    float* key = work.data();
+    const __m128 edge = _mm_set1_ps(length);
     for (size_t o = 0; o < count; ++o)
     {
-        group.assign(1, MemberOrder(key[o], o));
+        group.assign(1, {key[o], static_cast<uint32_t>(o)});
         float sum = key[o];
         float centre = key[o];
-        size_t members = 1;
-        const auto reach = [&] { return ((static_cast<float>(members) - 1) * 0.5f + 1) * width; };
-        for (size_t j = FirstJoining(key, 0, count, o, centre, reach(), length); j < count;
-             j = FirstJoining(key, j + 1, count, o, centre, reach(), length))
+        float reach = width;
+        float low = key[o];
+        float high = key[o];
+        // Every other entry in order, each tested against the group as it stands when its turn comes.
+        for (size_t block = 0; block < padded; block += 4)
         {
-            // The same tests as the scan, in their order of preference.
-            const float d = centre - key[j];
-            float joined = key[j];
-            if (reach() > std::fabs(d))
-                joined = key[j];
-            else if (reach() > std::fabs(d - length))
-                joined = key[j] + length;
-            else
-                joined = key[j] - length;
-            group.push_back(MemberOrder(joined, j));
-            sum += joined;
-            ++members;
-            centre = sum / static_cast<float>(members);
+            const unsigned own = o - block < 4 ? 1u << (o - block) : 0u;
+            JoiningLanes lanes(&key[block], centre, reach, edge);
+            unsigned joining = lanes.any() & ~own;
+            while (joining != 0)
+            {
+                const unsigned lane = static_cast<unsigned>(__builtin_ctz(joining));
+                const unsigned bit = 1u << lane;
+                const float k = key[block + lane];
+                const float joined = (lanes.near & bit) != 0 ? k : (lanes.behind & bit) != 0 ? k + length : k - length;
+                group.push_back({joined, static_cast<uint32_t>(block + lane)});
+                low = std::min(low, joined);
+                high = std::max(high, joined);
+                sum += joined;
+                const auto members = static_cast<float>(group.size());
+                centre = sum / members;
+                reach = ((members - 1) * 0.5f + 1) * width;
+                const unsigned later = 0xFu & ~own & ~((bit << 1) - 1);
+                if (later == 0)
+                    break;
+                lanes = JoiningLanes(&key[block], centre, reach, edge);
+                joining = lanes.any() & later;
+            }
         }
-        if (members < 2)
+        if (group.size() < 2)
             continue;
-        // Equal keys keep the fixed order of their floaties.
-        if (!std::is_sorted(group.begin(), group.end()))
-            std::sort(group.begin(), group.end());
-        float s = centre - static_cast<float>(members - 1) * 0.5f * width;
-        for (const uint64_t member : group)
+        OrderGroup(group, low, high, ordered);
+        float s = centre - static_cast<float>(group.size() - 1) * 0.5f * width;
+        for (const uint64_t member : ordered)
         {
             key[member & 0xFFFFFFFFu] = s;
             s += width;
         }
     }
-    std::copy(work.begin(), work.begin() + static_cast<std::ptrdiff_t>(count), keys.begin());
+    std::copy(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(count), keys.begin());
 }
 
 } // namespace qvgui

@@ -42,6 +42,8 @@ constexpr s32 kTextColumnRight = 264;
 constexpr s32 kMinimumColumn = 256;
 constexpr int32_t kDrone = 12;
 constexpr int32_t kDestroyableTypeCode = 33;
+// The mod whose text takes the item's own tech level rather than its tier's.
+constexpr int64_t kModAtItemTech = 0x20000;
 constexpr NamedSlot kTooltipSlots[] = {slotOf<ItemTooltipNewFrameC>()};
 
 const irr::video::SColor kGrey(0xFFC0C0C0);
@@ -61,10 +63,20 @@ std::wstring ModNameOf(int64_t mod)
     return Widen(name.str());
 }
 
+std::wstring ModDisplayText(const Item& item, int16_t techLevel, int64_t mod, int16_t level)
+{
+    std::ostringstream text;
+    ModContainer::Instance().ModDescription(item.m_kind, techLevel, mod, text, level);
+    return Widen(text.str());
+}
+
 std::wstring SizeText(const Item& item)
 {
     const int32_t size = item.GetModdedSize();
     std::wstring text = std::to_wstring(size);
+    // Bit 14 of the item's flag word: a size that counts only while unequipped.
+    if (item.IsFreeWhenEquipped())
+        text = item.IsEquipped() && item.GetQuantity() != 0 ? L"(0/" + text + L")" : L"(" + text + L")";
     const int32_t cargoSize = std::clamp(size, 0, 5);
     if (item.IsCargo() && cargoSize != size)
         text = L"[" + std::to_wstring(cargoSize) + L"]/" + text;
@@ -110,13 +122,23 @@ std::vector<ItemDetailLine> ItemDetailLines(const Item& item, const std::wstring
             text += L"\r\n(? Stored Neuroforge rolls -\r\n select \"Neuroforge\" while docked to choose)";
         lines.push_back({text, kIconInfo, kGrey, kWhite});
     }
+    if (item.m_ownDescription != 0)
+        return lines;
     const ItemModSet& mods = item.m_mods;
+    const auto tierTech = static_cast<int16_t>(QualityTechLevel(item.m_qualityTier, item.m_techLevel));
     if (mods.forgedMod != 0)
+    {
         lines.push_back({L"[" + ModNameOf(mods.forgedMod) + L" +" + std::to_wstring(mods.forgeLevel) + L"]", kIconMod,
                          kForged, kForged});
+        lines.push_back({ModDisplayText(item, tierTech, mods.forgedMod, mods.forgeLevel), kIconInfo, kGrey, kForged});
+    }
     for (const int64_t mod : mods.ModList())
         if (mod != mods.forgedMod)
+        {
             lines.push_back({L"[" + ModNameOf(mod) + L"]", kIconMod, kModColour, kModColour});
+            const int16_t tech = mod == kModAtItemTech ? item.m_techLevel : tierTech;
+            lines.push_back({ModDisplayText(item, tech, mod, 0), kIconInfo, kGrey, kModColour});
+        }
     if (mods.xtraForge > 0)
         lines.push_back({L"[xtraForge: " + std::to_wstring(mods.xtraForge) + L"]", kIconMod, kForged, kForged});
     if (item.IsNeurobound())
@@ -179,6 +201,7 @@ QVGUIItemTooltip::QVGUIItemTooltip(IElementEnvironment* environment, IGUIElement
     LocationLine = toolkit->addCustomStaticText(L"", irr::core::recti(), false, false, this, -1, false);
     getBindingRegistry().AddSlots(kTooltipSlots);
     getBindingRegistry().ConnectToHolder(&bound::NewFrame, this, "ItemTooltipNewFrame");
+    ItemChangedSignal.connect(this, &QVGUIItemTooltip::onItemUpdated);
 }
 
 QVGUIItemTooltip::~QVGUIItemTooltip()
@@ -205,6 +228,14 @@ void QVGUIItemTooltip::setContainerId(int32_t containerId)
 {
     ContainerId = containerId;
     ++PendingRebuilds;
+}
+
+void QVGUIItemTooltip::onItemUpdated(int32_t itemId, int32_t containerId)
+{
+    if (!HaveItem || itemId != ItemId)
+        return;
+    PendingRebuilds += 3;
+    ContainerId = containerId;
 }
 
 void QVGUIItemTooltip::onNewFrame()
@@ -279,12 +310,14 @@ void QVGUIItemTooltip::rebuild()
         name = L"Destroyed " + name;
     std::wstring kind;
     std::wstring description;
-    if (!Shown.m_statsText.empty())
+    if (Shown.m_ownDescription != 0)
     {
-        // An item made for display (a blueprint, a construction project) brings its own description.
-        kind = Widen(ItemKindName(Shown.m_kind));
-        description = Widen(Shown.m_statsText);
+        // An item made for display (a blueprint, a construction project) brings its own description,
+        // which may still be on its way.
+        description = Shown.m_statsText.size() > 1 ? Widen(Shown.m_statsText) : kRetrieving;
         AwaitingDescription = false;
+        // From now on without the picture.
+        ImageSize = 0;
     }
     else if (const ItemDescription* known = ItemDescriptionCache::Find(Shown.m_typeId))
     {
@@ -318,7 +351,8 @@ void QVGUIItemTooltip::rebuild()
 
 void QVGUIItemTooltip::layOut()
 {
-    const s32 P = kImageSize;
+    const bool ownDescription = Shown.m_ownDescription != 0;
+    const s32 P = ImageSize;
     const irr::core::recti preview(0, 0, P, P);
     const irr::core::recti techRow(0, P + 4, P, P + 24);
     s32 columnRight = kTextColumnRight;
@@ -352,11 +386,16 @@ void QVGUIItemTooltip::layOut()
     const s32 bottom = showLocation ? location.LowerRightCorner.Y : list.LowerRightCorner.Y;
     content_size.emit(irr::core::dimension2di(columnRight + 4, bottom + 4));
     Preview->setRelativePosition(preview);
-    // "Tech" fills the row, right-aligned; the number stands beside it.
-    TechLabel->setRelativePosition(techRow);
-    TechNumber->setRelativePosition(irr::core::recti(techRow.LowerRightCorner.X + 4, techRow.UpperLeftCorner.Y,
-                                                     techRow.LowerRightCorner.X + 4 + P / 2,
-                                                     techRow.LowerRightCorner.Y));
+    Preview->setVisible(!ownDescription);
+    TechLabel->setVisible(!ownDescription);
+    if (!ownDescription)
+    {
+        // "Tech" fills the row, right-aligned; the number stands beside it.
+        TechLabel->setRelativePosition(techRow);
+        TechNumber->setRelativePosition(irr::core::recti(techRow.LowerRightCorner.X + 4, techRow.UpperLeftCorner.Y,
+                                                         techRow.LowerRightCorner.X + 4 + P / 2,
+                                                         techRow.LowerRightCorner.Y));
+    }
     Details->setRelativePosition(list);
     LocationLine->setText((L"Location: " + Location).c_str());
     LocationLine->setRelativePosition(location);

@@ -59,6 +59,9 @@ public:
     int32_t containerId() const { return ContainerId; }
     // The per-frame slot: a size change, or an arrived description, adds rebuilds; one is done per frame.
     void onNewFrame();
+    // The server sent the item again (ItemChangedSignal): the shown item is rebuilt on three frames and
+    // taken from the container named now.
+    void onItemUpdated(int32_t itemId, int32_t containerId);
     void rebuild();
     s32 pendingRebuilds() const { return PendingRebuilds; }
     bool hasItem() const { return HaveItem; }
@@ -70,6 +73,7 @@ public:
     QVGUIStaticText* rarityText() const { return RarityText; }
     QVGUIStaticText* kindText() const { return KindText; }
     QVGUIListBox* detailList() const { return Details; }
+    QVGUIItemPreview* preview() const { return Preview; }
 
 private:
     void locate();
@@ -79,6 +83,8 @@ private:
     int32_t ContainerId = 0;
     bool HaveItem = false;
     s32 PendingRebuilds = 3;
+    // The preview's side; 0 for good once an item with its own description was shown.
+    s32 ImageSize = kImageSize;
     s32 BuiltWidth = 0;
     s32 BuiltHeight = 0;
     // Set while the rebuild waits for the type's description.

@@ -154,6 +154,36 @@ TEST(FloatyEdgeTest, SpreadingGivesTheKeysOfThePlainSteps)
         }
 }
 
+TEST(FloatyEdgeTest, SpreadingOfTheGamesKeysGivesTheKeysOfThePlainSteps)
+{
+    // Keys as the layout makes them: objects in every direction around the player, on containers of
+    // common screen sizes, from a few floaties to more than the edge holds.
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> angle(0, 6.2831853f);
+    const FloatyEdge edges[] = {{0, 0, 640, 480, 480}, {0, 0, 1050, 650, 650}, {0, 40, 1920, 1080, 1080}};
+    for (const FloatyEdge& edge : edges)
+        for (const size_t count : {3u, 20u, 60u, 200u})
+            for (int round = 0; round < 20; ++round)
+            {
+                const float centreX = static_cast<float>(edge.left + edge.right) / 2;
+                const float centreY = static_cast<float>(edge.top + edge.bottom) / 2;
+                std::vector<float> keys;
+                for (size_t i = 0; i < count; ++i)
+                {
+                    // A quarter of the objects in one of a few directions: fleets seen along one line.
+                    const float a = i % 4 == 0 ? static_cast<float>(random() % 3) : angle(random);
+                    keys.push_back(edge.keyToward(centreX, centreY, centreX + 5000 * std::cos(a),
+                                                  centreY - 5000 * std::sin(a)));
+                }
+                std::vector<float> expected = keys;
+                SpreadPlainly(expected, edge.length(), 50);
+                qvgui::SpreadFloatyKeys(keys, edge.length(), 50);
+                for (size_t i = 0; i < keys.size(); ++i)
+                    ASSERT_EQ(std::bit_cast<uint32_t>(keys[i] + 0.0f), std::bit_cast<uint32_t>(expected[i] + 0.0f))
+                        << "edge " << edge.length() << ", " << count << " keys, round " << round << ", entry " << i;
+            }
+}
+
 irr::core::position2di Project(float x, float y)
 {
     // The player's ship at the origin sits in the middle of a 1050 by 650 screen.

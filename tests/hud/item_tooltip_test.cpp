@@ -1,8 +1,10 @@
 // The item tooltip: its detail lines per kind of item, the frames on which it rebuilds, and the
 // description it asks the server for until the answer is cached.
 #include "game/game_status.h"
+#include "gui/bound_values/bound_values.h"
 #include "gui/widgets/lists/qvgui_list_box.h"
 #include "gui/widgets/qvgui_static_text.h"
+#include "hud/item_preview.h"
 #include "hud/item_tooltip.h"
 #include "model/objects/spaceship.h"
 
@@ -41,6 +43,28 @@ TEST(ItemDetailLines, EachKindOfItemGetsItsLines)
     cargo.m_mods.xtraForge = 7;
     Item inSet = plain;
     inSet.m_tags = {"Nova"};
+    // Sizes that count only while unequipped: in parentheses, and 0 while equipped as a stack.
+    Item freeWhenEquipped = plain;
+    freeWhenEquipped.m_freeWhenEquipped = 1;
+    Item equippedFree = freeWhenEquipped;
+    equippedFree.m_flags = kItemEquipped;
+    equippedFree.m_quantity = 1;
+    Item freeCargo = cargo;
+    freeCargo.m_freeWhenEquipped = 1;
+    freeCargo.m_flags = kItemCargo;
+    freeCargo.m_mods.xtraForge = 0;
+    // A forged mod and two more: each name line followed by the mod's text, the forged one's at its level.
+    ModContainer::Instance().Replace({{0x4, {"Focus", "Hits harder.", "Hits far harder."}},
+                                      {0x10, {"Cool", "Runs cooler.", ""}},
+                                      {0x20000, {"Reach", "Reaches further.", ""}}});
+    Item modded = plain;
+    modded.m_mods.mods = 0x4 | 0x10 | 0x20000;
+    modded.m_mods.forgedMod = 0x4;
+    modded.m_mods.forgeLevel = 2;
+    // An item made for display: its description and nothing else.
+    Item display = worn;
+    display.m_ownDescription = 1;
+    display.m_mods = modded.m_mods;
     struct Case
     {
         const char* what;
@@ -58,10 +82,26 @@ TEST(ItemDetailLines, EachKindOfItemGetsItsLines)
          {L"[xtraForge: 7]", L"[Neurobound]", L"[Cargo]", L"Item is towed cargo. Takes less space.",
           L"Weight: 750", L"Size: [5]/8"}},
         {"an item set", inSet, L"", {L"[Nova]", L"Weight: 1,500", L"Size: 2"}},
+        {"free when equipped", freeWhenEquipped, L"", {L"Weight: 1,500", L"Size: (2)"}},
+        {"free when equipped, equipped", equippedFree, L"", {L"Weight: 1,500", L"Size: (0/2)"}},
+        {"free towed cargo of size 8",
+         freeCargo,
+         L"",
+         {L"[Cargo]", L"Item is towed cargo. Takes less space.", L"Weight: 750", L"Size: [5]/(8)"}},
+        {"mods",
+         modded,
+         L"",
+         {L"[Focus +2]", L"Hits far harder.", L"[Cool]", L"Runs cooler.", L"[Reach]", L"Reaches further.",
+          L"Weight: 1,500", L"Size: 2"}},
+        {"its own description", display, L"Tech:4", {L"Tech:4"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Texts(qvgui::ItemDetailLines(c.item, c.description)), c.lines) << c.what;
     EXPECT_EQ(qvgui::ItemDetailLines(worn, L"").back().icon, 4);
+    const std::vector<ItemDetailLine> modLines = qvgui::ItemDetailLines(modded, L"");
+    EXPECT_EQ(modLines[1].iconColor.color, 0xFFFF907Fu) << "the forged mod's text";
+    EXPECT_EQ(modLines[3].iconColor.color, 0xFFF4E157u) << "another mod's text";
+    ModContainer::Instance().Replace({});
     EXPECT_STREQ(qvgui::RarityName(9), L"Quality Tier Error");
     EXPECT_EQ(qvgui::RarityColor(9).color, 0xFFFFFFFFu);
 }
@@ -133,21 +173,51 @@ TEST_F(ItemTooltipTest, ItAsksForTheDescriptionOnEachRebuildUntilItIsCached)
 
 TEST_F(ItemTooltipTest, AnItemMadeForDisplayShowsItsOwnDescriptionWithoutAskingForOne)
 {
-    auto blueprint = std::make_unique<Item>();
-    blueprint->m_itemId = 901;
-    blueprint->m_typeId = 49;
-    blueprint->m_name = "Ore Silo";
-    blueprint->m_kind = kItemKindWeapon;
-    blueprint->m_statsText = "Tech:4\nManhours: 40";
-    ship->AddItem(std::move(blueprint));
+    auto project = std::make_unique<Item>();
+    project->m_itemId = 901;
+    project->m_typeId = 49;
+    project->m_name = "Ore Silo";
+    project->m_kind = kItemKindWeapon;
+    project->m_ownDescription = 1;
+    Item* shown = project.get();
+    ship->AddItem(std::move(project));
     tooltip->setItemId(901);
     tooltip->setContainerId(500);
+    // Its description is still on its way.
     tooltip->rebuild();
     ASSERT_TRUE(tooltip->hasItem());
     EXPECT_TRUE(packets.Payloads().empty());
-    EXPECT_STREQ(tooltip->kindText()->getText(), L"Weapon");
-    ASSERT_GT(tooltip->detailList()->getItemCount(), 0u);
+    EXPECT_STREQ(tooltip->kindText()->getText(), L"");
+    ASSERT_EQ(tooltip->detailList()->getItemCount(), 1u);
+    EXPECT_STREQ(tooltip->detailList()->getListItem(0), L"Retrieving item stats...");
+
+    shown->m_statsText = "Tech:4\nManhours: 40";
+    tooltip->rebuild();
+    ASSERT_EQ(tooltip->detailList()->getItemCount(), 1u);
     EXPECT_STREQ(tooltip->detailList()->getListItem(0), L"Tech:4\nManhours: 40");
+    EXPECT_FALSE(tooltip->preview()->isVisible());
+    EXPECT_LE(tooltip->detailList()->getRelativePosition().UpperLeftCorner.X, 4) << "no picture beside the list";
+
+    // The picture stays away for a plain item shown afterwards; its tech number stays.
+    tooltip->setItemId(900);
+    tooltip->rebuild();
+    EXPECT_TRUE(tooltip->preview()->isVisible());
+    EXPECT_EQ(tooltip->preview()->getRelativePosition().getWidth(), 0);
+    EXPECT_STREQ(tooltip->kindText()->getText(), L"Weapon");
+}
+
+TEST_F(ItemTooltipTest, TheServerSendingTheShownItemAgainRebuildsItOnThreeFrames)
+{
+    tooltip->setItemId(900);
+    tooltip->setContainerId(500);
+    while (tooltip->pendingRebuilds() > 0)
+        tooltip->onNewFrame();
+    ASSERT_TRUE(tooltip->hasItem());
+    ItemChangedSignal.emit(901, 0);
+    EXPECT_EQ(tooltip->pendingRebuilds(), 0) << "another item";
+    ItemChangedSignal.emit(900, 0);
+    EXPECT_EQ(tooltip->pendingRebuilds(), 3);
+    EXPECT_EQ(tooltip->containerId(), 0);
 }
 
 TEST_F(ItemTooltipTest, AGivenCopyShowsUntilAnotherIdIsAskedFor)

@@ -125,6 +125,7 @@ SC_LISTSELECTION = 41
 SC_SOBXML = 57
 SC_FRIENDS = 105
 CS_STALKERMSG = 49
+CS_SETQUICKKEY = 43
 CS_MADELISTSELECTION = 37
 CS_SETSOBXML = 53
 SC_MTXRESULT = 178
@@ -1766,6 +1767,27 @@ def scenario_space_panel(conn, args):
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
+def scenario_quick_keys(conn, args):
+    """The action bar's quick keys: the player's ship (500) holds a laser (900), which the server puts on quick
+    key 3. The test drags that button onto the empty key 5: the client stores the laser on key 5 and clears key
+    3, one CSMsetquickkey each (key index, item id, item type id), in either order."""
+    enter_game_through_login(conn, args)
+    skipped = IN_GAME_UNASKED + (CS_GETITEMDESC,)
+    send_world(conn, [ship_state(500, 0, 0, "Mine")], 500)
+    conn.send_packet(SC_ITEM, struct.pack("<i", 500) + weapon_record(900, "Laser"))
+    conn.send_packet(SC_QUICKKEY, struct.pack("<hiiii", 3, 900, 11, 1, 1) + cstring("Laser"))
+    probe_step(conn, "keyed", skipped)
+    stored = set()
+    for _ in range(2):
+        key = Reader(conn.expect_skipping(CS_SETQUICKKEY, skipped))
+        stored.add((key.i16(), key.i32(), key.i32()))
+        key.done()
+    if stored != {(5, 900, 11), (3, 0, 0)}:
+        raise ScenarioFailed("quick keys stored %r, expected the laser on 5 and 3 cleared" % sorted(stored))
+    say("moved 3 to 5")
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
 def wait_for_test(args, what):
     """Waits for the test's SIGUSR1 (the scenario's name is in SIGNALLED_SCENARIOS)."""
     if signal.sigtimedwait([signal.SIGUSR1], args.timeout) is None:
@@ -2453,6 +2475,7 @@ SCENARIOS = {
     "social": scenario_social,
     "squad-team": scenario_squad_team,
     "space-panel": scenario_space_panel,
+    "quick-keys": scenario_quick_keys,
     "character-windows": scenario_character_windows,
     "mission-giver": scenario_mission_giver,
     "mods-store": scenario_mods_store,

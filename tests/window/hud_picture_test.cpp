@@ -180,6 +180,12 @@ TEST_F(HudPicture, AnItemTooltipShowsAWeaponWithItsModsAndDescription)
     weapon->m_durability = 45;
     weapon->m_maxDurability = 60;
     weapon->m_tags = {"Stormcaller"};
+    // A forged mod at level 2 and a plain one: each name line with the mod's text below it.
+    ModContainer::Instance().Replace({{0x4, {"Focus", "Hits harder.", "Hits far harder."}},
+                                      {0x10, {"Coolant", "Runs cooler between shots.", ""}}});
+    weapon->m_mods.mods = 0x4 | 0x10;
+    weapon->m_mods.forgedMod = 0x4;
+    weapon->m_mods.forgeLevel = 2;
     ItemDescriptionCache::Get(77) = {"Energy Weapon", "A beam of charged ions that strips shields."};
 
     auto* window = gui->environment->addCustomWindow(irr::core::recti(10, 10, 310, 250), false, L"", 0, nullptr, -1);
@@ -204,6 +210,7 @@ TEST_F(HudPicture, AnItemTooltipShowsAWeaponWithItsModsAndDescription)
     ExpectMatchesReference(device->getVideoDriver(), gui->draw(device->getVideoDriver(), kWidth, kHeight),
                            "hud_item_tooltip");
     ItemDescriptionCache::Clear();
+    ModContainer::Instance().Replace({});
 }
 
 } // namespace

@@ -74,6 +74,7 @@ std::shared_ptr<Item> DisplayItem(int32_t itemId)
     item->m_itemId = itemId;
     item->m_kind = ConstructionManager::kItemKind;
     item->m_typeId = ConstructionManager::kBlueprintItemType;
+    item->m_ownDescription = 1;
     DummyItems::Instance().Insert(item);
     return item;
 }

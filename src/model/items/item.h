@@ -65,7 +65,10 @@ public:
     bool ForcedModUpgrades(std::vector<std::pair<int64_t, int64_t>>& upgrades) const;
 
     std::string m_name;
+    // The description of an item made for display (a blueprint, a construction project), shown when the
+    // item carries its own description instead of its type's.
     std::string m_statsText;
+    uint8_t m_ownDescription = 0;
     int32_t m_kind = 0;
     int32_t m_type = 0;
     int16_t m_techLevel = 0;

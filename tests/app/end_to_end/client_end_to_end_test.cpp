@@ -1825,6 +1825,30 @@ TEST(ClientEndToEnd, TheSquadAndTeamPagesAnswerTheServer)
     EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a squad or team message was refused";
 }
 
+// The action bar's quick keys on the wire: the server puts the ship's laser on quick key 3; the player drags
+// that button onto the empty key 5 with the pointer, and the client stores the laser on 5 and clears 3 (two
+// CSMsetquickkey, whose bytes the server checks).
+TEST(ClientEndToEnd, AQuickKeyDraggedOntoAnotherButtonMovesThere)
+{
+    // From action_bar.xml: the bar at (456, 666), its grid at (8, 7) inside it, buttons 48 px square 6 px
+    // apart. The drag starts 8 px inside key 3's button so that its first step, which starts the drag, still
+    // lies on that button, and ends 8 px inside key 5's.
+    constexpr int kFirstButtonX = 456 + 8;
+    constexpr int kButtonStep = 48 + 6;
+    constexpr int kButtonCentreY = 666 + 7 + 24;
+    TempFolder home;
+    TestServerProcess server("quick-keys", kLoginArguments);
+    ASSERT_GT(server.Port(), 0);
+    ClientAtTheLoginDialog atTheDialog(home, server.Port());
+    ASSERT_TRUE(atTheDialog.Ready());
+    LogInAndChooseTheCharacter(atTheDialog, server);
+    ExpectLines(server, {"keyed"});
+    atTheDialog.keyboard.Drag(kFirstButtonX + 3 * kButtonStep + 8, kButtonCentreY,
+                              kFirstButtonX + 5 * kButtonStep + 8, kButtonCentreY);
+    ExpectLines(server, {"moved 3 to 5"});
+    CloseAndExpectBothPassed(server, atTheDialog.client);
+}
+
 // The space panel orders the player's own ships: a box dragged over the two ships left of the player's ship
 // selects both (the player's ship itself is never part of a selection); a right click in empty space right of
 // the centre sends them there with one CSMrtsNormalwithpos, whose bytes the server checks. The camera looks
