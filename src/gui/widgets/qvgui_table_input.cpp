@@ -278,7 +278,7 @@ void QVGUITable::drawRows(const recti& rowArea, s32 scrollX, s32 scrollY)
         rowRight += static_cast<s32>(column.width);
 
     s32 index = 0;
-    for (const Row& row : Rows)
+    for (const Row& row : allRows())
     {
         if (!row.visible)
             continue;
