@@ -152,10 +152,10 @@ struct TableOrdering
         return entries;
     }
 
-    // Each entry's key, when the column's texts decide.
+    // Each entry's key, when the column's texts decide a direction.
     void readKeys(std::vector<Entry>& entries)
     {
-        if (!compareAsText)
+        if (!compareAsText || (direction != QVGUITable::Ascending && direction != QVGUITable::Descending))
             return;
         if (!numericType())
             foldedTexts.reserve(entries.size());

@@ -326,8 +326,11 @@ void QVGUITable::drawRows(const recti& rowArea, s32 scrollX, s32 scrollY)
                 IconBank->draw2DSpriteInRect(static_cast<u32>(cell.icon), textRect, &rowArea, colour, 0, now,
                                              true, true);
             }
+            const stringw& shown = cell.brokenText ? *cell.brokenText : cell.text;
+            if (shown.empty())
+                continue;
             const SColor text = selected ? highlightText : (enabled ? cell.color : grey);
-            TableFont->draw(cell.brokenText ? *cell.brokenText : cell.text, textRect, applyTint(text, Tint), false, true, &rowArea);
+            TableFont->draw(shown, textRect, applyTint(text, Tint), false, true, &rowArea);
         }
     }
 }
