@@ -534,6 +534,8 @@ s32 QVGUITable::textWidth(const stringw& text) const
 QVGUITableCell::Measure& QVGUITable::measureOf(const QVGUITableCell& cell) const
 {
     std::optional<QVGUITableCell::Measure>& measure = cell.measure;
+    if (MeasuresChecked && measure)
+        return *measure;
     if (!measure || measure->font != TableFont || measure->text != cell.text)
         measure = QVGUITableCell::Measure{cell.text, TableFont, textWidth(cell.text), std::nullopt};
     return *measure;
@@ -598,15 +600,28 @@ void QVGUITable::updateContentWidths()
     }
 }
 
+void QVGUITable::checkMeasures()
+{
+    if (!TableFont)
+        return;
+    for (const Row& row : allRows())
+        if (row.visible)
+            for (const QVGUITableCell& cell : row.cells)
+                measureOf(cell);
+}
+
 void QVGUITable::recalculateWidths()
 {
     refreshFont();
+    checkMeasures();
+    MeasuresChecked = true;
     updateContentWidths();
     TotalItemWidth = 0;
     for (const Column& column : Columns)
         TotalItemWidth += static_cast<s32>(column.width);
     updateScrollBars();
     autoSizeColumns(false);
+    MeasuresChecked = false;
 }
 
 // --- rows

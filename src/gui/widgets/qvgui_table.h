@@ -393,6 +393,9 @@ private:
     // The cell's text width, measured once per text and font.
     s32 cellTextWidth(const QVGUITableCell& cell) const;
     QVGUITableCell::Measure& measureOf(const QVGUITableCell& cell) const;
+    // Brings every visible cell's measure up to its text; the passes of one width calculation that follow
+    // take the measures as they are.
+    void checkMeasures();
     // The caption's width with the ordering arrow's room on the ordered column.
     s32 headerWidth(u32 column) const;
     void breakText(QVGUITableCell& cell, u32 columnWidth) const;
@@ -430,6 +433,8 @@ private:
     bool TableClickThrough = false;
     std::vector<Column> Columns;
     std::vector<RowPtr> Rows;
+    // Set while the measures are known to be up to their texts (within one width calculation).
+    bool MeasuresChecked = false;
     u32 VisibleRowCountCache = 0;
     irr::gui::IGUIFont* TableFont = nullptr;
     QVGUIScrollBar* VerticalScrollBar = nullptr;
