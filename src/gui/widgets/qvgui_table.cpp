@@ -106,7 +106,8 @@ struct TableOrdering
     struct Entry
     {
         const QVGUITable::Row* row;
-        QVGUITable::RowPtr handle;
+        // The row's place in the list before the pass.
+        std::size_t place;
         const QVGUITableCell* cell;
         // The folded text of a text column, else null.
         const std::wstring* folded = nullptr;
@@ -137,11 +138,11 @@ struct TableOrdering
     {
         std::vector<Entry> entries;
         entries.reserve(rows.size());
-        for (const QVGUITable::RowPtr& handle : rows)
+        for (std::size_t place = 0; place < rows.size(); ++place)
         {
-            const QVGUITable::Row* it = handle.get();
+            const QVGUITable::Row* it = rows[place].get();
             const QVGUITableCell& cell = cellOf(*it, column);
-            entries.push_back({it, handle, &cell, nullptr, 0, cell.sortValue, cell.icon, it->visible});
+            entries.push_back({it, place, &cell, nullptr, 0, cell.sortValue, cell.icon, it->visible});
             hooked = hooked || (it->orderingTable && it->orderingTable->compareRows);
             if (it->visible)
             {
@@ -1036,9 +1037,11 @@ void QVGUITable::orderRows(s32 column, s32 mode)
     std::stable_sort(entries.begin(), entries.end(),
                      [&ordering](const TableOrdering::Entry& a, const TableOrdering::Entry& b)
                      { return ordering.before(a, b); });
-    Rows.clear();
-    for (TableOrdering::Entry& entry : entries)
-        Rows.push_back(std::move(entry.handle));
+    std::vector<RowPtr> sorted;
+    sorted.reserve(Rows.size());
+    for (const TableOrdering::Entry& entry : entries)
+        sorted.push_back(std::move(Rows[entry.place]));
+    Rows.swap(sorted);
 
     Selection.clear();
     if (anyMarked)
