@@ -1,5 +1,5 @@
 // The trade page's rebuild of 2,000 goods (owned counts, cell texts and flags, the goods tabs and the table
-// rows) against sorting the same 2,000 rows by name alone (goal: within 3x). A third benchmark copies the
+// rows) against sorting the same 2,000 rows by name alone (goal: within 3x). A third benchmark hands over the
 // rebuild's 2,000 prepared table lines alone: the part of the rebuild that is the table's row type.
 #include "core/process_values.h"
 #include "game/game_status.h"
@@ -123,20 +123,21 @@ static void BM_TradeRebuild(benchmark::State& state)
 }
 BENCHMARK(BM_TradeRebuild)->Unit(benchmark::kMicrosecond);
 
-static void BM_TradeTableLinesCopyAlone(benchmark::State& state)
+static void BM_TradeTableLinesAlone(benchmark::State& state)
 {
     World& world = TheWorld();
     world.trade.RebuildTable();
     for (auto _ : state)
     {
         qvgui::QVGUITable::RowList table;
+        table.reserve(world.rows.size());
         for (const GoodInfo* row : world.rows)
             table.push_back(row->tableRow);
         benchmark::DoNotOptimize(&table);
     }
     state.SetItemsProcessed(state.iterations() * kGoodCount);
 }
-BENCHMARK(BM_TradeTableLinesCopyAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TradeTableLinesAlone)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
@@ -144,7 +145,7 @@ int main(int argc, char** argv)
     RatioReporter reporter("BM_TradeRowsSortAlone", "BM_TradeRebuild",
                            "sorting alone %.1f us, rebuild %.1f us per " + std::to_string(kGoodCount) +
                                " goods: ratio %.2f (goal 3)\n");
-    reporter.AddRatio("BM_TradeRowsSortAlone", "BM_TradeTableLinesCopyAlone",
-                      "sorting alone %.1f us, copying the table lines alone %.1f us: ratio %.2f\n");
+    reporter.AddRatio("BM_TradeRowsSortAlone", "BM_TradeTableLinesAlone",
+                      "sorting alone %.1f us, handing over the table lines alone %.1f us: ratio %.2f\n");
     return RunWithRatio(argc, argv, reporter);
 }

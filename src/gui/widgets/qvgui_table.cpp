@@ -105,7 +105,9 @@ struct TableOrdering
 {
     struct Entry
     {
-        QVGUITable::RowList::iterator row;
+        const QVGUITable::Row* row;
+        // The row's place in the list before the pass.
+        std::size_t place;
         const QVGUITableCell* cell;
         // The folded text of a text column, else null.
         const std::wstring* folded = nullptr;
@@ -132,14 +134,15 @@ struct TableOrdering
     }
 
     // The entries of the rows in list order. The column's texts decide when any visible row has one.
-    std::vector<Entry> collectEntries(QVGUITable::RowList& rows, bool& anyMarked)
+    std::vector<Entry> collectEntries(const std::vector<QVGUITable::RowPtr>& rows, bool& anyMarked)
     {
         std::vector<Entry> entries;
         entries.reserve(rows.size());
-        for (auto it = rows.begin(); it != rows.end(); ++it)
+        for (std::size_t place = 0; place < rows.size(); ++place)
         {
+            const QVGUITable::Row* it = rows[place].get();
             const QVGUITableCell& cell = cellOf(*it, column);
-            entries.push_back({it, &cell, nullptr, 0, cell.sortValue, cell.icon, it->visible});
+            entries.push_back({it, place, &cell, nullptr, 0, cell.sortValue, cell.icon, it->visible});
             hooked = hooked || (it->orderingTable && it->orderingTable->compareRows);
             if (it->visible)
             {
@@ -150,10 +153,10 @@ struct TableOrdering
         return entries;
     }
 
-    // Each entry's key, when the column's texts decide.
+    // Each entry's key, when the column's texts decide a direction.
     void readKeys(std::vector<Entry>& entries)
     {
-        if (!compareAsText)
+        if (!compareAsText || (direction != QVGUITable::Ascending && direction != QVGUITable::Descending))
             return;
         if (!numericType())
             foldedTexts.reserve(entries.size());
@@ -304,9 +307,33 @@ void QVGUITable::setClipboard(irr::IOSOperator* clipboard)
 // --- row lookup
 // -------------------------------------------------------------------------------------------------
 
+QVGUITable::RowPtr* QVGUITable::visibleSlot(s32 row)
+{
+    if (row < 0)
+        return nullptr;
+    s32 index = 0;
+    for (RowPtr& candidate : Rows)
+    {
+        if (!candidate->visible)
+            continue;
+        if (index == row)
+            return &candidate;
+        ++index;
+    }
+    return nullptr;
+}
+
+QVGUITable::Row* QVGUITable::ownRow(RowPtr& slot)
+{
+    if (slot.use_count() > 1)
+        slot = std::make_shared<Row>(*slot);
+    return slot.get();
+}
+
 QVGUITable::Row* QVGUITable::visibleRow(s32 row)
 {
-    return const_cast<Row*>(visibleRowConst(row));
+    RowPtr* slot = visibleSlot(row);
+    return slot ? ownRow(*slot) : nullptr;
 }
 
 const QVGUITable::Row* QVGUITable::visibleRowConst(s32 row) const
@@ -314,7 +341,7 @@ const QVGUITable::Row* QVGUITable::visibleRowConst(s32 row) const
     if (row < 0)
         return nullptr;
     s32 index = 0;
-    for (const Row& candidate : Rows)
+    for (const Row& candidate : allRows())
     {
         if (!candidate.visible)
             continue;
@@ -354,7 +381,7 @@ void QVGUITable::padCells(Row& row, u32 count) const
 
 u32 QVGUITable::countVisibleRows() const
 {
-    return static_cast<u32>(std::count_if(Rows.begin(), Rows.end(), [](const Row& r) { return r.visible; }));
+    return static_cast<u32>(std::count_if(Rows.begin(), Rows.end(), [](const RowPtr& r) { return r->visible; }));
 }
 
 s32 QVGUITable::getRowCount() const
@@ -384,15 +411,18 @@ void QVGUITable::addColumn(const wchar_t* caption, s32 index)
     if (index < 0 || index >= getColumnCount())
     {
         Columns.push_back(column);
-        for (Row& row : Rows)
-            row.cells.emplace_back();
+        for (RowPtr& row : Rows)
+            ownRow(row)->cells.emplace_back();
     }
     else
     {
         Columns.insert(Columns.begin() + index, column);
-        for (Row& row : Rows)
+        for (RowPtr& slot : Rows)
+        {
+            Row& row = *ownRow(slot);
             row.cells.insert(row.cells.begin() + std::min<std::size_t>(index, row.cells.size()),
                              QVGUITableCell());
+        }
     }
     if (ActiveColumn == -1)
         ActiveColumn = 0;
@@ -410,9 +440,9 @@ void QVGUITable::removeColumn(u32 column)
     if (column >= Columns.size())
         return;
     Columns.erase(Columns.begin() + column);
-    for (Row& row : Rows)
-        if (column < row.cells.size())
-            row.cells.erase(row.cells.begin() + column);
+    for (RowPtr& slot : Rows)
+        if (column < slot->cells.size())
+            ownRow(slot)->cells.erase(slot->cells.begin() + column);
     NeedsRefresh = true;
     if (ActiveColumn >= static_cast<s32>(column))
         ActiveColumn = Columns.empty() ? -1 : 0;
@@ -432,9 +462,9 @@ u32 QVGUITable::getColumnContentWidth(u32 column, bool withPadding, bool withHea
     if (column >= Columns.size())
         return 0;
     s32 widest = withHeader ? headerWidth(column) : 0;
-    for (const Row& row : Rows)
+    for (const Row& row : allRows())
         if (row.visible && column < row.cells.size())
-            widest = std::max(widest, textWidth(row.cells[column].text));
+            widest = std::max(widest, cellTextWidth(row.cells[column]));
     if (withPadding)
         widest += 2 * CellWidthPadding;
     return static_cast<u32>(std::max(widest, 0));
@@ -502,10 +532,29 @@ s32 QVGUITable::textWidth(const stringw& text) const
     return TableFont ? static_cast<s32>(TableFont->getDimension(text.c_str()).Width) : 0;
 }
 
+QVGUITableCell::Measure& QVGUITable::measureOf(const QVGUITableCell& cell) const
+{
+    std::optional<QVGUITableCell::Measure>& measure = cell.measure;
+    if (MeasuresChecked && measure)
+        return *measure;
+    if (!measure || measure->font != TableFont || measure->text != cell.text)
+        measure = QVGUITableCell::Measure{cell.text, TableFont, textWidth(cell.text), std::nullopt};
+    return *measure;
+}
+
+s32 QVGUITable::cellTextWidth(const QVGUITableCell& cell) const
+{
+    return TableFont ? measureOf(cell).width : 0;
+}
+
 void QVGUITable::breakText(QVGUITableCell& cell, u32 columnWidth) const
 {
     if (!TableFont)
         return;
+    QVGUITableCell::Measure& measure = measureOf(cell);
+    if (measure.brokenFor == columnWidth)
+        return;
+    measure.brokenFor = columnWidth;
     const s32 room = static_cast<s32>(columnWidth) - 2 * CellWidthPadding;
     const bool withEllipsis = EllipsisWidth < room;
     const s32 c =
@@ -522,7 +571,7 @@ void QVGUITable::breakText(QVGUITableCell& cell, u32 columnWidth) const
 
 void QVGUITable::rebreakColumn(u32 column)
 {
-    for (Row& row : Rows)
+    for (Row& row : allRows())
         if (row.visible && column < row.cells.size())
             breakText(row.cells[column], Columns[column].width);
 }
@@ -536,9 +585,9 @@ void QVGUITable::updateContentWidths()
     if (OnlyColumn0AsList)
     {
         s32 widest = headerWidth(0);
-        for (const Row& row : Rows)
+        for (const Row& row : allRows())
             if (row.visible && !row.cells.empty())
-                widest = std::max(widest, textWidth(row.cells[0].text));
+                widest = std::max(widest, cellTextWidth(row.cells[0]));
         Columns[0].width = static_cast<u32>(widest + 2 * CellWidthPadding);
         for (std::size_t i = 1; i < Columns.size(); ++i)
             Columns[i].width = 0;
@@ -552,15 +601,28 @@ void QVGUITable::updateContentWidths()
     }
 }
 
+void QVGUITable::checkMeasures()
+{
+    if (!TableFont)
+        return;
+    for (const Row& row : allRows())
+        if (row.visible)
+            for (const QVGUITableCell& cell : row.cells)
+                measureOf(cell);
+}
+
 void QVGUITable::recalculateWidths()
 {
     refreshFont();
+    checkMeasures();
+    MeasuresChecked = true;
     updateContentWidths();
     TotalItemWidth = 0;
     for (const Column& column : Columns)
         TotalItemWidth += static_cast<s32>(column.width);
     updateScrollBars();
     autoSizeColumns(false);
+    MeasuresChecked = false;
 }
 
 // --- rows
@@ -573,8 +635,8 @@ void QVGUITable::addRows(u32 row, s32 count)
     const u32 visibleCount = static_cast<u32>(getRowCount());
     auto newRow = [this]
     {
-        Row made(this);
-        made.cells.resize(Columns.size());
+        auto made = std::make_shared<Row>(this);
+        made->cells.resize(Columns.size());
         return made;
     };
     bool allRevived = false;
@@ -585,19 +647,19 @@ void QVGUITable::addRows(u32 row, s32 count)
     }
     else if (row < visibleCount)
     {
-        auto at = std::next(Rows.begin(), row);
         for (s32 i = 0; i < count; ++i)
-            Rows.insert(at, newRow());
+            Rows.insert(Rows.begin() + row + i, newRow());
     }
     else
     {
         s32 left = count;
-        for (Row& hidden : Rows)
+        for (RowPtr& slot : Rows)
         {
             if (left == 0)
                 break;
-            if (hidden.visible)
+            if (slot->visible)
                 continue;
+            Row& hidden = *ownRow(slot);
             hidden.visible = true;
             padCells(hidden, static_cast<u32>(Columns.size()));
             --left;
@@ -617,15 +679,15 @@ bool QVGUITable::removeRows(s32 row, s32 count)
         return true;
     s32 index = 0;
     s32 hidden = 0;
-    for (Row& candidate : Rows)
+    for (RowPtr& candidate : Rows)
     {
         if (hidden == count)
             break;
-        if (!candidate.visible)
+        if (!candidate->visible)
             continue;
         if (index >= row)
         {
-            candidate.visible = false;
+            ownRow(candidate)->visible = false;
             ++hidden;
         }
         ++index;
@@ -672,8 +734,8 @@ void QVGUITable::swapRows(s32 a, s32 b)
     if (a < 0 || b < 0 || static_cast<std::size_t>(a) >= Rows.size() ||
         static_cast<std::size_t>(b) >= Rows.size())
         return;
-    Row* first = visibleRow(a);
-    Row* second = visibleRow(b);
+    RowPtr* first = visibleSlot(a);
+    RowPtr* second = visibleSlot(b);
     if (!first || !second)
         return;
     std::swap(*first, *second);
@@ -692,7 +754,7 @@ void QVGUITable::swapRows(s32 a, s32 b)
 s32 QVGUITable::findRowByData(const stringw& data) const
 {
     s32 index = 0;
-    for (const Row& row : Rows)
+    for (const Row& row : allRows())
     {
         if (!row.visible)
             continue;
@@ -878,9 +940,10 @@ void QVGUITable::setAll(RowList& rows)
     SavedRowCount = static_cast<u32>(getRowCount());
     Selection.clear();
     destroyRows();
-    Rows.splice(Rows.end(), rows);
+    Rows.swap(rows.handles());
+    rows.clear();
     bool carriesSelection = false;
-    for (Row& row : Rows)
+    for (Row& row : allRows())
     {
         if (!row.visible)
             continue;
@@ -912,7 +975,7 @@ void QVGUITable::selectMarkedRows()
 {
     Selection.clear();
     s32 index = 0;
-    for (const Row& row : Rows)
+    for (const Row& row : allRows())
     {
         if (!row.visible)
             continue;
@@ -974,9 +1037,10 @@ void QVGUITable::orderRows(s32 column, s32 mode)
     std::stable_sort(entries.begin(), entries.end(),
                      [&ordering](const TableOrdering::Entry& a, const TableOrdering::Entry& b)
                      { return ordering.before(a, b); });
-    RowList sorted;
+    std::vector<RowPtr> sorted;
+    sorted.reserve(Rows.size());
     for (const TableOrdering::Entry& entry : entries)
-        sorted.splice(sorted.end(), Rows, entry.row);
+        sorted.push_back(std::move(Rows[entry.place]));
     Rows.swap(sorted);
 
     Selection.clear();

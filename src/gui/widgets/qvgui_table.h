@@ -1,6 +1,6 @@
 // The toolkit's multi-column table: a header of named columns over rows of cells (text, colour, icon, sort
-// value, the caller's pointer) with a user-data text per row. Windows hand it whole lists of rows through
-// the named slot "setAll" or fill it through the text slots; it sorts by column, keeps a single or multiple
+// value, the caller's pointer) with a user-data text per row. Windows hand it whole lists of shared rows
+// through the named slot "setAll" or fill it through the text slots; it sorts by column, keeps a single or multiple
 // selection, draws through the skin and reports the user's changes to its parent and through seventeen
 // named signals. Row indexes count visible rows only: removed rows stay in the list, hidden, until the next
 // refill.
@@ -14,8 +14,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <list>
+#include <memory>
 #include <optional>
+#include <ranges>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,8 +44,18 @@ struct QVGUITableCell
     // Used instead of text by a clipboard copy when set and not empty.
     std::optional<stringw> copyText;
     // The text cut to the column's width, drawn instead of text; none while the text fits. Derived by the
-    // table. (Optional strings cost nothing to copy while unset: rows are copied whole by their senders.)
+    // table.
     std::optional<stringw> brokenText;
+    // The table's last measure of the text, kept so that an unchanged text is not measured again.
+    struct Measure
+    {
+        stringw text;
+        const void* font = nullptr;
+        s32 width = 0;
+        // The column width brokenText was cut for.
+        std::optional<u32> brokenFor;
+    };
+    mutable std::optional<Measure> measure;
     irr::video::SColor color{0xFFFFFFFF};
     // Numeric ordering key; -1 for none.
     s32 sortValue = -1;
@@ -184,7 +195,11 @@ public:
         // False for a removed row: kept in the list, skipped by indexes, counts, drawing and saving.
         bool visible = true;
     };
-    using RowList = std::list<Row>;
+    // Rows are shared: a window that keeps its rows hands the table the same rows again after changing
+    // what changed, and the table measures again only the texts that changed. The table's own setters
+    // change a copy when the row is still held by its sender.
+    using RowPtr = std::shared_ptr<Row>;
+    class RowList;
 
     struct Column
     {
@@ -354,8 +369,17 @@ private:
     NamedSignals ownSignals();
     friend struct TableOrdering;
 
+    // Every row of the list, hidden ones too.
+    auto allRows() const
+    {
+        return Rows | std::views::transform([](const RowPtr& row) -> Row& { return *row; });
+    }
+    // The visible row's place in the list, or null.
+    RowPtr* visibleSlot(s32 row);
+    // The visible row for a change: the table's own copy while its sender still holds it.
     Row* visibleRow(s32 row);
     const Row* visibleRowConst(s32 row) const;
+    static Row* ownRow(RowPtr& slot);
     // The row the per-row setters act on: the row being filled, else the visible row.
     Row* targetRow(s32 row);
     QVGUITableCell* targetCell(s32 row, s32 column);
@@ -368,6 +392,12 @@ private:
     void refreshFont();
     irr::gui::IGUIFont* skinFont() const;
     s32 textWidth(const stringw& text) const;
+    // The cell's text width, measured once per text and font.
+    s32 cellTextWidth(const QVGUITableCell& cell) const;
+    QVGUITableCell::Measure& measureOf(const QVGUITableCell& cell) const;
+    // Brings every visible cell's measure up to its text; the passes of one width calculation that follow
+    // take the measures as they are.
+    void checkMeasures();
     // The caption's width with the ordering arrow's room on the ordered column.
     s32 headerWidth(u32 column) const;
     void breakText(QVGUITableCell& cell, u32 columnWidth) const;
@@ -404,7 +434,9 @@ private:
     irr::core::recti LastDrawnRect{0, 0, 0, 0};
     bool TableClickThrough = false;
     std::vector<Column> Columns;
-    RowList Rows;
+    std::vector<RowPtr> Rows;
+    // Set while the measures are known to be up to their texts (within one width calculation).
+    bool MeasuresChecked = false;
     u32 VisibleRowCountCache = 0;
     irr::gui::IGUIFont* TableFont = nullptr;
     QVGUIScrollBar* VerticalScrollBar = nullptr;
@@ -458,6 +490,73 @@ private:
     stringc IconBankName;
     QVGUISpriteBank* IconBank = nullptr;
     irr::IOSOperator* Clipboard = nullptr;
+};
+
+// The rows a window hands the table: each a new row or one the window keeps and shares. Read as rows.
+class QVGUITable::RowList
+{
+public:
+    template <class Handle, class Value> class Iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Row;
+        using difference_type = std::ptrdiff_t;
+        using pointer = Value*;
+        using reference = Value&;
+
+        Iterator() = default;
+        explicit Iterator(Handle at) : at_(at) {}
+        Value& operator*() const { return **at_; }
+        Value* operator->() const { return at_->get(); }
+        Iterator& operator++()
+        {
+            ++at_;
+            return *this;
+        }
+        Iterator operator++(int) { return Iterator(at_++); }
+        bool operator==(const Iterator& other) const = default;
+
+    private:
+        Handle at_{};
+    };
+    using iterator = Iterator<std::vector<RowPtr>::iterator, Row>;
+    using const_iterator = Iterator<std::vector<RowPtr>::const_iterator, const Row>;
+
+    RowList() = default;
+    // count new rows, each a copy of row.
+    RowList(std::size_t count, const Row& row)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            push_back(row);
+    }
+
+    // A new row.
+    void push_back(Row row) { rows_.push_back(std::make_shared<Row>(std::move(row))); }
+    // A row the sender keeps.
+    void push_back(RowPtr row) { rows_.push_back(std::move(row)); }
+    Row& emplace_back()
+    {
+        push_back(Row());
+        return back();
+    }
+    void reserve(std::size_t count) { rows_.reserve(count); }
+    void clear() { rows_.clear(); }
+    std::size_t size() const { return rows_.size(); }
+    bool empty() const { return rows_.empty(); }
+    Row& front() { return *rows_.front(); }
+    const Row& front() const { return *rows_.front(); }
+    Row& back() { return *rows_.back(); }
+    const Row& back() const { return *rows_.back(); }
+    iterator begin() { return iterator(rows_.begin()); }
+    iterator end() { return iterator(rows_.end()); }
+    const_iterator begin() const { return const_iterator(rows_.begin()); }
+    const_iterator end() const { return const_iterator(rows_.end()); }
+    // The handles themselves, for the table.
+    std::vector<RowPtr>& handles() { return rows_; }
+
+private:
+    std::vector<RowPtr> rows_;
 };
 
 // The connectors of the table's slots: "setAll" takes a signal carrying a list of rows and "setSelectedData"

@@ -88,7 +88,7 @@ void QVGUITable::serializeAttributes(irr::io::IAttributes* out,
     out->addInt("RowCount", getRowCount());
     // Hidden rows keep their numbers: the numbering follows the list.
     std::size_t r = 0;
-    for (const Row& row : Rows)
+    for (const Row& row : allRows())
     {
         const std::size_t number = r++;
         if (!row.visible)

@@ -278,7 +278,7 @@ void QVGUITable::drawRows(const recti& rowArea, s32 scrollX, s32 scrollY)
         rowRight += static_cast<s32>(column.width);
 
     s32 index = 0;
-    for (const Row& row : Rows)
+    for (const Row& row : allRows())
     {
         if (!row.visible)
             continue;
@@ -326,8 +326,11 @@ void QVGUITable::drawRows(const recti& rowArea, s32 scrollX, s32 scrollY)
                 IconBank->draw2DSpriteInRect(static_cast<u32>(cell.icon), textRect, &rowArea, colour, 0, now,
                                              true, true);
             }
+            const stringw& shown = cell.brokenText ? *cell.brokenText : cell.text;
+            if (shown.empty())
+                continue;
             const SColor text = selected ? highlightText : (enabled ? cell.color : grey);
-            TableFont->draw(cell.brokenText ? *cell.brokenText : cell.text, textRect, applyTint(text, Tint), false, true, &rowArea);
+            TableFont->draw(shown, textRect, applyTint(text, Tint), false, true, &rowArea);
         }
     }
 }

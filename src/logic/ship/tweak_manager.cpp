@@ -64,6 +64,19 @@ void TweakManager::SetTweaks(std::vector<std::pair<uint8_t, managers::BuffEntry>
     for (const auto& [id, buff] : tweaks)
         tweaks_.push_back({static_cast<int8_t>(id), buff.value, buff.flag != 0, buff.expiry});
     std::stable_sort(tweaks_.begin(), tweaks_.end(), EndsEarlier);
+    rows_.clear();
+    for (const Tweak& tweak : tweaks_)
+    {
+        const int32_t type = std::abs(static_cast<int32_t>(tweak.type));
+        const uint32_t colour = buff_texts::Colour(type, tweak.amount);
+        auto row = std::make_shared<qvgui::QVGUITable::Row>(4u);
+        row->userData = irr::core::stringw(std::to_wstring(type).c_str());
+        row->addCell(Cell(L"", buff_texts::kWhite, buff_texts::Icon(type, tweak.amount)));
+        row->addCell(Cell(buff_texts::Name(type, !tweak.percent), buff_texts::kWhite));
+        row->addCell(Cell(buff_texts::Amount(type, tweak.amount, tweak.percent), colour));
+        row->addCell(Cell(L"", colour));
+        rows_.push_back(std::move(row));
+    }
 }
 
 void TweakManager::OnLogicEvent(int32_t event)
@@ -74,18 +87,16 @@ void TweakManager::OnLogicEvent(int32_t event)
 
 void TweakManager::BuildTweakTable()
 {
+    // Only the times change from frame to frame; the rows are the table's too.
     qvgui::QVGUITable::RowList rows;
-    for (const Tweak& tweak : tweaks_)
+    rows.reserve(rows_.size());
+    for (size_t i = 0; i < rows_.size(); ++i)
     {
-        const int32_t type = std::abs(static_cast<int32_t>(tweak.type));
-        const uint32_t colour = buff_texts::Colour(type, tweak.amount);
-        qvgui::QVGUITable::Row row(4);
-        row.userData = irr::core::stringw(std::to_wstring(type).c_str());
-        row.addCell(Cell(L"", buff_texts::kWhite, buff_texts::Icon(type, tweak.amount)));
-        row.addCell(Cell(buff_texts::Name(type, !tweak.percent), buff_texts::kWhite));
-        row.addCell(Cell(buff_texts::Amount(type, tweak.amount, tweak.percent), colour));
-        row.addCell(Cell(buff_texts::TimeLeft(tweak.expires, GameClock), colour));
-        rows.push_back(std::move(row));
+        irr::core::stringw& timeLeft = rows_[i]->cells[kTimeLeftCell].text;
+        const std::wstring text = buff_texts::TimeLeft(tweaks_[i].expires, GameClock);
+        if (text != timeLeft.c_str())
+            timeLeft = text.c_str();
+        rows.push_back(rows_[i]);
     }
     table_.emit(rows);
 }

@@ -1,5 +1,5 @@
 // The active tweaks window: the effects acting on the player's ship, soonest-ending first, with icon, name,
-// amount and time left. While the window is shown it rebuilds its table every frame so the times count
+// amount and time left. While the window is shown it hands its rows over every frame with the times counted
 // down; the server hears once when the window opens and once when it closes.
 #pragma once
 
@@ -58,5 +58,8 @@ private:
     qvgui::WindowKit kit_;
     sigslot::signal1<qvgui::QVGUITable::RowList&> table_;
     std::vector<Tweak> tweaks_;
+    // The table's rows of the effects, in the same order.
+    std::vector<qvgui::QVGUITable::RowPtr> rows_;
+    static constexpr size_t kTimeLeftCell = 3;
     bool reportedOpen_ = false;
 };

@@ -323,7 +323,7 @@ constexpr std::pair<size_t, GoodCell> kTextCells[] = {
 // The colours and the item's icon: worked out at every rebuild (the icon numbers come with the skin).
 void ColourTableRow(GoodInfo& row)
 {
-    std::vector<qvgui::QVGUITableCell>& cells = row.tableRow.cells;
+    std::vector<qvgui::QVGUITableCell>& cells = row.tableRow->cells;
     if (row.item != nullptr)
     {
         qvgui::QVGUITableCell& icon = cells[1];
@@ -344,7 +344,7 @@ void ColourTableRow(GoodInfo& row)
 // The whole line anew: its data text, every cell's text (widened once here), the icon and the colours.
 void FillTableRow(GoodInfo& row)
 {
-    qvgui::QVGUITable::Row& line = row.tableRow;
+    qvgui::QVGUITable::Row& line = *row.tableRow;
     line.userData = std::to_wstring(row.key).c_str();
     line.cells.assign(kTableCells, qvgui::QVGUITableCell{});
     for (const auto& [index, cell] : kTextCells)
@@ -374,7 +374,7 @@ void TradePropManager::RefreshShownRow(GoodInfo& row, const Spaceship* ship, con
         return;
     }
     if (ownedChanged)
-        row.tableRow.cells[0].text = Wide(row.cells[GoodCell::kOwned]);
+        row.tableRow->cells[0].text = Wide(row.cells[GoodCell::kOwned]);
     ColourTableRow(row);
 }
 
@@ -427,6 +427,7 @@ void TradePropManager::RebuildTable()
     const auto* ship = dynamic_cast<Spaceship*>(GetPlayerShip());
     const ItemTypeCounts shipCounts = ship != nullptr ? ship->CountsByType() : ItemTypeCounts{};
     qvgui::QVGUITable::RowList table;
+    table.reserve(rows_.size());
     for (GoodInfo* row : rows_)
     {
         if (!MatchesFilter(*row))

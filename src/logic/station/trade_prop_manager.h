@@ -65,9 +65,9 @@ struct GoodInfo
     int32_t makeMax = 0;
     int32_t owned = 0;
     int32_t stock = 0;
-    // The table's line for the row as last built: a rebuild hands the table a copy and changes in it only
-    // what changed since. Stale after the texts were worked out anew.
-    qvgui::QVGUITable::Row tableRow;
+    // The table's line for the row, shared with the table: a rebuild changes in it only what changed since
+    // and hands the same line over again. Stale after the texts were worked out anew.
+    qvgui::QVGUITable::RowPtr tableRow = std::make_shared<qvgui::QVGUITable::Row>();
     bool tableRowStale = true;
 };
 

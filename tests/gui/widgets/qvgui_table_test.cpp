@@ -431,6 +431,34 @@ TEST_F(TableTest, HeaderClicksSortAndDraggingABorderResizesDownToTheCaption)
               static_cast<u32>(4 * FixedWidthFont::kWidth + 10 + QVGUITable::kOrderingArrowRoom));
 }
 
+TEST_F(TableTest, AKeptRowIsSharedMeasuredAgainWhenItsTextChangesAndCopiedBeforeTheTableChangesIt)
+{
+    Columns({L"Name", L"Count"});
+    auto kept = std::make_shared<QVGUITable::Row>(2u);
+    kept->addCell(QVGUITableCell{.text = L"abcdef"});
+    kept->addCell(QVGUITableCell{.text = L"1"});
+    auto handOver = [&]
+    {
+        QVGUITable::RowList list;
+        list.push_back(kept);
+        table->setAll(list);
+    };
+    handOver();
+    EXPECT_EQ(table->getRow(0), kept.get());
+    const u32 width = table->getColumn(0)->width;
+
+    // The sender lengthens its text in place and hands the same row over: the column grows with it.
+    kept->cells[0].text = L"abcdefghij";
+    handOver();
+    EXPECT_EQ(table->getColumn(0)->width, width + 4 * FixedWidthFont::kWidth);
+
+    // The table's own setter changes its copy; the sender's row stays as the sender left it.
+    table->setCellText(0, 0, L"mine", SColor(0xFF00FF00));
+    EXPECT_EQ(Column(0), (std::vector<std::wstring>{L"mine"}));
+    EXPECT_EQ(std::wstring(kept->cells[0].text.c_str()), L"abcdefghij");
+    EXPECT_NE(table->getRow(0), kept.get());
+}
+
 TEST_F(TableTest, AsAListTheRowsFillColumnsOfAPageEach)
 {
     // 100 high less the header and a bar's height: six rows of 12 a page; column 0, the ordered one, is as wide
