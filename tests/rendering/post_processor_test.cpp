@@ -549,6 +549,8 @@ private:
 
 TEST_F(PostProcessorUpdate, DistortionNodesAndRefractionSpritesAreDrawnIntoTheirTargetsAndComposed)
 {
+    // Outlives the post processor and every material that names it (the driver's current one included).
+    FakeTexture bump("refbump.png", 4, 4);
     GraphicsLevel level(3);
     config.SetSSAO(false);
     config.SetHDR(false);
@@ -572,7 +574,6 @@ TEST_F(PostProcessorUpdate, DistortionNodesAndRefractionSpritesAreDrawnIntoTheir
     EXPECT_NE(quads.back().material.MaterialType, post.Material(rendering::kDistortPass));
 
     post.AddDistortionNode(trail);
-    FakeTexture bump("refbump.png", 4, 4);
     GameClock += 1000;
     ASSERT_NE(post.AddRefractionNode(0, &bump, {400, 300, 0}, 0.5f, 0.4f, 1.0f), nullptr);
     quads = Frame(post);
@@ -586,6 +587,9 @@ TEST_F(PostProcessorUpdate, DistortionNodesAndRefractionSpritesAreDrawnIntoTheir
     EXPECT_EQ(quads.back().material.MaterialType, post.Material(rendering::kDistortPass));
     EXPECT_EQ(quads.back().material.TextureLayer[1].Texture, post.Target(rendering::kDistortion));
     trail->remove();
+    quads.clear();
+    driver.quads.clear();
+    driver.current = irr::video::SMaterial();
 }
 
 TEST_F(PostProcessorUpdate, AReducedRenderSizeMakesTheTargetsAgainAtTheNewSize)
