@@ -40,25 +40,6 @@ function(qv_add_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
 endfunction()
 
-# qv_take_sources(<list variable> <taken variable> <files>...): moves the named files (relative to the
-# calling folder) out of <list variable> into <taken variable>, failing on a name the list lacks: a folder's
-# tests that start threads form a THREADS program of their own.
-function(qv_take_sources list_var taken_var)
-    set(remaining ${${list_var}})
-    set(taken "")
-    foreach(file ${ARGN})
-        set(path ${CMAKE_CURRENT_SOURCE_DIR}/${file})
-        list(FIND remaining ${path} position)
-        if(position EQUAL -1)
-            message(FATAL_ERROR "qv_take_sources: ${file} is not among the sources of ${CMAKE_CURRENT_SOURCE_DIR}")
-        endif()
-        list(REMOVE_AT remaining ${position})
-        list(APPEND taken ${path})
-    endforeach()
-    set(${list_var} ${remaining} PARENT_SCOPE)
-    set(${taken_var} ${taken} PARENT_SCOPE)
-endfunction()
-
 # Window tests run behind this launcher, which points DISPLAY at the X server CTest gave the test.
 set(QV_ON_TEST_DISPLAY ${PROJECT_SOURCE_DIR}/tests/support/on-test-display)
 
@@ -74,49 +55,81 @@ function(qv_window_test_properties out_var)
     endif()
 endfunction()
 
-# qv_add_test(<name> LABEL <unit|engine|window|net> [THREADS] SOURCES <files>... DEPENDS <targets>...)
+# qv_add_test(<name> LABEL <unit|engine|window|net> [THREADS] [THREAD_SOURCES <files>...] SOURCES <files>...
+#             DEPENDS <targets>...)
 # One GoogleTest executable; every test case inside becomes a CTest test carrying the label. THREADS
 # marks a program whose tests start threads (or run code that does): it also carries the label
 # "threads", the only tests the ThreadSanitizer build runs. A release-build test without it that starts a
-# thread fails (tests/support/thread_guard.c).
+# thread fails (tests/support/thread_guard.c). Where only some test files start threads, THREAD_SOURCES
+# names them (relative to the calling folder): they form a THREADS program of their own,
+# <name minus "_tests">_thread_tests, and the rest stay in <name>, so that the ThreadSanitizer build
+# compiles and runs only what can race. <name>_PROGRAMS in the caller's scope lists the programs made, for
+# the caller's own settings.
 # Window tests need an X display: the test command runs CTest under Xvfb, one display per test job
 # (QV_TEST_DISPLAYS, tools/start-displays). Net tests talk to the scripted test server (tests/server) on a
 # loopback port.
 function(qv_add_test name)
-    cmake_parse_arguments(ARG "THREADS" "LABEL" "SOURCES;DEPENDS" ${ARGN})
-    if(NOT ARG_LABEL MATCHES "^(unit|engine|window|net)$")
-        message(FATAL_ERROR "qv_add_test(${name}): LABEL must be unit, engine, window or net")
+    cmake_parse_arguments(ARG "THREADS" "LABEL" "SOURCES;THREAD_SOURCES;DEPENDS" ${ARGN})
+    set(sources "")
+    foreach(file ${ARG_SOURCES})
+        get_filename_component(path ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        list(APPEND sources ${path})
+    endforeach()
+    set(programs "")
+    if(ARG_THREAD_SOURCES)
+        set(thread_sources "")
+        foreach(file ${ARG_THREAD_SOURCES})
+            get_filename_component(path ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+            list(FIND sources ${path} position)
+            if(position EQUAL -1)
+                message(FATAL_ERROR "qv_add_test(${name}): ${file} is not among its sources")
+            endif()
+            list(REMOVE_AT sources ${position})
+            list(APPEND thread_sources ${path})
+        endforeach()
+        string(REGEX REPLACE "_tests$" "" stem ${name})
+        qv_add_test_program(${stem}_thread_tests ${ARG_LABEL} TRUE "${thread_sources}" "${ARG_DEPENDS}")
+        list(APPEND programs ${stem}_thread_tests)
     endif()
-    if(NOT ARG_SOURCES)
-        return()
+    if(sources)
+        qv_add_test_program(${name} ${ARG_LABEL} "${ARG_THREADS}" "${sources}" "${ARG_DEPENDS}")
+        list(APPEND programs ${name})
+    endif()
+    set(${name}_PROGRAMS ${programs} PARENT_SCOPE)
+endfunction()
+
+# qv_add_test_program(<name> <label> <starts threads> <sources> <depends>): one program of qv_add_test.
+function(qv_add_test_program name label threads sources depends)
+    if(NOT label MATCHES "^(unit|engine|window|net)$")
+        message(FATAL_ERROR "qv_add_test(${name}): LABEL must be unit, engine, window or net")
     endif()
     # The sanitizer builds run the unit, engine and net tests, the ThreadSanitizer build only those that start
     # threads; window tests would add GL drivers they cannot see into and only time. Programs they do not
     # run are defined (callers configure them) but not built.
     set(left_out "")
-    if((QV_TSAN OR QV_SANITIZE) AND ARG_LABEL STREQUAL "window")
+    if((QV_TSAN OR QV_SANITIZE) AND label STREQUAL "window")
         set(left_out EXCLUDE_FROM_ALL)
     endif()
-    if(QV_TSAN AND NOT ARG_THREADS)
+    if(QV_TSAN AND NOT threads)
         set(left_out EXCLUDE_FROM_ALL)
     endif()
-    add_executable(${name} ${left_out} ${ARG_SOURCES})
+    add_executable(${name} ${left_out} ${sources})
     target_compile_options(${name} PRIVATE ${QV_WARNINGS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-    target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${depends} GTest::gtest GTest::gmock GTest::gtest_main)
     if(left_out)
         return()
     endif()
     # No test reaches a real sound output: OpenAL Soft mixes for nobody unless a test chooses its writer.
-    set(labels ${ARG_LABEL})
+    set(labels ${label})
     set(environment ALSOFT_DRIVERS=null)
-    if(ARG_THREADS)
+    if(threads)
         list(APPEND labels threads)
-    elseif(NOT ARG_LABEL STREQUAL "window" AND NOT QV_SANITIZE AND NOT QV_TSAN AND TARGET qv_thread_guard)
+    elseif(NOT label STREQUAL "window" AND NOT QV_SANITIZE AND NOT QV_TSAN AND TARGET qv_thread_guard)
         list(APPEND environment LD_PRELOAD=${QV_THREAD_GUARD_LIBRARY})
     endif()
     set(properties "")
-    if(ARG_LABEL STREQUAL "window")
+    if(label STREQUAL "window")
         qv_window_test_properties(properties)
         set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${QV_ON_TEST_DISPLAY})
     endif()

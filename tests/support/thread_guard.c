@@ -21,8 +21,8 @@ int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*
     if (readlink("/proc/self/exe", program, sizeof program - 1) < 0)
         program[0] = '\0';
     fprintf(stderr,
-            "thread guard: %s started a thread; give its qv_add_test the flag THREADS so that the "
-            "ThreadSanitizer build runs it\n",
+            "thread guard: %s started a thread; name its test file in THREAD_SOURCES of its qv_add_test (or "
+            "mark the program THREADS) so that the ThreadSanitizer build runs it\n",
             program);
     abort();
 }

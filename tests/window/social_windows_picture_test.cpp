@@ -32,6 +32,7 @@
 #include "support/packet_capture.h"
 #include "support/wire_bytes.h"
 
+#include "dialogs_picture.h"
 #include "widget_picture.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +43,8 @@
 namespace
 {
 
-constexpr irr::u32 kWidth = 800;
-constexpr irr::u32 kHeight = 560;
+constexpr irr::u32 kWidth = DialogsPicture::kWidth;
+constexpr irr::u32 kHeight = DialogsPicture::kHeight;
 
 irr::gui::IGUIElement* FindNamed(irr::gui::IGUIElement* element, const char* name)
 {
@@ -216,49 +217,22 @@ struct TeamTab
     LogicManager* previousLogic = nullptr;
 };
 
-class SocialWindowsPicture : public ::testing::Test
+class SocialWindowsPicture : public DialogsPicture
 {
 protected:
     void SetUp() override
     {
-        device = OpenPictureWindow(kWidth, kHeight);
-        ASSERT_NE(device, nullptr);
-        gui = std::make_unique<PictureGui>(device);
-        UseClientSkin(*gui, device);
-        strings = LoadDataStringTable(device);
-        ASSERT_NE(strings, nullptr);
-        dialogs = std::make_unique<qvgui::QVGUIFactory>(*gui->environment, "UI/XML/root.xml");
-        dialogs->setStringTableSource([this] { return strings; });
+        DialogsPicture::SetUp();
+        if (HasFatalFailure())
+            return;
         host = std::make_unique<PictureSocialHost>(*dialogs);
     }
     void TearDown() override
     {
         host.reset();
-        dialogs.reset();
-        gui.reset();
-        if (strings != nullptr)
-            strings->drop();
-        if (device != nullptr)
-            ClosePictureWindow(device);
+        DialogsPicture::TearDown();
     }
 
-    qvgui::BindingRegistry& Registry() { return gui->environment->getBindingRegistry(); }
-    // Loads the dialog list (after the managers, as the client does) with every start-up dialog hidden.
-    bool LoadDialogs()
-    {
-        if (!dialogs->loadRoot())
-            return false;
-        irr::gui::IGUIElement* root = gui->environment->getRootGUIElement();
-        for (irr::u32 i = 0; i < root->getChildren().size(); ++i)
-            root->getChildren()[i]->setVisible(false);
-        return true;
-    }
-    void Expect(const char* reference)
-    {
-        irr::video::IVideoDriver* driver = device->getVideoDriver();
-        gui->draw(driver, kWidth, kHeight);
-        ExpectMatchesReference(driver, gui->draw(driver, kWidth, kHeight), reference);
-    }
     static std::vector<uint8_t> ServerList(const std::vector<std::vector<std::string>>& rows,
                                            const std::vector<std::string>& titles)
     {
@@ -277,7 +251,7 @@ protected:
     void OpenSquadPage(SquadManager& squad)
     {
         host->activeTab = L"Squad";
-        ASSERT_TRUE(LoadDialogs());
+        ASSERT_TRUE(Load());
         const std::vector<uint8_t> group = WireBytes().I32(12).I32(5).U8(1).U8(1);
         BufIn groupIn(group);
         SCMgroup groupMessage(groupIn);
@@ -311,17 +285,13 @@ protected:
         ASSERT_NE(dialogs->findDialog(L"teamDialog"), nullptr);
     }
 
-    irr::IrrlichtDevice* device = nullptr;
-    std::unique_ptr<PictureGui> gui;
-    qvgui::StringTable* strings = nullptr;
-    std::unique_ptr<qvgui::QVGUIFactory> dialogs;
     std::unique_ptr<PictureSocialHost> host;
 };
 
 TEST_F(SocialWindowsPicture, ATextPromptAtTheCursor)
 {
     GenericEntryManager manager(Registry(), *host);
-    ASSERT_TRUE(LoadDialogs());
+    ASSERT_TRUE(Load());
     manager.OpenEntry(L"Name your new team:", L"Star Wardens", nullptr, "", 1, 270);
     ASSERT_NE(dialogs->GetTopLevelElementForGuiDialog("GenericEntryDialog*", 101), nullptr);
     Expect("social_text_prompt");
@@ -330,7 +300,7 @@ TEST_F(SocialWindowsPicture, ATextPromptAtTheCursor)
 TEST_F(SocialWindowsPicture, AListChoiceAsButtons)
 {
     GenericListSelectionManager manager(Registry(), *host);
-    ASSERT_TRUE(LoadDialogs());
+    ASSERT_TRUE(Load());
     const std::vector<uint8_t> list = ServerList({{"yes", "Yes"}, {"no", "No"}}, {"Answer"});
     BufIn in(list);
     ASSERT_TRUE(manager.OnListSelection(in));
@@ -341,7 +311,7 @@ TEST_F(SocialWindowsPicture, AListChoiceAsButtons)
 TEST_F(SocialWindowsPicture, AListChoiceAsATable)
 {
     GenericListSelectionManager manager(Registry(), *host);
-    ASSERT_TRUE(LoadDialogs());
+    ASSERT_TRUE(Load());
     const std::vector<uint8_t> list = ServerList({{"1", "Speed Demon", "12"},
                                                   {"2", "Seer", "30"},
                                                   {"3", "Gunner", "7"},
@@ -359,7 +329,7 @@ TEST_F(SocialWindowsPicture, TheFriendsPageInTheContactsDialog)
     PacketCapture capture;
     FriendsManager friends(Registry(), *host);
     ContactsManager contacts(Registry(), *host);
-    ASSERT_TRUE(LoadDialogs());
+    ASSERT_TRUE(Load());
     const std::vector<uint8_t> payload = WireBytes()
                                              .U8(1)
                                              .I32(4)
@@ -397,7 +367,7 @@ TEST_F(SocialWindowsPicture, AFloatingItemTooltipBesideTheContactsDialog)
     PictureTooltipHost tooltipHost(*dialogs, gui->environment->getRootGUIElement());
     itemtooltip::ItemTooltipManager tooltips(Registry(), tooltipHost);
     ContactsManager contacts(Registry(), *host);
-    ASSERT_TRUE(LoadDialogs());
+    ASSERT_TRUE(Load());
     irr::gui::IGUIElement* window = dialogs->GetTopLevelElementForGuiDialog(ContactsManager::kDialog);
     ASSERT_NE(window, nullptr);
     window->setRelativePosition(irr::core::position2di(20, 20));
@@ -456,7 +426,7 @@ TEST_F(SocialWindowsPicture, TheTeamPageInTheContactsDialog)
     TeamTab tab(Registry(), *host);
     TeamManager& team = tab.team;
     host->activeTab = L"Team";
-    ASSERT_TRUE(LoadDialogs());
+    ASSERT_TRUE(Load());
     tab.JoinStarWardens(2);
     team.OnMemberStatus(4, "Berserk", 1, -1, 40, 1, "Berserker Class");
     team.OnMemberStatus(9, "Oberon", 5, -1, 12, 0, "No Class");
@@ -481,7 +451,7 @@ TEST_F(SocialWindowsPicture, TheTeamSkillsPageWithAChosenSkill)
     TeamTab tab(Registry(), *host);
     TeamManager& team = tab.team;
     host->activeTab = L"Team";
-    ASSERT_TRUE(LoadDialogs());
+    ASSERT_TRUE(Load());
     tab.JoinStarWardens(1);
     team.progressD = 3;
     for (size_t index = 0; index < TeamManager::kTeamSkillCount; ++index)
@@ -500,7 +470,7 @@ TEST_F(SocialWindowsPicture, TheRecruitingTeamsWithAPendingRequestChosen)
     TeamTab tab(Registry(), *host);
     TeamManager& team = tab.team;
     host->activeTab = L"Team";
-    ASSERT_TRUE(LoadDialogs());
+    ASSERT_TRUE(Load());
     team.recruitTeams = {{0, 41, "Star Wardens", 10, 60, {1, 2, 6}},
                          {1, 42, "Night Lanterns", 25, 99, {7}},
                          {0, 43, "Drift Union", 1, 30, {}}};
@@ -516,7 +486,7 @@ TEST_F(SocialWindowsPicture, TheModerationWindow)
 {
     PacketCapture capture;
     ModeratorManager moderator(Registry());
-    ASSERT_TRUE(LoadDialogs());
+    ASSERT_TRUE(Load());
     moderator.SetBanButtonVisible(true);
     moderator.SetModButtonVisible(true);
     // Opening the window asks for the list; the server's answer fills it.
@@ -541,7 +511,7 @@ TEST_F(SocialWindowsPicture, TheTeamRecruitmentNotice)
     LogicManager logic;
     logic.RegisterHandler(TeamManager::kName, &team);
     LogicManager* previousLogic = LogicManager::SetLogicManager(&logic);
-    ASSERT_TRUE(LoadDialogs());
+    ASSERT_TRUE(Load());
     irr::gui::IGUIElement* window = dialogs->GetTopLevelElementForGuiDialog("teamRecruitmentDialog");
     ASSERT_NE(window, nullptr);
     window->setRelativePosition(irr::core::position2di(40, 40));
@@ -559,7 +529,7 @@ TEST_F(SocialWindowsPicture, TheTeamRecruitmentNotice)
 TEST_F(SocialWindowsPicture, TheBottomBarPacked)
 {
     BottomBarManager manager(Registry(), *host);
-    ASSERT_TRUE(LoadDialogs());
+    ASSERT_TRUE(Load());
     manager.OnHello();
     irr::gui::IGUIElement* bar = dialogs->GetTopLevelElementForGuiDialog("bottomBar");
     ASSERT_NE(bar, nullptr);
