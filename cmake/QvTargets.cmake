@@ -148,3 +148,28 @@ function(qv_add_test_program name label threads sources depends)
         "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
+
+# qv_program_paths(<target> <NAME> <path> [<NAME> <path>]...): the paths a test or benchmark program is
+# built with (the data folder, a test server, reference pictures, the client program). Each NAME stands in
+# the code for a `const char*` set by a source generated for the program, not for a string in its compile
+# lines: those then name no folder of this clone, and the compiler cache serves every clone of the project.
+function(qv_program_paths target)
+    set(pairs ${ARGN})
+    list(LENGTH pairs count)
+    math(EXPR odd "${count} % 2")
+    if(count EQUAL 0 OR odd)
+        message(FATAL_ERROR "qv_program_paths(${target}): give names and paths in pairs")
+    endif()
+    while(pairs)
+        list(POP_FRONT pairs name path)
+        set(declaration "extern const char* const qv_path_${name};\n")
+        set(header ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths/${name}.h)
+        set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths/${name}.cpp)
+        # The header names no path, so that it reads the same in every clone.
+        file(CONFIGURE OUTPUT ${header} CONTENT "// Generated: the path ${name} of ${target}.\n${declaration}")
+        file(GENERATE OUTPUT ${source} CONTENT "${declaration}const char* const qv_path_${name} = \"${path}\";\n")
+        target_sources(${target} PRIVATE ${source})
+        target_compile_definitions(${target} PRIVATE ${name}=qv_path_${name})
+        target_compile_options(${target} PRIVATE "SHELL:-include ${header}")
+    endwhile()
+endfunction()

@@ -226,7 +226,7 @@ double PlayToTheEnd(snd::OpenAlSoundEngine& engine, snd::ISound& sound)
 TEST_F(OpenAlEngineTest, AStreamedTrackPlaysToItsEndAndFinishes)
 {
     // tools/make-sounds makes the theme two seconds long.
-    const std::vector<uint8_t> track = ReadBytes(QV_DATA_DIR "/sound/bg/QuorvaneThemev2.ogg");
+    const std::vector<uint8_t> track = ReadBytes(std::string(QV_DATA_DIR) + "/sound/bg/QuorvaneThemev2.ogg");
     ASSERT_FALSE(track.empty());
     snd::ISound* sound = engine_->play2D(snd::MemorySoundFile("theme.ogg", track), false, false, true,
                                          snd::ESM_NO_STREAMING);
@@ -244,7 +244,7 @@ TEST_F(OpenAlEngineTest, AStreamedTrackPlaysToItsEndAndFinishes)
 
 TEST_F(OpenAlEngineTest, ALoopedStreamGoesOnAndABrokenStreamEndsItsSound)
 {
-    const std::vector<uint8_t> track = ReadBytes(QV_DATA_DIR "/sound/bg/Startup1.ogg");
+    const std::vector<uint8_t> track = ReadBytes(std::string(QV_DATA_DIR) + "/sound/bg/Startup1.ogg");
     ASSERT_FALSE(track.empty());
     snd::ISound* looped = engine_->play2D(snd::MemorySoundFile("loop.ogg", track), true, false, true);
     std::vector<float> out(static_cast<size_t>(kRate / 10) * 2);

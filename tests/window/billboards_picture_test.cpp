@@ -76,7 +76,7 @@ TEST(BillboardsPicture, GroupedQuadsAndALabelFaceTheCamera)
     name->SetScale(3.0f);
     name->SetBackgroundAlpha(0.6f);
     name->SetYOffset(30);
-    const std::string icon = QV_DATA_DIR "/UI/Images/Misc/missionindicator.png";
+    const std::string icon = std::string(QV_DATA_DIR) + "/UI/Images/Misc/missionindicator.png";
     name->SetIcon(std::wstring(icon.begin(), icon.end()), 16, 16);
     ASSERT_TRUE(name->Show(L"HAVEN", &haven, rendering::kTextKeyNone, root));
 

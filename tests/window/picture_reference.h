@@ -89,7 +89,7 @@ inline int ChannelDistance(irr::video::SColor a, irr::video::SColor b)
 inline void ExpectMatchesReference(irr::video::IVideoDriver* driver, const Frame& frame,
                                    const std::string& name)
 {
-    const std::string referencePath = std::string(QV_WINDOW_REFERENCE_DIR "/") + name + ".png";
+    const std::string referencePath = (std::string(QV_WINDOW_REFERENCE_DIR) + "/") + name + ".png";
     if (const char* update = std::getenv("QV_UPDATE_REFERENCES"); update && std::string(update) == "1")
     {
         EXPECT_TRUE(WriteFrame(driver, frame, referencePath.c_str()));
@@ -113,7 +113,7 @@ inline void ExpectMatchesReference(irr::video::IVideoDriver* driver, const Frame
     reference->drop();
     if (differing > frame.width * frame.height / 200)
     {
-        const std::string actual = std::string(QV_TEST_OUTPUT_DIR "/") + name + ".actual.png";
+        const std::string actual = (std::string(QV_TEST_OUTPUT_DIR) + "/") + name + ".actual.png";
         WriteFrame(driver, frame, actual.c_str());
         ADD_FAILURE() << differing << " pixels differ from " << referencePath << " (worst channel distance "
                       << worst << "); the frame drawn is in " << actual;

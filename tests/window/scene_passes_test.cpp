@@ -18,7 +18,7 @@ namespace
 
 // In the references folder of the other picture tests; written again by a run with QV_UPDATE_REFERENCES=1
 // in the environment.
-const char* ReferencePath = QV_WINDOW_REFERENCE_DIR "/scene_passes.ppm";
+const std::string ReferencePath = std::string(QV_WINDOW_REFERENCE_DIR) + "/scene_passes.ppm";
 
 using Picture = std::vector<std::uint8_t>; // RGB rows from the top
 

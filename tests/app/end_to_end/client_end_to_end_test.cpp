@@ -352,7 +352,7 @@ int DifferingPixels(const std::vector<uint8_t>& a, const std::string& b, int wid
 void ExpectWindowMatchesReference(int left, int top, int width, int height, const std::string& name,
                                   const std::vector<std::pair<int, int>>& masked)
 {
-    const std::string path = std::string(QV_E2E_REFERENCE_DIR "/") + name + ".ppm";
+    const std::string path = (std::string(QV_E2E_REFERENCE_DIR) + "/") + name + ".ppm";
     const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
     const std::size_t size = static_cast<std::size_t>(width * height * 3);
     if (const char* update = std::getenv("QV_UPDATE_REFERENCES"); update != nullptr && std::string(update) == "1")
@@ -385,7 +385,7 @@ void ExpectWindowMatchesReference(int left, int top, int width, int height, cons
     }
     if (differing > width * height / 200)
     {
-        const std::string actual = std::string(QV_TEST_OUTPUT_DIR "/") + name + ".actual.ppm";
+        const std::string actual = (std::string(QV_TEST_OUTPUT_DIR) + "/") + name + ".actual.ppm";
         std::ofstream(actual, std::ios::binary) << header << std::string(rgb.begin(), rgb.end());
         ADD_FAILURE() << differing << " pixels differ from " << path << "; the window's are in " << actual;
     }
@@ -1667,7 +1667,7 @@ int OrangePixels(const std::vector<uint8_t>& rgb)
 // A picture the test took, kept as a binary PPM beside the test's output for a look at it.
 void KeepPicture(const std::vector<uint8_t>& rgb, int width, int height, const std::string& name)
 {
-    std::ofstream(std::string(QV_TEST_OUTPUT_DIR "/") + name + ".ppm", std::ios::binary)
+    std::ofstream((std::string(QV_TEST_OUTPUT_DIR) + "/") + name + ".ppm", std::ios::binary)
         << "P6\n" << width << " " << height << "\n255\n" << std::string(rgb.begin(), rgb.end());
 }
 
@@ -1968,7 +1968,7 @@ TEST(ClientEndToEnd, APlasmaShotsAdvancedParticlesShowAndGoWithTheShot)
             return CyanPixels(picture) >= 100;
         },
         std::chrono::seconds(30), std::chrono::milliseconds(50));
-    std::ofstream(std::string(QV_TEST_OUTPUT_DIR "/flat_marker_indicator.ppm"), std::ios::binary)
+    std::ofstream(std::string(QV_TEST_OUTPUT_DIR) + "/flat_marker_indicator.ppm", std::ios::binary)
         << "P6\n" << kSide << " " << kSide << "\n255\n" << std::string(picture.begin(), picture.end());
     EXPECT_TRUE(marked) << CyanPixels(picture) << " cyan pixels where the marker stands";
     EXPECT_TRUE(WaitUntil([&] { return CyanPixels(::WindowPixels(markerLeft, top, kSide, kSide)) == 0; },

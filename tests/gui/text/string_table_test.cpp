@@ -117,7 +117,7 @@ TEST_F(StringTableTest, BytesAboveAsciiWidenWithTheirSign)
 TEST_F(StringTableTest, TheDataFoldersTableLoads)
 {
     irr::io::IReadFile* file =
-        device.device->getFileSystem()->createAndOpenFile(QV_DATA_DIR "/UI/XML/StringTables/strings_us.xml");
+        device.device->getFileSystem()->createAndOpenFile((std::string(QV_DATA_DIR) + "/UI/XML/StringTables/strings_us.xml").c_str());
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(table->load(file));
     file->drop();

@@ -179,7 +179,7 @@ TEST_F(SampleVisageData, EveryGeneratedMeshAndTextureLoads)
 {
     int meshes = 0;
     int textures = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(QV_DATA_DIR "/Models"))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(QV_DATA_DIR) / "Models"))
         // A mesh's material library is read with the mesh.
         if (entry.is_regular_file() && entry.path().extension() != ".mtl")
         {
@@ -187,7 +187,7 @@ TEST_F(SampleVisageData, EveryGeneratedMeshAndTextureLoads)
             LoadMesh(std::filesystem::relative(entry.path(), QV_DATA_DIR).string());
         }
     // Beside the images: the text files that list an animation's frames.
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(QV_DATA_DIR "/Textures"))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(QV_DATA_DIR) / "Textures"))
         if (entry.is_regular_file() && entry.path().extension() != ".txt")
         {
             ++textures;
