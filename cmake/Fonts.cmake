@@ -5,7 +5,7 @@ set(QV_FONT_DIR ${PROJECT_SOURCE_DIR}/data/UI/Fonts)
 set(QV_FONT_FILES
     default.png tutorial.png
     bold.xml bold_0.png sans_14px.xml sans_14px_0.png sans_18px.xml sans_18px_0.png
-    largeBold.xml largeBold_0.png)
+    largeBold.xml largeBold_0.png labels_28px.xml labels_28px_0.png)
 list(TRANSFORM QV_FONT_FILES PREPEND ${QV_FONT_DIR}/ OUTPUT_VARIABLE font_outputs)
 add_custom_command(
     OUTPUT ${font_outputs}

@@ -143,7 +143,7 @@ constexpr FontDefault kFonts[] = {
     {"mediumFont", "UI/Fonts/default.png"},    {"mediumBoldFont", "UI/Fonts/default.png"},
     {"largeFont", "UI/Fonts/sans_18px.xml"},   {"largeBoldFont", "UI/Fonts/largeBold.xml"},
     {"headingsFont", "UI/Fonts/default.png"},  {"outlineSmall", "UI/Fonts/default.png"},
-    {"outlineMedium", "UI/Fonts/default.png"}, {"outlineLarge", "UI/Fonts/default.png"},
+    {"outlineMedium", "UI/Fonts/labels_28px.xml"}, {"outlineLarge", "UI/Fonts/default.png"},
     {"microSmall", "UI/Fonts/default.png"},    {"microMedium", "UI/Fonts/default.png"},
     {"microLarge", "UI/Fonts/default.png"},    {"suiGenSmall", "UI/Fonts/default.png"},
     {"suiGenLarge", "UI/Fonts/default.png"},

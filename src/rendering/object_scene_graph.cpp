@@ -1,4 +1,5 @@
 #include "rendering/object_scene_graph.h"
+#include "rendering/flat_plane_node.h"
 
 #include <ISceneManager.h>
 #include <ISceneNode.h>
@@ -691,7 +692,9 @@ bool ComputeSubtreeBoundingBox(aabbox3df& box, ISceneNode* node)
                                             MAKE_IRR_ID('l', 'g', 'h', 't'), MAKE_IRR_ID('v', 'o', 'l', 'l')};
     bool found = false;
     const irr::u32 type = node->getType();
-    if (std::find(std::begin(kBoxless), std::end(kBoxless), type) == std::end(kBoxless))
+    // A flat plane keeps the prevent-rotations type, yet its box is the square it draws.
+    const bool flatPlane = dynamic_cast<const irr::scene::CFlatPlaneSceneNode*>(node) != nullptr;
+    if (flatPlane || std::find(std::begin(kBoxless), std::end(kBoxless), type) == std::end(kBoxless))
     {
         box = node->getBoundingBox();
         found = true;

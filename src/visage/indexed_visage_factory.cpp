@@ -58,7 +58,8 @@ void IndexedVisageSceneGraphFactory::Register(int32_t key, std::unique_ptr<IVisa
 uint32_t IndexedVisageSceneGraphFactory::BuildSceneGraph(IndexedVisage& visage, SpaceObject* sob,
                                                          Visage* parentVisage, uint32_t parentHandle)
 {
-    SpaceObject* effective = sob;
+    // A preview's placeholder counts as no object for the choice and the label; the builder still gets it.
+    SpaceObject* effective = LiveObject(sob);
     int32_t key = visage.sobTypeOverride;
     if (key == 0)
         key = effective != nullptr ? effective->SobType() : SOB_SPACESHIP;

@@ -46,6 +46,9 @@ void SetKnownMaterialType(irr::video::SMaterial& material, int32_t type);
 // Whether the running device's graphics level is below the visage's minimum.
 bool GraphicsLevelBelow(int32_t minimumLevel);
 
+// The object the object-dependent rules see: none for a preview's placeholder object (or no object).
+SpaceObject* LiveObject(SpaceObject* sob);
+
 // Binds the main node (made with no parent) into a new object graph and sets it up with the options; the
 // graph's handle, or no graph when there is no node.
 uint32_t BuildObjectGraph(Visage& visage, irr::scene::ISceneNode* model, SpaceObject* sob,

@@ -65,7 +65,8 @@ TEST_F(DataFolder, EveryFontOfTheSettingsMapsEveryPrintableCharacter)
         const irr::core::dimension2du line = font->getDimension(L"Wij");
         EXPECT_GT(font->getDimension(L"W").Width, font->getDimension(L"i").Width);
         EXPECT_GE(line.Height, 12u);
-        EXPECT_LE(line.Height, 24u);
+        // The label face is drawn at about half its pixels (the 3D map's names, the scene's labels).
+        EXPECT_LE(line.Height, path == Config().GetFont(FontSlot::OutlineMedium) ? 36u : 24u);
     }
 }
 

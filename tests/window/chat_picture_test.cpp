@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -66,8 +67,22 @@ TEST(ChatPicture, SixTabsOnePinnedAndLinesWithItemPlaceAndSquadLinks)
         window->inputLine()->setText(L"/w Zed hello");
         for (int i = 0; i < 3; ++i)
             gui->draw(device->getVideoDriver(), kWidth, kHeight);
-        ExpectMatchesReference(device->getVideoDriver(), gui->draw(device->getVideoDriver(), kWidth, kHeight),
-                               "chat_window");
+        const Frame drawn = gui->draw(device->getVideoDriver(), kWidth, kHeight);
+        ExpectMatchesReference(device->getVideoDriver(), drawn, "chat_window");
+        // The focus arrow stands above the pinned tab's caption: none of its orange rows reaches the letters.
+        const irr::core::recti tab = frame->findTab(L"All")->pinnedRecord.tab;
+        int lowestArrowRow = -1, highestCaptionRow = static_cast<int>(kHeight);
+        for (int y = tab.UpperLeftCorner.Y; y < tab.LowerRightCorner.Y; ++y)
+            for (int x = tab.UpperLeftCorner.X; x < tab.LowerRightCorner.X; ++x)
+            {
+                const irr::video::SColor c = drawn.at(static_cast<irr::u32>(x), static_cast<irr::u32>(y));
+                if (c.getRed() > 150 && c.getGreen() < 110 && c.getBlue() < 60)
+                    lowestArrowRow = std::max(lowestArrowRow, y);
+                if (c.getGreen() > 150 && c.getRed() > 120 && c.getBlue() < 130)
+                    highestCaptionRow = std::min(highestCaptionRow, y);
+            }
+        EXPECT_GE(lowestArrowRow, tab.UpperLeftCorner.Y) << "the arrow is drawn";
+        EXPECT_LT(lowestArrowRow, highestCaptionRow);
         // The chat leaves the environment's binding registry before the environment goes.
         dialogs.reset();
         chat::ReleasePendingLinkLookups();

@@ -2,6 +2,7 @@
 // of the 2D map's picture (and a link to a galaxy the player does not know), with their links, a planned
 // route, rings, labels and base dots, seen under the game camera's tilt after its progressive redraw ran
 // through. Against its stored picture.
+#include "core/config.h"
 #include "core/process_values.h"
 #include "game/universe/universe_info.h"
 #include "gui/toolkit/qvgui_factory.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -32,6 +34,12 @@ TEST(GalaxyMapPicture, The3DMapOfTwelveGalaxiesWithARoute)
     {
         auto gui = std::make_unique<PictureGui>(device);
         UseClientSkin(*gui, device);
+        // The labels' face, as the client loads it from its settings.
+        const Config settings;
+        irr::gui::IGUIFont* labels =
+            device->getGUIEnvironment()->getFont(settings.GetFont(FontSlot::OutlineMedium).c_str());
+        ASSERT_NE(labels, nullptr);
+        gui->environment->getSkin()->setFont(labels, static_cast<irr::gui::EGUI_DEFAULT_FONT>(FontSlot::OutlineMedium));
         qvgui::StringTable* strings = LoadDataStringTable(device);
         ASSERT_NE(strings, nullptr);
         auto dialogs = std::make_unique<qvgui::QVGUIFactory>(*gui->environment, "UI/XML/root.xml");
@@ -84,8 +92,17 @@ TEST(GalaxyMapPicture, The3DMapOfTwelveGalaxiesWithARoute)
             GameClock += 20;
             gui->draw(device->getVideoDriver(), kWidth, kHeight);
         }
-        ExpectMatchesReference(device->getVideoDriver(), gui->draw(device->getVideoDriver(), kWidth, kHeight),
-                               "galaxy_map_3d");
+        const Frame frame = gui->draw(device->getVideoDriver(), kWidth, kHeight);
+        ExpectMatchesReference(device->getVideoDriver(), frame, "galaxy_map_3d");
+        // The current galaxy's name reads in its orange above it; its ring alone gives about 25 such pixels,
+        // a name drawn too small for its label to show none more.
+        const auto orange = std::count_if(frame.pixels.begin(), frame.pixels.end(),
+                                          [](irr::video::SColor c)
+                                          {
+                                              return c.getRed() > 160 && c.getGreen() > 70 && c.getGreen() < 170 &&
+                                                     c.getBlue() < 80;
+                                          });
+        EXPECT_GT(orange, 60);
         GameCamera.currentPitch = pitch;
         {
             WriteLockedGalaxies held;

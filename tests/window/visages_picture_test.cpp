@@ -525,7 +525,11 @@ TEST_F(VisagesPicture, NodeKindsMatchTheReference)
     lightRecord->castShadows = 0;
     build(light, nullptr, {-90, -30, 0});
 
-    // Three cubes in a row, fitted into the carrier's size by the row's largest extent.
+    // Three cubes in a row, fitted into a ship's size by the row's largest extent (a preview's placeholder
+    // would leave the composite unsized).
+    Loose<Spaceship> ship;
+    ship.m_size = 24;
+    ship.m_size2 = 24;
     auto* composite = new CompVisage;
     for (int i = 0; i < 3; ++i)
     {
@@ -534,18 +538,13 @@ TEST_F(VisagesPicture, NodeKindsMatchTheReference)
         part->nodeParams.Get()->textures.push_back({0, "Textures/Misc/checker.png"});
         composite->parts.push_back({0, VisageRef(part)});
     }
-    build(composite, &carrier, {-20, -30, 0});
+    build(composite, &ship, {-20, -30, 0});
 
-    // A flat marker of a texture the named table does not know, on a ship. The fit does not see the plane's
-    // own box (its node keeps no rotation, like a label's holder), so it fits a box of 2: the marker comes
-    // out 30 times its object's size, here 30 units wide on a ship of size 1.
-    Loose<Spaceship> speck;
-    speck.m_size = 1;
-    speck.m_size2 = 1;
-    speck.m_previewMark = true;
+    // A flat marker of a texture the named table does not know, fitted to its ship's size by the square
+    // it draws.
     auto* marker = new NamedVisage;
     marker->name = "Textures/Misc/RtsRings/rtsGuard.png";
-    build(marker, &speck, {50, -30, 0});
+    build(marker, &carrier, {50, -30, 0});
 
     const Frame frame = Draw();
     ExpectMatchesReference(device_->getVideoDriver(), frame, "visages_node_kinds");

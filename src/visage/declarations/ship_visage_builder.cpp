@@ -81,12 +81,6 @@ const ShipDeclaration* FindShip(int16_t index)
     return factory != nullptr ? factory->FindShipDeclaration(index) : nullptr;
 }
 
-// The object the object-dependent rules see: none for a preview.
-SpaceObject* LiveObject(SpaceObject* sob)
-{
-    return sob != nullptr && !sob->m_previewMark ? sob : nullptr;
-}
-
 irr::video::ITexture* TextureOrNull(irr::video::IVideoDriver* driver, const std::string& path)
 {
     return driver != nullptr && !path.empty() ? driver->getTexture(path.c_str()) : nullptr;

@@ -176,6 +176,11 @@ bool GraphicsLevelBelow(int32_t minimumLevel)
     return rendering::FrameGraphicsLevel() < minimumLevel;
 }
 
+SpaceObject* LiveObject(SpaceObject* sob)
+{
+    return sob != nullptr && !sob->m_previewMark ? sob : nullptr;
+}
+
 uint32_t BuildObjectGraph(Visage& visage, ISceneNode* model, SpaceObject* sob, Visage* parentVisage,
                           uint32_t options)
 {
@@ -353,8 +358,10 @@ uint32_t CompVisage::CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uin
         if (root != nullptr && (root->getParent() == nullptr || root->getParent() == scene->getRootSceneNode()))
             root->setParent(container);
     }
+    // The parts see the object as given; the composite's own set-up sees none for a preview.
+    SpaceObject* live = LiveObject(sob);
     uint32_t options = 3;
-    if (parentVisage == nullptr && (sob == nullptr || sob->SobType() == SOB_SPACESHIP))
+    if (parentVisage == nullptr && (live == nullptr || live->SobType() == SOB_SPACESHIP))
     {
         options = 7;
         if (IrrSceneNodeParams* params = nodeParams.Get())
@@ -364,7 +371,7 @@ uint32_t CompVisage::CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uin
         }
     }
     SetGraphFlags(handle, kGraphFitLargestExtent, true);
-    SetupNode(handle, sob, parentVisage, options);
+    SetupNode(handle, live, parentVisage, options);
     if (parentHandle == kNoVisageGraph)
         if (ISceneNode* root = GetGraphRootNode(handle))
             root->setParent(scene->getRootSceneNode());

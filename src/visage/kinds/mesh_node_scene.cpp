@@ -111,7 +111,7 @@ bool BaseExtensionsReduced()
 
 uint32_t MeshNodeVisage::CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t, int32_t minimumLevel)
 {
-    SpaceObject* live = sob != nullptr && !sob->m_previewMark ? sob : nullptr;
+    SpaceObject* live = LiveObject(sob);
     const VisageSkin* skin = sob != nullptr ? sob->GetVisageSkin() : nullptr;
     irr::scene::ISceneManager* scene = GraphSceneManager();
     const int32_t level = rendering::FrameGraphicsLevel();

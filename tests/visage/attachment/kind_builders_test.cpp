@@ -363,6 +363,32 @@ TEST_F(KindBuilders, ACompositeNestsItsPartsUnderItsContainerAndTakesAnArrivedPl
         built.insert(built.begin(), static_cast<uint32_t>(partRoot->getID()));
 }
 
+// A preview's placeholder object is no object to the composite's own set-up (upright, not sized by it),
+// while its parts still receive it.
+TEST_F(KindBuilders, ACompositeOnAPreviewObjectSetsItselfUpAsWithoutAnObject)
+{
+    for (const bool preview : {false, true})
+    {
+        TestPlanet planet;
+        planet.m_size = 30;
+        planet.m_size2 = 30;
+        planet.m_previewMark = preview;
+        CompVisage composite;
+        auto* part = new CubeNodeVisage();
+        composite.parts.push_back({0, VisageRef(part)});
+        const uint32_t handle = Keep(composite.Attach(&planet, nullptr, kNoVisageGraph, -1));
+        ASSERT_NE(handle, kNoVisageGraph) << preview;
+        ISceneNode* container = GetRoleNode(FindGraphRecord(handle), kRoleChildContainer);
+        ASSERT_EQ(container->getChildren().size(), 1u);
+        const uint32_t partHandle = static_cast<uint32_t>((*container->getChildren().begin())->getID());
+        built.insert(built.begin(), partHandle);
+        EXPECT_NE(GetGraphRootNode(partHandle), nullptr) << "the cube part builds on the object";
+        EXPECT_EQ(TestGraphFlags(handle, kGraphSizeSet), !preview);
+        ASSERT_NE(composite.nodeParams.Get(), nullptr);
+        EXPECT_EQ(composite.nodeParams.Get()->rotation.x, preview ? 90.0 : 0.0);
+    }
+}
+
 // Records which key's builder ran and with which object.
 class RecordingBuilder : public IVisageCreationCallback
 {
@@ -390,6 +416,8 @@ TEST_F(KindBuilders, TheIndexedFactoryChoosesByOverrideThenObjectKindThenShip)
     profiler::SetPaused(false);
     profiler::ResetAll();
     TestPlanet planet;
+    TestPlanet previewPlanet;
+    previewPlanet.m_previewMark = true;
     const struct
     {
         int16_t override;
@@ -397,7 +425,9 @@ TEST_F(KindBuilders, TheIndexedFactoryChoosesByOverrideThenObjectKindThenShip)
         uint32_t result;
         const char* call;
     } cases[] = {{0, &ship, 4, "4 sob"},     {3, &ship, 3, "3 sob"},        {5, &ship, kNoVisageGraph, nullptr},
-                 {0, &planet, 1, "1 sob"},   {0, nullptr, 4, "4 none"},     {7, nullptr, kNoVisageGraph, nullptr}};
+                 {0, &planet, 1, "1 sob"},   {0, nullptr, 4, "4 none"},     {7, nullptr, kNoVisageGraph, nullptr},
+                 // A preview's placeholder chooses as no object, yet the builder receives it.
+                 {0, &previewPlanet, 4, "4 sob"}};
     for (const auto& c : cases)
     {
         calls.clear();
@@ -408,7 +438,7 @@ TEST_F(KindBuilders, TheIndexedFactoryChoosesByOverrideThenObjectKindThenShip)
     }
     // The label names the object's own kind, also when the override chose the builder.
     const std::string label = "IndexedVisageSceneGraphFactory->BuildSceneGraph->";
-    EXPECT_EQ(profiler::GetTimer(label + "SOB_SPACESHIP").starts, 3);
+    EXPECT_EQ(profiler::GetTimer(label + "SOB_SPACESHIP").starts, 4);
     EXPECT_EQ(profiler::GetTimer(label + "SOB_PLANET").starts, 1);
     // Below the visage's level, or without a factory, nothing is asked.
     graphicsLevel = 0;

@@ -57,6 +57,7 @@ protected:
         SetVisageFactory(&data.Load());
         RegisterDeclarationBuilders(indexed, named);
         ship.m_size = 30;
+        ship.m_size2 = 30;
     }
     void TearDown() override
     {
@@ -112,6 +113,8 @@ TEST_F(NamedBuilders, AnUnknownNameIsAFlatMarkerOnAShipAndANamedDroneOnADrone)
     EXPECT_EQ(flat->getMaterial(0).MaterialType, irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL);
     EXPECT_FALSE(flat->getMaterial(0).ZWriteEnable);
     EXPECT_EQ(flat->getRotation(), irr::core::vector3df(90.f, 0.f, 0.f));
+    // Fitted by the square it draws: its 60 units come out as wide as the ship of 30.
+    EXPECT_EQ(flat->getScale(), irr::core::vector3df(0.5f));
 
     device.device->getFileSystem()->changeWorkingDirectoryTo(QV_DATA_DIR);
     Loose<Pillbox> drone;
