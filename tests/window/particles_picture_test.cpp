@@ -386,38 +386,73 @@ struct HullThrusters : effects::IThrusterBinding
     uint32_t ship = 0;
 };
 
-// The objects of the object-effects picture, by id 1 to 4, while the test runs.
-std::array<Target, 4>* effectObjects = nullptr;
+// What effects bound to objects need around a picture, put back at its end: the frame's effect pass, the
+// effect pools on the window's scene, the custom materials (the optical flare's), the data's visage
+// declarations, a declaration registry and the look-up of the picture's N objects by their ids 1 to N.
+template <std::size_t N> class EffectsOnObjects
+{
+public:
+    explicit EffectsOnObjects(scene::ISceneManager* scene)
+        : customMaterials_(pictureDriver),
+          definitions_([](const std::string&, const std::string& text) { ADD_FAILURE() << text; })
+    {
+        rendering::GetRenderFrameHooks().updateEffects = [](int64_t clock)
+        { effects::UpdateEffects(static_cast<uint32_t>(clock)); };
+        effects::InitEffects();
+        effects::SetEffectSceneManager(scene);
+        particles::flaretrail::GetFlowBudget().Reset();
+        customMaterials_.RegisterAll(true);
+        materials::SetCustomMaterials(&customMaterials_);
+        definitions_.LoadDeclarations(std::string(QV_DATA_DIR) + "/");
+        SetVisageFactory(&definitions_);
+        SetDeclarationRegistry(&declarations);
+        current = &objects;
+        GetSobServices().findSob = [](int32_t id) -> SpaceObject*
+        { return id >= 1 && id <= static_cast<int32_t>(N) ? &(*current)[static_cast<size_t>(id - 1)] : nullptr; };
+    }
+    ~EffectsOnObjects()
+    {
+        effects::DestroyEffectPools();
+        effects::ReleaseEffectSceneManager();
+        particles::flaretrail::GetFlowBudget().Reset();
+        SetDeclarationRegistry(nullptr);
+        SetVisageFactory(savedFactory_);
+        materials::SetCustomMaterials(nullptr);
+        GetSobServices() = savedServices_;
+        current = nullptr;
+    }
+    EffectsOnObjects(const EffectsOnObjects&) = delete;
+    EffectsOnObjects& operator=(const EffectsOnObjects&) = delete;
+
+    DeclarationRegistry declarations;
+    std::array<Target, N> objects;
+
+private:
+    static inline std::array<Target, N>* current = nullptr;
+    materials::CustomMaterials customMaterials_;
+    VisageFactory definitions_;
+    VisageFactory* savedFactory_ = GetVisageFactory();
+    const SobServices savedServices_ = GetSobServices();
+};
+
 irr::scene::ISceneManager* effectsScene = nullptr;
+// The attachment point (column B) of an object graph under which effects bound to the object hang.
+constexpr int kAttachedEffectsPoint = 3;
 
 // Effects bound to four objects after 1.5 s: top left a gas cloud after its pre-run, top right a resist
 // ring, bottom left a spray, bottom right a growing sprite; in the middle an optical flare of atlas cell 5.
-// Off until the object effects show: the flare is drawn, but none of the four effects appears (neither with
-// the objects' graphs at their places nor at the origin), so there is no reference yet.
+// Off until it draws what it names: the effects' systems stand at their objects (three of the four: the gas
+// cloud's is not made), yet the window shows only two round glows right of the middle and no flare where it
+// stands, so there is no reference yet.
 TEST_F(ParticlesPicture, DISABLED_EffectsOnObjectsAGasCloudARingASprayAGrowingSpriteAndAnOpticalFlare)
 {
-    rendering::GetRenderFrameHooks().updateEffects = [](int64_t clock)
-    { effects::UpdateEffects(static_cast<uint32_t>(clock)); };
     const SPK::StepMode savedStepMode = SPK::System::getStepMode();
     effectsScene = scene_;
     SetGraphSceneManager([] { return effectsScene; });
     SetUpSceneGraphs();
-    effects::InitEffects();
-    effects::SetEffectSceneManager(scene_);
-    materials::CustomMaterials customMaterials(pictureDriver); // the optical flare's material
-    customMaterials.RegisterAll(true);
-    materials::SetCustomMaterials(&customMaterials);
-    VisageFactory definitions([](const std::string&, const std::string& text) { ADD_FAILURE() << text; });
-    definitions.LoadDeclarations(std::string(QV_DATA_DIR) + "/");
-    VisageFactory* savedFactory = GetVisageFactory();
-    SetVisageFactory(&definitions);
-    DeclarationRegistry declarations;
-    SetDeclarationRegistry(&declarations);
-    std::array<Target, 4> objects;
-    effectObjects = &objects;
-    const SobServices savedServices = GetSobServices();
-    GetSobServices().findSob = [](int32_t id) -> SpaceObject*
-    { return id >= 1 && id <= 4 ? &(*effectObjects)[static_cast<size_t>(id - 1)] : nullptr; };
+    EffectsOnObjects<4> setUp(scene_);
+    DeclarationRegistry& declarations = setUp.declarations;
+    std::array<Target, 4>& objects = setUp.objects;
 
     const core::vector3df places[4] = {{-70.f, 45.f, 0.f}, {70.f, 45.f, 0.f}, {-70.f, -50.f, 0.f}, {70.f, -50.f, 0.f}};
     std::vector<uint32_t> graphs;
@@ -432,6 +467,8 @@ TEST_F(ParticlesPicture, DISABLED_EffectsOnObjectsAGasCloudARingASprayAGrowingSp
         const uint32_t graph = CreateObjectSceneGraph(scene_, scene_->getRootSceneNode(), kGraphTypeObject,
                                                       kVisageGraphFlags);
         GetGraphRootNode(graph)->setPosition(places[i]);
+        // The attachment point of effects, which a visage's builder fills.
+        ASSERT_TRUE(ReplaceChecked(graph, kAttachedEffectsPoint, scene_->addEmptySceneNode(GetGraphRootNode(graph))));
         object.m_sceneObjectId = static_cast<int32_t>(graph);
         graphs.push_back(graph);
     }
@@ -468,43 +505,18 @@ TEST_F(ParticlesPicture, DISABLED_EffectsOnObjectsAGasCloudARingASprayAGrowingSp
     for (uint32_t graph : graphs)
         ReleaseObjectSceneGraph(graph);
     DrainDeletedNodes();
-    effects::DestroyEffectPools();
-    effects::ReleaseEffectSceneManager();
-    SetDeclarationRegistry(nullptr);
-    SetVisageFactory(savedFactory);
-    materials::SetCustomMaterials(nullptr);
-    GetSobServices() = savedServices;
-    effectObjects = nullptr;
     SetGraphSceneManager(nullptr);
     effectsScene = nullptr;
     SPK::System::setStepMode(savedStepMode);
 }
 
-// The hulls' ships, by id 1 to 3, while the test runs.
-std::array<Target, 3>* hullShips = nullptr;
-
 // Disabled until the oil fire's flames show: they are drawn with alpha 0 under premultiplied blending, and
 // in the OpenGL window only its smoke appears (with its smoke switched off it draws nothing at all).
 TEST_F(ParticlesPicture, DISABLED_AMovingHullWithAnOilFireAFlareTrailAndAnAdvancedThruster)
 {
-    rendering::GetRenderFrameHooks().updateEffects = [](int64_t clock)
-    { effects::UpdateEffects(static_cast<uint32_t>(clock)); };
-    effects::InitEffects();
-    effects::SetEffectSceneManager(scene_);
-    particles::flaretrail::GetFlowBudget().Reset();
-    materials::CustomMaterials customMaterials(pictureDriver); // the optical flare's material
-    customMaterials.RegisterAll(true);
-    materials::SetCustomMaterials(&customMaterials);
-    VisageFactory definitions([](const std::string&, const std::string& text) { ADD_FAILURE() << text; });
-    definitions.LoadDeclarations(std::string(QV_DATA_DIR) + "/");
-    VisageFactory* savedFactory = GetVisageFactory();
-    SetVisageFactory(&definitions);
-    DeclarationRegistry declarations;
-    std::array<Target, 3> ships;
-    hullShips = &ships;
-    const SobServices savedServices = GetSobServices();
-    GetSobServices().findSob = [](int32_t id) -> SpaceObject*
-    { return id >= 1 && id <= 3 ? &(*hullShips)[static_cast<size_t>(id - 1)] : nullptr; };
+    EffectsOnObjects<3> setUp(scene_);
+    DeclarationRegistry& declarations = setUp.declarations;
+    std::array<Target, 3>& ships = setUp.objects;
 
     // Three hulls one above the other, each a grey box with one kind of thruster at its back.
     const std::vector<std::pair<std::string, std::string>> kinds[3] = {
@@ -555,13 +567,6 @@ TEST_F(ParticlesPicture, DISABLED_AMovingHullWithAnOilFireAFlareTrailAndAnAdvanc
 
     for (effects::Effect* effect : thrusters)
         effects::FreeEffect(effect);
-    effects::DestroyEffectPools();
-    effects::ReleaseEffectSceneManager();
-    particles::flaretrail::GetFlowBudget().Reset();
-    SetVisageFactory(savedFactory);
-    materials::SetCustomMaterials(nullptr);
-    GetSobServices() = savedServices;
-    hullShips = nullptr;
 }
 
 } // namespace
