@@ -441,9 +441,10 @@ constexpr int kAttachedEffectsPoint = 3;
 
 // Effects bound to four objects after 1.5 s: top left a gas cloud after its pre-run, top right a resist
 // ring, bottom left a spray, bottom right a growing sprite; in the middle an optical flare of atlas cell 5.
-// Off until it draws what it names: the effects' systems stand at their objects (three of the four: the gas
-// cloud's is not made), yet the window shows only two round glows right of the middle and no flare where it
-// stands, so there is no reference yet.
+// Off until it draws what it names, so there is no reference yet. Drawn one at a time: the ring and the
+// growing sprite show as round glows at their objects (the camera's default view: about 0.44 pixels a unit),
+// the spray shows nothing, the gas cloud's system is not made (three systems for four effects) and the flare
+// draws nothing.
 TEST_F(ParticlesPicture, DISABLED_EffectsOnObjectsAGasCloudARingASprayAGrowingSpriteAndAnOpticalFlare)
 {
     const SPK::StepMode savedStepMode = SPK::System::getStepMode();
