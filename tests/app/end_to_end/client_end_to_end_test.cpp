@@ -1644,24 +1644,26 @@ namespace
 
 // Through the login screen into a world of the scenario, with the character the server lists (its login
 // dialog covers the window's middle until a character is chosen): the keyboard once the world is shown.
-// The pixels of a picture (RGB bytes) that show the "Ion Bolt" particles' green: the shot's own glow is red.
-int GreenPixels(const std::vector<uint8_t>& rgb)
+// The pixels of a picture (RGB bytes) whose red, green and blue pass the test.
+template <class Test> int CountPixels(const std::vector<uint8_t>& rgb, Test test)
 {
     int count = 0;
     for (std::size_t at = 0; at + 2 < rgb.size(); at += 3)
-        if (rgb[at + 1] >= 100 && rgb[at + 1] > rgb[at] + 50 && rgb[at + 1] > rgb[at + 2] + 30)
+        if (test(rgb[at], rgb[at + 1], rgb[at + 2]))
             ++count;
     return count;
+}
+
+// The pixels of a picture (RGB bytes) that show the "Ion Bolt" particles' green: the shot's own glow is red.
+int GreenPixels(const std::vector<uint8_t>& rgb)
+{
+    return CountPixels(rgb, [](int r, int g, int b) { return g >= 100 && g > r + 50 && g > b + 30; });
 }
 
 // The pixels of a picture (RGB bytes) that show a heat hit's orange.
 int OrangePixels(const std::vector<uint8_t>& rgb)
 {
-    int count = 0;
-    for (std::size_t at = 0; at + 2 < rgb.size(); at += 3)
-        if (rgb[at] >= 120 && rgb[at] > rgb[at + 1] + 60 && rgb[at] > rgb[at + 2] + 100)
-            ++count;
-    return count;
+    return CountPixels(rgb, [](int r, int g, int b) { return r >= 120 && r > g + 60 && r > b + 100; });
 }
 
 // A picture the test took, kept as a binary PPM beside the test's output for a look at it.
@@ -1913,11 +1915,7 @@ TEST(ClientEndToEnd, AGalaxyAvoidedOnTheMapTurnsTheAutopilotsRouteAroundIt)
 // Pixels of the cyan flat marker: blue and green bright, red low.
 int CyanPixels(const std::vector<uint8_t>& rgb)
 {
-    int count = 0;
-    for (std::size_t at = 0; at + 2 < rgb.size(); at += 3)
-        if (rgb[at + 1] >= 120 && rgb[at + 2] >= 120 && rgb[at + 1] > rgb[at] + 60 && rgb[at + 2] > rgb[at] + 60)
-            ++count;
-    return count;
+    return CountPixels(rgb, [](int r, int g, int b) { return g >= 120 && b >= 120 && g > r + 60 && b > r + 60; });
 }
 
 // A plasma shot whose visage names an advanced particle system ("Ion Bolt" of the data's particle systems,
@@ -1987,31 +1985,19 @@ TEST(ClientEndToEnd, APlasmaShotsAdvancedParticlesShowAndGoWithTheShot)
 // The pixels of a picture (RGB bytes) in the cloak's magenta.
 int MagentaPixels(const std::vector<uint8_t>& rgb)
 {
-    int count = 0;
-    for (std::size_t at = 0; at + 2 < rgb.size(); at += 3)
-        if (rgb[at] >= 90 && rgb[at + 2] >= 90 && rgb[at] > rgb[at + 1] + 60 && rgb[at + 2] > rgb[at + 1] + 60)
-            ++count;
-    return count;
+    return CountPixels(rgb, [](int r, int g, int b) { return r >= 90 && b >= 90 && r > g + 60 && b > g + 60; });
 }
 
 // The pixels of a picture (RGB bytes) that are not the dark of space.
 int LitPixels(const std::vector<uint8_t>& rgb)
 {
-    int count = 0;
-    for (std::size_t at = 0; at + 2 < rgb.size(); at += 3)
-        if (rgb[at] + rgb[at + 1] + rgb[at + 2] >= 120)
-            ++count;
-    return count;
+    return CountPixels(rgb, [](int r, int g, int b) { return r + g + b >= 120; });
 }
 
 // The pixels of a picture (RGB bytes) in the orange band of the data's image flag 2.
 int FlagOrangePixels(const std::vector<uint8_t>& rgb)
 {
-    int count = 0;
-    for (std::size_t at = 0; at + 2 < rgb.size(); at += 3)
-        if (rgb[at] >= 150 && rgb[at + 1] >= 70 && rgb[at] > rgb[at + 1] + 40 && rgb[at + 1] > rgb[at + 2] + 50)
-            ++count;
-    return count;
+    return CountPixels(rgb, [](int r, int g, int b) { return r >= 150 && g >= 70 && r > g + 40 && g > b + 50; });
 }
 
 // Cloaking end to end, with the globals' cloak look: the player's ship at the window's centre and a second
