@@ -49,7 +49,9 @@ void EffectSceneBinding::AddNode(irr::scene::ISceneNode* node)
         node->grab();
     if (count_ > 1 && container_ == nullptr)
         GetContainer(nodes_[0]->getParent())->addChild(nodes_[0]);
-    if (container_ != nullptr && node != nodes_[0])
+    // Also the first node, when the container came before it (an effect attached to its object's graph
+    // before its particle system's node was made).
+    if (container_ != nullptr)
     {
         container_->addChild(node);
         node->updateAbsolutePosition();

@@ -205,6 +205,27 @@ TEST_F(ObjectEffectsTest, ASecondNodeBringsTheContainerUnderTheFirstNodesParent)
     parent->remove();
 }
 
+// An effect attached to its object before it has a node (its particle system's node comes when the frame
+// configures it): the container made for the object's graph then takes the first node too, so that the
+// effect's particles stand at the object.
+TEST_F(ObjectEffectsTest, AContainerMadeBeforeTheFirstNodeTakesThatNode)
+{
+    irr::scene::ISceneNode* objectNode = device.scene()->addEmptySceneNode(device.scene()->getRootSceneNode());
+    Effect* effect = AllocateEffect(kAttachedTag);
+    auto* binding = AllocateComponent<EffectSceneBinding>(kSceneBindingPool, device.scene());
+    effect->AddComponent(binding);
+    irr::scene::ISceneNode* container = EffectNode(*effect);
+    ASSERT_NE(container, nullptr);
+    objectNode->addChild(container);
+    irr::scene::ISceneNode* node = device.scene()->addEmptySceneNode(device.scene()->getRootSceneNode());
+    binding->AddNode(node);
+    EXPECT_EQ(node->getParent(), container);
+    EXPECT_EQ(EffectNode(*effect), container);
+    FreeEffect(effect);
+    EXPECT_TRUE(objectNode->getChildren().empty());
+    objectNode->remove();
+}
+
 TEST_F(ObjectEffectsTest, ThrustersAreMadeUpToAModerateLagLevel)
 {
     SetLagKillerOverride(3, -1.f);

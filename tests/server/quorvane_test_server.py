@@ -318,6 +318,11 @@ def answer_globals(conn, high=0, low=0):
     conn.send_packet(SC_SERVERGLOBALS, globals_payload(77, high, low, 0))
 
 
+# The low feature word's bit under which hulls carry their cloak colour and pattern.
+LOW_CLOAK_LOOK = 0x2000000
+# A team's flag kind that names a flag image by number.
+FLAG_BY_NUMBER = 0xFE
+
 # New objects with feature words 0 (docs/protocol.md, "Space objects"): type, id, base block, own fields.
 KIND_PLANET = 1
 KIND_MOON = 2
@@ -342,15 +347,26 @@ def base_block(kind, sob_id, x, y, name, owner=-1, signature=2.0, visage_id=0):
     return block
 
 
-def hull_block():
-    """Dampening, cloak, visibility; team 0; drift and animation modes; 16 slot counts."""
-    return struct.pack("<dddiBB", 0.0, 0.0, 1.0, 0, 0, 0) + struct.pack("<16i", *([0] * 16))
+def hull_block(cloak_look=None, team=None):
+    """Dampening, cloak, visibility; the cloak look (colour, pattern) when the globals' low word has
+    LOW_CLOAK_LOOK; the team: 0, or (id, name, image flag number); drift and animation modes; 16 slot counts."""
+    block = struct.pack("<ddd", 0.0, 0.0, 1.0)
+    if cloak_look is not None:
+        block += struct.pack("<IB", *cloak_look)
+    if team is None:
+        block += struct.pack("<i", 0)
+    else:
+        team_id, team_name, flag_number = team
+        block += struct.pack("<i", team_id) + cstring(team_name) + struct.pack("<Bh", FLAG_BY_NUMBER, flag_number)
+    return block + struct.pack("<BB", 0, 0) + struct.pack("<16i", *([0] * 16))
 
 
-def ship_state(sob_id, x, y, name, heading=0.0, owner=-1, relation=0, max_speed=1.0, signature=2.0, visage_id=0):
+def ship_state(sob_id, x, y, name, heading=0.0, owner=-1, relation=0, max_speed=1.0, signature=2.0, visage_id=0,
+               cloak_look=None, team=None):
     """A ship: heading, shield, speed, turn speed, acceleration; steering; signature ceiling; a pullable
     ship of level 1; type and class; no extra flags; its relation to the player."""
-    return (base_block(KIND_SHIP, sob_id, x, y, name, owner, signature, visage_id) + hull_block() +
+    return (base_block(KIND_SHIP, sob_id, x, y, name, owner, signature, visage_id) +
+            hull_block(cloak_look, team) +
             struct.pack("<dddddBBdBh", heading, 100.0, max_speed, 0.01, 0.001, 0, 0, 1.0, 0x1, 1) +
             cstring("Skiff") + cstring("Scout") + struct.pack("<Bb", 0, relation))
 
@@ -1009,11 +1025,12 @@ def enter_game(conn, args, high=0):
     send_hello(conn, args, announce=False)
 
 
-def enter_game_through_login(conn, args, high=0):
+def enter_game_through_login(conn, args, high=0, low=0):
     """The way in through the login screen, for tests that look at or click into the world's middle (which
-    the login dialog covers until a character is chosen): the globals (with the high feature word), the
-    logon, the account's characters (--characters), the player's choice and the hello, announced."""
-    answer_globals(conn, high | HIGH_VERSION_BYTES | HIGH_BUILD, LOW_SCRAMBLE_VERSION | LOW_CHARACTERS_ACCEPTED)
+    the login dialog covers until a character is chosen): the globals (with the feature words' further bits),
+    the logon, the account's characters (--characters), the player's choice and the hello, announced."""
+    answer_globals(conn, high | HIGH_VERSION_BYTES | HIGH_BUILD,
+                   low | LOW_SCRAMBLE_VERSION | LOW_CHARACTERS_ACCEPTED)
     expect_logon(conn, args)
     list_characters(conn, parse_characters(args.characters))
     chosen = Reader(conn.expect_skipping(CS_SELECTCHARACTER, LOGIN_UNASKED))
@@ -1396,6 +1413,34 @@ def scenario_plasma_particles(conn, args):
         struct.pack("<Id8x", 0xFF00E0FF, 2.0) + struct.pack("<ii", -150, 0)
     conn.send_packet(SC_VISUALINDICATORPOSITION, indicator)
     probe_step(conn, "indicator-shown", skipped)
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
+SC_CLOAK = 34
+# Magenta, with the ripple pattern (0).
+CLOAK_LOOK = (0xFFFF30FF, 0)
+
+
+def scenario_cloak(conn, args):
+    """Cloaking as the globals' cloak look draws it. The player's ship (500) at the origin and a second ship
+    (510) 200 units to its right, both of ship visage 90 (the hull of declaration 0) with a magenta cloak of
+    the ripple pattern; the second ship is of team 7, whose flag is the player image 1001 that the client
+    downloads from its web host. Once the test has seen both hulls and the flag (SIGUSR1) both ships cloak
+    (SC_cloak at level 1): the player's own ship fades under its shell, the other, no longer detected, vanishes.
+    At the test's second SIGUSR1 both uncloak (level 0)."""
+    enter_game_through_login(conn, args, low=LOW_CLOAK_LOOK)
+    skipped = IN_GAME_UNASKED
+    send_world(conn, [ship_state(500, 0, 0, "Mine", visage_id=90, cloak_look=CLOAK_LOOK)], 500)
+    expect_visage_request(conn, 90, 500, skipped)
+    conn.send_packet(SC_VISAGE, struct.pack("<ib", 500, 2) + ship_visage(90, 0))
+    conn.send_packet(SC_NEWSOB, ship_state(510, 200, 0, "Warden", visage_id=90, cloak_look=CLOAK_LOOK,
+                                           team=(7, "Wardens", 1001)))
+    probe_step(conn, "ships-shown", skipped)
+    for level, step in ((1.0, "cloaked"), (0.0, "uncloaked")):
+        wait_for_test(args, "the ships seen before " + step)
+        for sob_id in (500, 510):
+            conn.send_packet(SC_CLOAK, struct.pack("<idQ", sob_id, level, 0))
+        probe_step(conn, step, skipped)
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
@@ -2452,7 +2497,7 @@ def scenario_player_base_control(conn, args):
 
 
 # The scenarios that wait for the test's SIGUSR1.
-SIGNALLED_SCENARIOS = ("new-player", "plasma-particles", "visages", "character-windows", "blast-effects")
+SIGNALLED_SCENARIOS = ("new-player", "plasma-particles", "visages", "character-windows", "blast-effects", "cloak")
 
 SCENARIOS = {
     "ship-windows": scenario_ship_windows,
@@ -2471,6 +2516,7 @@ SCENARIOS = {
     "visage_kinds": scenario_visage_kinds,
     "plasma-particles": scenario_plasma_particles,
     "blast-effects": scenario_blast_effects,
+    "cloak": scenario_cloak,
     "prompts": scenario_prompts,
     "social": scenario_social,
     "squad-team": scenario_squad_team,

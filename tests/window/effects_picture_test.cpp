@@ -7,6 +7,7 @@
 #include "effects/billboard_explosion_node.h"
 #include "effects/buff_node.h"
 #include "effects/explosion_particle_node.h"
+#include "effects/flag_image.h"
 #include "effects/flat_marker.h"
 #include "effects/level_up_node.h"
 #include "effects/light_manager.h"
@@ -27,7 +28,9 @@
 #include "effects/particles/particle_hooks.h"
 #include "model/objects/sob_services.h"
 #include "game/game_status.h"
+#include "rendering/extended_billboard_node.h"
 #include "rendering/graph_services.h"
+#include "rendering/object_scene_graph.h"
 #include "services/game_values.h"
 #include "rendering/materials/custom_materials.h"
 #include "rendering/rendering_manager.h"
@@ -43,6 +46,8 @@
 
 #include <cmath>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 namespace
 {
@@ -377,6 +382,8 @@ namespace
 {
 
 irr::scene::ISceneManager* markerScene = nullptr;
+// The team flags the picture's frames update, each with its object.
+std::vector<std::pair<flagimage::FlagImage*, SpaceObject*>> pictureFlags;
 
 effects::FlatMarkerSetup MarkerLook(float x, float y, uint32_t colour, int32_t kind, const char* texture)
 {
@@ -394,13 +401,19 @@ effects::FlatMarkerSetup MarkerLook(float x, float y, uint32_t colour, int32_t k
 // mission indicator standing over a hull (tilted toward the camera, lifted above it), and the player's
 // ship's arrow turning from +x toward a mission straight above the ship (54 degrees of its 90 so far).
 // Between them a level-up glow at level 3, half-way through its life: the glow with both halos, full
-// strength and size, each halo a quarter turn round.
-TEST_F(EffectsPicture, FlatMarkersPulseShrinkStandAndTurnAroundALevelUpGlow)
+// strength and size, each halo a quarter turn round. Above the glow a base of a team with a shipped image
+// flag, and on the right one of a team with a yellow star over blue: their flags stand over them.
+TEST_F(EffectsPicture, FlatMarkersPulseShrinkStandAndTurnAroundALevelUpGlowBesideTwoTeamFlags)
 {
     GetSobServices().effectsDetailLevel = [] { return 3; };
     markerScene = scene_;
     SetGraphSceneManager([] { return markerScene; });
-    rendering::GetRenderFrameHooks().updateParticleSystems = [](int64_t) { effects::UpdateFlatMarkers(); };
+    SetUpSceneGraphs();
+    rendering::GetRenderFrameHooks().updateParticleSystems = [](int64_t) {
+        effects::UpdateFlatMarkers();
+        for (auto& [flag, object] : pictureFlags)
+            EXPECT_TRUE(flag->UpdateForObject(object));
+    };
     FrameDeltaMs = 10;
 
     Loose<Spaceship> ship, station, mission;
@@ -417,6 +430,30 @@ TEST_F(EffectsPicture, FlatMarkersPulseShrinkStandAndTurnAroundALevelUpGlow)
     for (Spaceship* object : {&ship, &station, &mission})
         sobs[object->m_id] = object;
     SetPlayerShipId(501);
+    // The flags show as clearly as the player's ship detects their objects: fully, with a radar that reaches.
+    ship.m_radarRange = 10000;
+
+    Loose<Husk> imageTeam, starTeam;
+    imageTeam.SetId(504);
+    imageTeam.m_flagKind = Husk::kPredefinedFlag;
+    imageTeam.m_flagIndex = 1;
+    starTeam.SetId(505);
+    starTeam.m_flagKind = 1;
+    starTeam.m_flagImage = "star";
+    starTeam.m_flagValue1 = static_cast<int32_t>(0xFF2040C0);
+    starTeam.m_flagValue2 = static_cast<int32_t>(0xFFFFD040);
+    flagimage::FlagImage imageFlag, starFlag;
+    for (auto [object, x, y] : {std::tuple<Husk*, float, float>{&imageTeam, 0, 48}, {&starTeam, 92, -42}})
+    {
+        object->m_x = x;
+        object->m_y = y;
+        const uint32_t graph = CreateObjectSceneGraph(scene_, scene_->getRootSceneNode(), kGraphTypeObject,
+                                                      kVisageGraphFlags);
+        GetGraphRootNode(graph)->setPosition(vector3df(x, y, 0));
+        object->m_sceneObjectId = static_cast<int32_t>(graph);
+        sobs[object->m_id] = object;
+    }
+    pictureFlags = {{&imageFlag, &imageTeam}, {&starFlag, &starTeam}};
     irr::scene::IMeshSceneNode* hull =
         scene_->addSphereSceneNode(20.0f, 16, scene_->getRootSceneNode(), -1, vector3df(80, -70, 0));
     hull->getMaterial(0).Lighting = false;
@@ -455,8 +492,23 @@ TEST_F(EffectsPicture, FlatMarkersPulseShrinkStandAndTurnAroundALevelUpGlow)
     const Frame frame = Render(29);
     EXPECT_NEAR(arrow->Heading() * 180.0 / 3.14159265358979, 54.0, 1e-3);
     EXPECT_FLOAT_EQ(glow->Fade(), 1.0f);
+    for (const flagimage::FlagImage* flag : {&imageFlag, &starFlag})
+    {
+        ASSERT_NE(flag->FlagBillboard(), nullptr);
+        EXPECT_TRUE(flag->FlagBillboard()->isVisible());
+    }
+    EXPECT_NE(starFlag.BackingBillboard(), nullptr);
     ExpectMatchesReference(pictureDriver, frame, "effects_markers");
 
+    pictureFlags.clear();
+    for (flagimage::FlagImage* flag : {&imageFlag, &starFlag})
+        flag->UpdateForObject(nullptr);
+    for (Husk* object : {&imageTeam, &starTeam})
+    {
+        ReleaseObjectSceneGraph(static_cast<uint32_t>(object->m_sceneObjectId));
+        sobs.erase(object->m_id);
+    }
+    DrainDeletedNodes();
     effects::ClearFlatMarkers();
     for (Spaceship* object : {&ship, &station, &mission})
         sobs.erase(object->m_id);

@@ -1,13 +1,15 @@
 // Pictures of the particle systems drawn by the rendering manager in a real OpenGL window: the kinds along
 // moving targets after 1.5 s of game clock in 10 ms steps, the quad renderer's four blend modes over a
-// checker with the cells of a 4 x 2 atlas, and a moving hull with three kinds of thrusters. Seeds and the
-// frame-rate figure (60) are fixed.
+// checker with the cells of a 4 x 2 atlas, effects bound to objects, and a moving hull with three kinds of
+// thrusters. Seeds and the frame-rate figure (60) are fixed.
 #include "core/decls/declaration_registry.h"
 #include "core/process_values.h"
 #include "core/xorshift128.h"
 #include "effects/effect_base.h"
 #include "effects/effect_declarations.h"
+#include "effects/gas_cloud.h"
 #include "effects/object_effects.h"
+#include "effects/optical_flare_node.h"
 #include "effects/particle_thruster.h"
 #include "effects/particles/kinds/adv_plasma.h"
 #include "effects/particles/kinds/flare_trail.h"
@@ -25,6 +27,8 @@
 #include "effects/spk/registry.h"
 #include "model/objects/sob_services.h"
 #include "model/sob_fixture.h"
+#include "rendering/graph_services.h"
+#include "rendering/object_scene_graph.h"
 #include "rendering/materials/custom_materials.h"
 #include "rendering/rendering_manager.h"
 #include "visage/declarations/particle_system_definition.h"
@@ -382,31 +386,138 @@ struct HullThrusters : effects::IThrusterBinding
     uint32_t ship = 0;
 };
 
-// The hulls' ships, by id 1 to 3, while the test runs.
-std::array<Target, 3>* hullShips = nullptr;
+// What effects bound to objects need around a picture, put back at its end: the frame's effect pass, the
+// effect pools on the window's scene, the custom materials (the optical flare's), the data's visage
+// declarations, a declaration registry and the look-up of the picture's N objects by their ids 1 to N.
+template <std::size_t N> class EffectsOnObjects
+{
+public:
+    explicit EffectsOnObjects(scene::ISceneManager* scene)
+        : customMaterials_(pictureDriver),
+          definitions_([](const std::string&, const std::string& text) { ADD_FAILURE() << text; })
+    {
+        rendering::GetRenderFrameHooks().updateEffects = [](int64_t clock)
+        { effects::UpdateEffects(static_cast<uint32_t>(clock)); };
+        effects::InitEffects();
+        effects::SetEffectSceneManager(scene);
+        particles::flaretrail::GetFlowBudget().Reset();
+        customMaterials_.RegisterAll(true);
+        materials::SetCustomMaterials(&customMaterials_);
+        definitions_.LoadDeclarations(std::string(QV_DATA_DIR) + "/");
+        SetVisageFactory(&definitions_);
+        SetDeclarationRegistry(&declarations);
+        current = &objects;
+        GetSobServices().findSob = [](int32_t id) -> SpaceObject*
+        { return id >= 1 && id <= static_cast<int32_t>(N) ? &(*current)[static_cast<size_t>(id - 1)] : nullptr; };
+    }
+    ~EffectsOnObjects()
+    {
+        effects::DestroyEffectPools();
+        effects::ReleaseEffectSceneManager();
+        particles::flaretrail::GetFlowBudget().Reset();
+        SetDeclarationRegistry(nullptr);
+        SetVisageFactory(savedFactory_);
+        materials::SetCustomMaterials(nullptr);
+        GetSobServices() = savedServices_;
+        current = nullptr;
+    }
+    EffectsOnObjects(const EffectsOnObjects&) = delete;
+    EffectsOnObjects& operator=(const EffectsOnObjects&) = delete;
+
+    DeclarationRegistry declarations;
+    std::array<Target, N> objects;
+
+private:
+    static inline std::array<Target, N>* current = nullptr;
+    materials::CustomMaterials customMaterials_;
+    VisageFactory definitions_;
+    VisageFactory* savedFactory_ = GetVisageFactory();
+    const SobServices savedServices_ = GetSobServices();
+};
+
+irr::scene::ISceneManager* effectsScene = nullptr;
+// The attachment point (column B) of an object graph under which effects bound to the object hang.
+constexpr int kAttachedEffectsPoint = 3;
+
+// Effects bound to four objects after 1.5 s: top left a gas cloud after its pre-run, top right a resist
+// ring, bottom left a spray, bottom right a growing sprite; in the middle an optical flare of atlas cell 5.
+// Off until it draws what it names, so there is no reference yet. Drawn one at a time: the ring and the
+// growing sprite show as round glows at their objects (the camera's default view: about 0.44 pixels a unit),
+// the spray shows nothing, the gas cloud's system is not made (three systems for four effects) and the flare
+// draws nothing.
+TEST_F(ParticlesPicture, DISABLED_EffectsOnObjectsAGasCloudARingASprayAGrowingSpriteAndAnOpticalFlare)
+{
+    const SPK::StepMode savedStepMode = SPK::System::getStepMode();
+    effectsScene = scene_;
+    SetGraphSceneManager([] { return effectsScene; });
+    SetUpSceneGraphs();
+    EffectsOnObjects<4> setUp(scene_);
+    DeclarationRegistry& declarations = setUp.declarations;
+    std::array<Target, 4>& objects = setUp.objects;
+
+    const core::vector3df places[4] = {{-70.f, 45.f, 0.f}, {70.f, 45.f, 0.f}, {-70.f, -50.f, 0.f}, {70.f, -50.f, 0.f}};
+    std::vector<uint32_t> graphs;
+    for (int i = 0; i < 4; ++i)
+    {
+        Target& object = objects[static_cast<size_t>(i)];
+        object.SetId(i + 1);
+        object.m_x = places[i].X;
+        object.m_y = places[i].Y;
+        object.m_size = 40;
+        object.m_size2 = 40;
+        const uint32_t graph = CreateObjectSceneGraph(scene_, scene_->getRootSceneNode(), kGraphTypeObject,
+                                                      kVisageGraphFlags);
+        GetGraphRootNode(graph)->setPosition(places[i]);
+        // The attachment point of effects, which a visage's builder fills.
+        ASSERT_TRUE(ReplaceChecked(graph, kAttachedEffectsPoint, scene_->addEmptySceneNode(GetGraphRootNode(graph))));
+        object.m_sceneObjectId = static_cast<int32_t>(graph);
+        graphs.push_back(graph);
+    }
+    decls::ExpandedDeclaration cloud;
+    ASSERT_TRUE(declarations.Expand(MakeBlob({{"inherit", "gas_cloud"}, {"life", "4"}}), &cloud));
+    auto* cloudFactory = dynamic_cast<effects::EnvironmentalEffectFactory*>(&effects::GasCloudFactoryHandler());
+    ASSERT_NE(effects::AttachObjectEffect(&objects[0], cloudFactory, cloud), nullptr);
+    const std::vector<std::pair<std::string, std::string>> attached[3] = {
+        {{"inherit", "resist_ring"}, {"ring_color", "#FF3366CC"}},
+        {{"inherit", "spray"}, {"size", "3"}},
+        {{"inherit", "growing_sprite"}, {"size", "12"}}};
+    for (int i = 0; i < 3; ++i)
+    {
+        decls::ExpandedDeclaration declaration;
+        ASSERT_TRUE(declarations.Expand(MakeBlob(attached[i]), &declaration)) << i;
+        auto* factory = dynamic_cast<effects::AttachedEffectFactory*>(effects::ObjectNamespace().FindHandler(declaration));
+        ASSERT_NE(factory, nullptr) << i;
+        ASSERT_NE(effects::CreateAttachedEffect(&objects[static_cast<size_t>(i + 1)], factory, declaration, -1), nullptr)
+            << i;
+    }
+    auto* flare = new effects::OpticalFlareSceneNode(scene_);
+    scene_->getRootSceneNode()->addChild(flare);
+    flare->drop();
+    flare->setFlareSize(60.f, 60.f);
+    flare->setFlareColour(1.f, 0.8f, 0.5f, 1.f);
+    flare->setAtlasCell(5);
+
+    Render(150, [] {});
+    ExpectMatchesReference(pictureDriver, *lastFrame, "effects_objects");
+
+    flare->remove();
+    for (Target& object : objects)
+        effects::RemoveObjectEffect(static_cast<uint32_t>(object.m_id));
+    for (uint32_t graph : graphs)
+        ReleaseObjectSceneGraph(graph);
+    DrainDeletedNodes();
+    SetGraphSceneManager(nullptr);
+    effectsScene = nullptr;
+    SPK::System::setStepMode(savedStepMode);
+}
 
 // Disabled until the oil fire's flames show: they are drawn with alpha 0 under premultiplied blending, and
 // in the OpenGL window only its smoke appears (with its smoke switched off it draws nothing at all).
 TEST_F(ParticlesPicture, DISABLED_AMovingHullWithAnOilFireAFlareTrailAndAnAdvancedThruster)
 {
-    rendering::GetRenderFrameHooks().updateEffects = [](int64_t clock)
-    { effects::UpdateEffects(static_cast<uint32_t>(clock)); };
-    effects::InitEffects();
-    effects::SetEffectSceneManager(scene_);
-    particles::flaretrail::GetFlowBudget().Reset();
-    materials::CustomMaterials customMaterials(pictureDriver); // the optical flare's material
-    customMaterials.RegisterAll(true);
-    materials::SetCustomMaterials(&customMaterials);
-    VisageFactory definitions([](const std::string&, const std::string& text) { ADD_FAILURE() << text; });
-    definitions.LoadDeclarations(std::string(QV_DATA_DIR) + "/");
-    VisageFactory* savedFactory = GetVisageFactory();
-    SetVisageFactory(&definitions);
-    DeclarationRegistry declarations;
-    std::array<Target, 3> ships;
-    hullShips = &ships;
-    const SobServices savedServices = GetSobServices();
-    GetSobServices().findSob = [](int32_t id) -> SpaceObject*
-    { return id >= 1 && id <= 3 ? &(*hullShips)[static_cast<size_t>(id - 1)] : nullptr; };
+    EffectsOnObjects<3> setUp(scene_);
+    DeclarationRegistry& declarations = setUp.declarations;
+    std::array<Target, 3>& ships = setUp.objects;
 
     // Three hulls one above the other, each a grey box with one kind of thruster at its back.
     const std::vector<std::pair<std::string, std::string>> kinds[3] = {
@@ -457,13 +568,6 @@ TEST_F(ParticlesPicture, DISABLED_AMovingHullWithAnOilFireAFlareTrailAndAnAdvanc
 
     for (effects::Effect* effect : thrusters)
         effects::FreeEffect(effect);
-    effects::DestroyEffectPools();
-    effects::ReleaseEffectSceneManager();
-    particles::flaretrail::GetFlowBudget().Reset();
-    SetVisageFactory(savedFactory);
-    materials::SetCustomMaterials(nullptr);
-    GetSobServices() = savedServices;
-    hullShips = nullptr;
 }
 
 } // namespace

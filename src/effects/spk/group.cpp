@@ -301,10 +301,10 @@ void Group::takeIntoBox(const Vector3D& position)
     aabbMax_.Z = std::max(aabbMax_.Z, position.Z);
 }
 
-// One particle's step, kept beside the group's walk (its only caller) so that the walk takes it in line.
-bool Particle::update(float deltaTime)
+// One particle's step, kept beside the group's walk (its only caller) and forced in line: as a call for each
+// particle it cost a fifth of the walk.
+[[gnu::always_inline]] inline bool Particle::update(const Model& model, float deltaTime)
 {
-    const Model& model = *group_->getModel();
     data_->age += deltaTime;
     if (!model.isImmortal())
     {
@@ -373,6 +373,7 @@ bool Group::update(float deltaTime, float frameRate)
 
     // 7. The walk over the slice.
     const float time = sliceTime_;
+    const Model& model = *model_;
     int64_t visit = 0;
     std::size_t k = 0;
     while (k < nbActive_)
@@ -380,7 +381,7 @@ bool Group::update(float deltaTime, float frameRate)
         if (visit >= sliceStart_ && visit < sliceEnd)
         {
             Particle& particle = particles_[k];
-            bool dies = particle.update(time);
+            bool dies = particle.update(model, time);
             if (!dies && updateCallback_ != nullptr)
                 dies = updateCallback_(particle, time, updateUserData_);
             if (dies)

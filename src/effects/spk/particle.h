@@ -75,7 +75,7 @@ private:
     void init();
     // Ages the particle by the time and moves it; mutable parameters move towards their final values and
     // interpolated ones follow their graphs. True when its life ended.
-    bool update(float deltaTime);
+    bool update(const Model& model, float deltaTime);
     void interpolateParameters();
     void writeValue(int index, ModelParam param, float value);
 

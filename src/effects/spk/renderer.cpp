@@ -53,11 +53,11 @@ void Oriented3DRendererInterface::computeSingleOrientation3D(const Particle& par
     crossVector = upVector.crossProduct(lookVector);
 }
 
-void Oriented3DRendererInterface::scaleQuadVectors(const Particle& particle, float scaleX, float scaleY)
+QuadVectors Oriented3DRendererInterface::scaleQuadVectors(const Particle& particle, float scaleX, float scaleY) const
 {
     const float size = particle.getGroup().getModel()->isEnabled(PARAM_SIZE) ? particle.getParamCurrentValue(PARAM_SIZE)
                                                                              : 1.f;
-    scaleQuadVectors(size, scaleX, scaleY);
+    return scaleQuadVectors(size, scaleX, scaleY);
 }
 
 } // namespace SPK

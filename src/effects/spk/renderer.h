@@ -90,6 +90,14 @@ private:
 
 // Quads face the camera: along its view plane (one orientation for all particles) or towards its
 // position (one per particle). The look and up vectors of the current particle give the quad vectors.
+// The two half-diagonals of a particle's quad: its corners are the centre plus or minus side plus or
+// minus up. Returned by value so that the per-particle loop keeps them in registers.
+struct QuadVectors
+{
+    Vector3D side;
+    Vector3D up;
+};
+
 enum LookOrientation
 {
     LOOK_CAMERA_PLANE = 0,
@@ -112,20 +120,17 @@ protected:
     void computeSingleOrientation3D(const Particle& particle);
     // Quad vectors without rotation: side along the up vector, up along up x look, both by the particle's
     // size and the scales.
-    void scaleQuadVectors(const Particle& particle, float scaleX, float scaleY);
+    QuadVectors scaleQuadVectors(const Particle& particle, float scaleX, float scaleY) const;
     // The same for a size already read.
-    void scaleQuadVectors(float size, float scaleX, float scaleY)
+    QuadVectors scaleQuadVectors(float size, float scaleX, float scaleY) const
     {
-        quadSide = upVector * (size * scaleX);
-        quadUp = crossVector * (size * scaleY);
+        return {upVector * (size * scaleX), crossVector * (size * scaleY)};
     }
 
     Vector3D lookVector;
     Vector3D upVector;
     // up x look, kept with the orientation.
     Vector3D crossVector;
-    Vector3D quadSide;
-    Vector3D quadUp;
     // Set when the global orientation was computed; the rotated quad vectors refresh on it.
     bool orientationChanged = false;
 

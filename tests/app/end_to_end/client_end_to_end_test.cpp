@@ -1644,24 +1644,26 @@ namespace
 
 // Through the login screen into a world of the scenario, with the character the server lists (its login
 // dialog covers the window's middle until a character is chosen): the keyboard once the world is shown.
-// The pixels of a picture (RGB bytes) that show the "Ion Bolt" particles' green: the shot's own glow is red.
-int GreenPixels(const std::vector<uint8_t>& rgb)
+// The pixels of a picture (RGB bytes) whose red, green and blue pass the test.
+template <class Test> int CountPixels(const std::vector<uint8_t>& rgb, Test test)
 {
     int count = 0;
     for (std::size_t at = 0; at + 2 < rgb.size(); at += 3)
-        if (rgb[at + 1] >= 100 && rgb[at + 1] > rgb[at] + 50 && rgb[at + 1] > rgb[at + 2] + 30)
+        if (test(rgb[at], rgb[at + 1], rgb[at + 2]))
             ++count;
     return count;
+}
+
+// The pixels of a picture (RGB bytes) that show the "Ion Bolt" particles' green: the shot's own glow is red.
+int GreenPixels(const std::vector<uint8_t>& rgb)
+{
+    return CountPixels(rgb, [](int r, int g, int b) { return g >= 100 && g > r + 50 && g > b + 30; });
 }
 
 // The pixels of a picture (RGB bytes) that show a heat hit's orange.
 int OrangePixels(const std::vector<uint8_t>& rgb)
 {
-    int count = 0;
-    for (std::size_t at = 0; at + 2 < rgb.size(); at += 3)
-        if (rgb[at] >= 120 && rgb[at] > rgb[at + 1] + 60 && rgb[at] > rgb[at + 2] + 100)
-            ++count;
-    return count;
+    return CountPixels(rgb, [](int r, int g, int b) { return r >= 120 && r > g + 60 && r > b + 100; });
 }
 
 // A picture the test took, kept as a binary PPM beside the test's output for a look at it.
@@ -1913,11 +1915,7 @@ TEST(ClientEndToEnd, AGalaxyAvoidedOnTheMapTurnsTheAutopilotsRouteAroundIt)
 // Pixels of the cyan flat marker: blue and green bright, red low.
 int CyanPixels(const std::vector<uint8_t>& rgb)
 {
-    int count = 0;
-    for (std::size_t at = 0; at + 2 < rgb.size(); at += 3)
-        if (rgb[at + 1] >= 120 && rgb[at + 2] >= 120 && rgb[at + 1] > rgb[at] + 60 && rgb[at + 2] > rgb[at] + 60)
-            ++count;
-    return count;
+    return CountPixels(rgb, [](int r, int g, int b) { return g >= 120 && b >= 120 && g > r + 60 && b > r + 60; });
 }
 
 // A plasma shot whose visage names an advanced particle system ("Ion Bolt" of the data's particle systems,
@@ -1980,6 +1978,87 @@ TEST(ClientEndToEnd, APlasmaShotsAdvancedParticlesShowAndGoWithTheShot)
     const std::string& shown_line = probes[probes.size() - 3];
     EXPECT_NE(shown_line.find(" visages=900:95:13 adv-plasma=900"), std::string::npos) << shown_line;
     EXPECT_EQ(probes.back().find("900"), std::string::npos) << probes.back();
+    const std::string log = ReadFile(ClientLog(home));
+    EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a message was refused";
+}
+
+// The pixels of a picture (RGB bytes) in the cloak's magenta.
+int MagentaPixels(const std::vector<uint8_t>& rgb)
+{
+    return CountPixels(rgb, [](int r, int g, int b) { return r >= 90 && b >= 90 && r > g + 60 && b > g + 60; });
+}
+
+// The pixels of a picture (RGB bytes) that are not the dark of space.
+int LitPixels(const std::vector<uint8_t>& rgb)
+{
+    return CountPixels(rgb, [](int r, int g, int b) { return r + g + b >= 120; });
+}
+
+// The pixels of a picture (RGB bytes) in the orange band of the data's image flag 2.
+int FlagOrangePixels(const std::vector<uint8_t>& rgb)
+{
+    return CountPixels(rgb, [](int r, int g, int b) { return r >= 150 && g >= 70 && r > g + 40 && g > b + 50; });
+}
+
+// Cloaking end to end, with the globals' cloak look: the player's ship at the window's centre and a second
+// ship of a team 200 units to its right, both of a hull visage. The team's flag is player image 1001, which
+// the client downloads from its web host (a loopback server answering with the data's image flag 2) and shows
+// beside the second ship's name label. When the server cloaks both ships (level 1) the player's own ship
+// shows the magenta shell over its faded hull, and the other ship, no longer detected, vanishes with its
+// flag; when it uncloaks them (level 0) the shell goes and the other ship is back. A picture of each phase
+// is kept in the test's output.
+// Off for now: the world draws neither hull (the probe lists both ships with their ship visage and ShipNode,
+// yet the window shows only the stars where they stand, before the cloak and after it), so nothing here can
+// be seen yet. No other run of the client looks at a hull's pixels in the world.
+TEST(ClientEndToEnd, DISABLED_CloakingShowsTheShellOverThePlayersShipAndHidesAnotherWithItsDownloadedFlag)
+{
+    TempFolder home;
+    LoopbackHttpServer web({{"/images/team_flags/game/1",
+                             CannedResponse::Page(ReadFile(QV_DATA_DIR "/Textures/Flags/ImageFlags/2.png"))}});
+    TestServerProcess server("cloak", kLoginArguments);
+    ASSERT_GT(server.Port(), 0);
+    ClientAtTheLoginDialog atTheDialog(home, server.Port(), web.Host());
+    ASSERT_TRUE(atTheDialog.Ready());
+    LogInAndChooseTheCharacter(atTheDialog, server);
+    ExpectLines(server, {"asked-for 90 of 500", "ships-shown"});
+    const auto [width, height] = atTheDialog.keyboard.WindowSize();
+    ASSERT_GT(width, 0);
+    // The camera looks down on the player's ship at the window's centre, about a pixel to a unit.
+    constexpr int kSide = 160;
+    const int top = height / 2 - kSide / 2;
+    const auto own = [&] { return ::WindowPixels(width / 2 - kSide / 2, top, kSide, kSide); };
+    const auto other = [&] { return ::WindowPixels(width / 2 + 200 - kSide / 2, top, kSide, kSide); };
+    const auto keepWindow = [&](const std::string& name) {
+        KeepPicture(::WindowPixels(0, 0, width, height), width, height, name);
+    };
+    std::vector<uint8_t> picture;
+    const bool flagShown = WaitUntil([&] { return FlagOrangePixels(picture = other()) >= 20; },
+                                     std::chrono::seconds(30), std::chrono::milliseconds(50));
+    keepWindow("cloak_visible");
+    ASSERT_TRUE(flagShown) << FlagOrangePixels(picture) << " flag pixels by the second ship";
+    const int otherLit = LitPixels(picture);
+    EXPECT_EQ(MagentaPixels(own()), 0) << "a shell before the cloak";
+
+    server.Signal(SIGUSR1);
+    ExpectLines(server, {"cloaked"});
+    const bool shell = WaitUntil([&] { return MagentaPixels(picture = own()) >= 200; }, std::chrono::seconds(30),
+                                 std::chrono::milliseconds(50));
+    EXPECT_TRUE(shell) << MagentaPixels(picture) << " shell pixels over the player's ship";
+    EXPECT_TRUE(WaitUntil([&] { return LitPixels(picture = other()) == 0; }, std::chrono::seconds(30),
+                          std::chrono::milliseconds(50)))
+        << LitPixels(picture) << " pixels left of the cloaked second ship";
+    keepWindow("cloak_cloaked");
+
+    server.Signal(SIGUSR1);
+    ExpectLines(server, {"uncloaked"});
+    EXPECT_TRUE(WaitUntil([&] { return MagentaPixels(picture = own()) == 0; }, std::chrono::seconds(30),
+                          std::chrono::milliseconds(50)))
+        << MagentaPixels(picture) << " shell pixels after the cloak";
+    EXPECT_TRUE(WaitUntil([&] { return LitPixels(picture = other()) >= otherLit / 2; }, std::chrono::seconds(30),
+                          std::chrono::milliseconds(50)))
+        << LitPixels(picture) << " pixels of the second ship after the cloak, " << otherLit << " before";
+    keepWindow("cloak_uncloaked");
+    CloseAndExpectBothPassed(server, atTheDialog.client);
     const std::string log = ReadFile(ClientLog(home));
     EXPECT_EQ(log.find(" dropped at byte "), std::string::npos) << "a message was refused";
 }

@@ -133,8 +133,12 @@ void IRRQuadRenderer::createBuffers(const SPK::Group& group)
         driver->updateMeshBuffer(&mesh);
 }
 
-inline void IRRQuadRenderer::fillColourAndPosition(SPK::Particle& particle, int alphaIndex,
-                                                   irr::video::S3DVertex* vertices, std::size_t count) const
+// Inlined into the render loop, with the quad vectors by value: they stay in registers. Passed through
+// memory, each particle's load of them waited for the stores just made.
+[[gnu::always_inline]] inline void IRRQuadRenderer::fillColourAndPosition(SPK::Particle& particle, Vector3D side,
+                                                                          Vector3D up, int alphaIndex,
+                                                                          irr::video::S3DVertex* vertices,
+                                                                          std::size_t count)
 {
     if (!particle.isColorValid())
     {
@@ -145,10 +149,8 @@ inline void IRRQuadRenderer::fillColourAndPosition(SPK::Particle& particle, int 
     const std::size_t first = particle.getIndex() * kVerticesPerQuad;
     if (count < first + kVerticesPerQuad)
         return;
-    // Read once into locals: the stores into the vertices could otherwise stand for these members.
+    // Read once into a local: the stores into the vertices could otherwise stand for it.
     const Vector3D p = particle.position();
-    const Vector3D side = quadSide;
-    const Vector3D up = quadUp;
     const irr::video::SColor colour(particle.getPackedColor());
     irr::video::S3DVertex* quad = vertices + first;
     quad[0].Pos = p + side + up;
@@ -217,19 +219,41 @@ void IRRQuadRenderer::render(const SPK::Group& group, int32_t frameRate)
     auto& particles = const_cast<SPK::Group&>(group);
     auto* vertices = static_cast<irr::video::S3DVertex*>(mesh.getVertexBuffer().pointer());
     const std::size_t vertexCount = mesh.getVertexBuffer().size();
-    for (std::size_t i = 0; i < active; ++i)
-    {
-        SPK::Particle& particle = particles.getParticle(i);
-        if (!isGlobalOrientation())
+    // Copied before the loop: the vertex stores could stand for these members, which the loop would then
+    // read again for every particle.
+    const float scaleX = scaleX_;
+    const float scaleY = scaleY_;
+    const Vector3D globalUp = upVector;
+    const Vector3D globalCross = crossVector;
+    // One loop made for each way of finding the quad vectors, so that each keeps its values in registers.
+    const auto fillAll = [&](auto quadOf) {
+        for (std::size_t i = 0; i < active; ++i)
+        {
+            SPK::Particle& particle = particles.getParticle(i);
+            const SPK::QuadVectors quad = quadOf(particle);
+            fillColourAndPosition(particle, quad.side, quad.up, alphaIndex, vertices, vertexCount);
+            if (atlas)
+                fillTextureCoordinates(particle, vertices, vertexCount);
+        }
+    };
+    const auto sizeOf = [sizeIndex](const SPK::Particle& particle) {
+        return sizeIndex >= 0 ? particle.getValueAt(sizeIndex) : 1.f;
+    };
+    if (isGlobalOrientation() && rotated)
+        fillAll([&](const SPK::Particle& particle) {
+            return rotateAndScaleQuadVectors(particle, scaleX, scaleY, frameRate);
+        });
+    else if (isGlobalOrientation())
+        fillAll([&](const SPK::Particle& particle) {
+            const float size = sizeOf(particle);
+            return SPK::QuadVectors{globalUp * (size * scaleX), globalCross * (size * scaleY)};
+        });
+    else
+        fillAll([&](const SPK::Particle& particle) {
             computeSingleOrientation3D(particle);
-        if (rotated)
-            rotateAndScaleQuadVectors(particle, scaleX_, scaleY_, frameRate);
-        else
-            scaleQuadVectors(sizeIndex >= 0 ? particle.getValueAt(sizeIndex) : 1.f, scaleX_, scaleY_);
-        fillColourAndPosition(particle, alphaIndex, vertices, vertexCount);
-        if (atlas)
-            fillTextureCoordinates(particle, vertices, vertexCount);
-    }
+            return rotated ? rotateAndScaleQuadVectors(particle, scaleX, scaleY, frameRate)
+                           : scaleQuadVectors(sizeOf(particle), scaleX, scaleY);
+        });
 
     mesh.setVertexCountToDraw(static_cast<irr::s32>(active * kVerticesPerQuad));
     mesh.setIndexCountToDraw(static_cast<irr::s32>(active * kIndicesPerQuad));
@@ -248,8 +272,8 @@ void IRRQuadRenderer::render(const SPK::Group& group, int32_t frameRate)
         keptTexture->drop();
 }
 
-void IRRQuadRenderer::rotateAndScaleQuadVectors(const SPK::Particle& particle, float scaleX, float scaleY,
-                                                int32_t frameRate)
+SPK::QuadVectors IRRQuadRenderer::rotateAndScaleQuadVectors(const SPK::Particle& particle, float scaleX,
+                                                            float scaleY, int32_t frameRate)
 {
     RotationCache& c = rotationCache;
     const SPK::Model& model = *particle.getGroup().getModel();
@@ -305,8 +329,7 @@ void IRRQuadRenderer::rotateAndScaleQuadVectors(const SPK::Particle& particle, f
         c.up = c.cross * size * scaleY;
     }
     orientationChanged = false;
-    quadSide = c.side;
-    quadUp = c.up;
+    return {c.side, c.up};
 }
 
 } // namespace SPK::IRR

@@ -32,14 +32,15 @@ public:
 
 protected:
     // Quad vectors of a rotated particle from the cached rotation (refreshed by the rules above).
-    void rotateAndScaleQuadVectors(const SPK::Particle& particle, float scaleX, float scaleY, int32_t frameRate);
+    SPK::QuadVectors rotateAndScaleQuadVectors(const SPK::Particle& particle, float scaleX, float scaleY,
+                                               int32_t frameRate);
 
 private:
     explicit IRRQuadRenderer(irr::IrrlichtDevice* device) : IRRRenderer(device) {}
     // Each writes the particle's 4 vertices of the array (nothing when the array is too short for them).
     // alphaIndex: where the model keeps the alpha among a particle's values (below 0: fully opaque).
-    void fillColourAndPosition(SPK::Particle& particle, int alphaIndex, irr::video::S3DVertex* vertices,
-                               std::size_t count) const;
+    static void fillColourAndPosition(SPK::Particle& particle, SPK::Vector3D side, SPK::Vector3D up, int alphaIndex,
+                                      irr::video::S3DVertex* vertices, std::size_t count);
     void fillTextureCoordinates(const SPK::Particle& particle, irr::video::S3DVertex* vertices, std::size_t count);
 };
 
