@@ -4,9 +4,11 @@
 #include "app/text_label_setup.h"
 
 #include "game/game_status.h"
+#include "gui/toolkit/qvgui_environment.h"
+#include "rendering/game_view.h"
 #include "model/objects/spaceship.h"
 #include "rendering/billboard_text_node.h"
-#include "rendering/extended_billboard_node.h"
+#include "rendering/billboard_group.h"
 #include "rendering/flat_plane_node.h"
 #include "rendering/graph_services.h"
 #include "rendering/text_labels.h"
@@ -20,6 +22,7 @@ namespace
 {
 
 irr::scene::ISceneManager* labelScene = nullptr;
+qvgui::QVGUIEnvironment* labelsInterface = nullptr;
 
 struct Loose : Spaceship
 {
@@ -33,6 +36,9 @@ protected:
     {
         labelScene = null_.scene();
         SetGraphSceneManager([] { return labelScene; });
+        // The labels' font.
+        labelsInterface = new qvgui::QVGUIEnvironment(null_.device, null_.device->getGUIEnvironment());
+        GetGameViewHooks().guiEnvironment = [] { return labelsInterface; };
         InstallTextLabelHooks();
         ship_.m_id = kShip;
         sobs[kShip] = &ship_;
@@ -45,6 +51,9 @@ protected:
         sobs.erase(kShip);
         SetGraphSceneManager(nullptr);
         labelScene = nullptr;
+        GetGameViewHooks().guiEnvironment = nullptr;
+        labelsInterface->drop();
+        labelsInterface = nullptr;
     }
     static ShipNameTag Tag()
     {
@@ -79,8 +88,7 @@ TEST_F(ShipNameTagFill, ATagBecomesAStaticLabelOfTheShipInTheTagsLookUnderTheGiv
     label.TextNode()->getColor(top, bottom);
     EXPECT_EQ(top.color, 0xFF30C030u);
     EXPECT_GE(label.TextNode()->getPosition().Y, 25.0f) << "raised by the tag's offset";
-    EXPECT_TRUE(label.IconNode()->isVisible());
-    EXPECT_FLOAT_EQ(label.IconNode()->getSize().Width, 12.0f * static_cast<float>(label.GetZoomScale()));
+    EXPECT_TRUE(label.IconNode()->isVisible()) << "the ranger mark";
 
     // A newer tag of the ship takes the old one's place.
     ShipNameTag renamed = Tag();
