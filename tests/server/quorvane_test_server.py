@@ -365,9 +365,9 @@ def user_base_fields(docking=0, construction=0, management=0):
     return struct.pack("<BBBBBBbhBB", docking, construction, management, 0, 0, 0, 0, 0, 0, 1)
 
 
-def user_base_state(sob_id, x, y, name, docking=7, construction=0, management=0):
+def user_base_state(sob_id, x, y, name, docking=7, construction=0, management=0, visage_id=0):
     """A base its players run: the hull and the player-base fields."""
-    return (base_block(KIND_USER_BASE, sob_id, x, y, name) + hull_block() +
+    return (base_block(KIND_USER_BASE, sob_id, x, y, name, visage_id=visage_id) + hull_block() +
             user_base_fields(docking, construction, management))
 
 
@@ -1396,6 +1396,57 @@ def scenario_plasma_particles(conn, args):
         struct.pack("<Id8x", 0xFF00E0FF, 2.0) + struct.pack("<ii", -150, 0)
     conn.send_packet(SC_VISUALINDICATORPOSITION, indicator)
     probe_step(conn, "indicator-shown", skipped)
+    conn.expect_skipping(CS_LOGOUT, skipped)
+
+
+KIND_LASER = 10
+
+
+def laser_state(sob_id, x, y, visage_id, start_id, end_x, end_y, lifetime):
+    """A laser from an object (no offset) to a point of the plane, alive for the lifetime in milliseconds."""
+    return (base_block(KIND_LASER, sob_id, x, y, "", visage_id=visage_id) +
+            struct.pack("<iiiiiiii", end_x, end_y, 0, start_id, 0, 0, 0, lifetime))
+
+
+def laser_visage(visage_id, laser_kind, width_sixteenths, colour1, colour2, duration):
+    """A laser visage record (kind 4): the indexed fields, the width in sixteenths, the two colours, the kind
+    and the duration."""
+    return indexed_visage(visage_id, 0) + struct.pack("<BIIbI", width_sixteenths, colour1, colour2, laser_kind,
+                                                      duration)
+
+
+def scenario_visages_drawn(conn, args):
+    """Visages drawn in the game, in through the login screen: the player's ship (500) at the origin, Vega
+    (501, relation 2) to the upper left and Deneb (502, relation 3) to the upper right, all three naming ship
+    visage 90 (declaration 3); a planet (650, visage 91: declaration 1) to the lower left and a player base
+    (610, visage 92: declaration 0) to the lower right. Each visage is asked for once. Then a laser (700,
+    visage 93) from the player's ship toward Vega and a plasma shot (900, visage 95) below the ship. The test
+    signals once it has seen them drawn (SIGUSR1); the camera has settled by then, and a last probe gives the
+    objects' places in the window."""
+    enter_game_through_login(conn, args, HIGH_EFFECT_NAMES)
+    skipped = IN_GAME_UNASKED
+    send_world(conn, [ship_state(500, 0, 0, "Mine", visage_id=90)], 500)
+    expect_visage_request(conn, 90, 500, skipped)
+    conn.send_packet(SC_VISAGE, struct.pack("<ib", 500, 2) + ship_visage(90, 3))
+    conn.send_packet(SC_NEWSOB, ship_state(501, -220, 130, "Vega", relation=2, visage_id=90))
+    conn.send_packet(SC_NEWSOB, ship_state(502, 220, 130, "Deneb", relation=3, visage_id=90))
+    conn.send_packet(SC_NEWSOB, planet_state(650, -260, -170, "Rock", visage_id=91))
+    expect_visage_request(conn, 91, 650, skipped)
+    conn.send_packet(SC_VISAGE, struct.pack("<ib", 650, 17) + indexed_visage(91, 1))
+    conn.send_packet(SC_NEWSOB, user_base_state(610, 260, -170, "Haven", visage_id=92))
+    expect_visage_request(conn, 92, 610, skipped)
+    conn.send_packet(SC_VISAGE, struct.pack("<ib", 610, 1) + indexed_visage(92, 0))
+    probe_step(conn, "arrived", skipped)
+    conn.send_packet(SC_NEWSOB, laser_state(700, 0, 0, 93, 500, -200, 120, 600000))
+    expect_visage_request(conn, 93, 700, skipped)
+    conn.send_packet(SC_VISAGE, struct.pack("<ib", 700, 4) + laser_visage(93, 0, 32, 0xFF40FF40, 0xFFFFFFFF,
+                                                                           600000))
+    conn.send_packet(SC_NEWSOB, plasma_state(900, 0, -120, "Bolt", 95))
+    expect_visage_request(conn, 95, 900, skipped)
+    conn.send_packet(SC_VISAGE, struct.pack("<ib", 900, 13) + plasma_visage(95, 0, 0xFFFF2020, []))
+    probe_step(conn, "shots", skipped)
+    wait_for_test(args, "the visages drawn")
+    probe_step(conn, "settled", skipped)
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
@@ -2452,7 +2503,8 @@ def scenario_player_base_control(conn, args):
 
 
 # The scenarios that wait for the test's SIGUSR1.
-SIGNALLED_SCENARIOS = ("new-player", "plasma-particles", "visages", "character-windows", "blast-effects")
+SIGNALLED_SCENARIOS = ("new-player", "plasma-particles", "visages", "visages-drawn", "character-windows",
+                       "blast-effects")
 
 SCENARIOS = {
     "ship-windows": scenario_ship_windows,
@@ -2469,6 +2521,7 @@ SCENARIOS = {
     "player-base-control": scenario_player_base_control,
     "visages": scenario_visages,
     "visage_kinds": scenario_visage_kinds,
+    "visages-drawn": scenario_visages_drawn,
     "plasma-particles": scenario_plasma_particles,
     "blast-effects": scenario_blast_effects,
     "prompts": scenario_prompts,
