@@ -321,6 +321,7 @@ def answer_globals(conn, high=0, low=0):
 # New objects with feature words 0 (docs/protocol.md, "Space objects"): type, id, base block, own fields.
 KIND_PLANET = 1
 KIND_MOON = 2
+KIND_SUN = 3
 KIND_SHIP = 4
 KIND_WORMHOLE = 8
 KIND_STATION = 9
@@ -329,10 +330,10 @@ KIND_USER_BASE = 15
 KIND_DRONE = 16
 
 
-def base_block(kind, sob_id, x, y, name, owner=-1, signature=2.0, visage_id=0):
+def base_block(kind, sob_id, x, y, name, owner=-1, signature=2.0, visage_id=0, size=20):
     """Position (full form), then the flags byte: the name, the visage id when one is named, and the owner in
     the extended flags."""
-    block = struct.pack("<BiiihdI", kind, sob_id, x, y, 20, signature, 100)
+    block = struct.pack("<BiiihdI", kind, sob_id, x, y, size, signature, 100)
     flags = 0x2 | (0x10 if visage_id != 0 else 0) | (0x80 if owner != -1 else 0)
     block += struct.pack("<B", flags) + cstring(name)
     if visage_id != 0:
@@ -365,9 +366,9 @@ def user_base_fields(docking=0, construction=0, management=0):
     return struct.pack("<BBBBBBbhBB", docking, construction, management, 0, 0, 0, 0, 0, 0, 1)
 
 
-def user_base_state(sob_id, x, y, name, docking=7, construction=0, management=0, visage_id=0):
+def user_base_state(sob_id, x, y, name, docking=7, construction=0, management=0, signature=2.0, visage_id=0):
     """A base its players run: the hull and the player-base fields."""
-    return (base_block(KIND_USER_BASE, sob_id, x, y, name, visage_id=visage_id) + hull_block() +
+    return (base_block(KIND_USER_BASE, sob_id, x, y, name, signature=signature, visage_id=visage_id) + hull_block() +
             user_base_fields(docking, construction, management))
 
 
@@ -393,6 +394,12 @@ def wormhole_state(sob_id, x, y, name, link=0, signature=2.0, visage_id=0):
     """Spin and heading, the link, a byte and the two state flags."""
     return base_block(KIND_WORMHOLE, sob_id, x, y, name, signature=signature, visage_id=visage_id) + struct.pack(
         "<ddiBBB", 0.0, 0.0, link, 0, 0, 0)
+
+
+def sun_state(sob_id, x, y, name, signature=2.0, visage_id=0, size=20):
+    """A sun that does not orbit: spin and heading, the orbit byte 0."""
+    return base_block(KIND_SUN, sob_id, x, y, name, signature=signature, visage_id=visage_id, size=size) + struct.pack(
+        "<ddB", 0.0, 0.0, 0)
 
 
 def planet_state(sob_id, x, y, name, signature=2.0, visage_id=0):
@@ -1415,11 +1422,16 @@ def laser_visage(visage_id, laser_kind, width_sixteenths, colour1, colour2, dura
                                                       duration)
 
 
+# A signature whose detection range (100 units each) takes in the whole view: the player sees every object.
+SEEN = 20.0
+
+
 def scenario_visages_drawn(conn, args):
     """Visages drawn in the game, in through the login screen: the player's ship (500) at the origin, Vega
     (501, relation 2) to the upper left and Deneb (502, relation 3) to the upper right, all three naming ship
     visage 90 (declaration 3); a planet (650, visage 91: declaration 1) to the lower left and a player base
-    (610, visage 92: declaration 0) to the lower right. Each visage is asked for once. Then a laser (700,
+    (610, visage 92: declaration 0) to the lower right; a sun (640, visage 94) lights them from above. Each
+    visage is asked for once. Then a laser (700,
     visage 93) from the player's ship toward Vega and a plasma shot (900, visage 95) below the ship. The test
     signals once it has seen them drawn (SIGUSR1); the camera has settled by then, and a last probe gives the
     objects' places in the window."""
@@ -1428,12 +1440,16 @@ def scenario_visages_drawn(conn, args):
     send_world(conn, [ship_state(500, 0, 0, "Mine", visage_id=90)], 500)
     expect_visage_request(conn, 90, 500, skipped)
     conn.send_packet(SC_VISAGE, struct.pack("<ib", 500, 2) + ship_visage(90, 3))
-    conn.send_packet(SC_NEWSOB, ship_state(501, -220, 130, "Vega", relation=2, visage_id=90))
-    conn.send_packet(SC_NEWSOB, ship_state(502, 220, 130, "Deneb", relation=3, visage_id=90))
-    conn.send_packet(SC_NEWSOB, planet_state(650, -260, -170, "Rock", visage_id=91))
+    # The sun whose light the hulls and bodies take, above them.
+    conn.send_packet(SC_NEWSOB, sun_state(640, 0, -300, "Sol", signature=SEEN, visage_id=94, size=400))
+    expect_visage_request(conn, 94, 640, skipped)
+    conn.send_packet(SC_VISAGE, struct.pack("<ib", 640, 1) + indexed_visage(94, 0))
+    conn.send_packet(SC_NEWSOB, ship_state(501, -220, 130, "Vega", relation=2, signature=SEEN, visage_id=90))
+    conn.send_packet(SC_NEWSOB, ship_state(502, 220, 130, "Deneb", relation=3, signature=SEEN, visage_id=90))
+    conn.send_packet(SC_NEWSOB, planet_state(650, -260, -170, "Rock", signature=SEEN, visage_id=91))
     expect_visage_request(conn, 91, 650, skipped)
     conn.send_packet(SC_VISAGE, struct.pack("<ib", 650, 17) + indexed_visage(91, 1))
-    conn.send_packet(SC_NEWSOB, user_base_state(610, 260, -170, "Haven", visage_id=92))
+    conn.send_packet(SC_NEWSOB, user_base_state(610, 260, -170, "Haven", signature=SEEN, visage_id=92))
     expect_visage_request(conn, 92, 610, skipped)
     conn.send_packet(SC_VISAGE, struct.pack("<ib", 610, 1) + indexed_visage(92, 0))
     probe_step(conn, "arrived", skipped)
