@@ -158,7 +158,8 @@ bool SkyBlue(uint8_t r, uint8_t g, uint8_t b)
 // has no read error.
 // Off until the lit visages show in the running client: the run gets through every step, the probe lists each
 // object's visage and graph and places it in the window, the name tags and the plasma glow show, but the
-// hulls, the planet and the base stay black (unlit: the sun's light does not reach them) and no beam shows.
+// hulls, the planet and the base stay black and no beam shows. Seen at LOW: their main nodes are visible and
+// the sun's lamp is in the scene (radius 5000, at the sun's place in the plane, z = 1); the cause is not found.
 TEST(ClientEndToEnd, DISABLED_ShipsAPlanetABaseALaserAndAPlasmaShotAreDrawnWhereTheProbePutsThem)
 {
     TempFolder home;
