@@ -253,6 +253,20 @@ protected:
         framePost = nullptr;
         processor.reset();
     }
+    // The planet of the size (and count of light points) in the visage of the declaration, placed at the point;
+    // the visage lives as long as the answer.
+    VisageRef PlacePlanet(Loose<Planet>& planet, int16_t index, int16_t size, int8_t lightPoints,
+                          const vector3df& at)
+    {
+        planet.m_size = size;
+        planet.m_size2 = size;
+        planet.m_planetFlag = static_cast<uint8_t>(lightPoints);
+        auto* visage = new PlanetVisage;
+        visage->index = index;
+        VisageRef kept(visage);
+        Place(visage->Attach(&planet, nullptr, kNoVisageGraph, -1), at);
+        return kept;
+    }
     // A pixel of the point of the game plane is not the clear colour.
     void ExpectDrawnAt(const Frame& frame, const vector3df& at, const char* what)
     {
@@ -301,18 +315,9 @@ TEST_F(VisagesPicture, PlanetsAtLowMatchTheReference)
 {
     // The graphs fit the planets to their objects' sizes.
     Loose<Planet> rock;
-    rock.m_size = 80;
-    rock.m_size2 = 80;
+    const VisageRef rockVisage = PlacePlanet(rock, 0, 80, 0, {-55, 0, 0});
     Loose<Planet> ocean;
-    ocean.m_size = 90;
-    ocean.m_size2 = 90;
-    ocean.m_planetFlag = 4;
-    VisageRef rockVisage(new PlanetVisage);
-    static_cast<PlanetVisage&>(*rockVisage).index = 0;
-    VisageRef oceanVisage(new PlanetVisage);
-    static_cast<PlanetVisage&>(*oceanVisage).index = 1;
-    Place(rockVisage->Attach(&rock, nullptr, kNoVisageGraph, -1), {-55, 0, 0});
-    Place(oceanVisage->Attach(&ocean, nullptr, kNoVisageGraph, -1), {55, 0, 0});
+    const VisageRef oceanVisage = PlacePlanet(ocean, 1, 90, 4, {55, 0, 0});
     const Frame frame = Draw();
     ExpectMatchesReference(device_->getVideoDriver(), frame, "visages_planets");
     ExpectDrawnAt(frame, {-55, 0, 0}, "the rock");
@@ -408,18 +413,9 @@ TEST_F(VisagesPicture, PlanetsAtHighMatchTheReference)
     auto processor = StartPostProcessor(kGraphicsHigh);
     FastRandomSeed(21);
     Loose<Planet> ocean;
-    ocean.m_size = 90;
-    ocean.m_size2 = 90;
-    ocean.m_planetFlag = 6;
+    const VisageRef oceanVisage = PlacePlanet(ocean, 1, 90, 6, {-55, 0, 0});
     Loose<Planet> ice;
-    ice.m_size = 80;
-    ice.m_size2 = 80;
-    VisageRef oceanVisage(new PlanetVisage);
-    static_cast<PlanetVisage&>(*oceanVisage).index = 1;
-    VisageRef iceVisage(new PlanetVisage);
-    static_cast<PlanetVisage&>(*iceVisage).index = 3;
-    Place(oceanVisage->Attach(&ocean, nullptr, kNoVisageGraph, -1), {-55, 0, 0});
-    Place(iceVisage->Attach(&ice, nullptr, kNoVisageGraph, -1), {55, 0, 0});
+    const VisageRef iceVisage = PlacePlanet(ice, 3, 80, 0, {55, 0, 0});
     std::multiset<int32_t> glowing;
     for (const rendering::BrightnessNode& bright : processor->BrightNodes())
         glowing.insert(bright.mode);
