@@ -1433,8 +1433,8 @@ def scenario_visages_drawn(conn, args):
     (610, visage 92: declaration 0) to the lower right; a sun (640, visage 94) lights them from above. Each
     visage is asked for once. Then a laser (700,
     visage 93) from the player's ship toward Vega and a plasma shot (900, visage 95) below the ship. The test
-    signals once it has seen them drawn (SIGUSR1); the camera has settled by then, and a last probe gives the
-    objects' places in the window."""
+    signals (SIGUSR1) once the camera has had its frames to settle; a last probe then gives the objects' places
+    in the window."""
     enter_game_through_login(conn, args, HIGH_EFFECT_NAMES)
     skipped = IN_GAME_UNASKED
     send_world(conn, [ship_state(500, 0, 0, "Mine", visage_id=90)], 500)
