@@ -71,6 +71,7 @@
 #include "rendering/graph_services.h"
 #include "rendering/grid_repeat_scene_node.h"
 #include "rendering/object_billboards.h"
+#include "rendering/visage_budget.h"
 #include "rendering/overlay_quads.h"
 #include "rendering/rendering_manager.h"
 #include "rendering/texture_reload.h"
@@ -501,6 +502,7 @@ void InstallClientHooks()
     SetGraphSceneManager(&GetSceneManager);
     InstallGraphServices();
     rendering::InstallObjectBillboardServices();
+    rendering::InstallVisageBudget();
     InstallApplicationServices();
     InstallRenderingHooks();
     InstallPostProcessingHooks();

@@ -126,6 +126,7 @@ void LogWorldProbe()
         // server's next step arrives within the same read): the probe runs the follow step itself.
         UpdateCameraAspect();
         LOG(INFO) << CameraProbeLine();
+        LOG(INFO) << ScreenProbeLine();
     }
     LogChatWindow();
 }
@@ -272,6 +273,20 @@ std::string CameraProbeLine()
 {
     return "camera target=" + std::to_string(std::lround(GameCamera.target.X)) + "," +
            std::to_string(std::lround(GameCamera.target.Y)) + " zoom=" + std::to_string(std::lround(GameCamera.targetZoom));
+}
+
+std::string ScreenProbeLine()
+{
+    std::string line = "screen";
+    if (GameCamera.activeCamera == nullptr)
+        return line;
+    for (const auto& [id, object] : sobs)
+    {
+        const irr::core::position2di at = WorldToScreen(irr::core::vector3df(
+            static_cast<float>(object->m_x), static_cast<float>(object->m_y), static_cast<float>(object->m_z)));
+        line += " " + std::to_string(id) + ":" + std::to_string(at.X) + "," + std::to_string(at.Y);
+    }
+    return line;
 }
 
 void InstallWorldProbeIfAsked()

@@ -29,5 +29,9 @@ std::string NodesProbeLine();
 // its object, logged after each probe line.
 std::string CameraProbeLine();
 
+// "screen <id>:<x>,<y> ...": where each object's place lies in the window through the game camera, in id
+// order; nothing after "screen" before the camera exists. Logged after each camera line.
+std::string ScreenProbeLine();
+
 // Installs the probe (and the chat lines) when the environment asks for them.
 void InstallWorldProbeIfAsked();

@@ -48,8 +48,6 @@ namespace
 
 // Table.member of every hook no subsystem fills yet.
 const std::set<std::string> kOpenSeams = {
-    "SobServices.visageBudget",
-
     "ParticleHooks.visibilityRange",
 };
 

@@ -326,6 +326,7 @@ FLAG_BY_NUMBER = 0xFE
 # New objects with feature words 0 (docs/protocol.md, "Space objects"): type, id, base block, own fields.
 KIND_PLANET = 1
 KIND_MOON = 2
+KIND_SUN = 3
 KIND_SHIP = 4
 KIND_WORMHOLE = 8
 KIND_STATION = 9
@@ -334,10 +335,10 @@ KIND_USER_BASE = 15
 KIND_DRONE = 16
 
 
-def base_block(kind, sob_id, x, y, name, owner=-1, signature=2.0, visage_id=0):
+def base_block(kind, sob_id, x, y, name, owner=-1, signature=2.0, visage_id=0, size=20):
     """Position (full form), then the flags byte: the name, the visage id when one is named, and the owner in
     the extended flags."""
-    block = struct.pack("<BiiihdI", kind, sob_id, x, y, 20, signature, 100)
+    block = struct.pack("<BiiihdI", kind, sob_id, x, y, size, signature, 100)
     flags = 0x2 | (0x10 if visage_id != 0 else 0) | (0x80 if owner != -1 else 0)
     block += struct.pack("<B", flags) + cstring(name)
     if visage_id != 0:
@@ -381,9 +382,9 @@ def user_base_fields(docking=0, construction=0, management=0):
     return struct.pack("<BBBBBBbhBB", docking, construction, management, 0, 0, 0, 0, 0, 0, 1)
 
 
-def user_base_state(sob_id, x, y, name, docking=7, construction=0, management=0):
+def user_base_state(sob_id, x, y, name, docking=7, construction=0, management=0, signature=2.0, visage_id=0):
     """A base its players run: the hull and the player-base fields."""
-    return (base_block(KIND_USER_BASE, sob_id, x, y, name) + hull_block() +
+    return (base_block(KIND_USER_BASE, sob_id, x, y, name, signature=signature, visage_id=visage_id) + hull_block() +
             user_base_fields(docking, construction, management))
 
 
@@ -409,6 +410,12 @@ def wormhole_state(sob_id, x, y, name, link=0, signature=2.0, visage_id=0):
     """Spin and heading, the link, a byte and the two state flags."""
     return base_block(KIND_WORMHOLE, sob_id, x, y, name, signature=signature, visage_id=visage_id) + struct.pack(
         "<ddiBBB", 0.0, 0.0, link, 0, 0, 0)
+
+
+def sun_state(sob_id, x, y, name, signature=2.0, visage_id=0, size=20):
+    """A sun that does not orbit: spin and heading, the orbit byte 0."""
+    return base_block(KIND_SUN, sob_id, x, y, name, signature=signature, visage_id=visage_id, size=size) + struct.pack(
+        "<ddB", 0.0, 0.0, 0)
 
 
 def planet_state(sob_id, x, y, name, signature=2.0, visage_id=0):
@@ -1441,6 +1448,65 @@ def scenario_cloak(conn, args):
         for sob_id in (500, 510):
             conn.send_packet(SC_CLOAK, struct.pack("<idQ", sob_id, level, 0))
         probe_step(conn, step, skipped)
+
+
+KIND_LASER = 10
+
+
+def laser_state(sob_id, x, y, visage_id, start_id, end_x, end_y, lifetime):
+    """A laser from an object (no offset) to a point of the plane, alive for the lifetime in milliseconds."""
+    return (base_block(KIND_LASER, sob_id, x, y, "", visage_id=visage_id) +
+            struct.pack("<iiiiiiii", end_x, end_y, 0, start_id, 0, 0, 0, lifetime))
+
+
+def laser_visage(visage_id, laser_kind, width_sixteenths, colour1, colour2, duration):
+    """A laser visage record (kind 4): the indexed fields, the width in sixteenths, the two colours, the kind
+    and the duration."""
+    return indexed_visage(visage_id, 0) + struct.pack("<BIIbI", width_sixteenths, colour1, colour2, laser_kind,
+                                                      duration)
+
+
+# A signature whose detection range (100 units each) takes in the whole view: the player sees every object.
+SEEN = 20.0
+
+
+def scenario_visages_drawn(conn, args):
+    """Visages drawn in the game, in through the login screen: the player's ship (500) at the origin, Vega
+    (501, relation 2) to the upper left and Deneb (502, relation 3) to the upper right, all three naming ship
+    visage 90 (declaration 3); a planet (650, visage 91: declaration 1) to the lower left and a player base
+    (610, visage 92: declaration 0) to the lower right; a sun (640, visage 94) lights them from above. Each
+    visage is asked for once. Then a laser (700,
+    visage 93) from the player's ship toward Vega and a plasma shot (900, visage 95) below the ship. The test
+    signals (SIGUSR1) once the camera has had its frames to settle; a last probe then gives the objects' places
+    in the window."""
+    enter_game_through_login(conn, args, HIGH_EFFECT_NAMES)
+    skipped = IN_GAME_UNASKED
+    send_world(conn, [ship_state(500, 0, 0, "Mine", visage_id=90)], 500)
+    expect_visage_request(conn, 90, 500, skipped)
+    conn.send_packet(SC_VISAGE, struct.pack("<ib", 500, 2) + ship_visage(90, 3))
+    # The sun whose light the hulls and bodies take, above them.
+    conn.send_packet(SC_NEWSOB, sun_state(640, 0, -300, "Sol", signature=SEEN, visage_id=94, size=400))
+    expect_visage_request(conn, 94, 640, skipped)
+    conn.send_packet(SC_VISAGE, struct.pack("<ib", 640, 1) + indexed_visage(94, 0))
+    conn.send_packet(SC_NEWSOB, ship_state(501, -220, 130, "Vega", relation=2, signature=SEEN, visage_id=90))
+    conn.send_packet(SC_NEWSOB, ship_state(502, 220, 130, "Deneb", relation=3, signature=SEEN, visage_id=90))
+    conn.send_packet(SC_NEWSOB, planet_state(650, -260, -170, "Rock", signature=SEEN, visage_id=91))
+    expect_visage_request(conn, 91, 650, skipped)
+    conn.send_packet(SC_VISAGE, struct.pack("<ib", 650, 17) + indexed_visage(91, 1))
+    conn.send_packet(SC_NEWSOB, user_base_state(610, 260, -170, "Haven", signature=SEEN, visage_id=92))
+    expect_visage_request(conn, 92, 610, skipped)
+    conn.send_packet(SC_VISAGE, struct.pack("<ib", 610, 1) + indexed_visage(92, 0))
+    probe_step(conn, "arrived", skipped)
+    conn.send_packet(SC_NEWSOB, laser_state(700, 0, 0, 93, 500, -200, 120, 600000))
+    expect_visage_request(conn, 93, 700, skipped)
+    conn.send_packet(SC_VISAGE, struct.pack("<ib", 700, 4) + laser_visage(93, 0, 32, 0xFF40FF40, 0xFFFFFFFF,
+                                                                           600000))
+    conn.send_packet(SC_NEWSOB, plasma_state(900, 0, -120, "Bolt", 95))
+    expect_visage_request(conn, 95, 900, skipped)
+    conn.send_packet(SC_VISAGE, struct.pack("<ib", 900, 13) + plasma_visage(95, 0, 0xFFFF2020, []))
+    probe_step(conn, "shots", skipped)
+    wait_for_test(args, "the visages drawn")
+    probe_step(conn, "settled", skipped)
     conn.expect_skipping(CS_LOGOUT, skipped)
 
 
@@ -2497,7 +2563,8 @@ def scenario_player_base_control(conn, args):
 
 
 # The scenarios that wait for the test's SIGUSR1.
-SIGNALLED_SCENARIOS = ("new-player", "plasma-particles", "visages", "character-windows", "blast-effects", "cloak")
+SIGNALLED_SCENARIOS = ("new-player", "plasma-particles", "visages", "visages-drawn", "character-windows",
+                       "blast-effects", "cloak")
 
 SCENARIOS = {
     "ship-windows": scenario_ship_windows,
@@ -2514,6 +2581,7 @@ SCENARIOS = {
     "player-base-control": scenario_player_base_control,
     "visages": scenario_visages,
     "visage_kinds": scenario_visage_kinds,
+    "visages-drawn": scenario_visages_drawn,
     "plasma-particles": scenario_plasma_particles,
     "blast-effects": scenario_blast_effects,
     "cloak": scenario_cloak,

@@ -34,6 +34,13 @@
 #include "visage/records/scene_node_params.h"
 #include "visage/visage_builders.h"
 #include "visage/visage_scene_hooks.h"
+#include "visage/visage_skin.h"
+#include "visage/texture_caches.h"
+#include "app/text_label_setup.h"
+#include "game/game_status.h"
+#include "gui/toolkit/qvgui_environment.h"
+#include "rendering/text_labels.h"
+#include "support/temp_folder.h"
 
 #include "picture_reference.h"
 #include "rendering/object_scene_graph.h"
@@ -217,6 +224,49 @@ protected:
         EXPECT_TRUE(lastFrame.has_value());
         return lastFrame.value_or(Frame{});
     }
+    // The frame's graphics level and a post processor of it with its chain built, drawing the frames.
+    std::unique_ptr<rendering::PostProcessor> StartPostProcessor(int32_t level)
+    {
+        frameLevel = level;
+        GetSobServices().effectsDetailLevel = [] { return frameLevel; };
+        GraphicsSettings graphics = config_.GetGraphicsSettings();
+        graphics.graphicsLevel = level;
+        config_.SetGraphicsSettings(graphics);
+        auto processor = std::make_unique<rendering::PostProcessor>(device_->getVideoDriver(), scene_, "shaders",
+                                                                    irr::core::dimension2du(0, 0));
+        while (!processor->BuildChain())
+        {
+        }
+        processor->ClearTargets();
+        framePost = processor.get();
+        rendering::GetRenderFrameHooks().hasPostProcessor = [] { return framePost != nullptr; };
+        rendering::GetRenderFrameHooks().updatePostProcessor = [] { framePost->Update(); };
+        return processor;
+    }
+    // The graphs go before the post processor that lists their nodes.
+    void StopPostProcessor(std::unique_ptr<rendering::PostProcessor>& processor)
+    {
+        for (uint32_t handle : graphs_)
+            ReleaseObjectSceneGraph(handle);
+        graphs_.clear();
+        DrainDeletedNodes();
+        framePost = nullptr;
+        processor.reset();
+    }
+    // The planet of the size (and count of light points) in the visage of the declaration, placed at the point;
+    // the visage lives as long as the answer.
+    VisageRef PlacePlanet(Loose<Planet>& planet, int16_t index, int16_t size, int8_t lightPoints,
+                          const vector3df& at)
+    {
+        planet.m_size = size;
+        planet.m_size2 = size;
+        planet.m_planetFlag = static_cast<uint8_t>(lightPoints);
+        auto* visage = new PlanetVisage;
+        visage->index = index;
+        VisageRef kept(visage);
+        Place(visage->Attach(&planet, nullptr, kNoVisageGraph, -1), at);
+        return kept;
+    }
     // A pixel of the point of the game plane is not the clear colour.
     void ExpectDrawnAt(const Frame& frame, const vector3df& at, const char* what)
     {
@@ -227,6 +277,8 @@ protected:
     }
 
     static inline irr::scene::ISceneManager* pictureScene = nullptr;
+    static inline rendering::PostProcessor* framePost = nullptr;
+    static inline int32_t frameLevel = 0;
     irr::IrrlichtDevice* device_ = nullptr;
     irr::scene::ISceneManager* scene_ = nullptr;
     Config config_;
@@ -263,22 +315,116 @@ TEST_F(VisagesPicture, PlanetsAtLowMatchTheReference)
 {
     // The graphs fit the planets to their objects' sizes.
     Loose<Planet> rock;
-    rock.m_size = 80;
-    rock.m_size2 = 80;
+    const VisageRef rockVisage = PlacePlanet(rock, 0, 80, 0, {-55, 0, 0});
     Loose<Planet> ocean;
-    ocean.m_size = 90;
-    ocean.m_size2 = 90;
-    ocean.m_planetFlag = 4;
-    VisageRef rockVisage(new PlanetVisage);
-    static_cast<PlanetVisage&>(*rockVisage).index = 0;
-    VisageRef oceanVisage(new PlanetVisage);
-    static_cast<PlanetVisage&>(*oceanVisage).index = 1;
-    Place(rockVisage->Attach(&rock, nullptr, kNoVisageGraph, -1), {-55, 0, 0});
-    Place(oceanVisage->Attach(&ocean, nullptr, kNoVisageGraph, -1), {55, 0, 0});
+    const VisageRef oceanVisage = PlacePlanet(ocean, 1, 90, 4, {55, 0, 0});
     const Frame frame = Draw();
     ExpectMatchesReference(device_->getVideoDriver(), frame, "visages_planets");
     ExpectDrawnAt(frame, {-55, 0, 0}, "the rock");
     ExpectDrawnAt(frame, {55, 0, 0}, "the ocean");
+}
+
+// Live ships at MEDIUM through the post processor's ship materials, each with its name tag in its relation's
+// colour: the three-material hull with its specular map and the normal map the texture cache makes from its
+// texture (orange, a level 3 ranger mark), a hull tinted by a skin's three masks (a player with a star, red)
+// and the animated hull on its start frame (blue). The tags are laid out at zoom 1000, so that they read at
+// the picture's size.
+// Off until three faults this picture shows are mended: the tags' icons come out turned half round (the
+// star points down, the ranger mark reads backwards; "billboards_labels.png" shows the mission arrow up for
+// the same reason), the tags' texts stand on white boxes, and the tinted hull draws all white.
+TEST_F(VisagesPicture, DISABLED_ShipsAtMediumWithNameTagsMatchTheReference)
+{
+    auto processor = StartPostProcessor(kGraphicsMedium);
+    TempFolder cache;
+    TextureCaches caches(*device_->getVideoDriver(), *device_->getFileSystem(), QV_DATA_DIR "/", cache.File(""));
+    static TextureCaches* maps = nullptr;
+    maps = &caches;
+    GetTextureMapHooks().normalMapTexture = [](const std::string& texture)
+    { return maps->GetNormalMapTexture(texture, false); };
+    static qvgui::QVGUIEnvironment* labelsInterface = nullptr;
+    labelsInterface = new qvgui::QVGUIEnvironment(device_, device_->getGUIEnvironment());
+    GetGameViewHooks().guiEnvironment = [] { return labelsInterface; };
+    InstallTextLabelHooks();
+
+    struct Pilot
+    {
+        int16_t hull;
+        const char* name;
+        uint8_t flags;
+        uint8_t relation;
+        int16_t star;
+        int32_t rangerMarks;
+        vector3df at;
+    };
+    const Pilot pilots[] = {{3, "Vega", 0x00, 2, 0, 3, {-65, -10, 0}},
+                            {0, "Lyra", 0x02, 1, 16, 0, {0, -10, 0}},
+                            {2, "Deneb", 0x00, 3, 0, 0, {65, -10, 0}}};
+    const auto tint = std::make_unique<VisageSkinTintTexture>("tinted");
+    tint->tintTextures = {"tint_mask1.png", "tint_mask2.png", "tint_mask3.png"};
+    tint->tintColours = {0xFFC03020, 0xFF2060C0, 0xFFE0C040};
+    std::vector<std::unique_ptr<Loose<Spaceship>>> ships;
+    std::vector<VisageRef> visages;
+    const float zoom = GameCamera.currentZoom;
+    GameCamera.currentZoom = 1000.0f;
+    for (const Pilot& pilot : pilots)
+    {
+        auto& ship = *ships.emplace_back(std::make_unique<Loose<Spaceship>>());
+        ship.m_id = 800 + static_cast<int32_t>(ships.size());
+        ship.m_name = pilot.name;
+        ship.m_size = 40;
+        ship.m_size2 = 40;
+        ship.m_shipFlags = pilot.flags;
+        ship.m_relation = pilot.relation;
+        ship.m_starValue = pilot.star;
+        ship.m_rangerMarks = pilot.rangerMarks;
+        if (pilot.hull == 0)
+            ship.SetVisageSkin(tint.get());
+        sobs[ship.m_id] = &ship;
+        visages.emplace_back(new ShipVisage(pilot.hull));
+        Place(visages.back()->Attach(&ship, nullptr, kNoVisageGraph, -1), pilot.at, 1.5f);
+    }
+    GameCamera.currentZoom = zoom;
+    ASSERT_EQ(rendering::LiveTexts().size(), 3u) << "a tag for each ship";
+    const Frame frame = Draw();
+    ExpectMatchesReference(device_->getVideoDriver(), frame, "visages_ships_medium");
+    for (const Pilot& pilot : pilots)
+        ExpectDrawnAt(frame, pilot.at, pilot.name);
+
+    rendering::ReleaseAllTexts();
+    rendering::DropIconTextures();
+    for (const auto& ship : ships)
+    {
+        sobs.erase(ship->m_id);
+        ship->SetVisageSkin(nullptr);
+    }
+    StopPostProcessor(processor);
+    GetTextureMapHooks() = {};
+    GetShipNameTagHooks() = {};
+    GetGameViewHooks().guiEnvironment = nullptr;
+    labelsInterface->drop();
+    labelsInterface = nullptr;
+}
+
+// Planets at HIGH through the post processor: the ocean with its glow map, its rim shell, its clouds and the
+// light points of a lit world, the ice world with thick clouds and its rim; the light points from the seeded
+// random table.
+TEST_F(VisagesPicture, PlanetsAtHighMatchTheReference)
+{
+    auto processor = StartPostProcessor(kGraphicsHigh);
+    FastRandomSeed(21);
+    Loose<Planet> ocean;
+    const VisageRef oceanVisage = PlacePlanet(ocean, 1, 90, 6, {-55, 0, 0});
+    Loose<Planet> ice;
+    const VisageRef iceVisage = PlacePlanet(ice, 3, 80, 0, {55, 0, 0});
+    std::multiset<int32_t> glowing;
+    for (const rendering::BrightnessNode& bright : processor->BrightNodes())
+        glowing.insert(bright.mode);
+    EXPECT_EQ(glowing, (std::multiset<int32_t>{rendering::kBrightGlowTexture, 8, 8})) << "the glow map and two rims";
+    const Frame frame = Draw();
+    ExpectMatchesReference(device_->getVideoDriver(), frame, "visages_planets_high");
+    ExpectDrawnAt(frame, {-55, 0, 0}, "the ocean");
+    ExpectDrawnAt(frame, {55, 0, 0}, "the ice world");
+    StopPostProcessor(processor);
 }
 
 TEST_F(VisagesPicture, BasesAndProjectilesMatchTheReference)
@@ -380,21 +526,7 @@ TEST_F(VisagesPicture, BasesAndProjectilesMatchTheReference)
 // debris' glow map and the wormhole's sparkle copy in the bright pass, the debris with its environment map.
 TEST_F(VisagesPicture, StationsDronesAndBodiesAtMediumMatchTheReference)
 {
-    static rendering::PostProcessor* post = nullptr;
-    static int32_t level = kGraphicsMedium;
-    GetSobServices().effectsDetailLevel = [] { return level; };
-    GraphicsSettings graphics = config_.GetGraphicsSettings();
-    graphics.graphicsLevel = kGraphicsMedium;
-    config_.SetGraphicsSettings(graphics);
-    auto processor = std::make_unique<rendering::PostProcessor>(device_->getVideoDriver(), scene_, "shaders",
-                                                                irr::core::dimension2du(0, 0));
-    while (!processor->BuildChain())
-    {
-    }
-    processor->ClearTargets();
-    post = processor.get();
-    rendering::GetRenderFrameHooks().hasPostProcessor = [] { return post != nullptr; };
-    rendering::GetRenderFrameHooks().updatePostProcessor = [] { post->Update(); };
+    auto processor = StartPostProcessor(kGraphicsMedium);
     // The asteroid's spin and the debris' axis come from the seeded random table.
     FastRandomSeed(56);
     const ProcessFactories factories;
@@ -436,7 +568,7 @@ TEST_F(VisagesPicture, StationsDronesAndBodiesAtMediumMatchTheReference)
     }
     // The station's glow map, the debris' glow map and the wormhole's sparkle copy (unnamed) glow.
     std::multiset<std::pair<std::string, int32_t>> glowing;
-    for (const rendering::BrightnessNode& bright : post->BrightNodes())
+    for (const rendering::BrightnessNode& bright : processor->BrightNodes())
         glowing.emplace(bright.node->getName(), bright.mode);
     EXPECT_EQ(glowing, (std::multiset<std::pair<std::string, int32_t>>{{"", 0}, {"base_mesh", 4}, {"debris_mesh", 4}}));
 
@@ -444,12 +576,7 @@ TEST_F(VisagesPicture, StationsDronesAndBodiesAtMediumMatchTheReference)
     ExpectMatchesReference(device_->getVideoDriver(), frame, "visages_bodies_stations");
     for (const Body& body : bodies)
         ExpectDrawnAt(frame, body.at, body.what);
-    for (uint32_t handle : graphs_)
-        ReleaseObjectSceneGraph(handle);
-    graphs_.clear();
-    DrainDeletedNodes();
-    post = nullptr;
-    processor.reset();
+    StopPostProcessor(processor);
 }
 
 // The node kinds built from their records: cube, billboard, billboard text, sphere, text, sky dome, sky box,

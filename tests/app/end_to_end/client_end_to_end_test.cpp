@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "app/end_to_end/client_process.h"
+#include "app/end_to_end/login_screen.h"
 
 #include <algorithm>
 #include <cctype>
@@ -154,13 +155,6 @@ Window WaitForMappedWindowOf(Display* display, pid_t pid, std::chrono::seconds l
     }
 }
 
-// The stamp of the skill set a fresh client holds (its built-in "Default" one), which it reports after the hello.
-std::string DefaultSkillStamp()
-{
-    BuildSkillTables();
-    return std::to_string(GetSkillSetChecksum(kDefaultSkillSetName));
-}
-
 // A loopback port nobody listens on (free when asked; the test then starts its server there).
 int FreeLoopbackPort()
 {
@@ -179,82 +173,9 @@ int FreeLoopbackPort()
     return port;
 }
 
-// The settings a player left at an earlier start: the test server as the custom host (its port is no
-// listed server's), no start-up options screen, the server choice shown, no saved password.
-std::string WriteLoginSettings(const TempFolder& home, int port, const std::string& webHost = "")
-{
-    const std::string settings = home.File("settings/quorvane/config/UserConfig.xml");
-    std::filesystem::create_directories(std::filesystem::path(settings).parent_path());
-    std::ofstream(settings) << "<?xml version=\"1.0\" ?>\n<config host=\"127.0.0.1\" port=\"" << port
-                            << "\" show_startup_options=\"0\" show_server=\"1\" save_password=\"0\""
-                            << (webHost.empty() ? "" : " webserver=\"" + webHost + "\"") << " />\n";
-    return settings;
-}
-
-// Waits (up to half a minute) until the client's window is there.
-void WaitForTheClientWindow()
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (display != nullptr)
-    {
-        WaitUntil([display] { return FindWindowNamed(display, DefaultRootWindow(display), "Quorvane") != 0; },
-                  std::chrono::seconds(30), std::chrono::milliseconds(20));
-        XCloseDisplay(display);
-    }
-}
-
-// The client's log file in its settings folder.
-std::string ClientLog(const TempFolder& home)
-{
-    return home.File("settings/quorvane/quorvane.log");
-}
-
-// The client's window is up and its login dialog built: a keyboard for it.
-Keyboard AtTheLoginDialog(const TempFolder& home)
-{
-    WaitForTheClientWindow();
-    // The window comes with the loading screen; the dialog once the set-up is done (on a loaded machine the
-    // shaders' compilation alone can take seconds), and its first frames after that.
-    EXPECT_TRUE(WaitForLog(home, "The game is set up")) << "the client was not set up within a minute";
-    Keyboard keyboard;
-    if (keyboard.Ready())
-        keyboard.WaitForFrames(2);
-    return keyboard;
-}
-
-// A client started without the test hook's connection: its settings name the server at `port` (the file's
-// path is kept) and, when given, the web host the server status is asked of; a keyboard waits at its login
-// dialog.
-struct ClientAtTheLoginDialog
-{
-    ClientAtTheLoginDialog(const TempFolder& home, int port, const std::string& webHost = "",
-                           const std::vector<std::string>& environment = {"ALSOFT_DRIVERS=null"})
-        : settings(WriteLoginSettings(home, port, webHost)), client(home, 0, QV_DATA_DIR, "", environment),
-          keyboard(AtTheLoginDialog(home))
-    {
-    }
-    bool Ready() const { return client.Started() && keyboard.Ready(); }
-
-    const std::string settings;
-    ClientProcess client;
-    Keyboard keyboard;
-};
-
-// Places in the login screen's layouts (data/UI/XML/login.xml, character_select.xml, new_account.xml,
-// faction_select.xml and ship_select_volcom.xml), in the window: each dialog is centred in the 1024 x 768
-// window, so its corner is the centre less half its size; a place is that corner plus the layout's position.
-constexpr int kLoginLeft = 512 - 350;
-constexpr int kLoginTop = 384 - 215;
-constexpr int kLoginFieldX = kLoginLeft + 225;
-constexpr int kLoginNameY = kLoginTop + 51;
-constexpr int kLoginPasswordY = kLoginTop + 81;
-constexpr int kConnectX = kLoginLeft + 409;
-constexpr int kConnectY = kLoginTop + 53;
-constexpr int kNewAccountY = kLoginTop + 81;
-constexpr int kCharacterLeft = 512 - 310;
-constexpr int kCharacterTop = 384 - 292;
-constexpr int kCharacterButtonX = kCharacterLeft + 260;
-constexpr int CharacterButtonY(int button) { return kCharacterTop + 80 + (button - 1) * 108; }
+// Places in the character, new account, faction and ship dialogs (data/UI/XML/character_select.xml,
+// new_account.xml, faction_select.xml and ship_select_volcom.xml), in the 1024 x 768 window; the login
+// dialog's and the character buttons' are in login_screen.h.
 constexpr int kNewCharacterX = kCharacterLeft + 416 + 94;
 constexpr int kNewCharacterNameY = kCharacterTop + 28 + 36;
 constexpr int kCreateCharacterY = kCharacterTop + 28 + 66;
@@ -394,15 +315,6 @@ void ExpectWindowMatchesReference(int left, int top, int width, int height, cons
 // Frames after the world's arrival until the ship sees its objects.
 constexpr int kFramesToSeeTheWorld = 2;
 
-void TypeLoginAndConnect(Keyboard& keyboard, const std::string& login, const std::string& password)
-{
-    keyboard.Click(kLoginFieldX, kLoginNameY);
-    keyboard.Type(login);
-    keyboard.Click(kLoginFieldX, kLoginPasswordY);
-    keyboard.Type(password);
-    keyboard.Click(kConnectX, kConnectY);
-}
-
 // The world the server sends has arrived, and the ship can see it: a keyboard for the client's window.
 Keyboard InTheWorld(TestServerProcess& server)
 {
@@ -413,19 +325,6 @@ Keyboard InTheWorld(TestServerProcess& server)
         keyboard.WaitForFrames(kFramesToSeeTheWorld);
     return keyboard;
 }
-
-void LogInAndChooseTheCharacter(ClientAtTheLoginDialog& atTheDialog, TestServerProcess& server)
-{
-    Keyboard& keyboard = atTheDialog.keyboard;
-    TypeLoginAndConnect(keyboard, "pilot", "pw");
-    ExpectLines(server, {"asked-for-globals", "logged-on", "listed 1"});
-    keyboard.WaitForFrames(2);
-    keyboard.Click(kCharacterButtonX, CharacterButtonY(1));
-    ExpectLines(server, {"selected 11", "hello-answered"});
-}
-
-const std::vector<std::string> kLoginArguments = {"--login",  "pilot", "--password", "pw",
-                                                  "--characters", "Alpha:11", "--choose", "11"};
 
 } // namespace
 
@@ -1664,13 +1563,6 @@ int GreenPixels(const std::vector<uint8_t>& rgb)
 int OrangePixels(const std::vector<uint8_t>& rgb)
 {
     return CountPixels(rgb, [](int r, int g, int b) { return r >= 120 && r > g + 60 && r > b + 100; });
-}
-
-// A picture the test took, kept as a binary PPM beside the test's output for a look at it.
-void KeepPicture(const std::vector<uint8_t>& rgb, int width, int height, const std::string& name)
-{
-    std::ofstream((std::string(QV_TEST_OUTPUT_DIR) + "/") + name + ".ppm", std::ios::binary)
-        << "P6\n" << width << " " << height << "\n255\n" << std::string(rgb.begin(), rgb.end());
 }
 
 } // namespace

@@ -461,6 +461,13 @@ inline std::vector<uint8_t> WindowPixels(int left, int top, int width, int heigh
     return rgb;
 }
 
+// A picture the test took, kept as a binary PPM beside the test's output for a look at it.
+inline void KeepPicture(const std::vector<uint8_t>& rgb, int width, int height, const std::string& name)
+{
+    std::ofstream(std::string(QV_TEST_OUTPUT_DIR) + "/" + name + ".ppm", std::ios::binary)
+        << "P6\n" << width << " " << height << "\n255\n" << std::string(rgb.begin(), rgb.end());
+}
+
 // The pixels of a picture (RGB bytes) light enough to be a table row's or an enabled button's text.
 inline int LightPixels(const std::vector<uint8_t>& rgb)
 {
