@@ -336,7 +336,7 @@ TEST_F(VisagesPicture, DISABLED_ShipsAtMediumWithNameTagsMatchTheReference)
 {
     auto processor = StartPostProcessor(kGraphicsMedium);
     TempFolder cache;
-    TextureCaches caches(*device_->getVideoDriver(), *device_->getFileSystem(), QV_DATA_DIR "/", cache.File(""));
+    TextureCaches caches(*device_->getVideoDriver(), *device_->getFileSystem(), std::string(QV_DATA_DIR) + "/", cache.File(""));
     static TextureCaches* maps = nullptr;
     maps = &caches;
     GetTextureMapHooks().normalMapTexture = [](const std::string& texture)

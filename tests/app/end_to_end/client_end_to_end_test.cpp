@@ -1905,8 +1905,8 @@ int FlagOrangePixels(const std::vector<uint8_t>& rgb)
 TEST(ClientEndToEnd, DISABLED_CloakingShowsTheShellOverThePlayersShipAndHidesAnotherWithItsDownloadedFlag)
 {
     TempFolder home;
-    LoopbackHttpServer web({{"/images/team_flags/game/1",
-                             CannedResponse::Page(ReadFile(QV_DATA_DIR "/Textures/Flags/ImageFlags/2.png"))}});
+    const std::string flag = ReadFile(std::string(QV_DATA_DIR) + "/Textures/Flags/ImageFlags/2.png");
+    LoopbackHttpServer web({{"/images/team_flags/game/1", CannedResponse::Page(flag)}});
     TestServerProcess server("cloak", kLoginArguments);
     ASSERT_GT(server.Port(), 0);
     ClientAtTheLoginDialog atTheDialog(home, server.Port(), web.Host());
