@@ -112,8 +112,8 @@ TEST_F(ScenePassesTest, ASmallSceneDrawnPassByPassMatchesItsPicture)
 
     EXPECT_GE(drawn, 4u); // the camera, two cubes and the billboard
     if (const char* update = std::getenv("QV_UPDATE_REFERENCES"); update && std::string(update) == "1")
-        WritePpm(ReferencePath, picture, Size);
-    const Picture reference = ReadPpm(ReferencePath, Size);
+        WritePpm(ReferencePath.c_str(), picture, Size);
+    const Picture reference = ReadPpm(ReferencePath.c_str(), Size);
     ASSERT_EQ(reference.size(), picture.size()) << "no reference picture at " << ReferencePath;
 
     // rasterisers differ at edges: channels within 8, and at most 1 % of the pixels off
