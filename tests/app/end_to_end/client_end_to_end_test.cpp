@@ -1731,6 +1731,169 @@ TEST(ClientEndToEnd, ChatLinesReachTheirChannelsAndTypedCommandsAndLinkClicksRea
     EXPECT_EQ(shown.back(), "shown in the chat window (Zed):  (Zed) psst [Ion Cannon] |  (Alpha) hello");
 }
 
+namespace
+{
+
+// The ship window's title bar, clear of the station window below it (ship_inventory.xml, station.xml): a
+// click there brings the ship window to the front.
+constexpr int kShipWindowTitleX = 700;
+constexpr int kShipWindowTitleY = 18;
+
+// Where the ship window shows the item's row now (a line logged after the ones there are already).
+WindowPoint ShipWindowRow(const TempFolder& home, int32_t itemId)
+{
+    return WaitForClickPlace(home, "item row shipItemList:" + std::to_string(itemId) + " ",
+                             ClickPlaceLines(home, "item"));
+}
+
+// The item menu opened by a right click at the point, and the place of its entry with that text.
+WindowPoint ItemMenuEntry(Keyboard& keyboard, const TempFolder& home, WindowPoint at, const std::string& entry)
+{
+    const size_t entries = ClickPlaceLines(home, "menu");
+    keyboard.RightClick(at.x, at.y);
+    return WaitForClickPlace(home, "menu entry " + entry + " ", entries);
+}
+
+// Clicks the entry and waits until the message box it opens is up.
+bool ClickForBox(Keyboard& keyboard, const TempFolder& home, WindowPoint entry)
+{
+    const size_t boxes = LogCount(home, " box=");
+    keyboard.Click(entry.x, entry.y);
+    return WaitForLog(home, " box=", boxes + 1);
+}
+
+// Waits until the latest probe shows no message box.
+bool WaitForNoBox(const TempFolder& home)
+{
+    return WaitUntil(
+        [&]
+        {
+            const std::vector<std::string> probes = ProbeLines(home);
+            return !probes.empty() && probes.back().find(" box=") == std::string::npos;
+        },
+        std::chrono::minutes(1), std::chrono::milliseconds(20));
+}
+
+} // namespace
+
+// Selling and tossing from the item menu, docked, through the login screen: the ship window raised over the
+// station window, the six ore stacks selected (a click on the first, Shift and a click on the last), "Sell"
+// from their menu and Yes to the box that more than five items bring: the server checks the sale and sets
+// the stacks to 0. The augmenter's "Toss Overboard" asks first; its box closed by its close button sends
+// nothing (the server then expects the logout). The client's probe tells where rows and entries are drawn.
+TEST(ClientEndToEnd, SixStacksAreSoldAfterYesAndATossBoxClosedByItsCloseButtonSendsNothing)
+{
+    TempFolder home;
+    TestServerProcess server("inventory-sell", kLoginArguments);
+    ASSERT_GT(server.Port(), 0);
+    ClientAtTheLoginDialog atTheDialog(home, server.Port(), "", {"ALSOFT_DRIVERS=null", "QUORVANE_TEST_CLICK_PLACES=1"});
+    ASSERT_TRUE(atTheDialog.Ready());
+    LogInAndChooseTheCharacter(atTheDialog, server);
+    ExpectLines(server, {"objects", "opened"});
+    Keyboard& keyboard = atTheDialog.keyboard;
+    // Selling and tossing wait for the client to be the foreground window.
+    keyboard.Focus();
+    keyboard.Click(kShipWindowTitleX, kShipWindowTitleY);
+
+    const WindowPoint first = ShipWindowRow(home, 910);
+    const WindowPoint last = ShipWindowRow(home, 915);
+    ASSERT_GE(first.x, 0) << "the first ore stack is not shown uncovered";
+    ASSERT_GE(last.x, 0) << "the last ore stack is not shown uncovered";
+    keyboard.Click(first.x, first.y);
+    keyboard.Click(last.x, last.y, true);
+    const WindowPoint sell = ItemMenuEntry(keyboard, home, last, "Sell");
+    ASSERT_GE(sell.x, 0) << "the menu shows no Sell";
+    ASSERT_TRUE(ClickForBox(keyboard, home, sell)) << "no box asks before the sale";
+    EXPECT_GE(LogCount(home, " box=Sell items?"), 1u);
+    keyboard.Stroke(XK_y);
+    ExpectLines(server, {"sold 6"});
+    ASSERT_TRUE(WaitForLog(home, " items=500:910x0,911x0,912x0,913x0,914x0,915x0,902x1 600:"))
+        << "the sold stacks are still on the ship";
+
+    const WindowPoint augmenter = ShipWindowRow(home, 902);
+    ASSERT_GE(augmenter.x, 0) << "the augmenter is not shown uncovered";
+    keyboard.Click(augmenter.x, augmenter.y);
+    const WindowPoint toss = ItemMenuEntry(keyboard, home, augmenter, "Toss Overboard");
+    ASSERT_GE(toss.x, 0) << "the menu shows no Toss Overboard";
+    const size_t closeButtons = ClickPlaceLines(home, "box");
+    ASSERT_TRUE(ClickForBox(keyboard, home, toss)) << "no box asks before the toss";
+    EXPECT_GE(LogCount(home, " box=Toss item(s)?"), 1u);
+    const WindowPoint close = WaitForClickPlace(home, "box close ", closeButtons);
+    ASSERT_GE(close.x, 0) << "the toss box shows no close button";
+    keyboard.Click(close.x, close.y);
+    // The logout follows once the box is gone: a toss would have come before it.
+    ASSERT_TRUE(WaitForNoBox(home)) << "the toss box stays up";
+    CloseAndExpectBothPassed(server, atTheDialog.client);
+}
+
+// Docked with a second ship of the player's, whose window the server opened: the ore goes to that ship from
+// the item menu's transfer list, and its window shows it; the laser is repaired after Yes; the augmenter is
+// destroyed only after two Yes answers (closing the second box sends nothing). Through the login screen; the
+// client's probe tells where rows and entries are drawn.
+TEST(ClientEndToEnd, TheItemMenuMovesRepairsAndDestroysItems)
+{
+    TempFolder home;
+    TestServerProcess server("possessions-items", kLoginArguments);
+    ASSERT_GT(server.Port(), 0);
+    ClientAtTheLoginDialog atTheDialog(home, server.Port(), "", {"ALSOFT_DRIVERS=null", "QUORVANE_TEST_CLICK_PLACES=1"});
+    ASSERT_TRUE(atTheDialog.Ready());
+    LogInAndChooseTheCharacter(atTheDialog, server);
+    ExpectLines(server, {"objects", "opened"});
+    Keyboard& keyboard = atTheDialog.keyboard;
+    keyboard.Focus();
+    keyboard.Click(kShipWindowTitleX, kShipWindowTitleY);
+
+    // The ore's transfer list opens beside its entry: the pointer goes onto the entry, then across to Spare.
+    const WindowPoint ore = ShipWindowRow(home, 900);
+    ASSERT_GE(ore.x, 0) << "the ore is not shown uncovered";
+    keyboard.Click(ore.x, ore.y);
+    const WindowPoint transfer = ItemMenuEntry(keyboard, home, ore, "Transfer To");
+    ASSERT_GE(transfer.x, 0) << "the menu shows no Transfer To";
+    const size_t entries = ClickPlaceLines(home, "menu");
+    keyboard.MoveTo(transfer.x, transfer.y);
+    const WindowPoint spare = WaitForClickPlace(home, "menu entry Spare ", entries);
+    ASSERT_GE(spare.x, 0) << "the transfer list shows no Spare";
+    keyboard.MoveTo(spare.x, transfer.y);
+    keyboard.MoveTo(spare.x, spare.y);
+    keyboard.Click(spare.x, spare.y);
+    ExpectLines(server, {"transferred 900", "moved"});
+
+    const WindowPoint laser = ShipWindowRow(home, 901);
+    ASSERT_GE(laser.x, 0) << "the laser is not shown uncovered";
+    keyboard.Click(laser.x, laser.y);
+    const WindowPoint repair = ItemMenuEntry(keyboard, home, laser, "Repair (Credits)");
+    ASSERT_GE(repair.x, 0) << "the menu shows no Repair (Credits)";
+    ASSERT_TRUE(ClickForBox(keyboard, home, repair)) << "no box asks before the repair";
+    keyboard.Stroke(XK_y);
+    ExpectLines(server, {"repaired 901"});
+
+    // The first destroy: Yes, then the second box closed with Escape; the second: Yes twice.
+    const WindowPoint augmenter = ShipWindowRow(home, 902);
+    ASSERT_GE(augmenter.x, 0) << "the augmenter is not shown uncovered";
+    keyboard.Click(augmenter.x, augmenter.y);
+    for (const bool confirmed : {false, true})
+    {
+        const WindowPoint destroy = ItemMenuEntry(keyboard, home, augmenter, "Destroy");
+        ASSERT_GE(destroy.x, 0) << "the menu shows no Destroy";
+        ASSERT_TRUE(ClickForBox(keyboard, home, destroy)) << "no box asks before the destroy";
+        const size_t boxes = LogCount(home, " box=");
+        keyboard.Stroke(XK_y);
+        ASSERT_TRUE(WaitForLog(home, " box=", boxes + 1)) << "no second box asks";
+        keyboard.Stroke(confirmed ? XK_y : XK_Escape);
+        ASSERT_TRUE(WaitForNoBox(home)) << "a destroy box stays up";
+    }
+    ExpectLines(server, {"destroyed 902"});
+    CloseAndExpectBothPassed(server, atTheDialog.client);
+
+    // Spare's window was open and empty before the transfer, and shows the ore after it.
+    const std::vector<std::string> probes = ProbeLines(home);
+    const auto opened = std::find_if(probes.begin(), probes.end(), [](const std::string& probe)
+                                     { return probe.find(" remote=501:") != std::string::npos; });
+    ASSERT_NE(opened, probes.end());
+    EXPECT_EQ(opened->find(" remote=501:900"), std::string::npos) << *opened;
+    EXPECT_NE(probes.back().find(" remote=501:900x3"), std::string::npos) << probes.back();
+}
+
 TEST(ClientEndToEnd, TheSocialWindowsAnswerTheServer)
 {
     // The bottom bar's Contacts button, and the friends page's "Add Name..." button and name field, at their
