@@ -11,7 +11,6 @@
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/widgets/menus/qvgui_context_menu.h"
 #include "gui/widgets/qvgui_beta_list_box.h"
-#include "gui/widgets/qvgui_button.h"
 #include "gui/widgets/qvgui_message_box.h"
 #include "gui/widgets/qvgui_table.h"
 #include "hud/chat_tab_frame.h"
@@ -167,12 +166,6 @@ void LogClickPlaces()
         return;
     irr::gui::IGUIElement& root = *environment->getRootGUIElement();
     LogClickPlacesUnder(root, root);
-    if (const auto* box = dynamic_cast<const qvgui::QVGUIMessageBox*>(OpenMessageBox()))
-        if (const irr::gui::IGUIElement* close = box->getCloseButton(); close != nullptr && close->isVisible())
-        {
-            const irr::core::position2di middle = close->getAbsolutePosition().getCenter();
-            LOG(INFO) << "box close at " << middle.X << "," << middle.Y;
-        }
 }
 
 // Every line the chat shows, with its channel.

@@ -14,8 +14,7 @@ inline constexpr const char* kChatLinesVariable = "QUORVANE_TEST_CHAT_LINES";
 // With this set, after each answered SC_ping, where a click reaches the item lists' rows and the shown menus'
 // entries: "item row <list>:<row data> <last cell's text> at <x>,<y>" for each row of a shown item list
 // ("shipItemList"...) whose middle no other element covers, in list order, then "menu entry <text> at <x>,<y>"
-// for each entry of a shown menu, and "box close at <x>,<y>" for the close button of the message box up. Points
-// are in the window.
+// for each entry of a shown menu. Points are in the window.
 inline constexpr const char* kClickPlacesVariable = "QUORVANE_TEST_CLICK_PLACES";
 
 // "probe ship=<id> docked=<id> galaxy=<id> objects=<id>:<kind>:<x>,<y> ... detached=<id> ...", positions

@@ -908,12 +908,15 @@ def probe_step(conn, name, skipped=()):
 
 def expect_while_pinging(conn, msg_type, skipped, what):
     """Pings until the client sends msg_type, each ping once the last was answered (each answer makes the
-    client's probe log what it shows and where, for the test to click); the message's payload."""
+    client's probe log what it shows and where, for the test to click); the message's payload. A client that
+    closes after sending it (a logout) answers no further ping."""
     found = None
     while found is None:
         conn.send_packet(SC_PING, struct.pack("<ii", 5, 5))
         while True:
             packet = conn.read_packet()
+            if packet is None and found is not None:
+                return found
             if packet is None:
                 raise ScenarioFailed("the client closed before " + what)
             if packet[0] == msg_type and found is None:
@@ -1257,7 +1260,7 @@ def station_locker(conn, skipped):
     probe_step(conn, "locker-listed", skipped)
     Reader(conn.expect_skipping(CS_TSLGETSTATUS, skipped)).done()
     say("locker-opened")
-    transfer = Reader(expect_while_pinging(conn, CS_TRANSFERITEM, skipped, "the transfer"))
+    transfer = Reader(conn.expect_skipping(CS_TRANSFERITEM, skipped))
     if (transfer.i32(), transfer.i32(), transfer.i32(), transfer.i32()) != (77, LOCKER_ID, 500, 5):
         raise ScenarioFailed("the locker's crates moved elsewhere")
     transfer.done()
@@ -2325,7 +2328,7 @@ def scenario_possessions_items(conn, args):
     conn.send_packet(SC_OPENINVENTORY, struct.pack("<i", 0))
     probe_step(conn, "opened", skipped)
 
-    transfer = Reader(conn.expect_skipping(CS_TRANSFERITEM, skipped))
+    transfer = Reader(expect_while_pinging(conn, CS_TRANSFERITEM, skipped, "the transfer"))
     moved = (transfer.i32(), transfer.i32(), transfer.i32(), transfer.i32())
     transfer.done()
     if moved != (900, 500, 501, 3):
@@ -2363,7 +2366,7 @@ def scenario_inventory_sell(conn, args):
     equipped augmenter (902); the server opens the ship's inventory window. The player selects the six stacks
     and sells them, answering Yes to the box that more than five items bring: CSMsell of every stack's whole
     quantity from ship 500; the server answers with their quantities at 0. The player tosses the augmenter
-    and closes the toss box by its close button: nothing is sent, the logout comes next. The server pings
+    and closes the toss box (Escape): nothing is sent, the logout comes next. The server pings
     throughout, so that the client's probe tells where rows and menu entries are."""
     station_setup(conn, args, enter=enter_game_through_login)
     skipped = (CS_SOBPOSITION, CS_GETITEMDESC)
