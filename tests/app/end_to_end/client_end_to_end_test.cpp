@@ -1743,6 +1743,18 @@ WindowPoint ShipWindowRow(Keyboard& keyboard, const TempFolder& home, int32_t it
                              ClickPlaceLines(home, "item"));
 }
 
+// The client logs where the item lists' rows and the menus' entries are (world_probe.h).
+const std::vector<std::string> kClickPlacesEnvironment = {"ALSOFT_DRIVERS=null", "QUORVANE_TEST_CLICK_PLACES=1"};
+
+// In through the login screen until the server has opened the ship window; the client in the foreground,
+// which selling, tossing and the item menu wait for.
+void LogInUntilTheShipWindowIsOpen(ClientAtTheLoginDialog& atTheDialog, TestServerProcess& server)
+{
+    LogInAndChooseTheCharacter(atTheDialog, server);
+    ExpectLines(server, {"objects", "opened"});
+    atTheDialog.keyboard.Focus();
+}
+
 // The item menu opened by a right click at the point, and the place of its entry with that text.
 WindowPoint ItemMenuEntry(Keyboard& keyboard, const TempFolder& home, WindowPoint at, const std::string& entry)
 {
@@ -1790,13 +1802,10 @@ TEST(ClientEndToEnd, SixStacksAreSoldAfterYesAndAClosedTossBoxSendsNothing)
     TempFolder home;
     TestServerProcess server("inventory-sell", kLoginArguments);
     ASSERT_GT(server.Port(), 0);
-    ClientAtTheLoginDialog atTheDialog(home, server.Port(), "", {"ALSOFT_DRIVERS=null", "QUORVANE_TEST_CLICK_PLACES=1"});
+    ClientAtTheLoginDialog atTheDialog(home, server.Port(), "", kClickPlacesEnvironment);
     ASSERT_TRUE(atTheDialog.Ready());
-    LogInAndChooseTheCharacter(atTheDialog, server);
-    ExpectLines(server, {"objects", "opened"});
+    LogInUntilTheShipWindowIsOpen(atTheDialog, server);
     Keyboard& keyboard = atTheDialog.keyboard;
-    // Selling and tossing wait for the client to be the foreground window.
-    keyboard.Focus();
 
     const WindowPoint first = ShipWindowRow(keyboard, home, 910);
     const WindowPoint last = ShipWindowRow(keyboard, home, 915);
@@ -1838,12 +1847,10 @@ TEST(ClientEndToEnd, DISABLED_TheItemMenuMovesRepairsAndDestroysItems)
     TempFolder home;
     TestServerProcess server("possessions-items", kLoginArguments);
     ASSERT_GT(server.Port(), 0);
-    ClientAtTheLoginDialog atTheDialog(home, server.Port(), "", {"ALSOFT_DRIVERS=null", "QUORVANE_TEST_CLICK_PLACES=1"});
+    ClientAtTheLoginDialog atTheDialog(home, server.Port(), "", kClickPlacesEnvironment);
     ASSERT_TRUE(atTheDialog.Ready());
-    LogInAndChooseTheCharacter(atTheDialog, server);
-    ExpectLines(server, {"objects", "opened"});
+    LogInUntilTheShipWindowIsOpen(atTheDialog, server);
     Keyboard& keyboard = atTheDialog.keyboard;
-    keyboard.Focus();
 
     // The ore's transfer list opens beside its entry: the pointer goes onto the entry, then across to Spare.
     const WindowPoint ore = ShipWindowRow(keyboard, home, 900);

@@ -649,6 +649,30 @@ TEST_F(TableTest, PointerSignalsNameTheRowUnderThePointer)
     EXPECT_EQ(widgets.log, (std::vector<std::string>{"double 0", "double_data d0"}));
 }
 
+// A window that refills the list from the row signal (a double click that equips): the data signal still
+// names the row that was pointed at, though the table holds new rows by then.
+TEST_F(TableTest, TheRowDataFollowsTheIndexThoughTheIndexSlotHandsOverNewRows)
+{
+    struct Refiller : sigslot::has_slots<>
+    {
+        QVGUITable* table;
+        void OnIndex(const stringw&)
+        {
+            QVGUITable::RowList list(3, QVGUITable::Row(1u));
+            for (QVGUITable::Row& row : list)
+                row.userData = L"new";
+            table->setAll(list);
+        }
+    } refiller;
+    refiller.table = table;
+    Columns({L"Name"});
+    Fill({{L"a"}, {L"b"}, {L"c"}});
+    table->item_hovered_index.connect(&refiller, &Refiller::OnIndex);
+    widgets.watch(table->item_hovered_data, "hovered_data");
+    Mouse(irr::EMIE_MOUSE_MOVED, 20, RowY(1));
+    EXPECT_EQ(widgets.log, (std::vector<std::string>{"hovered_data d1"}));
+}
+
 TEST_F(TableTest, AttributesRoundTripAndLoadingRemovesTheRows)
 {
     Columns({L"Name", L"Count"});
