@@ -1,6 +1,8 @@
-// The ship inventory's refill of 500 items: the ship's items copied into a snapshot and ordered, and the
-// window's six-cell rows built for them, against ordering the same 500 items by InventoryOrder alone (goal:
-// within 4x). The table widget's own layout of the rows it receives is the widget's and not measured here.
+// The ship inventory's refill of 500 items after an item message changed one of them: the ship's items
+// loaded into the window's snapshot and ordered, and the window's six-cell rows built for them, against
+// ordering the same 500 items by InventoryOrder alone (goal: within 4x). The table widget's own layout of the
+// rows it receives is the widget's and not measured here.
+// Compare two builds interleaved: for i in 1 2 3; do old/inventory_rows_bench; new/inventory_rows_bench; done
 #include "core/process_values.h"
 #include "game/game_status.h"
 #include "gui/text/string_table.h"
@@ -55,7 +57,10 @@ struct World : NullDeviceGui
             ship->AddItem(std::move(item));
         }
         for (const std::unique_ptr<Item>& item : ship->Items())
+        {
             order.push_back(item.get());
+            items.push_back(item.get());
+        }
         dialogs.setStringTableSource([] { return nullptr; });
         host.dialogs = &dialogs;
         host.gui = environment;
@@ -66,6 +71,7 @@ struct World : NullDeviceGui
 
     Spaceship* ship;
     std::vector<const Item*> order;
+    std::vector<Item*> items;
     qvgui::QVGUIFactory dialogs{*environment, "UI/XML/root.xml"};
     FakeInventoryHost host;
     std::unique_ptr<InventoryManager> window;
@@ -92,14 +98,21 @@ static void BM_InventoryOrderAlone(benchmark::State& state)
 }
 BENCHMARK(BM_InventoryOrderAlone)->Unit(benchmark::kMicrosecond);
 
+// The window's refill as an item message makes it: the server changed one item's quantity, the window loads
+// the ship into its snapshot (the kept copies take the ship's values, their order is checked) and builds its
+// rows (an item whose row shows the same keeps it).
 static void BM_InventoryRefill(benchmark::State& state)
 {
     World& world = TheWorld();
-    // The window's own snapshot is loaded once; each pass loads a snapshot and builds the rows.
-    world.window->Refresh();
+    ShownShipSnapshot& snapshot = world.window->Snapshot();
+    snapshot.Load(*world.ship);
+    world.window->BuildRowList();
+    int32_t changed = 0;
     for (auto _ : state)
     {
-        ShownShipSnapshot snapshot;
+        Item& item = *world.items[static_cast<size_t>(changed)];
+        item.m_quantity = item.m_quantity % 9 + 1;
+        changed = (changed + 7) % kItemCount;
         snapshot.Load(*world.ship);
         qvgui::QVGUITable::RowList rows = world.window->BuildRowList();
         benchmark::DoNotOptimize(rows.size());
@@ -107,6 +120,20 @@ static void BM_InventoryRefill(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kItemCount);
 }
 BENCHMARK(BM_InventoryRefill)->Unit(benchmark::kMicrosecond);
+
+// Copying every item into an empty snapshot, as the window's first load does; printed for reference.
+static void BM_SnapshotFirstLoad(benchmark::State& state)
+{
+    World& world = TheWorld();
+    for (auto _ : state)
+    {
+        ShownShipSnapshot snapshot;
+        snapshot.Load(*world.ship);
+        benchmark::DoNotOptimize(snapshot.Items().data());
+    }
+    state.SetItemsProcessed(state.iterations() * kItemCount);
+}
+BENCHMARK(BM_SnapshotFirstLoad)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

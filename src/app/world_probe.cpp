@@ -9,8 +9,10 @@
 #include "game/game_status.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_factory.h"
+#include "gui/widgets/menus/qvgui_context_menu.h"
 #include "gui/widgets/qvgui_beta_list_box.h"
 #include "gui/widgets/qvgui_message_box.h"
+#include "gui/widgets/qvgui_table.h"
 #include "hud/chat_tab_frame.h"
 #include "logic/inventory/inventory_manager.h"
 #include "managers/my_property_manager.h"
@@ -31,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -102,6 +105,69 @@ void LogChatWindow()
                 }
 }
 
+// The point in the middle of each row of the item list that a click there reaches, in list order.
+void LogItemListRows(irr::gui::IGUIElement& root, qvgui::QVGUITable& list)
+{
+    const irr::core::recti area = list.getAbsolutePosition();
+    const int32_t x = area.getCenter().X;
+    // The rows' extents as the list's own hit test finds them.
+    std::map<int32_t, std::pair<int32_t, int32_t>> extents;
+    for (int32_t y = area.UpperLeftCorner.Y; y < area.LowerRightCorner.Y; ++y)
+        if (const int32_t row = list.getRowAt({x, y}); row >= 0)
+        {
+            auto [found, added] = extents.try_emplace(row, y, y);
+            found->second.second = y;
+        }
+    for (const auto& [row, extent] : extents)
+    {
+        const irr::core::position2di middle(x, (extent.first + extent.second) / 2);
+        const qvgui::QVGUITable::Row* shown = list.getRow(row);
+        if (shown == nullptr || root.getElementFromPoint(middle) != &list)
+            continue;
+        const std::wstring name = shown->cells.empty() ? L"" : shown->cells.back().text.c_str();
+        LOG(INFO) << "item row " << list.getIdName().c_str() << ":" << NarrowForLog(shown->userData.c_str()) << " "
+                  << NarrowForLog(name) << " at " << middle.X << "," << middle.Y;
+    }
+}
+
+void LogMenuEntries(const qvgui::QVGUIContextMenu& menu)
+{
+    for (irr::u32 i = 0; i < menu.getItemCount(); ++i)
+    {
+        const qvgui::QVGUIContextMenu::SItem& entry = menu.getItem(i);
+        if (!entry.Visible || entry.IsSeparator)
+            continue;
+        const irr::core::position2di middle = menu.getHRect(entry, menu.getAbsolutePosition()).getCenter();
+        LOG(INFO) << "menu entry " << NarrowForLog(entry.Text.c_str()) << " at " << middle.X << "," << middle.Y;
+    }
+}
+
+void LogClickPlacesUnder(irr::gui::IGUIElement& root, irr::gui::IGUIElement& parent)
+{
+    const auto& children = parent.getChildren();
+    for (irr::u32 i = 0; i < children.size(); ++i)
+    {
+        irr::gui::IGUIElement* child = children[i];
+        if (!child->isVisible())
+            continue;
+        if (auto* list = dynamic_cast<qvgui::QVGUITable*>(child);
+            list != nullptr && std::string(list->getIdName().c_str()).starts_with("shipItemList"))
+            LogItemListRows(root, *list);
+        else if (const auto* menu = dynamic_cast<const qvgui::QVGUIContextMenu*>(child))
+            LogMenuEntries(*menu);
+        LogClickPlacesUnder(root, *child);
+    }
+}
+
+void LogClickPlaces()
+{
+    qvgui::QVGUIEnvironment* environment = GetGUIEnvironment();
+    if (environment == nullptr || std::getenv(kClickPlacesVariable) == nullptr)
+        return;
+    irr::gui::IGUIElement& root = *environment->getRootGUIElement();
+    LogClickPlacesUnder(root, root);
+}
+
 // Every line the chat shows, with its channel.
 class ChatLineLog : public sigslot::has_slots<>
 {
@@ -129,6 +195,7 @@ void LogWorldProbe()
         LOG(INFO) << ScreenProbeLine();
     }
     LogChatWindow();
+    LogClickPlaces();
 }
 } // namespace
 

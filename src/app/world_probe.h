@@ -11,6 +11,12 @@ inline constexpr const char* kWorldProbeVariable = "QUORVANE_TEST_PROBE";
 // ("chat link <text> at <x>,<y>", the link's centre in the window).
 inline constexpr const char* kChatLinesVariable = "QUORVANE_TEST_CHAT_LINES";
 
+// With this set, after each answered SC_ping, where a click reaches the item lists' rows and the shown menus'
+// entries: "item row <list>:<row data> <last cell's text> at <x>,<y>" for each row of a shown item list
+// ("shipItemList"...) whose middle no other element covers, in list order, then "menu entry <text> at <x>,<y>"
+// for each entry of a shown menu. Points are in the window.
+inline constexpr const char* kClickPlacesVariable = "QUORVANE_TEST_CLICK_PLACES";
+
 // "probe ship=<id> docked=<id> galaxy=<id> objects=<id>:<kind>:<x>,<y> ... detached=<id> ...", positions
 // rounded to whole units, objects and detached ids in id order; while docked, then " docked-ships=<id> ...",
 // the docked base's ships in docking order. Objects whose visage has an id add

@@ -44,6 +44,7 @@ public:
     }
     irr::core::dimension2du getDimension(const wchar_t* text) const override
     {
+        ++measured;
         return irr::core::dimension2du(static_cast<irr::u32>(std::wstring(text).size() * kWidth), kHeight);
     }
     irr::s32 getCharacterFromPos(const wchar_t* text, irr::s32 x) const override
@@ -58,6 +59,8 @@ public:
     void setInvisibleCharacters(const wchar_t*) override {}
 
     std::vector<DrawnText> drawn;
+    // How many texts were measured.
+    mutable int measured = 0;
 };
 
 // The OS operator's clipboard, kept in memory.

@@ -929,6 +929,30 @@ def probe_step(conn, name, skipped=()):
     say(name)
 
 
+def expect_while_pinging(conn, msg_type, skipped, what):
+    """Pings until the client sends msg_type, each ping once the last was answered (each answer makes the
+    client's probe log what it shows and where, for the test to click); the message's payload. A client that
+    closes after sending it (a logout) answers no further ping."""
+    found = None
+    while found is None:
+        conn.send_packet(SC_PING, struct.pack("<ii", 5, 5))
+        while True:
+            packet = conn.read_packet()
+            if packet is None and found is not None:
+                return found
+            if packet is None:
+                raise ScenarioFailed("the client closed before " + what)
+            if packet[0] == msg_type and found is None:
+                found = packet[1]
+            elif packet[0] == CS_PONG:
+                break
+            elif packet[0] not in skipped:
+                raise ScenarioFailed("expected %s, got type %d" % (what, packet[0]))
+        if found is None:
+            time.sleep(0.05)
+    return found
+
+
 def scenario_world(conn, args):
     """A galaxy and its objects through the world messages: galaxy A (3) with its galaxy list, a ship of the
     player (500), a station (600), a planet (650) and a wormhole (700); full and compact positions, a nudge and
@@ -1104,10 +1128,11 @@ def dock_payload(base_id, description, control=1):
             struct.pack("<BBB", 1, 1, 0))
 
 
-def station_setup(conn, args, high=0):
+def station_setup(conn, args, high=0, enter=None):
     """The world's set-up for docking: galaxy Alpha (3) with the player's ship (500) and a station (600) at the
-    same place (a docked ship follows its base: the probes do not depend on when a frame runs)."""
-    enter_game(conn, args, high)
+    same place (a docked ship follows its base: the probes do not depend on when a frame runs). The game is
+    entered by `enter` (enter_game by default)."""
+    (enter or enter_game)(conn, args, high)
     conn.send_packet(SC_GALAXY, galaxy_payload(3, "Alpha", 0))
     for state in (ship_state(500, 300, 0, "Mine"), station_state(600, 300, 0, "Haven")):
         conn.send_packet(SC_NEWSOB, state)
@@ -2247,23 +2272,8 @@ def scenario_chat_client(conn, args):
                      cstring("Kade"))
     probe_step(conn, "lines-all", skipped)
     # Each answered ping makes the client's probe tell where the link was drawn: the test clicks it once it
-    # is there, so the pings go on until the join comes (and the last ping's answer after it).
-    joined = None
-    while joined is None:
-        conn.send_packet(SC_PING, struct.pack("<ii", 5, 5))
-        while True:
-            packet = conn.read_packet()
-            if packet is None:
-                raise ScenarioFailed("the client closed before the squad link was clicked")
-            if packet[0] == CS_TEXTMESSAGE and joined is None:
-                joined = packet[1]
-            elif packet[0] == CS_PONG:
-                break
-            elif packet[0] not in skipped:
-                raise ScenarioFailed("expected the squad join, got type %d" % packet[0])
-        if joined is None:
-            time.sleep(0.05)
-    join = Reader(joined)
+    # is there.
+    join = Reader(expect_while_pinging(conn, CS_TEXTMESSAGE, skipped, "the squad join"))
     if (join.u8(), join.string()) != (0, b"/squadjoin 12"):
         raise ScenarioFailed("wrong squad join " + join.payload.hex())
     join.done()
@@ -2411,9 +2421,11 @@ def scenario_possessions_items(conn, args):
     ore to Spare from the transfer list (CSMtransferitem 900 from 500 to 501, 3): the server answers with
     Spare's items, which its window shows. The player repairs the laser for credits and answers Yes
     (CSMrepairitems, limit -1, ship 500, credits, the laser); then destroys the augmenter, answering Yes and
-    closing the second box, which sends nothing, then Yes twice (CSMdestroyItem)."""
-    station_setup(conn, args)
-    skipped = (CS_SOBPOSITION, CS_GETASHIPINVENTORY, CS_GETASHIPSECONDARYINFOS)
+    closing the second box, which sends nothing, then Yes twice (CSMdestroyItem). The game is entered through
+    the login screen; the server pings throughout, so that the client's probe tells where rows and menu
+    entries are."""
+    station_setup(conn, args, enter=enter_game_through_login)
+    skipped = (CS_SOBPOSITION, CS_GETASHIPINVENTORY, CS_GETASHIPSECONDARYINFOS, CS_GETITEMDESC)
     conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
     # Without control of the station: its menu entries (trade good, the station in the transfer list) stay out.
     conn.send_packet(SC_DOCK, dock_payload(600, "Trade hub", control=0))
@@ -2427,7 +2439,7 @@ def scenario_possessions_items(conn, args):
     conn.send_packet(SC_OPENINVENTORY, struct.pack("<i", 0))
     probe_step(conn, "opened", skipped)
 
-    transfer = Reader(conn.expect_skipping(CS_TRANSFERITEM, skipped))
+    transfer = Reader(expect_while_pinging(conn, CS_TRANSFERITEM, skipped, "the transfer"))
     moved = (transfer.i32(), transfer.i32(), transfer.i32(), transfer.i32())
     transfer.done()
     if moved != (900, 500, 501, 3):
@@ -2437,7 +2449,7 @@ def scenario_possessions_items(conn, args):
     conn.send_packet(SC_ITEMLIST_INDEPENDENT, struct.pack("<iii", 1, 501, 0) + item_record(900, 3))
     probe_step(conn, "moved", skipped)
 
-    repair = Reader(conn.expect_skipping(CS_REPAIRITEMS, skipped))
+    repair = Reader(expect_while_pinging(conn, CS_REPAIRITEMS, skipped, "the repair"))
     asked = (repair.i64(), repair.i32(), repair.u8(), repair.i32())
     repair.done()
     if asked != (-1, 500, 0, 901):
@@ -2446,13 +2458,49 @@ def scenario_possessions_items(conn, args):
 
     # The first destroy ends at its second box and sends nothing: a second destroy message would come where
     # the logout is expected.
-    destroy = Reader(conn.expect_skipping(CS_DESTROYITEM, skipped))
+    destroy = Reader(expect_while_pinging(conn, CS_DESTROYITEM, skipped, "the destroy"))
     entry = (destroy.i32(), destroy.i32(), destroy.i32())
     destroy.done()
     if entry != (902, 1, 500):
         raise ScenarioFailed("destroyed %r, expected one augmenter 902 of ship 500" % (entry,))
     say("destroyed 902")
-    conn.expect_skipping(CS_LOGOUT, skipped)
+    expect_while_pinging(conn, CS_LOGOUT, skipped, "the logout")
+
+
+CS_SELL = 12
+ORE_STACKS = tuple(range(910, 916))
+
+
+def scenario_inventory_sell(conn, args):
+    """Selling and tossing from the item menu, through the login screen, docked at Haven (600) without control
+    of it: the player's ship (500) holds six ore stacks (910-915, 1 to 6 units, "Ore A" to "Ore F") and an
+    equipped augmenter (902); the server opens the ship's inventory window. The player selects the six stacks
+    and sells them, answering Yes to the box that more than five items bring: CSMsell of every stack's whole
+    quantity from ship 500; the server answers with their quantities at 0. The player tosses the augmenter
+    and closes the toss box (Escape): nothing is sent, the logout comes next. The server pings
+    throughout, so that the client's probe tells where rows and menu entries are."""
+    station_setup(conn, args, enter=enter_game_through_login)
+    skipped = (CS_SOBPOSITION, CS_GETITEMDESC)
+    conn.send_packet(SC_NEWCONTROL, struct.pack("<i", 500))
+    conn.send_packet(SC_DOCK, dock_payload(600, "Trade hub", control=0))
+    expect_station_requests(conn, 600, skipped, control=0)
+    for number, item_id in enumerate(ORE_STACKS):
+        conn.send_packet(SC_ITEM, struct.pack("<i", 500) + item_record(item_id, number + 1, "Ore " + "ABCDEF"[number]))
+    conn.send_packet(SC_ITEM, struct.pack("<i", 500) + augmenter_record(902, "Booster"))
+    conn.send_packet(SC_OPENINVENTORY, struct.pack("<i", 0))
+    probe_step(conn, "opened", skipped)
+
+    sale = Reader(expect_while_pinging(conn, CS_SELL, skipped, "the sale"))
+    sold = [(sale.i32(), sale.i32()) for _ in ORE_STACKS]
+    ship = sale.i32()
+    sale.done()
+    if sold != [(item_id, number + 1) for number, item_id in enumerate(ORE_STACKS)] or ship != 500:
+        raise ScenarioFailed("sold %r from %d, expected the six stacks whole from 500" % (sold, ship))
+    say("sold 6")
+    for item_id in ORE_STACKS:
+        conn.send_packet(SC_ITEMQUANT, struct.pack("<iii", item_id, 0, 500))
+    # A toss would come where the logout is expected.
+    expect_while_pinging(conn, CS_LOGOUT, skipped, "the logout")
 
 
 CS_GETCONSTRUCTION = 32
@@ -2611,6 +2659,7 @@ SCENARIOS = {
     "possessions": scenario_possessions,
     "possessions-items": scenario_possessions_items,
     "inventory": scenario_inventory,
+    "inventory-sell": scenario_inventory_sell,
     "trade": scenario_trade,
     "options": scenario_options,
     "rebound-keys": scenario_rebound_keys,

@@ -933,8 +933,53 @@ void QVGUITable::reapplyOrdering(s32 column)
     setActiveColumn(column, true, false);
 }
 
+// The sender keeps the rows it hands over and may change their texts before handing the same rows over
+// again. When neither the sender's list nor the table's rows (ordering, removal, the table's own setters)
+// changed since, an unordered table keeps its rows, selection and scroll place: only texts that differ from
+// their last measure are measured again, and the widths refitted when there are any. A row marked selected,
+// a hidden row shown or a new font takes the whole hand-over.
+bool QVGUITable::refreshSameRows(const std::vector<RowPtr>& handed)
+{
+    if (CurrentOrdering != Unordered || handed.empty() || handed.size() != HandedOverRows.size() ||
+        Rows.size() != RowsAfterHandOver.size() || skinFont() != TableFont)
+        return false;
+    for (std::size_t i = 0; i < handed.size(); ++i)
+        if (handed[i].get() != HandedOverRows[i] || Rows[i].get() != RowsAfterHandOver[i])
+            return false;
+    if (countVisibleRows() != VisibleRowCountCache)
+        return false;
+    bool textsChanged = false;
+    for (Row& row : allRows())
+    {
+        if (row.selected)
+            return false;
+        if (!row.visible)
+            continue;
+        for (std::size_t i = 0; i < row.cells.size() && i < Columns.size(); ++i)
+        {
+            QVGUITableCell& cell = row.cells[i];
+            if (Columns[i].hasTextColor)
+                cell.color = Columns[i].textColor;
+            const std::optional<QVGUITableCell::Measure>& measure = cell.measure;
+            textsChanged = textsChanged || !measure || measure->font != TableFont || measure->text != cell.text;
+        }
+    }
+    if (textsChanged)
+        recalculateWidths();
+    setEnsureVisibleRow(-1);
+    return true;
+}
+
 void QVGUITable::setAll(RowList& rows)
 {
+    if (refreshSameRows(rows.handles()))
+    {
+        rows.clear();
+        return;
+    }
+    HandedOverRows.clear();
+    for (const RowPtr& row : rows.handles())
+        HandedOverRows.push_back(row.get());
     SavedSelection = Selection;
     const s32 scroll = VerticalScrollBar->getPos();
     SavedRowCount = static_cast<u32>(getRowCount());
@@ -967,6 +1012,9 @@ void QVGUITable::setAll(RowList& rows)
     else
         selectMarkedRows();
     setEnsureVisibleRow(-1);
+    RowsAfterHandOver.clear();
+    for (const RowPtr& row : Rows)
+        RowsAfterHandOver.push_back(row.get());
 }
 
 // The rows handed over with their own selection mark are the selection, whether or not an active column

@@ -291,7 +291,8 @@ public:
     // Selects the visible row whose user data is key, or nothing when no row has it; nobody is told.
     void setSelectedData(const stringw& key);
     // Takes the rows out of the list (which is empty afterwards) and keeps the selection by index when the
-    // row count did not change.
+    // row count did not change. The same rows handed over again in the same order cost only their changed
+    // texts (see refreshSameRows).
     void setAll(RowList& rows);
     void refreshControls();
     void updateScrollBars();
@@ -404,6 +405,8 @@ private:
     void rebreakColumn(u32 column);
     irr::video::SColor defaultTextColor(irr::video::SColor fallback) const;
     void reapplyOrdering(s32 column);
+    // The rows of the last hand-over handed over again, as they were: see setAll. False when they are not.
+    bool refreshSameRows(const std::vector<RowPtr>& handed);
     void restoreSavedSelection();
     void selectMarkedRows();
     void emitSelectionTexts(const std::set<s32>& rows, TextSignal& text, TextSignal& index, TextSignal& data,
@@ -484,6 +487,9 @@ private:
     s32 DrawFlags = RowLines | ColumnLines | HighlightSelection;
     std::set<s32> SavedSelection;
     u32 SavedRowCount = 0;
+    // The rows of the last hand-over as the sender listed them, and the table's rows as it left them.
+    std::vector<const Row*> HandedOverRows;
+    std::vector<const Row*> RowsAfterHandOver;
     // Appended to a cut text when there is room; empty in this table.
     stringw Ellipsis;
     s32 EllipsisWidth = 0;

@@ -409,9 +409,12 @@ void QVGUITable::setHoveredRow(s32 row)
 
 void QVGUITable::emitRowSignals(s32 row, TextSignal& index, TextSignal& data)
 {
+    // A slot of the index signal may hand the table new rows (a double click that equips refills the list),
+    // which frees the row: its data is read first.
     const Row* found = visibleRowConst(row);
+    const stringw rowData = found ? found->userData : stringw();
     index.emit(stringw(row));
-    data.emit(found ? found->userData : stringw());
+    data.emit(rowData);
 }
 
 s32 QVGUITable::canDrag(IGUIElement*, const position2di& pressPosition) const

@@ -137,38 +137,99 @@ void ShownShipSnapshot::Load(const Husk& ship)
     const auto* spaceship = dynamic_cast<const Spaceship*>(&ship);
     label = spaceship != nullptr ? spaceship->m_alias : std::string();
     name = ship.m_name;
-    Clear();
     const SpaceObject* player = GetPlayerShip();
     dockedStationId = player == &ship && dockedBaseId != 0 ? dockedBaseId : 0;
-    for (const std::unique_ptr<Item>& item : ship.Items())
-        Add(std::make_unique<Item>(*item));
+    if (!ReuseCopies(ship.Items()))
+    {
+        Clear();
+        for (const std::unique_ptr<Item>& item : ship.Items())
+            Add(std::make_unique<Item>(*item));
+    }
     Sort();
     requestStamp = 0;
+}
+
+bool ShownShipSnapshot::ReuseCopies(const std::list<std::unique_ptr<Item>>& shipItems)
+{
+    if (repeatedIds_)
+        return false;
+    ++load_;
+    int32_t place = 0;
+    for (const std::unique_ptr<Item>& item : shipItems)
+    {
+        const auto [found, added] = byId_.try_emplace(item->m_itemId, Entry{nullptr, place, load_});
+        Entry& entry = found->second;
+        if (added)
+        {
+            items_.push_back(std::make_unique<Item>(*item));
+            entry.item = items_.back().get();
+        }
+        else
+        {
+            if (entry.load == load_)
+                return false;
+            *entry.item = *item;
+            entry.place = place;
+            entry.load = load_;
+        }
+        ++place;
+    }
+    if (byId_.size() != shipItems.size())
+        std::erase_if(items_,
+                      [this](const std::unique_ptr<Item>& item)
+                      {
+                          const auto found = byId_.find(item->m_itemId);
+                          if (found->second.load == load_)
+                              return false;
+                          byId_.erase(found);
+                          return true;
+                      });
+    return true;
 }
 
 void ShownShipSnapshot::Clear()
 {
     byId_.clear();
     items_.clear();
+    repeatedIds_ = false;
 }
 
 void ShownShipSnapshot::Add(std::unique_ptr<Item> item)
 {
-    byId_[item->m_itemId] = item.get();
+    const Entry entry{item.get(), static_cast<int32_t>(items_.size()), load_};
+    repeatedIds_ = !byId_.insert_or_assign(item->m_itemId, entry).second || repeatedIds_;
     items_.push_back(std::move(item));
+}
+
+bool ShownShipSnapshot::Before(const Item& a, const Item& b) const
+{
+    if (InventoryOrder(a, b))
+        return true;
+    if (InventoryOrder(b, a))
+        return false;
+    return byId_.at(a.m_itemId).place < byId_.at(b.m_itemId).place;
 }
 
 void ShownShipSnapshot::Sort()
 {
-    std::stable_sort(items_.begin(), items_.end(),
-                     [](const std::unique_ptr<Item>& a, const std::unique_ptr<Item>& b)
-                     { return InventoryOrder(*a, *b); });
+    if (repeatedIds_)
+    {
+        std::stable_sort(items_.begin(), items_.end(),
+                         [](const std::unique_ptr<Item>& a, const std::unique_ptr<Item>& b)
+                         { return InventoryOrder(*a, *b); });
+        return;
+    }
+    const auto before = [this](const std::unique_ptr<Item>& a, const std::unique_ptr<Item>& b)
+    { return Before(*a, *b); };
+    // A refill mostly finds the kept copies still in order.
+    if (!std::is_sorted(items_.begin(), items_.end(), before))
+        std::sort(items_.begin(), items_.end(), before);
 }
 
 Item* ShownShipSnapshot::FindItem(int32_t itemId) const
 {
     if (auto found = byId_.find(itemId); found != byId_.end())
-        return found->second;
+        return found->second.item;
     const Husk* station = dockedBaseId != 0 ? GetDockedBase() : nullptr;
     if (station == nullptr)
         return nullptr;
@@ -397,11 +458,15 @@ void InventoryManager::Refill(bool deferredPass)
     Husk* player = PlayerHusk();
     if (!ShowsAnotherShip())
         ownShip_ = true;
+    bool loaded = false;
     if (ownShip_)
     {
         remote_ = false;
         if (player != nullptr)
+        {
             snapshot_.Load(*player);
+            loaded = true;
+        }
         forcedRefill_ = false;
     }
     else if (snapshot_.requestStamp < CalendarSeconds() - (deferredPass ? 3 : 1))
@@ -420,7 +485,8 @@ void InventoryManager::Refill(bool deferredPass)
                                                    { return host_.HeaderTextWidth(text); });
     SetTitle(NarrowToLowBytes(header));
     kit_.EmitText("inventory_header_text", header.c_str());
-    snapshot_.Sort();
+    if (!loaded)
+        snapshot_.Sort();
 
     if (deferredPass)
     {

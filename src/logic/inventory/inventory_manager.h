@@ -16,11 +16,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class Husk;
@@ -51,11 +53,13 @@ bool InventoryOrder(const Item& a, const Item& b);
 std::wstring FitInventoryHeader(const std::string& name, const std::string& label, const std::string& counts,
                                 const std::function<int32_t(const std::wstring&)>& width, int32_t maxWidth = 245);
 
-// The window's copy of the shown ship: copies of its items in InventoryOrder and by id.
+// The window's copy of the shown ship: copies of its items in InventoryOrder and by id. Items equal in that
+// order keep the order in which they were loaded or added.
 class ShownShipSnapshot
 {
 public:
-    // Copies the ship's items and values; refill runs the owner's refill afterwards.
+    // Copies the ship's items and values; refill runs the owner's refill afterwards. The copy of an id
+    // loaded before is kept and given the ship's values.
     void Load(const Husk& ship);
     void Clear();
     void Add(std::unique_ptr<Item> item);
@@ -76,8 +80,23 @@ public:
     int32_t dockedStationId = 0;
 
 private:
+    struct Entry
+    {
+        Item* item;
+        // Where the item came in the ship's list or among the added ones.
+        int32_t place;
+        // The load that last saw the id.
+        uint32_t load;
+    };
+    // Assigns the ship's values to the kept copies; false when the ship holds an id twice.
+    bool ReuseCopies(const std::list<std::unique_ptr<Item>>& shipItems);
+    bool Before(const Item& a, const Item& b) const;
+
     std::vector<std::unique_ptr<Item>> items_;
-    std::map<int32_t, Item*> byId_;
+    std::unordered_map<int32_t, Entry> byId_;
+    uint32_t load_ = 0;
+    // Set while some id came twice: the copies then stand in their loaded order among equals.
+    bool repeatedIds_ = false;
 };
 
 class InventoryManager : public managers::InventoryManager
@@ -165,6 +184,8 @@ public:
     Item* FirstSelectedItem() const;
     const std::set<int32_t>& Selection() const { return selection_; }
     const ShownShipSnapshot& Snapshot() const { return snapshot_; }
+    // For loading the snapshot without handing rows to the table (the refill benchmark).
+    ShownShipSnapshot& Snapshot() { return snapshot_; }
     int32_t InventoryMode() const { return mode_; }
     bool Remote() const { return remote_; }
     bool Hidden() const { return hidden_; }
@@ -271,7 +292,8 @@ private:
     bool ShowsAnotherShip() const;
     void Refill(bool deferredPass);
     void BuildRows();
-    void AddItemRow(qvgui::QVGUITable::RowList& rows, const Item& item, int32_t& rowNumber) const;
+    void AddItemRow(qvgui::QVGUITable::RowList& rows, const Item& item, int32_t& rowNumber);
+    qvgui::QVGUITable::Row ItemRow(const Item& item, int32_t number, bool selected) const;
     void AddFreeSlotRows(qvgui::QVGUITable::RowList& rows, const Husk& ship, int32_t& rowNumber) const;
     bool Listed(const Item& item, const std::string& upperSearch) const;
     void SetMode(int32_t mode);
@@ -318,4 +340,31 @@ private:
     bool hidden_ = false;
     int32_t furtherValue_ = 0;
     RowTooltip hoverTooltip_;
+
+    // What an item's row shows besides its name.
+    struct ShownFields
+    {
+        int32_t number = 0;
+        bool selected = false;
+        int32_t kind = 0;
+        int32_t type = 0;
+        int16_t techLevel = 0;
+        uint8_t qualityTier = 0;
+        uint8_t flags = 0;
+        int32_t quantity = 0;
+        int32_t durability = 0;
+        int32_t maxDurability = 0;
+        bool rollsWaiting = false;
+        bool operator==(const ShownFields&) const = default;
+    };
+    // An item's row as last built, handed to the table again while the item shows the same.
+    struct KeptRow
+    {
+        ShownFields fields;
+        std::string name;
+        qvgui::QVGUITable::RowPtr row;
+        uint32_t build = 0;
+    };
+    std::unordered_map<int32_t, KeptRow> keptRows_;
+    uint32_t rowBuild_ = 0;
 };

@@ -179,10 +179,9 @@ bool InventoryManager::Listed(const Item& item, const std::string& upperSearch) 
     }
 }
 
-void InventoryManager::AddItemRow(qvgui::QVGUITable::RowList& rows, const Item& item, int32_t& rowNumber) const
+qvgui::QVGUITable::Row InventoryManager::ItemRow(const Item& item, int32_t number, bool selected) const
 {
-    qvgui::QVGUITable::Row row = NewRow(item.m_itemId, selection_.count(item.m_itemId) != 0);
-    const int32_t number = rowNumber++;
+    qvgui::QVGUITable::Row row = NewRow(item.m_itemId, selected);
     AddRowCell(row, kWhite, number);
     AddRowCell(row, kTechLevelColour, number).text = TechLevelText(item);
     AddRowCell(row, QualityTierColor(item.m_qualityTier), -1, ItemTypeIcon(item.m_type));
@@ -191,7 +190,45 @@ void InventoryManager::AddItemRow(qvgui::QVGUITable::RowList& rows, const Item& 
     AddRowCell(row, kWhite, -1, ItemMarkIcon(on, pinned));
     AddQuantityCell(row, item.m_quantity);
     AddItemNameCell(row, item, true);
-    rows.push_back(std::move(row));
+    return row;
+}
+
+void InventoryManager::AddItemRow(qvgui::QVGUITable::RowList& rows, const Item& item, int32_t& rowNumber)
+{
+    const int32_t number = rowNumber++;
+    const bool selected = selection_.count(item.m_itemId) != 0;
+    // A modded name's copy text names the mods as their definitions stand now: such rows are built afresh.
+    if (item.m_mods.mods != 0)
+    {
+        rows.push_back(ItemRow(item, number, selected));
+        return;
+    }
+    const ShownFields fields{number,
+                             selected,
+                             item.m_kind,
+                             item.m_type,
+                             item.m_techLevel,
+                             item.m_qualityTier,
+                             item.m_flags,
+                             item.m_quantity,
+                             item.m_durability,
+                             item.m_maxDurability,
+                             item.m_rollChoices != nullptr && item.m_rollChoices->m_totalRollCount != 0};
+    KeptRow& kept = keptRows_[item.m_itemId];
+    if (kept.build == rowBuild_)
+    {
+        // The id listed twice: the first keeps the row.
+        rows.push_back(ItemRow(item, number, selected));
+        return;
+    }
+    kept.build = rowBuild_;
+    if (kept.row == nullptr || !(kept.fields == fields) || kept.name != item.m_name)
+    {
+        kept.row = std::make_shared<qvgui::QVGUITable::Row>(ItemRow(item, number, selected));
+        kept.fields = fields;
+        kept.name = item.m_name;
+    }
+    rows.push_back(kept.row);
 }
 
 void InventoryManager::AddFreeSlotRows(qvgui::QVGUITable::RowList& rows, const Husk& ship, int32_t& rowNumber) const
@@ -250,9 +287,12 @@ qvgui::QVGUITable::RowList InventoryManager::BuildRowList()
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     qvgui::QVGUITable::RowList rows;
     int32_t rowNumber = 0;
+    // Build 0 marks a row never built.
+    rowBuild_ = rowBuild_ == UINT32_MAX ? 1 : rowBuild_ + 1;
     for (const std::unique_ptr<Item>& item : snapshot_.Items())
         if (Present(*item) && item->m_quantity != 0 && Listed(*item, upperSearch))
             AddItemRow(rows, *item, rowNumber);
+    std::erase_if(keptRows_, [this](const auto& entry) { return entry.second.build != rowBuild_; });
     const auto* player = dynamic_cast<const Husk*>(GetPlayerShip());
     if (player != nullptr && ShownShipId() == player->m_id && player->Items().size() <= kFreeSlotShipItemLimit)
         AddFreeSlotRows(rows, *player, rowNumber);

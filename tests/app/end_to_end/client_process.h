@@ -292,14 +292,19 @@ public:
     // A click waits first for a frame drawn after everything the client has taken so far: a window that a
     // message just filled or opened takes its place and its rows when it draws, and a click before that
     // lands on what was there.
-    void Click(int x, int y)
+    // With shift, the Shift key is held for the click (a list then extends its selection).
+    void Click(int x, int y, bool shift = false)
     {
         WaitForFrames(1);
+        if (shift)
+            Send(XK_Shift_L, KeyPress, 0);
         for (const int type : {ButtonPress, ButtonRelease})
         {
-            SendButton(x, y, type);
+            SendButton(x, y, type, Button1, shift ? ShiftMask : 0);
             WaitForFrames(2);
         }
+        if (shift)
+            Send(XK_Shift_L, KeyRelease, ShiftMask);
     }
     // The pointer moved to a point (no button held).
     void MoveTo(int x, int y)
@@ -523,6 +528,45 @@ inline bool WaitForLog(const TempFolder& home, const std::string& text, size_t t
 {
     return WaitUntil([&] { return LogCount(home, text) >= times; }, std::chrono::minutes(1),
                      std::chrono::milliseconds(20));
+}
+
+// A point in the client's window.
+struct WindowPoint
+{
+    int x = -1;
+    int y = -1;
+};
+
+// Where the client's click-place probe (QUORVANE_TEST_CLICK_PLACES) puts the row or menu entry whose line
+// starts with `what` ("item row shipItemList:910 ", "menu entry Sell"): waits for such a line among the probe's
+// lines of its kind ("item" or "menu") after the first `after`, and answers the point of the latest; x is -1
+// when none came within a minute.
+inline WindowPoint WaitForClickPlace(const TempFolder& home, const std::string& what, size_t after = 0)
+{
+    const std::string kind = what.substr(0, what.find(' '));
+    WindowPoint point;
+    WaitUntil(
+        [&]
+        {
+            const std::vector<std::string> lines = LogLinesStartingWith(home, kind);
+            for (size_t i = lines.size(); i > after; --i)
+                if (const std::string& line = lines[i - 1]; line.rfind(what, 0) == 0)
+                {
+                    const size_t at = line.rfind(" at ");
+                    point.x = std::stoi(line.substr(at + 4));
+                    point.y = std::stoi(line.substr(line.find(',', at) + 1));
+                    return true;
+                }
+            return false;
+        },
+        std::chrono::minutes(1), std::chrono::milliseconds(20));
+    return point;
+}
+
+// How many lines of the click-place probe's kind ("item" or "menu") the client has logged so far.
+inline size_t ClickPlaceLines(const TempFolder& home, const std::string& kind)
+{
+    return LogLinesStartingWith(home, kind).size();
 }
 
 // The probe lines of the client's log, each from "probe" on, in order.

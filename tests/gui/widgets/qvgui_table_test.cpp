@@ -459,6 +459,54 @@ TEST_F(TableTest, AKeptRowIsSharedMeasuredAgainWhenItsTextChangesAndCopiedBefore
     EXPECT_NE(table->getRow(0), kept.get());
 }
 
+// A window that hands the same rows over every frame: while neither it nor the table changed the list, the
+// table keeps its rows, selection and scroll place and measures only the texts that changed.
+TEST_F(TableTest, TheSameRowsHandedOverAgainCostOnlyTheirChangedTexts)
+{
+    Columns({L"Name", L"Time"});
+    std::vector<QVGUITable::RowPtr> kept;
+    for (int i = 0; i < 20; ++i)
+    {
+        auto row = std::make_shared<QVGUITable::Row>(2u);
+        row->addCell(QVGUITableCell{.text = L"effect"});
+        row->addCell(QVGUITableCell{.text = L"1:00"});
+        kept.push_back(row);
+    }
+    auto handOver = [&]
+    {
+        QVGUITable::RowList list;
+        for (const QVGUITable::RowPtr& row : kept)
+            list.push_back(row);
+        table->setAll(list);
+    };
+    handOver();
+    table->setSelected(3);
+    table->getVerticalScrollBar()->setPos(12);
+    const u32 width = table->getColumn(1)->width;
+
+    widgets.font->measured = 0;
+    handOver();
+    EXPECT_EQ(widgets.font->measured, 0) << "nothing changed, yet texts were measured";
+    EXPECT_EQ(Selection(), (std::vector<s32>{3}));
+    EXPECT_EQ(table->getVerticalScrollBar()->getPos(), 12);
+
+    // One time text grows: it is measured again and its column grows with it; the rest stays.
+    kept[5]->cells[1].text = L"10:00";
+    handOver();
+    EXPECT_EQ(table->getColumn(1)->width, width + FixedWidthFont::kWidth);
+    EXPECT_EQ(Selection(), (std::vector<s32>{3}));
+    EXPECT_EQ(table->getVerticalScrollBar()->getPos(), 12);
+    widgets.font->measured = 0;
+    handOver();
+    EXPECT_EQ(widgets.font->measured, 0);
+
+    // The table's own setter made its copy of a row: the next hand-over takes the sender's rows again.
+    table->setCellText(0, 0, L"mine", SColor(0xFF00FF00));
+    handOver();
+    EXPECT_EQ(table->getRow(0), kept[0].get());
+    EXPECT_EQ(Column(0).front(), L"effect");
+}
+
 TEST_F(TableTest, AsAListTheRowsFillColumnsOfAPageEach)
 {
     // 100 high less the header and a bar's height: six rows of 12 a page; column 0, the ordered one, is as wide
@@ -599,6 +647,30 @@ TEST_F(TableTest, PointerSignalsNameTheRowUnderThePointer)
     Mouse(irr::EMIE_LMOUSE_DOUBLE_CLICK, 20, RowY(0));
     EXPECT_EQ(events.back(), "table:34");
     EXPECT_EQ(widgets.log, (std::vector<std::string>{"double 0", "double_data d0"}));
+}
+
+// A window that refills the list from the row signal (a double click that equips): the data signal still
+// names the row that was pointed at, though the table holds new rows by then.
+TEST_F(TableTest, TheRowDataFollowsTheIndexThoughTheIndexSlotHandsOverNewRows)
+{
+    struct Refiller : sigslot::has_slots<>
+    {
+        QVGUITable* table;
+        void OnIndex(const stringw&)
+        {
+            QVGUITable::RowList list(3, QVGUITable::Row(1u));
+            for (QVGUITable::Row& row : list)
+                row.userData = L"new";
+            table->setAll(list);
+        }
+    } refiller;
+    refiller.table = table;
+    Columns({L"Name"});
+    Fill({{L"a"}, {L"b"}, {L"c"}});
+    table->item_hovered_index.connect(&refiller, &Refiller::OnIndex);
+    widgets.watch(table->item_hovered_data, "hovered_data");
+    Mouse(irr::EMIE_MOUSE_MOVED, 20, RowY(1));
+    EXPECT_EQ(widgets.log, (std::vector<std::string>{"hovered_data d1"}));
 }
 
 TEST_F(TableTest, AttributesRoundTripAndLoadingRemovesTheRows)

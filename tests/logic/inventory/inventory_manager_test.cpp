@@ -124,6 +124,57 @@ TEST_F(InventoryWindowTest, ItemRowsCarryTheirSixCells)
     EXPECT_FALSE(items[2].selected);
 }
 
+// Each refill takes the ship's values into the copies it keeps and hands over the row an item keeps while it
+// shows the same; items equal in the list's order stand as the ship lists them, whatever the copies kept.
+TEST_F(InventoryWindowTest, KeptCopiesAndRowsFollowTheShipsValuesAndOrder)
+{
+    ship->m_techLevel = 0;
+    AddItem(10, "Ore", 5, 0);
+    Item& second = AddItem(11, "Ore", 3, 0);
+    Item& laser = AddItem(12, "Laser", 1, 1);
+    auto items = [this]
+    {
+        std::vector<std::pair<std::wstring, std::wstring>> shown;
+        std::vector<const qvgui::QVGUITable::Row*> handles;
+        qvgui::QVGUITable::RowList rows = window->BuildRowList();
+        for (const qvgui::QVGUITable::RowPtr& row : rows.handles())
+            if (row->userData != L"-102")
+            {
+                shown.emplace_back(row->userData.c_str(), row->cells[4].text.c_str());
+                handles.push_back(row.get());
+            }
+        return std::pair(shown, handles);
+    };
+    using Shown = std::vector<std::pair<std::wstring, std::wstring>>;
+    Show();
+    const auto [before, beforeRows] = items();
+    EXPECT_EQ(before, (Shown{{L"10", L"5"}, {L"11", L"3"}, {L"12", L""}}));
+
+    // One quantity changes: that row is built again, the others are handed over as they were.
+    second.m_quantity = 7;
+    laser.m_name = "Lance";
+    Show(L"10");
+    const auto [changed, changedRows] = items();
+    EXPECT_EQ(changed, (Shown{{L"10", L"5"}, {L"11", L"7"}, {L"12", L""}}));
+    EXPECT_NE(changedRows[0], beforeRows[0]) << "the selected row shows its mark";
+    EXPECT_NE(changedRows[1], beforeRows[1]);
+    EXPECT_NE(changedRows[2], beforeRows[2]) << "a new name is a new row";
+    Show(L"10");
+    EXPECT_EQ(items().second, changedRows);
+    EXPECT_EQ(window->Snapshot().FindItem(12)->m_name, "Lance");
+
+    // The ship lists its items anew: the second ore first, a new ore, the laser; the first ore is gone.
+    // Equal items stand in the ship's order, not in the order the kept copies stood in.
+    ship->Clear();
+    AddItem(11, "Ore", 2, 0);
+    AddItem(13, "Ore", 1, 0);
+    AddItem(12, "Lance", 1, 1);
+    Show();
+    EXPECT_EQ(items().first, (Shown{{L"11", L"2"}, {L"13", L""}, {L"12", L""}}));
+    EXPECT_FALSE(window->Snapshot().Holds(10));
+    EXPECT_EQ(window->Snapshot().FindItem(10), nullptr);
+}
+
 TEST_F(InventoryWindowTest, FreeSlotRowsFollowTheShipsTechLevel)
 {
     auto emptySlots = [this]
