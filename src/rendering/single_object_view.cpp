@@ -67,6 +67,15 @@ SingleObjectView::SingleObjectView(RenderingManager* renderingManager, irr::scen
     fillLight_->setVisible(false);
 }
 
+void SingleObjectView::Apply(const ViewSettings& settings)
+{
+    viewDirection = settings.viewDirection;
+    projectionRect = settings.projectionRect;
+    scissorRect = settings.scissorRect;
+    flipUp = settings.flipUp;
+    margin = settings.margin;
+}
+
 irr::core::aabbox3df SingleObjectView::ComputeObjectViewBox(uint32_t handle)
 {
     GraphRecord* graph = FindGraphRecord(handle);
