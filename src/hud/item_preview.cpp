@@ -58,13 +58,6 @@ void StartAnimatedParts(uint32_t handle)
     }
 }
 
-void UpdateSubtreePositions(irr::scene::ISceneNode* node)
-{
-    node->updateAbsolutePosition();
-    for (irr::scene::ISceneNode* child : node->getChildren())
-        UpdateSubtreePositions(child);
-}
-
 } // namespace
 
 QVGUIItemPreview::QVGUIItemPreview(IElementEnvironment* environment, IGUIElement* parent,
@@ -283,7 +276,7 @@ void QVGUIItemPreview::drawModel()
     irr::scene::ISceneNode* root = GetGraphRootNode(ModelHandle);
     if (view == nullptr || root == nullptr || ShownVisage == nullptr)
         return;
-    UpdateSubtreePositions(root);
+    rendering::UpdateSubtreePositions(root);
     ShownVisage->UpdateTransform(ModelHandle, nullptr);
     // Seen at 45 degrees, into the preview's own rectangle of the screen.
     const rendering::ViewSettings settings{irr::core::vector3df(0.0f, 1.4142135f, -1.4142135f).normalize(),

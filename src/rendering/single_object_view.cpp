@@ -36,6 +36,8 @@ void SetLightData(irr::scene::ILightSceneNode* light, const irr::video::SColorf&
     data.SpecularColor = specular;
 }
 
+} // namespace
+
 void UpdateSubtreePositions(irr::scene::ISceneNode* node)
 {
     node->updateAbsolutePosition();
@@ -43,8 +45,6 @@ void UpdateSubtreePositions(irr::scene::ISceneNode* node)
         if (child != nullptr)
             UpdateSubtreePositions(child);
 }
-
-} // namespace
 
 SingleObjectView* GetSingleObjectView()
 {

@@ -22,7 +22,8 @@ struct ViewSettings
     uint32_t margin = 0;
 };
 
-// An object's own picture in a texture: seen from above, flipped for the texture's rows, the whole target.
+// An object's own picture in a texture, the whole target: seen as the game's camera sees it, from above
+// with the up vector flipped.
 inline const ViewSettings kObjectPictureSettings{{0.0f, 0.0f, -1.0f}, {}, {}, true, 0};
 
 class SingleObjectView
@@ -84,6 +85,9 @@ private:
 // How fast item previews turn their models: degrees per 10 ms about each axis (a turn about the vertical
 // in 18 seconds).
 inline const irr::core::vector3df kPreviewRotation{0.0f, 0.0f, 0.2f};
+
+// Brings the absolute positions of the node and everything below it up to date.
+void UpdateSubtreePositions(irr::scene::ISceneNode* node);
 
 // The view the game set-up made, or null.
 SingleObjectView* GetSingleObjectView();

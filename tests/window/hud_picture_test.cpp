@@ -152,14 +152,14 @@ TEST_F(HudPicture, TheTargetPanelDescribesAStationAndListsItsOptions)
     rendering::SetSingleObjectView(&view);
     const uint32_t graph = CreateObjectSceneGraph(scene, scene->getRootSceneNode(), kGraphTypeObject, kGraphSizeSet);
     FindGraphRecord(graph)->Layout()->size = irr::core::vector3df(10, 10, 10);
-    irr::scene::IMesh* mesh = scene->getGeometryCreator()->createCubeMesh(irr::core::vector3df(6, 6, 3));
+    irr::scene::IMesh* mesh = scene->getGeometryCreator()->createCubeMesh(irr::core::vector3df(5, 5, 2.5f));
     scene->getMeshManipulator()->setVertexColors(mesh, irr::video::SColor(255, 90, 160, 220));
     irr::scene::IMeshSceneNode* block = scene->addMeshSceneNode(mesh, GetGraphRootNode(graph));
     mesh->drop();
     block->setRotation({0, 0, 30});
     block->getMaterial(0).ColorMaterial = irr::video::ECM_DIFFUSE_AND_AMBIENT;
     station->m_sceneObjectId = static_cast<int32_t>(graph);
-    station->m_size = station->m_size2 = 12;
+    station->m_size = station->m_size2 = 16;
     addSob(station);
     TargetId = kStationId;
     ASSERT_EQ(GetTargetSob(), station);

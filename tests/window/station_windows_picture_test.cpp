@@ -7,6 +7,8 @@
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/widgets/choices/qvgui_tab_control.h"
 #include "gui/widgets/pictures/qvgui_icon_tables.h"
+#include "hud/hud_install.h"
+#include "hud/item_preview.h"
 #include "logic/character/neural_replacement_manager.h"
 #include "logic/character/skillz_manager.h"
 #include "logic/inventory/items_manager.h"
@@ -578,6 +580,8 @@ TEST_F(StationWindowsPicture, TheShipsPageWithTheFlownShipGreen)
 TEST_F(StationWindowsPicture, ThePaintJobWindowWithOwnedAndOfferedSkins)
 {
     PreviewScene previews(device);
+    // The previews are the HUD's widgets.
+    qvgui::InstallHud();
     // The ship's hull, cached as the server's visage 311; each paint job gives it another hull's texture.
     VisageRef hull(new ShipVisage(0));
     hull->visageId = 311;
@@ -589,7 +593,7 @@ TEST_F(StationWindowsPicture, ThePaintJobWindowWithOwnedAndOfferedSkins)
     ships.BeginSkinSelection(311);
     for (const auto& [name, price, owned, texture] :
          {std::tuple{"Crimson Dawn", 500, 1, "hull_trident.png"}, std::tuple{"Gold Leaf", 1200, 0, "hull_wing.png"},
-          std::tuple{"Deep Blue", 300, 1, "hull_hauler.png"}})
+          std::tuple{"Copper Run", 300, 1, "hull_hauler.png"}})
     {
         auto* skin = dynamic_cast<VisageSkinReplaceTexture*>(VisageSkin::Create(name, VisageSkin::kReplaceTexture));
         ASSERT_NE(skin, nullptr);
@@ -603,6 +607,15 @@ TEST_F(StationWindowsPicture, ThePaintJobWindowWithOwnedAndOfferedSkins)
     ASSERT_NE(window, nullptr);
     window->setRelativePosition(irr::core::position2di(20, 20));
     Expect("station_skins");
+    // The stock look and the three paint jobs each turn a model; the fifth slot is empty.
+    for (int32_t slot = 0; slot < ShipsManager::kSkinSlots; ++slot)
+    {
+        auto* preview = dynamic_cast<qvgui::QVGUIItemPreview*>(
+            window->getElementFromId(ShipsManager::kFirstPreviewId + slot, true));
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->built(), slot < 4 ? qvgui::QVGUIItemPreview::kBuiltModel : qvgui::QVGUIItemPreview::kBuiltNothing)
+            << slot;
+    }
     // The previews let their models go before the scene does.
     ships.BeginSkinSelection(0);
     logic.UnregisterHandler(ShipsManager::kName, &ships);
