@@ -1,5 +1,6 @@
 // The per-frame work of the HUD's second widgets against plain baselines: the floaty layout of 200
-// off-screen objects against sorting 200 floats (goal: within 5x), and a radar frame of 500 blips in an
+// off-screen objects against sorting 200 floats (goal: within 5x; printed also for frames in which the
+// player moves, where every frame's keys are new), and a radar frame of 500 blips in an
 // OpenGL window against drawing 500 quads through QuadBatch there (goal: within 2x), both timed once the
 // shaders are compiled and the radar's zoom has settled. Needs DISPLAY.
 #include "core/process_values.h"
@@ -94,7 +95,9 @@ template <class Kind> void World(int count, double radius)
     }
 }
 
-void BM_FloatyLayout(benchmark::State& state)
+// The frame's floaties in a world that holds still (the keys repeat from frame to frame) or while the player
+// circles (every frame's keys are new).
+void FloatyLayout(benchmark::State& state, bool playerMoves)
 {
     Window window(irr::video::EDT_NULL);
     auto* container = new qvgui::QVGUIContainer(window.environment, nullptr, irr::core::recti(0, 0, kWidth, kHeight));
@@ -104,9 +107,15 @@ void BM_FloatyLayout(benchmark::State& state)
     for (const auto& [id, object] : sobs)
         if (id != 500)
             qvgui::updateFloaty(object, qvgui::EFT_NONE);
+    SpaceObject* player = sobs.at(500);
     for (auto _ : state)
     {
         ++GameClock;
+        if (playerMoves)
+        {
+            player->m_x = 40 * std::cos(static_cast<double>(GameClock) * 0.05);
+            player->m_y = 40 * std::sin(static_cast<double>(GameClock) * 0.05);
+        }
         qvgui::layoutFloaties();
     }
     qvgui::removeAllFloaties();
@@ -115,7 +124,18 @@ void BM_FloatyLayout(benchmark::State& state)
     container->drop();
     ClearAllSobs();
 }
+
+void BM_FloatyLayout(benchmark::State& state)
+{
+    FloatyLayout(state, false);
+}
 BENCHMARK(BM_FloatyLayout)->Unit(benchmark::kMicrosecond);
+
+void BM_FloatyLayoutPlayerMoving(benchmark::State& state)
+{
+    FloatyLayout(state, true);
+}
+BENCHMARK(BM_FloatyLayoutPlayerMoving)->Unit(benchmark::kMicrosecond);
 
 void BM_SortFloats(benchmark::State& state)
 {
@@ -183,6 +203,9 @@ int main(int argc, char** argv)
     RatioReporter reporter("BM_SortFloats", "BM_FloatyLayout",
                            "sorting 200 floats %.2f us, the floaty layout of 200 objects %.2f us: ratio %.2f "
                            "(goal 5)\n");
+    reporter.AddRatio("BM_SortFloats", "BM_FloatyLayoutPlayerMoving",
+                      "sorting 200 floats %.2f us, the floaty layout of 200 objects while the player moves %.2f us: "
+                      "ratio %.2f\n");
     reporter.AddRatio("BM_QuadBatchFrame", "BM_RadarFrame",
                       "500 quads through QuadBatch %.2f us, a radar frame of 500 blips %.2f us: ratio %.2f "
                       "(goal 2)\n",

@@ -1,6 +1,7 @@
 #include "hud/floaty_edge.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -156,9 +157,7 @@ void OrderGroup(const std::vector<Member>& group, float low, float high, std::ve
     }
 }
 
-} // namespace
-
-void SpreadFloatyKeys(std::vector<float>& keys, float length, float width)
+void SpreadAnew(std::vector<float>& keys, float length, float width)
 {
     const size_t count = keys.size();
     // Kept between frames: the layout runs every frame and allocates nothing once these have grown.
@@ -216,6 +215,42 @@ void SpreadFloatyKeys(std::vector<float>& keys, float length, float width)
         }
     }
     std::copy(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(count), keys.begin());
+}
+
+// The last call's keys, edge and width, and what they spread to.
+struct LastSpreading
+{
+    std::vector<float> keys;
+    float length = 0;
+    float width = 0;
+    std::vector<float> spread;
+
+    // Bit for bit, so that a NaN or a signed zero is never taken for another key.
+    bool matches(const std::vector<float>& given, float givenLength, float givenWidth) const
+    {
+        return std::bit_cast<uint32_t>(length) == std::bit_cast<uint32_t>(givenLength) &&
+               std::bit_cast<uint32_t>(width) == std::bit_cast<uint32_t>(givenWidth) && keys.size() == given.size() &&
+               (given.empty() || std::memcmp(keys.data(), given.data(), given.size() * sizeof(float)) == 0);
+    }
+};
+
+} // namespace
+
+void SpreadFloatyKeys(std::vector<float>& keys, float length, float width)
+{
+    // Floaties stand still while the player does: a frame with the previous frame's keys spreads them as
+    // that frame did.
+    static thread_local LastSpreading last;
+    if (last.matches(keys, length, width))
+    {
+        keys = last.spread;
+        return;
+    }
+    last.keys = keys;
+    last.length = length;
+    last.width = width;
+    SpreadAnew(keys, length, width);
+    last.spread = keys;
 }
 
 } // namespace qvgui

@@ -6,7 +6,12 @@
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/widgets/pictures/qvgui_icon_tables.h"
 #include "model/items/item.h"
+#include "model/objects/space_object.h"
 #include "net/client_messages/flight_messages.h"
+#include "rendering/object_scene_graph.h"
+#include "rendering/single_object_view.h"
+#include "visage/object_effect_state.h"
+#include "visage/visage.h"
 #include "visage/visage_cache.h"
 
 #include <IGUIEnvironment.h>
@@ -14,6 +19,7 @@
 
 #include <cmath>
 #include <set>
+#include <utility>
 
 namespace qvgui
 {
@@ -28,6 +34,28 @@ std::set<QVGUIItemPreview*>& AllPreviews()
 {
     static std::set<QVGUIItemPreview*> previews;
     return previews;
+}
+
+// Animated hulls play their pose: looping ones at their speed, the others rest on their first frame. The
+// walk ends at the first animated part whose node is not an animated mesh yet.
+void StartAnimatedParts(uint32_t handle)
+{
+    uint32_t graphs[kMaxCollectedGraphs];
+    const int count = CollectGraphNodes(handle, graphs);
+    for (int i = 0; i < count; ++i)
+    {
+        const ObjectEffectState* part = FindObjectEffectState(graphs[i]);
+        if (part == nullptr || (part->flags & kEffectHullAnimated) == 0)
+            continue;
+        irr::scene::ISceneNode* node = GetGraphMainNode(graphs[i]);
+        if (node == nullptr || node->getType() != irr::scene::ESNT_ANIMATED_MESH)
+            return;
+        auto* mesh = static_cast<irr::scene::IAnimatedMeshSceneNode*>(node);
+        const bool loops = (part->flags & kEffectHullLooping) != 0;
+        if (loops)
+            mesh->setLoopMode(true);
+        mesh->setAnimationSpeed(loops ? part->animationSpeed : 0.0f);
+    }
 }
 
 } // namespace
@@ -62,7 +90,38 @@ void QVGUIItemPreview::release()
 {
     replaceHeld(IconBank, static_cast<QVGUISpriteBank*>(nullptr));
     IconIndex = -1;
+    if (ModelHandle != kNoGraph)
+        ReleaseObjectSceneGraph(std::exchange(ModelHandle, kNoGraph));
     CurrentBuilt = kBuiltNothing;
+}
+
+bool QVGUIItemPreview::buildModel()
+{
+    release();
+    // A stand-in object, so that the builders apply the skin but bind nothing to an object.
+    SpaceObject placeholder;
+    placeholder.m_previewMark = true;
+    placeholder.m_properlyRemoved = true;
+    placeholder.LendVisageSkin(Skin);
+    const uint32_t handle = ShownVisage->Attach(&placeholder, nullptr, kNoVisageGraph, -1);
+    placeholder.LendVisageSkin(nullptr);
+    GraphRecord* graph = FindGraphRecord(handle);
+    if (graph == nullptr)
+        return false;
+    ModelHandle = handle;
+    StartAnimatedParts(handle);
+    irr::scene::ISceneNode* root = GetGraphRootNode(handle);
+    if (root != nullptr)
+        root->remove();
+    irr::scene::ISceneNode* turning = GetRoleNode(graph, kRoleOrientation);
+    if (turning != nullptr)
+    {
+        irr::scene::ISceneNodeAnimator* animator =
+            turning->getSceneManager()->createRotationAnimator(rendering::kPreviewRotation);
+        turning->addAnimator(animator);
+        animator->drop();
+    }
+    return true;
 }
 
 void QVGUIItemPreview::requestVisage() const
@@ -163,9 +222,10 @@ void QVGUIItemPreview::refresh(bool forced)
         ShownVisage = FindCachedVisage(VisageId);
     if (ShownVisage)
     {
-        // The turning model needs the single-object view of the renderer, which does not exist yet: the
-        // preview shows nothing for a visage it has.
-        release();
+        if (CurrentBuilt == kBuiltModel && !forced)
+            return;
+        if (buildModel())
+            CurrentBuilt = kBuiltModel;
         return;
     }
     if (VisageId < 0)
@@ -205,7 +265,24 @@ void QVGUIItemPreview::draw()
         IconBank->draw2DSpriteInRect(static_cast<irr::u32>(IconIndex), AbsoluteRect, &AbsoluteClippingRect,
                                      irr::video::SColor(0xFFFFFFFF), 0, 0, false, true);
     }
+    else if (CurrentBuilt == kBuiltModel)
+        drawModel();
     IGUIElement::draw();
+}
+
+void QVGUIItemPreview::drawModel()
+{
+    rendering::SingleObjectView* view = rendering::GetSingleObjectView();
+    irr::scene::ISceneNode* root = GetGraphRootNode(ModelHandle);
+    if (view == nullptr || root == nullptr || ShownVisage == nullptr)
+        return;
+    rendering::UpdateSubtreePositions(root);
+    ShownVisage->UpdateTransform(ModelHandle, nullptr);
+    // Seen at 45 degrees, into the preview's own rectangle of the screen.
+    const rendering::ViewSettings settings{irr::core::vector3df(0.0f, 1.4142135f, -1.4142135f).normalize(),
+                                           AbsoluteRect, {}, false, 0};
+    const rendering::ScopedViewSettings scoped(*view, settings);
+    view->RenderObject(ModelHandle);
 }
 
 } // namespace qvgui

@@ -1,10 +1,12 @@
-// The item preview: the large icon of an item, or the visage of a ship or character, which it asks the
-// server for while the visage cache lacks it (a small turning line shows meanwhile). The item tooltip and
-// the login screen's character list place it; a new data version makes every preview look its visage up
-// again.
+// The item preview: the large icon of an item, or the slowly turning model of a ship's or character's
+// visage, which it asks the server for while the visage cache lacks it (a small turning line shows
+// meanwhile). The model is a graph of its own, out of the scene, that the shared single object view draws
+// into the preview's rectangle. The item tooltip, the login screen's character list, the ship information
+// and paint-job windows place it; a new data version makes every preview look its visage up again.
 #pragma once
 
 #include "gui/toolkit/qvgui_element.h"
+#include "rendering/object_scene_graph.h"
 #include "visage/character_preview.h"
 
 class Item;
@@ -59,10 +61,14 @@ public:
     Mode mode() const { return CurrentMode; }
     Built built() const { return CurrentBuilt; }
     s32 iconIndex() const { return IconIndex; }
+    // The graph of the model shown, kNoGraph while none.
+    uint32_t modelHandle() const { return ModelHandle; }
 
 private:
     void release();
     void requestVisage() const;
+    bool buildModel();
+    void drawModel();
 
     Mode CurrentMode = kNothing;
     Built CurrentBuilt = kBuiltNothing;
@@ -72,6 +78,7 @@ private:
     VisageSkin* Skin = nullptr;
     QVGUISpriteBank* IconBank = nullptr;
     s32 IconIndex = -1;
+    uint32_t ModelHandle = kNoGraph;
 };
 
 } // namespace qvgui

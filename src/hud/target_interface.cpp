@@ -1,7 +1,9 @@
 #include "hud/target_interface.h"
 
+#include "core/process_values.h"
 #include "game/autopilot.h"
 #include "game/game_status.h"
+#include "game/lag_killer.h"
 #include "gui/toolkit/qvgui_element_services.h"
 #include "gui/widgets/qvgui_static_text.h"
 #include "hud/hud_hooks.h"
@@ -11,11 +13,18 @@
 #include "model/objects/sob_type.h"
 #include "model/objects/space_base.h"
 #include "model/objects/spaceship.h"
+#include "rendering/frame_steps.h"
+#include "rendering/selection/target_markers.h"
+#include "rendering/single_object_view.h"
 
 #include <IGUIElement.h>
+#include <IVideoDriver.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 namespace qvgui
 {
@@ -70,6 +79,38 @@ int32_t MapDistance(const SpaceObject& from, const SpaceObject& to)
     return static_cast<int32_t>(std::sqrt(dx * dx + dy * dy));
 }
 
+SpaceObject* DistanceReference()
+{
+    SpaceObject* base = GetDockedBase();
+    return base != nullptr ? base : GetPlayerShip();
+}
+
+constexpr const char* kArrowTexture = "targetarrow.png";
+constexpr uint32_t kArrowColour = 0xFFFFFFFF;
+constexpr float kArrowSize = 26.0f;
+constexpr int32_t kSlowGuiDetail = 2;
+constexpr uint32_t kLastPreviewName = 65000;
+
+// The arrow the target's pictures show, kept for the process; a new one when the markers were released.
+TargetMarker* PreviewArrow()
+{
+    static TargetMarker* arrow = nullptr;
+    const auto& live = LiveTargetMarkers();
+    if (arrow == nullptr ||
+        std::none_of(live.begin(), live.end(), [](const auto& marker) { return marker.get() == arrow; }))
+        arrow = AcquireTargetMarker();
+    return arrow;
+}
+
+// Names that no two render targets of the driver share.
+std::string NextPreviewName()
+{
+    static uint32_t counter = 0;
+    const std::string name = std::string(TargetInterface::kName) + std::to_string(counter);
+    counter = counter >= kLastPreviewName ? 0 : counter + 1;
+    return name;
+}
+
 } // namespace
 
 const WindowDeclaration& TargetInterface::Window()
@@ -99,6 +140,85 @@ void TargetInterface::activateSecondary()
 {
     if (SpaceObject* target = GetTargetSob())
         GoToSpaceObject(target);
+}
+
+int64_t TargetInterface::PreviewInterval()
+{
+    const int32_t level = rendering::FrameGraphicsLevel();
+    const int64_t base = level == 2 ? 100 : level == 0 || level == 1 ? 200 : 30;
+    return base + static_cast<int64_t>(LagKillerReduction(kSlowGuiDetail) * 500.0f);
+}
+
+void TargetInterface::drawExtra(irr::video::IVideoDriver* driver, const irr::core::recti& iconArea,
+                                const irr::core::recti&)
+{
+    SpaceObject* target = GetTargetSob();
+    if (driver == nullptr || target == nullptr || GetPlayerShip() == nullptr)
+        return;
+    // The arrow stands beside the target only while its picture is drawn.
+    TargetMarker* arrow = PreviewArrow();
+    SpaceObject* reference = DistanceReference();
+    arrow->Setup(kArrowColour, TargetMarker::kTowardObject, OrderTarget{.objectId = reference->m_id}, target,
+                 kArrowTexture, kArrowSize, 0.0f);
+    SetTargetMarkerVisible(arrow, true);
+    const bool arrowReleased = arrow->Update();
+
+    const irr::s32 side = std::min(iconArea.getWidth(), iconArea.getHeight());
+    if (currentPreview_ != nullptr &&
+        currentPreview_->getSize() != irr::core::dimension2du(static_cast<irr::u32>(side), static_cast<irr::u32>(side)))
+    {
+        rendering::RemoveTarget(*driver, currentPreview_);
+        if (sparePreview_ != nullptr)
+            rendering::RemoveTarget(*driver, sparePreview_);
+    }
+    if (target->GetSceneObjectId() != -1 && GameClock - lastPreviewTime_ > PreviewInterval())
+        renderPreview(*driver, *target, side);
+    if (currentPreview_ != nullptr && sparePreview_ != nullptr)
+        drawPreview(*driver, iconArea, side);
+
+    if (arrowReleased)
+        return;
+    DetachTargetMarkerNode(*arrow);
+    arrow->Setup(kArrowColour, TargetMarker::kTowardObject, std::nullopt, nullptr, kArrowTexture, kArrowSize, 0.0f);
+}
+
+void TargetInterface::renderPreview(irr::video::IVideoDriver& driver, SpaceObject& target, irr::s32 side)
+{
+    if (currentPreview_ != nullptr)
+        std::swap(currentPreview_, sparePreview_);
+    if (currentPreview_ == nullptr)
+        currentPreview_ = driver.addRenderTargetTexture(
+            irr::core::dimension2du(static_cast<irr::u32>(side), static_cast<irr::u32>(side)),
+            NextPreviewName().c_str(), irr::video::ECF_A8R8G8B8);
+    rendering::SingleObjectView* view = rendering::GetSingleObjectView();
+    if (currentPreview_ == nullptr || view == nullptr)
+        return;
+    driver.setRenderTarget(currentPreview_, true, true, irr::video::SColor(0));
+    {
+        const rendering::ScopedViewSettings picture(*view, rendering::kObjectPictureSettings);
+        view->RenderObject(static_cast<uint32_t>(target.GetSceneObjectId()));
+    }
+    driver.setRenderTarget(nullptr, false, false);
+    lastPreviewTime_ = GameClock;
+}
+
+void TargetInterface::drawPreview(irr::video::IVideoDriver& driver, const irr::core::recti& iconArea, irr::s32 side)
+{
+    const irr::core::dimension2du screen = driver.getScreenSize();
+    if (screen.Width == 0 || screen.Height == 0)
+        return;
+    const auto width = static_cast<float>(screen.Width);
+    const auto height = static_cast<float>(screen.Height);
+    const irr::core::position2di centre = iconArea.getCenter();
+    previewSprite_.material.setTexture(0, currentPreview_);
+    previewSprite_.material.MaterialType = irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL;
+    previewSprite_.scaleX = 0.9f * static_cast<float>(side) / width;
+    previewSprite_.scaleY = 0.9f * static_cast<float>(side) / height;
+    previewSprite_.rotation = irr::core::vector3df(0, 0, 0);
+    previewSprite_.position = irr::core::vector3df(2.0f * static_cast<float>(centre.X) / width - 1.0f,
+                                                   2.0f * (height - static_cast<float>(centre.Y)) / height - 1.0f, 0);
+    previewSprite_.DrawScreenSpace(&driver);
+    previewSprite_.material.setTexture(0, nullptr);
 }
 
 void TargetInterface::update()
@@ -152,10 +272,7 @@ std::wstring TargetInterface::Describe(SpaceObject* target)
     if (!target)
         return {};
     std::wstring text;
-    SpaceObject* reference = GetDockedBase();
-    if (!reference)
-        reference = GetPlayerShip();
-    if (reference)
+    if (SpaceObject* reference = DistanceReference())
     {
         const std::wstring name = Widen(target->GetName());
         text += name + L"\n\n";

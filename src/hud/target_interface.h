@@ -1,11 +1,13 @@
 // The action interface of the player's current target (one per process, registered under "target"): each
 // frame it publishes what the target panel shows as bound values under "TargetManager" (name, shield,
 // energy, distance, ship, hull class, level, glory, infamy and a description), sizes the information box
-// to the description, and refreshes an open target-options panel. A right click flies to the target.
+// to the description, and refreshes an open target-options panel. Its button shows a live picture of the
+// target, redrawn a few times a second with an arrow toward the player, and a right click flies there.
 #pragma once
 
 #include "gui/toolkit/window_kit.h"
 #include "hud/action_interface.h"
+#include "rendering/sprites.h"
 
 #include <string>
 
@@ -34,6 +36,9 @@ public:
     float getProgress2() override { return energyFraction_; }
     irr::core::stringw getBottomText() override { return targetName_; }
     void activateSecondary() override;
+    // The target's picture in the icon area, from the second redraw on.
+    void drawExtra(irr::video::IVideoDriver* driver, const irr::core::recti& iconArea,
+                   const irr::core::recti& clip) override;
     // The frame's work: nothing without a player ship; refreshes the open options panel, then the values.
     void update() override;
 
@@ -42,9 +47,16 @@ public:
     // The description of a target, emitting the values each line carries.
     std::wstring Describe(SpaceObject* target);
 
+    // Game-clock milliseconds between two pictures of the target: by the graphics level, slowed by the lag
+    // killer.
+    static int64_t PreviewInterval();
+    irr::video::ITexture* previewTexture() const { return currentPreview_; }
+
 private:
     void SizeInfoBox();
     void Emit(const char* name, const std::wstring& text);
+    void renderPreview(irr::video::IVideoDriver& driver, SpaceObject& target, irr::s32 side);
+    void drawPreview(irr::video::IVideoDriver& driver, const irr::core::recti& iconArea, irr::s32 side);
 
     IElementEnvironment* environment_;
     WindowKit kit_;
@@ -53,6 +65,10 @@ private:
     irr::core::stringw targetName_;
     const SpaceObject* lastTarget_ = nullptr;
     int64_t lastPreviewTime_ = 0;
+    // The picture last drawn, and the one before it, which the next picture is drawn into.
+    irr::video::ITexture* currentPreview_ = nullptr;
+    irr::video::ITexture* sparePreview_ = nullptr;
+    CSprite previewSprite_;
     irr::s32 maxDescriptionHeight_ = kDefaultMaxDescriptionHeight;
 };
 

@@ -36,6 +36,8 @@ void SetLightData(irr::scene::ILightSceneNode* light, const irr::video::SColorf&
     data.SpecularColor = specular;
 }
 
+} // namespace
+
 void UpdateSubtreePositions(irr::scene::ISceneNode* node)
 {
     node->updateAbsolutePosition();
@@ -43,8 +45,6 @@ void UpdateSubtreePositions(irr::scene::ISceneNode* node)
         if (child != nullptr)
             UpdateSubtreePositions(child);
 }
-
-} // namespace
 
 SingleObjectView* GetSingleObjectView()
 {
@@ -65,6 +65,15 @@ SingleObjectView::SingleObjectView(RenderingManager* renderingManager, irr::scen
     fillLight_ = sceneManager_->addLightSceneNode(root, vector3df(), irr::video::SColorf(1, 1, 1, 1), 100.0f, -1);
     keyLight_->setVisible(false);
     fillLight_->setVisible(false);
+}
+
+void SingleObjectView::Apply(const ViewSettings& settings)
+{
+    viewDirection = settings.viewDirection;
+    projectionRect = settings.projectionRect;
+    scissorRect = settings.scissorRect;
+    flipUp = settings.flipUp;
+    margin = settings.margin;
 }
 
 irr::core::aabbox3df SingleObjectView::ComputeObjectViewBox(uint32_t handle)

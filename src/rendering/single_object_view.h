@@ -12,6 +12,20 @@ namespace rendering
 
 class RenderingManager;
 
+// What a caller sets on the view before a render (see the fields of the same names below).
+struct ViewSettings
+{
+    irr::core::vector3df viewDirection;
+    irr::core::recti projectionRect;
+    irr::core::recti scissorRect;
+    bool flipUp = false;
+    uint32_t margin = 0;
+};
+
+// An object's own picture in a texture, the whole target: seen as the game's camera sees it, from above
+// with the up vector flipped.
+inline const ViewSettings kObjectPictureSettings{{0.0f, 0.0f, -1.0f}, {}, {}, true, 0};
+
 class SingleObjectView
 {
 public:
@@ -30,6 +44,8 @@ public:
     static bool IsNodeInSubtree(irr::scene::ISceneNode* node, irr::scene::ISceneNode* other);
 
     irr::scene::ICameraSceneNode* Camera() const { return camera_; }
+    ViewSettings Settings() const { return {viewDirection, projectionRect, scissorRect, flipUp, margin}; }
+    void Apply(const ViewSettings& settings);
 
     // Set by the caller before each RenderObject.
     irr::core::vector3df viewDirection{0, 0, 1};
@@ -48,6 +64,30 @@ private:
     irr::scene::ILightSceneNode* keyLight_;
     irr::scene::ILightSceneNode* fillLight_;
 };
+
+// The view is shared: a caller's settings hold for its renders and the earlier ones come back after them.
+class ScopedViewSettings
+{
+public:
+    ScopedViewSettings(SingleObjectView& view, const ViewSettings& settings) : view_(view), saved_(view.Settings())
+    {
+        view_.Apply(settings);
+    }
+    ~ScopedViewSettings() { view_.Apply(saved_); }
+    ScopedViewSettings(const ScopedViewSettings&) = delete;
+    ScopedViewSettings& operator=(const ScopedViewSettings&) = delete;
+
+private:
+    SingleObjectView& view_;
+    ViewSettings saved_;
+};
+
+// How fast item previews turn their models: degrees per 10 ms about each axis (a turn about the vertical
+// in 18 seconds).
+inline const irr::core::vector3df kPreviewRotation{0.0f, 0.0f, 0.2f};
+
+// Brings the absolute positions of the node and everything below it up to date.
+void UpdateSubtreePositions(irr::scene::ISceneNode* node);
 
 // The view the game set-up made, or null.
 SingleObjectView* GetSingleObjectView();

@@ -143,14 +143,19 @@ TEST(FloatyEdgeTest, SpreadingGivesTheKeysOfThePlainSteps)
                 key = random() % 3 == 0 ? std::round(spread(random) / 10) * 10 : spread(random);
             if (keys.size() > 2 && round % 7 == 0)
                 keys[1] = -0.0f, keys[2] = 0.0f;
-            std::vector<float> expected = keys;
-            SpreadPlainly(expected, c.length, 50);
-            std::vector<float> spreadKeys = keys;
-            qvgui::SpreadFloatyKeys(spreadKeys, c.length, 50);
-            ASSERT_EQ(spreadKeys.size(), expected.size());
-            for (size_t i = 0; i < keys.size(); ++i)
-                ASSERT_EQ(std::bit_cast<uint32_t>(spreadKeys[i] + 0.0f), std::bit_cast<uint32_t>(expected[i] + 0.0f))
-                    << "length " << c.length << ", round " << round << ", entry " << i << " of " << keys.size();
+            // Twice, as frames that repeat their keys, then on an edge a width longer.
+            for (const float length : {c.length, c.length, c.length + 50})
+            {
+                std::vector<float> expected = keys;
+                SpreadPlainly(expected, length, 50);
+                std::vector<float> spreadKeys = keys;
+                qvgui::SpreadFloatyKeys(spreadKeys, length, 50);
+                ASSERT_EQ(spreadKeys.size(), expected.size());
+                for (size_t i = 0; i < keys.size(); ++i)
+                    ASSERT_EQ(std::bit_cast<uint32_t>(spreadKeys[i] + 0.0f),
+                              std::bit_cast<uint32_t>(expected[i] + 0.0f))
+                        << "length " << length << ", round " << round << ", entry " << i << " of " << keys.size();
+            }
         }
 }
 

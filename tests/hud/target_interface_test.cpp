@@ -1,5 +1,6 @@
 // The target interface's values and description per kind of target, measured from the player's ship or
-// the docked base, and the information box it sizes.
+// the docked base, and the information box it sizes; how often its picture is redrawn, and the arrow the
+// picture shows, which stays bound to nothing between pictures.
 #include "core/process_values.h"
 #include "game/game_status.h"
 #include "gui/toolkit/binding_registry.h"
@@ -7,7 +8,11 @@
 #include "model/objects/space_base.h"
 #include "model/objects/spaceship.h"
 #include "model/objects/solar_body.h"
+#include "model/objects/sob_services.h"
+#include "game/lag_killer.h"
+#include "rendering/selection/target_markers.h"
 
+#include "support/null_device.h"
 #include "support/window_manager_harness.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +23,8 @@ namespace
 {
 
 constexpr int32_t kShipId = 500;
+// The lag killer's type that slows the interface's redraws.
+constexpr int32_t kSlowGuiType = 2;
 
 class TargetInterfaceTest : public ::testing::Test
 {
@@ -154,6 +161,55 @@ TEST_F(TargetInterfaceTest, NoTargetEmptiesTheDescriptionAndTheSameTargetIsNotSh
     target.UpdateForTarget(ship);
     EXPECT_EQ(values.Values("main_target_info_show").size(), 1u);
     EXPECT_TRUE(values.Unbound().empty());
+}
+
+TEST_F(TargetInterfaceTest, ThePictureIsRedrawnByTheGraphicsLevelAndSlowedByTheLagKiller)
+{
+    static int32_t level = 0;
+    GetSobServices().effectsDetailLevel = [] { return level; };
+    const struct
+    {
+        int32_t level;
+        float slowdown;
+        int64_t interval;
+    } cases[] = {{3, -1, 30}, {2, -1, 100}, {1, -1, 200}, {0, -1, 200}, {3, 0.5f, 280}, {2, 0.999f, 599}};
+    for (const auto& c : cases)
+    {
+        level = c.level;
+        SetLagKillerOverride(kSlowGuiType, c.slowdown);
+        EXPECT_EQ(TargetInterface::PreviewInterval(), c.interval) << c.level << " " << c.slowdown;
+    }
+    SetLagKillerOverride(kSlowGuiType, -1);
+    GetSobServices().effectsDetailLevel = nullptr;
+}
+
+TEST_F(TargetInterfaceTest, TheArrowIsBoundToNothingBetweenPictures)
+{
+    auto* station = add<SpaceBase>(11, 300, 400);
+    // Of the player's owner: seen whatever the distance.
+    player->m_ownerId = 9;
+    station->m_ownerId = 9;
+    TargetId = 11;
+    ASSERT_EQ(GetTargetSob(), station);
+    NullDevice device;
+    const irr::core::recti area(0, 0, 64, 64);
+    const size_t before = LiveTargetMarkers().size();
+    target.drawExtra(device.driver(), area, area);
+    ASSERT_EQ(LiveTargetMarkers().size(), before + 1);
+    const TargetMarker& arrow = *LiveTargetMarkers().back();
+    EXPECT_EQ(arrow.objectId, 0);
+    EXPECT_EQ(arrow.originId, 0);
+    EXPECT_EQ(arrow.texturePath, "Textures/Misc/targetarrow.png");
+    EXPECT_EQ(arrow.mode, TargetMarker::kTowardObject);
+    EXPECT_EQ(arrow.size, 26.0f);
+    // The next picture takes the same arrow, and a new one once the markers were released.
+    target.drawExtra(device.driver(), area, area);
+    EXPECT_EQ(LiveTargetMarkers().size(), before + 1);
+    ReleaseAllTargetMarkers();
+    target.drawExtra(device.driver(), area, area);
+    EXPECT_EQ(LiveTargetMarkers().size(), 1u);
+    ReleaseAllTargetMarkers();
+    TargetId = 0;
 }
 
 } // namespace

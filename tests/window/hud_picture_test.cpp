@@ -1,6 +1,7 @@
 // The HUD's panels as the client builds them from the dialog list: the action bar with ten quick keys (a
-// weapon ready on the first, a drone bay charging on the third), and the target panel with the options
-// panel for a station offering "Dock*" and "Trade"; and an item tooltip of a weapon in a plain window.
+// weapon ready on the first, a drone bay charging on the third), and the target panel with the picture of
+// a station (its arrow pointing away from the player) and the options panel for it offering "Dock*" and
+// "Trade"; and an item tooltip of a weapon in a plain window.
 // Against their stored pictures.
 #include "core/process_values.h"
 #include "core/task_pool.h"
@@ -17,6 +18,10 @@
 #include "hud/target_options.h"
 #include "model/objects/space_base.h"
 #include "model/objects/spaceship.h"
+#include "rendering/object_scene_graph.h"
+#include "rendering/rendering_manager.h"
+#include "rendering/selection/target_markers.h"
+#include "rendering/single_object_view.h"
 #include "services/game_values.h"
 
 #include "support/scoped_task_manager.h"
@@ -138,6 +143,23 @@ TEST_F(HudPicture, TheTargetPanelDescribesAStationAndListsItsOptions)
     // Of the player's owner: seen whatever the distance.
     station->m_ownerId = 3;
     player->m_ownerId = 3;
+    // A lit block in the station's scene graph, which the target's picture draws with the arrow.
+    irr::scene::ISceneManager* scene = device->getSceneManager();
+    SetUpSceneGraphs();
+    SetMarkerSceneManager(scene);
+    rendering::RenderingManager rendering(device, nullptr);
+    rendering::SingleObjectView view(&rendering, scene);
+    rendering::SetSingleObjectView(&view);
+    const uint32_t graph = CreateObjectSceneGraph(scene, scene->getRootSceneNode(), kGraphTypeObject, kGraphSizeSet);
+    FindGraphRecord(graph)->Layout()->size = irr::core::vector3df(10, 10, 10);
+    irr::scene::IMesh* mesh = scene->getGeometryCreator()->createCubeMesh(irr::core::vector3df(5, 5, 2.5f));
+    scene->getMeshManipulator()->setVertexColors(mesh, irr::video::SColor(255, 90, 160, 220));
+    irr::scene::IMeshSceneNode* block = scene->addMeshSceneNode(mesh, GetGraphRootNode(graph));
+    mesh->drop();
+    block->setRotation({0, 0, 30});
+    block->getMaterial(0).ColorMaterial = irr::video::ECM_DIFFUSE_AND_AMBIENT;
+    station->m_sceneObjectId = static_cast<int32_t>(graph);
+    station->m_size = station->m_size2 = 16;
     addSob(station);
     TargetId = kStationId;
     ASSERT_EQ(GetTargetSob(), station);
@@ -163,9 +185,20 @@ TEST_F(HudPicture, TheTargetPanelDescribesAStationAndListsItsOptions)
     options->setReceived(true);
     target->update();
     options->rebuildButtons();
+    // The first picture is drawn into a texture but not shown; the next one, a refresh later, shows.
+    gui->draw(device->getVideoDriver(), kWidth, kHeight);
+    ASSERT_NE(target->previewTexture(), nullptr);
+    GameClock += qvgui::TargetInterface::PreviewInterval() + 1;
     gui->draw(device->getVideoDriver(), kWidth, kHeight);
     ExpectMatchesReference(device->getVideoDriver(), gui->draw(device->getVideoDriver(), kWidth, kHeight),
                            "hud_target_panel");
+
+    station->m_sceneObjectId = -1;
+    ReleaseObjectSceneGraph(graph);
+    DrainDeletedNodes();
+    ReleaseAllTargetMarkers();
+    SetMarkerSceneManager(nullptr);
+    rendering::SetSingleObjectView(nullptr);
 }
 
 TEST_F(HudPicture, AnItemTooltipShowsAWeaponWithItsModsAndDescription)

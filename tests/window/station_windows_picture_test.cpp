@@ -1,12 +1,14 @@
 // The station windows as the client builds them from the dialog list, each driven by its real manager: the
-// station window on its General, Trade, Storage, Skills and Neural Replacement pages, and the vendor price
-// dialog.
+// station window on its General, Trade, Storage, Skills and Neural Replacement pages, the paint-job window
+// with its turning previews of a hull in each paint job, and the vendor price dialog.
 #include "core/process_values.h"
 #include "game/game_status.h"
 #include "gui/text/string_table.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/widgets/choices/qvgui_tab_control.h"
 #include "gui/widgets/pictures/qvgui_icon_tables.h"
+#include "hud/hud_install.h"
+#include "hud/item_preview.h"
 #include "logic/character/neural_replacement_manager.h"
 #include "logic/character/skillz_manager.h"
 #include "logic/inventory/items_manager.h"
@@ -24,6 +26,18 @@
 #include "net/server_globals.h"
 #include "messages/message_catalogue.h"
 #include "net/dispatcher.h"
+#include "rendering/graph_services.h"
+#include "rendering/materials/custom_materials.h"
+#include "rendering/object_scene_graph.h"
+#include "rendering/rendering_manager.h"
+#include "rendering/single_object_view.h"
+#include "visage/declarations/station_builders.h"
+#include "visage/declarations/visage_factory.h"
+#include "visage/indexed_visage_factory.h"
+#include "visage/kinds/indexed_kinds.h"
+#include "visage/named_visage_factory.h"
+#include "visage/visage_builders.h"
+#include "visage/visage_cache.h"
 #include "visage/visage_skin.h"
 #include "services/calendar_clock.h"
 #include "support/fake_character_host.h"
@@ -69,16 +83,70 @@ private:
     qvgui::QVGUIFactory& dialogs_;
 };
 
-// The ships page's menus, inventories and previews stay out of the pictures.
+// The ships page's menus and inventories stay out of the pictures; the paint-job previews show in the
+// picture's dialogs.
 class PictureShipsHost final : public ShipsHost
 {
 public:
+    PictureShipsHost() = default;
+    explicit PictureShipsHost(qvgui::QVGUIFactory& dialogs) : dialogs_(&dialogs) {}
     void CursorPosition(int32_t& x, int32_t& y) override { x = y = 0; }
     void SetupShipsMenus(bool, const std::wstring&, bool) override {}
     std::unique_ptr<InventoryManager> CreateInventoryWindow(const std::string&, int32_t) override { return nullptr; }
     void ShowMainInventory() override {}
     bool Foreground() override { return true; }
-    void ShowSkinPreview(int32_t, int32_t, const VisageSkin*) override {}
+    void ShowSkinPreview(int32_t slot, int32_t visageId, const VisageSkin* skin) override
+    {
+        if (dialogs_ != nullptr)
+            ShowPaintJobPreview(dialogs_->GetTopLevelElementForGuiDialog(ShipsManager::kSkinDialog), slot, visageId,
+                                skin);
+    }
+
+private:
+    qvgui::QVGUIFactory* dialogs_ = nullptr;
+};
+
+// What the previews draw a hull with: the declarations and builders of the sample data, the materials, the
+// scene graphs and the single object view.
+class PreviewScene
+{
+public:
+    explicit PreviewScene(irr::IrrlichtDevice* device)
+        : registry_(device->getVideoDriver()), rendering_(device, nullptr), view_(&rendering_, device->getSceneManager())
+    {
+        scene = device->getSceneManager();
+        SetUpSceneGraphs();
+        SetGraphSceneManager([] { return scene; });
+        factory_.LoadDeclarations("./");
+        SetVisageFactory(&factory_);
+        RegisterDeclarationBuilders(indexed_, named_);
+        registry_.RegisterAll(true);
+        materials::SetCustomMaterials(&registry_);
+        rendering::SetSingleObjectView(&view_);
+    }
+    ~PreviewScene()
+    {
+        ClearVisageCache();
+        DrainDeletedNodes();
+        rendering::SetSingleObjectView(nullptr);
+        materials::SetCustomMaterials(nullptr);
+        GetDeclaredVisageBuilders() = {};
+        SetVisageFactory(nullptr);
+        SetGraphSceneManager(nullptr);
+        scene = nullptr;
+    }
+    PreviewScene(const PreviewScene&) = delete;
+    PreviewScene& operator=(const PreviewScene&) = delete;
+
+    static inline irr::scene::ISceneManager* scene = nullptr;
+
+private:
+    VisageFactory factory_{[](const std::string&, const std::string&) {}};
+    IndexedVisageSceneGraphFactory indexed_;
+    NamedVisageSceneGraphFactory named_;
+    materials::CustomMaterials registry_;
+    rendering::RenderingManager rendering_;
+    rendering::SingleObjectView view_;
 };
 
 class PictureGeneralPropHost final : public GeneralPropHost
@@ -511,18 +579,27 @@ TEST_F(StationWindowsPicture, TheShipsPageWithTheFlownShipGreen)
 
 TEST_F(StationWindowsPicture, ThePaintJobWindowWithOwnedAndOfferedSkins)
 {
-    PictureShipsHost shipsHost;
+    PreviewScene previews(device);
+    // The previews are the HUD's widgets.
+    qvgui::InstallHud();
+    // The ship's hull, cached as the server's visage 311; each paint job gives it another hull's texture.
+    VisageRef hull(new ShipVisage(0));
+    hull->visageId = 311;
+    hull->RegisterInCache();
+    PictureShipsHost shipsHost(*dialogs);
     ShipsManager ships(Registry(), shipsHost);
     logic.RegisterHandler(ShipsManager::kName, &ships);
     ASSERT_TRUE(Load());
     ships.BeginSkinSelection(311);
-    for (const auto& [name, price, owned] : {std::tuple{"Crimson Dawn", 500, 1}, std::tuple{"Gold Leaf", 1200, 0},
-                                             std::tuple{"Deep Blue", 300, 1}})
+    for (const auto& [name, price, owned, texture] :
+         {std::tuple{"Crimson Dawn", 500, 1, "hull_trident.png"}, std::tuple{"Gold Leaf", 1200, 0, "hull_wing.png"},
+          std::tuple{"Copper Run", 300, 1, "hull_hauler.png"}})
     {
-        auto* skin = dynamic_cast<VisageSkinInternal*>(VisageSkin::Create(name, VisageSkin::kReplaceTexture));
+        auto* skin = dynamic_cast<VisageSkinReplaceTexture*>(VisageSkin::Create(name, VisageSkin::kReplaceTexture));
         ASSERT_NE(skin, nullptr);
         skin->displayName = name;
         skin->price = price;
+        skin->textureReplacement = texture;
         ships.AddOwnedSkin(skin, static_cast<uint8_t>(owned));
     }
     ships.RebuildSkinView();
@@ -530,6 +607,17 @@ TEST_F(StationWindowsPicture, ThePaintJobWindowWithOwnedAndOfferedSkins)
     ASSERT_NE(window, nullptr);
     window->setRelativePosition(irr::core::position2di(20, 20));
     Expect("station_skins");
+    // The stock look and the three paint jobs each turn a model; the fifth slot is empty.
+    for (int32_t slot = 0; slot < ShipsManager::kSkinSlots; ++slot)
+    {
+        auto* preview = dynamic_cast<qvgui::QVGUIItemPreview*>(
+            window->getElementFromId(ShipsManager::kFirstPreviewId + slot, true));
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->built(), slot < 4 ? qvgui::QVGUIItemPreview::kBuiltModel : qvgui::QVGUIItemPreview::kBuiltNothing)
+            << slot;
+    }
+    // The previews let their models go before the scene does.
+    ships.BeginSkinSelection(0);
     logic.UnregisterHandler(ShipsManager::kName, &ships);
 }
 

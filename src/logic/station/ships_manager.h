@@ -21,6 +21,11 @@
 class Spaceship;
 class InventoryManager;
 
+namespace irr::gui
+{
+class IGUIElement;
+} // namespace irr::gui
+
 // What the page needs of the application; tests put doubles here.
 class ShipsHost
 {
@@ -40,6 +45,10 @@ public:
     // Shows the visage with the skin in the preview of the paint-job slot (visage 0 or less clears it).
     virtual void ShowSkinPreview(int32_t slot, int32_t visageId, const VisageSkin* skin) = 0;
 };
+
+// Shows the visage with the skin in the preview of the paint-job slot of the built paint-job window (none:
+// logged), or clears and hides it for visage 0 or less.
+void ShowPaintJobPreview(irr::gui::IGUIElement* skinDialog, int32_t slot, int32_t visageId, const VisageSkin* skin);
 
 class ShipsManager final : public managers::ShipsManager
 {

@@ -3,10 +3,15 @@
 #include "logic/station/ships_manager.h"
 
 #include "game/game_status.h"
+#include "hud/item_preview.h"
 #include "logic/station/station_texts.h"
 #include "model/objects/space_object.h"
 #include "net/client_messages/station_messages.h"
 #include "visage/visage_skin.h"
+
+#include <IGUIElement.h>
+
+#include <glog/logging.h>
 
 #include <algorithm>
 
@@ -105,6 +110,34 @@ void ShipsManager::ShowSkinPage()
         kit_.EmitFlag(SlotValue(slot, "b_visible"), false);
         kit_.EmitFlag(SlotValue(slot, "_visible"), false);
         ShowSkinPreview(slot, 0, nullptr);
+    }
+}
+
+void ShowPaintJobPreview(irr::gui::IGUIElement* skinDialog, int32_t slot, int32_t visageId, const VisageSkin* skin)
+{
+    if (skinDialog == nullptr)
+    {
+        LOG(ERROR) << "Failed to get selectSkinDialog.";
+        return;
+    }
+    irr::gui::IGUIElement* element = skinDialog->getElementFromId(ShipsManager::kFirstPreviewId + slot, false);
+    if (element == nullptr)
+    {
+        LOG(ERROR) << "Failed to get characterPreview.";
+        return;
+    }
+    auto* preview = dynamic_cast<qvgui::QVGUIItemPreview*>(element);
+    CHECK(preview != nullptr) << "element->getType() == qvgui::EQVGUIET_ITEM_PREVIEW ";
+    if (visageId > 0)
+    {
+        preview->setVisible(true);
+        preview->setPreview(-1, nullptr);
+        preview->setPreview(visageId, const_cast<VisageSkin*>(skin));
+    }
+    else
+    {
+        preview->clearPreview();
+        preview->setVisible(false);
     }
 }
 

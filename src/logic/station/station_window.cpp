@@ -9,7 +9,6 @@
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/widgets/choices/qvgui_tab_control.h"
 #include "gui/widgets/pictures/qvgui_icon_tables.h"
-#include "hud/item_preview.h"
 #include "logic/inventory/inventory_manager.h"
 #include "logic/inventory/inventory_window.h"
 #include "gui/widgets/menus/qvgui_context_menu.h"
@@ -28,8 +27,6 @@
 #include "managers/tsl_manager.h"
 
 #include <IVideoDriver.h>
-
-#include <glog/logging.h>
 
 namespace
 {
@@ -189,31 +186,7 @@ public:
     bool Foreground() override { return WindowInForeground; }
     void ShowSkinPreview(int32_t slot, int32_t visageId, const VisageSkin* skin) override
     {
-        irr::gui::IGUIElement* dialog = BuiltDialog(ShipsManager::kSkinDialog);
-        if (dialog == nullptr)
-        {
-            LOG(ERROR) << "Failed to get selectSkinDialog.";
-            return;
-        }
-        irr::gui::IGUIElement* element = dialog->getElementFromId(ShipsManager::kFirstPreviewId + slot, false);
-        if (element == nullptr)
-        {
-            LOG(ERROR) << "Failed to get characterPreview.";
-            return;
-        }
-        auto* preview = dynamic_cast<qvgui::QVGUIItemPreview*>(element);
-        CHECK(preview != nullptr) << "element->getType() == qvgui::EQVGUIET_ITEM_PREVIEW ";
-        if (visageId > 0)
-        {
-            preview->setVisible(true);
-            preview->setPreview(-1, nullptr);
-            preview->setPreview(visageId, const_cast<VisageSkin*>(skin));
-        }
-        else
-        {
-            preview->clearPreview();
-            preview->setVisible(false);
-        }
+        ShowPaintJobPreview(BuiltDialog(ShipsManager::kSkinDialog), slot, visageId, skin);
     }
 };
 

@@ -122,7 +122,7 @@ SpaceObject::~SpaceObject()
     m_removed = true;
     SetVisage(nullptr);
     // A dying object's skin is not told: there is nothing left to restore.
-    if (m_visageSkin != nullptr && GetSobServices().deleteVisageSkin != nullptr)
+    if (m_visageSkin != nullptr && !m_visageSkinLent && GetSobServices().deleteVisageSkin != nullptr)
         GetSobServices().deleteVisageSkin(m_visageSkin);
     m_visageSkin = nullptr;
     RememberReplacedVisage(nullptr);

@@ -185,6 +185,9 @@ public:
     // then the visage is attached again. Nothing when it is the current one.
     void SetVisageSkin(VisageSkin* skin);
     VisageSkin* GetVisageSkin() const { return m_visageSkin; }
+    // A preview object wears a skin it does not own: the skin is not told, and not deleted with the object
+    // or when another skin replaces it.
+    void LendVisageSkin(VisageSkin* skin);
     // The visage a skin shows another in place of. The object holds a share of it (given with it) until the
     // skin takes it back; remembering another gives the earlier share back.
     void RememberReplacedVisage(Visage* share);
@@ -366,6 +369,7 @@ protected:
 
 private:
     VisageSkin* m_visageSkin = nullptr;
+    bool m_visageSkinLent = false;
     Visage* m_replacedVisage = nullptr;
 
     void ReadPositionBlock(BufIn& in, uint8_t& compactFlags);

@@ -108,7 +108,7 @@ void SpaceObject::SetVisageSkin(VisageSkin* skin)
     SobServices& services = GetSobServices();
     // The old skin is told after it stopped being the object's, so what it restores is not substituted.
     VisageSkin* previous = std::exchange(m_visageSkin, nullptr);
-    if (previous != nullptr)
+    if (previous != nullptr && !std::exchange(m_visageSkinLent, false))
     {
         if (services.removeVisageSkin != nullptr)
             services.removeVisageSkin(*previous, *this);
@@ -121,6 +121,12 @@ void SpaceObject::SetVisageSkin(VisageSkin* skin)
     if (services.visageSkinChanged != nullptr)
         services.visageSkinChanged(*this);
     VisageChanged(true, false);
+}
+
+void SpaceObject::LendVisageSkin(VisageSkin* skin)
+{
+    m_visageSkin = skin;
+    m_visageSkinLent = skin != nullptr;
 }
 
 void SpaceObject::RememberReplacedVisage(Visage* share)

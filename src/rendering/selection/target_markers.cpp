@@ -423,6 +423,11 @@ void SetTargetMarkerVisible(TargetMarker* marker, bool visible)
     marker->shown = visible;
 }
 
+void DetachTargetMarkerNode(TargetMarker& marker)
+{
+    Detach(marker);
+}
+
 const std::list<std::unique_ptr<TargetMarker>>& LiveTargetMarkers()
 {
     return liveMarkers;

@@ -86,6 +86,8 @@ void SetMarkerSceneManager(irr::scene::ISceneManager* sceneManager);
 
 TargetMarker* AcquireTargetMarker();
 void SetTargetMarkerVisible(TargetMarker* marker, bool shown);
+// Takes the marker's node out of the scene, wherever it hangs.
+void DetachTargetMarkerNode(TargetMarker& marker);
 void UpdateTargetMarkers();
 // The per-frame step (only while logged in).
 void TargetRingsUpdate();
