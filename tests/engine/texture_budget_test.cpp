@@ -165,7 +165,7 @@ TEST_F(TextureBudget, FramesReadTheSystemFiguresOnceASecondAskingReadsThemEachTi
 
     const int framesOnly = FigureReads;
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(budget::availableTextureMemory(0), s64(2048 * MiB));
+        EXPECT_EQ(budget::availableTextureMemory(0), 0x7FFFFFFF);
     EXPECT_EQ(FigureReads, framesOnly + 3) << "asking reads the figures every time";
 
     // Memory runs short without anyone saying so: the sweep sees it at its next reading and flushes.
