@@ -385,9 +385,7 @@ struct HullThrusters : effects::IThrusterBinding
 // The hulls' ships, by id 1 to 3, while the test runs.
 std::array<Target, 3>* hullShips = nullptr;
 
-// Disabled until the oil fire's flames show: they are drawn with alpha 0 under premultiplied blending, and
-// in the OpenGL window only its smoke appears (with its smoke switched off it draws nothing at all).
-TEST_F(ParticlesPicture, DISABLED_AMovingHullWithAnOilFireAFlareTrailAndAnAdvancedThruster)
+TEST_F(ParticlesPicture, AMovingHullWithAnOilFireAFlareTrailAndAnAdvancedThruster)
 {
     rendering::GetRenderFrameHooks().updateEffects = [](int64_t clock)
     { effects::UpdateEffects(static_cast<uint32_t>(clock)); };
