@@ -539,7 +539,7 @@ void CNullDriver::holdTextureSweep(bool hold)
 
 void CNullDriver::sweepTextures()
 {
-	const s32 available = GetAvailableTextureMemory();
+	const s32 available = budget::sampledAvailableTextureMemory(getTextureMemoryInUse());
 	if (available < SweepEmergencyBelow)
 	{
 		flushTextures(LowMemoryFlushMegabytes);

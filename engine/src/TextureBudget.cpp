@@ -2,8 +2,10 @@
 
 #include "EngineHooks.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace irr
 {
@@ -51,6 +53,22 @@ bool readKibibyteFields(const char* path, KibibyteField* fields, size_t count)
 
 std::atomic<MemoryFiguresSource> FiguresSource(&readProcMemoryFigures);
 
+// The sweep's last reading of the figures; two drivers in one process share it.
+struct FiguresSample
+{
+	std::mutex Lock;
+	bool Taken = false;
+	bool Known = false;
+	MemoryFigures Figures{};
+	std::chrono::steady_clock::time_point TakenAt;
+};
+
+FiguresSample& sweepSample()
+{
+	static FiguresSample sample;
+	return sample;
+}
+
 } // end anonymous namespace
 
 bool readProcMemoryFigures(MemoryFigures& figures)
@@ -69,7 +87,11 @@ bool readProcMemoryFigures(MemoryFigures& figures)
 
 MemoryFiguresSource setMemoryFiguresSource(MemoryFiguresSource source)
 {
-	return FiguresSource.exchange(source ? source : &readProcMemoryFigures);
+	const MemoryFiguresSource previous = FiguresSource.exchange(source ? source : &readProcMemoryFigures);
+	FiguresSample& sample = sweepSample();
+	std::lock_guard<std::mutex> lock(sample.Lock);
+	sample.Taken = false;
+	return previous;
 }
 
 s32 estimateAvailableTextureMemory(const MemoryFigures* figures, bool steamDeck, s64 textureMemoryInUse)
@@ -96,6 +118,26 @@ s32 availableTextureMemory(s64 textureMemoryInUse)
 {
 	MemoryFigures figures;
 	const bool known = FiguresSource.load()(figures);
+	return estimateAvailableTextureMemory(known ? &figures : 0, hooks::Hooks.IsSteamDeck(), textureMemoryInUse);
+}
+
+s32 sampledAvailableTextureMemory(s64 textureMemoryInUse)
+{
+	FiguresSample& sample = sweepSample();
+	MemoryFigures figures;
+	bool known;
+	{
+		std::lock_guard<std::mutex> lock(sample.Lock);
+		const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+		if (!sample.Taken || now - sample.TakenAt >= std::chrono::milliseconds(SweepFiguresLifetimeMs))
+		{
+			sample.Known = FiguresSource.load()(sample.Figures);
+			sample.Taken = true;
+			sample.TakenAt = now;
+		}
+		figures = sample.Figures;
+		known = sample.Known;
+	}
 	return estimateAvailableTextureMemory(known ? &figures : 0, hooks::Hooks.IsSteamDeck(), textureMemoryInUse);
 }
 

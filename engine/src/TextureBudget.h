@@ -37,6 +37,7 @@ typedef bool (*MemoryFiguresSource)(MemoryFigures& figures);
 bool readProcMemoryFigures(MemoryFigures& figures);
 
 //! Replaces where the figures come from (tests); 0 restores the /proc reader. Returns the old one.
+/** The sweep's sample is dropped: its next estimate reads the new source. */
 MemoryFiguresSource setMemoryFiguresSource(MemoryFiguresSource source);
 
 //! Bytes still usable for textures, negative when the textures exceed the budget.
@@ -45,6 +46,14 @@ s32 estimateAvailableTextureMemory(const MemoryFigures* figures, bool steamDeck,
 
 //! The estimate with the current figures and the Steam Deck hook's answer.
 s32 availableTextureMemory(s64 textureMemoryInUse);
+
+//! The estimate for the per-frame sweep: the system's figures are read at most once a second
+//! (reading them costs more than the rest of a frame's bookkeeping, and the sweep's ages are
+//! tens of seconds); the textures' memory and the hook's answer are current.
+s32 sampledAvailableTextureMemory(s64 textureMemoryInUse);
+
+//! How long the sweep keeps a reading of the system's figures, in milliseconds.
+const u32 SweepFiguresLifetimeMs = 1000;
 
 //! Process-wide flush state: two drivers in one process share it.
 struct FlushState

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -84,6 +85,32 @@ TEST(ReferenceCount, ReleasedAndKeepMarksStartReleasedAndUnkeptAndAreNotCopied)
     *assigned = *original;
     EXPECT_EQ(assigned->getReleasedMark(), 1);
     EXPECT_FALSE(assigned->getKeepMark());
+    copy->drop();
+    assigned->drop();
+    original->drop();
+}
+
+TEST(ReferenceCount, TheDebugNameIsTheObjectsOwnCopyAndCopiesTakeIt)
+{
+    Counted* original = new Counted;
+    EXPECT_EQ(original->getDebugName(), nullptr);
+    {
+        std::string path = "Models/AiBases/station.b3d";
+        original->setDebugName(path.c_str());
+        path.assign(path.size(), 'x'); // the caller's text changes and goes
+    }
+    EXPECT_STREQ(original->getDebugName(), "Models/AiBases/station.b3d");
+
+    Counted* copy = new Counted(*original);
+    Counted* assigned = new Counted;
+    assigned->setDebugName("before");
+    *assigned = *original;
+    original->setDebugName("renamed");
+    EXPECT_STREQ(copy->getDebugName(), "Models/AiBases/station.b3d");
+    EXPECT_STREQ(assigned->getDebugName(), "Models/AiBases/station.b3d");
+    EXPECT_STREQ(original->getDebugName(), "renamed");
+    original->setDebugName(nullptr);
+    EXPECT_EQ(original->getDebugName(), nullptr);
     copy->drop();
     assigned->drop();
     original->drop();

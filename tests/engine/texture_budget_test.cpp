@@ -9,6 +9,10 @@
 #include <TextureBudget.h>
 #include <gtest/gtest.h>
 
+#include <sys/sysinfo.h>
+
+#include <chrono>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -21,10 +25,12 @@ namespace
 constexpr u64 MiB = 1ull << 20;
 
 budget::MemoryFigures Figures;
+int FigureReads = 0;
 
 bool InjectedFigures(budget::MemoryFigures& figures)
 {
     figures = Figures;
+    ++FigureReads;
     return true;
 }
 
@@ -50,8 +56,13 @@ protected:
             texture->drop();
     }
 
-    // The estimate then equals the available memory (below the texture budget).
-    void SetAvailable(u64 bytes) { Figures = {16384 * MiB, bytes, 0}; }
+    // The estimate then equals the available memory (below the texture budget). Setting the source again
+    // makes the next sweep read the new figures at once.
+    void SetAvailable(u64 bytes)
+    {
+        Figures = {16384 * MiB, bytes, 0};
+        budget::setMemoryFiguresSource(&InjectedFigures);
+    }
 
     FakeTexture* Add(u32 width, u32 height, s64 secondsSinceUse, bool renderTarget = false)
     {
@@ -119,6 +130,50 @@ TEST(TextureBudgetEstimate, AsksTheSteamDeckHookAndReadsProc)
     EXPECT_EQ(budget::availableTextureMemory(0), 1400 * s64(MiB));
     hooks::setSteamDeckHook(nullptr);
     budget::setMemoryFiguresSource(previous);
+}
+
+TEST(TextureBudgetEstimate, ProcFiguresAreTheSystemsAndFollowTheProcessMemory)
+{
+    struct sysinfo system{};
+    ASSERT_EQ(sysinfo(&system), 0);
+    budget::MemoryFigures before{};
+    ASSERT_TRUE(budget::readProcMemoryFigures(before));
+    EXPECT_EQ(before.TotalPhysical, u64(system.totalram) * system.mem_unit);
+    EXPECT_GT(before.AvailablePhysical, 0u);
+    EXPECT_LE(before.AvailablePhysical, before.TotalPhysical);
+
+    // 64 MiB written by the process counts as its own memory, in bytes.
+    std::vector<char> block(64 * MiB);
+    std::memset(block.data(), 1, block.size());
+    budget::MemoryFigures after{};
+    ASSERT_TRUE(budget::readProcMemoryFigures(after));
+    EXPECT_GE(after.ProcessPrivate, before.ProcessPrivate + 56 * MiB);
+    EXPECT_LT(after.ProcessPrivate, after.TotalPhysical);
+    EXPECT_EQ(block[block.size() - 1], 1);
+}
+
+TEST_F(TextureBudget, FramesReadTheSystemFiguresOnceASecondAskingReadsThemEachTime)
+{
+    FakeTexture* old = Add(64, 64, 1000);
+    FigureReads = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 50; ++i)
+        null_.driver()->beginScene();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_GE(FigureReads, 1);
+    EXPECT_LE(FigureReads, 1 + seconds.count()) << "one reading a second";
+
+    const int framesOnly = FigureReads;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(budget::availableTextureMemory(0), 0x7FFFFFFF);
+    EXPECT_EQ(FigureReads, framesOnly + 3) << "asking reads the figures every time";
+
+    // Memory runs short without anyone saying so: the sweep sees it at its next reading and flushes.
+    Figures.AvailablePhysical = 10 * MiB;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (old->Unloads == 0 && std::chrono::steady_clock::now() < deadline)
+        null_.driver()->beginScene();
+    EXPECT_EQ(old->Unloads, 1);
 }
 
 TEST_F(TextureBudget, FlushUnloadsOnlyTexturesUnusedForAMinute)

@@ -511,9 +511,7 @@ TEST_F(ParticlesPicture, DISABLED_EffectsOnObjectsAGasCloudARingASprayAGrowingSp
     SPK::System::setStepMode(savedStepMode);
 }
 
-// Disabled until the oil fire's flames show: they are drawn with alpha 0 under premultiplied blending, and
-// in the OpenGL window only its smoke appears (with its smoke switched off it draws nothing at all).
-TEST_F(ParticlesPicture, DISABLED_AMovingHullWithAnOilFireAFlareTrailAndAnAdvancedThruster)
+TEST_F(ParticlesPicture, AMovingHullWithAnOilFireAFlareTrailAndAnAdvancedThruster)
 {
     EffectsOnObjects<3> setUp(scene_);
     DeclarationRegistry& declarations = setUp.declarations;

@@ -190,6 +190,7 @@ uint32_t BuildPlanetVisage(PlanetVisage& visage, SpaceObject* sob, Visage* paren
     // Without its sphere a planet has nothing to draw on.
     if (mesh == nullptr)
         return kNoVisageGraph;
+    mesh->setDebugName(meshPath.c_str());
     ISceneNode* surface = scene->addMeshSceneNode(mesh, nullptr, -1);
     surface->setName("planet_mesh");
 

@@ -107,6 +107,7 @@ uint32_t GenericBaseIndexedVisageCreationCallback::BuildFrom(const DroneDeclarat
                 LOG(ERROR) << "IndexedVis->BuildSceneGraph:: nullirrmesh path:" << modelPath;
                 return kNoVisageGraph;
             }
+            mesh->setDebugName(modelPath.c_str());
             node = scene->addAnimatedMeshSceneNode(mesh, nullptr, -1);
             if (node == nullptr)
                 return kNoVisageGraph;

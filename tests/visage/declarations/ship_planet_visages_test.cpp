@@ -333,6 +333,8 @@ TEST_F(ShipAndPlanetVisages, APlanetAtLowIsASolidSphereWithAddedCloudsThatFollow
     ISceneNode* surface = Planet(1, &planet);
     ASSERT_NE(surface, nullptr);
     EXPECT_STREQ(surface->getName(), "planet_mesh");
+    EXPECT_STREQ(static_cast<irr::scene::IMeshSceneNode*>(surface)->getMesh()->getDebugName(),
+                 "Models/Misc/sphere250.obj");
     EXPECT_EQ(surface->getMaterial(0).MaterialType, irr::video::EMT_SOLID);
     EXPECT_EQ(TextureName(surface->getMaterial(0), 0), "ocean.tga");
     ASSERT_EQ(surface->getChildren().size(), 1u) << "clouds only: no rim at LOW";

@@ -86,6 +86,7 @@ TEST_F(StationBuilders, AStationTakesItsDeclarationsMeshFrameLoopAndPlacement)
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->getType(), irr::scene::ESNT_ANIMATED_MESH);
     EXPECT_STREQ(node->getName(), "base_mesh");
+    EXPECT_STREQ(node->getMesh()->getDebugName(), "Models/AiBases/../Drones/drone_warden.b3d");
     EXPECT_FLOAT_EQ(node->getAnimationSpeed(), 10.0f);
     // The animated mesh's frames: the start frame truncated, the declaration's end frame.
     EXPECT_EQ(node->getStartFrame(), 5);
