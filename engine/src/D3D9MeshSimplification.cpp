@@ -211,7 +211,7 @@ void CD3D9Driver::simplifyMesh(const scene::IMeshBuffer* source, scene::IMeshBuf
 	if (!generateAdjacency(mesh.get(), ADJACENCY_EPSILON, adjacency))
 		return;
 	ID3DXMesh* optimised = 0;
-	hr = mesh->Optimize(D3DXMESHOPT_VERTEXCACHE, adjacency.data(), 0, 0, 0, &optimised);
+	hr = d3dx.optimizeMesh(mesh.get(), D3DXMESHOPT_VERTEXCACHE, adjacency.data(), &optimised);
 	if (FAILED(hr))
 	{
 		logHResult(hr, "Unable to optimised the mesh.");

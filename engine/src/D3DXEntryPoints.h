@@ -10,6 +10,7 @@
 
 #include <windows.h>
 #include <d3dx9mesh.h>
+#include <d3dx9tex.h>
 
 namespace irr
 {
@@ -23,11 +24,14 @@ struct D3DXEntryPoints
 	decltype(&D3DXValidMesh) validMesh;
 	decltype(&D3DXWeldVertices) weldVertices;
 	decltype(&D3DXSimplifyMesh) simplifyMesh;
+	decltype(&D3DXFilterTexture) filterTexture;
+	//! The mesh's own Optimize, with no remap outputs (a method, kept here so that it can be replaced too).
+	HRESULT (*optimizeMesh)(ID3DXMesh* mesh, DWORD flags, const DWORD* adjacency, ID3DXMesh** optimised);
 
 	//! Whether every mesh function is there.
 	bool hasMeshFunctions() const
 	{
-		return createMeshFVF && cleanMesh && validMesh && weldVertices && simplifyMesh;
+		return createMeshFVF && cleanMesh && validMesh && weldVertices && simplifyMesh && optimizeMesh;
 	}
 };
 

@@ -1,5 +1,6 @@
-// The Direct3D 9 driver's mesh simplification: the real D3DX steps, the simplification call (recorded:
-// Wine's D3DX lacks it), the out-of-memory count, refused sources and the weld used without D3DX.
+// The Direct3D 9 driver's mesh simplification: the D3DX steps (Wine's own where it has them; the
+// simplification itself is recorded), the out-of-memory count, refused sources and the weld used
+// without D3DX.
 #include "direct3d9_test_device.h"
 
 #include <D3D9DeviceChoices.h>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace qv::d3d9_tests
@@ -70,6 +72,41 @@ HRESULT WINAPI RecordingSimplifyMesh(ID3DXMesh* mesh, const DWORD*, const D3DXAT
     return D3D_OK;
 }
 
+// Wine's D3DX answers E_NOTIMPL for some mesh functions: there, these stand in with what a clean,
+// valid mesh gives (the mesh itself, its adjacency unchanged).
+D3DXEntryPoints RealD3DX = {};
+
+HRESULT WINAPI CleanMeshWhereWineCannot(D3DXCLEANTYPE type, ID3DXMesh* mesh, const DWORD* adjacency, ID3DXMesh** cleaned,
+                                        DWORD* adjacencyOut, ID3DXBuffer** errors)
+{
+    const HRESULT answer = RealD3DX.cleanMesh(type, mesh, adjacency, cleaned, adjacencyOut, errors);
+    if (answer != E_NOTIMPL)
+        return answer;
+    mesh->AddRef();
+    *cleaned = mesh;
+    std::copy(adjacency, adjacency + mesh->GetNumFaces() * 3, adjacencyOut);
+    return D3D_OK;
+}
+
+HRESULT WINAPI ValidMeshWhereWineCannot(ID3DXMesh* mesh, const DWORD* adjacency, ID3DXBuffer** errors)
+{
+    const HRESULT answer = RealD3DX.validMesh(mesh, adjacency, errors);
+    return answer == E_NOTIMPL ? D3D_OK : answer;
+}
+
+DWORD OptimiseFlags = 0;
+
+HRESULT OptimizeWhereWineCannot(ID3DXMesh* mesh, DWORD flags, const DWORD* adjacency, ID3DXMesh** optimised)
+{
+    OptimiseFlags = flags;
+    const HRESULT answer = RealD3DX.optimizeMesh(mesh, flags, adjacency, optimised);
+    if (answer != E_NOTIMPL)
+        return answer;
+    mesh->AddRef();
+    *optimised = mesh;
+    return D3D_OK;
+}
+
 HRESULT WINAPI OutOfMemory(DWORD, DWORD, DWORD, DWORD, IDirect3DDevice9*, ID3DXMesh** mesh)
 {
     *mesh = nullptr;
@@ -84,6 +121,11 @@ protected:
         EngineDeviceTest::SetUp();
         log_.lines.clear();
         saved_ = D3DX();
+        RealD3DX = saved_;
+        D3DX().cleanMesh = CleanMeshWhereWineCannot;
+        D3DX().validMesh = ValidMeshWhereWineCannot;
+        D3DX().optimizeMesh = OptimizeWhereWineCannot;
+        OptimiseFlags = 0;
         D3DX().simplifyMesh = RecordingSimplifyMesh;
         Recorded = {};
     }
@@ -129,6 +171,7 @@ TEST_F(MeshSimplification, SimplifiesOnlyForARealReductionOfTheWeldedMesh)
         // Cleaned, welded and ordered: every triangle kept, its corners joined again.
         EXPECT_EQ(result->getIndexCount(), source_->getIndexCount());
         EXPECT_EQ(result->getVertexCount(), 64u);
+        EXPECT_EQ(OptimiseFlags, DWORD(D3DXMESHOPT_VERTEXCACHE));
         if (c.simplified)
         {
             EXPECT_EQ(Recorded.meshVertices, 64u);
