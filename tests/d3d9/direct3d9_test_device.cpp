@@ -25,12 +25,13 @@ RawDevice::~RawDevice()
         direct3d_->Release();
 }
 
-irr::IrrlichtDevice* CreateEngineDevice(irr::IEventReceiver* receiver)
+irr::IrrlichtDevice* CreateEngineDevice(irr::IEventReceiver* receiver, irr::u8 antiAlias)
 {
     irr::SIrrlichtCreationParameters parameters;
     parameters.DriverType = irr::video::EDT_DIRECT3D9;
     parameters.WindowSize = {64, 48};
     parameters.EventReceiver = receiver;
+    parameters.AntiAlias = antiAlias;
     return irr::createDeviceEx(parameters);
 }
 

@@ -58,8 +58,8 @@ private:
 };
 
 //! The engine's device with the Direct3D 9 driver on a small window (null when it failed). The
-//! receiver, when given, hears the engine's log lines.
-irr::IrrlichtDevice* CreateEngineDevice(irr::IEventReceiver* receiver = nullptr);
+//! receiver, when given, hears the engine's log lines; antiAlias is the creation parameter.
+irr::IrrlichtDevice* CreateEngineDevice(irr::IEventReceiver* receiver = nullptr, irr::u8 antiAlias = 0);
 
 } // namespace qv::d3d9_tests
 

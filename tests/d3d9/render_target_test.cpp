@@ -149,10 +149,16 @@ TEST_F(RenderTarget, TheScissorRectangleStaysInForceAcrossClipped2DImages)
     EXPECT_EQ(renderState(D3DRS_SCISSORTESTENABLE), DWORD(FALSE));
 }
 
-TEST_F(RenderTarget, AnImageWhoseClipLiesOutsideTheTargetIsNotDrawn)
+TEST_F(RenderTarget, AClipRectangleReachesTheTargetsEdgeButNoClipInsideItDrawsNothing)
 {
     drawWhiteImage({100, 100, 120, 120});
     EXPECT_EQ(BackBufferPixel(DeviceOf(driver_), 5, 5), Black.color);
+
+    // Stretched over the whole screen, clipped to it: the last row and column are drawn too.
+    const irr::s32 width = driver_->getScreenSize().Width, height = driver_->getScreenSize().Height;
+    const irr::core::rect<irr::s32> screen(0, 0, width, height);
+    driver_->draw2DImage(white_, screen, {0, 0, 16, 16}, &screen, nullptr, false);
+    EXPECT_EQ(BackBufferPixel(DeviceOf(driver_), width - 1, height - 1), 0xffffffffu);
 }
 
 } // namespace

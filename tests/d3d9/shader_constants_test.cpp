@@ -66,10 +66,13 @@ public:
 
 TEST_F(ShaderConstants, AnHlslMaterialTakesItsDeclaredConstantsByIdAndRefusesOthersQuietly)
 {
-    TintCallback callback;
+    // The material keeps a reference to its callback until the driver goes: a callback that dies
+    // first (one on the stack) takes the driver down with it when the driver is destroyed.
+    auto* callback = new TintCallback();
     const irr::s32 type = driver_->getGPUProgrammingServices()->addHighLevelShaderMaterial(
-        nullptr, "main", irr::video::EVST_VS_2_0, PixelOnlyTint, "main", irr::video::EPST_PS_2_0, &callback,
+        nullptr, "main", irr::video::EVST_VS_2_0, PixelOnlyTint, "main", irr::video::EPST_PS_2_0, callback,
         irr::video::EMT_SOLID, 0);
+    callback->drop();
     ASSERT_GE(type, 0);
     irr::video::SMaterial material;
     material.MaterialType = irr::video::E_MATERIAL_TYPE(type);
@@ -98,7 +101,7 @@ TEST_F(ShaderConstants, AnHlslMaterialTakesItsDeclaredConstantsByIdAndRefusesOth
     const irr::u16 indices[] = {0, 1, 2};
     driver_->drawVertexPrimitiveList(vertices, 3, indices, 1, irr::video::EVT_STANDARD, irr::scene::EPT_TRIANGLES,
                                      irr::video::EIT_16BIT);
-    EXPECT_TRUE(callback.set);
+    EXPECT_TRUE(callback->set);
     EXPECT_EQ(BackBufferPixel(DeviceOf(driver_), 10, 10), 0xffff0000u);
     driver_->endScene();
 }

@@ -124,5 +124,32 @@ TEST_F(Textures, ARenderTargetIsMadeAgainAfterADeviceReset)
     driver_->endScene();
 }
 
+TEST(AntialiasedTextures, ResolveIntoTheirCompanionWhichLeavesTheRegistryWithThem)
+{
+    LogRecorder log;
+    irr::IrrlichtDevice* device = CreateEngineDevice(&log, 4);
+    ASSERT_NE(device, nullptr);
+    irr::video::IVideoDriver* driver = device->getVideoDriver();
+    irr::video::ITexture* target = driver->addRenderTargetTexture({32, 32}, "aa", irr::video::ECF_A8R8G8B8, 4);
+    irr::video::ITexture* companion = driver->findTexture("aa_INTERNAL");
+    ASSERT_NE(companion, nullptr);
+
+    ASSERT_TRUE(driver->beginScene(true, true, SColor(255, 0, 0, 0)));
+    ASSERT_TRUE(driver->setRenderTarget(target, true, true, SColor(255, 0, 0, 255)));
+    ASSERT_TRUE(driver->setRenderTarget(nullptr, false, false));
+    target->refreshRenderTarget();
+    // The target itself has no texels; its companion has the resolved ones.
+    EXPECT_EQ(target->lock(irr::video::ETLM_READ_ONLY), nullptr);
+    const auto* texels = static_cast<const irr::u32*>(companion->lock(irr::video::ETLM_READ_ONLY));
+    ASSERT_NE(texels, nullptr);
+    EXPECT_EQ(texels[0] | 0xff000000u, 0xff0000ffu);
+    companion->unlock();
+    driver->endScene();
+
+    driver->removeTexture(target);
+    EXPECT_EQ(driver->findTexture("aa_INTERNAL"), nullptr);
+    device->drop();
+}
+
 } // namespace
 } // namespace qv::d3d9_tests
