@@ -106,5 +106,20 @@ TEST_F(ShaderConstants, AnHlslMaterialTakesItsDeclaredConstantsByIdAndRefusesOth
     driver_->endScene();
 }
 
+TEST_F(ShaderConstants, AVertexTargetPastTheTableIsRefused)
+{
+    const char* const passThrough = "float4 main(float4 position : POSITION) : POSITION { return position; }\n";
+    for (const int target : {7, 8})
+    {
+        SCOPED_TRACE(target);
+        log_.lines.clear();
+        const irr::s32 type = driver_->getGPUProgrammingServices()->addHighLevelShaderMaterial(
+            passThrough, "main", irr::video::E_VERTEX_SHADER_TYPE(target), PixelOnlyTint, "main",
+            irr::video::EPST_PS_2_0, nullptr, irr::video::EMT_SOLID, 0);
+        EXPECT_EQ(type, -1);
+        EXPECT_TRUE(log_.has("Invalid HLSL vertex shader compilation target"));
+    }
+}
+
 } // namespace
 } // namespace qv::d3d9_tests
