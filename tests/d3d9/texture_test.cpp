@@ -1,5 +1,6 @@
 // The Direct3D 9 driver's textures: compressed levels, the memory they count, unloading and loading
-// again from the file, and render targets that outlive a device reset.
+// again from the file, render targets that outlive a device reset, and antialiased targets resolved
+// into their companion.
 #include "direct3d9_test_device.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ namespace
 
 using irr::video::SColor;
 
-//! A DXT5 DDS file of width x height with every level down to 1 x 1, level n's bytes all n + 1.
+//! A DXT5 DDS file of width x height with the given number of levels, level n's bytes all n + 1.
 //! Returns the bytes of the data after the header.
 std::uint32_t WriteDxt5File(const char* path, std::uint32_t width, std::uint32_t height, std::uint32_t levels)
 {
@@ -135,6 +136,16 @@ TEST(AntialiasedTextures, ResolveIntoTheirCompanionWhichLeavesTheRegistryWithThe
     ASSERT_NE(companion, nullptr);
 
     ASSERT_TRUE(driver->beginScene(true, true, SColor(255, 0, 0, 0)));
+    auto depthOf = [&](irr::video::ITexture* texture) {
+        IDirect3DSurface9* depth = nullptr;
+        if (driver->setRenderTarget(texture, false, false))
+            DeviceOf(driver)->GetDepthStencilSurface(&depth);
+        if (depth)
+            depth->Release(); // the device keeps it
+        return depth;
+    };
+    // Depth buffers follow the multisampling: the companion's is not the target's.
+    EXPECT_NE(depthOf(companion), depthOf(target));
     ASSERT_TRUE(driver->setRenderTarget(target, true, true, SColor(255, 0, 0, 255)));
     ASSERT_TRUE(driver->setRenderTarget(nullptr, false, false));
     target->refreshRenderTarget();
