@@ -50,6 +50,9 @@ extern FARPROC D3D9WineVersionExport;
 extern std::atomic<s64> D3D9FrameTime;
 //! Frames begun without a GPU event query since creation was last tried.
 extern u32 D3D9EventQueryRetries;
+//! Out-of-memory failures of mesh simplification's mesh creation, counted from 0 to 100 and round
+//! again; the first of each round marks the device lost.
+extern u32 D3D9SimplifyOutOfMemoryFailures;
 
 } // end namespace video
 } // end namespace irr

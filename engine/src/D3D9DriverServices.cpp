@@ -139,8 +139,7 @@ bool CD3D9Driver::setShaderConstantById(bool vertex, u8 id, const f32* floats, i
 	}
 	// Only the HLSL renderers have named constants; the assembly ones answer false.
 	CD3D9HLSLMaterialRenderer* hlsl = dynamic_cast<CD3D9HLSLMaterialRenderer*>(renderer);
-	const c8* name = ShaderConstants.nameOf(id);
-	return hlsl && name && hlsl->setVariable(vertex, name, floats, count);
+	return hlsl && hlsl->setVariable(vertex, id, floats, count);
 }
 
 

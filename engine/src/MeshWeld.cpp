@@ -123,7 +123,7 @@ void appendWelded(const IMeshBuffer* source, IMeshBuffer* destination)
 } // end anonymous namespace
 
 
-bool appendWeldedCopy(const IMeshBuffer* source, IMeshBuffer* destination)
+bool canSimplifyInto(const IMeshBuffer* source, const IMeshBuffer* destination)
 {
 	if (source->getVertexType() != destination->getVertexType())
 	{
@@ -135,6 +135,25 @@ bool appendWeldedCopy(const IMeshBuffer* source, IMeshBuffer* destination)
 		os::Printer::log("Cannot simplify a mesh buffer with 32-bit indices", ELL_ERROR);
 		return false;
 	}
+	switch (source->getVertexType())
+	{
+	case video::EVT_STANDARD:
+	case video::EVT_2TCOORDS:
+	case video::EVT_3TCOORDS:
+	case video::EVT_4TCOORDS:
+	case video::EVT_TANGENTS:
+		return true;
+	default:
+		os::Printer::log("Cannot simplify a mesh buffer of this vertex type", ELL_ERROR);
+		return false;
+	}
+}
+
+
+bool appendWeldedCopy(const IMeshBuffer* source, IMeshBuffer* destination)
+{
+	if (!canSimplifyInto(source, destination))
+		return false;
 	if (source->getVertexCountToDraw() == 0 || source->getIndexCountToDraw() == 0)
 		return true;
 
@@ -145,9 +164,7 @@ bool appendWeldedCopy(const IMeshBuffer* source, IMeshBuffer* destination)
 	case video::EVT_3TCOORDS: appendWelded<video::S3DVertex3TCoords>(source, destination); break;
 	case video::EVT_4TCOORDS: appendWelded<video::S3DVertex4TCoords>(source, destination); break;
 	case video::EVT_TANGENTS: appendWelded<video::S3DVertexTangents>(source, destination); break;
-	default:
-		os::Printer::log("Cannot simplify a mesh buffer of this vertex type", ELL_ERROR);
-		return false;
+	default: break; // refused above
 	}
 	return true;
 }

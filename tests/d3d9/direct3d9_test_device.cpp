@@ -25,12 +25,13 @@ RawDevice::~RawDevice()
         direct3d_->Release();
 }
 
-irr::IrrlichtDevice* CreateEngineDevice(irr::IEventReceiver* receiver)
+irr::IrrlichtDevice* CreateEngineDevice(irr::IEventReceiver* receiver, irr::u8 antiAlias)
 {
     irr::SIrrlichtCreationParameters parameters;
     parameters.DriverType = irr::video::EDT_DIRECT3D9;
     parameters.WindowSize = {64, 48};
     parameters.EventReceiver = receiver;
+    parameters.AntiAlias = antiAlias;
     return irr::createDeviceEx(parameters);
 }
 
@@ -46,20 +47,20 @@ IDirect3DDevice9* DeviceOf(irr::video::IVideoDriver* driver)
     return reinterpret_cast<irr::video::ID3DDeviceManager*>(driver->getExposedVideoData().D3D9.D3DDev9)->getDevice();
 }
 
-D3DCOLOR BackBufferPixel(IDirect3DDevice9* device, int x, int y)
+namespace
 {
-    IDirect3DSurface9* back = nullptr;
-    if (FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)))
-        return 0;
+
+D3DCOLOR SurfacePixel(IDirect3DDevice9* device, IDirect3DSurface9* surface, int x, int y)
+{
     D3DSURFACE_DESC desc;
-    back->GetDesc(&desc);
+    surface->GetDesc(&desc);
     IDirect3DSurface9* copy = nullptr;
     D3DCOLOR pixel = 0;
     if (SUCCEEDED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
                                                       nullptr)))
     {
         D3DLOCKED_RECT locked;
-        if (SUCCEEDED(device->GetRenderTargetData(back, copy)) &&
+        if (SUCCEEDED(device->GetRenderTargetData(surface, copy)) &&
             SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
         {
             const auto* row = static_cast<const unsigned char*>(locked.pBits) + y * locked.Pitch;
@@ -68,7 +69,28 @@ D3DCOLOR BackBufferPixel(IDirect3DDevice9* device, int x, int y)
         }
         copy->Release();
     }
+    return pixel;
+}
+
+} // namespace
+
+D3DCOLOR BackBufferPixel(IDirect3DDevice9* device, int x, int y)
+{
+    IDirect3DSurface9* back = nullptr;
+    if (FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)))
+        return 0;
+    const D3DCOLOR pixel = SurfacePixel(device, back, x, y);
     back->Release();
+    return pixel;
+}
+
+D3DCOLOR RenderTargetPixel(IDirect3DDevice9* device, int x, int y)
+{
+    IDirect3DSurface9* target = nullptr;
+    if (FAILED(device->GetRenderTarget(0, &target)))
+        return 0;
+    const D3DCOLOR pixel = SurfacePixel(device, target, x, y);
+    target->Release();
     return pixel;
 }
 

@@ -58,8 +58,8 @@ private:
 };
 
 //! The engine's device with the Direct3D 9 driver on a small window (null when it failed). The
-//! receiver, when given, hears the engine's log lines.
-irr::IrrlichtDevice* CreateEngineDevice(irr::IEventReceiver* receiver = nullptr);
+//! receiver, when given, hears the engine's log lines; antiAlias is the creation parameter.
+irr::IrrlichtDevice* CreateEngineDevice(irr::IEventReceiver* receiver = nullptr, irr::u8 antiAlias = 0);
 
 } // namespace qv::d3d9_tests
 
@@ -92,6 +92,8 @@ public:
 //! The back buffer's pixel at (x, y) as A8R8G8B8 (alpha forced to 0xff), read back through a
 //! system-memory copy; 0 when it could not be read.
 D3DCOLOR BackBufferPixel(IDirect3DDevice9* device, int x, int y);
+//! The same of the device's current render target 0.
+D3DCOLOR RenderTargetPixel(IDirect3DDevice9* device, int x, int y);
 
 } // namespace qv::d3d9_tests
 
