@@ -39,6 +39,17 @@ protected:
         SetGraphSceneManager(nullptr);
         testScene = nullptr;
     }
+    // A visage graph for the object with an empty node as its model; the graph's handle.
+    uint32_t GiveObjectAGraph(SpaceObject& object, ISceneNode*& model)
+    {
+        const uint32_t graph = CreateObjectSceneGraph(device.scene(), device.scene()->getRootSceneNode(),
+                                                      kGraphTypeObject, kVisageGraphFlags);
+        graphs.push_back(static_cast<int32_t>(graph));
+        object.m_sceneObjectId = static_cast<int32_t>(graph);
+        model = device.scene()->addEmptySceneNode();
+        EXPECT_TRUE(SetGraphRole5Node(graph, model));
+        return graph;
+    }
 
     NullDevice device;
     std::vector<int32_t> graphs;
@@ -158,12 +169,8 @@ TEST_F(GraphServicesTest, TheBackdropBillboardIsTheIconUnderTheRootMadeOnceAndTa
     object.m_size = 40;
     object.m_size2 = 30;
     EXPECT_EQ(rendering::ShowNameBillboard(object, 1.0f), nullptr) << "no graph";
-    const auto graph = CreateObjectSceneGraph(device.scene(), device.scene()->getRootSceneNode(), kGraphTypeObject,
-                                              kVisageGraphFlags);
-    graphs.push_back(static_cast<int32_t>(graph));
-    object.m_sceneObjectId = static_cast<int32_t>(graph);
-    ISceneNode* model = device.scene()->addEmptySceneNode();
-    ASSERT_TRUE(SetGraphRole5Node(graph, model));
+    ISceneNode* model = nullptr;
+    const uint32_t graph = GiveObjectAGraph(object, model);
     ISceneNode* root = GetGraphRootNode(graph);
     ASSERT_TRUE(HangsUnder(model, root));
     auto* node = static_cast<rendering::ExtendedBillboardSceneNode*>(rendering::ShowNameBillboard(object, 0.5f));
@@ -229,12 +236,8 @@ TEST_F(GraphServicesTest, TheHiddenStateHidesTheRootAndHangsAFriendlysBackdropUn
 TEST_F(GraphServicesTest, TheHiddenStateTwoHidesTheThrustersOnly)
 {
     SpaceObject object;
-    const auto graph = CreateObjectSceneGraph(device.scene(), device.scene()->getRootSceneNode(), kGraphTypeObject,
-                                              kVisageGraphFlags);
-    graphs.push_back(static_cast<int32_t>(graph));
-    object.m_sceneObjectId = static_cast<int32_t>(graph);
-    ISceneNode* model = device.scene()->addEmptySceneNode();
-    ASSERT_TRUE(SetGraphRole5Node(graph, model));
+    ISceneNode* model = nullptr;
+    const uint32_t graph = GiveObjectAGraph(object, model);
     std::vector<ISceneNode*> thrusters;
     for (int attachment : {4, 5, 6})
     {
