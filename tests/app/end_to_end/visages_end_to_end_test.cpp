@@ -159,8 +159,8 @@ bool SkyBlue(uint8_t r, uint8_t g, uint8_t b)
 // Off until every object shows as the checks expect. Seen at LOW: the hulls, the planet, the base, the sun
 // and the name tags are drawn at the probe's places, lit by the sun's lamp and the scene's ambient light; but
 // no beam shows between the player's ship and Vega, the planet at LOW is grey rather than the ocean's blue,
-// the player's hull (its lit side turned away from the camera) stays a dark red below the red check, Vega's
-// small tag has too few orange pixels, and the flight instructor's bubble may cover the plasma shot.
+// the hulls (their sides lit by the sun turned away from the camera) stay a dark red below the red check,
+// Vega's small tag has too few orange pixels, and the flight instructor's bubble may cover the plasma shot.
 TEST(ClientEndToEnd, DISABLED_ShipsAPlanetABaseALaserAndAPlasmaShotAreDrawnWhereTheProbePutsThem)
 {
     TempFolder home;
