@@ -156,11 +156,11 @@ bool SkyBlue(uint8_t r, uint8_t g, uint8_t b)
 // projection); there the window shows the hulls' red, the ocean planet's blue, the base, Vega's orange and
 // Deneb's blue name tags over their ships, the green beam halfway to Vega and the shot's red glow; the log
 // has no read error.
-// Off until every object shows as the checks expect. Seen at LOW: the hulls, the planet, the base, the sun
-// and the name tags are drawn at the probe's places, lit by the sun's lamp and the scene's ambient light; but
-// no beam shows between the player's ship and Vega, the planet at LOW is grey rather than the ocean's blue,
-// the hulls (their sides lit by the sun turned away from the camera) stay a dark red below the red check,
-// Vega's small tag has too few orange pixels, and the flight instructor's bubble may cover the plasma shot.
+// Off until every object shows as the checks expect. Seen at LOW: the hulls, the planet, the base, the sun,
+// the name tags, the beam toward Vega and the plasma glow are drawn at the probe's places, lit by the sun's
+// lamp and the scene's ambient light; but the planet at LOW is grey rather than the ocean's blue, the hulls
+// and the base (their sides lit by the sun turned away from the camera) stay darker than the red and bright
+// checks, Vega's small tag has too few orange pixels, and the flight instructor's bubble may cover the shot.
 TEST(ClientEndToEnd, DISABLED_ShipsAPlanetABaseALaserAndAPlasmaShotAreDrawnWhereTheProbePutsThem)
 {
     TempFolder home;
