@@ -246,6 +246,9 @@ void GameView::Init()
         throw std::string("Could not add the empty scene node for the alternative root");
     GameCamera.singleNodeBase->setVisible(false);
     GameCamera.singleNodeBase->setName("game_view_single_node_base");
+    // The materials carry the galaxy's ambient colour scaled by the ambient level; the scene passes it on
+    // whole. With the engine's dark ambient no lit surface would show more than its emissive colour.
+    scene->setAmbientLight(irr::video::SColorf(1.f, 1.f, 1.f, 1.f));
 
     const bool orthographic = config->Settings().orthographicCamera;
     auto* ortho = new irr::scene::COrthCameraSceneNode(root, scene, -1, kStartPosition, {0.f, 0.f, 0.f});

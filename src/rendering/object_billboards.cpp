@@ -6,14 +6,16 @@
 #include "rendering/object_scene_graph.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace rendering
 {
 namespace
 {
 
-constexpr int kBackdropRole = 2;
+// Attachment points (the graph type's second role column), not roles: the backdrop is the icon under the
+// root, and the thrusters hang at points 4 to 6.
+constexpr int kBackdropAttachment = 2;
+constexpr int kThrusterAttachments[] = {4, 5, 6};
 constexpr float kBackdropSortBias = -10.0f;
 // Source alpha onto one, modulated, from the vertex colour and the texture's alpha.
 constexpr float kBackdropBlend = 12647.0f;
@@ -43,17 +45,7 @@ ExtendedBillboardSceneNode* MakeBackdrop(SpaceObject& object, GraphRecord* graph
         for (irr::u32 layer = 0; layer < irr::video::MATERIAL_MAX_TEXTURES; ++layer)
             material.setTexture(layer, image);
     }
-    // What hangs under a plain node held in the role until now moves under the backdrop.
-    if (irr::scene::ISceneNode* old = GetRoleNode(graph, kBackdropRole))
-    {
-        std::vector<irr::scene::ISceneNode*> children;
-        for (irr::scene::ISceneNode* child : old->getChildren())
-            if (child != nullptr)
-                children.push_back(child);
-        for (irr::scene::ISceneNode* child : children)
-            child->setParent(node);
-    }
-    const bool placed = Replace(graph, kBackdropRole, node, true);
+    const bool placed = ReplaceChecked(graph->handle, kBackdropAttachment, node);
     node->drop();
     return placed ? node : nullptr;
 }
@@ -110,8 +102,7 @@ void* ShowNameBillboard(SpaceObject& object, float alpha)
     irr::scene::ISceneNode* root = graph != nullptr ? GetOrCreateRoleNode(graph, 0) : nullptr;
     if (root == nullptr)
         return nullptr;
-    // The role may hold a plain node until the backdrop is first made.
-    irr::scene::ISceneNode* held = GetRoleNode(graph, kBackdropRole);
+    irr::scene::ISceneNode* held = GetGraphNodeByRoleColumnB(graph->handle, kBackdropAttachment);
     auto* node = held != nullptr && held->getType() == static_cast<irr::scene::ESCENE_NODE_TYPE>(kExtendedBillboardType)
                      ? static_cast<ExtendedBillboardSceneNode*>(held)
                      : MakeBackdrop(object, graph, root->getSceneManager());
@@ -125,7 +116,8 @@ void* ShowNameBillboard(SpaceObject& object, float alpha)
 void RemoveNameBillboard(SpaceObject& object)
 {
     GraphRecord* graph = ObjectGraph(object);
-    if (irr::scene::ISceneNode* node = graph != nullptr ? GetRoleNode(graph, kBackdropRole) : nullptr)
+    if (irr::scene::ISceneNode* node =
+            graph != nullptr ? GetGraphNodeByRoleColumnB(graph->handle, kBackdropAttachment) : nullptr)
         node->remove();
 }
 
@@ -149,8 +141,8 @@ void GraphFollowsHiddenState(SpaceObject& object, int32_t state, const SpaceObje
         else
             backdrop->remove();
     }
-    for (int role : {4, 5, 6})
-        if (irr::scene::ISceneNode* node = GetRoleNode(graph, role))
+    for (int attachment : kThrusterAttachments)
+        if (irr::scene::ISceneNode* node = GetGraphNodeByRoleColumnB(graph->handle, attachment))
             node->setVisible(state != 2);
 }
 

@@ -124,6 +124,8 @@ TEST_F(GameViewTest, InitMakesTheRootsAndCamerasAndTakesTheSavedZoomAndPitch)
         EXPECT_EQ(ObjectSceneRoot(), GameCamera.baseNode) << "space objects hang under the base";
         EXPECT_STREQ(GameCamera.singleNodeBase->getName(), "game_view_single_node_base");
         EXPECT_FALSE(GameCamera.singleNodeBase->isVisible());
+        EXPECT_EQ(device.scene()->getAmbientLight().toSColor(), irr::video::SColor(0xFFFFFFFF))
+            << "the materials' ambient colour shows whole";
         irr::scene::ICameraSceneNode* active =
             orthographic ? static_cast<irr::scene::ICameraSceneNode*>(GameCamera.orthoCamera)
                          : GameCamera.perspectiveCamera;

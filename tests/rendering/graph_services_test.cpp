@@ -10,6 +10,7 @@
 #include "support/null_device.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using irr::core::vector3df;
 using irr::scene::ISceneNode;
@@ -37,6 +38,17 @@ protected:
         DrainDeletedNodes();
         SetGraphSceneManager(nullptr);
         testScene = nullptr;
+    }
+    // A visage graph for the object with an empty node as its model; the graph's handle.
+    uint32_t GiveObjectAGraph(SpaceObject& object, ISceneNode*& model)
+    {
+        const uint32_t graph = CreateObjectSceneGraph(device.scene(), device.scene()->getRootSceneNode(),
+                                                      kGraphTypeObject, kVisageGraphFlags);
+        graphs.push_back(static_cast<int32_t>(graph));
+        object.m_sceneObjectId = static_cast<int32_t>(graph);
+        model = device.scene()->addEmptySceneNode();
+        EXPECT_TRUE(SetGraphRole5Node(graph, model));
+        return graph;
     }
 
     NullDevice device;
@@ -137,19 +149,36 @@ TEST_F(GraphServicesTest, AMissionMarkerIsABillboardUnderTheBasesMainNodeShownWh
     EXPECT_EQ(main->getChildren().size(), 0u);
 }
 
-TEST_F(GraphServicesTest, TheBackdropBillboardIsMadeOnceInRoleTwoAndTakenOutOfTheSceneOnRemoval)
+namespace
+{
+// Whether the node hangs, through its parents, under the ancestor.
+bool HangsUnder(const ISceneNode* node, const ISceneNode* ancestor)
+{
+    for (const ISceneNode* up = node != nullptr ? node->getParent() : nullptr; up != nullptr; up = up->getParent())
+        if (up == ancestor)
+            return true;
+    return false;
+}
+} // namespace
+
+// The backdrop is the graph's icon under the root: making it and taking it out of the scene leave the model's
+// transform chain (root, orientation, animated scale, model orientation) whole.
+TEST_F(GraphServicesTest, TheBackdropBillboardIsTheIconUnderTheRootMadeOnceAndTakenOutOfTheSceneOnRemoval)
 {
     SpaceObject object;
     object.m_size = 40;
     object.m_size2 = 30;
     EXPECT_EQ(rendering::ShowNameBillboard(object, 1.0f), nullptr) << "no graph";
-    const int32_t graph = static_cast<int32_t>(
-        CreateObjectSceneGraph(device.scene(), device.scene()->getRootSceneNode(), kGraphTypeObject, kVisageGraphFlags));
-    graphs.push_back(graph);
-    object.m_sceneObjectId = graph;
+    ISceneNode* model = nullptr;
+    const uint32_t graph = GiveObjectAGraph(object, model);
+    ISceneNode* root = GetGraphRootNode(graph);
+    ASSERT_TRUE(HangsUnder(model, root));
     auto* node = static_cast<rendering::ExtendedBillboardSceneNode*>(rendering::ShowNameBillboard(object, 0.5f));
     ASSERT_NE(node, nullptr);
-    EXPECT_EQ(GetRoleNode(FindGraphRecord(static_cast<uint32_t>(graph)), 2), node);
+    EXPECT_EQ(GetGraphNodeByRoleColumnB(graph, 2), node);
+    EXPECT_EQ(GetRoleNode(FindGraphRecord(graph), kRoleIcon), node);
+    EXPECT_EQ(node->getParent(), root);
+    EXPECT_TRUE(HangsUnder(model, root)) << "the model's chain is whole";
     EXPECT_EQ(node->getSize(), irr::core::dimension2df(30, 30));
     EXPECT_EQ(node->getSortBias(), -10.0f);
     irr::video::SColor top;
@@ -160,7 +189,8 @@ TEST_F(GraphServicesTest, TheBackdropBillboardIsMadeOnceInRoleTwoAndTakenOutOfTh
     EXPECT_EQ(rendering::ShowNameBillboard(object, 1.0f), node) << "made once";
     rendering::RemoveNameBillboard(object);
     EXPECT_EQ(node->getParent(), nullptr);
-    EXPECT_EQ(GetRoleNode(FindGraphRecord(static_cast<uint32_t>(graph)), 2), node);
+    EXPECT_EQ(GetGraphNodeByRoleColumnB(graph, 2), node);
+    EXPECT_TRUE(HangsUnder(model, root)) << "the model stays in the scene";
 }
 
 // An object whose backdrop always shows at full opacity.
@@ -199,4 +229,31 @@ TEST_F(GraphServicesTest, TheHiddenStateHidesTheRootAndHangsAFriendlysBackdropUn
     EXPECT_EQ(backdrop->getParent(), root);
     EXPECT_EQ(backdrop->getBillboardPass(), irr::scene::ESNRP_TRANSPARENT_OVERLAY);
     services = saved;
+}
+
+// Hidden with its extra parts (state 2), the graph hides the thrusters at its attachment points 4 to 6; the
+// model and the name tags' node keep their own visibility.
+TEST_F(GraphServicesTest, TheHiddenStateTwoHidesTheThrustersOnly)
+{
+    SpaceObject object;
+    ISceneNode* model = nullptr;
+    const uint32_t graph = GiveObjectAGraph(object, model);
+    std::vector<ISceneNode*> thrusters;
+    for (int attachment : {4, 5, 6})
+    {
+        thrusters.push_back(device.scene()->addEmptySceneNode());
+        ASSERT_TRUE(ReplaceChecked(graph, attachment, thrusters.back()));
+    }
+    ISceneNode* tags = GetGraphNodeByRoleColumnB(graph, 0);
+    ASSERT_NE(tags, nullptr);
+    model->setVisible(false);
+
+    rendering::GraphFollowsHiddenState(object, 2, nullptr);
+    for (ISceneNode* thruster : thrusters)
+        EXPECT_FALSE(thruster->isVisible());
+    EXPECT_TRUE(tags->isVisible());
+    rendering::GraphFollowsHiddenState(object, 0, nullptr);
+    for (ISceneNode* thruster : thrusters)
+        EXPECT_TRUE(thruster->isVisible());
+    EXPECT_FALSE(model->isVisible()) << "the model's own visibility is not the hidden state's";
 }

@@ -1496,7 +1496,8 @@ SEEN = 20.0
 
 
 def scenario_visages_drawn(conn, args):
-    """Visages drawn in the game, in through the login screen: the player's ship (500) at the origin, Vega
+    """Visages drawn in the game, in through the login screen: the player's ship (500) at (40, 20), off the
+    world's origin, where the laser's beam would count as not yet placed and stay dark; Vega
     (501, relation 2) to the upper left and Deneb (502, relation 3) to the upper right, all three naming ship
     visage 90 (declaration 3); a planet (650, visage 91: declaration 1) to the lower left and a player base
     (610, visage 92: declaration 0) to the lower right; a sun (640, visage 94) lights them from above. Each
@@ -1506,7 +1507,7 @@ def scenario_visages_drawn(conn, args):
     in the window."""
     enter_game_through_login(conn, args, HIGH_EFFECT_NAMES)
     skipped = IN_GAME_UNASKED
-    send_world(conn, [ship_state(500, 0, 0, "Mine", visage_id=90)], 500)
+    send_world(conn, [ship_state(500, 40, 20, "Mine", visage_id=90)], 500)
     expect_visage_request(conn, 90, 500, skipped)
     conn.send_packet(SC_VISAGE, struct.pack("<ib", 500, 2) + ship_visage(90, 3))
     # The sun whose light the hulls and bodies take, above them.
@@ -1522,7 +1523,7 @@ def scenario_visages_drawn(conn, args):
     expect_visage_request(conn, 92, 610, skipped)
     conn.send_packet(SC_VISAGE, struct.pack("<ib", 610, 1) + indexed_visage(92, 0))
     probe_step(conn, "arrived", skipped)
-    conn.send_packet(SC_NEWSOB, laser_state(700, 0, 0, 93, 500, -200, 120, 600000))
+    conn.send_packet(SC_NEWSOB, laser_state(700, 40, 20, 93, 500, -200, 120, 600000))
     expect_visage_request(conn, 93, 700, skipped)
     conn.send_packet(SC_VISAGE, struct.pack("<ib", 700, 4) + laser_visage(93, 0, 32, 0xFF40FF40, 0xFFFFFFFF,
                                                                            600000))

@@ -156,7 +156,7 @@ struct SobServices
     float (*graphHeight)(int32_t graph) = nullptr;
     // The player's detection of the object (0 to 1), for its backdrop billboard.
     float (*playerDetectionFactor)(const SpaceObject& object) = nullptr;
-    // The backdrop billboard (the node of role 2 of the object's graph): made on first use with the
+    // The backdrop billboard (the icon, attachment point 2 of the object's graph): made on first use with the
     // object's target-panel image and shown at the opacity, or taken out of the scene.
     void* (*showNameBillboard)(SpaceObject& object, float alpha) = nullptr;
     void (*removeNameBillboard)(SpaceObject& object) = nullptr;

@@ -156,10 +156,11 @@ bool SkyBlue(uint8_t r, uint8_t g, uint8_t b)
 // projection); there the window shows the hulls' red, the ocean planet's blue, the base, Vega's orange and
 // Deneb's blue name tags over their ships, the green beam halfway to Vega and the shot's red glow; the log
 // has no read error.
-// Off until the lit visages show in the running client: the run gets through every step, the probe lists each
-// object's visage and graph and places it in the window, the name tags and the plasma glow show, but the
-// hulls, the planet and the base stay black and no beam shows. Seen at LOW: their main nodes are visible and
-// the sun's lamp is in the scene (radius 5000, at the sun's place in the plane, z = 1); the cause is not found.
+// Off until every object shows as the checks expect. Seen at LOW: the hulls, the planet, the base, the sun,
+// the name tags, the beam toward Vega and the plasma glow are drawn at the probe's places, lit by the sun's
+// lamp and the scene's ambient light; but the planet at LOW is grey rather than the ocean's blue, the hulls
+// and the base (their sides lit by the sun turned away from the camera) stay darker than the red and bright
+// checks, Vega's small tag has too few orange pixels, and the flight instructor's bubble may cover the shot.
 TEST(ClientEndToEnd, DISABLED_ShipsAPlanetABaseALaserAndAPlasmaShotAreDrawnWhereTheProbePutsThem)
 {
     TempFolder home;
