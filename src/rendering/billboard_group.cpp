@@ -219,8 +219,11 @@ void ExtBillboardGroup::render()
         driver_ == nullptr)
         return;
     const float pitch = GameCamera.currentPitch * 0.017453292f;
+    // The quads turn as every facing quad does for the game camera, which looks at its target from
+    // (0, -sin, cos) of its pitch with its screen's up along (0, -cos, -sin).
     const float s = std::sin(pitch);
     const float c = std::cos(pitch);
+    const irr::core::matrix4 facing = BuildFacingMatrix(vector3df(0, -s, c), vector3df(), vector3df(0, -c, -s), vector3df());
     buffer_->setDirty(irr::scene::EBT_VERTEX_AND_INDEX);
     driver_->removeHardwareBuffer(buffer_);
     for (std::size_t i = 0; i < flags_.size(); ++i)
@@ -231,15 +234,11 @@ void ExtBillboardGroup::render()
             indices[j] = static_cast<irr::u16>(kQuadIndices[j] + (drawn ? 4 * i + 4 : 0));
         if (!drawn)
             continue;
-        const vector3df& size = sizes_[i];
-        const vector3df& p = positions_[i];
         for (int k = 0; k < 4; ++k)
         {
-            const vector3df& corner = kQuadCorners[k];
-            const float y = corner.Y * size.Y;
-            const float z = corner.Z * size.Z;
-            buffer_->Vertices[static_cast<irr::u32>(4 + 4 * i + k)].Pos =
-                vector3df(corner.X * size.X + p.X, y * c - z * s + p.Y, y * s + z * c + p.Z);
+            vector3df corner = kQuadCorners[k] * sizes_[i];
+            facing.rotateVect(corner);
+            buffer_->Vertices[static_cast<irr::u32>(4 + 4 * i + k)].Pos = corner + positions_[i];
         }
     }
     std::size_t n = flags_.size();

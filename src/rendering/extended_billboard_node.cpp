@@ -75,8 +75,9 @@ irr::core::matrix4 BuildFacingMatrix(const vector3df& cameraPosition, const vect
     const vector3df f = Normalised(cameraPosition - cameraTarget);
     const vector3df r = Normalised(cameraUp.crossProduct(f));
     const vector3df u = f.crossProduct(r);
+    // The engine's matrices act on row vectors: r, u and f are the rows, so q lands on q.x r + q.y u + q.z f.
     irr::core::matrix4 m;
-    const float values[16] = {r.X, u.X, f.X, 0, r.Y, u.Y, f.Y, 0, r.Z, u.Z, f.Z, 0, position.X, position.Y,
+    const float values[16] = {r.X, r.Y, r.Z, 0, u.X, u.Y, u.Z, 0, f.X, f.Y, f.Z, 0, position.X, position.Y,
                               position.Z, 1};
     m.setM(values);
     return m;

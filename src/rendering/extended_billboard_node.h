@@ -16,7 +16,8 @@ extern const irr::core::vector3df kQuadCorners[4];
 extern const irr::core::vector2df kQuadTexCoords[4];
 extern const irr::u16 kQuadIndices[6];
 
-// Takes a quad point q to position + (q.r, q.u, q.f) for the camera's right, up and forward vectors.
+// Takes a quad point q to position + q.x r + q.y u + q.z f, with f pointing at the camera, r = up x f and
+// u = f x r: the quad's +x shows on the screen's left and its +y upwards, as the corner table expects.
 irr::core::matrix4 BuildFacingMatrix(const irr::core::vector3df& cameraPosition,
                                      const irr::core::vector3df& cameraTarget, const irr::core::vector3df& cameraUp,
                                      const irr::core::vector3df& position);

@@ -1,5 +1,6 @@
 #include "rendering/sprites.h"
 
+#include "rendering/extended_billboard_node.h"
 #include "rendering/frame_steps.h"
 
 namespace
@@ -8,17 +9,6 @@ namespace
 using irr::core::vector3df;
 using irr::video::S3DVertex;
 using irr::video::SColor;
-
-constexpr float kDegenerate = 1e-8f;
-
-// Normalised unless its squared length is near 0 (then left as it is).
-vector3df Normalised(vector3df v)
-{
-    const float lengthSq = v.getLengthSQ();
-    if (lengthSq < -kDegenerate || lengthSq > kDegenerate)
-        v.normalize();
-    return v;
-}
 
 void PrepareMaterial(irr::video::SMaterial& material)
 {
@@ -42,15 +32,7 @@ CSimpleSprite::CSimpleSprite()
 irr::core::matrix4 CSimpleSprite::FacingMatrix(const vector3df& cameraPosition, const vector3df& cameraTarget,
                                                const vector3df& up, const vector3df& position)
 {
-    const vector3df f = Normalised(cameraPosition - cameraTarget);
-    const vector3df r = Normalised(up.crossProduct(f));
-    const vector3df u = f.crossProduct(r);
-    irr::core::matrix4 m;
-    m[0] = r.X, m[1] = u.X, m[2] = f.X, m[3] = 0;
-    m[4] = r.Y, m[5] = u.Y, m[6] = f.Y, m[7] = 0;
-    m[8] = r.Z, m[9] = u.Z, m[10] = f.Z, m[11] = 0;
-    m[12] = position.X, m[13] = position.Y, m[14] = position.Z, m[15] = 1;
-    return m;
+    return rendering::BuildFacingMatrix(cameraPosition, cameraTarget, up, position);
 }
 
 void CSimpleSprite::Draw(irr::video::IVideoDriver* driver, irr::scene::ICameraSceneNode* camera)

@@ -1,7 +1,7 @@
 // Billboard groups on the null driver: members of one key share a group and its slots, freed slots are
-// taken again and trailing ones trimmed, the last member takes the group with it, the quads are turned by
-// the camera's pitch; the self-drawing billboard's size, box and roll rules; the billboard text's layout;
-// and the per-object attachments.
+// taken again and trailing ones trimmed, the last member takes the group with it, the quads face the game
+// camera at its pitch; the facing matrix for any camera; the self-drawing billboard's size, box and roll
+// rules; the billboard text's layout; and the per-object attachments.
 #include "game/lag_killer.h"
 #include "model/objects/sob_services.h"
 #include "rendering/billboard_group.h"
@@ -12,6 +12,8 @@
 #include "support/null_device.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -71,18 +73,72 @@ TEST_F(BillboardGroupTest, SlotsAreSharedReusedTrimmedAndTheLastMemberTakesTheGr
     EXPECT_EQ(rendering::BillboardGroupCount(), 0u);
 }
 
-TEST_F(BillboardGroupTest, QuadsAreTurnedByThePitchAndHiddenMembersPointAtThePlaceholder)
+// Where a world point shows beside another in a camera's view: x to the screen's right, y up the screen.
+vector3df ViewOffset(const vector3df& cameraPosition, const vector3df& cameraTarget, const vector3df& cameraUp,
+                     vector3df point, vector3df origin)
 {
-    ExtBillboardSceneNode* a = Member({5, 6, 7});
+    irr::core::matrix4 view;
+    view.buildCameraLookAtMatrixLH(cameraPosition, cameraTarget, cameraUp);
+    view.transformVect(point);
+    view.transformVect(origin);
+    return point - origin;
+}
+
+// The corner table puts texture (0, 0) on corner 0 at (0.5, 0.5): it must show at the top left, so a facing
+// quad's +x goes to the screen's left and its +y upwards, whatever the camera.
+TEST(FacingMatrix, EveryCornerShowsWhereTheTextureCoordinatesExpectIt)
+{
+    const struct
+    {
+        const char* camera;
+        vector3df position, target, up;
+    } cases[] = {
+        {"the game camera, level", {0, 0, 500}, {0, 0, 0}, {0, -1, 0}},
+        {"the game camera, pitched by -30 degrees", {0, 250, 433.013f}, {0, 0, 0}, {0, -1, 0}},
+        {"a camera from the side", {300, 0, 0}, {0, 0, 0}, {0, 1, 0}},
+        {"an oblique camera", {120, -80, 200}, {10, 5, -3}, {0.3f, -1, 0.2f}},
+    };
+    const vector3df at(7, -3, 12);
+    for (const auto& c : cases)
+    {
+        const irr::core::matrix4 facing = rendering::BuildFacingMatrix(c.position, c.target, c.up, at);
+        for (int k = 0; k < 4; ++k)
+        {
+            vector3df corner = rendering::kQuadCorners[k];
+            facing.transformVect(corner);
+            const vector3df shown = ViewOffset(c.position, c.target, c.up, corner, at);
+            const vector3df& q = rendering::kQuadCorners[k];
+            EXPECT_TRUE(shown.equals({-q.X, q.Y, 0}, 1e-4f))
+                << c.camera << ", corner " << k << ": " << shown.X << " " << shown.Y << " " << shown.Z;
+        }
+    }
+}
+
+TEST_F(BillboardGroupTest, QuadsFaceTheGameCameraAtItsPitchAndHiddenMembersPointAtThePlaceholder)
+{
+    const vector3df at(5, 6, 7);
+    ExtBillboardSceneNode* a = Member(at);
     a->setSize({2, 4});
     ExtBillboardSceneNode* hidden = Member({0, 0, 0});
     ExtBillboardGroup* group = a->Group();
     const float savedPitch = GameCamera.currentPitch;
-    GameCamera.currentPitch = 90.0f;
     group->setBillboardVisible(hidden->Slot(), false);
-    group->render();
-    // Corner 0 (0.5, 0.5, 0) scaled to (1, 2, 0) and turned by 90 degrees about x: (1, 0, 2) + position.
-    EXPECT_TRUE(group->MeshBuffer()->Vertices[4].Pos.equals({6, 6, 9}, 1e-4f));
+    for (const float pitch : {0.0f, -30.0f, kMinimumPitch})
+    {
+        GameCamera.currentPitch = pitch;
+        group->setBillboardVisible(a->Slot(), true);
+        group->render();
+        const float radians = pitch * 0.017453292f;
+        const vector3df camera = at + vector3df(0, -std::sin(radians), std::cos(radians)) * 500.0f;
+        for (int k = 0; k < 4; ++k)
+        {
+            const vector3df shown =
+                ViewOffset(camera, at, {0, -1, 0}, group->MeshBuffer()->Vertices[4 + k].Pos, at);
+            const vector3df& q = rendering::kQuadCorners[k];
+            EXPECT_TRUE(shown.equals({-2 * q.X, 4 * q.Y, 0}, 1e-3f))
+                << "pitch " << pitch << ", corner " << k << ": " << shown.X << " " << shown.Y << " " << shown.Z;
+        }
+    }
     EXPECT_EQ(group->MeshBuffer()->Indices[6], 0);
     EXPECT_EQ(group->MeshBuffer()->Indices[0], 4);
     GameCamera.currentPitch = savedPitch;

@@ -329,9 +329,9 @@ TEST_F(VisagesPicture, PlanetsAtLowMatchTheReference)
 // texture (orange, a level 3 ranger mark), a hull tinted by a skin's three masks (a player with a star, red)
 // and the animated hull on its start frame (blue). The tags are laid out at zoom 1000, so that they read at
 // the picture's size.
-// Off until three faults this picture shows are mended: the tags' icons come out turned half round (the
-// star points down, the ranger mark reads backwards; "billboards_labels.png" shows the mission arrow up for
-// the same reason), the tags' texts stand on white boxes, and the tinted hull draws all white.
+// Off until two faults this picture shows are mended: the tags' texts stand on white boxes (their
+// backgrounds keep the white they are made with until a logic frame's label update colours them), and the
+// tinted hull draws all white whatever its tints.
 TEST_F(VisagesPicture, DISABLED_ShipsAtMediumWithNameTagsMatchTheReference)
 {
     auto processor = StartPostProcessor(kGraphicsMedium);
@@ -344,6 +344,14 @@ TEST_F(VisagesPicture, DISABLED_ShipsAtMediumWithNameTagsMatchTheReference)
     static qvgui::QVGUIEnvironment* labelsInterface = nullptr;
     labelsInterface = new qvgui::QVGUIEnvironment(device_, device_->getGUIEnvironment());
     GetGameViewHooks().guiEnvironment = [] { return labelsInterface; };
+    // The client's fonts in the skin, as the game loads them: the tags take theirs from it.
+    for (std::size_t kind = 0; kind < kFontSlotCount; ++kind)
+    {
+        const std::string& file = config_.GetFont(static_cast<FontSlot>(kind));
+        irr::gui::IGUIFont* font = labelsInterface->getFont(file.c_str());
+        ASSERT_NE(font, nullptr) << file;
+        labelsInterface->getSkin()->setFont(font, static_cast<irr::gui::EGUI_DEFAULT_FONT>(kind));
+    }
     InstallTextLabelHooks();
 
     struct Pilot
@@ -361,6 +369,9 @@ TEST_F(VisagesPicture, DISABLED_ShipsAtMediumWithNameTagsMatchTheReference)
                             {2, "Deneb", 0x00, 3, 0, 0, {65, -10, 0}}};
     const auto tint = std::make_unique<VisageSkinTintTexture>("tinted");
     tint->tintTextures = {"tint_mask1.png", "tint_mask2.png", "tint_mask3.png"};
+    // The hull keeps its own texture and glow map under the tints.
+    tint->textureReplacement = "-1";
+    tint->glowReplacement = "-1";
     tint->tintColours = {0xFFC03020, 0xFF2060C0, 0xFFE0C040};
     std::vector<std::unique_ptr<Loose<Spaceship>>> ships;
     std::vector<VisageRef> visages;
