@@ -427,7 +427,9 @@ TEST(BrightPassNodes, EveryChangedFieldIsRestoredAfterTheDrawing)
             EXPECT_EQ(node.drawn[1].EmissiveColor, irr::video::SColor(0xFF00FF00));
         }
         if (mode == 7)
+        {
             EXPECT_EQ(node.drawn.size(), 2u) << "a hidden mode-7 node is drawn";
+        }
     }
 }
 
