@@ -67,18 +67,6 @@ bool Inside(const recti& rect, position2di point)
            point.Y >= rect.UpperLeftCorner.Y && point.Y <= rect.LowerRightCorner.Y;
 }
 
-recti Moved(recti rect, irr::s32 dx, irr::s32 dy)
-{
-    rect += position2di(dx, dy);
-    return rect;
-}
-
-recti KeptInside(recti rect, const recti& outer)
-{
-    rect.clipAgainst(outer);
-    return rect;
-}
-
 irr::core::dimension2di SpriteSize(QVGUISpriteBank* bank, irr::s32 index)
 {
     if (bank == nullptr || index < 0 || static_cast<irr::u32>(index) >= bank->getSprites().size() ||

@@ -161,7 +161,9 @@ TEST_F(ChatWindowTest, InputColouringSendingAndHistory)
         type(test.text);
         EXPECT_EQ(window->inputLine()->isOverrideColorEnabled(), test.enabled);
         if (test.enabled)
+        {
             EXPECT_EQ(window->inputLine()->getOverrideColor().color, test.colour);
+        }
     }
 
     type(std::wstring(230, L'x'));

@@ -140,8 +140,10 @@ void CheckRequiredAttributes(const TiXmlElement* node, const std::filesystem::pa
             const std::vector<std::string> names = AttributeNames(child);
             for (const RequiredAttribute& required : kRequiredAttributes)
                 if (child->Attribute("type") == std::string(required.type))
+                {
                     EXPECT_NE(std::find(names.begin(), names.end(), required.name), names.end())
                         << file << ": a \"" << required.type << "\" leaves out \"" << required.name << "\"";
+                }
         }
         CheckRequiredAttributes(child, file);
     }

@@ -202,6 +202,8 @@ TEST(InputDeviceManager, BindingNames)
         std::wstring name;
         EXPECT_EQ(manager.GetBindingName(c.input, name), c.named) << c.input.code;
         if (c.named)
+        {
             EXPECT_EQ(name, c.name);
+        }
     }
 }

@@ -149,7 +149,7 @@ TEST_F(ContextMenuTest, ASeparatorOrADisabledItemIsNeverChosen)
 {
     fill();
     menu->popupAt(100, 100);
-    for (const position2di point : {position2di(150, 118), position2di(150, 130)})
+    for (const position2di& point : {position2di(150, 118), position2di(150, 130)})
     {
         moveTo(point.X, point.Y);
         EXPECT_EQ(menu->sendClick(point), 2u);

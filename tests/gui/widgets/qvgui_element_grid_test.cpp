@@ -53,7 +53,9 @@ TEST_F(ElementGridTest, RowsWrapWithTheGapAndAChildWithoutRoomIsHidden)
         EXPECT_EQ(Placed(1), recti(40, 0, 72, 32));
         EXPECT_EQ(kids[2]->isVisible(), height == 72);
         if (height == 72)
+        {
             EXPECT_EQ(Placed(2), recti(0, 40, 32, 72));
+        }
         grid->remove();
     }
 }

@@ -154,10 +154,14 @@ TEST_F(LaserVisages, EachKindMakesItsBoltsBeamAndFlashesInAGraphThatFollowsThePo
         EXPECT_EQ(beams, c.beams) << int(c.kind);
         EXPECT_EQ(Collect<rendering::ExtendedBillboardSceneNode>(top).size(), c.flashes) << int(c.kind);
         if (c.bolts > 0)
+        {
             EXPECT_STREQ(top->getName(), "laser_visage_container");
+        }
         EXPECT_TRUE(FindGraphRecord(handle)->flags & kGraphFollowsPosition);
         if (c.kind != 3)
+        {
             EXPECT_FALSE(FindGraphRecord(handle)->flags & kGraphFollowsOrientation) << int(c.kind);
+        }
     }
     GetVisageEffectHooks().makeBeamNode = nullptr;
     VisageRef holder;
