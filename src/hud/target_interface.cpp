@@ -91,15 +91,12 @@ constexpr float kArrowSize = 26.0f;
 constexpr int32_t kSlowGuiDetail = 2;
 constexpr uint32_t kLastPreviewName = 65000;
 
-// The arrow the target's pictures show, kept for the process; a new one when the markers were released.
+// The arrow the target's pictures show, kept for the process; a new one once it was released.
 TargetMarker* PreviewArrow()
 {
-    static TargetMarker* arrow = nullptr;
-    const auto& live = LiveTargetMarkers();
-    if (arrow == nullptr ||
-        std::none_of(live.begin(), live.end(), [](const auto& marker) { return marker.get() == arrow; }))
-        arrow = AcquireTargetMarker();
-    return arrow;
+    if (previewArrowMarker == nullptr)
+        previewArrowMarker = AcquireTargetMarker();
+    return previewArrowMarker;
 }
 
 // Names that no two render targets of the driver share.
@@ -128,6 +125,12 @@ TargetInterface::TargetInterface(BindingRegistry& registry, IElementEnvironment*
 
 TargetInterface::~TargetInterface()
 {
+    // The client clears the action interfaces while the video driver is still there.
+    if (previewDriver_ != nullptr)
+    {
+        rendering::RemoveTarget(*previewDriver_, currentPreview_);
+        rendering::RemoveTarget(*previewDriver_, sparePreview_);
+    }
     kit_.clear();
 }
 
@@ -164,8 +167,9 @@ void TargetInterface::drawExtra(irr::video::IVideoDriver* driver, const irr::cor
     const bool arrowReleased = arrow->Update();
 
     const irr::s32 side = std::min(iconArea.getWidth(), iconArea.getHeight());
-    if (currentPreview_ != nullptr &&
-        currentPreview_->getSize() != irr::core::dimension2du(static_cast<irr::u32>(side), static_cast<irr::u32>(side)))
+    // The size asked for: a driver may round a render target's real size up.
+    if (currentPreview_ != nullptr && currentPreview_->getOriginalSize() !=
+                                          irr::core::dimension2du(static_cast<irr::u32>(side), static_cast<irr::u32>(side)))
     {
         rendering::RemoveTarget(*driver, currentPreview_);
         if (sparePreview_ != nullptr)
@@ -173,7 +177,8 @@ void TargetInterface::drawExtra(irr::video::IVideoDriver* driver, const irr::cor
     }
     if (target->GetSceneObjectId() != -1 && GameClock - lastPreviewTime_ > PreviewInterval())
         renderPreview(*driver, *target, side);
-    if (currentPreview_ != nullptr && sparePreview_ != nullptr)
+    // Another object's picture is never shown under this target's name.
+    if (currentPreview_ != nullptr && sparePreview_ != nullptr && previewObjectId_ == target->m_id)
         drawPreview(*driver, iconArea, side);
 
     if (arrowReleased)
@@ -199,6 +204,8 @@ void TargetInterface::renderPreview(irr::video::IVideoDriver& driver, SpaceObjec
         view->RenderObject(static_cast<uint32_t>(target.GetSceneObjectId()));
     }
     driver.setRenderTarget(nullptr, false, false);
+    previewDriver_ = &driver;
+    previewObjectId_ = target.m_id;
     lastPreviewTime_ = GameClock;
 }
 

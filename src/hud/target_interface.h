@@ -68,6 +68,9 @@ private:
     // The picture last drawn, and the one before it, which the next picture is drawn into.
     irr::video::ITexture* currentPreview_ = nullptr;
     irr::video::ITexture* sparePreview_ = nullptr;
+    // The object the current picture shows, and the driver that holds the pictures.
+    int32_t previewObjectId_ = 0;
+    irr::video::IVideoDriver* previewDriver_ = nullptr;
     CSprite previewSprite_;
     irr::s32 maxDescriptionHeight_ = kDefaultMaxDescriptionHeight;
 };

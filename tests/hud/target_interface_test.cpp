@@ -205,10 +205,16 @@ TEST_F(TargetInterfaceTest, TheArrowIsBoundToNothingBetweenPictures)
     // The next picture takes the same arrow, and a new one once the markers were released.
     target.drawExtra(device.driver(), area, area);
     EXPECT_EQ(LiveTargetMarkers().size(), before + 1);
+    // A marker taken after the release (where the old arrow's memory may be reused) stays its holder's.
     ReleaseAllTargetMarkers();
+    TargetMarker* ring = AcquireTargetMarker();
+    ring->Setup(0xFF00FF00, TargetMarker::kFixed, std::nullopt, player, "ring.png", 3.0f, 0.0f);
     target.drawExtra(device.driver(), area, area);
-    EXPECT_EQ(LiveTargetMarkers().size(), 1u);
+    EXPECT_EQ(LiveTargetMarkers().size(), 2u);
+    EXPECT_EQ(ring->mode, TargetMarker::kFixed);
+    EXPECT_EQ(ring->texturePath, "Textures/Misc/ring.png");
     ReleaseAllTargetMarkers();
+    EXPECT_EQ(previewArrowMarker, nullptr);
     TargetId = 0;
 }
 

@@ -186,12 +186,37 @@ TEST_F(HudPicture, TheTargetPanelDescribesAStationAndListsItsOptions)
     target->update();
     options->rebuildButtons();
     // The first picture is drawn into a texture but not shown; the next one, a refresh later, shows.
-    gui->draw(device->getVideoDriver(), kWidth, kHeight);
+    const Frame withoutPicture = gui->draw(device->getVideoDriver(), kWidth, kHeight);
     ASSERT_NE(target->previewTexture(), nullptr);
     GameClock += qvgui::TargetInterface::PreviewInterval() + 1;
     gui->draw(device->getVideoDriver(), kWidth, kHeight);
-    ExpectMatchesReference(device->getVideoDriver(), gui->draw(device->getVideoDriver(), kWidth, kHeight),
-                           "hud_target_panel");
+    const Frame stationShown = gui->draw(device->getVideoDriver(), kWidth, kHeight);
+    ExpectMatchesReference(device->getVideoDriver(), stationShown, "hud_target_panel");
+
+    // A new target with nothing in the scene yet: the station's picture does not stay under its name.
+    auto* newcomer = new Spaceship();
+    newcomer->SetId(kStationId + 1);
+    newcomer->m_name = "Drifter";
+    newcomer->m_ownerId = 3;
+    newcomer->m_sceneObjectId = -1;
+    addSob(newcomer);
+    TargetId = newcomer->m_id;
+    target->update();
+    GameClock += qvgui::TargetInterface::PreviewInterval() + 1;
+    const Frame newcomerShown = gui->draw(device->getVideoDriver(), kWidth, kHeight);
+    // The picture's pixels: where the frame with the picture differs from the one before it.
+    size_t picturePixels = 0;
+    size_t picturePixelsLeft = 0;
+    for (size_t i = 0; i < stationShown.pixels.size(); ++i)
+    {
+        if (stationShown.pixels[i] == withoutPicture.pixels[i])
+            continue;
+        ++picturePixels;
+        picturePixelsLeft += newcomerShown.pixels[i] == stationShown.pixels[i];
+    }
+    ASSERT_GT(picturePixels, 100u) << "the station's picture shows";
+    EXPECT_LT(picturePixelsLeft * 4, picturePixels) << "the station's picture stays under the new target";
+    qvgui::ActionRegistry::Get().Clear();
 
     station->m_sceneObjectId = -1;
     ReleaseObjectSceneGraph(graph);

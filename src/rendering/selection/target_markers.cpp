@@ -26,6 +26,7 @@
 TargetMarker* insideMarker = nullptr;
 TargetMarker* outsideMarker = nullptr;
 TargetMarker* ghostMarker = nullptr;
+TargetMarker* previewArrowMarker = nullptr;
 int32_t hoverOverrideId = 0;
 int32_t lastHoverId = 0;
 std::shared_ptr<OrderFeedback> hoverFeedback;
@@ -399,7 +400,7 @@ void TargetMarker::Release()
         if (ring.ring == this)
             ring.ring = nullptr;
     }
-    for (TargetMarker** single : {&insideMarker, &outsideMarker, &ghostMarker})
+    for (TargetMarker** single : {&insideMarker, &outsideMarker, &ghostMarker, &previewArrowMarker})
         if (*single == this)
             *single = nullptr;
     Detach(*this);

@@ -77,6 +77,8 @@ struct SelectionRing
 extern TargetMarker* insideMarker;
 extern TargetMarker* outsideMarker;
 extern TargetMarker* ghostMarker;
+// The arrow the target panel's pictures show; like the single markers, forgotten when it is released.
+extern TargetMarker* previewArrowMarker;
 extern int32_t hoverOverrideId;
 extern int32_t lastHoverId;
 extern std::shared_ptr<OrderFeedback> hoverFeedback;
