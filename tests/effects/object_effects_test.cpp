@@ -385,7 +385,7 @@ TEST_F(ObjectEffectsTest, SprayFollowsOnlyWithInheritVelocityAndDiesWithItsEffec
     EXPECT_EQ(particles::FindParticleSystem(handle), nullptr);
 }
 
-TEST_F(ObjectEffectsTest, GasCloudTakesTheDefaultsOnlyWhenNothingIsDeclared)
+TEST_F(ObjectEffectsTest, GasCloudTakesTheDefaultsOnlyWhenNothingIsDeclaredAndRunsItsSystem)
 {
     auto* factory = dynamic_cast<EnvironmentalEffectFactory*>(&GasCloudFactoryHandler());
     Effect* withLife = AttachObjectEffect(&ship, factory, Expand({{"inherit", "gas_cloud"}, {"life", "10"}}));
@@ -393,6 +393,10 @@ TEST_F(ObjectEffectsTest, GasCloudTakesTheDefaultsOnlyWhenNothingIsDeclared)
     StandInSystem* system = System(withLife->Find<GasCloudComponent>(kGasCloudPool)->System());
     EXPECT_FLOAT_EQ(system->parameters.GetFloat(0xB0), 10.f);
     EXPECT_FALSE(system->parameters.Has(0x90));
+    // The cloud's clock runs, so the registry keeps the system while it has no puffs.
+    system->lingering = false;
+    particles::UpdateParticleSystems(100);
+    EXPECT_EQ(System(withLife->Find<GasCloudComponent>(kGasCloudPool)->System()), system);
 
     other.SetId(72);
     Effect* plain = AttachObjectEffect(&other, factory, Expand({{"inherit", "gas_cloud"}}));
