@@ -1,5 +1,5 @@
 // The particle kinds on the group driver (plasma, advanced plasma, growing sprite, spray, trailpath), made
-// through the registry on the null device, fed by a clock and a target object.
+// through the registry on the null device, fed by a clock and a target object; the sheets the kinds draw.
 #include "core/fast_random.h"
 #include "effects/optical_flare_node.h"
 #include "effects/particles/kinds/adv_plasma.h"
