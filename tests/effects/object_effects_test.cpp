@@ -296,7 +296,8 @@ TEST_F(ObjectEffectsTest, AdvancedThrusterFallsBackToTheBasicEngine)
     definitions.LoadDeclarations(std::string(QV_DATA_DIR) + "/");
     VisageFactory* saved = GetVisageFactory();
     SetVisageFactory(&definitions);
-    for (const auto& [named, played] : {std::pair{"Hot Engine", "Hot Engine"}, std::pair{"No Such Engine", "Basic Engine"}})
+    for (const auto& [named, played] :
+         {std::pair{"Hot Engine", "Hot Engine"}, std::pair{"No Such Engine", "Basic Engine"}})
     {
         Effect* effect = Thruster({{"inherit", "adv_thruster"}, {"system", named}}, new FakeThrusterBinding);
         ASSERT_NE(effect, nullptr) << named;

@@ -100,8 +100,9 @@ TEST(ParticleTextures, EveryTextureTheKindsOpenLoadsFromTheData)
 {
     NullDevice device;
     ASSERT_TRUE(device.device->getFileSystem()->changeWorkingDirectoryTo(QV_DATA_DIR));
-    for (const char* name : {oilfire::kOilFireTexture, maelstrom::kCloudTexture, kFlareAtlas, flaretrail::kGlowTexture,
-                             shockwave::kFlameTexture, effects::kOpticalFlareTexture})
+    for (const char* name :
+         {oilfire::kOilFireTexture, maelstrom::kCloudTexture, kFlareAtlas, flaretrail::kGlowTexture,
+          shockwave::kFlameTexture, effects::kOpticalFlareTexture})
         EXPECT_NE(device.driver()->getTexture(name), nullptr) << name;
 }
 

@@ -472,15 +472,16 @@ TEST_F(ParticlesPicture, EffectsOnObjectsAGasCloudARingASprayAGrowingSpriteAndAn
     }
     decls::ExpandedDeclaration cloud;
     ASSERT_TRUE(declarations.Expand(MakeBlob({{"inherit", "gas_cloud"},
-                                                   {"life", "6"},
-                                                   {"box0", "-50, -35, -10, 50, 35, 10"},
-                                                   {"color0", "#FF40A0E0"},
-                                                   {"speed0", "4"},
-                                                   {"particle_size", "30"},
-                                                   {"particle_quantity_multiplier", "20"},
-                                                   {"pulse_duration", "3"},
-                                                   {"cloud_alpha", "0.8"},
-                                                   {"shadow_alpha", "0.3"}}), &cloud));
+                                              {"life", "6"},
+                                              {"box0", "-50, -35, -10, 50, 35, 10"},
+                                              {"color0", "#FF40A0E0"},
+                                              {"speed0", "4"},
+                                              {"particle_size", "30"},
+                                              {"particle_quantity_multiplier", "20"},
+                                              {"pulse_duration", "3"},
+                                              {"cloud_alpha", "0.8"},
+                                              {"shadow_alpha", "0.3"}}),
+                                    &cloud));
     auto* cloudFactory = dynamic_cast<effects::EnvironmentalEffectFactory*>(&effects::GasCloudFactoryHandler());
     ASSERT_NE(effects::AttachObjectEffect(&objects[0], cloudFactory, cloud), nullptr);
     const std::vector<std::pair<std::string, std::string>> attached[3] = {
