@@ -81,6 +81,10 @@ bool GasCloudComponent::Configure(Effect& effect)
     if (binding == nullptr || system == nullptr)
         return false;
     binding->AddNode(system->binding.Node());
+    // A maelstrom lives while its clock runs or it holds puffs; a stopped one would be removed by the
+    // registry the first frame all its puffs have faded, and the cloud would be gone for good.
+    if (!system->clock.Running())
+        system->clock.SetRunning(true);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "effects/object_effects.h"
 #include "effects/particle_thruster.h"
 #include "effects/particles/key_schemas.h"
+#include "effects/particles/kinds/adv_plasma.h"
 #include "effects/particles/kinds/driven_kind.h"
 #include "effects/particles/particle_registry.h"
 #include "game/lag_killer.h"
@@ -16,6 +17,8 @@
 #include "rendering/sob_attachment_registry.h"
 #include "services/game_state.h"
 #include "services/game_values.h"
+#include "visage/declarations/particle_system_definition.h"
+#include "visage/declarations/visage_factory.h"
 #include "support/log_capture.h"
 #include "support/null_device.h"
 
@@ -286,6 +289,33 @@ TEST_F(ObjectEffectsTest, FlareTrailSpreadIsTenthsOfADegree)
     EXPECT_FLOAT_EQ(system->binding.quadScaleX, 80.f); // twice the larger ship size
 }
 
+// An advanced thruster plays the definition its "system" names, and "Basic Engine" when none has that name.
+TEST_F(ObjectEffectsTest, AdvancedThrusterFallsBackToTheBasicEngine)
+{
+    VisageFactory definitions([](const std::string&, const std::string& text) { ADD_FAILURE() << text; });
+    definitions.LoadDeclarations(std::string(QV_DATA_DIR) + "/");
+    VisageFactory* saved = GetVisageFactory();
+    SetVisageFactory(&definitions);
+    for (const auto& [named, played] :
+         {std::pair{"Hot Engine", "Hot Engine"}, std::pair{"No Such Engine", "Basic Engine"}})
+    {
+        Effect* effect = Thruster({{"inherit", "adv_thruster"}, {"system", named}}, new FakeThrusterBinding);
+        ASSERT_NE(effect, nullptr) << named;
+        ParticleThruster& thruster = ThrusterOf(effect);
+        ASSERT_GT(thruster.SystemCount(), 0u) << named;
+        for (uint32_t i = 0; i < thruster.SystemCount(); ++i)
+        {
+            auto* system = dynamic_cast<particles::adv_plasma::AdvancedPlasmaParticles*>(
+                particles::FindParticleSystem(thruster.SystemAt(i)));
+            ASSERT_NE(system, nullptr) << named;
+            ASSERT_NE(system->Definition(), nullptr) << named;
+            EXPECT_EQ(system->Definition()->name, played) << named;
+        }
+        FreeEffect(effect);
+    }
+    SetVisageFactory(saved);
+}
+
 // A factory fills its thruster's systems while their clocks are stopped and they hold no particles.
 TEST_F(ObjectEffectsTest, TheFactoriesFillSystemsThatAreNotRunningYet)
 {
@@ -385,7 +415,7 @@ TEST_F(ObjectEffectsTest, SprayFollowsOnlyWithInheritVelocityAndDiesWithItsEffec
     EXPECT_EQ(particles::FindParticleSystem(handle), nullptr);
 }
 
-TEST_F(ObjectEffectsTest, GasCloudTakesTheDefaultsOnlyWhenNothingIsDeclared)
+TEST_F(ObjectEffectsTest, GasCloudTakesTheDefaultsOnlyWhenNothingIsDeclaredAndRunsItsSystem)
 {
     auto* factory = dynamic_cast<EnvironmentalEffectFactory*>(&GasCloudFactoryHandler());
     Effect* withLife = AttachObjectEffect(&ship, factory, Expand({{"inherit", "gas_cloud"}, {"life", "10"}}));
@@ -393,6 +423,10 @@ TEST_F(ObjectEffectsTest, GasCloudTakesTheDefaultsOnlyWhenNothingIsDeclared)
     StandInSystem* system = System(withLife->Find<GasCloudComponent>(kGasCloudPool)->System());
     EXPECT_FLOAT_EQ(system->parameters.GetFloat(0xB0), 10.f);
     EXPECT_FALSE(system->parameters.Has(0x90));
+    // The cloud's clock runs, so the registry keeps the system while it has no puffs.
+    system->lingering = false;
+    particles::UpdateParticleSystems(100);
+    EXPECT_EQ(System(withLife->Find<GasCloudComponent>(kGasCloudPool)->System()), system);
 
     other.SetId(72);
     Effect* plain = AttachObjectEffect(&other, factory, Expand({{"inherit", "gas_cloud"}}));

@@ -1,7 +1,13 @@
 // The particle kinds on the group driver (plasma, advanced plasma, growing sprite, spray, trailpath), made
-// through the registry on the null device, fed by a clock and a target object.
+// through the registry on the null device, fed by a clock and a target object; the sheets the kinds draw.
 #include "core/fast_random.h"
+#include "effects/optical_flare_node.h"
 #include "effects/particles/kinds/adv_plasma.h"
+#include "effects/particles/kinds/driven_kind.h"
+#include "effects/particles/kinds/flare_trail.h"
+#include "effects/particles/kinds/maelstrom.h"
+#include "effects/particles/kinds/oil_fire.h"
+#include "effects/particles/kinds/shockwave_particles.h"
 #include "effects/particles/kinds/growing_sprite.h"
 #include "effects/particles/kinds/plasma.h"
 #include "effects/particles/kinds/spray_trailpath.h"
@@ -87,6 +93,18 @@ protected:
     Target target_;
     std::vector<uint64_t> handles_;
 };
+
+// The sheets the kinds and the optical flare draw with are in the data folder and load: a kind whose texture
+// is missing draws its sprites as plain squares.
+TEST(ParticleTextures, EveryTextureTheKindsOpenLoadsFromTheData)
+{
+    NullDevice device;
+    ASSERT_TRUE(device.device->getFileSystem()->changeWorkingDirectoryTo(QV_DATA_DIR));
+    for (const char* name :
+         {oilfire::kOilFireTexture, maelstrom::kCloudTexture, kFlareAtlas, flaretrail::kGlowTexture,
+          shockwave::kFlameTexture, effects::kOpticalFlareTexture})
+        EXPECT_NE(device.driver()->getTexture(name), nullptr) << name;
+}
 
 TEST_F(ParticleKindsTest, EveryBuiltKindIsMadeByNumberWithItsRecords)
 {

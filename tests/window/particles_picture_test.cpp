@@ -440,12 +440,9 @@ irr::scene::ISceneManager* effectsScene = nullptr;
 constexpr int kAttachedEffectsPoint = 3;
 
 // Effects bound to four objects after 1.5 s: top left a gas cloud after its pre-run, top right a resist
-// ring, bottom left a spray, bottom right a growing sprite; in the middle an optical flare of atlas cell 5.
-// Off until it draws what it names, so there is no reference yet. Drawn one at a time: the ring and the
-// growing sprite show as round glows at their objects (the camera's default view: about 0.44 pixels a unit),
-// the spray shows nothing, the gas cloud's system is not made (three systems for four effects) and the flare
-// draws nothing.
-TEST_F(ParticlesPicture, DISABLED_EffectsOnObjectsAGasCloudARingASprayAGrowingSpriteAndAnOpticalFlare)
+// ring, bottom left a spray falling from its object, bottom right a growing sprite; in the middle an optical
+// flare of atlas cell 5 at full exposure (the camera's default view: about 0.44 pixels a unit).
+TEST_F(ParticlesPicture, EffectsOnObjectsAGasCloudARingASprayAGrowingSpriteAndAnOpticalFlare)
 {
     const SPK::StepMode savedStepMode = SPK::System::getStepMode();
     effectsScene = scene_;
@@ -474,13 +471,35 @@ TEST_F(ParticlesPicture, DISABLED_EffectsOnObjectsAGasCloudARingASprayAGrowingSp
         graphs.push_back(graph);
     }
     decls::ExpandedDeclaration cloud;
-    ASSERT_TRUE(declarations.Expand(MakeBlob({{"inherit", "gas_cloud"}, {"life", "4"}}), &cloud));
+    ASSERT_TRUE(declarations.Expand(MakeBlob({{"inherit", "gas_cloud"},
+                                              {"life", "6"},
+                                              {"box0", "-50, -35, -10, 50, 35, 10"},
+                                              {"color0", "#FF40A0E0"},
+                                              {"speed0", "4"},
+                                              {"particle_size", "30"},
+                                              {"particle_quantity_multiplier", "20"},
+                                              {"pulse_duration", "3"},
+                                              {"cloud_alpha", "0.8"},
+                                              {"shadow_alpha", "0.3"}}),
+                                    &cloud));
     auto* cloudFactory = dynamic_cast<effects::EnvironmentalEffectFactory*>(&effects::GasCloudFactoryHandler());
     ASSERT_NE(effects::AttachObjectEffect(&objects[0], cloudFactory, cloud), nullptr);
     const std::vector<std::pair<std::string, std::string>> attached[3] = {
         {{"inherit", "resist_ring"}, {"ring_color", "#FF3366CC"}},
-        {{"inherit", "spray"}, {"size", "3"}},
-        {{"inherit", "growing_sprite"}, {"size", "12"}}};
+        {{"inherit", "spray"},
+         {"start_size_min", "24"},
+         {"end_size_min", "8"},
+         {"color0", "#FFFFD060"},
+         {"color1", "#FFFF4010"},
+         {"start_speed_min", "60"},
+         {"vertical_emission_angle", "20"},
+         {"horizontal_emission_angle", "20"},
+         {"direction", "0, -1, 0"},
+         {"life_min", "1"},
+         {"particle_count", "64"},
+         {"emission_rate", "40"},
+         {"sprite", "5"}},
+        {{"inherit", "growing_sprite"}}};
     for (int i = 0; i < 3; ++i)
     {
         decls::ExpandedDeclaration declaration;
@@ -496,6 +515,7 @@ TEST_F(ParticlesPicture, DISABLED_EffectsOnObjectsAGasCloudARingASprayAGrowingSp
     flare->setFlareSize(60.f, 60.f);
     flare->setFlareColour(1.f, 0.8f, 0.5f, 1.f);
     flare->setAtlasCell(5);
+    flare->setMaterialParameter(1.f);
 
     Render(150, [] {});
     ExpectMatchesReference(pictureDriver, *lastFrame, "effects_objects");
