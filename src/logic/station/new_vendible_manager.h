@@ -13,10 +13,6 @@
 
 struct GoodInfo;
 class Item;
-namespace managers
-{
-class TradePropManager;
-}
 
 // The values of a good the vendor price dialog opens with.
 struct VendibleOffer

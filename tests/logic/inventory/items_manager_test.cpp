@@ -2,6 +2,7 @@
 // item messages on the game clock, its item and free-slot rows, search and selection, the pointer handlers
 // and the bytes of the item actions on its selection.
 #include "inventory_test_fixture.h"
+#include "../station/station_test_fixture.h"
 
 #include "core/wide_text_rules.h"
 #include "logic/inventory/items_manager.h"
@@ -34,18 +35,6 @@ std::vector<uint8_t> Counts(std::initializer_list<std::pair<int32_t, int32_t>> e
         bytes.I32(id).I32(count);
     return bytes.I32(container);
 }
-
-struct QuietTradeHost final : TradeHost
-{
-    bool ShowItemTooltip(int16_t) override { return false; }
-    void HideItemTooltip() override {}
-    std::wstring GetString(const std::string& id) override { return std::wstring(id.begin(), id.end()); }
-    void CursorPosition(int32_t& x, int32_t& y) override { x = y = 0; }
-    void AppendToChatInput(const std::wstring&) override {}
-    void OpenVendorDialog() override {}
-    std::string SkillSetName() override { return ""; }
-    bool CreateShipRenderTarget() override { return false; }
-};
 
 // The control tab's records of goods: a default record (no prices) for a good never recorded.
 struct RecordedGoods final : managers::ControlManager
@@ -354,7 +343,7 @@ TEST_F(ItemsManagerTest, ATradeGoodOpensTheVendorDialogWithTheStationsRowOrTheRe
     };
     using Offers = std::vector<std::vector<EmittedValue>>;
 
-    QuietTradeHost tradeHost;
+    FakeTradeHost tradeHost;
     TradePropManager trade(Registry(), tradeHost);
     RecordedGoods control;
     EXPECT_EQ(offers(), (Offers{{}, {}})) << "no trade page";
@@ -374,13 +363,8 @@ TEST_F(ItemsManagerTest, ATradeGoodOpensTheVendorDialogWithTheStationsRowOrTheRe
     auto good = std::make_unique<Item>();
     good->m_typeId = 20;
     good->m_name = "Refined Ore";
-    StationGoodValues values;
-    values.sellPrice = 250;
-    values.buyPrice = 190;
-    values.minStock = 5;
-    values.maxStock = 900;
-    values.makeMax = 3;
-    trade.AddGood(std::move(good), values, nullptr, 1);
+    trade.AddGood(std::move(good), {.sellPrice = 250, .buyPrice = 190, .minStock = 5, .maxStock = 900, .makeMax = 3},
+                  nullptr, 1);
     EXPECT_EQ(offers(), (Offers{offer(L"Ore", L"190", L"250", L"900", L"5", L"3"),
                                 offer(L"Refined Ore", L"190", L"250", L"900", L"5", L"3")}));
 
