@@ -217,6 +217,7 @@ public:
     void DisassembleItems() override;
     // Transfers, repairs, pins, the market check, trade goods and chat links.
     void CheckMarketPrice() override;
+    void AddTradeGood() override;
     void TransferToStation() override;
     void TransferSomeToStation() override;
     void TransferSomeItemsTo(int32_t from, int32_t to, managers::ItemIdSet itemIds) override;
@@ -250,6 +251,9 @@ public:
     // damaged parts after the player's Yes; true when sent.
     bool RepairItemsWithCredits(int32_t limit, const std::vector<Item*>& items);
     bool RepairItemsWithParts(int32_t limit, const std::vector<Item*>& items);
+    // Opens the vendor price dialog for the item as a trade good of the docked station (TradeGoodOffer);
+    // nothing without an offer.
+    void OpenTradeGoodOffer(const Item& item, bool rowNamesTheGood);
 
     // The single pending quantity action and its prompt.
     bool BeginQuantityAction(QuantityActionKind kind, const Item* item, int32_t from, int32_t to);

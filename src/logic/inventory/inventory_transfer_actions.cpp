@@ -1,11 +1,14 @@
 // The ship inventory's actions between holders and on the items' state: transfers to the docked station, a
 // ship docked there, the storage locker or another of the player's ships; repairs for credits or with
-// damaged parts; pins; the market check; and a link to an item in the chat's input line.
+// damaged parts; pins; the market check; an item offered as a trade good of the docked station; and a link to
+// an item in the chat's input line.
 #include "logic/inventory/inventory_manager.h"
 
 #include "core/number_text.h"
 #include "core/wide_text_rules.h"
 #include "game/game_status.h"
+#include "logic/station/new_vendible_manager.h"
+#include "logic/station/station_service_windows.h"
 #include "managers/tsl_manager.h"
 #include "model/objects/space_base.h"
 #include "net/client_messages/item_messages.h"
@@ -306,6 +309,24 @@ void InventoryManager::CheckMarketPrice()
     if (items.size() != 1)
         return;
     CSMtextmessage("/mc " + items.front()->GetDisplayName(), kMarketChannel).Send();
+}
+
+void InventoryManager::AddTradeGood()
+{
+    const std::vector<Item*> items = GetSelectedItems();
+    if (items.size() == 1)
+        OpenTradeGoodOffer(*items.front(), false);
+}
+
+void InventoryManager::OpenTradeGoodOffer(const Item& item, bool rowNamesTheGood)
+{
+    const std::optional<VendibleOffer> offer = TradeGoodOffer(item, rowNamesTheGood);
+    if (!offer)
+        return;
+    if (qvgui::QVGUIFactory* dialogs = host_.Dialogs())
+        ShowVendorPriceDialog(*dialogs);
+    if (auto* vendor = LogicManager::Find<NewVendibleManager>(NewVendibleManager::kName))
+        vendor->Open(*offer, item.m_typeId);
 }
 
 void InventoryManager::ShareToChat(int32_t itemId)

@@ -195,6 +195,14 @@ void ItemsManager::DissolveItems()
             CSMdissolveItem(station->m_id, {{id, quantity}}).Send();
 }
 
+void ItemsManager::AddTradeGood()
+{
+    if (selection_.size() != 1)
+        return;
+    if (const Item* item = FirstSelected())
+        OpenTradeGoodOffer(*item, true);
+}
+
 void ItemsManager::CheckMarketPrice()
 {
     if (selection_.size() != 1)

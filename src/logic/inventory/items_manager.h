@@ -47,6 +47,7 @@ public:
     void UseItem() override;
     void UseSomeItems() override;
     void CheckMarketPrice() override;
+    void AddTradeGood() override;
     void EquipItems() override;
     void UnequipItems() override;
     void DestroyItem() override;

@@ -41,8 +41,6 @@ constexpr int32_t kMarketCheckEntry = 0;
 constexpr int32_t kAddTradeGoodEntry = 1;
 // Without the trade tab's row or a priced vendible record, the dialog offers to buy up to this many, selling
 // 5 % above the colony's price.
-constexpr int32_t kDefaultBuyMaximum = 100;
-constexpr double kDefaultSellMarkup = 1.05;
 
 std::wstring Grouped(int64_t value)
 {
@@ -189,11 +187,9 @@ void ColonyManager::AddTradeGood()
     if (vendor == nullptr)
         return;
     if (row != nullptr)
-        vendor->Open(entry->name, row->buyPrice, row->sellPrice, row->maxStock, row->minStock, row->makeMax,
-                     entry->itemType);
+        vendor->Open(OfferFromTradeRow(entry->name, *row), entry->itemType);
     else if (vendible && vendible->price3 > 0)
-        vendor->Open(vendible->name, vendible->price3, vendible->price2, kDefaultBuyMaximum, 0, 0, entry->itemType);
+        vendor->Open(OfferAtPrices(vendible->name, vendible->price3, vendible->price2), entry->itemType);
     else
-        vendor->Open(entry->name, entry->price, static_cast<int64_t>(static_cast<double>(entry->price) * kDefaultSellMarkup),
-                     kDefaultBuyMaximum, 0, 0, entry->itemType);
+        vendor->Open(OfferFromValue(entry->name, entry->price), entry->itemType);
 }

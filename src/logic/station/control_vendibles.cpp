@@ -25,8 +25,6 @@ namespace
 
 // Item kinds with a vendible tab of their own (after "All").
 constexpr int32_t kVendibleTabKinds = 14;
-// The suggested sell price of a good without a third price: its second price and this much more.
-constexpr double kSellMarkup = 1.05;
 // The expected count until the server announces it: no number of goods reaches it.
 constexpr int32_t kCountNotAnnounced = INT32_MAX;
 
@@ -205,10 +203,9 @@ void ControlManager::DoubleClickVendibleList(const irr::core::stringw& text)
     const auto goodId = static_cast<int16_t>(id);
     const managers::VendibleRecord& record = Vendible(goodId);
     if (record.price3 > 0)
-        vendor->Open(record.name, record.price3, record.price2, 100, 0, 0, goodId);
+        vendor->Open(OfferAtPrices(record.name, record.price3, record.price2), goodId);
     else
-        vendor->Open(record.name, record.price2,
-                     static_cast<int64_t>(static_cast<double>(record.price2) * kSellMarkup), 100, 0, 0, goodId);
+        vendor->Open(OfferFromValue(record.name, record.price2), goodId);
 }
 
 void ControlManager::vendibleImportClicked()

@@ -2,6 +2,8 @@
 
 #include "core/number_text.h"
 #include "core/wide_text_rules.h"
+#include "logic/station/trade_prop_manager.h"
+#include "managers/control_manager.h"
 #include "net/client_messages/station_messages.h"
 
 #include <algorithm>
@@ -30,12 +32,46 @@ constexpr qvgui::BoundValueName kVendibleValues[] = {
 
 constexpr qvgui::WindowDeclaration kVendibleWindow{NewVendibleManager::kName, kVendibleSlots, kVendibleValues};
 
+constexpr int32_t kOfferBuyMaximum = 100;
+constexpr double kOfferSellMarkup = 1.05;
+
 irr::core::stringw Grouped(int64_t value)
 {
     return irr::core::stringw(FormatThousands(value).c_str());
 }
 
 } // namespace
+
+VendibleOffer OfferFromTradeRow(const std::string& name, const GoodInfo& row)
+{
+    return {name, row.buyPrice, row.sellPrice, row.maxStock, row.minStock, row.makeMax};
+}
+
+VendibleOffer OfferAtPrices(const std::string& name, int64_t buyPrice, int64_t sellPrice)
+{
+    return {name, buyPrice, sellPrice, kOfferBuyMaximum, 0, 0};
+}
+
+VendibleOffer OfferFromValue(const std::string& name, int64_t value)
+{
+    return OfferAtPrices(name, value, static_cast<int64_t>(static_cast<double>(value) * kOfferSellMarkup));
+}
+
+std::optional<VendibleOffer> TradeGoodOffer(const Item& item, bool rowNamesTheGood)
+{
+    const auto* trade = LogicManager::Find<TradePropManager>(TradePropManager::kName);
+    if (trade == nullptr)
+        return std::nullopt;
+    if (const GoodInfo* row = trade->FindGoodInfo(item.m_typeId))
+        return OfferFromTradeRow(rowNamesTheGood && row->item ? row->item->GetName() : item.GetDisplayName(), *row);
+    managers::ControlManager* control = managers::ControlManager::Find();
+    if (control == nullptr)
+        return std::nullopt;
+    const managers::VendibleRecord recorded = control->Vendible(item.m_typeId);
+    if (recorded.price3 > 0)
+        return OfferAtPrices(recorded.name, recorded.price3, recorded.price2);
+    return std::nullopt;
+}
 
 int64_t ParseTypedInt64(const irr::core::stringw& text)
 {
@@ -84,6 +120,11 @@ void NewVendibleManager::Open(const std::string& goodName, int64_t buyPrice, int
     kit_.EmitText("edit_sellmax_text", Grouped(sellMaximum_));
     kit_.EmitText("edit_buymax_text", Grouped(buyMaximum_));
     kit_.EmitText("edit_makemax_text", Grouped(makeMaximum_));
+}
+
+void NewVendibleManager::Open(const VendibleOffer& offer, int32_t goodId)
+{
+    Open(offer.name, offer.buyPrice, offer.sellPrice, offer.buyMaximum, offer.sellMaximum, offer.makeMaximum, goodId);
 }
 
 void NewVendibleManager::VendibleOk()

@@ -107,12 +107,15 @@ public:
 
 void ShowVendorPriceDialog()
 {
-    qvgui::QVGUIFactory* dialogs = WindowDialogFactory();
-    if (dialogs == nullptr)
-        return;
-    if (dialogs->GetTopLevelElementForGuiDialog(NewVendibleManager::kDialog) == nullptr)
-        dialogs->CreateGuiDialog(irr::core::stringw(NewVendibleManager::kDialog));
-    if (irr::gui::IGUIElement* dialog = dialogs->GetTopLevelElementForGuiDialog(NewVendibleManager::kDialog))
+    if (qvgui::QVGUIFactory* dialogs = WindowDialogFactory())
+        ShowVendorPriceDialog(*dialogs);
+}
+
+void ShowVendorPriceDialog(qvgui::QVGUIFactory& dialogs)
+{
+    if (dialogs.GetTopLevelElementForGuiDialog(NewVendibleManager::kDialog) == nullptr)
+        dialogs.CreateGuiDialog(irr::core::stringw(NewVendibleManager::kDialog));
+    if (irr::gui::IGUIElement* dialog = dialogs.GetTopLevelElementForGuiDialog(NewVendibleManager::kDialog))
         dialog->setVisible(true);
 }
 

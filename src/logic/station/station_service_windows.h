@@ -10,7 +10,8 @@
 namespace qvgui
 {
 class BindingRegistry;
-}
+class QVGUIFactory;
+} // namespace qvgui
 
 std::unique_ptr<ILogicHandler> CreateConstructionManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateTowingManager(qvgui::BindingRegistry& registry);
@@ -19,5 +20,7 @@ std::unique_ptr<ILogicHandler> CreateBulletinBoardManager(qvgui::BindingRegistry
 std::unique_ptr<ILogicHandler> CreateNewBulletinManager(qvgui::BindingRegistry& registry);
 std::unique_ptr<ILogicHandler> CreateGoodsRecordManager(qvgui::BindingRegistry& registry);
 
-// Builds the vendor price dialog when it is not built yet and shows it.
+// Builds the vendor price dialog when it is not built yet and shows it (through the client's dialog factory,
+// or the one given).
 void ShowVendorPriceDialog();
+void ShowVendorPriceDialog(qvgui::QVGUIFactory& dialogs);

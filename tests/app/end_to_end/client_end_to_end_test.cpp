@@ -1734,9 +1734,7 @@ TEST(ClientEndToEnd, SixStacksAreSoldAfterYesAndAClosedTossBoxSendsNothing)
 // the item menu's transfer list, and its window shows it; the laser is repaired after Yes; the augmenter is
 // destroyed only after two Yes answers (closing the second box sends nothing). Through the login screen; the
 // client's probe tells where rows and entries are drawn.
-// Off until the transfer list takes its click: the ore's menu and its transfer list show "Spare" where the
-// probe says, but a click there closes the menus and sends no transfer (the repair's entry works).
-TEST(ClientEndToEnd, DISABLED_TheItemMenuMovesRepairsAndDestroysItems)
+TEST(ClientEndToEnd, TheItemMenuMovesRepairsAndDestroysItems)
 {
     TempFolder home;
     TestServerProcess server("possessions-items", kLoginArguments);

@@ -270,6 +270,42 @@ TEST_F(ContextMenuTest, AnItemMadeWithASubMenuOpensItAndGetSubMenuAnswersIt)
     EXPECT_FALSE(sub->isVisible());
 }
 
+// A sub-menu read from a layout that leaves out "NoClip", as the shipped layouts do: a press on its item
+// beside the menu that holds it chooses the item (clipped to that menu, the press counted as outside and
+// closed both). A layout's explicit flag still holds.
+TEST_F(ContextMenuTest, ASubMenuReadFromALayoutTakesAPressBesideItsMenu)
+{
+    menu->setText(L"Transfer To");
+    menu->setUserData(L"10");
+    menu->setCloseHandling(QVGUIContextMenu::kCloseHide);
+    auto* layout = new qvgui::QVGUIAttributes(environment().getVideoDriver());
+    layout->addBool("Enabled", true);
+    layout->addString("ParentItem", L"10");
+    layout->addInt("CloseHandling", QVGUIContextMenu::kCloseHide);
+    layout->addInt("ItemCount", 1);
+    layout->addString("Text0", L"Spare");
+    QVGUIContextMenu* list = environment().addCustomContextMenu(recti(0, 0, 100, 100), menu, -1);
+    list->deserializeAttributes(layout);
+    ASSERT_EQ(menu->getSubMenu(0), list);
+    watch(list->item_selected_index, "list index");
+
+    menu->popupAt(100, 100);
+    moveTo(150, 106); // Transfer To
+    ASSERT_TRUE(list->isVisible());
+    moveTo(250, 106); // Spare, right of the menu
+    log.clear();
+    environment().postEventFromUser(MouseEvent(irr::EMIE_LMOUSE_PRESSED_DOWN, 250, 106));
+    environment().postEventFromUser(MouseEvent(irr::EMIE_LMOUSE_LEFT_UP, 250, 106));
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "list index 0");
+    EXPECT_FALSE(menu->isVisible());
+
+    layout->addBool("NoClip", false);
+    list->deserializeAttributes(layout);
+    EXPECT_FALSE(list->isNotClipped());
+    layout->drop();
+}
+
 TEST_F(ContextMenuTest, ASubMenuPastTheRightEdgeOpensOnTheLeft)
 {
     menu->addItem(L"More", 7, true, true);

@@ -3,6 +3,7 @@
 // choice without an owner or number posts the Event line.
 #include "inventory_test_fixture.h"
 
+#include "gui/widgets/menus/qvgui_context_menu.h"
 #include "logic/inventory/item_context_manager.h"
 #include "logic/inventory/pvp_trade_manager.h"
 #include "logic/inventory/tsl_manager.h"
@@ -260,6 +261,49 @@ TEST_F(ItemContextTest, TheTransferListNamesStorageTheStationAndTheOtherDockedSh
     logic.UnregisterHandler(managers::TSLManager::kName, &locker);
     Open({9});
     EXPECT_EQ(values->Last(kTransfer), L"alpha, Barge|Hauler");
+}
+
+// The shipped menu under the pointer: "Transfer To" opens the transfer list beside the menu, and a click on
+// a ship there moves the selected stack to it and closes both.
+TEST_F(ItemContextTest, AClickInTheTransferListBesideTheMenuMovesTheStack)
+{
+    Dock();
+    AddItem(9, "Ore", 30, 0);
+    Show(L"9");
+    menu->ShowMenu({ship->FindItem(9)}, kShipId, ItemContextManager::kSourceShip, 40, 60);
+    auto* popup = dynamic_cast<qvgui::QVGUIContextMenu*>(dialogs.GetTopLevelElementForGuiDialog("itemContextMenu"));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->isVisible());
+    auto post = [this](irr::EMOUSE_INPUT_EVENT kind, irr::core::position2di at)
+    {
+        irr::SEvent event{};
+        event.EventType = irr::EET_MOUSE_INPUT_EVENT;
+        event.MouseInput.Event = kind;
+        event.MouseInput.X = at.X;
+        event.MouseInput.Y = at.Y;
+        gui.environment->postEventFromUser(event);
+    };
+    auto centre = [](const qvgui::QVGUIContextMenu& on, irr::u32 index)
+    { return on.getHRect(on.getItem(index), on.getAbsolutePosition()).getCenter(); };
+
+    irr::u32 entry = 0;
+    while (entry < popup->getItemCount() && popup->getItemData(entry) != L"10")
+        ++entry;
+    ASSERT_LT(entry, popup->getItemCount());
+    post(irr::EMIE_MOUSE_MOVED, centre(*popup, entry));
+    qvgui::QVGUIContextMenu* list = popup->getSubMenu(entry);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    // "alpha, Barge", the list's first ship, to the right of the menu.
+    const irr::core::position2di barge = centre(*list, 0);
+    ASSERT_FALSE(popup->getAbsolutePosition().isPointInside(barge));
+    post(irr::EMIE_MOUSE_MOVED, barge);
+    post(irr::EMIE_LMOUSE_PRESSED_DOWN, barge);
+    post(irr::EMIE_LMOUSE_LEFT_UP, barge);
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0], (SentMessage{24, WireBytes().I32(9).I32(kShipId).I32(502).I32(30)}));
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_FALSE(list->isVisible());
 }
 
 TEST_F(ItemContextTest, TheLockerOffersNoEquipUseRepairSellOrTrade)

@@ -2,9 +2,13 @@
 // item messages on the game clock, its item and free-slot rows, search and selection, the pointer handlers
 // and the bytes of the item actions on its selection.
 #include "inventory_test_fixture.h"
+#include "../station/station_test_fixture.h"
 
 #include "core/wide_text_rules.h"
 #include "logic/inventory/items_manager.h"
+#include "logic/station/new_vendible_manager.h"
+#include "logic/station/trade_prop_manager.h"
+#include "managers/control_manager.h"
 #include "model/objects/space_base.h"
 #include "net/server_globals.h"
 #include "support/wire_bytes.h"
@@ -31,6 +35,20 @@ std::vector<uint8_t> Counts(std::initializer_list<std::pair<int32_t, int32_t>> e
         bytes.I32(id).I32(count);
     return bytes.I32(container);
 }
+
+// The control tab's records of goods: a default record (no prices) for a good never recorded.
+struct RecordedGoods final : managers::ControlManager
+{
+    void OnLogicEvent(int32_t) override {}
+    void SetRefreshPending() override {}
+    void RequestVendibles() override {}
+    void ClearVendorLists() override {}
+    void RefreshShields() override {}
+    void RefreshJuice() override {}
+    void ReadStationStory(const std::string&, int32_t) override {}
+    const managers::VendibleRecord& Vendible(int16_t id) override { return records[id]; }
+    std::map<int16_t, managers::VendibleRecord> records;
+};
 
 // Counts the row lists the tab emits (the shipped table takes the list's rows for itself).
 struct RowListener : sigslot::has_slots<>
@@ -280,6 +298,85 @@ TEST_F(ItemsManagerTest, ActionsNameTheStationAndAskWhereTheyMust)
     items->PinItems();
     items->CheckMarketPrice();
     EXPECT_TRUE(Sent().empty());
+}
+
+// "Add As Trade Good" from the ship window and from the station tab: the vendor price dialog opens with the
+// station's trade row for the item's type, else with the control tab's record of the good when it has a buy
+// price; without either (an item has no value of its own) or without the trade page nothing opens.
+TEST_F(ItemsManagerTest, ATradeGoodOpensTheVendorDialogWithTheStationsRowOrTheRecordedGood)
+{
+    NewVendibleManager vendor(Registry());
+    logic.RegisterHandler(NewVendibleManager::kName, &vendor);
+    RecordingHolder opened(Registry(), NewVendibleManager::kName,
+                           {"static_goodname_text", "edit_buy_text", "edit_sell_text", "edit_buymax_text",
+                            "edit_sellmax_text", "edit_makemax_text"});
+    AddItem(7, "Ore", 5, 0).m_typeId = 20;
+    Show(L"7");
+    Stored(2, "Iron Ore", 7, 0).m_typeId = 20;
+    Select(L"2");
+    const auto vendorDialogShown = [this]
+    {
+        irr::gui::IGUIElement* dialog = dialogs.GetTopLevelElementForGuiDialog(NewVendibleManager::kDialog);
+        return dialog != nullptr && dialog->isVisible();
+    };
+    const auto offers = [&]
+    {
+        std::vector<std::vector<EmittedValue>> both;
+        for (managers::BaseInventoryManager* window : {static_cast<managers::BaseInventoryManager*>(this->window.get()),
+                                                       static_cast<managers::BaseInventoryManager*>(items.get())})
+        {
+            opened.Clear();
+            window->AddTradeGood();
+            both.push_back(opened.Log());
+        }
+        return both;
+    };
+    const auto offer = [](const wchar_t* name, const wchar_t* buy, const wchar_t* sell, const wchar_t* buyMax,
+                          const wchar_t* sellMax, const wchar_t* makeMax)
+    {
+        return std::vector<EmittedValue>{{"static_goodname_text", std::wstring(L"Good: ") + name},
+                                         {"edit_buy_text", buy},
+                                         {"edit_sell_text", sell},
+                                         {"edit_sellmax_text", sellMax},
+                                         {"edit_buymax_text", buyMax},
+                                         {"edit_makemax_text", makeMax}};
+    };
+    using Offers = std::vector<std::vector<EmittedValue>>;
+
+    FakeTradeHost tradeHost;
+    TradePropManager trade(Registry(), tradeHost);
+    RecordedGoods control;
+    EXPECT_EQ(offers(), (Offers{{}, {}})) << "no trade page";
+    logic.RegisterHandler(TradePropManager::kName, &trade);
+    EXPECT_EQ(offers(), (Offers{{}, {}})) << "no record";
+    logic.RegisterHandler(managers::ControlManager::kName, &control);
+    control.records[20] = {20, "Raw Ore", 0, -1, 170, -1};
+    EXPECT_EQ(offers(), (Offers{{}, {}})) << "a record without a buy price";
+    EXPECT_FALSE(vendorDialogShown());
+
+    control.records[20].price3 = 1800;
+    EXPECT_EQ(offers(), (Offers{offer(L"Raw Ore", L"1,800", L"170", L"100", L"0", L"0"),
+                                offer(L"Raw Ore", L"1,800", L"170", L"100", L"0", L"0")}));
+    EXPECT_TRUE(vendorDialogShown());
+
+    // The station's row wins: the ship window names the good by its item, the station tab by the row's item.
+    auto good = std::make_unique<Item>();
+    good->m_typeId = 20;
+    good->m_name = "Refined Ore";
+    trade.AddGood(std::move(good), {.sellPrice = 250, .buyPrice = 190, .minStock = 5, .maxStock = 900, .makeMax = 3},
+                  nullptr, 1);
+    EXPECT_EQ(offers(), (Offers{offer(L"Ore", L"190", L"250", L"900", L"5", L"3"),
+                                offer(L"Refined Ore", L"190", L"250", L"900", L"5", L"3")}));
+
+    // Two selected items offer nothing.
+    AddItem(8, "Gold", 1, 0);
+    Show(L"7|8");
+    Stored(3, "Gold", 1, 0);
+    Select(L"2|3");
+    EXPECT_EQ(offers(), (Offers{{}, {}}));
+    logic.UnregisterHandler(managers::ControlManager::kName, &control);
+    logic.UnregisterHandler(TradePropManager::kName, &trade);
+    logic.UnregisterHandler(NewVendibleManager::kName, &vendor);
 }
 
 TEST_F(ItemsManagerTest, QuantityPromptsSendTheEnteredValue)

@@ -696,7 +696,13 @@ void QVGUIContextMenu::serializeAttributes(irr::io::IAttributes* out,
 void QVGUIContextMenu::deserializeAttributes(irr::io::IAttributes* in,
                                              irr::io::SAttributeReadWriteOptions* options)
 {
+    // The element's attributes read a missing "NoClip" as false, which would clip a pop-up menu and its
+    // sub-menus to their parents: a press beside the parent then counts as outside and closes the menu.
+    // Without the flag the menu keeps what its constructor chose (unclipped; the menu bar clipped).
+    const bool notClipped = NoClip;
     QVGUIElement::deserializeAttributes(in, options);
+    if (!in->existsAttribute("NoClip"))
+        setNotClipped(notClipped);
     Pos = in->getAttributeAsPosition2d("Position");
     const s32 parentType = Parent ? static_cast<s32>(Parent->getType()) : -1;
     if (parentType == kContextMenuType || parentType == kMenuBarType)
