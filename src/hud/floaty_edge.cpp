@@ -99,25 +99,56 @@ uint64_t MemberOrder(float key, size_t index)
     return (static_cast<uint64_t>(bits) << 32) | static_cast<uint32_t>(index);
 }
 
-// Which of four keys a group of this centre and reach takes, one bit a key: as they are (near), moved up
-// by the length (behind) or down by it (ahead). The same arithmetic as one key at a time.
-struct JoiningLanes
+// What a group does with four keys, lane by lane, each lane against its own centre and reach: the key as it
+// joins (as it is, moved up by the length or down by it, by the first test that holds) and a bit for each
+// key that joins. The same arithmetic as one key at a time.
+struct Joining
 {
-    unsigned near = 0;
-    unsigned behind = 0;
-    unsigned ahead = 0;
+    __m128 joined;
+    unsigned joins;
 
-    JoiningLanes(const float* keys, float centre, float reach, __m128 length)
+    Joining(__m128 keys, __m128 centre, __m128 reach, __m128 length)
     {
         const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-        const __m128 r = _mm_set1_ps(reach);
-        const __m128 d = _mm_sub_ps(_mm_set1_ps(centre), _mm_loadu_ps(keys));
-        near = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpgt_ps(r, _mm_and_ps(d, magnitude))));
-        behind = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpgt_ps(r, _mm_and_ps(_mm_sub_ps(d, length), magnitude))));
-        ahead = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpgt_ps(r, _mm_and_ps(_mm_add_ps(d, length), magnitude))));
+        const __m128 d = _mm_sub_ps(centre, keys);
+        const __m128 near = _mm_cmpgt_ps(reach, _mm_and_ps(d, magnitude));
+        const __m128 behind = _mm_cmpgt_ps(reach, _mm_and_ps(_mm_sub_ps(d, length), magnitude));
+        const __m128 ahead = _mm_cmpgt_ps(reach, _mm_and_ps(_mm_add_ps(d, length), magnitude));
+        const __m128 shifted = _mm_or_ps(_mm_and_ps(behind, _mm_add_ps(keys, length)),
+                                         _mm_andnot_ps(behind, _mm_sub_ps(keys, length)));
+        joined = _mm_or_ps(_mm_and_ps(near, keys), _mm_andnot_ps(near, shifted));
+        joins = static_cast<unsigned>(_mm_movemask_ps(_mm_or_ps(near, _mm_or_ps(behind, ahead))));
     }
-    unsigned any() const { return near | behind | ahead; }
 };
+
+// By four bits, one a lane: all ones in the lanes whose bit is set, and the number of bits set below each lane.
+struct LaneTables
+{
+    __m128 mask[16];
+    __m128 before[16];
+
+    LaneTables()
+    {
+        for (unsigned bits = 0; bits < 16; ++bits)
+        {
+            alignas(16) uint32_t lanes[4];
+            alignas(16) float below[4];
+            for (unsigned lane = 0; lane < 4; ++lane)
+            {
+                lanes[lane] = (bits >> lane & 1u) != 0 ? 0xFFFFFFFFu : 0u;
+                below[lane] = static_cast<float>(__builtin_popcount(bits & ((1u << lane) - 1)));
+            }
+            mask[bits] = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(lanes)));
+            before[bits] = _mm_load_ps(below);
+        }
+    }
+};
+
+// Half the reach of a group of this many members.
+float ReachOf(float members, float width)
+{
+    return ((members - 1) * 0.5f + 1) * width;
+}
 
 struct Member
 {
@@ -164,50 +195,97 @@ void SpreadAnew(std::vector<float>& keys, float length, float width)
     static thread_local std::vector<float> key;
     static thread_local std::vector<Member> group;
     static thread_local std::vector<uint64_t> ordered;
-    // Whole blocks of four; the padding never joins (no comparison with NaN holds).
-    const size_t padded = (count + 3) / 4 * 4;
+    // Four keys are read from any entry on; the padding never joins (no comparison with NaN holds).
     key.assign(keys.begin(), keys.end());
-    key.resize(padded, std::nanf(""));
+    key.resize(count + 4, std::nanf(""));
     group.reserve(count);
     const __m128 edge = _mm_set1_ps(length);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 widths = _mm_set1_ps(width);
+    static const LaneTables tables;
+    const __m128* laneMask = tables.mask;
+    const __m128* joinsBefore = tables.before;
     for (size_t o = 0; o < count; ++o)
     {
         group.assign(1, {key[o], static_cast<uint32_t>(o)});
         float sum = key[o];
-        float centre = key[o];
-        float reach = width;
+        uint32_t members = 1;
+        // The group's centre and half-reach, exactly.
+        __m128 centre = _mm_set1_ps(sum);
+        __m128 reach = _mm_set1_ps(width);
         float low = key[o];
         float high = key[o];
-        // Every other entry in order, each tested against the group as it stands when its turn comes.
-        for (size_t block = 0; block < padded; block += 4)
+        const auto join = [&](float joined, size_t entry)
         {
-            const unsigned own = o - block < 4 ? 1u << (o - block) : 0u;
-            JoiningLanes lanes(&key[block], centre, reach, edge);
-            unsigned joining = lanes.any() & ~own;
-            while (joining != 0)
+            group.push_back({joined, static_cast<uint32_t>(entry)});
+            low = std::min(low, joined);
+            high = std::max(high, joined);
+        };
+        // Four keys at a time: guessed against the group as it stands before them, then each checked
+        // against the group as the guesses before it leave it. The guesses up to the first wrong one hold,
+        // that key takes what the check found, and the next four start after it.
+        for (size_t first = 0; first < count;)
+        {
+            const unsigned own = o - first < 4 ? 1u << (o - first) : 0u;
+            const __m128 four = _mm_loadu_ps(&key[first]);
+            const Joining guess(four, centre, reach, edge);
+            const unsigned guessed = guess.joins & ~own;
+            // Nothing joins: the group stays as it is over the four, so the guess is the answer.
+            if (guessed == 0)
             {
-                const unsigned lane = static_cast<unsigned>(__builtin_ctz(joining));
-                const unsigned bit = 1u << lane;
-                const float k = key[block + lane];
-                const float joined = (lanes.near & bit) != 0 ? k : (lanes.behind & bit) != 0 ? k + length : k - length;
-                group.push_back({joined, static_cast<uint32_t>(block + lane)});
-                low = std::min(low, joined);
-                high = std::max(high, joined);
-                sum += joined;
-                const auto members = static_cast<float>(group.size());
-                centre = sum / members;
-                reach = ((members - 1) * 0.5f + 1) * width;
-                const unsigned later = 0xFu & ~own & ~((bit << 1) - 1);
-                if (later == 0)
-                    break;
-                lanes = JoiningLanes(&key[block], centre, reach, edge);
-                joining = lanes.any() & later;
+                first += 4;
+                continue;
             }
+            // -0 adds nothing to any sum, +0 included.
+            alignas(16) float adds[4];
+            _mm_store_ps(adds, _mm_or_ps(_mm_and_ps(laneMask[guessed], guess.joined),
+                                         _mm_andnot_ps(laneMask[guessed], _mm_set1_ps(-0.0f))));
+            alignas(16) float sumBefore[4];
+            sumBefore[0] = sum;
+            sumBefore[1] = sumBefore[0] + adds[0];
+            sumBefore[2] = sumBefore[1] + adds[1];
+            sumBefore[3] = sumBefore[2] + adds[2];
+            const float sumAfter = sumBefore[3] + adds[3];
+            const __m128 membersBefore = _mm_add_ps(_mm_set1_ps(static_cast<float>(members)), joinsBefore[guessed]);
+            const Joining check(four, _mm_div_ps(_mm_load_ps(sumBefore), membersBefore),
+                                _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(membersBefore, one), half), one), widths),
+                                edge);
+            const unsigned checked = check.joins & ~own;
+            // Bit for bit: the same key joining the same way leaves the group the same.
+            const auto sameJoined = static_cast<unsigned>(_mm_movemask_ps(
+                _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(guess.joined), _mm_castps_si128(check.joined)))));
+            const unsigned wrong = (guessed ^ checked) | (guessed & ~sameJoined);
+            const unsigned held = wrong == 0 ? 4u : static_cast<unsigned>(__builtin_ctz(wrong));
+            const unsigned kept = guessed & ((1u << held) - 1);
+            for (unsigned lanes = kept; lanes != 0; lanes &= lanes - 1)
+            {
+                const auto lane = static_cast<unsigned>(__builtin_ctz(lanes));
+                join(adds[lane], first + lane);
+            }
+            members += static_cast<uint32_t>(__builtin_popcount(kept));
+            if (held == 4)
+                sum = sumAfter;
+            else
+            {
+                sum = sumBefore[held];
+                if ((checked >> held & 1u) != 0)
+                {
+                    alignas(16) float found[4];
+                    _mm_store_ps(found, check.joined);
+                    join(found[held], first + held);
+                    sum += found[held];
+                    ++members;
+                }
+            }
+            centre = _mm_set1_ps(sum / static_cast<float>(members));
+            reach = _mm_set1_ps(ReachOf(static_cast<float>(members), width));
+            first += std::min(held + 1, 4u);
         }
         if (group.size() < 2)
             continue;
         OrderGroup(group, low, high, ordered);
-        float s = centre - static_cast<float>(group.size() - 1) * 0.5f * width;
+        float s = _mm_cvtss_f32(centre) - static_cast<float>(group.size() - 1) * 0.5f * width;
         for (const uint64_t member : ordered)
         {
             key[member & 0xFFFFFFFFu] = s;
