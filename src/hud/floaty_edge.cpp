@@ -121,6 +121,12 @@ struct Joining
     }
 };
 
+// The number of bits set in four bits (without a popcount instruction in the baseline instruction set).
+constexpr unsigned BitsSet(unsigned fourBits)
+{
+    return (fourBits & 1u) + (fourBits >> 1 & 1u) + (fourBits >> 2 & 1u) + (fourBits >> 3 & 1u);
+}
+
 // By four bits, one a lane: all ones in the lanes whose bit is set, and the number of bits set below each lane.
 struct LaneTables
 {
@@ -136,7 +142,7 @@ struct LaneTables
             for (unsigned lane = 0; lane < 4; ++lane)
             {
                 lanes[lane] = (bits >> lane & 1u) != 0 ? 0xFFFFFFFFu : 0u;
-                below[lane] = static_cast<float>(__builtin_popcount(bits & ((1u << lane) - 1)));
+                below[lane] = static_cast<float>(BitsSet(bits & ((1u << lane) - 1)));
             }
             mask[bits] = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(lanes)));
             before[bits] = _mm_load_ps(below);
@@ -263,7 +269,7 @@ void SpreadAnew(std::vector<float>& keys, float length, float width)
                 const auto lane = static_cast<unsigned>(__builtin_ctz(lanes));
                 join(adds[lane], first + lane);
             }
-            members += static_cast<uint32_t>(__builtin_popcount(kept));
+            members += BitsSet(kept);
             if (held == 4)
                 sum = sumAfter;
             else
