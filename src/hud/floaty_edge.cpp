@@ -164,11 +164,17 @@ struct Member
 
 // The group in the order of its keys, ties by entry: the keys spread over as many buckets as members
 // (a spread group's keys are a width apart, so most buckets hold one), then an insertion pass.
-void OrderGroup(const std::vector<Member>& group, float low, float high, std::vector<uint64_t>& ordered)
+void OrderGroup(const Member* group, size_t count, std::vector<uint64_t>& ordered)
 {
     static thread_local std::vector<uint32_t> buckets;
     static thread_local std::vector<uint32_t> starts;
-    const size_t count = group.size();
+    float low = group[0].key;
+    float high = group[0].key;
+    for (size_t i = 1; i < count; ++i)
+    {
+        low = std::min(low, group[i].key);
+        high = std::max(high, group[i].key);
+    }
     const float last = static_cast<float>(count - 1);
     const float scale = high > low ? last / (high - low) : 0.0f;
     buckets.resize(count);
@@ -204,7 +210,8 @@ void SpreadAnew(std::vector<float>& keys, float length, float width)
     // Four keys are read from any entry on; the padding never joins (no comparison with NaN holds).
     key.assign(keys.begin(), keys.end());
     key.resize(count + 4, std::nanf(""));
-    group.reserve(count);
+    // Room for every entry and the three lanes written past the last member.
+    group.resize(count + 4);
     const __m128 edge = _mm_set1_ps(length);
     const __m128 one = _mm_set1_ps(1.0f);
     const __m128 half = _mm_set1_ps(0.5f);
@@ -214,20 +221,13 @@ void SpreadAnew(std::vector<float>& keys, float length, float width)
     const __m128* joinsBefore = tables.before;
     for (size_t o = 0; o < count; ++o)
     {
-        group.assign(1, {key[o], static_cast<uint32_t>(o)});
+        group[0] = {key[o], static_cast<uint32_t>(o)};
+        size_t size = 1;
         float sum = key[o];
         uint32_t members = 1;
         // The group's centre and half-reach, exactly.
         __m128 centre = _mm_set1_ps(sum);
         __m128 reach = _mm_set1_ps(width);
-        float low = key[o];
-        float high = key[o];
-        const auto join = [&](float joined, size_t entry)
-        {
-            group.push_back({joined, static_cast<uint32_t>(entry)});
-            low = std::min(low, joined);
-            high = std::max(high, joined);
-        };
         // Four keys at a time: guessed against the group as it stands before them, then each checked
         // against the group as the guesses before it leave it. The guesses up to the first wrong one hold,
         // that key takes what the check found, and the next four start after it.
@@ -264,10 +264,11 @@ void SpreadAnew(std::vector<float>& keys, float length, float width)
             const unsigned wrong = (guessed ^ checked) | (guessed & ~sameJoined);
             const unsigned held = wrong == 0 ? 4u : static_cast<unsigned>(__builtin_ctz(wrong));
             const unsigned kept = guessed & ((1u << held) - 1);
-            for (unsigned lanes = kept; lanes != 0; lanes &= lanes - 1)
+            // Every lane written, the next one over it unless it joined: no branch on which lanes did.
+            for (unsigned lane = 0; lane < 4; ++lane)
             {
-                const auto lane = static_cast<unsigned>(__builtin_ctz(lanes));
-                join(adds[lane], first + lane);
+                group[size] = {adds[lane], static_cast<uint32_t>(first + lane)};
+                size += kept >> lane & 1u;
             }
             members += BitsSet(kept);
             if (held == 4)
@@ -279,7 +280,7 @@ void SpreadAnew(std::vector<float>& keys, float length, float width)
                 {
                     alignas(16) float found[4];
                     _mm_store_ps(found, check.joined);
-                    join(found[held], first + held);
+                    group[size++] = {found[held], static_cast<uint32_t>(first + held)};
                     sum += found[held];
                     ++members;
                 }
@@ -288,10 +289,10 @@ void SpreadAnew(std::vector<float>& keys, float length, float width)
             reach = _mm_set1_ps(ReachOf(static_cast<float>(members), width));
             first += std::min(held + 1, 4u);
         }
-        if (group.size() < 2)
+        if (size < 2)
             continue;
-        OrderGroup(group, low, high, ordered);
-        float s = _mm_cvtss_f32(centre) - static_cast<float>(group.size() - 1) * 0.5f * width;
+        OrderGroup(group.data(), size, ordered);
+        float s = _mm_cvtss_f32(centre) - static_cast<float>(size - 1) * 0.5f * width;
         for (const uint64_t member : ordered)
         {
             key[member & 0xFFFFFFFFu] = s;
