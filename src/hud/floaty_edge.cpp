@@ -121,12 +121,6 @@ struct Joining
     }
 };
 
-// The number of bits set in four bits (without a popcount instruction in the baseline instruction set).
-constexpr unsigned BitsSet(unsigned fourBits)
-{
-    return (fourBits & 1u) + (fourBits >> 1 & 1u) + (fourBits >> 2 & 1u) + (fourBits >> 3 & 1u);
-}
-
 // By four bits, one a lane: all ones in the lanes whose bit is set, and the number of bits set below each lane.
 struct LaneTables
 {
@@ -142,7 +136,7 @@ struct LaneTables
             for (unsigned lane = 0; lane < 4; ++lane)
             {
                 lanes[lane] = (bits >> lane & 1u) != 0 ? 0xFFFFFFFFu : 0u;
-                below[lane] = static_cast<float>(BitsSet(bits & ((1u << lane) - 1)));
+                below[lane] = static_cast<float>(__builtin_popcount(bits & ((1u << lane) - 1)));
             }
             mask[bits] = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(lanes)));
             before[bits] = _mm_load_ps(below);
@@ -150,10 +144,15 @@ struct LaneTables
     }
 };
 
-// Half the reach of a group of this many members.
+// Half the reach of a group of this many members, and the same for four groups at once.
 float ReachOf(float members, float width)
 {
     return ((members - 1) * 0.5f + 1) * width;
+}
+__m128 ReachOf(__m128 members, __m128 width)
+{
+    const __m128 one = _mm_set1_ps(1.0f);
+    return _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(members, one), _mm_set1_ps(0.5f)), one), width);
 }
 
 struct Member
@@ -213,8 +212,6 @@ void SpreadAnew(std::vector<float>& keys, float length, float width)
     // Room for every entry and the three lanes written past the last member.
     group.resize(count + 4);
     const __m128 edge = _mm_set1_ps(length);
-    const __m128 one = _mm_set1_ps(1.0f);
-    const __m128 half = _mm_set1_ps(0.5f);
     const __m128 widths = _mm_set1_ps(width);
     static const LaneTables tables;
     const __m128* laneMask = tables.mask;
@@ -224,7 +221,6 @@ void SpreadAnew(std::vector<float>& keys, float length, float width)
         group[0] = {key[o], static_cast<uint32_t>(o)};
         size_t size = 1;
         float sum = key[o];
-        uint32_t members = 1;
         // The group's centre and half-reach, exactly.
         __m128 centre = _mm_set1_ps(sum);
         __m128 reach = _mm_set1_ps(width);
@@ -253,10 +249,9 @@ void SpreadAnew(std::vector<float>& keys, float length, float width)
             sumBefore[2] = sumBefore[1] + adds[1];
             sumBefore[3] = sumBefore[2] + adds[2];
             const float sumAfter = sumBefore[3] + adds[3];
-            const __m128 membersBefore = _mm_add_ps(_mm_set1_ps(static_cast<float>(members)), joinsBefore[guessed]);
+            const __m128 membersBefore = _mm_add_ps(_mm_set1_ps(static_cast<float>(size)), joinsBefore[guessed]);
             const Joining check(four, _mm_div_ps(_mm_load_ps(sumBefore), membersBefore),
-                                _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(membersBefore, one), half), one), widths),
-                                edge);
+                                ReachOf(membersBefore, widths), edge);
             const unsigned checked = check.joins & ~own;
             // Bit for bit: the same key joining the same way leaves the group the same.
             const auto sameJoined = static_cast<unsigned>(_mm_movemask_ps(
@@ -270,7 +265,6 @@ void SpreadAnew(std::vector<float>& keys, float length, float width)
                 group[size] = {adds[lane], static_cast<uint32_t>(first + lane)};
                 size += kept >> lane & 1u;
             }
-            members += BitsSet(kept);
             if (held == 4)
                 sum = sumAfter;
             else
@@ -282,11 +276,10 @@ void SpreadAnew(std::vector<float>& keys, float length, float width)
                     _mm_store_ps(found, check.joined);
                     group[size++] = {found[held], static_cast<uint32_t>(first + held)};
                     sum += found[held];
-                    ++members;
                 }
             }
-            centre = _mm_set1_ps(sum / static_cast<float>(members));
-            reach = _mm_set1_ps(ReachOf(static_cast<float>(members), width));
+            centre = _mm_set1_ps(sum / static_cast<float>(size));
+            reach = _mm_set1_ps(ReachOf(static_cast<float>(size), width));
             first += std::min(held + 1, 4u);
         }
         if (size < 2)
