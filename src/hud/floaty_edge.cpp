@@ -99,25 +99,61 @@ uint64_t MemberOrder(float key, size_t index)
     return (static_cast<uint64_t>(bits) << 32) | static_cast<uint32_t>(index);
 }
 
-// Which of four keys a group of this centre and reach takes, one bit a key: as they are (near), moved up
-// by the length (behind) or down by it (ahead). The same arithmetic as one key at a time.
-struct JoiningLanes
+// What a group does with four keys, lane by lane, each lane against its own centre and reach: the key as it
+// joins (as it is, moved up by the length or down by it, by the first test that holds) and a bit for each
+// key that joins. The same arithmetic as one key at a time.
+struct Joining
 {
-    unsigned near = 0;
-    unsigned behind = 0;
-    unsigned ahead = 0;
+    __m128 joined;
+    unsigned joins;
 
-    JoiningLanes(const float* keys, float centre, float reach, __m128 length)
+    Joining(__m128 keys, __m128 centre, __m128 reach, __m128 length)
     {
         const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-        const __m128 r = _mm_set1_ps(reach);
-        const __m128 d = _mm_sub_ps(_mm_set1_ps(centre), _mm_loadu_ps(keys));
-        near = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpgt_ps(r, _mm_and_ps(d, magnitude))));
-        behind = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpgt_ps(r, _mm_and_ps(_mm_sub_ps(d, length), magnitude))));
-        ahead = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpgt_ps(r, _mm_and_ps(_mm_add_ps(d, length), magnitude))));
+        const __m128 d = _mm_sub_ps(centre, keys);
+        const __m128 near = _mm_cmpgt_ps(reach, _mm_and_ps(d, magnitude));
+        const __m128 behind = _mm_cmpgt_ps(reach, _mm_and_ps(_mm_sub_ps(d, length), magnitude));
+        const __m128 ahead = _mm_cmpgt_ps(reach, _mm_and_ps(_mm_add_ps(d, length), magnitude));
+        const __m128 shifted = _mm_or_ps(_mm_and_ps(behind, _mm_add_ps(keys, length)),
+                                         _mm_andnot_ps(behind, _mm_sub_ps(keys, length)));
+        joined = _mm_or_ps(_mm_and_ps(near, keys), _mm_andnot_ps(near, shifted));
+        joins = static_cast<unsigned>(_mm_movemask_ps(_mm_or_ps(near, _mm_or_ps(behind, ahead))));
     }
-    unsigned any() const { return near | behind | ahead; }
 };
+
+// By four bits, one a lane: all ones in the lanes whose bit is set, and the number of bits set below each lane.
+struct LaneTables
+{
+    __m128 mask[16];
+    __m128 before[16];
+
+    LaneTables()
+    {
+        for (unsigned bits = 0; bits < 16; ++bits)
+        {
+            alignas(16) uint32_t lanes[4];
+            alignas(16) float below[4];
+            for (unsigned lane = 0; lane < 4; ++lane)
+            {
+                lanes[lane] = (bits >> lane & 1u) != 0 ? 0xFFFFFFFFu : 0u;
+                below[lane] = static_cast<float>(__builtin_popcount(bits & ((1u << lane) - 1)));
+            }
+            mask[bits] = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(lanes)));
+            before[bits] = _mm_load_ps(below);
+        }
+    }
+};
+
+// Half the reach of a group of this many members, and the same for four groups at once.
+float ReachOf(float members, float width)
+{
+    return ((members - 1) * 0.5f + 1) * width;
+}
+__m128 ReachOf(__m128 members, __m128 width)
+{
+    const __m128 one = _mm_set1_ps(1.0f);
+    return _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(members, one), _mm_set1_ps(0.5f)), one), width);
+}
 
 struct Member
 {
@@ -127,11 +163,17 @@ struct Member
 
 // The group in the order of its keys, ties by entry: the keys spread over as many buckets as members
 // (a spread group's keys are a width apart, so most buckets hold one), then an insertion pass.
-void OrderGroup(const std::vector<Member>& group, float low, float high, std::vector<uint64_t>& ordered)
+void OrderGroup(const Member* group, size_t count, std::vector<uint64_t>& ordered)
 {
     static thread_local std::vector<uint32_t> buckets;
     static thread_local std::vector<uint32_t> starts;
-    const size_t count = group.size();
+    float low = group[0].key;
+    float high = group[0].key;
+    for (size_t i = 1; i < count; ++i)
+    {
+        low = std::min(low, group[i].key);
+        high = std::max(high, group[i].key);
+    }
     const float last = static_cast<float>(count - 1);
     const float scale = high > low ? last / (high - low) : 0.0f;
     buckets.resize(count);
@@ -164,50 +206,86 @@ void SpreadAnew(std::vector<float>& keys, float length, float width)
     static thread_local std::vector<float> key;
     static thread_local std::vector<Member> group;
     static thread_local std::vector<uint64_t> ordered;
-    // Whole blocks of four; the padding never joins (no comparison with NaN holds).
-    const size_t padded = (count + 3) / 4 * 4;
+    // Four keys are read from any entry on; the padding never joins (no comparison with NaN holds).
     key.assign(keys.begin(), keys.end());
-    key.resize(padded, std::nanf(""));
-    group.reserve(count);
+    key.resize(count + 4, std::nanf(""));
+    // Room for every entry and the three lanes written past the last member.
+    group.resize(count + 4);
     const __m128 edge = _mm_set1_ps(length);
+    const __m128 widths = _mm_set1_ps(width);
+    static const LaneTables tables;
+    const __m128* laneMask = tables.mask;
+    const __m128* joinsBefore = tables.before;
     for (size_t o = 0; o < count; ++o)
     {
-        group.assign(1, {key[o], static_cast<uint32_t>(o)});
+        group[0] = {key[o], static_cast<uint32_t>(o)};
+        size_t size = 1;
         float sum = key[o];
-        float centre = key[o];
-        float reach = width;
-        float low = key[o];
-        float high = key[o];
-        // Every other entry in order, each tested against the group as it stands when its turn comes.
-        for (size_t block = 0; block < padded; block += 4)
+        // The group's centre and half-reach, exactly.
+        __m128 centre = _mm_set1_ps(sum);
+        __m128 reach = _mm_set1_ps(width);
+        // Four keys at a time: guessed against the group as it stands before them, then each checked
+        // against the group as the guesses before it leave it. The guesses up to the first wrong one hold,
+        // that key takes what the check found, and the next four start after it.
+        for (size_t first = 0; first < count;)
         {
-            const unsigned own = o - block < 4 ? 1u << (o - block) : 0u;
-            JoiningLanes lanes(&key[block], centre, reach, edge);
-            unsigned joining = lanes.any() & ~own;
-            while (joining != 0)
+            const unsigned own = o - first < 4 ? 1u << (o - first) : 0u;
+            const __m128 four = _mm_loadu_ps(&key[first]);
+            const Joining guess(four, centre, reach, edge);
+            const unsigned guessed = guess.joins & ~own;
+            // Nothing joins: the group stays as it is over the four, so the guess is the answer.
+            if (guessed == 0)
             {
-                const unsigned lane = static_cast<unsigned>(__builtin_ctz(joining));
-                const unsigned bit = 1u << lane;
-                const float k = key[block + lane];
-                const float joined = (lanes.near & bit) != 0 ? k : (lanes.behind & bit) != 0 ? k + length : k - length;
-                group.push_back({joined, static_cast<uint32_t>(block + lane)});
-                low = std::min(low, joined);
-                high = std::max(high, joined);
-                sum += joined;
-                const auto members = static_cast<float>(group.size());
-                centre = sum / members;
-                reach = ((members - 1) * 0.5f + 1) * width;
-                const unsigned later = 0xFu & ~own & ~((bit << 1) - 1);
-                if (later == 0)
-                    break;
-                lanes = JoiningLanes(&key[block], centre, reach, edge);
-                joining = lanes.any() & later;
+                first += 4;
+                continue;
             }
+            // -0 adds nothing to any sum, +0 included.
+            alignas(16) float adds[4];
+            _mm_store_ps(adds, _mm_or_ps(_mm_and_ps(laneMask[guessed], guess.joined),
+                                         _mm_andnot_ps(laneMask[guessed], _mm_set1_ps(-0.0f))));
+            alignas(16) float sumBefore[4];
+            sumBefore[0] = sum;
+            sumBefore[1] = sumBefore[0] + adds[0];
+            sumBefore[2] = sumBefore[1] + adds[1];
+            sumBefore[3] = sumBefore[2] + adds[2];
+            const float sumAfter = sumBefore[3] + adds[3];
+            const __m128 membersBefore = _mm_add_ps(_mm_set1_ps(static_cast<float>(size)), joinsBefore[guessed]);
+            const Joining check(four, _mm_div_ps(_mm_load_ps(sumBefore), membersBefore),
+                                ReachOf(membersBefore, widths), edge);
+            const unsigned checked = check.joins & ~own;
+            // Bit for bit: the same key joining the same way leaves the group the same.
+            const auto sameJoined = static_cast<unsigned>(_mm_movemask_ps(
+                _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(guess.joined), _mm_castps_si128(check.joined)))));
+            const unsigned wrong = (guessed ^ checked) | (guessed & ~sameJoined);
+            const unsigned held = wrong == 0 ? 4u : static_cast<unsigned>(__builtin_ctz(wrong));
+            const unsigned kept = guessed & ((1u << held) - 1);
+            // Every lane written, the next one over it unless it joined: no branch on which lanes did.
+            for (unsigned lane = 0; lane < 4; ++lane)
+            {
+                group[size] = {adds[lane], static_cast<uint32_t>(first + lane)};
+                size += kept >> lane & 1u;
+            }
+            if (held == 4)
+                sum = sumAfter;
+            else
+            {
+                sum = sumBefore[held];
+                if ((checked >> held & 1u) != 0)
+                {
+                    alignas(16) float found[4];
+                    _mm_store_ps(found, check.joined);
+                    group[size++] = {found[held], static_cast<uint32_t>(first + held)};
+                    sum += found[held];
+                }
+            }
+            centre = _mm_set1_ps(sum / static_cast<float>(size));
+            reach = _mm_set1_ps(ReachOf(static_cast<float>(size), width));
+            first += std::min(held + 1, 4u);
         }
-        if (group.size() < 2)
+        if (size < 2)
             continue;
-        OrderGroup(group, low, high, ordered);
-        float s = centre - static_cast<float>(group.size() - 1) * 0.5f * width;
+        OrderGroup(group.data(), size, ordered);
+        float s = _mm_cvtss_f32(centre) - static_cast<float>(size - 1) * 0.5f * width;
         for (const uint64_t member : ordered)
         {
             key[member & 0xFFFFFFFFu] = s;
