@@ -258,7 +258,8 @@ class Reader:
 
     def take(self, count):
         if self.at + count > len(self.payload):
-            raise ScenarioFailed("client payload too short")
+            raise ScenarioFailed("client payload too short: %d bytes wanted at %d of %d (%s)"
+                                 % (count, self.at, len(self.payload), self.payload.hex()))
         data = self.payload[self.at : self.at + count]
         self.at += count
         return data
