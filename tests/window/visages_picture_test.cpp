@@ -488,6 +488,8 @@ TEST_F(VisagesPicture, BasesAndProjectilesMatchTheReference)
     // A bolt bundle's muzzle flashes 0.1 s into the shot, and an ink bomb after 25 drawn frames.
     Loose<Laser> laser;
     laser.m_id = 71;
+    laser.m_x = 30;
+    laser.m_y = -25;
     laser.m_endX = 40;
     objects[71] = &laser;
     auto* beam = new LaserVisage;
@@ -497,7 +499,9 @@ TEST_F(VisagesPicture, BasesAndProjectilesMatchTheReference)
     beam->colour1 = 0xFFFFC040;
     VisageRef beamRef(beam);
     const uint32_t laserGraph = beam->Attach(&laser, nullptr, kNoVisageGraph, -1);
+    laser.m_sceneObjectId = static_cast<int32_t>(laserGraph);
     Place(laserGraph, {30, -25, 0});
+    beam->UpdateTransform(laserGraph, &laser);
     Loose<Effect> ink;
     ink.m_size = 30;
     ink.m_size2 = 30;
