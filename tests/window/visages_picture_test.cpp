@@ -215,8 +215,10 @@ protected:
         rendering::SetRenderingManager(&manager);
         for (int frame = 0; frame < 2; ++frame)
         {
+            // A logic frame as the main loop runs it: the labels follow the view, then the frame is drawn.
             GameClock += 20;
             ++LogicFrameCounter;
+            rendering::UpdateAllTexts();
             EXPECT_TRUE(device_->run());
             EXPECT_TRUE(manager.Render());
         }
@@ -375,6 +377,13 @@ TEST_F(VisagesPicture, DISABLED_ShipsAtMediumWithNameTagsMatchTheReference)
     tint->tintColours = {0xFFC03020, 0xFF2060C0, 0xFFE0C040};
     std::vector<std::unique_ptr<Loose<Spaceship>>> ships;
     std::vector<VisageRef> visages;
+    // The player's ship, out of the picture, whose radar sees the three: the tags show what it sees.
+    Loose<Spaceship> player;
+    player.m_id = 800;
+    player.m_radarRange = 10000;
+    sobs[player.m_id] = &player;
+    SetPlayerShipId(player.m_id);
+    ForgetPlayerShip();
     const float zoom = GameCamera.currentZoom;
     GameCamera.currentZoom = 1000.0f;
     for (const Pilot& pilot : pilots)
@@ -394,9 +403,9 @@ TEST_F(VisagesPicture, DISABLED_ShipsAtMediumWithNameTagsMatchTheReference)
         visages.emplace_back(new ShipVisage(pilot.hull));
         Place(visages.back()->Attach(&ship, nullptr, kNoVisageGraph, -1), pilot.at, 1.5f);
     }
-    GameCamera.currentZoom = zoom;
     ASSERT_EQ(rendering::LiveTexts().size(), 3u) << "a tag for each ship";
     const Frame frame = Draw();
+    GameCamera.currentZoom = zoom;
     ExpectMatchesReference(device_->getVideoDriver(), frame, "visages_ships_medium");
     for (const Pilot& pilot : pilots)
         ExpectDrawnAt(frame, pilot.at, pilot.name);
@@ -408,6 +417,9 @@ TEST_F(VisagesPicture, DISABLED_ShipsAtMediumWithNameTagsMatchTheReference)
         sobs.erase(ship->m_id);
         ship->SetVisageSkin(nullptr);
     }
+    sobs.erase(player.m_id);
+    SetPlayerShipId(0);
+    ForgetPlayerShip();
     StopPostProcessor(processor);
     GetTextureMapHooks() = {};
     GetShipNameTagHooks() = {};
