@@ -331,10 +331,7 @@ TEST_F(VisagesPicture, PlanetsAtLowMatchTheReference)
 // texture (orange, a level 3 ranger mark), a hull tinted by a skin's three masks (a player with a star, red)
 // and the animated hull on its start frame (blue). The tags are laid out at zoom 1000, so that they read at
 // the picture's size.
-// Off until two faults this picture shows are mended: the tags' texts stand on white boxes (their
-// backgrounds keep the white they are made with until a logic frame's label update colours them), and the
-// tinted hull draws all white whatever its tints.
-TEST_F(VisagesPicture, DISABLED_ShipsAtMediumWithNameTagsMatchTheReference)
+TEST_F(VisagesPicture, ShipsAtMediumWithNameTagsMatchTheReference)
 {
     auto processor = StartPostProcessor(kGraphicsMedium);
     TempFolder cache;
