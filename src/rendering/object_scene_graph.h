@@ -79,6 +79,8 @@ enum GraphFlag : uint16_t
     kGraphAnimated = 0x0400,
     kGraphEffectsFlag = 0x0800,
     kGraphFitPerAxis = 0x1000,
+    // The visage transform has put the root where its object is (set by the object's first step).
+    kGraphPlaced = 0x2000,
 };
 // The flag word of the graphs that visage builders make.
 constexpr uint16_t kVisageGraphFlags = 0x0F20;

@@ -404,7 +404,10 @@ void Visage::UpdateTransform(uint32_t handle, SpaceObject* sob)
     {
         if ((graph->flags & kGraphFollowsPosition) != 0)
             if (ISceneNode* root = FrameNode(graph, kFramePosition))
+            {
                 root->setPosition(ToEngine(SobPosition(handle, sob)));
+                graph->flags |= kGraphPlaced;
+            }
         if ((graph->flags & kGraphFollowsOrientation) != 0)
             if (ISceneNode* orientation = FrameNode(graph, kFrameOrientation))
                 orientation->setRotation(ToEngine(SobRotation(handle, sob)));

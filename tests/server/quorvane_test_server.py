@@ -1497,8 +1497,7 @@ SEEN = 20.0
 
 
 def scenario_visages_drawn(conn, args):
-    """Visages drawn in the game, in through the login screen: the player's ship (500) at (40, 20), off the
-    world's origin, where the laser's beam would count as not yet placed and stay dark; Vega
+    """Visages drawn in the game, in through the login screen: the player's ship (500) at (40, 20); Vega
     (501, relation 2) to the upper left and Deneb (502, relation 3) to the upper right, all three naming ship
     visage 90 (declaration 3); a planet (650, visage 91: declaration 1) to the lower left and a player base
     (610, visage 92: declaration 0) to the lower right; a sun (640, visage 94) lights them from above. Each

@@ -3,6 +3,7 @@
 // colour and the target: sums clamped after every step, then blended.
 #define GL_GLEXT_PROTOTYPES
 #include "rendering/materials/custom_materials.h"
+#include "rendering/materials/shader_loader.h"
 
 #include "picture_reference.h"
 #include "support/log_capture.h"
@@ -183,8 +184,13 @@ protected:
     void DrawQuad(int32_t id, PixelRect r, irr::video::SColor vertex, float z,
                   irr::video::SColor tint = kTint)
     {
+        DrawQuadOfType(registry_->GetMaterialType(id), r, vertex, z, tint);
+    }
+    void DrawQuadOfType(int32_t type, PixelRect r, irr::video::SColor vertex, float z,
+                        irr::video::SColor tint = kTint)
+    {
         irr::video::SMaterial material;
-        material.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(registry_->GetMaterialType(id));
+        material.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(type);
         material.MaterialTypeParam = irr::core::FR(kSolidBlend);
         material.Lighting = false;
         material.BackfaceCulling = false;
@@ -304,6 +310,41 @@ TEST_F(CustomMaterialPicture, APlainMaterialAfterwardsFindsTheStatesTakenBack)
         GLint depth = 0;
         glGetIntegerv(GL_DEPTH_FUNC, &depth);
         EXPECT_EQ(depth, GL_LEQUAL);
+    }
+    driver_->endScene();
+}
+
+// A shader material keeps its own program over any custom material as its base, which gives it the fixed
+// states (blend, depth) only.
+TEST_F(CustomMaterialPicture, AShaderMaterialOnEachBaseDrawsWithItsOwnProgram)
+{
+    registry_->RegisterAll(false);
+    constexpr const char* kGreen = R"(
+#ifdef VERTEX_STAGE
+void main() { gl_Position = ftransform(); }
+#endif
+#ifdef PIXEL_STAGE
+void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }
+#endif
+)";
+    const ShaderProgramSpec spec{"green", "vertexMain", "pixelMain", ShaderModel::Two};
+    driver_->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
+    DrawChecker();
+    for (int32_t id = ECMT_FIRST; id <= ECMT_TRANSPARENT_CAUSTICS_SOLID_STASIS; ++id)
+    {
+        const int32_t type = AddShaderMaterial(driver_, kGreen, spec, nullptr, registry_->GetMaterialType(id), 0);
+        ASSERT_GE(type, 0) << CustomMaterialName(id);
+        DrawQuadOfType(type, QuadOf(id), kVertex, 5.0f);
+    }
+    const Frame frame = ReadBackBuffer(kWidth, kHeight);
+    for (int32_t id = ECMT_FIRST; id <= ECMT_TRANSPARENT_CAUSTICS_SOLID_STASIS; ++id)
+    {
+        // The front-to-back base's alpha test keeps only fragments below full alpha.
+        if (id == ECMT_TRANSPARENT_FB_DIFFUSE_ALPHA)
+            continue;
+        const PixelRect r = QuadOf(id);
+        const irr::video::SColor drawn = frame.at(r.left + 12, r.top + 12);
+        EXPECT_EQ(drawn.color, 0xFF00FF00u) << CustomMaterialName(id);
     }
     driver_->endScene();
 }

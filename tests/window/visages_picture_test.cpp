@@ -215,8 +215,10 @@ protected:
         rendering::SetRenderingManager(&manager);
         for (int frame = 0; frame < 2; ++frame)
         {
+            // A logic frame as the main loop runs it: the labels follow the view, then the frame is drawn.
             GameClock += 20;
             ++LogicFrameCounter;
+            rendering::UpdateAllTexts();
             EXPECT_TRUE(device_->run());
             EXPECT_TRUE(manager.Render());
         }
@@ -329,10 +331,7 @@ TEST_F(VisagesPicture, PlanetsAtLowMatchTheReference)
 // texture (orange, a level 3 ranger mark), a hull tinted by a skin's three masks (a player with a star, red)
 // and the animated hull on its start frame (blue). The tags are laid out at zoom 1000, so that they read at
 // the picture's size.
-// Off until two faults this picture shows are mended: the tags' texts stand on white boxes (their
-// backgrounds keep the white they are made with until a logic frame's label update colours them), and the
-// tinted hull draws all white whatever its tints.
-TEST_F(VisagesPicture, DISABLED_ShipsAtMediumWithNameTagsMatchTheReference)
+TEST_F(VisagesPicture, ShipsAtMediumWithNameTagsMatchTheReference)
 {
     auto processor = StartPostProcessor(kGraphicsMedium);
     TempFolder cache;
@@ -375,6 +374,13 @@ TEST_F(VisagesPicture, DISABLED_ShipsAtMediumWithNameTagsMatchTheReference)
     tint->tintColours = {0xFFC03020, 0xFF2060C0, 0xFFE0C040};
     std::vector<std::unique_ptr<Loose<Spaceship>>> ships;
     std::vector<VisageRef> visages;
+    // The player's ship, out of the picture, whose radar sees the three: the tags show what it sees.
+    Loose<Spaceship> player;
+    player.m_id = 800;
+    player.m_radarRange = 10000;
+    sobs[player.m_id] = &player;
+    SetPlayerShipId(player.m_id);
+    ForgetPlayerShip();
     const float zoom = GameCamera.currentZoom;
     GameCamera.currentZoom = 1000.0f;
     for (const Pilot& pilot : pilots)
@@ -394,9 +400,9 @@ TEST_F(VisagesPicture, DISABLED_ShipsAtMediumWithNameTagsMatchTheReference)
         visages.emplace_back(new ShipVisage(pilot.hull));
         Place(visages.back()->Attach(&ship, nullptr, kNoVisageGraph, -1), pilot.at, 1.5f);
     }
-    GameCamera.currentZoom = zoom;
     ASSERT_EQ(rendering::LiveTexts().size(), 3u) << "a tag for each ship";
     const Frame frame = Draw();
+    GameCamera.currentZoom = zoom;
     ExpectMatchesReference(device_->getVideoDriver(), frame, "visages_ships_medium");
     for (const Pilot& pilot : pilots)
         ExpectDrawnAt(frame, pilot.at, pilot.name);
@@ -408,6 +414,9 @@ TEST_F(VisagesPicture, DISABLED_ShipsAtMediumWithNameTagsMatchTheReference)
         sobs.erase(ship->m_id);
         ship->SetVisageSkin(nullptr);
     }
+    sobs.erase(player.m_id);
+    SetPlayerShipId(0);
+    ForgetPlayerShip();
     StopPostProcessor(processor);
     GetTextureMapHooks() = {};
     GetShipNameTagHooks() = {};
@@ -488,6 +497,8 @@ TEST_F(VisagesPicture, BasesAndProjectilesMatchTheReference)
     // A bolt bundle's muzzle flashes 0.1 s into the shot, and an ink bomb after 25 drawn frames.
     Loose<Laser> laser;
     laser.m_id = 71;
+    laser.m_x = 30;
+    laser.m_y = -25;
     laser.m_endX = 40;
     objects[71] = &laser;
     auto* beam = new LaserVisage;
@@ -497,7 +508,9 @@ TEST_F(VisagesPicture, BasesAndProjectilesMatchTheReference)
     beam->colour1 = 0xFFFFC040;
     VisageRef beamRef(beam);
     const uint32_t laserGraph = beam->Attach(&laser, nullptr, kNoVisageGraph, -1);
+    laser.m_sceneObjectId = static_cast<int32_t>(laserGraph);
     Place(laserGraph, {30, -25, 0});
+    beam->UpdateTransform(laserGraph, &laser);
     Loose<Effect> ink;
     ink.m_size = 30;
     ink.m_size2 = 30;

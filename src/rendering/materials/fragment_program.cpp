@@ -94,6 +94,15 @@ bool FragmentProgram::Use()
     return true;
 }
 
+bool FragmentProgram::UseUnlessShaderBound()
+{
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    if (current != 0 && static_cast<GLuint>(current) != program_)
+        return false;
+    return Use();
+}
+
 void FragmentProgram::Set(size_t uniform, float x, float y, float z, float w) const
 {
     if (uniform < locations_.size() && locations_[uniform] >= 0)

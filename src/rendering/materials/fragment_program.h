@@ -24,6 +24,9 @@ public:
     // Makes the program current, compiling it the first time; false (and one error logged) when it does
     // not compile or link, and the fixed-function stage draws instead.
     bool Use();
+    // Use, unless another program is current: a shader material has bound its own and calls this renderer
+    // as its base, for the fixed states only. Whether this program is current.
+    bool UseUnlessShaderBound();
     // Sets a uniform of the program, which must be current.
     void Set(size_t uniform, float x, float y = 0.0f, float z = 0.0f, float w = 0.0f) const;
     // Back to the fixed-function fragment stage.

@@ -79,7 +79,7 @@ void MaterialRendererGL::OnSetMaterial(const irr::video::SMaterial& material,
     services->setBasicRenderStates(material, lastMaterial, resetAllRenderstates);
     if (material.MaterialType == lastMaterial.MaterialType && !resetAllRenderstates)
         return;
-    program_.Use();
+    program_.UseUnlessShaderBound();
     SetStates();
 }
 

@@ -126,7 +126,7 @@ void TransparentSolidMaterial::OnSetMaterial(const irr::video::SMaterial& materi
     materialSeparateSpecular_ = DriverSeparatesSpecular(material);
     if (material.MaterialType != lastMaterial.MaterialType || resetAllRenderstates)
     {
-        program_->Use();
+        programDraws_ = program_->UseUnlessShaderBound();
         if (specular_)
         {
             glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
@@ -134,7 +134,8 @@ void TransparentSolidMaterial::OnSetMaterial(const irr::video::SMaterial& materi
         }
     }
     // The base applies the packed blend parameter on every call; so does the program.
-    SetUniforms(material);
+    if (programDraws_)
+        SetUniforms(material);
 }
 
 void TransparentSolidMaterial::SetUniforms(const irr::video::SMaterial& material)

@@ -48,6 +48,9 @@ private:
     // The light model the driver set for the material: put back when the material goes.
     bool materialSeparateSpecular_ = false;
     bool separateSpecularSet_ = false;
+    // Whether the program draws the current material (not so under a shader material that has this renderer
+    // as its base).
+    bool programDraws_ = false;
 };
 
 // Emissive colour plus texture layer 1 (the caustics) in colour, the vertex alpha in alpha; layer 0 is not

@@ -52,9 +52,11 @@ vector3df EndOffset(const Laser& laser)
     return {static_cast<float>(laser.m_endX), static_cast<float>(laser.m_endY), static_cast<float>(laser.m_endZ)};
 }
 
-bool AtOrigin(const vector3df& v)
+// Whether the laser's graph stands where its object is: its nodes wait for the object's first step, wherever
+// that puts them (the world's origin too).
+bool Placed(const Laser& laser)
 {
-    return std::fabs(v.X) <= 1e-6f && std::fabs(v.Y) <= 1e-6f && std::fabs(v.Z) <= 1e-6f;
+    return TestGraphFlags(static_cast<uint32_t>(laser.GetSceneObjectId()), kGraphPlaced);
 }
 
 irr::core::aabbox3df Spanning(const vector3df& start, const vector3df& end)
@@ -106,7 +108,7 @@ public:
     {
         auto* ray = dynamic_cast<LaserRay*>(node);
         const Laser* laser = Shot();
-        if (ray == nullptr || laser == nullptr || AtOrigin(node->getAbsolutePosition()))
+        if (ray == nullptr || laser == nullptr || !Placed(*laser))
             return;
         const float rest = Step();
         const auto& visage = static_cast<const LaserVisage&>(*visage_);
@@ -170,7 +172,7 @@ public:
     {
         auto* flash = dynamic_cast<rendering::ExtendedBillboardSceneNode*>(node);
         const Laser* laser = Shot();
-        if (flash == nullptr || laser == nullptr || AtOrigin(node->getAbsolutePosition()))
+        if (flash == nullptr || laser == nullptr || !Placed(*laser))
             return;
         const float rest = Step();
         if (rawElapsed_ - lastTwist_ > kTwistPeriod)

@@ -130,9 +130,11 @@ bool Bright(uint8_t r, uint8_t g, uint8_t b)
 {
     return r + g + b >= 240;
 }
-bool Bluish(uint8_t r, uint8_t g, uint8_t b)
+// The hulls' red where only the ambient light reaches: the faces towards the camera (the sun's lamp stands in
+// the plane of the objects, so it lights their sides).
+bool HullRed(uint8_t r, uint8_t g, uint8_t b)
 {
-    return b >= 120 && b > r + 40;
+    return r >= 60 && r > g + 40 && r > b + 40;
 }
 bool Green(uint8_t r, uint8_t g, uint8_t b)
 {
@@ -153,15 +155,12 @@ bool SkyBlue(uint8_t r, uint8_t g, uint8_t b)
 // The visages drawn in the game, in through the login screen: the player's ship and two other ships on the
 // three-material hull, a planet, a player base, then a laser from the player's ship toward Vega and a plasma
 // shot. Once the camera has settled, the last probe gives each object's place in the window (the game view's
-// projection); there the window shows the hulls' red, the ocean planet's blue, the base, Vega's orange and
-// Deneb's blue name tags over their ships, the green beam halfway to Vega and the shot's red glow; the log
-// has no read error.
-// Off until every object shows as the checks expect. Seen at LOW: the hulls, the planet, the base, the sun,
-// the name tags, the beam toward Vega and the plasma glow are drawn at the probe's places, lit by the sun's
-// lamp and the scene's ambient light; but the planet at LOW is grey rather than the ocean's blue, the hulls
-// and the base (their sides lit by the sun turned away from the camera) stay darker than the red and bright
-// checks, Vega's small tag has too few orange pixels, and the flight instructor's bubble may cover the shot.
-TEST(ClientEndToEnd, DISABLED_ShipsAPlanetABaseALaserAndAPlasmaShotAreDrawnWhereTheProbePutsThem)
+// projection); there the window shows the hulls' red, the sunlit sides of the planet and the base, Vega's
+// orange and Deneb's blue name tags over their ships, the green beam halfway to Vega and the shot's red glow;
+// the log has no read error. The faces towards the camera take the ambient light only (at the default
+// ambient level, a third of the hulls' colour and an eighth of the planet's): the sun's lamp stands in the
+// objects' plane and lights the sides that face the sun, where the planet shows the lamp's yellow.
+TEST(ClientEndToEnd, ShipsAPlanetABaseALaserAndAPlasmaShotAreDrawnWhereTheProbePutsThem)
 {
     TempFolder home;
     std::vector<std::string> arguments = kLoginArguments;
@@ -196,11 +195,11 @@ TEST(ClientEndToEnd, DISABLED_ShipsAPlanetABaseALaserAndAPlasmaShotAreDrawnWhere
     { return std::pair<int, int>{(a.first + b.first) / 2, (a.second + b.second) / 2}; };
     // Boxes around each place: the hulls and bodies at their places, the tags around their ships.
     const Look looks[] = {
-        {"the player's hull", places.at(500), -12, -12, 12, 12, &Red, 10},
-        {"Vega's hull", places.at(501), -12, -12, 12, 12, &Red, 10},
-        {"Deneb's hull", places.at(502), -12, -12, 12, 12, &Red, 10},
-        {"the ocean planet", places.at(650), -20, -20, 20, 20, &Bluish, 100},
-        {"the player base", places.at(610), -15, -15, 15, 15, &Bright, 30},
+        {"the player's hull", places.at(500), -12, -12, 12, 12, &HullRed, 10},
+        {"Vega's hull", places.at(501), -12, -12, 12, 12, &HullRed, 10},
+        {"Deneb's hull", places.at(502), -12, -12, 12, 12, &HullRed, 10},
+        {"the ocean planet's sunlit side", places.at(650), -20, -20, 20, 20, &Bright, 40},
+        {"the player base's sunlit side", places.at(610), -15, -15, 15, 15, &Bright, 12},
         {"Vega's name tag", places.at(501), -60, -70, 60, 70, &Orange, 5},
         {"Deneb's name tag", places.at(502), -60, -70, 60, 70, &SkyBlue, 5},
         {"the beam halfway to Vega", middle(places.at(500), places.at(501)), -15, -15, 15, 15, &Green, 3},

@@ -73,6 +73,7 @@ protected:
         GetVisageEffectHooks().makeLightningNode = [](ISceneNode* parent, int32_t, bool, bool) -> ISceneNode*
         { return new RecordingRay(parent, hookScene, false); };
         laser.m_id = 50;
+        laser.m_x = 10;
         laser.m_endX = 100;
         laser.m_startObjectId = 60;
         objects[50] = &laser;
@@ -89,12 +90,17 @@ protected:
         holder.reset(new LaserVisage);
         return static_cast<LaserVisage&>(*holder);
     }
+    // The laser's graph, placed by its object's first step as the game places it.
     uint32_t Build(LaserVisage& visage)
     {
+        const uint32_t handle = BuildUnplaced(visage);
+        visage.UpdateTransform(handle, &laser);
+        return handle;
+    }
+    uint32_t BuildUnplaced(LaserVisage& visage)
+    {
         const uint32_t handle = Keep(visage.CreateSceneNode(&laser, nullptr, kNoVisageGraph, -1));
-        // Placed: the animators wait for a graph that has left the origin.
-        if (ISceneNode* root = GetGraphRootNode(handle))
-            root->setPosition(vector3df(10.0f, 0.0f, 0.0f));
+        laser.m_sceneObjectId = static_cast<int32_t>(handle);
         return handle;
     }
     // One frame of the graph's animators after the seconds passed (the graph is not shown before its
@@ -274,6 +280,29 @@ TEST_F(LaserVisages, AGoneLaserLeavesItsNodesAsTheyWere)
     objects.erase(50);
     Frame(handle, 0.1f);
     EXPECT_EQ(beam->frames, frames);
+}
+
+// The beam and its flash wait for the object's first step, and only for that: a shot fired at the world's
+// origin is drawn like any other.
+TEST_F(LaserVisages, BeamsAndFlashesWaitForTheirObjectsFirstStepWhereverItPutsThem)
+{
+    for (const double x : {10.0, 0.0})
+    {
+        laser.m_x = x;
+        VisageRef holder;
+        LaserVisage& visage = Make(holder);
+        const uint32_t handle = BuildUnplaced(visage);
+        RecordingRay* beam = Collect<RecordingRay>(GetGraphMainNode(handle)).front();
+        auto* flash = Collect<rendering::ExtendedBillboardSceneNode>(GetGraphMainNode(handle)).front();
+        Frame(handle, 0.0f);
+        EXPECT_EQ(beam->frames, 0) << x;
+        EXPECT_EQ(flash->getSize().Width, 1.0f) << x;
+        visage.UpdateTransform(handle, &laser);
+        Frame(handle, 0.0f);
+        EXPECT_EQ(GetGraphRootNode(handle)->getAbsolutePosition().X, static_cast<float>(x));
+        EXPECT_EQ(beam->frames, 1) << x;
+        EXPECT_EQ(flash->getSize().Width, 60.0f) << x;
+    }
 }
 
 } // namespace
