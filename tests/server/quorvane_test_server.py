@@ -164,10 +164,10 @@ class Connection:
     def __init__(self, sock):
         self.sock = sock
         self.in_game = False
-        # Once a login, the mission tracker asks for the player's missions on its own clock (unless the
-        # missions window asked first): that one ask is passed over, unless a scenario follows the missions.
+        # In the game the mission tracker asks for the player's missions on its own clock, again after the
+        # client's missions were reset (a slow run reaches that tracker tick before the scenario ends): those
+        # asks are passed over, unless a scenario follows the missions.
         self.pass_over_missions_ask = True
-        self.missions_asked = False
         # The player's missions' flags as the server keeps them, by mission id (none: 0).
         self.mission_flags = {}
         self.pending = b""
@@ -199,7 +199,7 @@ class Connection:
         """The next client packet as (type, payload), or None when the client closed. Once logged on the client
         asks for the neurobinding parameters; once in the game it measures its ping and asks for its content
         guides on its own clocks, its team page asks for the team's login message whenever it refreshes, and its
-        tracker asks for the missions once: those packets are passed over."""
+        tracker asks for the missions: those packets are passed over."""
         while True:
             packet = self._read_any_packet()
             if packet is not None and packet[0] == CS_GETMODSYSTEMPARAMETERS:
@@ -208,8 +208,7 @@ class Connection:
                 return packet
             if packet[0] in (CS_RPING, CS_REQUESTGUIDES, CS_GETANNOUNCEMENTMSG):
                 continue
-            if packet[0] == CS_MYMISSIONS and self.pass_over_missions_ask and not self.missions_asked:
-                self.missions_asked = True
+            if packet[0] == CS_MYMISSIONS and self.pass_over_missions_ask:
                 continue
             return packet
 
