@@ -58,7 +58,12 @@ void CQVLightManager::OnPreRender(irr::core::array<irr::scene::ISceneNode*>& lig
             greatestReachSquared_ = reachSquared;
         const size_t lane = pointLights_++ % 4;
         if (lane == 0)
+        {
+            const float inf = std::numeric_limits<float>::infinity();
             blocks_.emplace_back(LightBlock{});
+            blocks_.back().least = {inf, inf, inf};
+            blocks_.back().greatest = {-inf, -inf, -inf};
+        }
         LightBlock& block = blocks_.back();
         block.x[lane] = position.X;
         block.y[lane] = position.Y;
@@ -66,9 +71,13 @@ void CQVLightManager::OnPreRender(irr::core::array<irr::scene::ISceneNode*>& lig
         block.reachSquared[lane] = reachSquared;
         block.indexKey[lane] = static_cast<float>(entry.index);
         block.index[lane] = entry.index;
-        if (lane == 0)
-            block.leastX = position.X;
-        block.greatestX = position.X;
+        // A coordinate that is not a number leaves the box alone: its light is never in reach.
+        block.least.X = std::min(block.least.X, position.X);
+        block.least.Y = std::min(block.least.Y, position.Y);
+        block.least.Z = std::min(block.least.Z, position.Z);
+        block.greatest.X = std::max(block.greatest.X, position.X);
+        block.greatest.Y = std::max(block.greatest.Y, position.Y);
+        block.greatest.Z = std::max(block.greatest.Z, position.Z);
     }
 }
 
@@ -149,17 +158,17 @@ void CQVLightManager::OnNodePreRender(irr::scene::ISceneNode* node)
         return dxSquared >= greatestReachSquared_ || dxSquared > worst;
     };
     const auto firstRight = std::partition_point(blocks_.begin(), blocks_.end(),
-                                                 [&](const LightBlock& block) { return block.greatestX < at.X; });
+                                                 [&](const LightBlock& block) { return block.greatest.X < at.X; });
     const size_t middle = static_cast<size_t>(firstRight - blocks_.begin());
     for (size_t b = middle; b < blocks_.size(); ++b)
     {
-        if (blocks_[b].leastX > at.X && tooFar(blocks_[b].leastX - at.X))
+        if (blocks_[b].least.X > at.X && tooFar(blocks_[b].least.X - at.X))
             break;
         worst = OfferBlock(blocks_[b], b, at, worst);
     }
     for (size_t b = middle; b-- > 0;)
     {
-        if (tooFar(blocks_[b].greatestX - at.X))
+        if (tooFar(blocks_[b].greatest.X - at.X))
             break;
         worst = OfferBlock(blocks_[b], b, at, worst);
     }
@@ -184,6 +193,15 @@ void CQVLightManager::OnNodePreRender(irr::scene::ISceneNode* node)
 float CQVLightManager::OfferBlock(const LightBlock& block, size_t blockNumber, const irr::core::vector3df& at,
                                   float worst)
 {
+    // No key of the block is below the squared distance to its box.
+    const auto outside = [](float least, float greatest, float at)
+    { return std::max(std::max(least - at, at - greatest), 0.0f); };
+    const float bx = outside(block.least.X, block.greatest.X, at.X);
+    const float by = outside(block.least.Y, block.greatest.Y, at.Y);
+    const float bz = outside(block.least.Z, block.greatest.Z, at.Z);
+    const float boxSquared = bx * bx + by * by + bz * bz;
+    if (boxSquared >= greatestReachSquared_ || boxSquared > worst)
+        return worst;
     const Float4 dx = block.x - at.X;
     const Float4 dy = block.y - at.Y;
     const Float4 dz = block.z - at.Z;

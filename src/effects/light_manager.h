@@ -61,13 +61,13 @@ private:
     };
     // The lights that are not directional, four to a block with one vector per coordinate, so that a
     // node's distances to four of them are worked out at once; the last block's unused places are 0.
-    // The lights are in order of x, so a block also holds the least and greatest x of its lights.
+    // The lights are in order of x; a block also holds the box around its lights.
     using Float4 = float __attribute__((vector_size(16)));
     struct LightBlock
     {
         Float4 x, y, z, reachSquared, indexKey;
         irr::u32 index[4];
-        float leastX, greatestX;
+        irr::core::vector3df least, greatest;
     };
 
     // Switches a light of this frame on or off unless it is so already; a light node turns its driver
