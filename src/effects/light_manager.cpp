@@ -38,6 +38,10 @@ void CQVLightManager::OnPreRender(irr::core::array<irr::scene::ISceneNode*>& lig
     directional_.clear();
     lit_.clear();
     frameLights_.reserve(lightList.size());
+    // Each light's x, NaN for those left out of the blocks: directional ones and those whose x is not finite
+    // (they can never be in reach).
+    frameX_.assign(lightList.size(), std::numeric_limits<float>::quiet_NaN());
+    size_t placeable = 0;
     for (irr::u32 k = 0; k < lightList.size(); ++k)
     {
         auto* light = static_cast<ILightSceneNode*>(lightList[k]);
@@ -46,8 +50,10 @@ void CQVLightManager::OnPreRender(irr::core::array<irr::scene::ISceneNode*>& lig
             lit_.push_back(k);
         if (light->getLightType() == irr::video::ELT_DIRECTIONAL)
             directional_.push_back(k);
+        else if (const float x = light->getAbsolutePosition().X; std::isfinite(x))
+            frameX_[k] = x, ++placeable;
     }
-    SortByX(lightList);
+    SortByX(placeable);
     for (const LightX& entry : byX_)
     {
         auto* light = static_cast<ILightSceneNode*>(lightList[entry.index]);
@@ -81,24 +87,13 @@ void CQVLightManager::OnPreRender(irr::core::array<irr::scene::ISceneNode*>& lig
     }
 }
 
-void CQVLightManager::SortByX(const irr::core::array<irr::scene::ISceneNode*>& lightList)
+void CQVLightManager::SortByX(size_t placeable)
 {
-    using namespace irr::scene;
     const auto before = [](const LightX& a, const LightX& b)
     { return a.x < b.x || (a.x == b.x && a.index < b.index); };
-    const float none = std::numeric_limits<float>::quiet_NaN();
-    frameX_.assign(lightList.size(), none);
-    size_t count = 0;
-    for (irr::u32 k = 0; k < lightList.size(); ++k)
-    {
-        auto* light = static_cast<ILightSceneNode*>(lightList[k]);
-        const float x = light->getAbsolutePosition().X;
-        if (light->getLightType() != irr::video::ELT_DIRECTIONAL && std::isfinite(x))
-            frameX_[k] = x, ++count;
-    }
     // Last frame's order still names exactly this frame's lights: each once, each with a finite x.
-    placed_.assign(lightList.size(), 0);
-    bool same = byX_.size() == count;
+    placed_.assign(frameX_.size(), 0);
+    bool same = byX_.size() == placeable;
     for (size_t i = 0; same && i < byX_.size(); ++i)
     {
         const irr::u32 k = byX_[i].index;

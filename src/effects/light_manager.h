@@ -76,9 +76,9 @@ private:
     // Keeps the candidate among the nearest lights up to the maximum, and answers the largest key that
     // can still join them.
     float Choose(const Candidate& candidate);
-    // Puts byX_ in order of x (the lights that are not directional and whose x is finite, the others can
-    // never be in reach), starting from last frame's order: lights rarely pass each other between frames.
-    void SortByX(const irr::core::array<irr::scene::ISceneNode*>& lightList);
+    // Puts the placeable lights of frameX_ into byX_ in order of x, starting from last frame's order: lights
+    // rarely pass each other between frames.
+    void SortByX(size_t placeable);
     // Offers the lights of a block that may join the nearest ones; answers the largest key that still can.
     float OfferBlock(const LightBlock& block, size_t blockNumber, const irr::core::vector3df& at, float worst);
 
@@ -98,7 +98,7 @@ private:
         irr::u32 index;
     };
     std::vector<LightX> byX_;
-    // Each light's x while the order is made (NaN for those left out), and whether it is placed yet.
+    // This frame's x of each light (NaN for those left out of the blocks), and whether it is placed yet.
     std::vector<float> frameX_;
     std::vector<char> placed_;
     std::vector<irr::u32> directional_;
