@@ -5,6 +5,7 @@
 #include <IrrlichtDevice.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace
@@ -33,9 +34,14 @@ void CQVLightManager::OnPreRender(irr::core::array<irr::scene::ISceneNode*>& lig
     frameLights_.clear();
     blocks_.clear();
     pointLights_ = 0;
+    greatestReachSquared_ = 0.0f;
     directional_.clear();
     lit_.clear();
     frameLights_.reserve(lightList.size());
+    // Each light's x, NaN for those left out of the blocks: directional ones and those whose x is not finite
+    // (they can never be in reach).
+    frameX_.assign(lightList.size(), std::numeric_limits<float>::quiet_NaN());
+    size_t placeable = 0;
     for (irr::u32 k = 0; k < lightList.size(); ++k)
     {
         auto* light = static_cast<ILightSceneNode*>(lightList[k]);
@@ -43,22 +49,75 @@ void CQVLightManager::OnPreRender(irr::core::array<irr::scene::ISceneNode*>& lig
         if (light->isVisible())
             lit_.push_back(k);
         if (light->getLightType() == irr::video::ELT_DIRECTIONAL)
-        {
             directional_.push_back(k);
-            continue;
-        }
+        else if (const float x = light->getAbsolutePosition().X; std::isfinite(x))
+            frameX_[k] = x, ++placeable;
+    }
+    SortByX(placeable);
+    for (const LightX& entry : byX_)
+    {
+        auto* light = static_cast<ILightSceneNode*>(lightList[entry.index]);
         const irr::core::vector3df position = light->getAbsolutePosition();
         const float radius = light->getRadius();
+        const float reachSquared = radius * radius;
+        if (reachSquared > greatestReachSquared_)
+            greatestReachSquared_ = reachSquared;
         const size_t lane = pointLights_++ % 4;
         if (lane == 0)
+        {
+            const float inf = std::numeric_limits<float>::infinity();
             blocks_.emplace_back(LightBlock{});
+            blocks_.back().least = {inf, inf, inf};
+            blocks_.back().greatest = {-inf, -inf, -inf};
+        }
         LightBlock& block = blocks_.back();
         block.x[lane] = position.X;
         block.y[lane] = position.Y;
         block.z[lane] = position.Z;
-        block.reachSquared[lane] = radius * radius;
-        block.indexKey[lane] = static_cast<float>(k);
-        block.index[lane] = k;
+        block.reachSquared[lane] = reachSquared;
+        block.indexKey[lane] = static_cast<float>(entry.index);
+        block.index[lane] = entry.index;
+        // A coordinate that is not a number leaves the box alone: its light is never in reach.
+        block.least.X = std::min(block.least.X, position.X);
+        block.least.Y = std::min(block.least.Y, position.Y);
+        block.least.Z = std::min(block.least.Z, position.Z);
+        block.greatest.X = std::max(block.greatest.X, position.X);
+        block.greatest.Y = std::max(block.greatest.Y, position.Y);
+        block.greatest.Z = std::max(block.greatest.Z, position.Z);
+    }
+}
+
+void CQVLightManager::SortByX(size_t placeable)
+{
+    const auto before = [](const LightX& a, const LightX& b)
+    { return a.x < b.x || (a.x == b.x && a.index < b.index); };
+    // Last frame's order still names exactly this frame's lights: each once, each with a finite x.
+    placed_.assign(frameX_.size(), 0);
+    bool same = byX_.size() == placeable;
+    for (size_t i = 0; same && i < byX_.size(); ++i)
+    {
+        const irr::u32 k = byX_[i].index;
+        same = k < frameX_.size() && !std::isnan(frameX_[k]) && placed_[k] == 0;
+        if (same)
+            byX_[i].x = frameX_[k], placed_[k] = 1;
+    }
+    if (!same)
+    {
+        byX_.clear();
+        for (irr::u32 k = 0; k < frameX_.size(); ++k)
+            if (!std::isnan(frameX_[k]))
+                byX_.push_back({frameX_[k], k});
+        std::sort(byX_.begin(), byX_.end(), before);
+        return;
+    }
+    // Nearly in order already: an insertion sort is about one pass.
+    for (size_t i = 1; i < byX_.size(); ++i)
+    {
+        const LightX entry = byX_[i];
+        size_t at = i;
+        for (; at > 0 && before(entry, byX_[at - 1]); --at)
+            byX_[at] = byX_[at - 1];
+        byX_[at] = entry;
     }
 }
 
@@ -84,23 +143,29 @@ void CQVLightManager::OnNodePreRender(irr::scene::ISceneNode* node)
     const irr::core::vector3df at = node->getAbsolutePosition();
     // A light is in reach unless its radius squared is at most its key, the squared distance plus its
     // index (which keeps lights at the same distance apart). The nearest ones are kept while the lights
-    // are read; a block is looked at light by light only when one of its lights may join them.
+    // are read, from the node's x outwards; a key is never below the square of its x distance, so each
+    // direction ends at the first block too far off in x to reach the node or to join the nearest.
     chosen_.clear();
     float worst = std::numeric_limits<float>::infinity();
-    for (size_t b = 0; b < blocks_.size(); ++b)
+    const auto tooFar = [&](float dx)
     {
-        const LightBlock& block = blocks_[b];
-        const Float4 dx = block.x - at.X;
-        const Float4 dy = block.y - at.Y;
-        const Float4 dz = block.z - at.Z;
-        const Float4 key = dx * dx + dy * dy + dz * dz + block.indexKey;
-        const auto mayJoin = (block.reachSquared > key) & (key <= worst);
-        if ((mayJoin[0] | mayJoin[1] | mayJoin[2] | mayJoin[3]) == 0)
-            continue;
-        const size_t used = std::min<size_t>(4, pointLights_ - 4 * b);
-        for (size_t lane = 0; lane < used; ++lane)
-            if (mayJoin[lane] != 0)
-                worst = Choose({key[lane], block.index[lane]});
+        const float dxSquared = dx * dx;
+        return dxSquared >= greatestReachSquared_ || dxSquared > worst;
+    };
+    const auto firstRight = std::partition_point(blocks_.begin(), blocks_.end(),
+                                                 [&](const LightBlock& block) { return block.greatest.X < at.X; });
+    const size_t middle = static_cast<size_t>(firstRight - blocks_.begin());
+    for (size_t b = middle; b < blocks_.size(); ++b)
+    {
+        if (blocks_[b].least.X > at.X && tooFar(blocks_[b].least.X - at.X))
+            break;
+        worst = OfferBlock(blocks_[b], b, at, worst);
+    }
+    for (size_t b = middle; b-- > 0;)
+    {
+        if (tooFar(blocks_[b].greatest.X - at.X))
+            break;
+        worst = OfferBlock(blocks_[b], b, at, worst);
     }
     for (irr::u32 k : directional_)
         Choose({std::numeric_limits<float>::max(), k});
@@ -118,6 +183,32 @@ void CQVLightManager::OnNodePreRender(irr::scene::ISceneNode* node)
         Switch(light, true);
         lit_.push_back(candidate.index);
     }
+}
+
+float CQVLightManager::OfferBlock(const LightBlock& block, size_t blockNumber, const irr::core::vector3df& at,
+                                  float worst)
+{
+    // No key of the block is below the squared distance to its box.
+    const auto outside = [](float least, float greatest, float at)
+    { return std::max(std::max(least - at, at - greatest), 0.0f); };
+    const float bx = outside(block.least.X, block.greatest.X, at.X);
+    const float by = outside(block.least.Y, block.greatest.Y, at.Y);
+    const float bz = outside(block.least.Z, block.greatest.Z, at.Z);
+    const float boxSquared = bx * bx + by * by + bz * bz;
+    if (boxSquared >= greatestReachSquared_ || boxSquared > worst)
+        return worst;
+    const Float4 dx = block.x - at.X;
+    const Float4 dy = block.y - at.Y;
+    const Float4 dz = block.z - at.Z;
+    const Float4 key = dx * dx + dy * dy + dz * dz + block.indexKey;
+    const auto mayJoin = (block.reachSquared > key) & (key <= worst);
+    if ((mayJoin[0] | mayJoin[1] | mayJoin[2] | mayJoin[3]) == 0)
+        return worst;
+    const size_t used = std::min<size_t>(4, pointLights_ - 4 * blockNumber);
+    for (size_t lane = 0; lane < used; ++lane)
+        if (mayJoin[lane] != 0 && key[lane] <= worst)
+            worst = Choose({key[lane], block.index[lane]});
+    return worst;
 }
 
 float CQVLightManager::Choose(const Candidate& candidate)

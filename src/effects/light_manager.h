@@ -36,8 +36,9 @@ public:
     void Reset(irr::IrrlichtDevice* device, irr::u32 maximumLights)
     {
         device_ = device, lights_ = nullptr, maximumLights_ = maximumLights, disabled_ = false;
-        frameLights_.clear(), blocks_.clear(), directional_.clear(), lit_.clear();
+        frameLights_.clear(), blocks_.clear(), directional_.clear(), lit_.clear(), byX_.clear();
         pointLights_ = 0;
+        greatestReachSquared_ = 0.0f;
     }
 
     irr::u32 MaxLights() const { return maximumLights_; }
@@ -60,11 +61,13 @@ private:
     };
     // The lights that are not directional, four to a block with one vector per coordinate, so that a
     // node's distances to four of them are worked out at once; the last block's unused places are 0.
+    // The lights are in order of x; a block also holds the box around its lights.
     using Float4 = float __attribute__((vector_size(16)));
     struct LightBlock
     {
         Float4 x, y, z, reachSquared, indexKey;
         irr::u32 index[4];
+        irr::core::vector3df least, greatest;
     };
 
     // Switches a light of this frame on or off unless it is so already; a light node turns its driver
@@ -73,6 +76,11 @@ private:
     // Keeps the candidate among the nearest lights up to the maximum, and answers the largest key that
     // can still join them.
     float Choose(const Candidate& candidate);
+    // Puts the placeable lights of frameX_ into byX_ in order of x, starting from last frame's order: lights
+    // rarely pass each other between frames.
+    void SortByX(size_t placeable);
+    // Offers the lights of a block that may join the nearest ones; answers the largest key that still can.
+    float OfferBlock(const LightBlock& block, size_t blockNumber, const irr::core::vector3df& at, float worst);
 
     irr::IrrlichtDevice* device_;
     irr::core::array<irr::scene::ISceneNode*>* lights_ = nullptr;
@@ -81,6 +89,18 @@ private:
     std::vector<FrameLight> frameLights_;
     std::vector<LightBlock> blocks_;
     size_t pointLights_ = 0;
+    // The largest reach squared of this frame's lights: a light farther off in x alone is out of reach.
+    float greatestReachSquared_ = 0.0f;
+    // The lights that go into blocks with their x, in order of x.
+    struct LightX
+    {
+        float x;
+        irr::u32 index;
+    };
+    std::vector<LightX> byX_;
+    // This frame's x of each light (NaN for those left out of the blocks), and whether it is placed yet.
+    std::vector<float> frameX_;
+    std::vector<char> placed_;
     std::vector<irr::u32> directional_;
     // The lights that are on: every light of the list only needs looking at when it is in reach.
     std::vector<irr::u32> lit_;

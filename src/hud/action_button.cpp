@@ -137,7 +137,11 @@ QVGUIActionButton::~QVGUIActionButton()
 
 IActionInterface* QVGUIActionButton::boundInterface() const
 {
-    return ActionRegistry::Get().Find(ActionTag.c_str());
+    // Looked up again only when the registry or the tag has changed since the last time.
+    const ActionRegistry& registry = ActionRegistry::Get();
+    if (Bound.generation != registry.Generation() || Bound.tag != ActionTag)
+        Bound = {registry.Find(ActionTag.c_str()), ActionTag, registry.Generation()};
+    return Bound.action && Bound.action->IsAlive() ? Bound.action : nullptr;
 }
 
 // --- images -----------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include <SColor.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace irr::gui
@@ -149,6 +150,14 @@ private:
     bool UseOverrideTextColor = false;
     irr::video::SColor OverrideTextColor{255, 255, 255, 255};
     irr::core::stringc ActionTag;
+    // The interface the tag found, with the tag and the registry's generation it was found under.
+    struct BoundAction
+    {
+        IActionInterface* action = nullptr;
+        irr::core::stringc tag;
+        std::uint64_t generation = 0;
+    };
+    mutable BoundAction Bound;
     Image Normal, PressedImg, Hover, Disabled, Active, Tag, ProgressEmpty, ProgressFilled;
     irr::video::ITexture* ActiveImageReady = nullptr;
     irr::video::ITexture* ProgressEmptyImage2 = nullptr;

@@ -27,6 +27,7 @@ IActionInterface* ActionRegistry::Find(const std::string& tag) const
 
 void ActionRegistry::Set(const std::string& tag, IActionInterface* action)
 {
+    ++generation_;
     IActionInterface*& entry = entries_[tag];
     if (entry == action)
     {
@@ -46,6 +47,7 @@ void ActionRegistry::Remove(const std::string& tag)
     const auto found = entries_.find(tag);
     if (found == entries_.end())
         return;
+    ++generation_;
     IActionInterface* action = found->second;
     entries_.erase(found);
     if (action)
@@ -54,6 +56,7 @@ void ActionRegistry::Remove(const std::string& tag)
 
 void ActionRegistry::Clear()
 {
+    ++generation_;
     std::map<std::string, IActionInterface*> entries;
     entries.swap(entries_);
     for (auto& [tag, action] : entries)

@@ -104,9 +104,13 @@ public:
     // Drops every entry (process end, tests).
     void Clear();
     std::size_t Size() const { return entries_.size(); }
+    // Changes whenever an entry is stored or removed: until then Find gives each tag the same interface
+    // (or none once it has died).
+    std::uint64_t Generation() const { return generation_; }
 
 private:
     std::map<std::string, IActionInterface*> entries_;
+    std::uint64_t generation_ = 1;
 };
 
 } // namespace qvgui

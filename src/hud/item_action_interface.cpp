@@ -30,7 +30,8 @@ constexpr int32_t kEleventhHotkeyAction = 57;
 
 Husk* PlayerHusk()
 {
-    return dynamic_cast<Husk*>(GetPlayerShip());
+    SpaceObject* ship = GetPlayerShip();
+    return ship && ship->IsHusk() ? static_cast<Husk*>(ship) : nullptr;
 }
 
 int64_t Now()

@@ -249,7 +249,7 @@ void TargetInterface::UpdateForTarget(SpaceObject* target)
     }
     auto* ship = dynamic_cast<Spaceship*>(target);
     targetName_ = (ship && !ship->m_alias.empty() ? ship->m_alias : target->GetName()).c_str();
-    if (auto* husk = dynamic_cast<Husk*>(target))
+    if (auto* husk = target->IsHusk() ? static_cast<Husk*>(target) : nullptr)
     {
         shieldFraction_ = static_cast<float>(husk->m_maxShield != 0 ? husk->m_shield / husk->m_maxShield
                                                                     : husk->m_shieldFraction);
@@ -366,7 +366,7 @@ std::wstring TargetInterface::Describe(SpaceObject* target)
         break;
     }
     }
-    if (auto* husk = dynamic_cast<Husk*>(target); husk && !husk->m_teamName.empty())
+    if (auto* husk = target->IsHusk() ? static_cast<Husk*>(target) : nullptr; husk && !husk->m_teamName.empty())
         text += L"Team: " + Widen(husk->m_teamName) + L"\n";
     if (auto* base = dynamic_cast<SpaceBase*>(target); base && base->m_baseFlags != 0)
     {

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -167,6 +170,83 @@ TEST(LightManager, ChoosesTheNearestOfManyAndBreaksFloatTiesByIndex)
     one.OnPreRender(far.lights);
     one.OnNodePreRender(far.mesh);
     EXPECT_EQ(far.On(), (std::vector<bool>{true, false, false}));
+}
+
+// The lights each mesh position should get: every light in reach by the plain rule, nearest first, ties by
+// index, up to the maximum, with the directional ones last.
+std::vector<bool> NearestInReach(const LightScene& s, const vector3df& at, size_t maximum)
+{
+    std::vector<std::pair<float, irr::u32>> keys;
+    for (irr::u32 k = 0; k < s.lights.size(); ++k)
+    {
+        auto* light = static_cast<irr::scene::ILightSceneNode*>(s.lights[k]);
+        if (light->getLightType() == irr::video::ELT_DIRECTIONAL)
+        {
+            keys.push_back({std::numeric_limits<float>::max(), k});
+            continue;
+        }
+        const vector3df d = light->getAbsolutePosition() - at;
+        const float key = d.X * d.X + d.Y * d.Y + d.Z * d.Z + static_cast<float>(k);
+        if (light->getRadius() * light->getRadius() > key)
+            keys.push_back({key, k});
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<bool> on(s.lights.size(), false);
+    for (size_t i = 0; i < keys.size() && i < maximum; ++i)
+        on[keys[i].second] = true;
+    return on;
+}
+
+TEST(LightManager, MatchesThePlainRuleWhileLightsMoveAndTheListChanges)
+{
+    // Lights on a plane with radii from 10 to 130 and a few at one x, meshes among and beyond them; between
+    // frames the lights drift past each other, one leaves x for infinity and two lights join the list.
+    LightScene s;
+    for (int i = 0; i < 41; ++i)
+        s.Add({static_cast<float>((i * 37) % 300) - 150.0f, static_cast<float>((i * 53) % 200) - 100.0f, 0},
+              10.0f + static_cast<float>((i * 29) % 120));
+    for (int i = 0; i < 3; ++i)
+        s.Add({20.0f, static_cast<float>(i) * 5.0f, 3.0f}, 60.0f);
+    s.Add({0, 0, 0}, 0, true);
+    CQVLightManager manager(s.device.device, 8);
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        manager.OnPreRender(s.lights);
+        for (int m = 0; m < 25; ++m)
+        {
+            const vector3df at(static_cast<float>(m % 5) * 90.0f - 200.0f, static_cast<float>(m / 5) * 60.0f - 130.0f,
+                               static_cast<float>(m % 3) * 10.0f);
+            s.mesh->setPosition(at);
+            s.mesh->updateAbsolutePosition();
+            manager.OnNodePreRender(s.mesh);
+            ASSERT_EQ(s.On(), NearestInReach(s, at, 8)) << "mesh at " << at.X << ", " << at.Y;
+        }
+        manager.OnPostRender();
+        for (irr::u32 k = 0; k < s.lights.size(); ++k)
+        {
+            s.lights[k]->setPosition(s.lights[k]->getPosition() + vector3df(k % 2 ? 35.0f : -35.0f, 0, 0));
+            s.lights[k]->updateAbsolutePosition();
+        }
+        if (frame == 1)
+        {
+            s.lights[5]->setPosition({std::numeric_limits<float>::infinity(), 0, 0});
+            s.lights[5]->updateAbsolutePosition();
+            s.Add({-30, 10, 0}, 90);
+            s.Add({-30, 10, 0}, 90);
+        }
+    }
+
+    // Four lights of one block, the first far off in x: the others still reach a mesh among them.
+    LightScene wide;
+    for (float x : {-500.0f, 0.0f, 1.0f, 2.0f})
+        wide.Add({x, 0, 0}, 100);
+    CQVLightManager four(wide.device.device, 8);
+    wide.mesh->setPosition({1, 0, 0});
+    wide.mesh->updateAbsolutePosition();
+    four.OnPreRender(wide.lights);
+    four.OnNodePreRender(wide.mesh);
+    EXPECT_EQ(wide.On(), (std::vector<bool>{false, true, true, true}));
 }
 
 TEST(LightManager, TheMaximumFollowsTheGraphicsLevelAndTheLightingDetail)

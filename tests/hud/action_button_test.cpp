@@ -161,6 +161,29 @@ TEST_F(ActionButtonTest, AnEmptyOrMissingTagFindsNothing)
     EXPECT_EQ(button->boundInterface(), nullptr);
 }
 
+TEST_F(ActionButtonTest, TheBoundInterfaceFollowsTheRegistryAndTheTag)
+{
+    bind("item1");
+    IActionInterface* first = button->boundInterface();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(button->boundInterface(), first);
+
+    auto* second = new RecordingAction(log);
+    ActionRegistry::Get().Set("item1", second);
+    EXPECT_EQ(button->boundInterface(), second);
+
+    auto* other = new RecordingAction(log);
+    ActionRegistry::Get().Set("item2", other);
+    button->setActionTag("item2");
+    EXPECT_EQ(button->boundInterface(), other);
+
+    ActionRegistry::Get().Remove("item2");
+    EXPECT_EQ(button->boundInterface(), nullptr);
+    ActionRegistry::Get().Clear();
+    button->setActionTag("item1");
+    EXPECT_EQ(button->boundInterface(), nullptr);
+}
+
 TEST_F(ActionButtonTest, TheLocalActiveFlagToggles)
 {
     EXPECT_TRUE(button->toggleActiveState());

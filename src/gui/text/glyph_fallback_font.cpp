@@ -8,14 +8,37 @@ namespace qvgui
 namespace
 {
 
-// The text with every character the fonts lack replaced by its look-alike.
-irr::core::stringw Drawable(const wchar_t* text)
+// The text as the font is given it: the caller's own when the font has every character, else a copy
+// with every character it lacks replaced by its look-alike.
+class DrawableText
 {
-    irr::core::stringw drawn(text != nullptr ? text : L"");
-    for (irr::u32 at = 0; at < drawn.size(); ++at)
-        drawn[at] = GlyphFallback(drawn[at]);
-    return drawn;
-}
+public:
+    explicit DrawableText(const wchar_t* text) : text_(text != nullptr ? text : L"")
+    {
+        for (const wchar_t* c = text_; *c != 0; ++c)
+        {
+            if (GlyphFallback(*c) == *c)
+                continue;
+            copy_ = text_;
+            for (irr::u32 at = 0; at < copy_.size(); ++at)
+                copy_[at] = GlyphFallback(copy_[at]);
+            text_ = copy_.c_str();
+            replaced_ = true;
+            break;
+        }
+    }
+    DrawableText(const DrawableText&) = delete;
+    DrawableText& operator=(const DrawableText&) = delete;
+
+    const wchar_t* c_str() const { return text_; }
+    // As a string: the original itself when nothing was replaced.
+    const irr::core::stringw& Or(const irr::core::stringw& original) const { return replaced_ ? copy_ : original; }
+
+private:
+    const wchar_t* text_;
+    irr::core::stringw copy_;
+    bool replaced_ = false;
+};
 
 } // namespace
 
@@ -73,17 +96,18 @@ void GlyphFallbackFont::draw(const irr::core::stringw& text, const irr::core::re
                              irr::video::SColor color, bool hcenter, bool vcenter,
                              const irr::core::rect<irr::s32>* clip)
 {
-    font_->draw(Drawable(text.c_str()), position, color, hcenter, vcenter, clip);
+    const DrawableText drawn(text.c_str());
+    font_->draw(drawn.Or(text), position, color, hcenter, vcenter, clip);
 }
 
 irr::core::dimension2d<irr::u32> GlyphFallbackFont::getDimension(const wchar_t* text) const
 {
-    return font_->getDimension(Drawable(text).c_str());
+    return font_->getDimension(DrawableText(text).c_str());
 }
 
 irr::s32 GlyphFallbackFont::getCharacterFromPos(const wchar_t* text, irr::s32 pixel_x) const
 {
-    return font_->getCharacterFromPos(Drawable(text).c_str(), pixel_x);
+    return font_->getCharacterFromPos(DrawableText(text).c_str(), pixel_x);
 }
 
 irr::s32 GlyphFallbackFont::getKerningWidth(const wchar_t* thisLetter, const wchar_t* previousLetter) const

@@ -46,6 +46,8 @@ TEST(GlyphFallbackFont, MeasuresAndPicksTheLookAlikesGlyphAndHoldsItsFontOnce)
     EXPECT_EQ(fallback->getSpriteNoFromChar(&quote), bitmap->getSpriteNoFromChar(&apostrophe));
     EXPECT_EQ(wrapped->getDimension(L"there\u2019s \u201Cit\u201D \u2013 a"),
               font->getDimension(L"there's \"it\" - a"));
+    EXPECT_EQ(wrapped->getDimension(L"nothing to replace"), font->getDimension(L"nothing to replace"));
+    EXPECT_EQ(wrapped->getDimension(nullptr), font->getDimension(L""));
     const irr::s32 afterQuote = static_cast<irr::s32>(font->getDimension(L"there'").Width) + 1;
     EXPECT_EQ(wrapped->getCharacterFromPos(L"there\u2019s", afterQuote), 6);
 

@@ -60,6 +60,44 @@ TEST_F(ElementGridTest, RowsWrapWithTheGapAndAChildWithoutRoomIsHidden)
     }
 }
 
+// Counts a child's show and hide signals.
+struct VisibilitySignals : sigslot::has_slots<>
+{
+    explicit VisibilitySignals(QVGUIElement& element)
+    {
+        element.revealed.connect(this, &VisibilitySignals::OnRevealed);
+        element.hidden.connect(this, &VisibilitySignals::OnHidden);
+        element.visibility_change.connect(this, &VisibilitySignals::OnChange);
+    }
+    void OnRevealed() { ++revealed; }
+    void OnHidden() { ++hidden; }
+    void OnChange(const irr::core::stringw&) { ++changes; }
+    int revealed = 0, hidden = 0, changes = 0;
+};
+
+TEST_F(ElementGridTest, AChildWithoutRoomIsHiddenOnceAndNotShownAgainAtEachLayout)
+{
+    QVGUIElementGrid* grid = Grid(recti(0, 0, 100, 32), 4);
+    VisibilitySignals third(*kids[2]);
+    VisibilitySignals last(*kids[3]);
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_FALSE(grid->layoutChildren(grid->getAbsolutePosition()));
+    EXPECT_FALSE(kids[2]->isVisible());
+    EXPECT_FALSE(kids[3]->isVisible());
+    EXPECT_EQ(third.revealed, 0);
+    EXPECT_EQ(third.hidden, 1);
+    EXPECT_EQ(third.changes, 1);
+    EXPECT_EQ(last.hidden, 1);
+
+    // Given room, it is shown once.
+    grid->setRelativePosition(recti(0, 0, 200, 32));
+    for (int frame = 0; frame < 2; ++frame)
+        EXPECT_TRUE(grid->layoutChildren(grid->getAbsolutePosition()));
+    EXPECT_TRUE(kids[2]->isVisible());
+    EXPECT_EQ(third.revealed, 1);
+    EXPECT_EQ(third.changes, 2);
+}
+
 TEST_F(ElementGridTest, FromTheRightInColumnsAndWithAFixedEnd)
 {
     QVGUIElementGrid* right = Grid(recti(0, 0, 100, 40), 2);

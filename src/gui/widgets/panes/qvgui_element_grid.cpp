@@ -72,7 +72,6 @@ bool QVGUIElementGrid::layoutChildren(const recti& clip)
             child->setVisible(false);
             continue;
         }
-        child->setVisible(true);
         const s32 w = child->getRelativePosition().getWidth();
         const s32 h = child->getRelativePosition().getHeight();
         recti candidate = candidateAt(cursor, w, h);
@@ -92,6 +91,8 @@ bool QVGUIElementGrid::layoutChildren(const recti& clip)
                 continue;
             }
         }
+        // Shown only once it has room: a child without room stays hidden with no show and hide between.
+        child->setVisible(true);
         recti placed = candidate - a.UpperLeftCorner;
         if (FixedHorizontalEnd)
             placed.LowerRightCorner.X = child->getRelativePosition().LowerRightCorner.X;
