@@ -163,6 +163,9 @@ TEST_F(BillboardGroupTest, TheTopColourShowsOnTheUpperEdgeOfEveryBillboard)
     own->getColor(top, bottom);
     EXPECT_EQ(top, green);
     EXPECT_EQ(bottom, grey);
+    // Corner 0 shows on the upper edge, corner 1 on the lower (the cases above).
+    EXPECT_EQ(own->getVertices()[0].Color, green) << "Shade_Top read back";
+    EXPECT_EQ(own->getVertices()[1].Color, grey) << "Shade_Down read back";
     own->remove();
 
     auto* member = new ExtBillboardSceneNode(device.scene()->getRootSceneNode(), device.scene(), material, red, blue,
