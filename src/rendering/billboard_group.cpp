@@ -269,7 +269,7 @@ ExtBillboardSceneNode::ExtBillboardSceneNode(irr::scene::ISceneNode* parent, irr
         driver_->grab();
     setAutomaticCulling(irr::scene::EAC_OFF);
     for (int k = 0; k < 4; ++k)
-        vertices_[k] = S3DVertex(vector3df(), vector3df(0, 0, -1), k == 1 || k == 2 ? top : bottom, kQuadTexCoords[k]);
+        vertices_[k] = S3DVertex(vector3df(), vector3df(0, 0, -1), CornerColour(k, top, bottom), kQuadTexCoords[k]);
     attachToGroup();
 }
 
@@ -370,8 +370,8 @@ void ExtBillboardSceneNode::setSize(const irr::core::dimension2df& size)
 
 void ExtBillboardSceneNode::setColor(const irr::video::SColor& top, const irr::video::SColor& bottom)
 {
-    vertices_[1].Color = vertices_[2].Color = top;
-    vertices_[0].Color = vertices_[3].Color = bottom;
+    for (int k = 0; k < 4; ++k)
+        vertices_[k].Color = CornerColour(k, top, bottom);
     if (group_ != nullptr)
         group_->setBillboardColors(slot_, vertices_);
 }

@@ -94,7 +94,7 @@ ExtendedBillboardSceneNode::ExtendedBillboardSceneNode(irr::scene::ISceneNode* p
         driver_->grab();
     irr::video::S3DVertex vertices[4];
     for (int k = 0; k < 4; ++k)
-        vertices[k] = irr::video::S3DVertex(kQuadCorners[k], vector3df(0, 0, -1), k == 1 || k == 2 ? top : bottom,
+        vertices[k] = irr::video::S3DVertex(kQuadCorners[k], vector3df(0, 0, -1), CornerColour(k, top, bottom),
                                             kQuadTexCoords[k]);
     buffer_->append(vertices, 4, kQuadIndices, 6);
     setSize(size);
@@ -177,8 +177,8 @@ void ExtendedBillboardSceneNode::deserializeAttributes(irr::io::IAttributes* in,
     const float width = in->getAttributeAsFloat("Width");
     const float height = in->getAttributeAsFloat("Height");
     irr::video::S3DVertex* vertices = getVertices();
-    vertices[1].Color = in->getAttributeAsColor("Shade_Top");
-    vertices[0].Color = in->getAttributeAsColor("Shade_Down");
+    vertices[kTopCorner].Color = in->getAttributeAsColor("Shade_Top");
+    vertices[kBottomCorner].Color = in->getAttributeAsColor("Shade_Down");
     setSize(irr::core::dimension2df(width, height));
 }
 
@@ -215,15 +215,15 @@ void ExtendedBillboardSceneNode::setColor(const SColor& overall)
 void ExtendedBillboardSceneNode::setColor(const SColor& top, const SColor& bottom)
 {
     irr::video::S3DVertex* vertices = getVertices();
-    vertices[1].Color = vertices[2].Color = top;
-    vertices[0].Color = vertices[3].Color = bottom;
+    for (int k = 0; k < 4; ++k)
+        vertices[k].Color = CornerColour(k, top, bottom);
 }
 
 void ExtendedBillboardSceneNode::getColor(SColor& top, SColor& bottom) const
 {
     const auto* vertices = static_cast<const irr::video::S3DVertex*>(buffer_->getVertices());
-    top = vertices[1].Color;
-    bottom = vertices[0].Color;
+    top = vertices[kTopCorner].Color;
+    bottom = vertices[kBottomCorner].Color;
 }
 
 void ExtendedBillboardSceneNode::setMeshBuffer(irr::scene::SMeshBuffer* buffer)

@@ -10,11 +10,19 @@
 namespace rendering
 {
 
-// The quad's corner offsets and texture coordinates (corners 1 and 2 carry the top colour) and its
-// two triangles.
+// The quad's corner offsets and texture coordinates and its two triangles.
 extern const irr::core::vector3df kQuadCorners[4];
 extern const irr::core::vector2df kQuadTexCoords[4];
 extern const irr::u16 kQuadIndices[6];
+
+// Corners 0 and 3 (+y, texture v = 0) show at the top of the facing quad and carry the top colour; corners
+// 1 and 2 the bottom one.
+inline constexpr int kTopCorner = 0;
+inline constexpr int kBottomCorner = 1;
+inline irr::video::SColor CornerColour(int corner, irr::video::SColor top, irr::video::SColor bottom)
+{
+    return corner == 0 || corner == 3 ? top : bottom;
+}
 
 // Takes a quad point q to position + q.x r + q.y u + q.z f, with f pointing at the camera, r = up x f and
 // u = f x r: the quad's +x shows on the screen's left and its +y upwards, as the corner table expects.

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -112,6 +113,70 @@ TEST(FacingMatrix, EveryCornerShowsWhereTheTextureCoordinatesExpectIt)
                 << c.camera << ", corner " << k << ": " << shown.X << " " << shown.Y << " " << shown.Z;
         }
     }
+}
+
+// A billboard's top colour (and the texture's first row) shows on the upper edge of the drawn quad, its bottom
+// colour on the lower edge: for both billboard kinds, as made, after setColor and read back from attributes.
+TEST_F(BillboardGroupTest, TheTopColourShowsOnTheUpperEdgeOfEveryBillboard)
+{
+    const irr::video::SColor red(0xFFFF0000), blue(0xFF0000FF), green(0xFF00FF00), grey(0xFF606060);
+    const struct
+    {
+        const char* camera;
+        vector3df position, target, up;
+    } cameras[] = {
+        {"the game camera", {0, 250, 433.013f}, {0, 0, 0}, {0, -1, 0}},
+        {"a camera from the side", {300, 0, 0}, {0, 0, 0}, {0, 1, 0}},
+    };
+    const auto expectUpright = [&](const irr::video::S3DVertex* vertices, irr::video::SColor top,
+                                   irr::video::SColor bottom, const std::string& what)
+    {
+        for (const auto& c : cameras)
+        {
+            const irr::core::matrix4 facing = rendering::BuildFacingMatrix(c.position, c.target, c.up, {});
+            for (int k = 0; k < 4; ++k)
+            {
+                vector3df corner = rendering::kQuadCorners[k];
+                facing.transformVect(corner);
+                const bool upper = ViewOffset(c.position, c.target, c.up, corner, {}).Y > 0;
+                EXPECT_EQ(vertices[k].Color, upper ? top : bottom) << what << ", " << c.camera << ", corner " << k;
+                EXPECT_EQ(vertices[k].TCoords.Y, upper ? 0.0f : 1.0f) << what << ", " << c.camera << ", corner " << k;
+            }
+        }
+    };
+
+    auto* own = new rendering::ExtendedBillboardSceneNode(device.scene()->getRootSceneNode(), device.scene(), -1, {},
+                                                          {4, 4}, red, blue, 32);
+    own->drop();
+    expectUpright(own->getVertices(), red, blue, "self-drawn, as made");
+    irr::video::SColor top, bottom;
+    own->getColor(top, bottom);
+    EXPECT_EQ(top, red);
+    EXPECT_EQ(bottom, blue);
+    own->setColor(green, grey);
+    expectUpright(own->getVertices(), green, grey, "self-drawn, recoloured");
+    irr::io::IAttributes* attributes = device.device->getFileSystem()->createEmptyAttributes(device.driver());
+    own->serializeAttributes(attributes, nullptr);
+    own->setColor(irr::video::SColor(0xFFFFFFFF));
+    own->deserializeAttributes(attributes, nullptr);
+    attributes->drop();
+    own->getColor(top, bottom);
+    EXPECT_EQ(top, green);
+    EXPECT_EQ(bottom, grey);
+    // Corner 0 shows on the upper edge, corner 1 on the lower (the cases above).
+    EXPECT_EQ(own->getVertices()[0].Color, green) << "Shade_Top read back";
+    EXPECT_EQ(own->getVertices()[1].Color, grey) << "Shade_Down read back";
+    own->remove();
+
+    auto* member = new ExtBillboardSceneNode(device.scene()->getRootSceneNode(), device.scene(), material, red, blue,
+                                             irr::scene::ESNRP_TRANSPARENT, 0.0f);
+    member->drop();
+    ASSERT_NE(member->Group(), nullptr);
+    const auto drawn = [&] { return &member->Group()->MeshBuffer()->Vertices[4 + 4 * member->Slot()]; };
+    expectUpright(drawn(), red, blue, "grouped, as made");
+    member->setColor(green, grey);
+    expectUpright(drawn(), green, grey, "grouped, recoloured");
+    member->remove();
 }
 
 TEST_F(BillboardGroupTest, QuadsFaceTheGameCameraAtItsPitchAndHiddenMembersPointAtThePlaceholder)

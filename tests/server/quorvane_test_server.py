@@ -363,10 +363,10 @@ def hull_block(cloak_look=None, team=None):
 
 
 def ship_state(sob_id, x, y, name, heading=0.0, owner=-1, relation=0, max_speed=1.0, signature=2.0, visage_id=0,
-               cloak_look=None, team=None):
+               cloak_look=None, team=None, size=20):
     """A ship: heading, shield, speed, turn speed, acceleration; steering; signature ceiling; a pullable
     ship of level 1; type and class; no extra flags; its relation to the player."""
-    return (base_block(KIND_SHIP, sob_id, x, y, name, owner, signature, visage_id) +
+    return (base_block(KIND_SHIP, sob_id, x, y, name, owner, signature, visage_id, size) +
             hull_block(cloak_look, team) +
             struct.pack("<dddddBBdBh", heading, 100.0, max_speed, 0.01, 0.001, 0, 0, 1.0, 0x1, 1) +
             cstring("Skiff") + cstring("Scout") + struct.pack("<Bb", 0, relation))
@@ -1455,18 +1455,18 @@ CLOAK_LOOK = (0xFFFF30FF, 0)
 
 def scenario_cloak(conn, args):
     """Cloaking as the globals' cloak look draws it. The player's ship (500) at the origin and a second ship
-    (510) 200 units to its right, both of ship visage 90 (the hull of declaration 0) with a magenta cloak of
-    the ripple pattern; the second ship is of team 7, whose flag is the player image 1001 that the client
-    downloads from its web host. Once the test has seen both hulls and the flag (SIGUSR1) both ships cloak
+    (510), in full view 200 units to its right, both of size 60 and ship visage 90 (the hull of declaration 0)
+    with a magenta cloak of the ripple pattern; the second ship is of team 7, whose flag is the player image
+    1001 that the client downloads from its web host. Once the test has seen both hulls and the flag (SIGUSR1) both ships cloak
     (SC_cloak at level 1): the player's own ship fades under its shell, the other, no longer detected, vanishes.
     At the test's second SIGUSR1 both uncloak (level 0)."""
     enter_game_through_login(conn, args, low=LOW_CLOAK_LOOK)
     skipped = IN_GAME_UNASKED
-    send_world(conn, [ship_state(500, 0, 0, "Mine", visage_id=90, cloak_look=CLOAK_LOOK)], 500)
+    send_world(conn, [ship_state(500, 0, 0, "Mine", visage_id=90, cloak_look=CLOAK_LOOK, size=60)], 500)
     expect_visage_request(conn, 90, 500, skipped)
     conn.send_packet(SC_VISAGE, struct.pack("<ib", 500, 2) + ship_visage(90, 0))
-    conn.send_packet(SC_NEWSOB, ship_state(510, 200, 0, "Warden", visage_id=90, cloak_look=CLOAK_LOOK,
-                                           team=(7, "Wardens", 1001)))
+    conn.send_packet(SC_NEWSOB, ship_state(510, 200, 0, "Warden", signature=SEEN, visage_id=90,
+                                           cloak_look=CLOAK_LOOK, team=(7, "Wardens", 1001), size=60))
     probe_step(conn, "ships-shown", skipped)
     for level, step in ((1.0, "cloaked"), (0.0, "uncloaked")):
         wait_for_test(args, "the ships seen before " + step)

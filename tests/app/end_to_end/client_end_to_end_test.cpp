@@ -2049,10 +2049,17 @@ int MagentaPixels(const std::vector<uint8_t>& rgb)
     return CountPixels(rgb, [](int r, int g, int b) { return r >= 90 && b >= 90 && r > g + 60 && b > g + 60; });
 }
 
-// The pixels of a picture (RGB bytes) that are not the dark of space.
-int LitPixels(const std::vector<uint8_t>& rgb)
+// The pixels of a picture (RGB bytes) that the cloak's magenta tints at all, as a fading shell does.
+int ShellTintedPixels(const std::vector<uint8_t>& rgb)
 {
-    return CountPixels(rgb, [](int r, int g, int b) { return r + g + b >= 120; });
+    return CountPixels(rgb, [](int r, int g, int b) { return r > g + 20 && b > g + 20; });
+}
+
+// The pixels of a picture (RGB bytes) in colour: a hull or a flag, but neither the grey stars nor a label.
+int ColouredPixels(const std::vector<uint8_t>& rgb)
+{
+    return CountPixels(rgb, [](int r, int g, int b)
+                       { return r + g + b >= 60 && std::max({r, g, b}) - std::min({r, g, b}) >= 6; });
 }
 
 // The pixels of a picture (RGB bytes) in the orange band of the data's image flag 2.
@@ -2066,14 +2073,15 @@ int FlagOrangePixels(const std::vector<uint8_t>& rgb)
 // the client downloads from its web host (a loopback server answering with the data's image flag 2) and shows
 // beside the second ship's name label. When the server cloaks both ships (level 1) the player's own ship
 // shows the magenta shell over its faded hull, and the other ship, no longer detected, vanishes with its
-// flag; when it uncloaks them (level 0) the shell goes and the other ship is back. A picture of each phase
-// is kept in the test's output.
-// Off for now: the world draws neither hull (the probe lists both ships with their ship visage and ShipNode,
-// yet the window shows only the stars where they stand, before the cloak and after it), so nothing here can
-// be seen yet. No other run of the client looks at a hull's pixels in the world.
-TEST(ClientEndToEnd, DISABLED_CloakingShowsTheShellOverThePlayersShipAndHidesAnotherWithItsDownloadedFlag)
+// flag; when it uncloaks them (level 0) the shell and its last tint go and the other ship is back. A picture
+// of each phase is kept in the test's output.
+TEST(ClientEndToEnd, CloakingShowsTheShellOverThePlayersShipAndHidesAnotherWithItsDownloadedFlag)
 {
     TempFolder home;
+    // The lag killer kept at level 0: on a busy machine its reductions hide the downloaded flag.
+    std::filesystem::create_directories(home.File("settings/quorvane/config"));
+    std::ofstream(home.File("settings/quorvane/config/lagkiller.xml"))
+        << "<Lagkiller lkgl=\"0\" lkgu=\"0\" lkcl=\"0\" lkcu=\"0\"/>\n";
     const std::string flag = ReadFile(std::string(QV_DATA_DIR) + "/Textures/Flags/ImageFlags/2.png");
     LoopbackHttpServer web({{"/images/team_flags/game/1", CannedResponse::Page(flag)}});
     TestServerProcess server("cloak", kLoginArguments);
@@ -2097,7 +2105,7 @@ TEST(ClientEndToEnd, DISABLED_CloakingShowsTheShellOverThePlayersShipAndHidesAno
                                      std::chrono::seconds(30), std::chrono::milliseconds(50));
     keepWindow("cloak_visible");
     ASSERT_TRUE(flagShown) << FlagOrangePixels(picture) << " flag pixels by the second ship";
-    const int otherLit = LitPixels(picture);
+    const int otherShown = ColouredPixels(picture);
     EXPECT_EQ(MagentaPixels(own()), 0) << "a shell before the cloak";
 
     server.Signal(SIGUSR1);
@@ -2105,19 +2113,19 @@ TEST(ClientEndToEnd, DISABLED_CloakingShowsTheShellOverThePlayersShipAndHidesAno
     const bool shell = WaitUntil([&] { return MagentaPixels(picture = own()) >= 200; }, std::chrono::seconds(30),
                                  std::chrono::milliseconds(50));
     EXPECT_TRUE(shell) << MagentaPixels(picture) << " shell pixels over the player's ship";
-    EXPECT_TRUE(WaitUntil([&] { return LitPixels(picture = other()) == 0; }, std::chrono::seconds(30),
+    EXPECT_TRUE(WaitUntil([&] { return ColouredPixels(picture = other()) == 0; }, std::chrono::seconds(30),
                           std::chrono::milliseconds(50)))
-        << LitPixels(picture) << " pixels left of the cloaked second ship";
+        << ColouredPixels(picture) << " pixels left of the cloaked second ship and its flag";
     keepWindow("cloak_cloaked");
 
     server.Signal(SIGUSR1);
     ExpectLines(server, {"uncloaked"});
-    EXPECT_TRUE(WaitUntil([&] { return MagentaPixels(picture = own()) == 0; }, std::chrono::seconds(30),
+    EXPECT_TRUE(WaitUntil([&] { return ShellTintedPixels(picture = own()) == 0; }, std::chrono::seconds(30),
                           std::chrono::milliseconds(50)))
-        << MagentaPixels(picture) << " shell pixels after the cloak";
-    EXPECT_TRUE(WaitUntil([&] { return LitPixels(picture = other()) >= otherLit / 2; }, std::chrono::seconds(30),
-                          std::chrono::milliseconds(50)))
-        << LitPixels(picture) << " pixels of the second ship after the cloak, " << otherLit << " before";
+        << ShellTintedPixels(picture) << " pixels still tinted by the shell after the cloak";
+    EXPECT_TRUE(WaitUntil([&] { return ColouredPixels(picture = other()) >= otherShown / 2; },
+                          std::chrono::seconds(30), std::chrono::milliseconds(50)))
+        << ColouredPixels(picture) << " pixels of the second ship after the cloak, " << otherShown << " before";
     keepWindow("cloak_uncloaked");
     CloseAndExpectBothPassed(server, atTheDialog.client);
     const std::string log = ReadFile(ClientLog(home));
