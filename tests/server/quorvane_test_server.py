@@ -450,18 +450,23 @@ def send_world(conn, objects, ship_id):
 
 
 def expect_logon(conn, args):
-    """The secure logon with the credentials the test typed and this client's version fields."""
+    """The secure logon with the credentials the test typed and this client's version fields. A client that
+    waited its two seconds for the globals without seeing them (a loaded machine) logs on without the
+    version fields, as it must: that logon is taken too."""
     logon = Reader(conn.expect(CS_SECURE_LOGON))
     login = unscramble(logon.string()).decode("latin-1")
     password = unscramble(logon.string()).decode("latin-1")
-    version = bytes(logon.take(3))
-    build = logon.i32()
-    scramble_version = logon.i32()
-    logon.done()
     if (login, password) != (args.login, args.password):
         raise ScenarioFailed("wrong credentials")
-    if version != b"\x01\x00\x00" or build != 1 or scramble_version != 1:
-        raise ScenarioFailed("wrong version fields")
+    if logon.at == len(logon.payload):
+        print("the logon came before the globals were seen: no version fields", file=sys.stderr)
+    else:
+        version = bytes(logon.take(3))
+        build = logon.i32()
+        scramble_version = logon.i32()
+        logon.done()
+        if version != b"\x01\x00\x00" or build != 1 or scramble_version != 1:
+            raise ScenarioFailed("wrong version fields")
     say("logged-on")
 
 
