@@ -152,7 +152,9 @@ endfunction()
 # qv_program_paths(<target> <NAME> <path> [<NAME> <path>]...): the paths a test or benchmark program is
 # built with (the data folder, a test server, reference pictures, the client program). Each NAME stands in
 # the code for a `const char*` set by a source generated for the program, not for a string in its compile
-# lines: those then name no folder of this clone, and the compiler cache serves every clone of the project.
+# lines: those then name no folder of this clone but the generated header's, inside the build folder, which
+# the compiler cache reads relative to the source folder; so with the build folder inside the clone (as the
+# scripts place it) the cache serves every clone of the project.
 function(qv_program_paths target)
     set(pairs ${ARGN})
     list(LENGTH pairs count)
