@@ -2078,10 +2078,6 @@ int FlagOrangePixels(const std::vector<uint8_t>& rgb)
 TEST(ClientEndToEnd, CloakingShowsTheShellOverThePlayersShipAndHidesAnotherWithItsDownloadedFlag)
 {
     TempFolder home;
-    // The lag killer kept at level 0: on a busy machine its reductions hide the downloaded flag.
-    std::filesystem::create_directories(home.File("settings/quorvane/config"));
-    std::ofstream(home.File("settings/quorvane/config/lagkiller.xml"))
-        << "<Lagkiller lkgl=\"0\" lkgu=\"0\" lkcl=\"0\" lkcu=\"0\"/>\n";
     const std::string flag = ReadFile(std::string(QV_DATA_DIR) + "/Textures/Flags/ImageFlags/2.png");
     LoopbackHttpServer web({{"/images/team_flags/game/1", CannedResponse::Page(flag)}});
     TestServerProcess server("cloak", kLoginArguments);

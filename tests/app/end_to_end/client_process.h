@@ -40,6 +40,9 @@
 // A display argument of ClientProcess: no display at all, as in a start from a text console.
 inline const std::string kNoDisplay = "none";
 
+// Waits until the X server has no client window left on the display (empty: the test's own); defined below.
+inline void WaitForClientWindowsToGo(const std::string& display);
+
 // The client's process with its own settings folder.
 class ClientProcess
 {
@@ -62,6 +65,14 @@ public:
             std::filesystem::create_directories(std::filesystem::path(settings).parent_path());
             std::ofstream(settings) << "<?xml version=\"1.0\" ?>\n<config show_startup_options=\"0\"><device/>"
                                        "<device/></config>\n";
+        }
+        // The lag killer held at level 0, unless the test gave it limits of its own: on a busy machine its
+        // reductions would take away the effects, flags and stars the runs look for.
+        const std::string lagKiller = home.File("settings/quorvane/config/lagkiller.xml");
+        if (!firstStart && !std::filesystem::exists(lagKiller))
+        {
+            std::filesystem::create_directories(std::filesystem::path(lagKiller).parent_path());
+            std::ofstream(lagKiller) << "<Lagkiller lkgl=\"0\" lkgu=\"0\" lkcl=\"0\" lkcu=\"0\"/>\n";
         }
         std::vector<std::string> environment = soundEnvironment;
         for (char** variable = environ; *variable != nullptr; ++variable)
@@ -90,6 +101,7 @@ public:
         if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
+        display_ = display;
     }
     ~ClientProcess()
     {
@@ -97,6 +109,7 @@ public:
         {
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
+            WaitForClientWindowsToGo(display_);
         }
     }
     ClientProcess(const ClientProcess&) = delete;
@@ -112,6 +125,7 @@ public:
         int status = 0;
         const pid_t waited = waitpid(pid_, &status, 0);
         pid_ = -1;
+        WaitForClientWindowsToGo(display_);
         if (waited <= 0 || !WIFEXITED(status))
             return -1;
         return WEXITSTATUS(status);
@@ -130,9 +144,11 @@ public:
             kill(pid_, SIGKILL);
             waitpid(pid_, &status, 0);
             pid_ = -1;
+            WaitForClientWindowsToGo(display_);
             return -2;
         }
         pid_ = -1;
+        WaitForClientWindowsToGo(display_);
         if (waited < 0 || !WIFEXITED(status))
             return -1;
         return WEXITSTATUS(status);
@@ -140,6 +156,7 @@ public:
 
 private:
     pid_t pid_ = -1;
+    std::string display_;
 };
 
 inline Window FindWindowNamed(Display* display, Window window, const char* name)
@@ -159,6 +176,21 @@ inline Window FindWindowNamed(Display* display, Window window, const char* name)
             XFree(children);
     }
     return found;
+}
+
+// An ended client's window goes once the X server has handled its closed connection, which may be after the
+// process is gone: the window a test looks for next must be the next client's, not the last one's.
+inline void WaitForClientWindowsToGo(const std::string& display)
+{
+    if (display == kNoDisplay)
+        return;
+    Display* connection = XOpenDisplay(display.empty() ? nullptr : display.c_str());
+    if (connection == nullptr)
+        return;
+    WaitUntil([connection]
+              { return FindWindowNamed(connection, DefaultRootWindow(connection), "Quorvane") == 0; },
+              std::chrono::seconds(30), std::chrono::milliseconds(20));
+    XCloseDisplay(connection);
 }
 
 // What a desktop's close button sends: WM_DELETE_WINDOW through WM_PROTOCOLS.
