@@ -44,8 +44,22 @@ endif()
 
 qv_engine_prune_cache()
 
+# qv_engine_stable_path(<name> <cache folder> <result variable>)
+# Sets <result variable> to a link in the build folder that points at the cache folder. Compile lines
+# name the engine's headers through it, so a new patch state that leaves the headers as they were
+# (a change to the Direct3D 9 driver, say) changes no compile line and the compiler cache serves
+# every object of the project again.
+function(qv_engine_stable_path name target out_var)
+    set(link ${CMAKE_BINARY_DIR}/engine/${name})
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/engine)
+    file(REMOVE ${link})
+    file(CREATE_LINK ${target} ${link} SYMBOLIC)
+    set(${out_var} ${link} PARENT_SCOPE)
+endfunction()
+
 if(QV_FUZZ)
     # The DDS loader and what it loads into: images, the memory file it reads, the engine's logger.
+    qv_engine_stable_path(tree ${QV_ENGINE_TREE_DIR} QV_ENGINE_TREE_DIR)
     set(tree_sources ${QV_ENGINE_TREE_DIR}/source/Irrlicht)
     add_library(qv_engine_images STATIC
         ${QV_ENGINE_DIR}/src/ImageLoaderDDS.cpp ${QV_ENGINE_DIR}/src/DxtData.cpp
@@ -78,7 +92,9 @@ function(qv_engine_import target install)
         OpenGL::GL OpenGL::GLX X11::X11 X11::Xxf86vm ZLIB::ZLIB PNG::PNG JPEG::JPEG BZip2::BZip2 Threads::Threads)
 endfunction()
 
+qv_engine_stable_path(${QV_ENGINE_VARIANT} ${QV_ENGINE_INSTALL} QV_ENGINE_INSTALL)
 qv_engine_import(qv::engine ${QV_ENGINE_INSTALL})
 if(QV_ENGINE_UNPATCHED_INSTALL)
+    qv_engine_stable_path(unpatched ${QV_ENGINE_UNPATCHED_INSTALL} QV_ENGINE_UNPATCHED_INSTALL)
     qv_engine_import(qv::engine_unpatched ${QV_ENGINE_UNPATCHED_INSTALL})
 endif()

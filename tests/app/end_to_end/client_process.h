@@ -59,20 +59,15 @@ public:
                   const std::vector<std::string>& options = {}, const std::string& program = QV_CLIENT,
                   bool firstStart = false)
     {
-        const std::string settings = home.File("settings/quorvane/config/UserConfig.xml");
-        if (!firstStart && !std::filesystem::exists(settings))
+        if (!firstStart)
         {
-            std::filesystem::create_directories(std::filesystem::path(settings).parent_path());
-            std::ofstream(settings) << "<?xml version=\"1.0\" ?>\n<config show_startup_options=\"0\"><device/>"
-                                       "<device/></config>\n";
-        }
-        // The lag killer held at level 0, unless the test gave it limits of its own: on a busy machine its
-        // reductions would take away the effects, flags and stars the runs look for.
-        const std::string lagKiller = home.File("settings/quorvane/config/lagkiller.xml");
-        if (!firstStart && !std::filesystem::exists(lagKiller))
-        {
-            std::filesystem::create_directories(std::filesystem::path(lagKiller).parent_path());
-            std::ofstream(lagKiller) << "<Lagkiller lkgl=\"0\" lkgu=\"0\" lkcl=\"0\" lkcu=\"0\"/>\n";
+            WriteSettingsFileUnlessGiven(home, "UserConfig.xml",
+                                         "<?xml version=\"1.0\" ?>\n<config show_startup_options=\"0\"><device/>"
+                                         "<device/></config>\n");
+            // The lag killer held at level 0, unless the test gave it limits of its own: on a busy machine its
+            // reductions would take away the effects, flags and stars the runs look for.
+            WriteSettingsFileUnlessGiven(home, "lagkiller.xml",
+                                         "<Lagkiller lkgl=\"0\" lkgu=\"0\" lkcl=\"0\" lkcu=\"0\"/>\n");
         }
         std::vector<std::string> environment = soundEnvironment;
         for (char** variable = environ; *variable != nullptr; ++variable)
@@ -155,6 +150,16 @@ public:
     }
 
 private:
+    // Writes config/<name> in the home's settings folder with the given text, unless the test wrote its own.
+    static void WriteSettingsFileUnlessGiven(const TempFolder& home, const std::string& name, const std::string& text)
+    {
+        const std::string path = home.File("settings/quorvane/config/" + name);
+        if (std::filesystem::exists(path))
+            return;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path) << text;
+    }
+
     pid_t pid_ = -1;
     std::string display_;
 };
