@@ -1,7 +1,8 @@
 // The per-frame effect pass over 16,384 live effects with one component each, against a plain loop that calls
 // the same components' Update. And 200 ships with three flare-trail thrusters each, updated and drawn on the
 // engine's null device, against as many sprites in one group drawn by the kit's quad renderer (the shared flow
-// budget leaves 600 trails no trail particles: what they draw is a flare and a glow each).
+// budget leaves 600 trails no trail particles: what they draw is a flare and a glow each, so the particle
+// pass, which drawAll leaves undrawn, is drawn by hand only for the one group).
 #include "core/decls/declaration_registry.h"
 #include "effects/effect_base.h"
 #include "effects/effect_declarations.h"
@@ -109,10 +110,14 @@ struct NullScene
         SPK::IRR::SetFixedFrameRate(0);
         device->drop();
     }
-    void Draw()
+    // The scene manager's drawAll registers the particle systems but leaves the particle pass undrawn (the
+    // game's rendering draws it): a system node given here is drawn after it, with drawAll's camera.
+    void Draw(irr::scene::ISceneNode* particles = nullptr)
     {
         driver->beginScene(true, true, irr::video::SColor(0));
         scene->drawAll();
+        if (particles != nullptr)
+            particles->render();
         driver->endScene();
     }
     irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL);
@@ -201,7 +206,7 @@ void BM_SpritesInOneGroup(benchmark::State& state)
     for (auto _ : state)
     {
         node->update(kFrameMs * 0.001f, 60.f);
-        scene.Draw();
+        scene.Draw(node);
     }
     state.counters["sprites"] = sprites;
     SPK::Registry::instance().destroy(node);

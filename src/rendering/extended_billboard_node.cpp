@@ -69,18 +69,54 @@ const vector3df kQuadCorners[4] = {{0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, -0
 const irr::core::vector2df kQuadTexCoords[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
 const irr::u16 kQuadIndices[6] = {0, 2, 1, 0, 3, 2};
 
+namespace
+{
+// The facing rows depend on the camera alone: the billboards of a frame, drawn one after another with the
+// same camera, share the last camera's rows instead of normalising them again.
+struct FacingRows
+{
+    vector3df cameraPosition, cameraTarget, cameraUp;
+    vector3df r, u, f;
+    bool known = false;
+};
+
+bool Same(const vector3df& a, const vector3df& b)
+{
+    return a.X == b.X && a.Y == b.Y && a.Z == b.Z;
+}
+
+const FacingRows& FacingRowsFor(const vector3df& cameraPosition, const vector3df& cameraTarget,
+                                const vector3df& cameraUp)
+{
+    thread_local FacingRows rows;
+    if (rows.known && Same(rows.cameraPosition, cameraPosition) && Same(rows.cameraTarget, cameraTarget) &&
+        Same(rows.cameraUp, cameraUp))
+        return rows;
+    rows.cameraPosition = cameraPosition;
+    rows.cameraTarget = cameraTarget;
+    rows.cameraUp = cameraUp;
+    rows.f = Normalised(cameraPosition - cameraTarget);
+    rows.r = Normalised(cameraUp.crossProduct(rows.f));
+    rows.u = rows.f.crossProduct(rows.r);
+    rows.known = true;
+    return rows;
+}
+
+irr::core::matrix4 MatrixOfRows(const vector3df& x, const vector3df& y, const vector3df& z, const vector3df& w)
+{
+    irr::core::matrix4 m;
+    const float values[16] = {x.X, x.Y, x.Z, 0, y.X, y.Y, y.Z, 0, z.X, z.Y, z.Z, 0, w.X, w.Y, w.Z, 1};
+    m.setM(values);
+    return m;
+}
+} // namespace
+
 irr::core::matrix4 BuildFacingMatrix(const vector3df& cameraPosition, const vector3df& cameraTarget,
                                      const vector3df& cameraUp, const vector3df& position)
 {
-    const vector3df f = Normalised(cameraPosition - cameraTarget);
-    const vector3df r = Normalised(cameraUp.crossProduct(f));
-    const vector3df u = f.crossProduct(r);
     // The engine's matrices act on row vectors: r, u and f are the rows, so q lands on q.x r + q.y u + q.z f.
-    irr::core::matrix4 m;
-    const float values[16] = {r.X, r.Y, r.Z, 0, u.X, u.Y, u.Z, 0, f.X, f.Y, f.Z, 0, position.X, position.Y,
-                              position.Z, 1};
-    m.setM(values);
-    return m;
+    const FacingRows& rows = FacingRowsFor(cameraPosition, cameraTarget, cameraUp);
+    return MatrixOfRows(rows.r, rows.u, rows.f, position);
 }
 
 ExtendedBillboardSceneNode::ExtendedBillboardSceneNode(irr::scene::ISceneNode* parent,
@@ -97,6 +133,20 @@ ExtendedBillboardSceneNode::ExtendedBillboardSceneNode(irr::scene::ISceneNode* p
         vertices[k] = irr::video::S3DVertex(kQuadCorners[k], vector3df(0, 0, -1), CornerColour(k, top, bottom),
                                             kQuadTexCoords[k]);
     buffer_->append(vertices, 4, kQuadIndices, 6);
+    setSize(size);
+}
+
+ExtendedBillboardSceneNode::ExtendedBillboardSceneNode(irr::scene::ISceneNode* parent,
+                                                       irr::scene::ISceneManager* manager, irr::s32 id,
+                                                       const vector3df& position, const irr::core::dimension2df& size,
+                                                       irr::scene::SMeshBuffer* sharedBuffer, int32_t pass)
+    : IBillboardSceneNode(parent, manager, id, position), driver_(manager != nullptr ? manager->getVideoDriver() : nullptr),
+      pass_(pass), buffer_(sharedBuffer)
+{
+    if (driver_ != nullptr)
+        driver_->grab();
+    buffer_->grab();
+    ShareBuffer();
     setSize(size);
 }
 
@@ -125,18 +175,26 @@ void ExtendedBillboardSceneNode::render()
     if (driver_ == nullptr || camera == nullptr)
         return;
     BillboardMarks marks(driver_, material_, sortBias_);
-    const irr::core::matrix4 facing = BuildFacingMatrix(camera->getAbsolutePosition(), camera->getTarget(),
-                                                        camera->getUpVector(), getAbsolutePosition());
-    irr::core::matrix4 scale;
-    scale.setScale(vector3df(size_.Width, size_.Height, 1));
+    const FacingRows& rows =
+        FacingRowsFor(camera->getAbsolutePosition(), camera->getTarget(), camera->getUpVector());
     if (bindingId_ > 0)
         if (const auto find = GetSobServices().findSob; find != nullptr)
             if (const SpaceObject* object = find(bindingId_))
                 roll_ = static_cast<float>(object->m_heading * kRadiansToNegativeDegrees);
-    irr::core::matrix4 rollMatrix;
+    // The facing matrix times the size's scale times the roll, written out: the quad's x and y axes are the
+    // facing rows r and u scaled by the size and turned by the roll in their plane.
+    vector3df x = rows.r * size_.Width;
+    vector3df y = rows.u * size_.Height;
     if (roll_ != 0.0f)
+    {
+        irr::core::matrix4 rollMatrix;
         rollMatrix.setRotationRadians(vector3df(0, 0, roll_ * kDegreesToRadians));
-    driver_->setTransform(irr::video::ETS_WORLD, facing * scale * rollMatrix);
+        const irr::f32* turn = rollMatrix.pointer();
+        const vector3df turnedX = x * turn[0] + y * turn[1];
+        y = x * turn[4] + y * turn[5];
+        x = turnedX;
+    }
+    driver_->setTransform(irr::video::ETS_WORLD, MatrixOfRows(x, y, rows.f, getAbsolutePosition()));
     driver_->setMaterial(material_);
     driver_->drawMeshBuffer(buffer_);
 }
@@ -233,6 +291,11 @@ void ExtendedBillboardSceneNode::setMeshBuffer(irr::scene::SMeshBuffer* buffer)
     buffer->grab();
     buffer_->drop();
     buffer_ = buffer;
+    ShareBuffer();
+}
+
+void ExtendedBillboardSceneNode::ShareBuffer()
+{
     buffer_->setHardwareMappingHint(irr::scene::EHM_ALWAYS, irr::scene::EBT_VERTEX_AND_INDEX);
 }
 

@@ -38,6 +38,11 @@ public:
     ExtendedBillboardSceneNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* manager, irr::s32 id,
                                const irr::core::vector3df& position, const irr::core::dimension2df& size,
                                irr::video::SColor top, irr::video::SColor bottom, int32_t pass);
+    // A node drawing with a quad buffer another node made (its colours included), as setMeshBuffer gives it,
+    // without building a quad of its own first.
+    ExtendedBillboardSceneNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* manager, irr::s32 id,
+                               const irr::core::vector3df& position, const irr::core::dimension2df& size,
+                               irr::scene::SMeshBuffer* sharedBuffer, int32_t pass);
     ~ExtendedBillboardSceneNode() override;
 
     void OnRegisterSceneNode() override;
@@ -78,6 +83,9 @@ public:
     float clipThreshold = 10000.0f;
 
 private:
+    // A buffer that several nodes draw stays on the card.
+    void ShareBuffer();
+
     irr::video::IVideoDriver* driver_;
     irr::core::dimension2df size_;
     irr::core::aabbox3df box_;

@@ -171,6 +171,20 @@ TEST_F(GroupTest, DyingParticleIsRebornBelowFigureFive)
     EXPECT_EQ(group->getNbBufferedParticles(), 1u);
 }
 
+TEST_F(GroupTest, OldPositionIsTheLaunchPositionThenWhereTheLastStepStarted)
+{
+    Group* group = MakeGroup(16, 0);
+    group->addParticles(1, Vector3D(2.f, 0.f, 0.f), Vector3D(10.f, 0.f, 0.f));
+    group->flushAddedParticles();
+    ASSERT_EQ(group->getNbParticles(), 1u);
+    EXPECT_EQ(group->getParticle(0).oldPosition().X, 2.f);
+    group->update(0.5f, 60.f);
+    EXPECT_FLOAT_EQ(group->getParticle(0).oldPosition().X, 2.f);
+    EXPECT_FLOAT_EQ(group->getParticle(0).position().X, 7.f);
+    group->update(0.5f, 60.f);
+    EXPECT_FLOAT_EQ(group->getParticle(0).oldPosition().X, 7.f);
+}
+
 TEST_F(GroupTest, SortByAgeKeepsLaunchOrderWithinAnUpdate)
 {
     Group* group = MakeGroup(64, 5);

@@ -301,31 +301,39 @@ void Group::takeIntoBox(const Vector3D& position)
     aabbMax_.Z = std::max(aabbMax_.Z, position.Z);
 }
 
-// One particle's step, kept beside the group's walk (its only caller) and forced in line: as a call for each
-// particle it cost a fifth of the walk.
-[[gnu::always_inline]] inline bool Particle::update(const Model& model, float deltaTime)
+void Particle::moveMutableParameters(const Model& model, float share)
 {
-    data_->age += deltaTime;
-    if (!model.isImmortal())
+    for (uint32_t bits = model.getMutableFlags(); bits != 0; bits &= bits - 1)
     {
-        const float lifeBefore = data_->life;
-        data_->life -= deltaTime;
-        if (!(data_->life > 0.f))
-            return true;
-        // Mutable parameters cover the rest of the way to their final values in proportion to the time.
-        const float share = deltaTime / lifeBefore;
-        for (uint32_t bits = model.getMutableFlags(); bits != 0; bits &= bits - 1)
-        {
-            const auto param = static_cast<ModelParam>(std::countr_zero(bits));
-            const int finalIndex = model.getMutableIndex(param);
-            const int index = model.getParamIndex(param);
-            writeValue(index, param, current_[index] + (final_[finalIndex] - current_[index]) * share);
-        }
+        const auto param = static_cast<ModelParam>(std::countr_zero(bits));
+        const int finalIndex = model.getMutableIndex(param);
+        const int index = model.getParamIndex(param);
+        writeValue(index, param, current_[index] + (final_[finalIndex] - current_[index]) * share);
     }
-    data_->oldPosition = data_->position;
-    data_->position += data_->velocity * deltaTime;
-    if (model.getInterpolatedFlags() != 0)
-        interpolateParameters();
+}
+
+// One particle's step: it ages by the time and moves; mutable parameters cover the rest of the way to
+// their final values in proportion to the time, interpolated ones follow their graphs. True when its life
+// ended. Kept beside the group's walk (its only caller) and forced in line, with the model's switches read
+// once for the walk; it reads the particle's data by its index, so that the walk touches the particle
+// handles only for parameters and callbacks.
+[[gnu::always_inline]] inline bool Group::stepParticle(std::size_t index, const StepRule& rule)
+{
+    ParticleData& data = data_[index];
+    data.age += rule.time;
+    if (!rule.immortal)
+    {
+        const float lifeBefore = data.life;
+        data.life -= rule.time;
+        if (!(data.life > 0.f))
+            return true;
+        if (rule.mutableParameters)
+            particles_[index].moveMutableParameters(*model_, rule.time / lifeBefore);
+    }
+    data.oldPosition = data.position;
+    data.position += data.velocity * rule.time;
+    if (rule.interpolated)
+        particles_[index].interpolateParameters();
     return false;
 }
 
@@ -373,19 +381,20 @@ bool Group::update(float deltaTime, float frameRate)
 
     // 7. The walk over the slice.
     const float time = sliceTime_;
-    const Model& model = *model_;
+    const StepRule rule{time, model_->isImmortal(), model_->getMutableFlags() != 0,
+                        model_->getInterpolatedFlags() != 0};
     int64_t visit = 0;
     std::size_t k = 0;
     while (k < nbActive_)
     {
         if (visit >= sliceStart_ && visit < sliceEnd)
         {
-            Particle& particle = particles_[k];
-            bool dies = particle.update(model, time);
+            bool dies = stepParticle(k, rule);
             if (!dies && updateCallback_ != nullptr)
-                dies = updateCallback_(particle, time, updateUserData_);
+                dies = updateCallback_(particles_[k], time, updateUserData_);
             if (dies)
             {
+                Particle& particle = particles_[k];
                 if (deathCallback_ != nullptr)
                     deathCallback_(particle, deathUserData_);
                 if (pending > 0 && hasBirth())
@@ -403,10 +412,11 @@ bool Group::update(float deltaTime, float frameRate)
             }
             else
             {
+                const Vector3D& position = data_[k].position;
                 if (aabbComputing_)
-                    takeIntoBox(particle.position());
+                    takeIntoBox(position);
                 if (distanceComputation_)
-                    particle.data_->sqrDist = (particle.position() - System::getCameraPosition()).getLengthSQ();
+                    data_[k].sqrDist = (position - System::getCameraPosition()).getLengthSQ();
             }
         }
         ++visit;

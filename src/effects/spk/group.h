@@ -88,6 +88,10 @@ public:
     std::size_t getNbBufferedParticles() const { return nbBuffered_; }
     Particle& getParticle(std::size_t index) { return particles_[index]; }
     const Particle& getParticle(std::size_t index) const { return particles_[index]; }
+    // The pool's arrays, for a renderer's walk over the active particles: particle i's data, and its
+    // model values at i times the model's count of enabled parameters.
+    ParticleData* getParticleData() { return data_.data(); }
+    const float* getParticleValues() const { return current_.data(); }
     // The pool's reserved size.
     std::size_t getParticlesCapacity() const { return capacity_; }
     std::size_t getParticleLimit() const { return particleLimit_; }
@@ -135,6 +139,14 @@ private:
     // Launches a new particle at the end of the active ones; when the pool is full, drops the next
     // queued birth instead. False when nothing could be done.
     bool pushParticle();
+    struct StepRule
+    {
+        float time;
+        bool immortal;
+        bool mutableParameters;
+        bool interpolated;
+    };
+    bool stepParticle(std::size_t index, const StepRule& rule);
     void deactivate(std::size_t index);
     void swapParticles(std::size_t a, std::size_t b);
     void sortParticles(int32_t first, int32_t last, bool byAge);

@@ -35,8 +35,8 @@ bool Particle::setParamCurrentValue(ModelParam param, float value)
     const int index = group_->getModel()->getParamIndex(param);
     if (index < 0)
         return false;
-    if (IsColour(param) && colorValid_ && std::fabs(current_[index] - value) > kColourTolerance)
-        colorValid_ = false;
+    if (IsColour(param) && data_->colorValid && std::fabs(current_[index] - value) > kColourTolerance)
+        data_->colorValid = false;
     current_[index] = value;
     return true;
 }
@@ -45,14 +45,14 @@ void Particle::writeValue(int index, ModelParam param, float value)
 {
     current_[index] = value;
     if (IsColour(param))
-        colorValid_ = false;
+        data_->colorValid = false;
 }
 
 void Particle::init()
 {
     const Model& model = *group_->getModel();
-    packedColor_ = 0;
-    colorValid_ = false;
+    data_->packedColor = 0;
+    data_->colorValid = false;
     data_->age = 0.f;
     data_->sqrDist = 0.f;
     const float lifeMin = model.getLifeTimeMin();

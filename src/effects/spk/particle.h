@@ -1,5 +1,4 @@
-// One particle of a group's pool: a handle on the group's arrays at a pool index, plus the packed colour
-// that the engine binding's quad renderer fills and keeps until the particle's colour changes.
+// One particle of a group's pool: a handle on the group's arrays at a pool index.
 #pragma once
 
 #include "effects/spk/model.h"
@@ -16,15 +15,19 @@ using Vector3D = irr::core::vector3df;
 
 class Group;
 
-// The per-particle values besides the model's parameters.
+// The per-particle values besides the model's parameters, with the packed colour that the engine
+// binding's quad renderer fills and keeps until the particle's colour changes (kept here, beside the
+// position, so that the renderer's walk reads one array).
 struct ParticleData
 {
     Vector3D position;
     Vector3D velocity;
-    Vector3D oldPosition;
+    Vector3D oldPosition; // where the particle was before its last step (its launch position until then)
     float age = 0.f;
     float life = 0.f; // life left, seconds
     float sqrDist = 0.f;
+    uint32_t packedColor = 0;
+    bool colorValid = false;
 };
 
 class Particle
@@ -58,29 +61,26 @@ public:
     float getG() const { return current_[1]; }
     float getB() const { return current_[2]; }
 
-    uint32_t getPackedColor() const { return packedColor_; }
-    bool isColorValid() const { return colorValid_; }
+    uint32_t getPackedColor() const { return data_->packedColor; }
+    bool isColorValid() const { return data_->colorValid; }
     // Stores the packed colour (alpha, red, green, blue from the top byte down) and marks it valid.
     void setPackedColor(uint32_t color)
     {
-        packedColor_ = color;
-        colorValid_ = true;
+        data_->packedColor = color;
+        data_->colorValid = true;
     }
-    void invalidateColor() { colorValid_ = false; }
+    void invalidateColor() { data_->colorValid = false; }
 
 private:
     friend class Group;
 
     // Birth values: life, age 0, parameters from the model; the packed colour cleared.
     void init();
-    // Ages the particle by the time and moves it; mutable parameters move towards their final values and
-    // interpolated ones follow their graphs. True when its life ended.
-    bool update(const Model& model, float deltaTime);
+    // Mutable parameters cover the share of the rest of their way to their final values.
+    void moveMutableParameters(const Model& model, float share);
     void interpolateParameters();
     void writeValue(int index, ModelParam param, float value);
 
-    uint32_t packedColor_ = 0;
-    bool colorValid_ = false;
     Group* group_ = nullptr;
     std::size_t index_ = 0;
     ParticleData* data_ = nullptr;

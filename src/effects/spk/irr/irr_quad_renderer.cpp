@@ -135,23 +135,25 @@ void IRRQuadRenderer::createBuffers(const SPK::Group& group)
 
 // Inlined into the render loop, with the quad vectors by value: they stay in registers. Passed through
 // memory, each particle's load of them waited for the stores just made.
-[[gnu::always_inline]] inline void IRRQuadRenderer::fillColourAndPosition(SPK::Particle& particle, Vector3D side,
-                                                                          Vector3D up, int alphaIndex,
+[[gnu::always_inline]] inline void IRRQuadRenderer::fillColourAndPosition(SPK::ParticleData& particle,
+                                                                          const float* values, std::size_t index,
+                                                                          Vector3D side, Vector3D up, int alphaIndex,
                                                                           irr::video::S3DVertex* vertices,
                                                                           std::size_t count)
 {
-    if (!particle.isColorValid())
+    if (!particle.colorValid)
     {
-        const float a = alphaIndex >= 0 ? particle.getValueAt(alphaIndex) : 1.f;
-        particle.setPackedColor(ColourByte(a) << 24 | ColourByte(particle.getR()) << 16 |
-                                ColourByte(particle.getG()) << 8 | ColourByte(particle.getB()));
+        const float a = alphaIndex >= 0 ? values[alphaIndex] : 1.f;
+        particle.packedColor = ColourByte(a) << 24 | ColourByte(values[SPK::PARAM_RED]) << 16 |
+                               ColourByte(values[SPK::PARAM_GREEN]) << 8 | ColourByte(values[SPK::PARAM_BLUE]);
+        particle.colorValid = true;
     }
-    const std::size_t first = particle.getIndex() * kVerticesPerQuad;
+    const std::size_t first = index * kVerticesPerQuad;
     if (count < first + kVerticesPerQuad)
         return;
     // Read once into a local: the stores into the vertices could otherwise stand for it.
-    const Vector3D p = particle.position();
-    const irr::video::SColor colour(particle.getPackedColor());
+    const Vector3D p = particle.position;
+    const irr::video::SColor colour(particle.packedColor);
     irr::video::S3DVertex* quad = vertices + first;
     quad[0].Pos = p + side + up;
     quad[0].Color = colour;
@@ -225,34 +227,38 @@ void IRRQuadRenderer::render(const SPK::Group& group, int32_t frameRate)
     const float scaleY = scaleY_;
     const Vector3D globalUp = upVector;
     const Vector3D globalCross = crossVector;
-    // One loop made for each way of finding the quad vectors, so that each keeps its values in registers.
-    const auto fillAll = [&](auto quadOf) {
+    // The walk reads the pool's arrays directly (particle i at index i); only the rotated and the
+    // per-particle orientations take the particle's handle. One loop is made for each way of finding the
+    // quad vectors, so that each keeps its values in registers.
+    SPK::ParticleData* data = particles.getParticleData();
+    const float* values = particles.getParticleValues();
+    const auto stride = static_cast<std::size_t>(model.getNbEnabled());
+    const auto fillAll = [&, alphaIndex, vertexCount, stride](auto quadOf) {
         for (std::size_t i = 0; i < active; ++i)
         {
-            SPK::Particle& particle = particles.getParticle(i);
-            const SPK::QuadVectors quad = quadOf(particle);
-            fillColourAndPosition(particle, quad.side, quad.up, alphaIndex, vertices, vertexCount);
+            const float* own = values + i * stride;
+            const SPK::QuadVectors quad = quadOf(i, own);
+            fillColourAndPosition(data[i], own, i, quad.side, quad.up, alphaIndex, vertices, vertexCount);
             if (atlas)
-                fillTextureCoordinates(particle, vertices, vertexCount);
+                fillTextureCoordinates(particles.getParticle(i), vertices, vertexCount);
         }
     };
-    const auto sizeOf = [sizeIndex](const SPK::Particle& particle) {
-        return sizeIndex >= 0 ? particle.getValueAt(sizeIndex) : 1.f;
-    };
+    const auto sizeOf = [sizeIndex](const float* own) { return sizeIndex >= 0 ? own[sizeIndex] : 1.f; };
     if (isGlobalOrientation() && rotated)
-        fillAll([&](const SPK::Particle& particle) {
-            return rotateAndScaleQuadVectors(particle, scaleX, scaleY, frameRate);
+        fillAll([&](std::size_t i, const float*) {
+            return rotateAndScaleQuadVectors(particles.getParticle(i), scaleX, scaleY, frameRate);
         });
     else if (isGlobalOrientation())
-        fillAll([&](const SPK::Particle& particle) {
-            const float size = sizeOf(particle);
+        fillAll([&](std::size_t, const float* own) {
+            const float size = sizeOf(own);
             return SPK::QuadVectors{globalUp * (size * scaleX), globalCross * (size * scaleY)};
         });
     else
-        fillAll([&](const SPK::Particle& particle) {
+        fillAll([&](std::size_t i, const float* own) {
+            const SPK::Particle& particle = particles.getParticle(i);
             computeSingleOrientation3D(particle);
             return rotated ? rotateAndScaleQuadVectors(particle, scaleX, scaleY, frameRate)
-                           : scaleQuadVectors(sizeOf(particle), scaleX, scaleY);
+                           : scaleQuadVectors(sizeOf(own), scaleX, scaleY);
         });
 
     mesh.setVertexCountToDraw(static_cast<irr::s32>(active * kVerticesPerQuad));

@@ -37,9 +37,11 @@ protected:
 
 private:
     explicit IRRQuadRenderer(irr::IrrlichtDevice* device) : IRRRenderer(device) {}
-    // Each writes the particle's 4 vertices of the array (nothing when the array is too short for them).
-    // alphaIndex: where the model keeps the alpha among a particle's values (below 0: fully opaque).
-    static void fillColourAndPosition(SPK::Particle& particle, SPK::Vector3D side, SPK::Vector3D up, int alphaIndex,
+    // Each writes the 4 vertices of the particle at the index of the array (nothing when the array is too
+    // short for them). values: the particle's model values; alphaIndex: where the model keeps the alpha
+    // among them (below 0: fully opaque).
+    static void fillColourAndPosition(SPK::ParticleData& particle, const float* values, std::size_t index,
+                                      SPK::Vector3D side, SPK::Vector3D up, int alphaIndex,
                                       irr::video::S3DVertex* vertices, std::size_t count);
     void fillTextureCoordinates(const SPK::Particle& particle, irr::video::S3DVertex* vertices, std::size_t count);
 };
