@@ -1,6 +1,8 @@
 // The graph state record's frame step for 1,000 hulls, half fading with detection and half held under a
 // full cloak, against writing the same scale factors, opacities and shell pattern straight into the nodes
-// chosen by each object's cloak value.
+// chosen by each object's cloak value. Both sides are bound by cache misses on the nodes, so a shared machine
+// swings them apart; compare medians of interleaved runs:
+//   --benchmark_repetitions=8 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 #include "effects/object_effect_states.h"
 #include "model/objects/husk.h"
 #include "rendering/graph_services.h"

@@ -1,13 +1,14 @@
 // Building 1,000 plasma glows of one colour (after the first, each takes the shared buffer) against 1,000
 // of distinct colours (each keeps its own buffer, and the shared cache gains an entry), on the engine's null
-// device; the goal is at most 0.8.
+// device in the data folder, so that the glow texture loads once and is then found in the plasma texture
+// cache, as in the client; the goal is at most 0.8. Medians of interleaved runs:
+//   --benchmark_repetitions=8 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 #include "model/objects/projectile.h"
 #include "rendering/graph_services.h"
 #include "rendering/object_scene_graph.h"
 #include "visage/kinds/indexed_kinds.h"
 
 #include "ratio_reporter.h"
-#include "rendering/object_scene_graph.h"
 
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>
@@ -29,6 +30,7 @@ struct Shot : Plasma
 void Glows(benchmark::State& state, bool oneColour)
 {
     irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL);
+    device->getFileSystem()->changeWorkingDirectoryTo(QV_DATA_DIR);
     benchScene = device->getSceneManager();
     SetUpSceneGraphs();
     SetGraphSceneManager([] { return benchScene; });
@@ -36,8 +38,9 @@ void Glows(benchmark::State& state, bool oneColour)
     shot.m_size = 16;
     shot.m_size2 = 16;
     PlasmaVisage visage;
-    // Distinct colours stay distinct across iterations: every glow of that run starts a cache entry.
-    uint32_t next = 0xFF000000;
+    // Distinct colours stay distinct across iterations and repetitions: every glow of that run starts a cache
+    // entry.
+    static uint32_t next = 0xFF000000;
     std::vector<uint32_t> graphs;
     graphs.reserve(kGlows);
     for (auto _ : state)

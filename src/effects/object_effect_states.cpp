@@ -117,7 +117,8 @@ CloakStep StepCloak(ObjectEffectState& state, bool cloaked, float visibility, ui
 void ScrollShellPattern(irr::scene::ISceneNode& overlay, uint32_t timeMs)
 {
     const float u = static_cast<float>(timeMs % 2000) * 0.0005f;
-    for (irr::u32 i = 0; i < overlay.getMaterialCount(); ++i)
+    const irr::u32 materials = overlay.getMaterialCount();
+    for (irr::u32 i = 0; i < materials; ++i)
     {
         irr::core::matrix4& matrix = overlay.getMaterial(i).getTextureMatrix(0);
         matrix.makeIdentity();
@@ -148,7 +149,8 @@ void UpdateCloak(irr::video::IVideoDriver* driver, Husk& husk, GraphRecord* grap
     {
         SetGraphScaleFactor(graph, attached);
         for (int i = 0; i < count; ++i)
-            SetGraphScaleFactor(records[i], attached);
+            if (records[i] != graph)
+                SetGraphScaleFactor(records[i], attached);
     }
     for (int i = 0; i < count; ++i)
     {
@@ -183,7 +185,8 @@ void FadeWithDetection(GraphRecord* graph, GraphRecord* const* records, int coun
     {
         if ((records[i]->flags & kGraphEffectsFlag) == 0)
             continue;
-        SetGraphScaleFactor(records[i], visibility);
+        if (records[i] != graph)
+            SetGraphScaleFactor(records[i], visibility);
         SetNodeOpacity(GetRoleNode(records[i], kRoleModel), alpha);
     }
 }
@@ -244,8 +247,10 @@ void SetNodeOpacity(irr::scene::ISceneNode* node, uint32_t alpha)
         return;
     }
     node->setVisible(true);
-    for (irr::u32 i = 0; i < node->getMaterialCount(); ++i)
-        node->getMaterial(i).DiffuseColor.setAlpha(std::min(alpha, 255u));
+    const irr::u32 materials = node->getMaterialCount();
+    const irr::u32 materialAlpha = std::min(alpha, 255u);
+    for (irr::u32 i = 0; i < materials; ++i)
+        node->getMaterial(i).DiffuseColor.setAlpha(materialAlpha);
 }
 
 irr::scene::ISceneNode* GetOrCreateOverlayNode(uint32_t graph, float scale)

@@ -749,6 +749,14 @@ int CollectGraphNodes(GraphRecord* first, uint32_t* out)
 {
     if (first == nullptr)
         return 0;
+    // A graph without nested graphs is its own list.
+    if (first->type != kGraphTypeComposite)
+    {
+        if (first->type != kGraphTypeObject)
+            return 0;
+        out[0] = first->handle;
+        return 1;
+    }
     GraphRecord* stack[kCollectStack];
     int depth = 0;
     stack[depth++] = first;

@@ -101,7 +101,6 @@ public:
     int64_t m_shieldReadoutTime = 0;
     int16_t m_flagIndex = -1;
     uint8_t m_flagKind = 0xFF;
-    uint8_t m_driftMode = 0;
     int32_t m_usedSpaceCache = 0;
     std::array<int32_t, kKindSlots> m_kindSlots{};
     double m_shield = 0;
@@ -115,6 +114,9 @@ public:
     double m_targetingRange = 0.0;
     double m_fieldDampening = 0.0;
     double m_cloak = 0.0;
+    // Beside the cloak value: the visual effects read these three of every hull each frame.
+    uint8_t m_driftMode = 0;
+    uint8_t m_animMode = 0;
     // Stored as the server sends it.
     uint64_t m_cloakValue2 = 0;
     std::map<int32_t, JuiceEntry> m_juiceEntries;
@@ -126,7 +128,6 @@ public:
     double m_illuminationAmount = 0.0;
     int32_t m_illuminatedFor = 0;
     std::array<double, kStatFactors> m_statFactors;
-    uint8_t m_animMode = 0;
     int64_t m_lastControlTime = 0;
     int32_t m_lastPositionSendTime = 0;
     // The ranger marks the server gives the hull (shown on it and in the target panel).

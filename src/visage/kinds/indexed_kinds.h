@@ -138,9 +138,9 @@ public:
     uint32_t CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
                              int32_t minimumLevel) override;
     // The glow's parent node "PlasmaNode" with the billboard of the object's size times the scale.
-    irr::scene::ISceneNode* CreateGlow(SpaceObject& sob, const std::string& texture, int32_t pass, float scale);
+    irr::scene::ISceneNode* CreateGlow(SpaceObject& sob, const char* texture, int32_t pass, float scale);
     irr::scene::ISceneNode* CreatePhysicalSphere(SpaceObject& sob);
-    irr::scene::ISceneNode* CreateMeshNode(SpaceObject& sob, const std::string& texture, const std::string& model);
+    irr::scene::ISceneNode* CreateMeshNode(SpaceObject& sob, const char* texture, const char* model);
     // The particle parameters of the plasma kind from this visage's emitter values, bounded.
     PlasmaParticleParameters ParticleParameters(int32_t sprite, float detail) const;
 

@@ -25,10 +25,11 @@
 #include <irrMath.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
-#include <utility>
 #include <string>
+#include <string_view>
 
 using irr::core::vector3df;
 using irr::scene::ISceneNode;
@@ -73,19 +74,21 @@ double Bounded(double value, double high)
 }
 
 // The process keeps its plasma textures (one reference each) by driver and path; the map is never
-// destroyed, so that the references stay held to the end.
-irr::video::ITexture* LoadPlasmaTexture(irr::video::IVideoDriver& driver, const std::string& path)
+// destroyed, so that the references stay held to the end. A path found is looked up without a copy.
+irr::video::ITexture* LoadPlasmaTexture(irr::video::IVideoDriver& driver, const char* path)
 {
-    static auto* cache = new std::map<std::pair<const irr::video::IVideoDriver*, std::string>, irr::video::ITexture*>;
-    const auto key = std::make_pair(&driver, path);
-    if (const auto found = cache->find(key); found != cache->end())
+    using Paths = std::map<std::string, irr::video::ITexture*, std::less<>>;
+    static auto* cache = new std::map<const irr::video::IVideoDriver*, Paths>;
+    Paths& paths = (*cache)[&driver];
+    const std::string_view key(path);
+    if (const auto found = paths.find(key); found != paths.end())
         return found->second;
-    irr::video::ITexture* texture = driver.getTexture(path.c_str());
+    irr::video::ITexture* texture = driver.getTexture(path);
     // A texture that did not load is not kept: a later build may find it.
     if (texture != nullptr)
     {
         texture->grab();
-        cache->emplace(key, texture);
+        paths.emplace(key, texture);
     }
     return texture;
 }
@@ -129,8 +132,8 @@ struct PlasmaRow
         kSphere
     };
     Node node = Node::kGlow;
-    std::string texture = "Textures/Particles/EnergyPlasma.png";
-    std::string model;
+    const char* texture = "Textures/Particles/EnergyPlasma.png";
+    const char* model = "";
     float scale = 1.0f;
     bool follow = false;
     int32_t sprite = 0;
@@ -139,8 +142,16 @@ struct PlasmaRow
 PlasmaRow RowOf(int32_t kind, int32_t variant)
 {
     using Node = PlasmaRow::Node;
-    const std::string fire = "Textures/Misc/PlasmaFire.png";
-    const std::string fireModel = "Models/Misc/PlasmaFire.obj";
+    constexpr const char* fire = "Textures/Misc/PlasmaFire.png";
+    constexpr const char* fireModel = "Models/Misc/PlasmaFire.obj";
+    // The frozen planet textures 1 to 9.
+    static const std::array<std::string, 9> frozen = []
+    {
+        std::array<std::string, 9> names;
+        for (size_t i = 0; i < names.size(); ++i)
+            names[i] = "Textures/Planets/temperature/frozen/frozen0" + std::to_string(i + 1) + ".png";
+        return names;
+    }();
     switch (kind)
     {
     case 2: return {Node::kGlow, "Textures/Misc/MagTear.png", "", 1.0f, true, 6};
@@ -160,9 +171,8 @@ PlasmaRow RowOf(int32_t kind, int32_t variant)
         return {Node::kGlow, "Textures/Particles/EnergyPlasma.png", "", 1.3f, true, 1};
     case 11: return {Node::kGlow, "Textures/Particles/SurgicalPlasma.png", "", 1.5f, false, 3};
     case 13:
-        return {Node::kMesh,
-                "Textures/Planets/temperature/frozen/frozen0" + std::to_string(RandomIntRange(1, 9)) + ".png",
-                "Models/Misc/sphereLow.obj", 1.0f, true, 0};
+        return {Node::kMesh, frozen[static_cast<size_t>(RandomIntRange(1, 9) - 1)].c_str(), "Models/Misc/sphereLow.obj",
+                1.0f, true, 0};
     case 14: return {Node::kMesh, "Textures/Particles/cubeProjectile.png", "Models/Misc/Cube.obj", 1.0f, false, 0};
     default: return {};
     }
@@ -223,12 +233,34 @@ PlasmaParticleParameters PlasmaVisage::ParticleParameters(int32_t sprite, float 
             Real(0xF3, static_cast<float>(trailPercent))};
 }
 
-ISceneNode* PlasmaVisage::CreateGlow(SpaceObject& sob, const std::string& texturePath, int32_t pass, float scale)
+ISceneNode* PlasmaVisage::CreateGlow(SpaceObject& sob, const char* texturePath, int32_t pass, float scale)
 {
     irr::scene::ISceneManager* scene = GraphSceneManager();
     ISceneNode* parent = scene->addEmptySceneNode(nullptr, sob.m_id);
     parent->setName("PlasmaNode");
-    irr::video::SMaterial material;
+    irr::video::ITexture* texture = LoadPlasmaTexture(*scene->getVideoDriver(), texturePath);
+    const float width = static_cast<float>(sob.m_size);
+    const float height = static_cast<float>(sob.m_size2);
+    // A colour seen before takes that glow's buffer and builds no quad of its own.
+    std::map<uint32_t, irr::scene::SMeshBuffer*>& buffers = GlowBuffers();
+    const auto shared = buffers.lower_bound(modColour);
+    rendering::ExtendedBillboardSceneNode* billboard = nullptr;
+    const irr::core::dimension2df size(width, height);
+    if (shared != buffers.end() && shared->first == modColour)
+    {
+        billboard = new rendering::ExtendedBillboardSceneNode(parent, scene, -1, vector3df(0.0f, 0.0f, 0.0f), size,
+                                                              shared->second, pass);
+    }
+    else
+    {
+        billboard = new rendering::ExtendedBillboardSceneNode(parent, scene, -1, vector3df(0.0f, 0.0f, 0.0f), size,
+                                                              modColour, modColour, pass);
+        irr::scene::SMeshBuffer* own = billboard->getMeshBuffer();
+        own->grab();
+        buffers.emplace_hint(shared, modColour, own);
+    }
+    // The new billboard's material is the engine's default: the glow's settings go straight into it.
+    irr::video::SMaterial& material = billboard->getMaterial(0);
     material.MaterialType = irr::video::EMT_ONETEXTURE_BLEND;
     material.MaterialTypeParam = irr::core::FR(kAdditiveBlend);
     material.ZBuffer = irr::video::ECFN_LESSEQUAL;
@@ -238,23 +270,7 @@ ISceneNode* PlasmaVisage::CreateGlow(SpaceObject& sob, const std::string& textur
     material.AmbientColor = modColour;
     material.DiffuseColor = modColour;
     material.EmissiveColor = modColour;
-    material.setTexture(0, LoadPlasmaTexture(*scene->getVideoDriver(), texturePath));
-    const float width = static_cast<float>(sob.m_size);
-    const float height = static_cast<float>(sob.m_size2);
-    auto* billboard = new rendering::ExtendedBillboardSceneNode(parent, scene, -1, vector3df(0.0f, 0.0f, 0.0f),
-                                                                irr::core::dimension2df(width, height), modColour,
-                                                                modColour, pass);
-    std::map<uint32_t, irr::scene::SMeshBuffer*>& buffers = GlowBuffers();
-    if (const auto shared = buffers.find(modColour); shared != buffers.end())
-    {
-        billboard->setMeshBuffer(shared->second);
-    }
-    else if (irr::scene::SMeshBuffer* own = billboard->getMeshBuffer())
-    {
-        own->grab();
-        buffers.emplace(modColour, own);
-    }
-    billboard->getMaterial(0) = material;
+    material.setTexture(0, texture);
     billboard->setSize(irr::core::dimension2df(width * scale, height * scale));
     billboard->setName("plasma_glow");
     billboard->setBindingId(sob.m_id);
@@ -287,10 +303,10 @@ ISceneNode* PlasmaVisage::CreatePhysicalSphere(SpaceObject& sob)
     return sphere;
 }
 
-ISceneNode* PlasmaVisage::CreateMeshNode(SpaceObject& sob, const std::string& texturePath, const std::string& model)
+ISceneNode* PlasmaVisage::CreateMeshNode(SpaceObject& sob, const char* texturePath, const char* model)
 {
     irr::scene::ISceneManager* scene = GraphSceneManager();
-    irr::scene::IAnimatedMesh* mesh = scene->getMesh(model.c_str());
+    irr::scene::IAnimatedMesh* mesh = scene->getMesh(model);
     if (mesh == nullptr)
         return nullptr;
     irr::video::ITexture* texture = LoadPlasmaTexture(*scene->getVideoDriver(), texturePath);
