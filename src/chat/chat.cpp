@@ -4,6 +4,7 @@
 #include "chat/chat_command.h"
 #include "chat/chat_hooks.h"
 #include "core/config.h"
+#include "core/process_values.h"
 #include "core/utf8.h"
 #include "core/wide_format.h"
 #include "gui/toolkit/binding_registry.h"
@@ -528,9 +529,9 @@ int Chat::DeliverLines(ChatChannel* channel, irr::video::SColor colour, std::wst
 {
     if (channel != nullptr && colour.color == kNoColour)
         colour = channel->colour;
-    // A line without a bracket holds no link: one token record reused from line to line, so that such a line
-    // allocates nothing once its texts fit; a line delivered by a listener while another one is being
-    // delivered gets records of its own.
+    // A line without a link opener is one plain token (no handler reads its payload): one token record reused
+    // from line to line, so that such a line allocates nothing once its texts fit; a line delivered by a
+    // listener while another one is being delivered gets records of its own.
     LineScratch own;
     LineScratch& scratch = delivering_ > 0 ? own : scratch_;
     struct Depth
@@ -544,8 +545,10 @@ int Chat::DeliverLines(ChatChannel* channel, irr::video::SColor colour, std::wst
     {
         const size_t feed = text.find(L'\n');
         const std::wstring_view piece = text.substr(0, feed);
-        if (piece.find(L'[') == std::wstring_view::npos)
+        int32_t kind = kPlainToken;
+        if (FindLinkOpener(piece, 0, kind) == std::wstring_view::npos)
         {
+            ExpirePendingLinkLookups(GameClock);
             if (scratch.tokens.empty())
                 scratch.tokens.push_back(MakePlainToken(L"", colour));
             qvgui::QVGUITextToken& token = scratch.tokens.front();

@@ -12,6 +12,7 @@
 
 #include <glog/logging.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -25,9 +26,11 @@ namespace
 
 using qvgui::QVGUITextToken;
 
+// The text up to its first zero character, as a C string of it reads.
 irr::core::stringw ToStringW(std::wstring_view text)
 {
-    return irr::core::stringw(std::wstring(text).c_str());
+    const size_t end = std::min(text.find(L'\0'), text.size());
+    return irr::core::stringw(text.data(), static_cast<irr::u32>(end));
 }
 
 std::wstring_view Inner(std::wstring_view tokenText)
@@ -256,6 +259,32 @@ void SetStationName(QVGUITextToken& token, const std::string& stationName)
     token.fullText = token.text;
 }
 
+size_t FindLinkOpener(std::wstring_view line, size_t from, int32_t& kind)
+{
+    // Every opener holds a '[' as its first or second character: only the brackets are looked at.
+    for (size_t at = line.find(L'[', from); at != std::wstring_view::npos; at = line.find(L'[', at + 1))
+    {
+        if (at > from && line[at - 1] == L'@')
+        {
+            kind = kPlaceLink;
+            return at - 1;
+        }
+        if (at + 1 >= line.size())
+            break;
+        if (line[at + 1] == L'[')
+        {
+            kind = kItemLink;
+            return at;
+        }
+        if (line[at + 1] == L'S' && at + 2 < line.size() && line[at + 2] >= L'0' && line[at + 2] <= L'9')
+        {
+            kind = kSquadLink;
+            return at;
+        }
+    }
+    return std::wstring_view::npos;
+}
+
 std::shared_ptr<PendingTokenizedChatMessage> TokenizeChatMessage(irr::video::SColor colour,
                                                                  PendingTokenizedChatMessage::Completion completion,
                                                                  std::wstring_view line)
@@ -263,27 +292,21 @@ std::shared_ptr<PendingTokenizedChatMessage> TokenizeChatMessage(irr::video::SCo
     ExpirePendingLinkLookups(GameClock);
     auto message = std::make_shared<PendingTokenizedChatMessage>();
     message->completion = std::move(completion);
-    TokenList& tokens = message->tokens;
+    // The runs first, then the tokens in a list of their exact size: a token copies its texts when the list
+    // grows.
+    struct Run
+    {
+        int32_t kind;
+        std::wstring_view text;
+    };
+    std::vector<Run> runs;
     size_t plainStart = 0;
-    bool hasItem = false;
-    bool hasPlace = false;
     size_t at = 0;
-    while (at < line.size())
+    int32_t kind = kPlainToken;
+    while ((at = FindLinkOpener(line, at, kind)) != std::wstring_view::npos)
     {
         const std::wstring_view rest = line.substr(at);
-        std::wstring_view closer;
-        int32_t kind = kPlainToken;
-        if (rest.starts_with(L"[["))
-            kind = kItemLink, closer = L"]]";
-        else if (rest.starts_with(L"@["))
-            kind = kPlaceLink, closer = L"]";
-        else if (rest.size() >= 3 && rest[0] == L'[' && rest[1] == L'S' && rest[2] >= L'0' && rest[2] <= L'9')
-            kind = kSquadLink, closer = L"]";
-        if (kind == kPlainToken)
-        {
-            ++at;
-            continue;
-        }
+        const std::wstring_view closer = kind == kItemLink ? L"]]" : L"]";
         const size_t close = rest.find(closer, kind == kSquadLink ? 1 : 2);
         if (close == std::wstring_view::npos)
             break; // an unclosed opener: the rest of the line is plain text
@@ -301,17 +324,27 @@ std::shared_ptr<PendingTokenizedChatMessage> TokenizeChatMessage(irr::video::SCo
             }
         }
         if (at > plainStart)
-            tokens.push_back(MakePlainToken(line.substr(plainStart, at - plainStart), colour));
-        if (kind == kItemLink)
-            tokens.push_back(MakeItemToken(tokenText, colour)), hasItem = true;
-        else if (kind == kPlaceLink)
-            tokens.push_back(MakePlaceToken(tokenText)), hasPlace = true;
-        else
-            tokens.push_back(MakeSquadToken(tokenText));
+            runs.push_back({kPlainToken, line.substr(plainStart, at - plainStart)});
+        runs.push_back({kind, tokenText});
         at = plainStart = end;
     }
     if (plainStart < line.size())
-        tokens.push_back(MakePlainToken(line.substr(plainStart), colour));
+        runs.push_back({kPlainToken, line.substr(plainStart)});
+    TokenList& tokens = message->tokens;
+    tokens.reserve(runs.size());
+    bool hasItem = false;
+    bool hasPlace = false;
+    for (const Run& run : runs)
+    {
+        if (run.kind == kPlainToken)
+            tokens.push_back(MakePlainToken(run.text, colour));
+        else if (run.kind == kItemLink)
+            tokens.push_back(MakeItemToken(run.text, colour)), hasItem = true;
+        else if (run.kind == kPlaceLink)
+            tokens.push_back(MakePlaceToken(run.text)), hasPlace = true;
+        else
+            tokens.push_back(MakeSquadToken(run.text));
+    }
     if (hasItem)
         RequestItemRaritiesBulk(message);
     if (hasPlace)

@@ -55,6 +55,10 @@ struct PendingTokenizedChatMessage
     Completion completion;
 };
 
+// Where the next link opener ("[[", "@[" or "[S" and a digit) starts at or after from, and its kind; npos when
+// none does (the line is then one run of plain text).
+size_t FindLinkOpener(std::wstring_view line, size_t from, int32_t& kind);
+
 // Cuts the line into tokens and sends the bulk look-ups its links need. The caller keeps the message as long
 // as it wants; the look-ups hold it until answered, until the connection ends or for at most a minute.
 std::shared_ptr<PendingTokenizedChatMessage> TokenizeChatMessage(irr::video::SColor colour,

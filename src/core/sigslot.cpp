@@ -143,15 +143,21 @@ void _signal_base::free_or_mark(std::list<_connection_any*>::iterator it)
 
 _signal_base::emission::emission(_signal_base& signal) : signal_(signal)
 {
-    std::lock_guard<std::mutex> bookkeeping(TheBookkeeping().mutex);
-    ++signal_.emit_depth_;
-    next_ = signal_.connections_.begin();
-    running_.thread = std::this_thread::get_id();
+    // The walk starts under the lock of the first next() and ends under that of the last: two locks fewer
+    // per emit, and nothing runs in between.
 }
 
 _signal_base::emission::~emission()
 {
+    if (!started_ || finished_)
+        return;
     std::lock_guard<std::mutex> bookkeeping(TheBookkeeping().mutex);
+    finish();
+}
+
+void _signal_base::emission::finish()
+{
+    finished_ = true;
     Unlink(running_);
     if (--signal_.emit_depth_ > 0 || !signal_.has_removed_)
         return;
@@ -169,13 +175,26 @@ _signal_base::emission::~emission()
 _connection_any* _signal_base::emission::next()
 {
     std::lock_guard<std::mutex> bookkeeping(TheBookkeeping().mutex);
+    if (finished_)
+        return nullptr;
+    if (!started_)
+    {
+        started_ = true;
+        ++signal_.emit_depth_;
+        next_ = signal_.connections_.begin();
+        running_.thread = std::this_thread::get_id();
+    }
     Unlink(running_);
     const auto end = signal_.connections_.end();
     // A no-argument connection with damaged guard words is passed over without a word.
     while (next_ != end && ((*next_)->removed_ || !(*next_)->intact()))
         ++next_;
     if (next_ == end)
+    {
+        // The walk ends under this lock too, as the destructor would end it.
+        finish();
         return nullptr;
+    }
     _connection_any* connection = *next_++;
     running_.holder = connection->target_;
     Link(running_);

@@ -196,9 +196,15 @@ protected:
         _connection_any* next();
 
     private:
+        // Under the bookkeeping lock: unlinks the running slot and frees the connections removed meanwhile
+        // once the outermost emit ends.
+        void finish();
+
         _signal_base& signal_;
         std::list<_connection_any*>::iterator next_;
         _running_slot running_;
+        bool started_ = false;
+        bool finished_ = false;
     };
 
 private:

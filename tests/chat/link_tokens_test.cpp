@@ -112,6 +112,8 @@ TEST_F(LinkTokensTest, LinesCutIntoPlainRunsAndLinks)
         {L"a [[open @[Alpha]", {{kPlainToken, L"a [[open @[Alpha]", L" [[open @[Alpha", kLine}}},
         // Links do not nest: the first closer after the opener ends the link.
         {L"[[x @[Beta] y]]", {{kItemLink, L"[x @[Beta] y]", L"x @[Beta] y", kLine}}},
+        // The earliest opener wins, a place opener over the item opener inside it.
+        {L"@[[Ion]]", {{kPlaceLink, L"[[Ion]", L"[Ion", green}, {kPlainToken, L"]", L"", kLine}}},
     };
     for (const auto& test : cases)
         EXPECT_EQ(Describe(Tokens(test.line)), test.tokens) << std::string(test.line.begin(), test.line.end());
