@@ -449,12 +449,23 @@ void QVGUIActionButton::drawLabelsAndIcon(IActionInterface* action, recti& iconA
     const SColor white(255, 255, 255, 255);
     if (TopLeft)
     {
-        TopLeft->setTint(UseOverrideTextColor ? SColorf(SColor(255, OverrideTextColor.getRed(),
-                                                                OverrideTextColor.getGreen(),
-                                                                OverrideTextColor.getBlue()))
-                                              : SColorf(white));
+        // A tint is set only on a change: setting one walks the label's children.
+        auto tintLabel = [this](QVGUIStaticText* label, const SColorf& tint)
+        {
+            // What setTint would make of it (a label inheriting the tint takes this button's times its own).
+            SColorf wanted = tint;
+            if (label->getInheritTint())
+                wanted = SColorf(Tint.r * tint.r, Tint.g * tint.g, Tint.b * tint.b, Tint.a * tint.a);
+            const SColorf& now = label->getTint();
+            if (now.r != wanted.r || now.g != wanted.g || now.b != wanted.b || now.a != wanted.a)
+                label->setTint(tint);
+        };
+        tintLabel(TopLeft, UseOverrideTextColor ? SColorf(SColor(255, OverrideTextColor.getRed(),
+                                                                 OverrideTextColor.getGreen(),
+                                                                 OverrideTextColor.getBlue()))
+                                                : SColorf(white));
         TopRight->setOverrideColor(UseOverrideTextColor ? OverrideTextColor : SColor(128, 255, 255, 255));
-        Bottom->setTint(SColorf(skin ? skin->getColor(irr::gui::EGDC_BUTTON_TEXT) : white));
+        tintLabel(Bottom, SColorf(skin ? skin->getColor(irr::gui::EGDC_BUTTON_TEXT) : white));
         // Set only on a change: each change lays the label out again.
         auto place = [](QVGUIStaticText* label, const recti& area, const irr::core::stringw& text)
         {

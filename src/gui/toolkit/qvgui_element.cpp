@@ -45,6 +45,28 @@ IGUIElement* topmostAncestor(IGUIElement* element)
     return element;
 }
 
+// The elements whose post-render step is running, outermost first, each with whether it holds a reference
+// to itself yet. Main thread only.
+struct PostRenderStep
+{
+    IGUIElement* element;
+    bool held;
+};
+std::vector<PostRenderStep> PostRenderSteps;
+
+// Before anything of the post-render walk that may remove elements (a hover or pause signal, the tooltip,
+// an animator): every element whose step is running keeps itself alive until its step ends, so the rest
+// of the walk runs on live elements. Most frames change nothing and take no reference at all.
+void holdPostRenderSteps()
+{
+    // The held steps are always the outermost ones: the first held step from the inside ends the search.
+    for (auto step = PostRenderSteps.rbegin(); step != PostRenderSteps.rend() && !step->held; ++step)
+    {
+        step->element->grab();
+        step->held = true;
+    }
+}
+
 } // namespace
 
 bool isToolkitElement(const IGUIElement* element)
@@ -478,6 +500,7 @@ void QVGUIElement::updateHover()
         hoveredNow = isMyChild(hovered);
     if (hoveredNow == Hovered)
         return;
+    holdPostRenderSteps();
     Hovered = hoveredNow;
     sendOwnEvent(Hovered ? irr::gui::EGET_ELEMENT_HOVERED : irr::gui::EGET_ELEMENT_LEFT);
     if (!Hovered && Services->getToolTipOwner() == this)
@@ -486,6 +509,10 @@ void QVGUIElement::updateHover()
 
 void QVGUIElement::updateMousePause()
 {
+    // Only a hovered element starts a pause and only a paused one ends it: the others (nearly all of a
+    // frame's walk) need not look at the trail.
+    if (!Hovered && !MousePaused)
+        return;
     const u32 window = MousePauseTime ? MousePauseTime : Services->getMousePauseTime();
     const s32 size = MousePauseSize ? MousePauseSize : Services->getMousePauseSize();
     const u32 now = Services->getGameTime();
@@ -506,6 +533,7 @@ void QVGUIElement::updateMousePause()
     const bool pausedNow = box.getWidth() <= size && box.getHeight() <= size;
     if (pausedNow == MousePaused)
         return;
+    holdPostRenderSteps();
     if (MousePaused)
     {
         MousePaused = false;
@@ -523,14 +551,26 @@ void QVGUIElement::updateMousePause()
 
 void QVGUIElement::OnPostRender(u32 timeMs)
 {
-    // The hover and pause signals may remove the element; the rest of its walk still runs on it.
-    const HeldReference hold(this);
+    // The hover and pause signals and the animators may remove the element or an ancestor; the rest of
+    // the walk still runs on them (holdPostRenderSteps).
+    PostRenderSteps.push_back({this, false});
+    struct EndStep
+    {
+        ~EndStep()
+        {
+            const PostRenderStep step = PostRenderSteps.back();
+            PostRenderSteps.pop_back();
+            if (step.held)
+                step.element->drop();
+        }
+    } endStep;
     updateHover();
     updateMousePause();
     if (!IsVisible && !Animating)
         return;
-    if (Animating)
+    if (Animating && !Animators.empty())
     {
+        holdPostRenderSteps();
         for (auto it = Animators.begin(); it != Animators.end();)
         {
             // The next entry is taken first: an animator may remove itself.

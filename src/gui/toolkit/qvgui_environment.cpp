@@ -54,10 +54,18 @@ recti ScreenOf(irr::gui::IGUIEnvironment* engine)
     return recti(0, 0, static_cast<s32>(size.Width), static_cast<s32>(size.Height));
 }
 
+irr::c8 BankKeyChar(irr::c8 c)
+{
+    if (c == '\\')
+        return '/';
+    return static_cast<irr::c8>(irr::core::locale_lower(static_cast<u32>(c)));
+}
+
+// A bank's name as stored: forward slashes, lower case.
 irr::io::path BankKey(irr::io::path name)
 {
-    name.replace('\\', '/');
-    name.make_lower();
+    for (u32 i = 0; i < name.size(); ++i)
+        name[i] = BankKeyChar(name[i]);
     return name;
 }
 
@@ -384,9 +392,22 @@ irr::gui::IGUISkin* QVGUIEnvironment::getSkinOfType(s32 type) const
 
 QVGUISpriteBank* QVGUIEnvironment::getToolkitSpriteBank(const irr::io::path& name)
 {
-    const irr::io::path key = BankKey(name);
+    return getToolkitSpriteBank(name.c_str());
+}
+
+QVGUISpriteBank* QVGUIEnvironment::getToolkitSpriteBank(const irr::c8* name)
+{
+    // Compared as BankKey would make it, without building the key: widgets ask each frame.
+    auto isKeyOf = [name](const irr::io::path& key)
+    {
+        u32 i = 0;
+        for (; name[i] != 0; ++i)
+            if (i >= key.size() || key[i] != BankKeyChar(name[i]))
+                return false;
+        return i == key.size();
+    };
     for (const NamedBank& entry : SpriteBanks)
-        if (entry.name == key)
+        if (isKeyOf(entry.name))
             return entry.bank;
     return nullptr;
 }

@@ -342,6 +342,7 @@ public:
 
     // The toolkit's sprite banks, by a name made from the path (forward slashes, lower case).
     QVGUISpriteBank* getToolkitSpriteBank(const irr::io::path& name);
+    QVGUISpriteBank* getToolkitSpriteBank(const irr::c8* name);
     // The bank of that name, made empty when there is none; the environment keeps the reference.
     QVGUISpriteBank* addEmptyToolkitSpriteBank(const irr::io::path& name);
 

@@ -350,9 +350,15 @@ TEST_F(ElementTest, HoverAndMousePauseFollowTheTrailAndTheClock)
     EXPECT_TRUE(parent->isHovered());
     EXPECT_EQ(parentHovered.hits, 1);
 
+    // Paused, then left while the mouse moves on: the pause still ends.
+    env.trail = {{{100, 100}, 4900}};
+    e->OnPostRender(env.now);
+    EXPECT_EQ(paused.hits, 3);
     env.hovered = nullptr;
+    env.trail = {{{300, 100}, 4900}};
     e->OnPostRender(env.now);
     EXPECT_EQ(left.hits, 1);
+    EXPECT_EQ(unpaused.hits, 3);
     EXPECT_EQ(env.toolTipFades, 1); // it owned the tooltip
 }
 
@@ -568,23 +574,62 @@ TEST_F(ElementTest, AHandlerMayRemoveTheElementFromEverySignalOfTheBase)
 
 TEST_F(ElementTest, AHoverOrPauseHandlerMayRemoveTheElementDuringThePostRenderWalk)
 {
-    for (bool onPause : {false, true})
+    // The parent records its end; the child after the hovered one records whether the parent was still
+    // alive when the walk reached it (a child removing itself shifts it out of that walk).
+    struct Parent : Plain
     {
-        Plain* parent = Make({0, 0, 100, 100});
-        Plain* e = Make({0, 0, 10, 10}, parent);
-        e->setToolTipText(L"Tip");
-        Remover remover;
-        remover.element = e;
-        (onPause ? e->mouse_paused : e->mouse_hovered).connect(&remover, &Remover::Remove);
-        env.now = 5000;
-        env.mouse = irr::core::position2di(5, 5);
-        env.trail = {{{5, 5}, 4900}};
-        env.hovered = e;
-        parent->OnPostRender(env.now);
-        EXPECT_TRUE(parent->getChildren().empty()) << (onPause ? "mouse_paused" : "mouse_hovered");
-        env.hovered = nullptr;
-        parent->remove();
-    }
+        using Plain::Plain;
+        ~Parent() override { *ended = true; }
+        bool* ended = nullptr;
+    };
+    struct Later : Plain
+    {
+        using Plain::Plain;
+        void OnPostRender(u32 timeMs) override
+        {
+            *sawParentAlive = !*parentEnded;
+            Plain::OnPostRender(timeMs);
+        }
+        const bool* parentEnded = nullptr;
+        bool* sawParentAlive = nullptr;
+    };
+    // The handler removes the element itself or the parent whose walk is running (its last reference is
+    // the root's).
+    for (bool removesParent : {false, true})
+        for (bool onPause : {false, true})
+        {
+            const std::string label = std::string(onPause ? "mouse_paused" : "mouse_hovered") +
+                                      (removesParent ? " removing the parent" : "");
+            bool parentEnded = false;
+            bool sawParentAlive = false;
+            auto* parent = new Parent(&env, nullptr, {0, 0, 100, 100});
+            parent->drop();
+            parent->ended = &parentEnded;
+            Plain* e = Make({0, 0, 10, 10}, parent);
+            auto* later = new Later(&env, parent, {0, 0, 10, 10});
+            later->drop();
+            later->parentEnded = &parentEnded;
+            later->sawParentAlive = &sawParentAlive;
+            e->setToolTipText(L"Tip");
+            Remover remover;
+            remover.element = removesParent ? static_cast<IGUIElement*>(parent) : e;
+            (onPause ? e->mouse_paused : e->mouse_hovered).connect(&remover, &Remover::Remove);
+            env.now = 5000;
+            env.mouse = irr::core::position2di(5, 5);
+            env.trail = {{{5, 5}, 4900}};
+            env.hovered = e;
+            parent->OnPostRender(env.now);
+            env.hovered = nullptr;
+            if (removesParent)
+            {
+                EXPECT_TRUE(sawParentAlive) << label;
+                EXPECT_TRUE(parentEnded) << label; // once its walk was over
+                continue;
+            }
+            EXPECT_EQ(parent->getChildren().size(), 1u) << label;
+            EXPECT_EQ(parent->getChildren()[0], later) << label;
+            parent->remove();
+        }
 }
 
 TEST_F(ElementTest, AnArgumentAdapterMayRemoveItsOwnElementWhileItFires)

@@ -76,7 +76,9 @@ TEST_F(EnvironmentTest, ToolkitSpriteBanksAreFoundByTheirNormalisedName)
     ASSERT_NE(bank, nullptr);
     EXPECT_EQ(environment->getToolkitSpriteBank("ui/images/chat/chat.txa"), bank);
     EXPECT_EQ(environment->addEmptyToolkitSpriteBank("ui/images/chat/chat.txa"), bank);
-    EXPECT_EQ(environment->getToolkitSpriteBank("other"), nullptr);
+    EXPECT_EQ(environment->getToolkitSpriteBank(irr::io::path("UI/Images/CHAT\\chat.txa")), bank);
+    for (const char* other : {"other", "ui/images/chat/chat.tx", "ui/images/chat/chat.txa2", ""})
+        EXPECT_EQ(environment->getToolkitSpriteBank(other), nullptr) << other;
 }
 
 TEST_F(EnvironmentTest, ANewScreenSizeLaysEveryElementOutOnce)
