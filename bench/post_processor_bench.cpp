@@ -5,6 +5,8 @@
 // times the post-processed frame's steps one by one in that CPU time (the driver finishes each step before
 // its time is taken).
 #include "ratio_reporter.h"
+#include "app/engine_material_defaults.h"
+#include "core/graphics_settings.h"
 #include "core/process_values.h"
 #include "core/profiler.h"
 #include "model/objects/sob_services.h"
@@ -70,6 +72,9 @@ void Frame(benchmark::State& state, bool postProcessed, bool timeSteps = false)
     irr::SIrrlichtCreationParameters params;
     params.DriverType = irr::video::EDT_OPENGL;
     params.WindowSize = irr::core::dimension2du(800, 600);
+    // The game's default colour depth (the engine's own default is 16 bits): the off-screen targets take the
+    // frame buffer's format.
+    params.Bits = 32;
     irr::IrrlichtDevice* device = irr::createDeviceEx(params);
     if (device == nullptr)
     {
@@ -163,6 +168,10 @@ BENCHMARK(BM_PostProcessedFrameSteps)->Unit(benchmark::kMillisecond)->UseRealTim
 
 int main(int argc, char** argv)
 {
+    // Materials start from the filters of the game's default graphics settings, as in the game, not from the
+    // scene manager's own defaults.
+    ConnectEngineMaterialDefaults();
+    ApplyEngineMaterialDefaults(MaterialDefaultsFor(GraphicsSettings{}, true));
     RatioReporter reporter("BM_StandardPassesFrame", "BM_PostProcessedFrame", "");
     reporter.AddRatio("BM_StandardPassesFrame", "BM_PostProcessedFrame",
                       "800 x 600 at MEDIUM: standard passes %.2f ms, post-processed %.2f ms: ratio %.2f (goal: within 3)\n",
