@@ -1,6 +1,7 @@
 // The Direct3D 9 driver's mesh simplification: a mesh buffer copied into a D3DX mesh, cleaned,
 // checked, welded, simplified when that is a real reduction, ordered for the vertex cache and
-// appended to the destination. Without D3DX the portable weld does the work.
+// appended to the destination. Without D3DX, or when one of its steps fails, the portable weld does
+// the work.
 
 #include "IrrCompileConfig.h"
 
@@ -28,7 +29,6 @@ namespace
 
 const DWORD MESH_OPTIONS = D3DXMESH_MANAGED | D3DXMESH_POINTS; // 16-bit indices
 const f32 ADJACENCY_EPSILON = 2.5e-5f;
-const f32 WELD_EPSILON = 0.01f;
 // A target this close to the source is no reduction.
 const f32 NO_REDUCTION_RATIO = 0.98f;
 const f32 SIMPLIFY_BELOW_RATIO = 0.99f;
@@ -62,6 +62,15 @@ void copyInto(Lock lock, Unlock unlock, const void* source, u32 bytes)
 	memset(data, 0, bytes);
 	memcpy(data, source, bytes);
 	unlock();
+}
+
+//! The format of a D3DX mesh holding vertices of the type: the drawing format, except for the
+//! four-layer vertex, whose drawing format declares seven sets (84 bytes) for its 60 bytes.
+DWORD meshFormat(E_VERTEX_TYPE type)
+{
+	if (type == EVT_4TCOORDS)
+		return D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX4;
+	return CD3D9Driver::vertexFormat(type);
 }
 
 } // end anonymous namespace
@@ -103,7 +112,7 @@ void CD3D9Driver::simplifyMesh(const scene::IMeshBuffer* source, scene::IMeshBuf
 	const u32 stride = getVertexPitchFromType(source->getVertexType());
 	ID3DXMesh* created = 0;
 	HRESULT hr = d3dx.createMeshFVF(indexCount / 3, vertexCount, MESH_OPTIONS,
-			vertexFormat(source->getVertexType()), device, &created);
+			meshFormat(source->getVertexType()), device, &created);
 	if (FAILED(hr))
 	{
 		if (hr == E_OUTOFMEMORY)
@@ -130,111 +139,119 @@ void CD3D9Driver::simplifyMesh(const scene::IMeshBuffer* source, scene::IMeshBuf
 		mesh->UnlockAttributeBuffer();
 	}
 
-	f32 ratio = (f32)targetVertexCount / (f32)mesh->GetNumVertices();
-	if (ratio >= NO_REDUCTION_RATIO)
-		ratio = 1.f;
-
-	// Clean.
-	std::vector<DWORD> adjacency, adjacencyOut;
-	if (!generateAdjacency(mesh.get(), ADJACENCY_EPSILON, adjacency) ||
-		!generateAdjacency(mesh.get(), ADJACENCY_EPSILON, adjacencyOut))
-		return;
-	ID3DXMesh* cleaned = 0;
-	ID3DXBuffer* errors = 0;
-	hr = d3dx.cleanMesh(D3DXCLEAN_SIMPLIFICATION, mesh.get(), adjacency.data(), &cleaned,
-			adjacencyOut.data(), &errors);
-	BufferPointer cleanErrors(errors);
-	if (FAILED(hr))
+	// The steps on the D3DX mesh; when one fails (its reason logged), the portable weld gives the
+	// destination its mesh, as it does without D3DX.
+	const auto reduce = [&]() -> bool
 	{
-		if (!generateAdjacency(mesh.get(), ADJACENCY_EPSILON, adjacency))
-			return;
-		errors = 0;
-		const HRESULT valid = d3dx.validMesh(mesh.get(), adjacency.data(), &errors);
-		BufferPointer validErrors(errors);
-		if (FAILED(valid))
-			logHResult(valid, "Error validating the mesh.");
-		else
-			logHResult(hr, "Unable to clean the mesh.");
-		return;
-	}
-	mesh.reset(cleaned);
+		f32 ratio = (f32)targetVertexCount / (f32)mesh->GetNumVertices();
+		if (ratio >= NO_REDUCTION_RATIO)
+			ratio = 1.f;
 
-	// Check.
-	if (!generateAdjacency(mesh.get(), ADJACENCY_EPSILON, adjacency))
-		return;
-	errors = 0;
-	hr = d3dx.validMesh(mesh.get(), adjacency.data(), &errors);
-	BufferPointer validErrors(errors);
-	if (FAILED(hr))
-	{
-		logHResult(hr, "Error validating the mesh.");
-		if (errors)
-			os::Printer::log(core::stringc((const c8*)errors->GetBufferPointer(),
-					errors->GetBufferSize()).c_str(), ELL_ERROR);
-		return;
-	}
-
-	// Weld.
-	if (!generateAdjacency(mesh.get(), WELD_EPSILON, adjacency) ||
-		!generateAdjacency(mesh.get(), WELD_EPSILON, adjacencyOut))
-		return;
-	D3DXWELDEPSILONS epsilons;
-	f32* epsilon = reinterpret_cast<f32*>(&epsilons);
-	for (u32 i = 0; i < sizeof(epsilons) / sizeof(f32); ++i)
-		epsilon[i] = WELD_EPSILON;
-	hr = d3dx.weldVertices(mesh.get(), D3DXWELDEPSILONS_WELDPARTIALMATCHES, &epsilons,
-			adjacency.data(), adjacencyOut.data(), 0, 0);
-	if (FAILED(hr))
-	{
-		logHResult(hr, "Unable to gemerate weld the mesh.");
-		return;
-	}
-
-	// Simplify, when that is a real reduction.
-	if (targetVertexCount < vertexCount && ratio < SIMPLIFY_BELOW_RATIO)
-	{
-		if (!generateAdjacency(mesh.get(), ADJACENCY_EPSILON, adjacency))
-			return;
-		ID3DXMesh* simplified = 0;
-		const DWORD minimumVertices = (DWORD)((f32)mesh->GetNumVertices() * ratio);
-		hr = d3dx.simplifyMesh(mesh.get(), adjacency.data(), 0, 0, minimumVertices, D3DXMESHSIMP_VERTEX,
-				&simplified);
+		// Clean.
+		std::vector<DWORD> adjacency, adjacencyOut;
+		if (!generateAdjacency(mesh.get(), ADJACENCY_EPSILON, adjacency) ||
+			!generateAdjacency(mesh.get(), ADJACENCY_EPSILON, adjacencyOut))
+			return false;
+		ID3DXMesh* cleaned = 0;
+		ID3DXBuffer* errors = 0;
+		hr = d3dx.cleanMesh(D3DXCLEAN_SIMPLIFICATION, mesh.get(), adjacency.data(), &cleaned,
+				adjacencyOut.data(), &errors);
+		BufferPointer cleanErrors(errors);
 		if (FAILED(hr))
 		{
-			logHResult(hr, "Unable to gemerate the simplified mesh.");
-			return;
+			if (!generateAdjacency(mesh.get(), ADJACENCY_EPSILON, adjacency))
+				return false;
+			errors = 0;
+			const HRESULT valid = d3dx.validMesh(mesh.get(), adjacency.data(), &errors);
+			BufferPointer validErrors(errors);
+			if (FAILED(valid))
+				logHResult(valid, "Error validating the mesh.");
+			else
+				logHResult(hr, "Unable to clean the mesh.");
+			return false;
 		}
-		mesh.reset(simplified);
-	}
+		mesh.reset(cleaned);
 
-	// Order for the vertex cache.
-	if (!generateAdjacency(mesh.get(), ADJACENCY_EPSILON, adjacency))
-		return;
-	ID3DXMesh* optimised = 0;
-	hr = d3dx.optimizeMesh(mesh.get(), D3DXMESHOPT_VERTEXCACHE, adjacency.data(), &optimised);
-	if (FAILED(hr))
-	{
-		logHResult(hr, "Unable to optimised the mesh.");
-		return;
-	}
-	mesh.reset(optimised);
+		// Check.
+		if (!generateAdjacency(mesh.get(), ADJACENCY_EPSILON, adjacency))
+			return false;
+		errors = 0;
+		hr = d3dx.validMesh(mesh.get(), adjacency.data(), &errors);
+		BufferPointer validErrors(errors);
+		if (FAILED(hr))
+		{
+			logHResult(hr, "Error validating the mesh.");
+			if (errors)
+				os::Printer::log(core::stringc((const c8*)errors->GetBufferPointer(),
+						errors->GetBufferSize()).c_str(), ELL_ERROR);
+			return false;
+		}
 
-	void* indices = 0;
-	if (FAILED(mesh->LockIndexBuffer(D3DLOCK_READONLY, &indices)))
-	{
-		os::Printer::log("Unable to lock the indexbufferoptimised.", ELL_ERROR);
-		return;
-	}
-	void* vertices = 0;
-	if (FAILED(mesh->LockVertexBuffer(D3DLOCK_READONLY, &vertices)))
-	{
+		// Weld.
+		if (!generateAdjacency(mesh.get(), scene::WELD_EPSILON, adjacency) ||
+			!generateAdjacency(mesh.get(), scene::WELD_EPSILON, adjacencyOut))
+			return false;
+		D3DXWELDEPSILONS epsilons;
+		f32* epsilon = reinterpret_cast<f32*>(&epsilons);
+		for (u32 i = 0; i < sizeof(epsilons) / sizeof(f32); ++i)
+			epsilon[i] = scene::WELD_EPSILON;
+		hr = d3dx.weldVertices(mesh.get(), D3DXWELDEPSILONS_WELDPARTIALMATCHES, &epsilons,
+				adjacency.data(), adjacencyOut.data(), 0, 0);
+		if (FAILED(hr))
+		{
+			logHResult(hr, "Unable to gemerate weld the mesh.");
+			return false;
+		}
+
+		// Simplify, when that is a real reduction.
+		if (targetVertexCount < vertexCount && ratio < SIMPLIFY_BELOW_RATIO)
+		{
+			if (!generateAdjacency(mesh.get(), ADJACENCY_EPSILON, adjacency))
+				return false;
+			ID3DXMesh* simplified = 0;
+			const DWORD minimumVertices = (DWORD)((f32)mesh->GetNumVertices() * ratio);
+			hr = d3dx.simplifyMesh(mesh.get(), adjacency.data(), 0, 0, minimumVertices, D3DXMESHSIMP_VERTEX,
+					&simplified);
+			if (FAILED(hr))
+			{
+				logHResult(hr, "Unable to gemerate the simplified mesh.");
+				return false;
+			}
+			mesh.reset(simplified);
+		}
+
+		// Order for the vertex cache.
+		if (!generateAdjacency(mesh.get(), ADJACENCY_EPSILON, adjacency))
+			return false;
+		ID3DXMesh* optimised = 0;
+		hr = d3dx.optimizeMesh(mesh.get(), D3DXMESHOPT_VERTEXCACHE, adjacency.data(), &optimised);
+		if (FAILED(hr))
+		{
+			logHResult(hr, "Unable to optimised the mesh.");
+			return false;
+		}
+		mesh.reset(optimised);
+
+		void* indices = 0;
+		if (FAILED(mesh->LockIndexBuffer(D3DLOCK_READONLY, &indices)))
+		{
+			os::Printer::log("Unable to lock the indexbufferoptimised.", ELL_ERROR);
+			return false;
+		}
+		void* vertices = 0;
+		if (FAILED(mesh->LockVertexBuffer(D3DLOCK_READONLY, &vertices)))
+		{
+			mesh->UnlockIndexBuffer();
+			os::Printer::log("Unable to lock the vertexbufferoptimised.", ELL_ERROR);
+			return false;
+		}
+		target->append(vertices, mesh->GetNumVertices(), static_cast<const u16*>(indices), mesh->GetNumFaces() * 3);
+		mesh->UnlockVertexBuffer();
 		mesh->UnlockIndexBuffer();
-		os::Printer::log("Unable to lock the vertexbufferoptimised.", ELL_ERROR);
-		return;
-	}
-	target->append(vertices, mesh->GetNumVertices(), static_cast<const u16*>(indices), mesh->GetNumFaces() * 3);
-	mesh->UnlockVertexBuffer();
-	mesh->UnlockIndexBuffer();
+		return true;
+	};
+	if (!reduce())
+		scene::appendWeldedCopy(source, target);
 }
 
 } // end namespace video

@@ -79,9 +79,9 @@ bool CD3D9Driver::copyRenderTarget(ITexture* source, ITexture* target, bool with
 	IDirect3DSurface9* toColour = to->getRenderTargetSurface();
 	IDirect3DSurface9* toDepth = withDepth && to->DepthSurface ? to->DepthSurface->Surface : 0;
 
-	bool copied = true;
-	if (fromColour && toColour)
-		copied = SUCCEEDED(device->StretchRect(fromColour, NULL, toColour, NULL, D3DTEXF_NONE));
+	// Without a colour surface on either side nothing is copied.
+	bool copied = fromColour && toColour &&
+		SUCCEEDED(device->StretchRect(fromColour, NULL, toColour, NULL, D3DTEXF_NONE));
 	// A target that shares the source's depth buffer has its depth already.
 	if (copied && fromDepth && toDepth && fromDepth != toDepth)
 		copied = SUCCEEDED(device->StretchRect(fromDepth, NULL, toDepth, NULL, D3DTEXF_NONE));

@@ -43,6 +43,8 @@ D3DXEntryPoints loadD3DXEntryPoints(const char* module)
 	lookUp(library, "D3DXWeldVertices", entries.weldVertices);
 	lookUp(library, "D3DXSimplifyMesh", entries.simplifyMesh);
 	lookUp(library, "D3DXFilterTexture", entries.filterTexture);
+	lookUp(library, "D3DXAssembleShader", entries.assembleShader);
+	lookUp(library, "D3DXCompileShader", entries.compileShader);
 	return entries;
 }
 

@@ -10,6 +10,7 @@
 
 #include <windows.h>
 #include <d3dx9mesh.h>
+#include <d3dx9shader.h>
 #include <d3dx9tex.h>
 
 namespace irr
@@ -27,6 +28,12 @@ struct D3DXEntryPoints
 	decltype(&D3DXFilterTexture) filterTexture;
 	//! The mesh's own Optimize, with no remap outputs (a method, kept here so that it can be replaced too).
 	HRESULT (*optimizeMesh)(ID3DXMesh* mesh, DWORD flags, const DWORD* adjacency, ID3DXMesh** optimised);
+	decltype(&D3DXAssembleShader) assembleShader;
+	decltype(&D3DXCompileShader) compileShader;
+	//! Whether the shader materials have logged that the assembler or the compiler is missing:
+	//! once for each table.
+	bool assemblerMissingReported;
+	bool compilerMissingReported;
 
 	//! Whether every mesh function is there.
 	bool hasMeshFunctions() const

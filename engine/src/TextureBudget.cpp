@@ -53,6 +53,14 @@ bool readKibibyteFields(const char* path, KibibyteField* fields, size_t count)
 
 std::atomic<MemoryFiguresSource> FiguresSource(&readProcMemoryFigures);
 
+u64 steadyMilliseconds()
+{
+	return (u64)std::chrono::duration_cast<std::chrono::milliseconds>(
+		std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::atomic<MillisecondClock> SweepClock(&steadyMilliseconds);
+
 // The sweep's last reading of the figures; two drivers in one process share it.
 struct FiguresSample
 {
@@ -60,7 +68,7 @@ struct FiguresSample
 	bool Taken = false;
 	bool Known = false;
 	MemoryFigures Figures{};
-	std::chrono::steady_clock::time_point TakenAt;
+	u64 TakenAt = 0;
 };
 
 FiguresSample& sweepSample()
@@ -92,6 +100,11 @@ MemoryFiguresSource setMemoryFiguresSource(MemoryFiguresSource source)
 	std::lock_guard<std::mutex> lock(sample.Lock);
 	sample.Taken = false;
 	return previous;
+}
+
+MillisecondClock setSweepClock(MillisecondClock clock)
+{
+	return SweepClock.exchange(clock ? clock : &steadyMilliseconds);
 }
 
 s32 estimateAvailableTextureMemory(const MemoryFigures* figures, bool steamDeck, s64 textureMemoryInUse)
@@ -128,8 +141,8 @@ s32 sampledAvailableTextureMemory(s64 textureMemoryInUse)
 	bool known;
 	{
 		std::lock_guard<std::mutex> lock(sample.Lock);
-		const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
-		if (!sample.Taken || now - sample.TakenAt >= std::chrono::milliseconds(SweepFiguresLifetimeMs))
+		const u64 now = SweepClock.load()();
+		if (!sample.Taken || now - sample.TakenAt >= SweepFiguresLifetimeMs)
 		{
 			sample.Known = FiguresSource.load()(sample.Figures);
 			sample.Taken = true;

@@ -55,6 +55,13 @@ s32 sampledAvailableTextureMemory(s64 textureMemoryInUse);
 //! How long the sweep keeps a reading of the system's figures, in milliseconds.
 const u32 SweepFiguresLifetimeMs = 1000;
 
+//! Milliseconds on a clock that never goes back.
+typedef u64 (*MillisecondClock)();
+
+//! Replaces the clock by which the sweep's reading ages (tests); 0 restores the steady clock.
+//! Returns the old one.
+MillisecondClock setSweepClock(MillisecondClock clock);
+
 //! Process-wide flush state: two drivers in one process share it.
 struct FlushState
 {

@@ -22,17 +22,17 @@ using irr::video::D3DXEntryPoints;
 
 //! 8 x 8 grid points, 98 triangles; the second triangle of each of the first quads uses copies of
 //! its corners (vertices 64 to 99), which welding joins again: 100 vertices, 64 after the weld.
-irr::scene::SMeshBuffer* GridWithCopies()
+//! vertex(x, y) makes the vertex of a grid point.
+template <typename Buffer, typename MakeVertex>
+Buffer* GridWithCopiesOf(MakeVertex vertex)
 {
-    auto* buffer = new irr::scene::SMeshBuffer();
+    auto* buffer = new Buffer();
     const int side = 8;
     const int copies = 36;
     for (int i = 0; i < side * side + copies; ++i)
     {
         const int point = i % (side * side);
-        const irr::f32 x = irr::f32(point % side), y = irr::f32(point / side);
-        buffer->Vertices.push_back(irr::video::S3DVertex(x, y, 0, 0, 0, 1, irr::video::SColor(255, 255, 255, 255),
-                                                         x / side, y / side));
+        buffer->Vertices.push_back(vertex(irr::f32(point % side), irr::f32(point / side), irr::f32(side)));
     }
     auto copyOf = [&](int vertex) { return irr::u16(vertex < copies ? vertex + side * side : vertex); };
     for (int y = 0; y + 1 < side; ++y)
@@ -45,6 +45,13 @@ irr::scene::SMeshBuffer* GridWithCopies()
                 buffer->Indices.push_back(copyOf(vertex));
         }
     return buffer;
+}
+
+irr::scene::SMeshBuffer* GridWithCopies()
+{
+    return GridWithCopiesOf<irr::scene::SMeshBuffer>([](irr::f32 x, irr::f32 y, irr::f32 side) {
+        return irr::video::S3DVertex(x, y, 0, 0, 0, 1, irr::video::SColor(255, 255, 255, 255), x / side, y / side);
+    });
 }
 
 //! What the recording simplification was asked.
@@ -105,6 +112,32 @@ HRESULT OptimizeWhereWineCannot(ID3DXMesh* mesh, DWORD flags, const DWORD* adjac
     mesh->AddRef();
     *optimised = mesh;
     return D3D_OK;
+}
+
+HRESULT WINAPI CleanFails(D3DXCLEANTYPE, ID3DXMesh*, const DWORD*, ID3DXMesh**, DWORD*, ID3DXBuffer**)
+{
+    return E_FAIL;
+}
+
+HRESULT WINAPI ValidFails(ID3DXMesh*, const DWORD*, ID3DXBuffer**)
+{
+    return E_FAIL;
+}
+
+HRESULT WINAPI WeldFails(ID3DXMesh*, DWORD, const D3DXWELDEPSILONS*, const DWORD*, DWORD*, DWORD*, ID3DXBuffer**)
+{
+    return E_FAIL;
+}
+
+HRESULT WINAPI SimplifyFails(ID3DXMesh*, const DWORD*, const D3DXATTRIBUTEWEIGHTS*, const FLOAT*, DWORD, DWORD,
+                             ID3DXMesh**)
+{
+    return E_FAIL;
+}
+
+HRESULT OptimizeFails(ID3DXMesh*, DWORD, const DWORD*, ID3DXMesh**)
+{
+    return E_FAIL;
 }
 
 HRESULT WINAPI OutOfMemory(DWORD, DWORD, DWORD, DWORD, IDirect3DDevice9*, ID3DXMesh** mesh)
@@ -181,6 +214,66 @@ TEST_F(MeshSimplification, SimplifiesOnlyForARealReductionOfTheWeldedMesh)
         }
     }
     EXPECT_TRUE(log_.lines.empty()) << log_.lines.front().text;
+}
+
+TEST_F(MeshSimplification, FourLayerVerticesKeepEveryLayerThroughTheD3DXMesh)
+{
+    using irr::video::S3DVertex4TCoords;
+    // Each layer's coordinates tell the layer and the point.
+    irr::scene::SMeshBuffer4TCoords* source =
+        GridWithCopiesOf<irr::scene::SMeshBuffer4TCoords>([](irr::f32 x, irr::f32 y, irr::f32 side) {
+            return S3DVertex4TCoords({x, y, 0}, {0, 0, 1}, irr::video::SColor(255, 255, 255, 255),
+                                     {x / side, y / side}, {x + 10, y}, {x + 20, y}, {x + 30, y});
+        });
+    irr::scene::SMeshBuffer4TCoords result;
+    driver_->simplifyMesh(source, &result, 100);
+    EXPECT_EQ(result.getVertexCount(), 64u);
+    EXPECT_EQ(result.getIndexCount(), source->getIndexCount());
+    for (irr::u32 i = 0; i < result.getVertexCount(); ++i)
+    {
+        const S3DVertex4TCoords& vertex = result.Vertices[i];
+        EXPECT_GE(source->Vertices.linear_search(vertex), 0)
+            << "vertex " << i << " at " << vertex.Pos.X << ", " << vertex.Pos.Y << ", " << vertex.Pos.Z;
+    }
+    EXPECT_TRUE(log_.lines.empty()) << log_.lines.front().text;
+    source->drop();
+}
+
+TEST_F(MeshSimplification, AFailedD3DXStepLeavesTheWeldedCopy)
+{
+    irr::scene::SMeshBuffer welded;
+    ASSERT_TRUE(irr::scene::appendWeldedCopy(source_, &welded));
+    struct Case
+    {
+        const char* step;
+        void (*fail)(D3DXEntryPoints&);
+        const char* line;
+    };
+    const Case cases[] = {
+        {"clean", [](D3DXEntryPoints& d3dx) { d3dx.cleanMesh = CleanFails; }, "Unable to clean the mesh."},
+        {"check", [](D3DXEntryPoints& d3dx) { d3dx.validMesh = ValidFails; }, "Error validating the mesh."},
+        {"weld", [](D3DXEntryPoints& d3dx) { d3dx.weldVertices = WeldFails; }, "Unable to gemerate weld the mesh."},
+        {"simplify", [](D3DXEntryPoints& d3dx) { d3dx.simplifyMesh = SimplifyFails; },
+         "Unable to gemerate the simplified mesh."},
+        {"order", [](D3DXEntryPoints& d3dx) { d3dx.optimizeMesh = OptimizeFails; }, "Unable to optimised the mesh."},
+    };
+    const D3DXEntryPoints working = D3DX();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.step);
+        D3DX() = working;
+        c.fail(D3DX());
+        log_.lines.clear();
+        if (result_)
+            result_->drop();
+        result_ = nullptr;
+        const irr::scene::SMeshBuffer* result = simplify(40);
+        EXPECT_TRUE(log_.has(c.line));
+        ASSERT_EQ(result->getVertexCount(), welded.getVertexCount());
+        ASSERT_EQ(result->getIndexCount(), welded.getIndexCount());
+        for (irr::u32 i = 0; i < welded.getIndexCount(); ++i)
+            EXPECT_EQ(result->Indices[i], welded.Indices[i]);
+    }
 }
 
 TEST_F(MeshSimplification, NothingToDrawAppendsNothingAndLogsNothing)

@@ -109,6 +109,10 @@ TEST_F(RenderTarget, CopyWithoutSourceTakesTheBackBufferAndNeedsNoDepthCopyOntoT
     ASSERT_TRUE(driver_->setRenderTarget(copy, false, false));
     EXPECT_EQ(RenderTargetPixel(DeviceOf(driver_), 10, 10), Red.color);
     EXPECT_FALSE(driver_->copyRenderTarget(nullptr, nullptr, false));
+    // A texture that is no render target has no colour surface to copy from or into.
+    irr::video::ITexture* plain = driver_->addTexture({16, 16}, "copy-plain", irr::video::ECF_A8R8G8B8);
+    EXPECT_FALSE(driver_->copyRenderTarget(plain, copy, false));
+    EXPECT_FALSE(driver_->copyRenderTarget(nullptr, plain, false));
 }
 
 TEST_F(RenderTarget, TargetsOfOneSizeShareADepthBufferAndTheScreenSizedOneIsTheDevices)

@@ -70,6 +70,27 @@ TEST_F(Textures, ACompressedTextureFillsEveryLevelItsFileDeclares)
     }
 }
 
+TEST_F(Textures, AnImageWiderThanTheDeviceAllowsIsScaledIntoItsTexture)
+{
+    const irr::u32 limit = driver_->getMaxTextureSize().Width;
+    ASSERT_GT(limit, 0u);
+    driver_->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
+    // Twice the widest texture: its left half red, its right half blue.
+    const SColor red(255, 255, 0, 0), blue(255, 0, 0, 255);
+    irr::video::IImage* image = driver_->createImage(irr::video::ECF_A8R8G8B8, {limit * 2, 1});
+    for (irr::u32 x = 0; x < limit * 2; ++x)
+        image->setPixel(x, 0, x < limit ? red : blue);
+    irr::video::ITexture* texture = driver_->addTexture("too-wide", image);
+    image->drop();
+    ASSERT_NE(texture, nullptr);
+    ASSERT_EQ(texture->getSize().Width, limit);
+    const auto* texels = static_cast<const irr::u32*>(texture->lock(irr::video::ETLM_READ_ONLY));
+    ASSERT_NE(texels, nullptr);
+    EXPECT_EQ(texels[limit / 4], red.color);
+    EXPECT_EQ(texels[limit * 3 / 4], blue.color);
+    texture->unlock();
+}
+
 TEST_F(Textures, AnUnloadedTextureGivesItsMemoryBackAndLoadsItselfWhenLocked)
 {
     const std::uint32_t dataBytes = WriteDxt5File("unload.dds", 64, 64, 1);

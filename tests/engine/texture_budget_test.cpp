@@ -11,7 +11,6 @@
 
 #include <sys/sysinfo.h>
 
-#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -152,16 +151,37 @@ TEST(TextureBudgetEstimate, ProcFiguresAreTheSystemsAndFollowTheProcessMemory)
     EXPECT_EQ(block[block.size() - 1], 1);
 }
 
+namespace
+{
+
+u64 ClockMs = 0;
+
+u64 InjectedClock()
+{
+    return ClockMs;
+}
+
+} // namespace
+
 TEST_F(TextureBudget, FramesReadTheSystemFiguresOnceASecondAskingReadsThemEachTime)
 {
+    struct ClockGuard
+    {
+        budget::MillisecondClock previous = budget::setSweepClock(&InjectedClock);
+        ~ClockGuard() { budget::setSweepClock(previous); }
+    } clock;
+    ClockMs = 5000;
     FakeTexture* old = Add(64, 64, 1000);
     FigureReads = 0;
-    const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 50; ++i)
         null_.driver()->beginScene();
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
-    EXPECT_GE(FigureReads, 1);
-    EXPECT_LE(FigureReads, 1 + seconds.count()) << "one reading a second";
+    EXPECT_EQ(FigureReads, 1) << "one reading a second";
+    ClockMs += budget::SweepFiguresLifetimeMs - 1;
+    null_.driver()->beginScene();
+    EXPECT_EQ(FigureReads, 1);
+    ClockMs += 1;
+    null_.driver()->beginScene();
+    EXPECT_EQ(FigureReads, 2);
 
     const int framesOnly = FigureReads;
     for (int i = 0; i < 3; ++i)
@@ -170,9 +190,8 @@ TEST_F(TextureBudget, FramesReadTheSystemFiguresOnceASecondAskingReadsThemEachTi
 
     // Memory runs short without anyone saying so: the sweep sees it at its next reading and flushes.
     Figures.AvailablePhysical = 10 * MiB;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (old->Unloads == 0 && std::chrono::steady_clock::now() < deadline)
-        null_.driver()->beginScene();
+    ClockMs += budget::SweepFiguresLifetimeMs;
+    null_.driver()->beginScene();
     EXPECT_EQ(old->Unloads, 1);
 }
 

@@ -1,17 +1,18 @@
 // A small scene drawn through the scene manager's passes in the game's order, in a real OpenGL
-// window, compared with a stored picture; and the OpenGL driver's simplification in a low-poly job.
+// window, compared with a stored picture (the Direct3D 9 driver's test compares its own with it too);
+// and the OpenGL driver's simplification in a low-poly job.
 
 #include "support/opengl_window.h"
+#include "support/small_scene.h"
 
 #include <LowPolyThreadData.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 using namespace irr;
+using qv::small_scene::Picture;
 
 namespace
 {
@@ -19,8 +20,6 @@ namespace
 // In the references folder of the other picture tests; written again by a run with QV_UPDATE_REFERENCES=1
 // in the environment.
 const std::string ReferencePath = std::string(QV_WINDOW_REFERENCE_DIR) + "/scene_passes.ppm";
-
-using Picture = std::vector<std::uint8_t>; // RGB rows from the top
 
 Picture ReadBackBuffer(u32 size)
 {
@@ -36,34 +35,6 @@ Picture ReadBackBuffer(u32 size)
     return rgb;
 }
 
-void WritePpm(const char* path, const Picture& picture, u32 size)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << "P6\n" << size << " " << size << "\n255\n";
-    out.write(reinterpret_cast<const char*>(picture.data()), picture.size());
-}
-
-Picture ReadPpm(const char* path, u32 size)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    u32 width = 0, height = 0, depth = 0;
-    in >> magic >> width >> height >> depth;
-    in.get();
-    if (magic != "P6" || width != size || height != size || depth != 255)
-        return {};
-    return Picture(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// An unlit cube mesh of one colour.
-scene::IMesh* ColouredCube(scene::ISceneManager* scene, f32 size, video::SColor colour)
-{
-    scene::IMesh* cube = scene->getGeometryCreator()->createCubeMesh(core::vector3df(size));
-    scene->getMeshManipulator()->setVertexColors(cube, colour);
-    cube->getMeshBuffer(0)->getMaterial().Lighting = false;
-    return cube;
-}
-
 struct ScenePassesTest : OpenGlWindowTest
 {
 };
@@ -72,59 +43,21 @@ struct ScenePassesTest : OpenGlWindowTest
 
 TEST_F(ScenePassesTest, ASmallSceneDrawnPassByPassMatchesItsPicture)
 {
-    scene::ISceneManager* scene = device->getSceneManager();
-    scene::ISceneNode* root = scene->getRootSceneNode();
-
-    // an empty node carries a solid cube and an animated cube; a billboard stands in front
-    scene::ISceneNode* group = scene->addEmptySceneNode(root);
-    group->setPosition({0, 0, 10});
-    scene::IMesh* red = ColouredCube(scene, 3.f, video::SColor(255, 220, 30, 30));
-    scene->addMeshSceneNode(red, group, -1, {-2.5f, 0, 0});
-    red->drop();
-    scene::IMesh* green = ColouredCube(scene, 3.f, video::SColor(255, 30, 200, 60));
-    scene::SAnimatedMesh* animated = new scene::SAnimatedMesh(green);
-    green->drop();
-    scene->addAnimatedMeshSceneNode(animated, group, -1, {2.5f, 0, 0}, {0, 45, 0});
-    animated->drop();
-    scene::IBillboardSceneNode* billboard = scene->addBillboardSceneNode(
-        root, {2.f, 2.f}, {0, -3, 8}, -1, video::SColor(255, 40, 60, 230), video::SColor(255, 40, 60, 230));
-    billboard->setMaterialFlag(video::EMF_LIGHTING, false);
-    scene::ICameraSceneNode* camera = scene->addCameraSceneNode(root, {0, 0, 0}, {0, 0, 10});
-
-    driver->beginScene(true, true, video::SColor(255, 16, 16, 16));
-    // the game's frame: animate, register, sort on the workers, the camera, then its passes
-    root->OnAnimate(device->getTimer()->getTime());
-    root->OnRegisterSceneNode();
-    scene->sortLists(true, 0xFFFF);
-    camera->render();
-    const core::vector3df at = camera->getAbsolutePosition();
-    scene->setSortReferencePoint(at.X, at.Y, at.Z);
-    u32 drawn = 0;
-    for (scene::E_SCENE_NODE_RENDER_PASS pass :
-         {scene::ESNRP_CAMERA, scene::ESNRP_LIGHT, scene::ESNRP_SKY_BOX, scene::ESNRP_SOLID,
-          scene::ESNRP_SHADOW, scene::ESNRP_TRANSPARENT_FB, scene::ESNRP_TRANSPARENT,
-          scene::ESNRP_TRANSPARENT_OVERLAY, scene::ESNRP_TRANSPARENT_EFFECT, scene::ESNRP_PROJECTILES,
-          scene::ESNRP_PARTICLES})
-        drawn += scene->drawPass(pass, true);
-    scene->clearLists(0xFFFFFFFF);
+    static_assert(Size == qv::small_scene::Size);
+    scene::ICameraSceneNode* camera = qv::small_scene::Build(device->getSceneManager());
+    driver->beginScene(true, true, qv::small_scene::Background);
+    const u32 drawn = qv::small_scene::DrawPasses(device, camera);
     const Picture picture = ReadBackBuffer(Size);
     driver->endScene();
 
     EXPECT_GE(drawn, 4u); // the camera, two cubes and the billboard
     if (const char* update = std::getenv("QV_UPDATE_REFERENCES"); update && std::string(update) == "1")
-        WritePpm(ReferencePath.c_str(), picture, Size);
-    const Picture reference = ReadPpm(ReferencePath.c_str(), Size);
+        qv::small_scene::WritePpm(ReferencePath, picture);
+    const Picture reference = qv::small_scene::ReadPpm(ReferencePath);
     ASSERT_EQ(reference.size(), picture.size()) << "no reference picture at " << ReferencePath;
 
     // rasterisers differ at edges: channels within 8, and at most 1 % of the pixels off
-    u32 off = 0;
-    for (size_t i = 0; i < picture.size(); i += 3)
-        for (size_t c = 0; c < 3; ++c)
-            if (std::abs(int(picture[i + c]) - int(reference[i + c])) > 8)
-            {
-                ++off;
-                break;
-            }
+    const u32 off = qv::small_scene::PixelsOff(picture, reference, 8, false);
     EXPECT_LE(off, Size * Size / 100) << off << " pixels differ";
 }
 
