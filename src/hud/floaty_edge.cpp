@@ -99,47 +99,53 @@ uint64_t MemberOrder(float key, size_t index)
     return (static_cast<uint64_t>(bits) << 32) | static_cast<uint32_t>(index);
 }
 
-// What a group does with four keys, lane by lane, each lane against its own centre and reach: the key as it
-// joins (as it is, moved up by the length or down by it, by the first test that holds) and a bit for each
-// key that joins. The same arithmetic as one key at a time.
+// What a group does with four keys, lane by lane, each lane against its own centre and reach: a lane whose
+// bits are all ones joins, as it is, moved up by the length or down by it (by the first test that holds).
+// The same arithmetic as one key at a time.
 struct Joining
 {
-    __m128 joined;
-    unsigned joins;
+    __m128 near;
+    __m128 behind;
+    __m128 joining;
 
     Joining(__m128 keys, __m128 centre, __m128 reach, __m128 length)
     {
         const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
         const __m128 d = _mm_sub_ps(centre, keys);
-        const __m128 near = _mm_cmpgt_ps(reach, _mm_and_ps(d, magnitude));
-        const __m128 behind = _mm_cmpgt_ps(reach, _mm_and_ps(_mm_sub_ps(d, length), magnitude));
+        near = _mm_cmpgt_ps(reach, _mm_and_ps(d, magnitude));
+        behind = _mm_cmpgt_ps(reach, _mm_and_ps(_mm_sub_ps(d, length), magnitude));
         const __m128 ahead = _mm_cmpgt_ps(reach, _mm_and_ps(_mm_add_ps(d, length), magnitude));
+        joining = _mm_or_ps(near, _mm_or_ps(behind, ahead));
+    }
+    unsigned joins() const { return static_cast<unsigned>(_mm_movemask_ps(joining)); }
+    // The keys as they join, in the lanes that do.
+    __m128 joined(__m128 keys, __m128 length) const
+    {
         const __m128 shifted = _mm_or_ps(_mm_and_ps(behind, _mm_add_ps(keys, length)),
                                          _mm_andnot_ps(behind, _mm_sub_ps(keys, length)));
-        joined = _mm_or_ps(_mm_and_ps(near, keys), _mm_andnot_ps(near, shifted));
-        joins = static_cast<unsigned>(_mm_movemask_ps(_mm_or_ps(near, _mm_or_ps(behind, ahead))));
+        return _mm_or_ps(_mm_and_ps(near, keys), _mm_andnot_ps(near, shifted));
     }
 };
 
-// By four bits, one a lane: all ones in the lanes whose bit is set, and the number of bits set below each lane.
+// By four bits, one a lane: the number of bits set below each lane, as floats and as counts, and in all.
 struct LaneTables
 {
-    __m128 mask[16];
     __m128 before[16];
+    uint8_t below[16][4];
+    uint8_t count[16];
 
     LaneTables()
     {
         for (unsigned bits = 0; bits < 16; ++bits)
         {
-            alignas(16) uint32_t lanes[4];
-            alignas(16) float below[4];
+            alignas(16) float lanes[4];
             for (unsigned lane = 0; lane < 4; ++lane)
             {
-                lanes[lane] = (bits >> lane & 1u) != 0 ? 0xFFFFFFFFu : 0u;
-                below[lane] = static_cast<float>(__builtin_popcount(bits & ((1u << lane) - 1)));
+                below[bits][lane] = static_cast<uint8_t>(__builtin_popcount(bits & ((1u << lane) - 1)));
+                lanes[lane] = static_cast<float>(below[bits][lane]);
             }
-            mask[bits] = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(lanes)));
-            before[bits] = _mm_load_ps(below);
+            count[bits] = static_cast<uint8_t>(__builtin_popcount(bits));
+            before[bits] = _mm_load_ps(lanes);
         }
     }
 };
@@ -155,40 +161,49 @@ __m128 ReachOf(__m128 members, __m128 width)
     return _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(members, one), _mm_set1_ps(0.5f)), one), width);
 }
 
-struct Member
+// The group's members in entry order, the group's own entry first: the keys as they joined, and the same
+// as numbers that order by key, then entry (MemberOrder).
+struct Members
 {
-    float key;
-    uint32_t entry;
+    std::vector<float> keys;
+    std::vector<uint64_t> orders;
 };
 
 // The group in the order of its keys, ties by entry: the keys spread over as many buckets as members
 // (a spread group's keys are a width apart, so most buckets hold one), then an insertion pass.
-void OrderGroup(const Member* group, size_t count, std::vector<uint64_t>& ordered)
+void OrderGroup(const Members& group, size_t count, std::vector<uint64_t>& ordered)
 {
-    static thread_local std::vector<uint32_t> buckets;
+    static thread_local std::vector<int32_t> buckets;
     static thread_local std::vector<uint32_t> starts;
-    float low = group[0].key;
-    float high = group[0].key;
+    const float* keys = group.keys.data();
+    float low = keys[0];
+    float high = keys[0];
     for (size_t i = 1; i < count; ++i)
     {
-        low = std::min(low, group[i].key);
-        high = std::max(high, group[i].key);
+        low = std::min(low, keys[i]);
+        high = std::max(high, keys[i]);
     }
     const float last = static_cast<float>(count - 1);
     const float scale = high > low ? last / (high - low) : 0.0f;
-    buckets.resize(count);
+    // Four buckets at a time; the last bucket takes every position at or past it, and a position that is
+    // no number.
+    buckets.resize(count + 3);
+    const __m128 lows = _mm_set1_ps(low);
+    const __m128 scales = _mm_set1_ps(scale);
+    const __m128 lasts = _mm_set1_ps(last);
+    for (size_t i = 0; i < count; i += 4)
+    {
+        const __m128 position = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(keys + i), lows), scales);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&buckets[i]), _mm_cvttps_epi32(_mm_min_ps(position, lasts)));
+    }
     starts.assign(count + 1, 0);
     for (size_t i = 0; i < count; ++i)
-    {
-        const float position = (group[i].key - low) * scale;
-        buckets[i] = position < last ? static_cast<uint32_t>(position) : static_cast<uint32_t>(count - 1);
-        ++starts[buckets[i] + 1];
-    }
+        ++starts[static_cast<size_t>(buckets[i]) + 1];
     for (size_t b = 1; b <= count; ++b)
         starts[b] += starts[b - 1];
     ordered.resize(count);
     for (size_t i = 0; i < count; ++i)
-        ordered[starts[buckets[i]]++] = MemberOrder(group[i].key, group[i].entry);
+        ordered[starts[static_cast<size_t>(buckets[i])]++] = group.orders[i];
     for (size_t i = 1; i < count; ++i)
     {
         const uint64_t member = ordered[i];
@@ -199,92 +214,133 @@ void OrderGroup(const Member* group, size_t count, std::vector<uint64_t>& ordere
     }
 }
 
+// MemberOrder of four keys and their entries: the first two lanes' numbers, then the last two.
+void MemberOrders(__m128 keys, __m128i entries, __m128i& low, __m128i& high)
+{
+    // -0 orders as 0; the bits of a negative key flipped, of any other key the sign bit set.
+    const __m128i bits = _mm_castps_si128(_mm_add_ps(keys, _mm_setzero_ps()));
+    const __m128i flip = _mm_or_si128(_mm_srai_epi32(bits, 31), _mm_set1_epi32(static_cast<int32_t>(0x80000000u)));
+    const __m128i ordering = _mm_xor_si128(bits, flip);
+    low = _mm_unpacklo_epi32(entries, ordering);
+    high = _mm_unpackhi_epi32(entries, ordering);
+}
+
 void SpreadAnew(std::vector<float>& keys, float length, float width)
 {
     const size_t count = keys.size();
     // Kept between frames: the layout runs every frame and allocates nothing once these have grown.
     static thread_local std::vector<float> key;
-    static thread_local std::vector<Member> group;
+    static thread_local Members group;
     static thread_local std::vector<uint64_t> ordered;
     // Four keys are read from any entry on; the padding never joins (no comparison with NaN holds).
     key.assign(keys.begin(), keys.end());
     key.resize(count + 4, std::nanf(""));
     // Room for every entry and the three lanes written past the last member.
-    group.resize(count + 4);
+    group.keys.resize(count + 4);
+    group.orders.resize(count + 4);
     const __m128 edge = _mm_set1_ps(length);
     const __m128 widths = _mm_set1_ps(width);
+    const __m128 minusZero = _mm_set1_ps(-0.0f);
+    const __m128i laneNumbers = _mm_setr_epi32(0, 1, 2, 3);
     static const LaneTables tables;
-    const __m128* laneMask = tables.mask;
-    const __m128* joinsBefore = tables.before;
     for (size_t o = 0; o < count; ++o)
     {
-        group[0] = {key[o], static_cast<uint32_t>(o)};
+        const float own = key[o];
+        group.keys[0] = own;
+        group.orders[0] = MemberOrder(own, o);
         size_t size = 1;
-        float sum = key[o];
+        float sum = own;
+        // The group's own key is no candidate: as NaN it never joins.
+        key[o] = std::nanf("");
         // The group's centre and half-reach, exactly.
         __m128 centre = _mm_set1_ps(sum);
         __m128 reach = _mm_set1_ps(width);
         // Four keys at a time: guessed against the group as it stands before them, then each checked
         // against the group as the guesses before it leave it. The guesses up to the first wrong one hold,
-        // that key takes what the check found, and the next four start after it.
+        // that key takes what the check found, and the next four start after it. Only the guess and the
+        // sum are on the chain from one four to the next: the check is the rare way out of it.
         for (size_t first = 0; first < count;)
         {
-            const unsigned own = o - first < 4 ? 1u << (o - first) : 0u;
             const __m128 four = _mm_loadu_ps(&key[first]);
             const Joining guess(four, centre, reach, edge);
-            const unsigned guessed = guess.joins & ~own;
+            const unsigned guessed = guess.joins();
             // Nothing joins: the group stays as it is over the four, so the guess is the answer.
             if (guessed == 0)
             {
                 first += 4;
                 continue;
             }
-            // -0 adds nothing to any sum, +0 included.
-            alignas(16) float adds[4];
-            _mm_store_ps(adds, _mm_or_ps(_mm_and_ps(laneMask[guessed], guess.joined),
-                                         _mm_andnot_ps(laneMask[guessed], _mm_set1_ps(-0.0f))));
-            alignas(16) float sumBefore[4];
-            sumBefore[0] = sum;
-            sumBefore[1] = sumBefore[0] + adds[0];
-            sumBefore[2] = sumBefore[1] + adds[1];
-            sumBefore[3] = sumBefore[2] + adds[2];
-            const float sumAfter = sumBefore[3] + adds[3];
-            const __m128 membersBefore = _mm_add_ps(_mm_set1_ps(static_cast<float>(size)), joinsBefore[guessed]);
-            const Joining check(four, _mm_div_ps(_mm_load_ps(sumBefore), membersBefore),
-                                ReachOf(membersBefore, widths), edge);
-            const unsigned checked = check.joins & ~own;
+            // What each lane adds to the sum: -0 adds nothing to any sum, +0 included.
+            const __m128 guessJoined = guess.joined(four, edge);
+            const __m128 adds =
+                _mm_or_ps(_mm_and_ps(guess.joining, guessJoined), _mm_andnot_ps(guess.joining, minusZero));
+            const float sum1 = sum + _mm_cvtss_f32(adds);
+            const float sum2 = sum1 + _mm_cvtss_f32(_mm_shuffle_ps(adds, adds, _MM_SHUFFLE(1, 1, 1, 1)));
+            const float sum3 = sum2 + _mm_cvtss_f32(_mm_shuffle_ps(adds, adds, _MM_SHUFFLE(2, 2, 2, 2)));
+            const float sumAfter = sum3 + _mm_cvtss_f32(_mm_shuffle_ps(adds, adds, _MM_SHUFFLE(3, 3, 3, 3)));
+            const __m128 sumBefore = _mm_setr_ps(sum, sum1, sum2, sum3);
+            const __m128 membersBefore = _mm_add_ps(_mm_set1_ps(static_cast<float>(size)), tables.before[guessed]);
+            const Joining check(four, _mm_div_ps(sumBefore, membersBefore), ReachOf(membersBefore, widths), edge);
+            const unsigned checked = check.joins();
+            const __m128 checkJoined = check.joined(four, edge);
             // Bit for bit: the same key joining the same way leaves the group the same.
             const auto sameJoined = static_cast<unsigned>(_mm_movemask_ps(
-                _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(guess.joined), _mm_castps_si128(check.joined)))));
+                _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(guessJoined), _mm_castps_si128(checkJoined)))));
             const unsigned wrong = (guessed ^ checked) | (guessed & ~sameJoined);
-            const unsigned held = wrong == 0 ? 4u : static_cast<unsigned>(__builtin_ctz(wrong));
+            if (wrong == 0)
+            {
+                // Each lane written where it goes if it joined, in lane order, so that a lane that did not join
+                // is written over by the next one that did (or lies past the group's end).
+                __m128i low;
+                __m128i high;
+                MemberOrders(adds, _mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(first)), laneNumbers), low, high);
+                const uint8_t* below = tables.below[guessed];
+                uint64_t* orders = &group.orders[size];
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(orders + below[0]), low);
+                _mm_storeh_pd(reinterpret_cast<double*>(orders + below[1]), _mm_castsi128_pd(low));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(orders + below[2]), high);
+                _mm_storeh_pd(reinterpret_cast<double*>(orders + below[3]), _mm_castsi128_pd(high));
+                float* keysAt = &group.keys[size];
+                _mm_store_ss(keysAt + below[0], adds);
+                _mm_store_ss(keysAt + below[1], _mm_shuffle_ps(adds, adds, _MM_SHUFFLE(1, 1, 1, 1)));
+                _mm_store_ss(keysAt + below[2], _mm_shuffle_ps(adds, adds, _MM_SHUFFLE(2, 2, 2, 2)));
+                _mm_store_ss(keysAt + below[3], _mm_shuffle_ps(adds, adds, _MM_SHUFFLE(3, 3, 3, 3)));
+                size += tables.count[guessed];
+                sum = sumAfter;
+                centre = _mm_set1_ps(sum / static_cast<float>(size));
+                reach = _mm_set1_ps(ReachOf(static_cast<float>(size), width));
+                first += 4;
+                continue;
+            }
+            const auto held = static_cast<unsigned>(__builtin_ctz(wrong));
             const unsigned kept = guessed & ((1u << held) - 1);
-            // Every lane written, the next one over it unless it joined: no branch on which lanes did.
+            alignas(16) float added[4];
+            _mm_store_ps(added, adds);
             for (unsigned lane = 0; lane < 4; ++lane)
             {
-                group[size] = {adds[lane], static_cast<uint32_t>(first + lane)};
+                group.keys[size] = added[lane];
+                group.orders[size] = MemberOrder(added[lane], first + lane);
                 size += kept >> lane & 1u;
             }
-            if (held == 4)
-                sum = sumAfter;
-            else
+            alignas(16) float sums[4];
+            _mm_store_ps(sums, sumBefore);
+            sum = sums[held];
+            if ((checked >> held & 1u) != 0)
             {
-                sum = sumBefore[held];
-                if ((checked >> held & 1u) != 0)
-                {
-                    alignas(16) float found[4];
-                    _mm_store_ps(found, check.joined);
-                    group[size++] = {found[held], static_cast<uint32_t>(first + held)};
-                    sum += found[held];
-                }
+                alignas(16) float found[4];
+                _mm_store_ps(found, checkJoined);
+                group.keys[size] = found[held];
+                group.orders[size++] = MemberOrder(found[held], first + held);
+                sum += found[held];
             }
             centre = _mm_set1_ps(sum / static_cast<float>(size));
             reach = _mm_set1_ps(ReachOf(static_cast<float>(size), width));
-            first += std::min(held + 1, 4u);
+            first += held + 1;
         }
+        key[o] = own;
         if (size < 2)
             continue;
-        OrderGroup(group.data(), size, ordered);
+        OrderGroup(group, size, ordered);
         float s = _mm_cvtss_f32(centre) - static_cast<float>(size - 1) * 0.5f * width;
         for (const uint64_t member : ordered)
         {

@@ -189,6 +189,35 @@ TEST(FloatyEdgeTest, SpreadingOfTheGamesKeysGivesTheKeysOfThePlainSteps)
             }
 }
 
+TEST(FloatyEdgeTest, SpreadingFrameAfterFrameGivesTheKeysOfThePlainSteps)
+{
+    // The player circling among 200 objects on a 640 by 480 container: every frame's keys are new, except
+    // for a frame that repeats the one before it, and each frame's groups differ from the last frame's.
+    const FloatyEdge edge{0, 0, 640, 480, 480};
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> angle(0, 6.2831853f);
+    std::vector<std::pair<float, float>> objects;
+    for (int i = 0; i < 200; ++i)
+    {
+        const float a = angle(random);
+        objects.emplace_back(std::trunc(320 + 5000 * std::cos(a)), std::trunc(240 - 5000 * std::sin(a)));
+    }
+    for (const int frame : {0, 1, 2, 2, 3, 40, 41})
+    {
+        const float fromX = std::trunc(320 + 40 * std::cos(static_cast<float>(frame) * 0.05f));
+        const float fromY = std::trunc(240 - 40 * std::sin(static_cast<float>(frame) * 0.05f));
+        std::vector<float> keys;
+        for (const auto& [x, y] : objects)
+            keys.push_back(edge.keyToward(fromX, fromY, x, y));
+        std::vector<float> expected = keys;
+        SpreadPlainly(expected, edge.length(), 50);
+        qvgui::SpreadFloatyKeys(keys, edge.length(), 50);
+        for (size_t i = 0; i < keys.size(); ++i)
+            ASSERT_EQ(std::bit_cast<uint32_t>(keys[i] + 0.0f), std::bit_cast<uint32_t>(expected[i] + 0.0f))
+                << "frame " << frame << ", entry " << i;
+    }
+}
+
 irr::core::position2di Project(float x, float y)
 {
     // The player's ship at the origin sits in the middle of a 1050 by 650 screen.
