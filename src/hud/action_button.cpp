@@ -414,7 +414,13 @@ void QVGUIActionButton::drawLabelsAndIcon(IActionInterface* action, recti& iconA
     const recti& r = AbsoluteRect;
     irr::gui::IGUISkin* skin = Services->getSkinOfType(kImageSkinType);
     irr::gui::IGUIFont* font = skin ? skin->getFont() : nullptr;
-    const s32 h = font ? static_cast<s32>(font->getDimension(L"A").Height) : 0;
+    // The line height is measured again only when the skin's font is another one.
+    if (font != LineHeightFont)
+    {
+        LineHeightFont = font;
+        LineHeight = font ? static_cast<s32>(font->getDimension(L"A").Height) : 0;
+    }
+    const s32 h = LineHeight;
     const s32 W = r.getWidth();
     const s32 H = r.getHeight();
 

@@ -176,6 +176,9 @@ private:
     s32 ProgressBarOffset = 0;
     s32 ProgressBarOffset2 = 0;
     irr::u64 NextToolTipRefresh = 0;
+    // The skin font's line height and the font it was measured with.
+    irr::gui::IGUIFont* LineHeightFont = nullptr;
+    s32 LineHeight = 0;
 };
 
 QVGUI_SLOT_CONNECTOR(toggleActiveState, QVGUIActionButton, &QVGUIActionButton::toggleActiveStateSlot)

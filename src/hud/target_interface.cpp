@@ -260,10 +260,16 @@ void TargetInterface::UpdateForTarget(SpaceObject* target)
         shieldFraction_ = -1.f;
         energyFraction_ = -1.f;
     }
-    Emit("target_shield", Fraction(shieldFraction_));
-    Emit("target_shield_text",
-         shieldFraction_ >= 0 ? std::to_wstring(static_cast<int32_t>(shieldFraction_ * 100)) + L"%" : L" ");
-    Emit("target_energy", Fraction(energyFraction_));
+    // The texts of a fraction are formatted again only when it has changed.
+    if (!shieldTexts_.Holds(shieldFraction_))
+        shieldTexts_ = {shieldFraction_, Fraction(shieldFraction_),
+                        shieldFraction_ >= 0 ? std::to_wstring(static_cast<int32_t>(shieldFraction_ * 100)) + L"%"
+                                             : L" "};
+    if (!energyTexts_.Holds(energyFraction_))
+        energyTexts_ = {energyFraction_, Fraction(energyFraction_), {}};
+    Emit("target_shield", shieldTexts_.fraction);
+    Emit("target_shield_text", shieldTexts_.percent);
+    Emit("target_energy", energyTexts_.fraction);
     Emit("main_target_info_text", Describe(target));
     SizeInfoBox();
     if (target != lastTarget_)

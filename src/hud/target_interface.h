@@ -9,7 +9,11 @@
 #include "hud/action_interface.h"
 #include "rendering/sprites.h"
 
+#include <bit>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 class SpaceObject;
 
@@ -73,6 +77,23 @@ private:
     irr::video::IVideoDriver* previewDriver_ = nullptr;
     CSprite previewSprite_;
     irr::s32 maxDescriptionHeight_ = kDefaultMaxDescriptionHeight;
+    // A bar's fraction with the texts last formatted from it (bit for bit: -0 and 0 read differently).
+    struct FractionTexts
+    {
+        std::optional<std::uint32_t> bits;
+        std::wstring fraction;
+        std::wstring percent;
+
+        FractionTexts() = default;
+        FractionTexts(float value, std::wstring fractionText, std::wstring percentText)
+            : bits(std::bit_cast<std::uint32_t>(value)), fraction(std::move(fractionText)),
+              percent(std::move(percentText))
+        {
+        }
+        bool Holds(float value) const { return bits == std::bit_cast<std::uint32_t>(value); }
+    };
+    FractionTexts shieldTexts_;
+    FractionTexts energyTexts_;
 };
 
 } // namespace qvgui

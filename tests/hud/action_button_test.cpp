@@ -205,6 +205,32 @@ TEST_F(ActionButtonTest, DrawingTakesTheLabelsAndBarsFromTheInterface)
     EXPECT_FALSE(button->topRightLabel()->isVisible());
 }
 
+TEST_F(ActionButtonTest, TheLabelsFollowALineHeightChangeOfTheSkinFont)
+{
+    // The same glyphs one and a half times as tall.
+    class TallFont : public FixedWidthFont
+    {
+    public:
+        irr::core::dimension2du getDimension(const wchar_t* text) const override
+        {
+            const irr::core::dimension2du size = FixedWidthFont::getDimension(text);
+            return {size.Width, size.Height * 3 / 2};
+        }
+    };
+    bind("item0");
+    button->draw();
+    EXPECT_EQ(button->topRightLabel()->getRelativePosition(), recti(5, 2, 45, 2 + FixedWidthFont::kHeight));
+
+    auto* tall = new TallFont();
+    auto* tallSkin = new RecordingSkin(tall);
+    environment().setSkin(tallSkin);
+    button->draw();
+    EXPECT_EQ(button->topRightLabel()->getRelativePosition(), recti(5, 2, 45, 2 + FixedWidthFont::kHeight * 3 / 2));
+    environment().setSkin(skin);
+    tallSkin->drop();
+    tall->drop();
+}
+
 TEST_F(ActionButtonTest, AButtonThatFitsItsBottomTextNeverGrowsPast400)
 {
     bind("mission0");

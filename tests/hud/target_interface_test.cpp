@@ -117,6 +117,7 @@ TEST_F(TargetInterfaceTest, ShieldTextsAndBarsFollowTheFraction)
     target.UpdateForTarget(sun);
     EXPECT_EQ(values.Last("target_shield_text"), L" ");
     EXPECT_EQ(values.Last("target_shield"), L"-1.000000");
+    EXPECT_EQ(values.Last("target_energy"), L"-1.000000");
     EXPECT_LT(target.getProgress(), 0.f);
 }
 

@@ -93,8 +93,9 @@ int32_t Itemcontainer::CountCargoItems(int32_t limit) const
 
 Item* Itemcontainer::FindItem(int32_t itemId) const
 {
+    // The id first: it rules out nearly every item without reading the guard words.
     for (const std::unique_ptr<Item>& item : m_items)
-        if (item->IsCounting() && item->m_itemId == itemId)
+        if (item->m_itemId == itemId && item->IsCounting())
             return item.get();
     return nullptr;
 }
