@@ -206,6 +206,24 @@ void CQVLightManager::OnNodePreRender(irr::scene::ISceneNode* node)
     }
 }
 
+// Called for every light that may join: kept inline in OfferBlock.
+[[gnu::always_inline]] inline float CQVLightManager::Choose(const Candidate& candidate)
+{
+    // Nearest first; equal keys go by index.
+    const auto nearer = [](const Candidate& a, const Candidate& b)
+    { return a.key < b.key || (a.key == b.key && a.index < b.index); };
+    size_t at = chosen_.size();
+    if (at < maximumLights_)
+        chosen_.push_back(candidate);
+    else if (at == 0 || !nearer(candidate, chosen_[--at]))
+        return at == 0 ? -std::numeric_limits<float>::infinity() : chosen_.back().key;
+    // The farther ones move up a place, the farthest of a full list drops out.
+    for (; at > 0 && nearer(candidate, chosen_[at - 1]); --at)
+        chosen_[at] = chosen_[at - 1];
+    chosen_[at] = candidate;
+    return chosen_.size() == maximumLights_ ? chosen_.back().key : std::numeric_limits<float>::infinity();
+}
+
 float CQVLightManager::OfferBlock(const LightBlock& block, size_t blockNumber, const irr::core::vector3df& at,
                                   float worst)
 {
@@ -230,23 +248,6 @@ float CQVLightManager::OfferBlock(const LightBlock& block, size_t blockNumber, c
         if (mayJoin[lane] != 0 && key[lane] <= worst)
             worst = Choose({key[lane], block.index[lane]});
     return worst;
-}
-
-float CQVLightManager::Choose(const Candidate& candidate)
-{
-    // Nearest first; equal keys go by index.
-    const auto nearer = [](const Candidate& a, const Candidate& b)
-    { return a.key < b.key || (a.key == b.key && a.index < b.index); };
-    size_t at = chosen_.size();
-    if (at < maximumLights_)
-        chosen_.push_back(candidate);
-    else if (at == 0 || !nearer(candidate, chosen_[--at]))
-        return at == 0 ? -std::numeric_limits<float>::infinity() : chosen_.back().key;
-    // The farther ones move up a place, the farthest of a full list drops out.
-    for (; at > 0 && nearer(candidate, chosen_[at - 1]); --at)
-        chosen_[at] = chosen_[at - 1];
-    chosen_[at] = candidate;
-    return chosen_.size() == maximumLights_ ? chosen_.back().key : std::numeric_limits<float>::infinity();
 }
 
 irr::u32 LightLimit(int32_t graphicsLevel, float detailFactor)
