@@ -143,8 +143,10 @@ void CQVLightManager::OnNodePreRender(irr::scene::ISceneNode* node)
     const irr::core::vector3df at = node->getAbsolutePosition();
     // A light is in reach unless its radius squared is at most its key, the squared distance plus its
     // index (which keeps lights at the same distance apart). The nearest ones are kept while the lights
-    // are read, from the node's x outwards; a key is never below the square of its x distance, so each
-    // direction ends at the first block too far off in x to reach the node or to join the nearest.
+    // are read, from the node's x outwards, always taking next the side whose next block is nearer in x
+    // (the nearest lights come early, so the keys that can still join shrink fast); a key is never below
+    // the square of its x distance, so each direction ends at the first block too far off in x to reach
+    // the node or to join the nearest.
     chosen_.clear();
     float worst = std::numeric_limits<float>::infinity();
     const auto tooFar = [&](float dx)
@@ -154,18 +156,37 @@ void CQVLightManager::OnNodePreRender(irr::scene::ISceneNode* node)
     };
     const auto firstRight = std::partition_point(blocks_.begin(), blocks_.end(),
                                                  [&](const LightBlock& block) { return block.greatest.X < at.X; });
-    const size_t middle = static_cast<size_t>(firstRight - blocks_.begin());
-    for (size_t b = middle; b < blocks_.size(); ++b)
+    const size_t count = blocks_.size();
+    size_t right = static_cast<size_t>(firstRight - blocks_.begin());
+    size_t left = right;
+    bool rightOpen = right < count;
+    bool leftOpen = left > 0;
+    while (rightOpen || leftOpen)
     {
-        if (blocks_[b].least.X > at.X && tooFar(blocks_[b].least.X - at.X))
-            break;
-        worst = OfferBlock(blocks_[b], b, at, worst);
-    }
-    for (size_t b = middle; b-- > 0;)
-    {
-        if (tooFar(blocks_[b].greatest.X - at.X))
-            break;
-        worst = OfferBlock(blocks_[b], b, at, worst);
+        const bool takeRight = rightOpen && (!leftOpen || std::max(blocks_[right].least.X - at.X, 0.0f) <=
+                                                              at.X - blocks_[left - 1].greatest.X);
+        if (takeRight)
+        {
+            const LightBlock& block = blocks_[right];
+            if (block.least.X > at.X && tooFar(block.least.X - at.X))
+            {
+                rightOpen = false;
+                continue;
+            }
+            worst = OfferBlock(block, right, at, worst);
+            rightOpen = ++right < count;
+        }
+        else
+        {
+            if (tooFar(blocks_[left - 1].greatest.X - at.X))
+            {
+                leftOpen = false;
+                continue;
+            }
+            --left;
+            worst = OfferBlock(blocks_[left], left, at, worst);
+            leftOpen = left > 0;
+        }
     }
     for (irr::u32 k : directional_)
         Choose({std::numeric_limits<float>::max(), k});
@@ -183,6 +204,24 @@ void CQVLightManager::OnNodePreRender(irr::scene::ISceneNode* node)
         Switch(light, true);
         lit_.push_back(candidate.index);
     }
+}
+
+// Called for every light that may join: kept inline in OfferBlock.
+[[gnu::always_inline]] inline float CQVLightManager::Choose(const Candidate& candidate)
+{
+    // Nearest first; equal keys go by index.
+    const auto nearer = [](const Candidate& a, const Candidate& b)
+    { return a.key < b.key || (a.key == b.key && a.index < b.index); };
+    size_t at = chosen_.size();
+    if (at < maximumLights_)
+        chosen_.push_back(candidate);
+    else if (at == 0 || !nearer(candidate, chosen_[--at]))
+        return at == 0 ? -std::numeric_limits<float>::infinity() : chosen_.back().key;
+    // The farther ones move up a place, the farthest of a full list drops out.
+    for (; at > 0 && nearer(candidate, chosen_[at - 1]); --at)
+        chosen_[at] = chosen_[at - 1];
+    chosen_[at] = candidate;
+    return chosen_.size() == maximumLights_ ? chosen_.back().key : std::numeric_limits<float>::infinity();
 }
 
 float CQVLightManager::OfferBlock(const LightBlock& block, size_t blockNumber, const irr::core::vector3df& at,
@@ -209,23 +248,6 @@ float CQVLightManager::OfferBlock(const LightBlock& block, size_t blockNumber, c
         if (mayJoin[lane] != 0 && key[lane] <= worst)
             worst = Choose({key[lane], block.index[lane]});
     return worst;
-}
-
-float CQVLightManager::Choose(const Candidate& candidate)
-{
-    // Nearest first; equal keys go by index.
-    const auto nearer = [](const Candidate& a, const Candidate& b)
-    { return a.key < b.key || (a.key == b.key && a.index < b.index); };
-    size_t at = chosen_.size();
-    if (at < maximumLights_)
-        chosen_.push_back(candidate);
-    else if (at == 0 || !nearer(candidate, chosen_[--at]))
-        return at == 0 ? -std::numeric_limits<float>::infinity() : chosen_.back().key;
-    // The farther ones move up a place, the farthest of a full list drops out.
-    for (; at > 0 && nearer(candidate, chosen_[at - 1]); --at)
-        chosen_[at] = chosen_[at - 1];
-    chosen_[at] = candidate;
-    return chosen_.size() == maximumLights_ ? chosen_.back().key : std::numeric_limits<float>::infinity();
 }
 
 irr::u32 LightLimit(int32_t graphicsLevel, float detailFactor)

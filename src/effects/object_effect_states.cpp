@@ -214,6 +214,25 @@ bool ApplyPoseAnimation(GraphRecord* const* records, int count, uint8_t mode)
     return true;
 }
 
+// Asks the memory for the model and shell nodes of a graph before the step reads them: each hull's nodes
+// lie far apart, and the step's other reads (the effect record, the object) then overlap their fetches.
+// A slot's pointer is only a hint here: nothing reads through it.
+void PrefetchRoleNodes(GraphRecord* record)
+{
+    const GraphTypeInfo& info = GetGraphTypeInfo(record->type);
+    for (int role : {kRoleModel, kRoleEffectClone})
+    {
+        const int slot = info.roleToSlot[role];
+        if (slot < 0)
+            continue;
+        const auto* node = static_cast<const char*>(record->Slots()[slot]);
+        if (node == nullptr)
+            continue;
+        for (size_t offset = 0; offset < sizeof(irr::scene::ISceneNode); offset += 64)
+            __builtin_prefetch(node + offset);
+    }
+}
+
 void UpdateGraphStateRecord(SpaceObject& object, uint32_t graph)
 {
     const auto device = GetGameViewHooks().device;
@@ -316,6 +335,7 @@ bool UpdateObjectEffects(irr::video::IVideoDriver* driver, SpaceObject& object, 
     GraphRecord* record = FindGraphRecord(graph);
     if (record == nullptr)
         return false;
+    PrefetchRoleNodes(record);
     ObjectEffectState* state = FindObjectEffectState(record);
     if (state == nullptr)
         return false;
