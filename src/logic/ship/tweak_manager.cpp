@@ -77,6 +77,7 @@ void TweakManager::SetTweaks(std::vector<std::pair<uint8_t, managers::BuffEntry>
         row->addCell(Cell(L"", colour));
         rows_.push_back(std::move(row));
     }
+    timeTexts_.assign(rows_.size(), {});
 }
 
 void TweakManager::OnLogicEvent(int32_t event)
@@ -93,9 +94,16 @@ void TweakManager::BuildTweakTable()
     for (size_t i = 0; i < rows_.size(); ++i)
     {
         irr::core::stringw& timeLeft = rows_[i]->cells[kTimeLeftCell].text;
-        const std::wstring text = buff_texts::TimeLeft(tweaks_[i].expires, GameClock);
-        if (text != timeLeft.c_str())
-            timeLeft = text.c_str();
+        TimeText& shown = timeTexts_[i];
+        const int64_t step = buff_texts::TimeLeftStep(tweaks_[i].expires, GameClock);
+        if (!shown.formatted || shown.step != step)
+        {
+            shown.text = buff_texts::TimeLeft(tweaks_[i].expires, GameClock);
+            shown.step = step;
+            shown.formatted = true;
+        }
+        if (shown.text != timeLeft.c_str())
+            timeLeft = shown.text.c_str();
         rows.push_back(rows_[i]);
     }
     table_.emit(rows);

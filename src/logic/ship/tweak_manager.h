@@ -60,6 +60,14 @@ private:
     std::vector<Tweak> tweaks_;
     // The table's rows of the effects, in the same order.
     std::vector<qvgui::QVGUITable::RowPtr> rows_;
+    // Per row: the time-left text last formatted and the step it was formatted for.
+    struct TimeText
+    {
+        int64_t step = 0;
+        bool formatted = false;
+        std::wstring text;
+    };
+    std::vector<TimeText> timeTexts_;
     static constexpr size_t kTimeLeftCell = 3;
     bool reportedOpen_ = false;
 };

@@ -6,6 +6,7 @@
 #include "gui/toolkit/profiled_step.h"
 #include "net/client_messages/flight_messages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cwchar>
@@ -29,6 +30,13 @@ constexpr qvgui::BoundValueName kWeaponValues[] = {
 };
 
 constexpr qvgui::WindowDeclaration kWeaponWindow{WeaponManager::kName, kWeaponSlots, kWeaponValues};
+
+// The bytes of a server text as wide characters, each its byte's value.
+void AppendWidened(std::wstring& wide, const std::string& bytes)
+{
+    for (char c : bytes)
+        wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+}
 
 std::wstring Printf(const char* format, double value)
 {
@@ -66,21 +74,25 @@ void WeaponManager::UpdateWeaponTable()
 {
     if (!host_.PlayerShipId())
         return;
-    std::wstring texts;
-    std::wstring icons;
-    texts.reserve(800);
+    // Built in buffers kept between frames: most frames find the list unchanged.
+    texts_.clear();
+    icons_.clear();
     for (const WeaponHost::Weapon& weapon : host_.EquippedWeapons())
     {
-        icons += std::to_wstring(weapon.icon) + L"||";
-        texts += L"|" + WidenBytes(weapon.displayName) + L"|";
+        wchar_t icon[16];
+        const int length = std::swprintf(icon, 16, L"%d||", static_cast<int>(weapon.icon));
+        icons_.append(icon, static_cast<size_t>(std::max(length, 0)));
+        texts_ += L'|';
+        AppendWidened(texts_, weapon.displayName);
+        texts_ += L'|';
     }
-    if (texts == lastTexts_ && icons == lastIcons_)
+    if (texts_ == lastTexts_ && icons_ == lastIcons_)
         return;
     FindSelectedWeapon();
-    lastTexts_ = texts;
-    kit_.EmitText("weapon_items_text", texts.c_str());
-    lastIcons_ = icons;
-    kit_.EmitText("weapon_items_icons", icons.c_str());
+    lastTexts_.swap(texts_);
+    kit_.EmitText("weapon_items_text", lastTexts_.c_str());
+    lastIcons_.swap(icons_);
+    kit_.EmitText("weapon_items_icons", lastIcons_.c_str());
     EmitSelection();
     UpdateRecoilProgress();
 }

@@ -79,6 +79,9 @@ private:
     int32_t lastSentWeapon_ = -1;
     std::wstring lastTexts_;
     std::wstring lastIcons_;
+    // The list texts of the current frame, before they are compared with the last ones.
+    std::wstring texts_;
+    std::wstring icons_;
     int32_t selectedIndex_ = -1;
     std::wstring selectedText_;
 };

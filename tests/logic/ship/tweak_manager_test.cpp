@@ -110,6 +110,17 @@ TEST_F(TweakManagerTest, RowsRunSoonestEndingFirstWithTheirTextsAndColours)
     EXPECT_EQ(table.last, std::vector<std::wstring>{L"4|Damage|+50.00%||FF00FF00"});
 }
 
+TEST_F(TweakManagerTest, ANewListShowsItsOwnTimesAtTheSameMoment)
+{
+    manager.SetTweaks({{4, Buff(1, 0, 105'300)}});
+    manager.RefreshTweaks();
+    // Longer, with the first time unchanged, an expired effect and one without end.
+    manager.SetTweaks({{4, Buff(1, 0, 105'300)}, {12, Buff(1, 0, 99'000)}, {3, Buff(5, 0, -1)}, {1, Buff(2, 0, 102'000)}});
+    manager.RefreshTweaks();
+    EXPECT_EQ(table.last, (std::vector<std::wstring>{L"12|Docking|+1|0 secs|FF00FF00", L"1|Max Energy|+2|2.0 secs|FF00FF00",
+                                                     L"4|DPS|+1|5.3 secs|FF00FF00", L"3|Turning|+5||FF00FF00"}));
+}
+
 TEST_F(TweakManagerTest, TheServerHearsOncePerOpeningAndClosingAndTimesCountDownWhileShown)
 {
     manager.SetTweaks({{4, Buff(1, 0, 105'300)}});
