@@ -24,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -41,7 +42,7 @@
 inline const std::string kNoDisplay = "none";
 
 // Waits until the X server has no client window left on the display (empty: the test's own); defined below.
-inline void WaitForClientWindowsToGo(const std::string& display);
+inline bool WaitForClientWindowsToGo(const std::string& display);
 
 // The client's process with its own settings folder.
 class ClientProcess
@@ -89,6 +90,10 @@ public:
         arguments.insert(arguments.end(), options.begin(), options.end());
         std::vector<char*> argv = SpawnArguments(arguments);
         std::vector<char*> envp = SpawnArguments(environment);
+        // The display is shared with the tests that ran on it before: a window of the client's name left by
+        // one of them (an in-process device window, a client it ended) would be taken for this client's.
+        if (WaitForClientWindowsToGo(display))
+            std::cerr << "a window of the client's name was left on the display; waited for it to go\n";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, home.File("stderr.txt").c_str(),
@@ -185,17 +190,21 @@ inline Window FindWindowNamed(Display* display, Window window, const char* name)
 
 // An ended client's window goes once the X server has handled its closed connection, which may be after the
 // process is gone: the window a test looks for next must be the next client's, not the last one's.
-inline void WaitForClientWindowsToGo(const std::string& display)
+// Says whether one was there at all.
+inline bool WaitForClientWindowsToGo(const std::string& display)
 {
     if (display == kNoDisplay)
-        return;
+        return false;
     Display* connection = XOpenDisplay(display.empty() ? nullptr : display.c_str());
     if (connection == nullptr)
-        return;
-    WaitUntil([connection]
-              { return FindWindowNamed(connection, DefaultRootWindow(connection), "Quorvane") == 0; },
-              std::chrono::seconds(30), std::chrono::milliseconds(20));
+        return false;
+    const auto noClientWindow = [connection]
+    { return FindWindowNamed(connection, DefaultRootWindow(connection), "Quorvane") == 0; };
+    const bool found = !noClientWindow();
+    if (found)
+        WaitUntil(noClientWindow, std::chrono::seconds(30), std::chrono::milliseconds(20));
     XCloseDisplay(connection);
+    return found;
 }
 
 // What a desktop's close button sends: WM_DELETE_WINDOW through WM_PROTOCOLS.
