@@ -182,8 +182,10 @@ bool InputDeviceManager::CaptureInput(InputRecord& input, const std::function<bo
     const std::function<bool()> run =
         runDevice ? runDevice : std::function<bool()>([this] { return device_ != nullptr && device_->run(); });
     capturing_ = true;
-    // Only a press that starts during the capture counts: what was held when it began is ignored.
+    // Only a press that starts during the capture counts: what was held when it began is ignored. A key
+    // pressed and released within one turn of a slow device loop is latched, so a quick tap is not lost.
     const std::bitset<kKeyStates> heldAtStart = keys_;
+    ForgetSeenPresses();
     std::vector<uint32_t> buttonsAtStart;
     for (const Joystick& joystick : joysticks_)
         buttonsAtStart.push_back(joystick.buttons);
@@ -194,7 +196,8 @@ bool InputDeviceManager::CaptureInput(InputRecord& input, const std::function<bo
         if (!run())
             break;
         for (int32_t code = 1; code < kKeyStates && !pressed; ++code)
-            if (keys_[static_cast<size_t>(code)] && !heldAtStart[static_cast<size_t>(code)])
+            if (pressedKeys_[static_cast<size_t>(code)] ||
+                (keys_[static_cast<size_t>(code)] && !heldAtStart[static_cast<size_t>(code)]))
                 pressed = InputRecord{kKeyboard, 0, code, 0};
         for (size_t j = 0; j < joysticks_.size() && !pressed; ++j)
         {

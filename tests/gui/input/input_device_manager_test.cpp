@@ -172,6 +172,28 @@ TEST(InputDeviceManager, AKeyHeldWhenTheCaptureStartsIsNotTaken)
     EXPECT_EQ(record.code, 'E');
 }
 
+TEST(InputDeviceManager, AKeyTappedWithinOneTurnOfASlowDeviceLoopIsTaken)
+{
+    input::InputDeviceManager manager(nullptr);
+    // Pressed before the capture and seen by no key action yet: not the capture's.
+    manager.OnEvent(Key('W', true));
+    manager.OnEvent(Key('W', false));
+    int turns = 0;
+    const auto run = [&]
+    {
+        // The press and its release arrive together, as after a frame that took longer than the tap.
+        if (++turns == 1)
+        {
+            manager.OnEvent(Key('Q', true));
+            manager.OnEvent(Key('Q', false));
+        }
+        return turns < 5;
+    };
+    input::InputRecord record;
+    ASSERT_TRUE(manager.CaptureInput(record, run));
+    EXPECT_EQ(record, (input::InputRecord{input::kKeyboard, 0, 'Q', 0}));
+}
+
 TEST(InputDeviceManager, BindingNames)
 {
     input::InputDeviceManager manager(nullptr, {"Pad"});
