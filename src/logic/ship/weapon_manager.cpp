@@ -31,13 +31,6 @@ constexpr qvgui::BoundValueName kWeaponValues[] = {
 
 constexpr qvgui::WindowDeclaration kWeaponWindow{WeaponManager::kName, kWeaponSlots, kWeaponValues};
 
-// The bytes of a server text as wide characters, each its byte's value.
-void AppendWidened(std::wstring& wide, const std::string& bytes)
-{
-    for (char c : bytes)
-        wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
-}
-
 std::wstring Printf(const char* format, double value)
 {
     char text[64];
@@ -83,7 +76,7 @@ void WeaponManager::UpdateWeaponTable()
         const int length = std::swprintf(icon, 16, L"%d||", static_cast<int>(weapon.icon));
         icons_.append(icon, static_cast<size_t>(std::max(length, 0)));
         texts_ += L'|';
-        AppendWidened(texts_, weapon.displayName);
+        texts_ += WidenBytes(weapon.displayName);
         texts_ += L'|';
     }
     if (texts_ == lastTexts_ && icons_ == lastIcons_)
