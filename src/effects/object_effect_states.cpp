@@ -13,6 +13,7 @@
 #include "visage/visage_scene_hooks.h"
 
 #include <IAnimatedMeshSceneNode.h>
+#include <IMeshSceneNode.h>
 #include <ISceneNode.h>
 #include <IVideoDriver.h>
 #include <IrrlichtDevice.h>
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace effects
 {
@@ -113,18 +115,103 @@ CloakStep StepCloak(ObjectEffectState& state, bool cloaked, float visibility, ui
     return step;
 }
 
+// A node's materials kept beside its graph, so that the frame step does not walk node -> mesh -> buffer
+// to each of them every frame. Only cube and writable mesh nodes are kept: their materials lie side by side
+// and stay where they are until the node's mesh changes, which nothing does to a node in a graph. A run
+// without materials falls back to asking the node.
+struct MaterialRun
+{
+    irr::scene::ISceneNode* node = nullptr;
+    irr::video::SMaterial* first = nullptr;
+    irr::u32 count = 0;
+};
+
+struct GraphMaterials
+{
+    uint32_t handle = kNoGraph;
+    uint32_t generation = 0;
+    MaterialRun model;
+    MaterialRun shell;
+};
+
+MaterialRun FindMaterialRun(irr::scene::ISceneNode* node)
+{
+    MaterialRun run{node, nullptr, 0};
+    if (node == nullptr)
+        return run;
+    const irr::scene::ESCENE_NODE_TYPE type = node->getType();
+    if (type != irr::scene::ESNT_CUBE &&
+        (type != irr::scene::ESNT_MESH ||
+         static_cast<irr::scene::IMeshSceneNode*>(node)->isReadOnlyMaterials()))
+        return run;
+    const irr::u32 count = node->getMaterialCount();
+    if (count == 0)
+        return run;
+    irr::video::SMaterial* first = &node->getMaterial(0);
+    for (irr::u32 i = 1; i < count; ++i)
+        if (&node->getMaterial(i) != first + i)
+            return run;
+    run.first = first;
+    run.count = count;
+    return run;
+}
+
+// The kept materials of a graph, one entry per record place in the pools' blocks; an entry is made again
+// when its graph or any graph's nodes changed since it was made.
+GraphMaterials& CachedMaterials(GraphRecord* record)
+{
+    static std::vector<GraphMaterials> blocks[kMaxBlocks];
+    std::vector<GraphMaterials>& block = blocks[(record->handle >> 16) & 0x3FF];
+    const size_t index = (record->handle & 0xFFFF) / GraphRecordSize(record->type);
+    if (index >= block.size())
+        block.resize(index + 1);
+    GraphMaterials& entry = block[index];
+    const uint32_t generation = GraphNodesGeneration();
+    if (entry.handle != record->handle || entry.generation != generation)
+    {
+        entry.handle = record->handle;
+        entry.generation = generation;
+        entry.model = FindMaterialRun(GetRoleNode(record, kRoleModel));
+        entry.shell = FindMaterialRun(GetRoleNode(record, kRoleEffectClone));
+    }
+    return entry;
+}
+
+// SetNodeOpacity through the kept materials when they are the node's.
+void SetRunOpacity(irr::scene::ISceneNode* node, const MaterialRun& run, uint32_t alpha)
+{
+    if (node == nullptr || run.node != node || run.first == nullptr || alpha <= 1)
+    {
+        SetNodeOpacity(node, alpha);
+        return;
+    }
+    node->setVisible(true);
+    const irr::u32 materialAlpha = std::min(alpha, 255u);
+    for (irr::u32 i = 0; i < run.count; ++i)
+        run.first[i].DiffuseColor.setAlpha(materialAlpha);
+}
+
+void ScrollMaterial(irr::video::SMaterial& material, float u)
+{
+    irr::core::matrix4& matrix = material.getTextureMatrix(0);
+    matrix.makeIdentity();
+    matrix.setTextureScale(4.0f, 4.0f);
+    matrix.setTextureTranslate(u, u);
+}
+
 // Scrolls the shell's pattern diagonally once every two seconds at four repeats.
-void ScrollShellPattern(irr::scene::ISceneNode& overlay, uint32_t timeMs)
+void ScrollShellPattern(irr::scene::ISceneNode& overlay, const MaterialRun& run, uint32_t timeMs)
 {
     const float u = static_cast<float>(timeMs % 2000) * 0.0005f;
+    if (run.node == &overlay && run.first != nullptr)
+    {
+        for (irr::u32 i = 0; i < run.count; ++i)
+            ScrollMaterial(run.first[i], u);
+        return;
+    }
     const irr::u32 materials = overlay.getMaterialCount();
     for (irr::u32 i = 0; i < materials; ++i)
-    {
-        irr::core::matrix4& matrix = overlay.getMaterial(i).getTextureMatrix(0);
-        matrix.makeIdentity();
-        matrix.setTextureScale(4.0f, 4.0f);
-        matrix.setTextureTranslate(u, u);
-    }
+        ScrollMaterial(overlay.getMaterial(i), u);
 }
 
 bool KeepsAttachedEffects(SpaceObject& object)
@@ -167,11 +254,13 @@ void UpdateCloak(irr::video::IVideoDriver* driver, Husk& husk, GraphRecord* grap
         }
         else if (step.action == CloakStep::kRemove)
             ReplaceChecked(records[i]->handle, kOverlayAttachment, nullptr);
-        SetNodeOpacity(main, hullAlpha);
+        // Looked up after the shell was made or removed, which remakes the entry.
+        const GraphMaterials& materials = CachedMaterials(records[i]);
+        SetRunOpacity(main, materials.model, hullAlpha);
         if (step.action != CloakStep::kRemove)
         {
-            SetNodeOpacity(overlay, shellAlpha);
-            ScrollShellPattern(*overlay, timeMs);
+            SetRunOpacity(overlay, materials.shell, shellAlpha);
+            ScrollShellPattern(*overlay, materials.shell, timeMs);
         }
     }
 }
@@ -187,7 +276,7 @@ void FadeWithDetection(GraphRecord* graph, GraphRecord* const* records, int coun
             continue;
         if (records[i] != graph)
             SetGraphScaleFactor(records[i], visibility);
-        SetNodeOpacity(GetRoleNode(records[i], kRoleModel), alpha);
+        SetRunOpacity(GetRoleNode(records[i], kRoleModel), CachedMaterials(records[i]).model, alpha);
     }
 }
 
@@ -228,8 +317,10 @@ void PrefetchRoleNodes(GraphRecord* record)
         const auto* node = static_cast<const char*>(record->Slots()[slot]);
         if (node == nullptr)
             continue;
-        for (size_t offset = 0; offset < sizeof(irr::scene::ISceneNode); offset += 64)
-            __builtin_prefetch(node + offset);
+        // Its head and its tail, where the guard words and the visibility flag lie; its materials are kept
+        // beside the graph. Asking for the whole node runs out of line fill buffers and stalls.
+        __builtin_prefetch(node);
+        __builtin_prefetch(node + sizeof(irr::scene::ISceneNode) - 8);
     }
 }
 

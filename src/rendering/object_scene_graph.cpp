@@ -62,6 +62,8 @@ int data_kind_count = 0;
 Pool pools[kPoolCount];
 Blocks blocks;
 int allocated_blocks = 0;
+// Advances whenever a node slot of any graph changes (see GraphNodesGeneration).
+uint32_t nodes_generation = 0;
 
 struct QueuedNode
 {
@@ -220,6 +222,11 @@ GraphLayout* GraphRecord::Layout()
     return reinterpret_cast<GraphLayout*>(Slots() + graph_types[type].totalSlots);
 }
 
+uint32_t GraphNodesGeneration()
+{
+    return nodes_generation;
+}
+
 bool IsLiveNode(const ISceneNode* node)
 {
     return node != nullptr && node->hasLiveGuardWords();
@@ -308,6 +315,7 @@ void InitSceneGraphPools()
         pool.perBlock = kGraphBlockSize / pool.recordSize;
     }
     allocated_blocks = 0;
+    ++nodes_generation;
 }
 
 void SetUpSceneGraphs()
@@ -373,6 +381,7 @@ void InitObjectSceneGraph(ISceneManager* sceneManager, ISceneNode* parentNode, G
     record->owner = nullptr;
     const GraphTypeInfo& info = graph_types[type];
     std::fill(record->Slots(), record->Slots() + info.totalSlots, nullptr);
+    ++nodes_generation;
     if (GraphLayout* layout = record->Layout())
         *layout = GraphLayout{};
     for (int role : kStructuralRoles)
@@ -424,6 +433,7 @@ void ReleaseObjectSceneGraph(uint32_t handle)
         graph->Slots()[slot] = nullptr;
         node->drop();
     }
+    ++nodes_generation;
     for (int kind = 0; kind < data_kind_count; ++kind)
     {
         void*& slot = graph->Slots()[info.roleToSlot[kGraphRoleCount + kind]];
@@ -464,6 +474,7 @@ bool Replace(GraphRecord* graph, int role, ISceneNode* node, bool takeParent)
             node->setParent(ParentRoleNode(graph, role));
     }
     graph->Slots()[slot] = node;
+    ++nodes_generation;
     if (node != nullptr)
         node->setID(static_cast<irr::s32>(graph->handle));
     return true;
@@ -495,6 +506,7 @@ bool CopyRoleNode(uint32_t sourceHandle, uint32_t destHandle, int attachmentInde
     if (source_node != nullptr)
     {
         source_graph->Slots()[SlotOf(source_graph, role)] = nullptr;
+        ++nodes_generation;
         source_node->drop();
     }
     return true;

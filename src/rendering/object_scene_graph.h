@@ -188,5 +188,9 @@ void DrainDeletedNodes();
 int DeletionQueueLength();
 int DeletionQueueCarry();
 
+// A count that moves on whenever any graph's node slot is filled, emptied or changed, and when the pools
+// start over: what a caller keeps about the nodes a graph held stays right while the count stays the same.
+uint32_t GraphNodesGeneration();
+
 // Whether a node is there: not null and its three guard words live.
 bool IsLiveNode(const irr::scene::ISceneNode* node);

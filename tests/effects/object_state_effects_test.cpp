@@ -22,6 +22,9 @@
 #include "support/temp_folder.h"
 #include "visage/object_effect_state.h"
 
+#include <IMeshSceneNode.h>
+#include <SMesh.h>
+#include <SMeshBuffer.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -548,6 +551,58 @@ TEST_F(StateEffectsTest, SquadMembersKeepTheirAttachedEffectsWhileCloaked)
     EXPECT_EQ(GetGraphScaleFactor(graph), 1.0f);
     EXPECT_EQ(DiffuseAlpha(GetGraphMainNode(graph)), 191u);
     GetSobServices().isSquadMember = nullptr;
+}
+
+// The step keeps each hull's materials beside its graph: a hull put in the graph's place later, one with
+// several materials and a mesh drawn with its buffers' own materials all get the frame's alpha as before.
+TEST_F(StateEffectsTest, CloakedHullsTakeTheAlphaAfterTheirNodesChange)
+{
+    QuietHusk husk;
+    husk.m_cloak = 1.0;
+    const uint32_t graph = HullGraph(husk, kEffectCloak);
+    irr::scene::ISceneNode* first = GetGraphMainNode(graph);
+    first->grab();
+    UpdateObjectEffects(device.driver(), husk, graph, 1000);
+    UpdateObjectEffects(device.driver(), husk, graph, 1600);
+    EXPECT_EQ(DiffuseAlpha(first), 191u);
+    EXPECT_EQ(DiffuseAlpha(Shell(graph)), 255u);
+
+    irr::scene::SMesh* mesh = new irr::scene::SMesh();
+    for (int i = 0; i < 2; ++i)
+    {
+        auto* buffer = new irr::scene::SMeshBuffer();
+        mesh->addMeshBuffer(buffer);
+        buffer->drop();
+    }
+    irr::scene::ISceneManager* scene = device.scene();
+    struct Case
+    {
+        bool readOnly;
+        uint32_t alpha;
+    };
+    for (const Case& c : {Case{false, 191u}, Case{true, 255u}})
+    {
+        SCOPED_TRACE(c.readOnly);
+        irr::scene::IMeshSceneNode* hull = scene->addMeshSceneNode(mesh, scene->getRootSceneNode());
+        hull->setReadOnlyMaterials(c.readOnly);
+        ASSERT_TRUE(SetGraphRole5Node(graph, hull));
+        first->getMaterial(0).DiffuseColor.setAlpha(255);
+        UpdateObjectEffects(device.driver(), husk, graph, 1700);
+        EXPECT_EQ(DiffuseAlpha(first), 255u);
+        for (irr::u32 i = 0; i < 2; ++i)
+            EXPECT_EQ(hull->getMaterial(i).DiffuseColor.getAlpha(), c.alpha);
+        // A new shell is made for the new hull and scrolled.
+        ReplaceChecked(graph, 3, nullptr);
+        UpdateObjectEffects(device.driver(), husk, graph, 1750);
+        ASSERT_NE(Shell(graph), nullptr);
+        EXPECT_EQ(DiffuseAlpha(Shell(graph)), 255u);
+        if (!c.readOnly)
+        {
+            EXPECT_FLOAT_EQ(Shell(graph)->getMaterial(0).getTextureMatrix(0)[8], 0.875f);
+        }
+    }
+    mesh->drop();
+    first->drop();
 }
 
 TEST_F(StateEffectsTest, AnimatedHullsPlayTheirPoseWhenTheFlagChanges)
