@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 using irr::core::aabbox3df;
@@ -226,6 +228,46 @@ TEST_F(ObjectSceneGraphTest, ANewGraphChainsItsStructuralNodesUnderTheParent)
     EXPECT_EQ(bareRoot->getParent(), nullptr);
     EXPECT_EQ(bareRoot->getReferenceCount(), 1);
     ReleaseObjectSceneGraph(bare->handle);
+}
+
+// What callers keep about a graph's nodes is good while the count stands: every change of a node slot moves
+// it on, putting a slot's own node back does not.
+TEST_F(ObjectSceneGraphTest, NodesGenerationMovesOnWithEverySlotChange)
+{
+    const uint32_t source = NewGraph(kGraphTypeObject);
+    const uint32_t dest = NewGraph(kGraphTypeObject);
+    ASSERT_TRUE(ReplaceChecked(source, 3, scene()->addEmptySceneNode(nullptr)));
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"new graph", [&] { NewGraph(kGraphTypeObject); }},
+        {"new model", [&] { SetGraphRole5Node(dest, scene()->addEmptySceneNode(nullptr)); }},
+        {"node moved", [&] { CopyRoleNode(source, dest, 3); }},
+        {"slot emptied", [&] { ReplaceChecked(dest, 3, nullptr); }},
+        {"graph released",
+         [&]
+         {
+             ReleaseObjectSceneGraph(graphs.back());
+             graphs.pop_back();
+         }},
+    };
+    for (const auto& [name, change] : changes)
+    {
+        SCOPED_TRACE(name);
+        const uint32_t before = GraphNodesGeneration();
+        change();
+        EXPECT_NE(GraphNodesGeneration(), before);
+    }
+    GraphRecord* graph = FindGraphRecord(dest);
+    uint32_t before = GraphNodesGeneration();
+    ASSERT_TRUE(Replace(graph, kRoleOrientation, GetRoleNode(graph, kRoleOrientation), true));
+    EXPECT_EQ(GraphNodesGeneration(), before);
+    // Pools made again reuse the handles.
+    for (uint32_t handle : graphs)
+        ReleaseObjectSceneGraph(handle);
+    graphs.clear();
+    DrainDeletedNodes();
+    before = GraphNodesGeneration();
+    SetUpSceneGraphs();
+    EXPECT_NE(GraphNodesGeneration(), before);
 }
 
 TEST_F(ObjectSceneGraphTest, ReplaceKeepsTheSameNodeRefusesMissingRolesAndQueuesTheOldNode)
