@@ -46,12 +46,14 @@ public:
 
 private:
     // A light as this frame's list holds it, with whether it is on now and whether the node being drawn
-    // keeps it on.
+    // keeps it on; its position and reach squared are read once, when it goes into a block.
     struct FrameLight
     {
         irr::scene::ISceneNode* node;
         bool on;
         bool chosen;
+        irr::core::vector3df position;
+        float reachSquared;
     };
     // A light in reach of the node being drawn: its key (nearest first) and its index in the list.
     struct Candidate
@@ -61,13 +63,13 @@ private:
     };
     // The lights that are not directional, four to a block with one vector per coordinate, so that a
     // node's distances to four of them are worked out at once; the last block's unused places are 0.
-    // The lights are in order of x; a block also holds the box around its lights.
+    // The lights are in order of x; a block also holds its least and greatest x.
     using Float4 = float __attribute__((vector_size(16)));
     struct LightBlock
     {
         Float4 x, y, z, reachSquared, indexKey;
         irr::u32 index[4];
-        irr::core::vector3df least, greatest;
+        float leastX, greatestX;
     };
 
     // Switches a light of this frame on or off unless it is so already; a light node turns its driver
@@ -80,7 +82,7 @@ private:
     // rarely pass each other between frames.
     void SortByX(size_t placeable);
     // Offers the lights of a block that may join the nearest ones; answers the largest key that still can.
-    float OfferBlock(const LightBlock& block, size_t blockNumber, const irr::core::vector3df& at, float worst);
+    float OfferBlock(const LightBlock& block, const irr::core::vector3df& at, float worst);
 
     irr::IrrlichtDevice* device_;
     irr::core::array<irr::scene::ISceneNode*>* lights_ = nullptr;
