@@ -149,8 +149,8 @@ void CQVLightManager::OnNodePreRender(irr::scene::ISceneNode* node)
     // test would, so a block in the window is never tested first.
     chosen_.clear();
     float worst = std::numeric_limits<float>::infinity();
-    const auto firstRight = std::partition_point(blocks_.begin(), blocks_.end(),
-                                                 [&](const LightBlock& block) { return block.greatestX < at.X; });
+    const auto firstRight = std::partition_point(
+        blocks_.begin(), blocks_.end(), [&](const LightBlock& block) { return block.greatestX < at.X; });
     const LightBlock* const first = blocks_.data();
     const LightBlock* const end = first + blocks_.size();
     const LightBlock* right = first + (firstRight - blocks_.begin());
@@ -169,42 +169,39 @@ void CQVLightManager::OnNodePreRender(irr::scene::ISceneNode* node)
         worst = OfferBlock(takeRight ? *right++ : *--left, at, worst);
     }
     for (irr::u32 k : directional_)
-        Choose({std::numeric_limits<float>::max(), k});
+        Choose(MakeCandidate(std::numeric_limits<float>::max(), k));
     // Every light but the chosen ones ends off: only those on now can need switching off.
-    for (const Candidate& candidate : chosen_)
-        frameLights_[candidate.index].chosen = true;
+    for (const Candidate candidate : chosen_)
+        frameLights_[IndexOf(candidate)].chosen = true;
     for (irr::u32 k : lit_)
         if (!frameLights_[k].chosen)
             Switch(frameLights_[k], false);
     lit_.clear();
-    for (const Candidate& candidate : chosen_)
+    for (const Candidate candidate : chosen_)
     {
-        FrameLight& light = frameLights_[candidate.index];
+        FrameLight& light = frameLights_[IndexOf(candidate)];
         light.chosen = false;
         Switch(light, true);
-        lit_.push_back(candidate.index);
+        lit_.push_back(IndexOf(candidate));
     }
 }
 
 // Called for every light that may join: kept inline in OfferBlock.
-[[gnu::always_inline]] inline float CQVLightManager::Choose(const Candidate& candidate)
+[[gnu::always_inline]] inline float CQVLightManager::Choose(Candidate candidate)
 {
-    // Nearest first; equal keys go by index.
-    const auto nearer = [](const Candidate& a, const Candidate& b)
-    { return a.key < b.key || (a.key == b.key && a.index < b.index); };
     size_t at = chosen_.size();
     if (at < maximumLights_)
         chosen_.push_back(candidate);
-    else if (at == 0 || !nearer(candidate, chosen_[--at]))
-        return at == 0 ? -std::numeric_limits<float>::infinity() : chosen_.back().key;
+    else if (at == 0 || candidate >= chosen_[--at])
+        return at == 0 ? -std::numeric_limits<float>::infinity() : KeyOf(chosen_.back());
     // The farther ones move up a place, the farthest of a full list drops out.
-    for (; at > 0 && nearer(candidate, chosen_[at - 1]); --at)
+    for (; at > 0 && candidate < chosen_[at - 1]; --at)
         chosen_[at] = chosen_[at - 1];
     chosen_[at] = candidate;
-    return chosen_.size() == maximumLights_ ? chosen_.back().key : std::numeric_limits<float>::infinity();
+    return chosen_.size() == maximumLights_ ? KeyOf(chosen_.back()) : std::numeric_limits<float>::infinity();
 }
 
-float CQVLightManager::OfferBlock(const LightBlock& block, const irr::core::vector3df& at, float worst)
+inline float CQVLightManager::OfferBlock(const LightBlock& block, const irr::core::vector3df& at, float worst)
 {
     const Float4 dx = block.x - at.X;
     const Float4 dy = block.y - at.Y;
@@ -217,7 +214,7 @@ float CQVLightManager::OfferBlock(const LightBlock& block, const irr::core::vect
     {
         const int lane = std::countr_zero(lanes);
         if (key[lane] <= worst)
-            worst = Choose({key[lane], block.index[lane]});
+            worst = Choose(MakeCandidate(key[lane], block.index[lane]));
     }
     return worst;
 }
