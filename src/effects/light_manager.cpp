@@ -4,7 +4,10 @@
 #include <ISceneManager.h>
 #include <IrrlichtDevice.h>
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -45,31 +48,33 @@ void CQVLightManager::OnPreRender(irr::core::array<irr::scene::ISceneNode*>& lig
     for (irr::u32 k = 0; k < lightList.size(); ++k)
     {
         auto* light = static_cast<ILightSceneNode*>(lightList[k]);
-        frameLights_.push_back({light, light->isVisible(), false});
-        if (light->isVisible())
+        const bool on = light->isVisible();
+        frameLights_.push_back({light, on, false, {}, 0.0f});
+        if (on)
             lit_.push_back(k);
         if (light->getLightType() == irr::video::ELT_DIRECTIONAL)
+        {
             directional_.push_back(k);
-        else if (const float x = light->getAbsolutePosition().X; std::isfinite(x))
-            frameX_[k] = x, ++placeable;
+            continue;
+        }
+        const irr::core::vector3df position = light->getAbsolutePosition();
+        if (!std::isfinite(position.X))
+            continue;
+        const float radius = light->getRadius();
+        frameLights_.back().position = position;
+        frameLights_.back().reachSquared = radius * radius;
+        frameX_[k] = position.X, ++placeable;
     }
     SortByX(placeable);
     for (const LightX& entry : byX_)
     {
-        auto* light = static_cast<ILightSceneNode*>(lightList[entry.index]);
-        const irr::core::vector3df position = light->getAbsolutePosition();
-        const float radius = light->getRadius();
-        const float reachSquared = radius * radius;
+        const irr::core::vector3df position = frameLights_[entry.index].position;
+        const float reachSquared = frameLights_[entry.index].reachSquared;
         if (reachSquared > greatestReachSquared_)
             greatestReachSquared_ = reachSquared;
         const size_t lane = pointLights_++ % 4;
         if (lane == 0)
-        {
-            const float inf = std::numeric_limits<float>::infinity();
-            blocks_.emplace_back(LightBlock{});
-            blocks_.back().least = {inf, inf, inf};
-            blocks_.back().greatest = {-inf, -inf, -inf};
-        }
+            blocks_.emplace_back(LightBlock{}).leastX = position.X;
         LightBlock& block = blocks_.back();
         block.x[lane] = position.X;
         block.y[lane] = position.Y;
@@ -77,13 +82,7 @@ void CQVLightManager::OnPreRender(irr::core::array<irr::scene::ISceneNode*>& lig
         block.reachSquared[lane] = reachSquared;
         block.indexKey[lane] = static_cast<float>(entry.index);
         block.index[lane] = entry.index;
-        // A coordinate that is not a number leaves the box alone: its light is never in reach.
-        block.least.X = std::min(block.least.X, position.X);
-        block.least.Y = std::min(block.least.Y, position.Y);
-        block.least.Z = std::min(block.least.Z, position.Z);
-        block.greatest.X = std::max(block.greatest.X, position.X);
-        block.greatest.Y = std::max(block.greatest.Y, position.Y);
-        block.greatest.Z = std::max(block.greatest.Z, position.Z);
+        block.greatestX = position.X;
     }
 }
 
@@ -145,108 +144,78 @@ void CQVLightManager::OnNodePreRender(irr::scene::ISceneNode* node)
     // index (which keeps lights at the same distance apart). The nearest ones are kept while the lights
     // are read, from the node's x outwards, always taking next the side whose next block is nearer in x
     // (the nearest lights come early, so the keys that can still join shrink fast); a key is never below
-    // the square of its x distance, so each direction ends at the first block too far off in x to reach
-    // the node or to join the nearest.
+    // the square of its x distance, so the walk ends at the first block too far off in x to reach the node
+    // or to join the nearest (the other side's next block is no nearer). Four keys cost about what a box
+    // test would, so a block in the window is never tested first.
     chosen_.clear();
     float worst = std::numeric_limits<float>::infinity();
-    const auto tooFar = [&](float dx)
+    const auto firstRight = std::partition_point(
+        blocks_.begin(), blocks_.end(), [&](const LightBlock& block) { return block.greatestX < at.X; });
+    const LightBlock* const first = blocks_.data();
+    const LightBlock* const end = first + blocks_.size();
+    const LightBlock* right = first + (firstRight - blocks_.begin());
+    const LightBlock* left = right;
+    const float inf = std::numeric_limits<float>::infinity();
+    for (;;)
     {
-        const float dxSquared = dx * dx;
-        return dxSquared >= greatestReachSquared_ || dxSquared > worst;
-    };
-    const auto firstRight = std::partition_point(blocks_.begin(), blocks_.end(),
-                                                 [&](const LightBlock& block) { return block.greatest.X < at.X; });
-    const size_t count = blocks_.size();
-    size_t right = static_cast<size_t>(firstRight - blocks_.begin());
-    size_t left = right;
-    bool rightOpen = right < count;
-    bool leftOpen = left > 0;
-    while (rightOpen || leftOpen)
-    {
-        const bool takeRight = rightOpen && (!leftOpen || std::max(blocks_[right].least.X - at.X, 0.0f) <=
-                                                              at.X - blocks_[left - 1].greatest.X);
-        if (takeRight)
-        {
-            const LightBlock& block = blocks_[right];
-            if (block.least.X > at.X && tooFar(block.least.X - at.X))
-            {
-                rightOpen = false;
-                continue;
-            }
-            worst = OfferBlock(block, right, at, worst);
-            rightOpen = ++right < count;
-        }
-        else
-        {
-            if (tooFar(blocks_[left - 1].greatest.X - at.X))
-            {
-                leftOpen = false;
-                continue;
-            }
-            --left;
-            worst = OfferBlock(blocks_[left], left, at, worst);
-            leftOpen = left > 0;
-        }
+        const float rightGap = right < end ? std::max(right->leastX - at.X, 0.0f) : inf;
+        const float leftGap = left > first ? std::max(at.X - left[-1].greatestX, 0.0f) : inf;
+        const bool takeRight = rightGap <= leftGap;
+        const float gap = takeRight ? rightGap : leftGap;
+        const float gapSquared = gap * gap;
+        // Also ends a walk whose gaps are not numbers: no light is in reach of such a node.
+        if (!(gapSquared < greatestReachSquared_ && gapSquared <= worst))
+            break;
+        worst = OfferBlock(takeRight ? *right++ : *--left, at, worst);
     }
     for (irr::u32 k : directional_)
-        Choose({std::numeric_limits<float>::max(), k});
+        Choose(MakeCandidate(std::numeric_limits<float>::max(), k));
     // Every light but the chosen ones ends off: only those on now can need switching off.
-    for (const Candidate& candidate : chosen_)
-        frameLights_[candidate.index].chosen = true;
+    for (const Candidate candidate : chosen_)
+        frameLights_[IndexOf(candidate)].chosen = true;
     for (irr::u32 k : lit_)
         if (!frameLights_[k].chosen)
             Switch(frameLights_[k], false);
     lit_.clear();
-    for (const Candidate& candidate : chosen_)
+    for (const Candidate candidate : chosen_)
     {
-        FrameLight& light = frameLights_[candidate.index];
+        FrameLight& light = frameLights_[IndexOf(candidate)];
         light.chosen = false;
         Switch(light, true);
-        lit_.push_back(candidate.index);
+        lit_.push_back(IndexOf(candidate));
     }
 }
 
 // Called for every light that may join: kept inline in OfferBlock.
-[[gnu::always_inline]] inline float CQVLightManager::Choose(const Candidate& candidate)
+[[gnu::always_inline]] inline float CQVLightManager::Choose(Candidate candidate)
 {
-    // Nearest first; equal keys go by index.
-    const auto nearer = [](const Candidate& a, const Candidate& b)
-    { return a.key < b.key || (a.key == b.key && a.index < b.index); };
     size_t at = chosen_.size();
     if (at < maximumLights_)
         chosen_.push_back(candidate);
-    else if (at == 0 || !nearer(candidate, chosen_[--at]))
-        return at == 0 ? -std::numeric_limits<float>::infinity() : chosen_.back().key;
+    else if (at == 0 || candidate >= chosen_[--at])
+        return at == 0 ? -std::numeric_limits<float>::infinity() : KeyOf(chosen_.back());
     // The farther ones move up a place, the farthest of a full list drops out.
-    for (; at > 0 && nearer(candidate, chosen_[at - 1]); --at)
+    for (; at > 0 && candidate < chosen_[at - 1]; --at)
         chosen_[at] = chosen_[at - 1];
     chosen_[at] = candidate;
-    return chosen_.size() == maximumLights_ ? chosen_.back().key : std::numeric_limits<float>::infinity();
+    return chosen_.size() == maximumLights_ ? KeyOf(chosen_.back()) : std::numeric_limits<float>::infinity();
 }
 
-float CQVLightManager::OfferBlock(const LightBlock& block, size_t blockNumber, const irr::core::vector3df& at,
-                                  float worst)
+inline float CQVLightManager::OfferBlock(const LightBlock& block, const irr::core::vector3df& at, float worst)
 {
-    // No key of the block is below the squared distance to its box.
-    const auto outside = [](float least, float greatest, float at)
-    { return std::max(std::max(least - at, at - greatest), 0.0f); };
-    const float bx = outside(block.least.X, block.greatest.X, at.X);
-    const float by = outside(block.least.Y, block.greatest.Y, at.Y);
-    const float bz = outside(block.least.Z, block.greatest.Z, at.Z);
-    const float boxSquared = bx * bx + by * by + bz * bz;
-    if (boxSquared >= greatestReachSquared_ || boxSquared > worst)
-        return worst;
     const Float4 dx = block.x - at.X;
     const Float4 dy = block.y - at.Y;
     const Float4 dz = block.z - at.Z;
     const Float4 key = dx * dx + dy * dy + dz * dz + block.indexKey;
+    // The unused places of the last block reach nothing: their reach squared is 0.
     const auto mayJoin = (block.reachSquared > key) & (key <= worst);
-    if ((mayJoin[0] | mayJoin[1] | mayJoin[2] | mayJoin[3]) == 0)
-        return worst;
-    const size_t used = std::min<size_t>(4, pointLights_ - 4 * blockNumber);
-    for (size_t lane = 0; lane < used; ++lane)
-        if (mayJoin[lane] != 0 && key[lane] <= worst)
-            worst = Choose({key[lane], block.index[lane]});
+    for (auto lanes = static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(mayJoin))); lanes != 0;
+         lanes &= lanes - 1)
+    {
+        const int lane = std::countr_zero(lanes);
+        if (key[lane] <= worst)
+            worst = Choose(MakeCandidate(key[lane], block.index[lane]));
+    }
     return worst;
 }
 

@@ -8,6 +8,7 @@
 #include <ILightManager.h>
 #include <irrArray.h>
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -46,28 +47,37 @@ public:
 
 private:
     // A light as this frame's list holds it, with whether it is on now and whether the node being drawn
-    // keeps it on.
+    // keeps it on; its position and reach squared are read once, when it goes into a block.
     struct FrameLight
     {
         irr::scene::ISceneNode* node;
         bool on;
         bool chosen;
+        irr::core::vector3df position;
+        float reachSquared;
     };
-    // A light in reach of the node being drawn: its key (nearest first) and its index in the list.
-    struct Candidate
+    // A light in reach of the node being drawn: its key in the high half, its index in the list in the low
+    // half. Keys are never negative or not a number, so their bits order them as the floats do and one
+    // comparison orders two candidates by key, then by index.
+    using Candidate = uint64_t;
+    static Candidate MakeCandidate(float key, irr::u32 index)
     {
-        float key;
-        irr::u32 index;
-    };
+        return static_cast<uint64_t>(std::bit_cast<uint32_t>(key)) << 32 | index;
+    }
+    static float KeyOf(Candidate candidate)
+    {
+        return std::bit_cast<float>(static_cast<uint32_t>(candidate >> 32));
+    }
+    static irr::u32 IndexOf(Candidate candidate) { return static_cast<irr::u32>(candidate); }
     // The lights that are not directional, four to a block with one vector per coordinate, so that a
     // node's distances to four of them are worked out at once; the last block's unused places are 0.
-    // The lights are in order of x; a block also holds the box around its lights.
+    // The lights are in order of x; a block also holds its least and greatest x.
     using Float4 = float __attribute__((vector_size(16)));
     struct LightBlock
     {
         Float4 x, y, z, reachSquared, indexKey;
         irr::u32 index[4];
-        irr::core::vector3df least, greatest;
+        float leastX, greatestX;
     };
 
     // Switches a light of this frame on or off unless it is so already; a light node turns its driver
@@ -75,12 +85,13 @@ private:
     static void Switch(FrameLight& light, bool on);
     // Keeps the candidate among the nearest lights up to the maximum, and answers the largest key that
     // can still join them.
-    float Choose(const Candidate& candidate);
+    float Choose(Candidate candidate);
     // Puts the placeable lights of frameX_ into byX_ in order of x, starting from last frame's order: lights
     // rarely pass each other between frames.
     void SortByX(size_t placeable);
     // Offers the lights of a block that may join the nearest ones; answers the largest key that still can.
-    float OfferBlock(const LightBlock& block, size_t blockNumber, const irr::core::vector3df& at, float worst);
+    [[gnu::always_inline]] inline float OfferBlock(const LightBlock& block, const irr::core::vector3df& at,
+                                                   float worst);
 
     irr::IrrlichtDevice* device_;
     irr::core::array<irr::scene::ISceneNode*>* lights_ = nullptr;
