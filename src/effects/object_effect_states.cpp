@@ -161,8 +161,8 @@ MaterialRun FindMaterialRun(irr::scene::ISceneNode* node)
 GraphMaterials& CachedMaterials(GraphRecord* record)
 {
     static std::vector<GraphMaterials> blocks[kMaxBlocks];
-    std::vector<GraphMaterials>& block = blocks[(record->handle >> 16) & 0x3FF];
-    const size_t index = (record->handle & 0xFFFF) / GraphRecordSize(record->type);
+    std::vector<GraphMaterials>& block = blocks[GraphHandleBlock(record->handle)];
+    const size_t index = GraphHandleOffset(record->handle) / GraphRecordSize(record->type);
     if (index >= block.size())
         block.resize(index + 1);
     GraphMaterials& entry = block[index];

@@ -30,7 +30,6 @@ const char* const kGraphRoleNames[21] = {
 namespace
 {
 
-constexpr uint32_t kHandleOffsetMask = 0xFFFF;
 constexpr uint32_t kGenerationStep = 0x04000000;
 constexpr uint32_t kFreeListEnd = 0xFFFFFFFFu;
 // Pools: one per graph type, then one per data kind.
@@ -88,8 +87,7 @@ DeletionQueue& GetDeletionQueue()
 
 unsigned char* RecordAddress(uint32_t handle)
 {
-    const uint32_t block = (handle >> 16) & 0x3FF;
-    return blocks.memory[block].get() + (handle & kHandleOffsetMask);
+    return blocks.memory[GraphHandleBlock(handle)].get() + GraphHandleOffset(handle);
 }
 
 // The record of a handle in a pool's block, checked against the handle's block, offset and generation.
@@ -97,14 +95,14 @@ unsigned char* ResolveInPools(uint32_t handle, int firstPool, int lastPool)
 {
     if ((handle & 0x80000000u) != 0)
         return nullptr;
-    const uint32_t block = (handle >> 16) & 0x3FF;
+    const uint32_t block = GraphHandleBlock(handle);
     if (block >= static_cast<uint32_t>(allocated_blocks))
         return nullptr;
     const int owner = blocks.owner[block];
     if (owner < firstPool || owner > lastPool)
         return nullptr;
     const Pool& pool = pools[owner];
-    const uint32_t offset = handle & kHandleOffsetMask;
+    const uint32_t offset = GraphHandleOffset(handle);
     // Node IDs are looked up as handles too: only the start of a record counts.
     if (offset % pool.recordSize != 0 || offset / pool.recordSize >= pool.perBlock)
         return nullptr;
@@ -148,7 +146,7 @@ void FreeToPool(unsigned char* record, uint32_t handle)
     std::memcpy(&first, record, sizeof first);
     if (first != handle)
         return;
-    Pool& pool = pools[blocks.owner[(handle >> 16) & 0x3FF]];
+    Pool& pool = pools[blocks.owner[GraphHandleBlock(handle)]];
     std::memcpy(record, &pool.freeHead, sizeof pool.freeHead);
     --pool.inUse;
     // The record's next handle has the next generation (5 bits, wrapping): old handles stop matching.

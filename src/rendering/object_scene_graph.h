@@ -25,6 +25,9 @@ class Visage;
 constexpr uint32_t kNoGraph = 0xFFFFFFFFu;
 constexpr int kMaxBlocks = 1024;
 constexpr uint32_t kGraphBlockSize = 65536;
+// A graph handle names the block of the pools that holds its record and the record's byte offset there.
+constexpr uint32_t GraphHandleBlock(uint32_t handle) { return (handle >> 16) & 0x3FF; }
+constexpr uint32_t GraphHandleOffset(uint32_t handle) { return handle & 0xFFFF; }
 constexpr int kMaxGraphDataKinds = 8;
 // Room CollectGraphNodes needs in its output.
 constexpr int kMaxCollectedGraphs = 128;
