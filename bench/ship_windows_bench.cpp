@@ -8,6 +8,7 @@
 #include "core/process_values.h"
 #include "game/game_status.h"
 #include "gui/toolkit/qvgui_factory.h"
+#include "gui/widgets/qvgui_table.h"
 #include "logic/ship/tweak_manager.h"
 #include "model/objects/spaceship.h"
 #include "services/game_state.h"
@@ -70,11 +71,23 @@ std::vector<std::pair<uint8_t, managers::BuffEntry>> Tweaks()
     return tweaks;
 }
 
-void ShowDialog(const char* name)
+irr::gui::IGUIElement* ShowDialog(const char* name)
 {
     qvgui::QVGUIFactory* dialogs = GetDialogFactory();
-    if (irr::gui::IGUIElement* window = dialogs != nullptr ? dialogs->GetTopLevelElementForGuiDialog(name) : nullptr)
+    irr::gui::IGUIElement* window = dialogs != nullptr ? dialogs->GetTopLevelElementForGuiDialog(name) : nullptr;
+    if (window != nullptr)
         window->setVisible(true);
+    return window;
+}
+
+// The rows the weapon tab's table lists.
+int WeaponRows(irr::gui::IGUIElement* window)
+{
+    const auto& children = window->getChildren();
+    for (irr::u32 i = 0; i < children.size(); ++i)
+        if (irr::gui::IGUIElement* child = children[i]; std::string(child->getTypeName()) == "customTable")
+            return static_cast<qvgui::QVGUITable*>(child)->getRowCount();
+    return -1;
 }
 
 void BM_ShipWindowsFrame(benchmark::State& state)
@@ -82,6 +95,8 @@ void BM_ShipWindowsFrame(benchmark::State& state)
     client_bench::EnsureFolders();
     if (!client_bench::StartClient(state, irr::video::EDT_NULL))
         return;
+    // The first turn builds the login scene, which resets the game status: the ship comes after it.
+    RunMainLoopTurn(MainLoopStages());
     GameClock = 600'000;
     AddArmedShip();
     auto* tweaks = LogicManager::Find<TweakManager>(TweakManager::kName);
@@ -92,10 +107,13 @@ void BM_ShipWindowsFrame(benchmark::State& state)
         return;
     }
     tweaks->SetTweaks(Tweaks());
-    ShowDialog("weaponDialog");
+    irr::gui::IGUIElement* weaponTab = ShowDialog("weaponDialog");
     ShowDialog(TweakManager::kDialog);
     Config* config = GetConfig();
     PublishConfig(nullptr);
+    RunMainLoopTurn(MainLoopStages());
+    if (weaponTab == nullptr || WeaponRows(weaponTab) != kWeapons)
+        state.SkipWithError("the weapon tab does not list the ship's weapons");
     for (auto _ : state)
     {
         GameClock += 16;

@@ -67,10 +67,14 @@ void WeaponManager::UpdateWeaponTable()
 {
     if (!host_.PlayerShipId())
         return;
-    // Built in buffers kept between frames: most frames find the list unchanged.
+    // Most frames find the same weapons: their texts are built only when the list changed.
+    std::vector<WeaponHost::Weapon> weapons = host_.EquippedWeapons();
+    if (weapons == lastWeapons_)
+        return;
+    lastWeapons_ = std::move(weapons);
     texts_.clear();
     icons_.clear();
-    for (const WeaponHost::Weapon& weapon : host_.EquippedWeapons())
+    for (const WeaponHost::Weapon& weapon : lastWeapons_)
     {
         wchar_t icon[16];
         const int length = std::swprintf(icon, 16, L"%d||", static_cast<int>(weapon.icon));
@@ -208,6 +212,7 @@ void WeaponManager::SendWeaponSelect()
 void WeaponManager::Reset()
 {
     lastSentWeapon_ = -1;
+    lastWeapons_.clear();
     lastTexts_.clear();
     lastIcons_.clear();
     for (const char* value : {"weapon_items_text", "weapon_items_icons", "selected_weapon_text", "selected_weapon_index"})

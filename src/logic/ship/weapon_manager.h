@@ -24,6 +24,8 @@ public:
         std::string displayName;
         // The small item icon's sprite.
         int32_t icon = -1;
+
+        bool operator==(const Weapon&) const = default;
     };
     // The weapon that needs longest to be ready: its charge ratio (-1 for a negative requirement) and the
     // time until it is ready.
@@ -77,6 +79,8 @@ private:
     WeaponHost& host_;
     qvgui::WindowKit kit_;
     int32_t lastSentWeapon_ = -1;
+    // The weapons the last texts were built from.
+    std::vector<WeaponHost::Weapon> lastWeapons_;
     std::wstring lastTexts_;
     std::wstring lastIcons_;
     // The list texts of the current frame, before they are compared with the last ones.
