@@ -9,7 +9,6 @@
 #include "gui/input/controller_bindings.h"
 #include "gui/input/input_device_manager.h"
 #include "gui/toolkit/qvgui_factory.h"
-#include "gui/widgets/pictures/qvgui_icon_tables.h"
 #include "hud/action_interface.h"
 #include "hud/hud_install.h"
 #include "gui/widgets/qvgui_window.h"
@@ -49,7 +48,6 @@ protected:
         gui = std::make_unique<PictureGui>(device);
         UseClientSkin(*gui, device);
         qvgui::InstallHud();
-        qvgui::loadItemIconTables(*gui->environment);
         dialogs = std::make_unique<qvgui::QVGUIFactory>(*gui->environment, "UI/XML/root.xml");
         ASSERT_TRUE(dialogs->loadRoot());
         // Only the panel under test shows.

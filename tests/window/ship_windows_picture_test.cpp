@@ -3,7 +3,6 @@
 #include "gui/text/string_table.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "core/process_values.h"
-#include "gui/widgets/pictures/qvgui_icon_tables.h"
 #include "logic/ship/ship_info_manager.h"
 #include "logic/ship/ship_window_host.h"
 #include "logic/ship/slave_order_manager.h"
@@ -76,13 +75,6 @@ managers::BuffEntry Buff(float value, uint8_t percent, int64_t expiry)
 class ShipWindowsPicture : public DialogsPicture
 {
 protected:
-    void SetUp() override
-    {
-        DialogsPicture::SetUp();
-        if (HasFatalFailure())
-            return;
-        qvgui::loadStatusIconTable(*gui->environment);
-    }
     void TearDown() override
     {
         GameClock = 0;
@@ -123,7 +115,6 @@ TEST_F(ShipWindowsPicture, TheShipStatisticsWithTheirTables)
 {
     ShownDialogs host;
     ShipInfoManager manager(Registry(), host);
-    qvgui::loadItemIconTables(*gui->environment);
     ASSERT_NE(Open(L"shipInfoDialog", "shipInfoDialog", {5, 10}), nullptr);
     GameClock = 50'000;
     manager.RefreshShipData();
@@ -270,7 +261,6 @@ TEST_F(ShipWindowsPicture, TheWeaponTabWithTheSecondWeaponCharging)
 {
     ArmedShip host;
     WeaponManager manager(Registry(), host);
-    qvgui::loadItemIconTables(*gui->environment);
     ASSERT_NE(Open(L"weaponDialog", "weaponDialog", {20, 20}), nullptr);
     SelectedWeaponItemId = 2;
     manager.WeaponManagerNewFrame();

@@ -22,7 +22,6 @@
 #include "gui/widgets/choices/qvgui_tab_control.h"
 #include "gui/widgets/values/qvgui_slider.h"
 #include "gui/bound_values/bound_values.h"
-#include "gui/widgets/pictures/qvgui_icon_tables.h"
 #include "hud/hud_hooks.h"
 #include "hud/hud_install.h"
 #include "model/items/item.h"
@@ -360,7 +359,6 @@ TEST_F(SocialWindowsPicture, TheFriendsPageInTheContactsDialog)
 TEST_F(SocialWindowsPicture, AFloatingItemTooltipBesideTheContactsDialog)
 {
     qvgui::InstallHud();
-    qvgui::loadItemIconTables(*gui->environment);
     qvgui::GetHudHooks().findListedItem = &FindLancet;
     ItemDescriptionCache::Get(77) = {"Energy Weapon", "A beam of charged ions that strips shields."};
     GameClock = 50000;

@@ -6,7 +6,6 @@
 #include "gui/text/string_table.h"
 #include "gui/toolkit/qvgui_factory.h"
 #include "gui/widgets/choices/qvgui_tab_control.h"
-#include "gui/widgets/pictures/qvgui_icon_tables.h"
 #include "hud/hud_install.h"
 #include "hud/item_preview.h"
 #include "logic/character/neural_replacement_manager.h"
@@ -192,7 +191,6 @@ public:
         DialogsPicture::SetUp();
         if (HasFatalFailure())
             return;
-        qvgui::loadItemIconTables(*gui->environment);
         InstallGameStatusServices();
         base = new SpaceBase();
         base->SetId(kBaseId);

@@ -5,7 +5,6 @@
 #include "game/game_status.h"
 #include "gui/text/string_table.h"
 #include "gui/toolkit/qvgui_factory.h"
-#include "gui/widgets/pictures/qvgui_icon_tables.h"
 #include "logic/inventory/neurobinding_manager.h"
 #include "logic/inventory/pvp_trade_manager.h"
 #include "model/objects/spaceship.h"
@@ -47,7 +46,6 @@ protected:
         DialogsPicture::SetUp();
         if (HasFatalFailure())
             return;
-        qvgui::loadItemIconTables(*gui->environment);
         host.dialogs = dialogs.get();
         host.gui = gui->environment;
     }

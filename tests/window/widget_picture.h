@@ -8,6 +8,8 @@
 #include "gui/toolkit/qvgui_element_factory.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/toolkit/qvgui_element.h"
+#include "gui/skin/qvgui_sprite_bank.h"
+#include "gui/widgets/pictures/qvgui_icon_tables.h"
 #include "gui/widgets/qvgui_table.h"
 #include "gui/text/string_table.h"
 
@@ -22,7 +24,41 @@ inline qvgui::StringTable* LoadDataStringTable(irr::IrrlichtDevice* device)
     return LoadDataStringTable(device->getFileSystem());
 }
 
-// The product skin with a data font over a GUI environment of the picture window.
+// The icon banks the client's windows draw from, as the client has them once its managers are made. The
+// icon tables' loaders fill a process-wide table and give their banks to the first environment only, and
+// each picture has an environment of its own: a later one gets its banks here, loaded from the same atlases
+// in the same order, so that the table's sprite indices hold in every picture whatever ran before it.
+inline void GiveIconBanks(qvgui::QVGUIEnvironment& environment)
+{
+    qvgui::loadItemIconTables(environment);
+    qvgui::loadStatusIconTable(environment);
+    struct Bank
+    {
+        const char* name;
+        const char* atlas;
+        const char* overlay; // the special-item overlay picture, added after the atlas
+    };
+    static const Bank kBanks[] = {
+        {"items_small", "UI/Images/Items/atlases/items_small.txa", "UI/Images/Items/iconsmall/SPEX.png"},
+        {"items_medium", "UI/Images/Items/atlases/items_medium.txa", "UI/Images/Items/iconmedium/SPEX.png"},
+        {"items_large", "UI/Images/Items/atlases/items_large.txa", "UI/Images/Items/iconlarge/SPEX.png"},
+        {"buffs_small", "UI/Images/Misc/buffs_small.txa", nullptr},
+    };
+    irr::video::IVideoDriver* driver = environment.getVideoDriver();
+    for (const Bank& entry : kBanks)
+    {
+        if (environment.getToolkitSpriteBank(entry.name) != nullptr)
+            continue;
+        qvgui::QVGUISpriteBank* bank = environment.addEmptyToolkitSpriteBank(entry.name);
+        bank->loadAtlas(entry.atlas, false);
+        if (entry.overlay != nullptr && driver != nullptr)
+            if (irr::video::ITexture* picture = driver->getTexture(entry.overlay))
+                bank->addTexture(picture);
+    }
+}
+
+// The product skin with a data font over a GUI environment of the picture window, with the client's icon
+// banks.
 struct PictureGui
 {
     explicit PictureGui(irr::IrrlichtDevice* device)
@@ -37,6 +73,7 @@ struct PictureGui
         skin->setFont(font);
         environment->setSkin(skin);
         skin->drop();
+        GiveIconBanks(*environment);
     }
     ~PictureGui()
     {
