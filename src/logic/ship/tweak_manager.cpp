@@ -96,11 +96,10 @@ void TweakManager::BuildTweakTable()
         irr::core::stringw& timeLeft = rows_[i]->cells[kTimeLeftCell].text;
         TimeText& shown = timeTexts_[i];
         const int64_t step = buff_texts::TimeLeftStep(tweaks_[i].expires, GameClock);
-        if (!shown.formatted || shown.step != step)
+        if (shown.step != step)
         {
             shown.text = buff_texts::TimeLeft(tweaks_[i].expires, GameClock);
             shown.step = step;
-            shown.formatted = true;
         }
         if (shown.text != timeLeft.c_str())
             timeLeft = shown.text.c_str();

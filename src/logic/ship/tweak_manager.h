@@ -60,11 +60,11 @@ private:
     std::vector<Tweak> tweaks_;
     // The table's rows of the effects, in the same order.
     std::vector<qvgui::QVGUITable::RowPtr> rows_;
-    // Per row: the time-left text last formatted and the step it was formatted for.
+    // Per row: the time-left text last formatted and the step it was formatted for (none yet: a step
+    // TimeLeftStep never gives).
     struct TimeText
     {
-        int64_t step = 0;
-        bool formatted = false;
+        int64_t step = -2;
         std::wstring text;
     };
     std::vector<TimeText> timeTexts_;

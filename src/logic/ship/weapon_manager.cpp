@@ -6,7 +6,6 @@
 #include "gui/toolkit/profiled_step.h"
 #include "net/client_messages/flight_messages.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cwchar>
@@ -72,23 +71,20 @@ void WeaponManager::UpdateWeaponTable()
     if (weapons == lastWeapons_)
         return;
     lastWeapons_ = std::move(weapons);
-    texts_.clear();
-    icons_.clear();
+    std::wstring texts;
+    std::wstring icons;
     for (const WeaponHost::Weapon& weapon : lastWeapons_)
     {
-        wchar_t icon[16];
-        const int length = std::swprintf(icon, 16, L"%d||", static_cast<int>(weapon.icon));
-        icons_.append(icon, static_cast<size_t>(std::max(length, 0)));
-        texts_ += L'|';
-        texts_ += WidenBytes(weapon.displayName);
-        texts_ += L'|';
+        icons += std::to_wstring(weapon.icon) + L"||";
+        texts += L"|" + WidenBytes(weapon.displayName) + L"|";
     }
-    if (texts_ == lastTexts_ && icons_ == lastIcons_)
+    // Weapons that differ only in what the list does not show change nothing.
+    if (texts == lastTexts_ && icons == lastIcons_)
         return;
     FindSelectedWeapon();
-    lastTexts_.swap(texts_);
+    lastTexts_ = std::move(texts);
     kit_.EmitText("weapon_items_text", lastTexts_.c_str());
-    lastIcons_.swap(icons_);
+    lastIcons_ = std::move(icons);
     kit_.EmitText("weapon_items_icons", lastIcons_.c_str());
     EmitSelection();
     UpdateRecoilProgress();

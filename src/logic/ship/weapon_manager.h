@@ -83,9 +83,6 @@ private:
     std::vector<WeaponHost::Weapon> lastWeapons_;
     std::wstring lastTexts_;
     std::wstring lastIcons_;
-    // The list texts of the current frame, before they are compared with the last ones.
-    std::wstring texts_;
-    std::wstring icons_;
     int32_t selectedIndex_ = -1;
     std::wstring selectedText_;
 };
