@@ -43,8 +43,8 @@ public:
 };
 
 
-// The game state parts the options reach that are not built yet; each stays empty until its subsystem fills
-// it, and the step that needs it is skipped.
+// The game state parts the options reach above their layer, filled by the client's start-up (src/app); an
+// empty one skips the step that needs it.
 struct OptionsHooks
 {
     // Clears the progress of every tutorial event and the tutorial's current state.
