@@ -75,7 +75,12 @@ TEST(ClientEndToEnd, APurchaseBoxHoldsTheModTableUntilThePlayerClosesIt)
 
     const std::string objects = " galaxy=3 objects=500:SOB_SPACESHIP:300,0 600:SOB_SPACEBASE:300,0 detached=";
     const std::string mods = "probe ship=500 docked=0" + objects + " selected=900,902 mods=3";
-    EXPECT_EQ(ProbeLines(home), (std::vector<std::string>{
+    std::vector<std::string> probes = ProbeLines(home);
+    // The offer's window shows at the store's next frame after the offers came: the ping behind them may be
+    // read in the same frame (the window not shown yet) or in a later one.
+    if (probes.size() > 5 && probes[5] == mods + " shown=storeOfferDialog")
+        probes[5] = mods;
+    EXPECT_EQ(probes, (std::vector<std::string>{
                                     "probe ship=0 docked=0" + objects,
                                     "probe ship=500 docked=0" + objects,
                                     "probe ship=500 docked=0" + objects + " box=Purchase Success",
