@@ -44,22 +44,40 @@ endif()
 
 qv_engine_prune_cache()
 
-# qv_engine_stable_path(<name> <cache folder> <result variable>)
-# Sets <result variable> to a link in the build folder that points at the cache folder. Compile lines
-# name the engine's headers through it, so a new patch state that leaves the headers as they were
-# (a change to the Direct3D 9 driver, say) changes no compile line and the compiler cache serves
-# every object of the project again.
-function(qv_engine_stable_path name target out_var)
-    set(link ${CMAKE_BINARY_DIR}/engine/${name})
-    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/engine)
-    file(REMOVE ${link})
-    file(CREATE_LINK ${target} ${link} SYMBOLIC)
-    set(${out_var} ${link} PARENT_SCOPE)
+# qv_engine_stable_path(<name> <cache folder> <result variable> <subfolder>...)
+# Sets <result variable> to a copy in the build folder of the cache folder's subfolders. Compile lines
+# name the engine through it, so a new patch state that leaves the headers as they were (a change to the
+# Direct3D 9 driver, say) changes no compile line and the compiler cache serves every object of the
+# project again. A file is written only when its content changed, and then with a new time: going back to
+# an engine state cached earlier (its files older than the build's objects) still recompiles and relinks
+# everything that uses what changed.
+function(qv_engine_stable_path name source out_var)
+    set(copy ${CMAKE_BINARY_DIR}/engine/${name})
+    if(IS_SYMLINK ${copy})
+        file(REMOVE ${copy})  # a build folder configured before the copies held a link here
+    endif()
+    set(wanted "")
+    foreach(subfolder IN LISTS ARGN)
+        file(GLOB_RECURSE files RELATIVE ${source} ${source}/${subfolder}/*)
+        list(APPEND wanted ${files})
+    endforeach()
+    foreach(file IN LISTS wanted)
+        get_filename_component(folder ${copy}/${file} DIRECTORY)
+        file(MAKE_DIRECTORY ${folder})
+        file(COPY_FILE ${source}/${file} ${copy}/${file} ONLY_IF_DIFFERENT)
+    endforeach()
+    # A file the new state no longer has must not be found through the copy.
+    file(GLOB_RECURSE present RELATIVE ${copy} ${copy}/*)
+    list(REMOVE_ITEM present ${wanted})
+    foreach(file IN LISTS present)
+        file(REMOVE ${copy}/${file})
+    endforeach()
+    set(${out_var} ${copy} PARENT_SCOPE)
 endfunction()
 
 if(QV_FUZZ)
     # The DDS loader and what it loads into: images, the memory file it reads, the engine's logger.
-    qv_engine_stable_path(tree ${QV_ENGINE_TREE_DIR} QV_ENGINE_TREE_DIR)
+    qv_engine_stable_path(tree ${QV_ENGINE_TREE_DIR} QV_ENGINE_TREE_DIR include source/Irrlicht)
     set(tree_sources ${QV_ENGINE_TREE_DIR}/source/Irrlicht)
     add_library(qv_engine_images STATIC
         ${QV_ENGINE_DIR}/src/ImageLoaderDDS.cpp ${QV_ENGINE_DIR}/src/DxtData.cpp
@@ -92,9 +110,9 @@ function(qv_engine_import target install)
         OpenGL::GL OpenGL::GLX X11::X11 X11::Xxf86vm ZLIB::ZLIB PNG::PNG JPEG::JPEG BZip2::BZip2 Threads::Threads)
 endfunction()
 
-qv_engine_stable_path(${QV_ENGINE_VARIANT} ${QV_ENGINE_INSTALL} QV_ENGINE_INSTALL)
+qv_engine_stable_path(${QV_ENGINE_VARIANT} ${QV_ENGINE_INSTALL} QV_ENGINE_INSTALL include lib examples)
 qv_engine_import(qv::engine ${QV_ENGINE_INSTALL})
 if(QV_ENGINE_UNPATCHED_INSTALL)
-    qv_engine_stable_path(unpatched ${QV_ENGINE_UNPATCHED_INSTALL} QV_ENGINE_UNPATCHED_INSTALL)
+    qv_engine_stable_path(unpatched ${QV_ENGINE_UNPATCHED_INSTALL} QV_ENGINE_UNPATCHED_INSTALL include lib examples)
     qv_engine_import(qv::engine_unpatched ${QV_ENGINE_UNPATCHED_INSTALL})
 endif()
