@@ -15,11 +15,6 @@ namespace
 // Filled from the front, never emptied; used by the main thread only.
 SortWorker* SortWorkers[SORT_WORKER_COUNT] = {};
 
-// Whether a job was posted that the posting thread has not yet seen finished; while not, a wait
-// asks no worker. Registration waits for its pass's list at every node it lists. Only the main
-// thread posts and waits.
-bool JobsOutstanding = false;
-
 // Handing a shorter list to a thread costs more than sorting it.
 const u32 SMALLEST_HANDED_OUT_LIST = 10;
 
@@ -53,6 +48,8 @@ SortWorker* workerAt(u32 index)
 
 } // namespace
 
+bool SortJobsOutstanding = false;
+
 SortWorker::SortWorker()
 {
 	Running.test_and_set();
@@ -70,7 +67,7 @@ void SortWorker::post(SortJob job, void* list, u16 passTag)
 		List = list;
 		Busy = true;
 	}
-	JobsOutstanding = true;
+	SortJobsOutstanding = true;
 	JobPosted.notify_one();
 }
 
@@ -155,10 +152,8 @@ void sortOrHandOut(u32& cursor, SortJob job, void* list, u32 size, u16 passTag)
 		worker->post(job, list, passTag);
 }
 
-void waitForSortJobs(u32 pass)
+void waitForOutstandingSortJobs(u32 pass)
 {
-	if (!JobsOutstanding)
-		return;
 	// only the main thread posts, so a worker found idle here stays idle
 	bool othersBusy = false;
 	for (u32 i = 0; i < SORT_WORKER_COUNT && SortWorkers[i]; ++i)
@@ -170,12 +165,12 @@ void waitForSortJobs(u32 pass)
 		else
 			othersBusy = true;
 	}
-	JobsOutstanding = othersBusy;
+	SortJobsOutstanding = othersBusy;
 }
 
 void waitForSortOf(const void* list)
 {
-	if (!JobsOutstanding)
+	if (!SortJobsOutstanding)
 		return;
 	for (u32 i = 0; i < SORT_WORKER_COUNT && SortWorkers[i]; ++i)
 		if (SortWorkers[i]->isSorting(list))

@@ -87,8 +87,20 @@ SortWorker* getSortWorker(u32 index);
 //! limit is busy, and every list when the limit is 0, are sorted on the calling thread.
 void sortOrHandOut(u32& cursor, SortJob job, void* list, u32 size, u16 passTag);
 
-//! Waits for every worker whose job is for the pass; 0xFFFF waits for every worker.
-void waitForSortJobs(u32 pass);
+//! Whether a job was posted that the posting thread has not yet seen finished; while not, a wait
+//! asks no worker. Only the main thread posts and waits.
+extern bool SortJobsOutstanding;
+
+//! waitForSortJobs once a job may be outstanding.
+void waitForOutstandingSortJobs(u32 pass);
+
+//! Waits for every worker whose job is for the pass; 0xFFFF waits for every worker. Registration
+//! asks at every node it lists, almost always with no job outstanding: that answer is inline.
+inline void waitForSortJobs(u32 pass)
+{
+	if (SortJobsOutstanding)
+		waitForOutstandingSortJobs(pass);
+}
 
 //! Waits for the worker whose job sorts the list, if one does.
 void waitForSortOf(const void* list);

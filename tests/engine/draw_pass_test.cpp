@@ -415,3 +415,31 @@ TEST_F(DrawPassTest, DrawAllDrawsTheEnginesPassesAndEmptiesEveryList)
     EXPECT_EQ(counter("drawn_transparent_ov"), 0);
     EXPECT_EQ(counter("drawn_transparent_fbam"), 7);
 }
+
+TEST_F(DrawPassTest, DrawAllEmptiesAListThatANodeJoinedAfterItsPassWasDrawn)
+{
+    // drawn in the transparent pass, it joins the solid list, whose pass is over by then
+    class LateJoiner : public LoggedNode
+    {
+    public:
+        using LoggedNode::LoggedNode;
+        void OnRegisterSceneNode() override
+        {
+            SceneManager->registerNodeForRendering(this, scene::ESNRP_TRANSPARENT);
+        }
+        void render() override
+        {
+            LoggedNode::render();
+            SceneManager->registerNodeForRendering(this, scene::ESNRP_SOLID);
+        }
+    };
+    (new LateJoiner(scene->getRootSceneNode(), scene, hooks, "late"))->drop();
+
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        scene->drawAll();
+        EXPECT_EQ(scene->getPassNodeCount(scene::ESNRP_SOLID), 0u) << frame;
+    }
+    // drawn once a frame: never in the solid pass of the next frame
+    EXPECT_EQ(std::count(hooks.Events.begin(), hooks.Events.end(), "draw:late"), 2);
+}
