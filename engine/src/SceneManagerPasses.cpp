@@ -556,15 +556,9 @@ void CSceneManager::drawAll()
 	if (LightManager)
 		LightManager->OnPostRender();
 
-	// drawAll does not draw the perspective and particle lists, yet empties them with the lights so
-	// that none grows frame by frame. A drawn list is emptied again only when a node joined it
-	// after its pass: releasing an empty list would forget the size that its pass kept for the
-	// next frame's registration, which then regrows the list step by step.
-	u32 leftOver = ESNRP_LIGHT | ESNRP_PERSPECTIVE | ESNRP_PARTICLES;
-	for (E_SCENE_NODE_RENDER_PASS pass : order)
-		if (getPassNodeCount(pass))
-			leftOver |= pass;
-	clearLists(leftOver);
+	// drawAll does not draw the perspective and particle lists, yet empties them with the rest so
+	// that none grows frame by frame; a list its pass released already keeps the size it held then
+	clearLists(0xFFFFFFFF);
 	clearDeletionList();
 	CurrentRendertime = ESNRP_NONE;
 }

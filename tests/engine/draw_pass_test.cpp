@@ -443,3 +443,15 @@ TEST_F(DrawPassTest, DrawAllEmptiesAListThatANodeJoinedAfterItsPassWasDrawn)
     // drawn once a frame: never in the solid pass of the next frame
     EXPECT_EQ(std::count(hooks.Events.begin(), hooks.Events.end(), "draw:late"), 2);
 }
+
+TEST_F(DrawPassTest, AListEmptiedAgainKeepsTheSizeItHeldForTheNextFramesRegistration)
+{
+    // drawAll and the game's passes empty every list at the frame's end, also those their passes
+    // emptied already: the size a list held must survive that, or it regrows step by step
+    for (int i = 0; i < 6; ++i)
+        registerNode("light", scene::ESNRP_LIGHT);
+    scene->clearLists(scene::ESNRP_LIGHT);
+    scene->clearLists(scene::ESNRP_LIGHT | scene::ESNRP_SOLID);
+    registerNode("light", scene::ESNRP_LIGHT);
+    EXPECT_GE(scene->getLightList().allocated_size(), 6u);
+}
