@@ -304,11 +304,10 @@ void SpreadAnew(std::vector<float>& keys, float length, float width)
             const __m128 membersBefore = _mm_add_ps(_mm_set1_ps(static_cast<float>(size)), tables.before[guessed]);
             const Joining check(four, _mm_div_ps(sumBefore, membersBefore), ReachOf(membersBefore, widths), edge);
             const unsigned checked = check.joins();
-            const __m128 checkJoined = check.joined(four, edge);
-            // Bit for bit: the same key joining the same way leaves the group the same.
-            const auto sameJoined = static_cast<unsigned>(_mm_movemask_ps(
-                _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(guessJoined), _mm_castps_si128(checkJoined)))));
-            const unsigned wrong = (guessed ^ checked) | (guessed & ~sameJoined);
+            // A key that joins by the same test joins as the same key.
+            const auto otherTest = static_cast<unsigned>(
+                _mm_movemask_ps(_mm_or_ps(_mm_xor_ps(guess.near, check.near), _mm_xor_ps(guess.behind, check.behind))));
+            const unsigned wrong = (guessed ^ checked) | (guessed & otherTest);
             if (wrong == 0)
             {
                 // Each lane written where it goes if it joined, in lane order, so that a lane that did not join
@@ -350,7 +349,7 @@ void SpreadAnew(std::vector<float>& keys, float length, float width)
             if ((checked >> held & 1u) != 0)
             {
                 alignas(16) float found[4];
-                _mm_store_ps(found, checkJoined);
+                _mm_store_ps(found, check.joined(four, edge));
                 group.keys[size] = found[held];
                 group.orders[size++] = MemberOrder(found[held], first + held);
                 sum += found[held];
