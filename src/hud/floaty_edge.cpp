@@ -169,26 +169,36 @@ struct Members
     std::vector<uint64_t> orders;
 };
 
-// The group in the order of its keys, ties by entry: the keys spread over as many buckets as members
-// (a spread group's keys are a width apart, so most buckets hold one), then an insertion pass.
-void OrderGroup(const Members& group, size_t count, std::vector<uint64_t>& ordered)
+// The group in the order of its keys, ties by entry: the keys spread over twice as many buckets as members
+// (a spread group's keys are a width apart, so most buckets hold at most one), then an insertion pass.
+void OrderGroup(Members& group, size_t count, std::vector<uint64_t>& ordered)
 {
     static thread_local std::vector<int32_t> buckets;
     static thread_local std::vector<uint32_t> starts;
-    const float* keys = group.keys.data();
-    float low = keys[0];
-    float high = keys[0];
-    for (size_t i = 1; i < count; ++i)
+    float* keys = group.keys.data();
+    // The lowest and the highest key four at a time, the lanes past the last member repeating the first.
+    for (size_t i = count; i < count + 3; ++i)
+        keys[i] = keys[0];
+    __m128 lows = _mm_set1_ps(keys[0]);
+    __m128 highs = lows;
+    for (size_t i = 0; i < count; i += 4)
     {
-        low = std::min(low, keys[i]);
-        high = std::max(high, keys[i]);
+        const __m128 four = _mm_loadu_ps(keys + i);
+        lows = _mm_min_ps(lows, four);
+        highs = _mm_max_ps(highs, four);
     }
-    const float last = static_cast<float>(count - 1);
+    lows = _mm_min_ps(lows, _mm_shuffle_ps(lows, lows, _MM_SHUFFLE(1, 0, 3, 2)));
+    lows = _mm_min_ps(lows, _mm_shuffle_ps(lows, lows, _MM_SHUFFLE(2, 3, 0, 1)));
+    highs = _mm_max_ps(highs, _mm_shuffle_ps(highs, highs, _MM_SHUFFLE(1, 0, 3, 2)));
+    highs = _mm_max_ps(highs, _mm_shuffle_ps(highs, highs, _MM_SHUFFLE(2, 3, 0, 1)));
+    const float low = _mm_cvtss_f32(lows);
+    const float high = _mm_cvtss_f32(highs);
+    const size_t bucketCount = 2 * count;
+    const float last = static_cast<float>(bucketCount - 1);
     const float scale = high > low ? last / (high - low) : 0.0f;
     // Four buckets at a time; the last bucket takes every position at or past it, and a position that is
     // no number.
     buckets.resize(count + 3);
-    const __m128 lows = _mm_set1_ps(low);
     const __m128 scales = _mm_set1_ps(scale);
     const __m128 lasts = _mm_set1_ps(last);
     for (size_t i = 0; i < count; i += 4)
@@ -196,17 +206,29 @@ void OrderGroup(const Members& group, size_t count, std::vector<uint64_t>& order
         const __m128 position = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(keys + i), lows), scales);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(&buckets[i]), _mm_cvttps_epi32(_mm_min_ps(position, lasts)));
     }
-    starts.assign(count + 1, 0);
+    // The buckets' starts: each bucket's count summed over the buckets before it, four at a time.
+    starts.assign(bucketCount + 4, 0);
     for (size_t i = 0; i < count; ++i)
         ++starts[static_cast<size_t>(buckets[i]) + 1];
-    for (size_t b = 1; b <= count; ++b)
-        starts[b] += starts[b - 1];
+    __m128i carried = _mm_setzero_si128();
+    for (size_t b = 0; b <= bucketCount; b += 4)
+    {
+        __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&starts[b]));
+        four = _mm_add_epi32(four, _mm_slli_si128(four, 4));
+        four = _mm_add_epi32(four, _mm_slli_si128(four, 8));
+        four = _mm_add_epi32(four, carried);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&starts[b]), four);
+        carried = _mm_shuffle_epi32(four, _MM_SHUFFLE(3, 3, 3, 3));
+    }
     ordered.resize(count);
     for (size_t i = 0; i < count; ++i)
         ordered[starts[static_cast<size_t>(buckets[i])]++] = group.orders[i];
     for (size_t i = 1; i < count; ++i)
     {
         const uint64_t member = ordered[i];
+        // Most members already follow the one before them: nothing is written back.
+        if (ordered[i - 1] <= member)
+            continue;
         size_t at = i;
         for (; at > 0 && ordered[at - 1] > member; --at)
             ordered[at] = ordered[at - 1];
@@ -282,11 +304,10 @@ void SpreadAnew(std::vector<float>& keys, float length, float width)
             const __m128 membersBefore = _mm_add_ps(_mm_set1_ps(static_cast<float>(size)), tables.before[guessed]);
             const Joining check(four, _mm_div_ps(sumBefore, membersBefore), ReachOf(membersBefore, widths), edge);
             const unsigned checked = check.joins();
-            const __m128 checkJoined = check.joined(four, edge);
-            // Bit for bit: the same key joining the same way leaves the group the same.
-            const auto sameJoined = static_cast<unsigned>(_mm_movemask_ps(
-                _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(guessJoined), _mm_castps_si128(checkJoined)))));
-            const unsigned wrong = (guessed ^ checked) | (guessed & ~sameJoined);
+            // A key that joins by the same test joins as the same key.
+            const auto otherTest = static_cast<unsigned>(
+                _mm_movemask_ps(_mm_or_ps(_mm_xor_ps(guess.near, check.near), _mm_xor_ps(guess.behind, check.behind))));
+            const unsigned wrong = (guessed ^ checked) | (guessed & otherTest);
             if (wrong == 0)
             {
                 // Each lane written where it goes if it joined, in lane order, so that a lane that did not join
@@ -328,7 +349,7 @@ void SpreadAnew(std::vector<float>& keys, float length, float width)
             if ((checked >> held & 1u) != 0)
             {
                 alignas(16) float found[4];
-                _mm_store_ps(found, checkJoined);
+                _mm_store_ps(found, check.joined(four, edge));
                 group.keys[size] = found[held];
                 group.orders[size++] = MemberOrder(found[held], first + held);
                 sum += found[held];
