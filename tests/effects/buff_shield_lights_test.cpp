@@ -247,6 +247,22 @@ TEST(LightManager, MatchesThePlainRuleWhileLightsMoveAndTheListChanges)
     four.OnPreRender(wide.lights);
     four.OnNodePreRender(wide.mesh);
     EXPECT_EQ(wide.On(), (std::vector<bool>{false, true, true, true}));
+
+    // Room for one light, and a light whose key ties the chosen one's in float: the nearer light of the
+    // next block still takes its place.
+    LightScene tie;
+    tie.Add({0, 10, 0}, 20);   // key 100
+    tie.Add({1, 7, 7}, 20);    // 99 + its index 1: also 100, after the first
+    tie.Add({2, 0, 0}, 1);     // out of reach
+    tie.Add({3, 0, 0}, 1);     // out of reach
+    tie.Add({5, 5, 0}, 20);    // 50 + 4, in the next block
+    CQVLightManager one(tie.device.device, 1);
+    tie.mesh->setPosition({0, 0, 0});
+    tie.mesh->updateAbsolutePosition();
+    one.OnPreRender(tie.lights);
+    one.OnNodePreRender(tie.mesh);
+    EXPECT_EQ(tie.On(), NearestInReach(tie, {0, 0, 0}, 1));
+    EXPECT_EQ(tie.On(), (std::vector<bool>{false, false, false, false, true}));
 }
 
 TEST(LightManager, TheMaximumFollowsTheGraphicsLevelAndTheLightingDetail)
