@@ -147,7 +147,11 @@ void CQVLightManager::OnNodePreRender(irr::scene::ISceneNode* node)
     // the square of its x distance, so the walk ends at the first block too far off in x to reach the node
     // or to join the nearest (the other side's next block is no nearer). Four keys cost about what a box
     // test would, so a block in the window is never tested first.
-    chosen_.clear();
+    // No more can be chosen than there are lights.
+    const size_t room = std::min<size_t>(maximumLights_, frameLights_.size()) + 1;
+    if (chosen_.size() < room)
+        chosen_.assign(room, 0);
+    Nearest nearest{chosen_.data() + 1, 0, maximumLights_};
     float worst = std::numeric_limits<float>::infinity();
     const auto firstRight = std::partition_point(
         blocks_.begin(), blocks_.end(), [&](const LightBlock& block) { return block.greatestX < at.X; });
@@ -166,42 +170,49 @@ void CQVLightManager::OnNodePreRender(irr::scene::ISceneNode* node)
         // Also ends a walk whose gaps are not numbers: no light is in reach of such a node.
         if (!(gapSquared < greatestReachSquared_ && gapSquared <= worst))
             break;
-        worst = OfferBlock(takeRight ? *right++ : *--left, at, worst);
+        worst = OfferBlock(takeRight ? *right++ : *--left, at, worst, nearest);
     }
     for (irr::u32 k : directional_)
-        Choose(MakeCandidate(std::numeric_limits<float>::max(), k));
+        Choose(nearest, MakeCandidate(std::numeric_limits<float>::max(), k));
+    const Candidate* const chosen = nearest.place;
+    const Candidate* const chosenEnd = chosen + nearest.count;
     // Every light but the chosen ones ends off: only those on now can need switching off.
-    for (const Candidate candidate : chosen_)
-        frameLights_[IndexOf(candidate)].chosen = true;
+    for (const Candidate* candidate = chosen; candidate != chosenEnd; ++candidate)
+        frameLights_[IndexOf(*candidate)].chosen = true;
     for (irr::u32 k : lit_)
         if (!frameLights_[k].chosen)
             Switch(frameLights_[k], false);
     lit_.clear();
-    for (const Candidate candidate : chosen_)
+    for (const Candidate* candidate = chosen; candidate != chosenEnd; ++candidate)
     {
-        FrameLight& light = frameLights_[IndexOf(candidate)];
+        FrameLight& light = frameLights_[IndexOf(*candidate)];
         light.chosen = false;
         Switch(light, true);
-        lit_.push_back(IndexOf(candidate));
+        lit_.push_back(IndexOf(*candidate));
     }
 }
 
 // Called for every light that may join: kept inline in OfferBlock.
-[[gnu::always_inline]] inline float CQVLightManager::Choose(Candidate candidate)
+[[gnu::always_inline]] inline float CQVLightManager::Choose(Nearest& nearest, Candidate candidate)
 {
-    size_t at = chosen_.size();
-    if (at < maximumLights_)
-        chosen_.push_back(candidate);
-    else if (at == 0 || candidate >= chosen_[--at])
-        return at == 0 ? -std::numeric_limits<float>::infinity() : KeyOf(chosen_.back());
+    Candidate* const place = nearest.place;
+    size_t at = nearest.count;
+    if (at < nearest.maximum)
+        ++nearest.count;
+    else if (at == 0)
+        return -std::numeric_limits<float>::infinity();
+    else if (candidate >= place[--at])
+        return KeyOf(place[at]);
     // The farther ones move up a place, the farthest of a full list drops out.
-    for (; at > 0 && candidate < chosen_[at - 1]; --at)
-        chosen_[at] = chosen_[at - 1];
-    chosen_[at] = candidate;
-    return chosen_.size() == maximumLights_ ? KeyOf(chosen_.back()) : std::numeric_limits<float>::infinity();
+    for (; candidate < place[at - 1]; --at)
+        place[at] = place[at - 1];
+    place[at] = candidate;
+    return nearest.count == nearest.maximum ? KeyOf(place[nearest.count - 1])
+                                            : std::numeric_limits<float>::infinity();
 }
 
-inline float CQVLightManager::OfferBlock(const LightBlock& block, const irr::core::vector3df& at, float worst)
+inline float CQVLightManager::OfferBlock(const LightBlock& block, const irr::core::vector3df& at, float worst,
+                                         Nearest& nearest)
 {
     const Float4 dx = block.x - at.X;
     const Float4 dy = block.y - at.Y;
@@ -214,7 +225,7 @@ inline float CQVLightManager::OfferBlock(const LightBlock& block, const irr::cor
     {
         const int lane = std::countr_zero(lanes);
         if (key[lane] <= worst)
-            worst = Choose(MakeCandidate(key[lane], block.index[lane]));
+            worst = Choose(nearest, MakeCandidate(key[lane], block.index[lane]));
     }
     return worst;
 }

@@ -83,15 +83,23 @@ private:
     // Switches a light of this frame on or off unless it is so already; a light node turns its driver
     // light with its visibility.
     static void Switch(FrameLight& light, bool on);
+    // The nearest lights in reach of the node being drawn, nearest first, while they are chosen: kept in
+    // locals, with a 0 before the first place that no candidate is below, so a move up stops there.
+    struct Nearest
+    {
+        Candidate* place;
+        size_t count;
+        size_t maximum;
+    };
     // Keeps the candidate among the nearest lights up to the maximum, and answers the largest key that
     // can still join them.
-    float Choose(Candidate candidate);
+    static float Choose(Nearest& nearest, Candidate candidate);
     // Puts the placeable lights of frameX_ into byX_ in order of x, starting from last frame's order: lights
     // rarely pass each other between frames.
     void SortByX(size_t placeable);
     // Offers the lights of a block that may join the nearest ones; answers the largest key that still can.
-    [[gnu::always_inline]] inline float OfferBlock(const LightBlock& block, const irr::core::vector3df& at,
-                                                   float worst);
+    [[gnu::always_inline]] static inline float OfferBlock(const LightBlock& block, const irr::core::vector3df& at,
+                                                          float worst, Nearest& nearest);
 
     irr::IrrlichtDevice* device_;
     irr::core::array<irr::scene::ISceneNode*>* lights_ = nullptr;
@@ -115,7 +123,7 @@ private:
     std::vector<irr::u32> directional_;
     // The lights that are on: every light of the list only needs looking at when it is in reach.
     std::vector<irr::u32> lit_;
-    // The nearest lights in reach of the node being drawn, nearest first.
+    // The room of the nearest lights: the 0 that ends a move up, then the maximum's places.
     std::vector<Candidate> chosen_;
 };
 

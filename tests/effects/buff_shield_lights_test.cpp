@@ -4,7 +4,9 @@
 #include "effects/explosion_particle_node.h"
 #include "effects/light_manager.h"
 #include "effects/shield_node.h"
+#include "support/fake_video_driver.h"
 #include "support/null_device.h"
+#include "support/scene_over_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +249,55 @@ TEST(LightManager, MatchesThePlainRuleWhileLightsMoveAndTheListChanges)
     four.OnPreRender(wide.lights);
     four.OnNodePreRender(wide.mesh);
     EXPECT_EQ(wide.On(), (std::vector<bool>{false, true, true, true}));
+
+    // Room for one light, and a light whose key ties the chosen one's in float: the nearer light of the
+    // next block still takes its place.
+    LightScene tie;
+    tie.Add({0, 10, 0}, 20);   // key 100
+    tie.Add({1, 7, 7}, 20);    // 99 + its index 1: also 100, after the first
+    tie.Add({2, 0, 0}, 1);     // out of reach
+    tie.Add({3, 0, 0}, 1);     // out of reach
+    tie.Add({5, 5, 0}, 20);    // 50 + 4, in the next block
+    CQVLightManager one(tie.device.device, 1);
+    tie.mesh->setPosition({0, 0, 0});
+    tie.mesh->updateAbsolutePosition();
+    one.OnPreRender(tie.lights);
+    one.OnNodePreRender(tie.mesh);
+    EXPECT_EQ(tie.On(), NearestInReach(tie, {0, 0, 0}, 1));
+    EXPECT_EQ(tie.On(), (std::vector<bool>{false, false, false, false, true}));
+}
+
+TEST(LightManager, SwitchesTheDriverLightsOfTheDrawnLights)
+{
+    // Keeps the state of each dynamic light the scene's lights were given.
+    struct LightDriver : FakeVideoDriver
+    {
+        std::vector<bool> on;
+        irr::s32 addDynamicLight(const irr::video::SLight&) override
+        {
+            on.push_back(false);
+            return static_cast<irr::s32>(on.size() - 1);
+        }
+        void turnLightOn(irr::s32 index, bool turnOn) override { on.at(static_cast<size_t>(index)) = turnOn; }
+    };
+    NullDevice device;
+    LightDriver driver;
+    irr::scene::ISceneManager* scene = CreateSceneOver(&driver, device.device->getFileSystem());
+    irr::core::array<irr::scene::ISceneNode*> lights;
+    for (float x : {30.0f, 10.0f, 20.0f})
+    {
+        lights.push_back(scene->addLightSceneNode(scene->getRootSceneNode(), {x, 0, 0}, {1, 1, 1, 1}, 100));
+        lights.getLast()->updateAbsolutePosition();
+        lights.getLast()->render();
+    }
+    ASSERT_EQ(driver.on, (std::vector<bool>(3, true)));
+    CQVLightManager manager(device.device, 2);
+    manager.OnPreRender(lights);
+    manager.OnNodePreRender(LightScene::AddMeshNode(scene));
+    EXPECT_EQ(driver.on, (std::vector<bool>{false, true, true}));
+    manager.OnPostRender();
+    EXPECT_EQ(driver.on, (std::vector<bool>(3, true)));
+    scene->drop();
 }
 
 TEST(LightManager, TheMaximumFollowsTheGraphicsLevelAndTheLightingDetail)
