@@ -38,7 +38,7 @@ public:
 
     float getProgress() override { return shieldFraction_; }
     float getProgress2() override { return energyFraction_; }
-    irr::core::stringw getBottomText() override { return targetName_; }
+    const irr::core::stringw& getBottomText() override { return targetName_; }
     void activateSecondary() override;
     // The target's picture in the icon area, from the second redraw on.
     void drawExtra(irr::video::IVideoDriver* driver, const irr::core::recti& iconArea,
