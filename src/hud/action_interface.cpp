@@ -9,6 +9,12 @@ IActionInterface::~IActionInterface()
     guard_[1] = kDead;
 }
 
+const irr::core::stringw& IActionInterface::NoText()
+{
+    static const irr::core::stringw empty;
+    return empty;
+}
+
 ActionRegistry& ActionRegistry::Get()
 {
     static ActionRegistry registry;

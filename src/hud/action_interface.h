@@ -59,9 +59,10 @@ public:
                            const irr::core::recti& /*clip*/)
     {
     }
-    virtual irr::core::stringw getTopLeftText() { return {}; }
-    virtual irr::core::stringw getTopRightText() { return {}; }
-    virtual irr::core::stringw getBottomText() { return {}; }
+    // The labels' texts, read by every button on every frame: a reference that holds until the next call.
+    virtual const irr::core::stringw& getTopLeftText() { return NoText(); }
+    virtual const irr::core::stringw& getTopRightText() { return NoText(); }
+    virtual const irr::core::stringw& getBottomText() { return NoText(); }
     virtual irr::core::stringw getToolTipBody() { return {}; }
     virtual irr::core::stringw getToolTipText() { return {}; }
     virtual irr::video::ITexture* getToolTipImage() { return nullptr; }
@@ -78,6 +79,10 @@ public:
     virtual void update() {}
     virtual bool isEnabled() { return true; }
     virtual bool isActive() { return false; }
+
+protected:
+    // The empty text, for the labels an interface leaves blank.
+    static const irr::core::stringw& NoText();
 
 private:
     uint32_t guard_[2] = {kAlive, kAlive};

@@ -288,7 +288,7 @@ int32_t ItemActionInterface::getIconSpriteIndex()
     return IconIndexTable[kItemIconRowSize + item_.m_type];
 }
 
-irr::core::stringw ItemActionInterface::getTopLeftText()
+const irr::core::stringw& ItemActionInterface::getTopLeftText()
 {
     const int64_t now = Now();
     if (labelEverRefreshed_ && now - labelRefreshed_ <= kKeyLabelMs)
@@ -308,12 +308,18 @@ irr::core::stringw ItemActionInterface::getTopLeftText()
     return keyLabel_;
 }
 
-irr::core::stringw ItemActionInterface::getTopRightText()
+const irr::core::stringw& ItemActionInterface::getTopRightText()
 {
     Item* item = ResolveItem(0, 0);
-    if (!item || !(item->GetQuantity() > 1 || item->m_useSome != 0))
-        return {};
-    return irr::core::stringw(item->GetQuantity());
+    std::optional<int32_t> quantity;
+    if (item && (item->GetQuantity() > 1 || item->m_useSome != 0))
+        quantity = item->GetQuantity();
+    if (quantity != shownQuantity_)
+    {
+        shownQuantity_ = quantity;
+        quantityText_ = quantity ? irr::core::stringw(*quantity) : irr::core::stringw();
+    }
+    return quantityText_;
 }
 
 bool ItemActionInterface::isEnabled()

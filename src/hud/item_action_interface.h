@@ -9,6 +9,7 @@
 #include "model/items/item.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace qvgui
 {
@@ -33,8 +34,8 @@ public:
     bool getTintColor(irr::video::SColor& color) override;
     const char* getIconSpriteBankName() override;
     int32_t getIconSpriteIndex() override;
-    irr::core::stringw getTopLeftText() override;
-    irr::core::stringw getTopRightText() override;
+    const irr::core::stringw& getTopLeftText() override;
+    const irr::core::stringw& getTopRightText() override;
     void activate() override;
     void activateSecondary() override;
     void onHoverEnter() override;
@@ -73,6 +74,9 @@ private:
     int64_t nextTypeSearch_ = 0;
     int64_t slotChanged_ = 0;
     irr::core::stringw keyLabel_;
+    // The quantity shown top right and its text, formatted again only when it changes (none: no text).
+    std::optional<int32_t> shownQuantity_;
+    irr::core::stringw quantityText_;
     int64_t labelRefreshed_ = 0;
     bool labelEverRefreshed_ = false;
 };

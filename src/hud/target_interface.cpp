@@ -42,6 +42,34 @@ constexpr BoundValueName kTargetValues[] = {
 };
 constexpr WindowDeclaration kTargetWindow{TargetInterface::kName, {}, kTargetValues};
 
+} // namespace
+
+// The text values the frame emits, looked up once: the kit's values never change after construction.
+enum class TargetInterface::TargetText : std::uint8_t
+{
+    kInfoText,
+    kName,
+    kShield,
+    kShieldText,
+    kEnergy,
+    kDistance,
+    kShip,
+    kHull,
+    kLevel,
+    kLevelText,
+    kGlory,
+    kInfamy,
+};
+
+namespace
+{
+
+constexpr const char* kTextNames[TargetInterface::kTextValueCount] = {
+    "main_target_info_text", "target_name",       "target_shield", "target_shield_text",
+    "target_energy",         "target_distance",   "target_ship",   "target_hull",
+    "target_level",          "target_level_text", "target_glory",  "target_infamy",
+};
+
 constexpr int32_t kNoQualityTier = 8;
 constexpr int32_t kShipKindBot = 1;
 constexpr int32_t kShipKindFighter = 2;
@@ -118,6 +146,8 @@ const WindowDeclaration& TargetInterface::Window()
 TargetInterface::TargetInterface(BindingRegistry& registry, IElementEnvironment* environment)
     : environment_(environment), kit_(registry, kTargetWindow, this)
 {
+    for (std::size_t i = 0; i < texts_.size(); ++i)
+        texts_[i] = kit_.Text(kTextNames[i]);
     if (irr::gui::IGUIElement* box = environment_ ? environment_->getDialog(kInfoBoxDialog, 1) : nullptr)
         if (irr::gui::IGUIElement* text = box->getElementFromId(kInfoBoxTextId, false))
             maxDescriptionHeight_ = text->getRelativePosition().getHeight();
@@ -134,9 +164,10 @@ TargetInterface::~TargetInterface()
     kit_.clear();
 }
 
-void TargetInterface::Emit(const char* name, const std::wstring& text)
+void TargetInterface::Emit(TargetText which, const std::wstring& text)
 {
-    kit_.EmitText(name, irr::core::stringw(text.c_str()));
+    if (bound::TextValue* value = texts_[static_cast<std::size_t>(which)])
+        value->emit(irr::core::stringw(text.c_str()));
 }
 
 void TargetInterface::activateSecondary()
@@ -244,7 +275,7 @@ void TargetInterface::UpdateForTarget(SpaceObject* target)
         shieldFraction_ = -1.f;
         energyFraction_ = -1.f;
         targetName_ = L"";
-        Emit("main_target_info_text", L"");
+        Emit(TargetText::kInfoText, L"");
         return;
     }
     auto* ship = dynamic_cast<Spaceship*>(target);
@@ -267,10 +298,10 @@ void TargetInterface::UpdateForTarget(SpaceObject* target)
                                              : L" "};
     if (!energyTexts_.Holds(energyFraction_))
         energyTexts_ = {energyFraction_, Fraction(energyFraction_), {}};
-    Emit("target_shield", shieldTexts_.fraction);
-    Emit("target_shield_text", shieldTexts_.percent);
-    Emit("target_energy", energyTexts_.fraction);
-    Emit("main_target_info_text", Describe(target));
+    Emit(TargetText::kShield, shieldTexts_.fraction);
+    Emit(TargetText::kShieldText, shieldTexts_.percent);
+    Emit(TargetText::kEnergy, energyTexts_.fraction);
+    Emit(TargetText::kInfoText, Describe(target));
     SizeInfoBox();
     if (target != lastTarget_)
     {
@@ -289,18 +320,18 @@ std::wstring TargetInterface::Describe(SpaceObject* target)
     {
         const std::wstring name = Widen(target->GetName());
         text += name + L"\n\n";
-        Emit("target_name", name);
+        Emit(TargetText::kName, name);
         text += L"Distance: ";
         if (IsFriendlyToPlayer(*target))
         {
             const std::wstring distance = std::to_wstring(MapDistance(*reference, *target));
             text += distance;
-            Emit("target_distance", distance);
+            Emit(TargetText::kDistance, distance);
         }
         else
         {
             text += L"unknown";
-            Emit("target_distance", L"???");
+            Emit(TargetText::kDistance, L"???");
         }
         text += L"\n";
     }
@@ -309,8 +340,8 @@ std::wstring TargetInterface::Describe(SpaceObject* target)
         const std::wstring title = Widen(FormatLevelNumber(level));
         const std::wstring number = std::to_wstring(level);
         text += L"Level: " + title + L" (" + number + L")\n";
-        Emit("target_level", number);
-        Emit("target_level_text", title + L" " + number);
+        Emit(TargetText::kLevel, number);
+        Emit(TargetText::kLevelText, title + L" " + number);
     };
     switch (target->SobType())
     {
@@ -324,21 +355,21 @@ std::wstring TargetInterface::Describe(SpaceObject* target)
                                                   : L"Ship\n";
         const std::wstring type = Widen(ship.m_shipTypeName);
         text += type + L"\n";
-        Emit("target_ship", type);
+        Emit(TargetText::kShip, type);
         const std::wstring hull = Widen(ship.m_classText);
         text += L"Hull Class: " + hull + L"\n";
-        Emit("target_hull", hull);
+        Emit(TargetText::kHull, hull);
         levelLine(ship.m_level);
         if (ship.m_shipFlags & Spaceship::kPlayersShip)
         {
             const std::wstring glory = std::to_wstring(ship.m_glory);
             text += L"Person Ship\nGlory: " + glory + L"\n";
-            Emit("target_glory", glory);
+            Emit(TargetText::kGlory, glory);
             if (ship.m_infamy > 0)
             {
                 const std::wstring infamy = std::to_wstring(ship.m_infamy);
                 text += L"Infamy: " + infamy + L"\n";
-                Emit("target_infamy", infamy);
+                Emit(TargetText::kInfamy, infamy);
             }
         }
         else
@@ -349,7 +380,7 @@ std::wstring TargetInterface::Describe(SpaceObject* target)
     }
     case SOB_SPACEBASE:
         text += L"Object: " + QualityPrefix(*target) + L"AI Station\n";
-        Emit("target_ship", L"AI Station");
+        Emit(TargetText::kShip, L"AI Station");
         break;
     case SOB_USERBASE:
     case SOB_PILLBOX:
@@ -359,7 +390,7 @@ std::wstring TargetInterface::Describe(SpaceObject* target)
         auto* base = dynamic_cast<UserBase*>(target);
         const std::wstring baseText = base ? Widen(base->m_userText1) : std::wstring();
         text += baseText + L"\n";
-        Emit("target_ship", baseText);
+        Emit(TargetText::kShip, baseText);
         if (base && base->m_userValue > 0)
             levelLine(base->m_userValue);
         break;
@@ -368,7 +399,7 @@ std::wstring TargetInterface::Describe(SpaceObject* target)
     {
         const std::wstring type = Widen(target->Text().empty() ? target->ClassName() : target->Text());
         text += L"Object: " + QualityPrefix(*target) + type + L"\n";
-        Emit("target_ship", type);
+        Emit(TargetText::kShip, type);
         break;
     }
     }

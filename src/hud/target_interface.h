@@ -9,7 +9,9 @@
 #include "hud/action_interface.h"
 #include "rendering/sprites.h"
 
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,7 +40,7 @@ public:
 
     float getProgress() override { return shieldFraction_; }
     float getProgress2() override { return energyFraction_; }
-    irr::core::stringw getBottomText() override { return targetName_; }
+    const irr::core::stringw& getBottomText() override { return targetName_; }
     void activateSecondary() override;
     // The target's picture in the icon area, from the second redraw on.
     void drawExtra(irr::video::IVideoDriver* driver, const irr::core::recti& iconArea,
@@ -56,9 +58,13 @@ public:
     static int64_t PreviewInterval();
     irr::video::ITexture* previewTexture() const { return currentPreview_; }
 
+    static constexpr std::size_t kTextValueCount = 12;
+
 private:
+    enum class TargetText : std::uint8_t;
+
     void SizeInfoBox();
-    void Emit(const char* name, const std::wstring& text);
+    void Emit(TargetText which, const std::wstring& text);
     void renderPreview(irr::video::IVideoDriver& driver, SpaceObject& target, irr::s32 side);
     void drawPreview(irr::video::IVideoDriver& driver, const irr::core::recti& iconArea, irr::s32 side);
 
@@ -94,6 +100,7 @@ private:
     };
     FractionTexts shieldTexts_;
     FractionTexts energyTexts_;
+    std::array<bound::TextValue*, kTextValueCount> texts_{};
 };
 
 } // namespace qvgui

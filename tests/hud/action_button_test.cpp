@@ -27,11 +27,12 @@ public:
     void activateSecondary() override { log_.push_back("secondary"); }
     float getProgress() override { return progress; }
     int32_t getSegmentCount() override { return segments; }
-    irr::core::stringw getTopRightText() override { return L"7"; }
+    const irr::core::stringw& getTopRightText() override { return topRight; }
 
-    irr::core::stringw getBottomText() override { return bottom; }
+    const irr::core::stringw& getBottomText() override { return bottom; }
 
     float progress = 0.25f;
+    irr::core::stringw topRight = L"7";
     irr::core::stringw bottom;
     int32_t segments = 0;
 

@@ -193,6 +193,29 @@ TEST_F(ItemActionInterfaceTest, AGoneItemIsFollowedByTheBestOfItsTypeOnceTheGate
     EXPECT_EQ(action(0).HeldItem().m_itemId, 930);
 }
 
+// The quantity's text is kept between frames: it must follow every change, back and forth.
+TEST_F(ItemActionInterfaceTest, TheQuantityTextFollowsEveryChange)
+{
+    Item* item = addItem(900, 40, 5, true);
+    slotButton(0);
+    action(0).SetItem(item);
+    const struct
+    {
+        int32_t quantity;
+        uint8_t useSome;
+        const wchar_t* text;
+    } steps[] = {{5, 0, L"5"}, {5, 0, L"5"}, {12, 0, L"12"}, {1, 0, L""},   {1, 1, L"1"},
+                 {0, 1, L"0"}, {0, 0, L""},  {2, 0, L"2"},   {12, 0, L"12"}};
+    for (const auto& step : steps)
+    {
+        item->SetQuantity(step.quantity);
+        item->m_useSome = step.useSome;
+        EXPECT_EQ(action(0).getTopRightText(), step.text) << step.quantity << " " << int(step.useSome);
+    }
+    SetPlayerShipId(0);
+    EXPECT_EQ(action(0).getTopRightText(), L"");
+}
+
 TEST_F(ItemActionInterfaceTest, TheButtonSeesQuantityChargeAndState)
 {
     Item* item = addItem(900, 40, 5, true);

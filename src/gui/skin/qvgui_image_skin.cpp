@@ -242,6 +242,70 @@ gui::EGUI_SKIN_TYPE CImageGUISkin::getType() const
     return static_cast<gui::EGUI_SKIN_TYPE>(kImageSkinType);
 }
 
+const CImageGUISkin::NinePieces& CImageGUISkin::piecesFor(const ImageSkinPart& part, s32 texW, s32 texH,
+                                                          s32 width, s32 height)
+{
+    for (const NinePieces& laid : Laid)
+        if (laid.part == &part && laid.width == width && laid.height == height && laid.texW == texW &&
+            laid.texH == texH)
+            return laid;
+    NinePieces& laid = Laid[NextLaid];
+    NextLaid = (NextLaid + 1) % Laid.size();
+    laid = NinePieces{};
+    laid.part = &part;
+    laid.width = width;
+    laid.height = height;
+    laid.texW = texW;
+    laid.texH = texH;
+
+    // Borders wider than the rectangle shrink together so that they still fit.
+    s32 dT = part.dstBorder.top, dL = part.dstBorder.left, dB = part.dstBorder.bottom,
+        dR = part.dstBorder.right;
+    float fit = 1.f;
+    if (width < dL + dR)
+        fit = static_cast<float>(width) / static_cast<float>(dL + dR);
+    if (height < dT + dB)
+        fit = std::min(fit, static_cast<float>(height) / static_cast<float>(dT + dB));
+    if (fit < 1.f)
+    {
+        dT = static_cast<s32>(dT * fit);
+        dL = static_cast<s32>(dL * fit);
+        dB = static_cast<s32>(dB * fit);
+        dR = static_cast<s32>(dR * fit);
+    }
+    const s32 sT = part.srcBorder.top, sL = part.srcBorder.left, sB = part.srcBorder.bottom,
+              sR = part.srcBorder.right;
+    const s32 X2 = width, Y2 = height;
+    const recti pieces[9][2] = {
+        {{0, 0, sL, sT}, {0, 0, dL, dT}},
+        {{texW - sR, 0, texW, sT}, {X2 - dR, 0, X2, dT}},
+        {{sL, 0, texW - sR, sT}, {dL, 0, X2 - dR, dT}},
+        {{0, sT, sL, texH - sB}, {0, dT, dL, Y2 - dB}},
+        {{texW - sR, sT, texW, texH - sB}, {X2 - dR, dT, X2, Y2 - dB}},
+        {{sL, sT, texW - sR, texH - sB}, {dL, dT, X2 - dR, Y2 - dB}},
+        {{0, texH - sB, sL, texH}, {0, Y2 - dB, dL, Y2}},
+        {{texW - sR, texH - sB, texW, texH}, {X2 - dR, Y2 - dB, X2, Y2}},
+        {{sL, texH - sB, texW - sR, texH}, {dL, Y2 - dB, X2 - dR, Y2}},
+    };
+    bool any = false;
+    for (u32 i = 0; i < 9; ++i)
+    {
+        laid.source[i] = pieces[i][0];
+        laid.destination[i] = pieces[i][1];
+        const recti& d = pieces[i][1];
+        laid.drawn[i] = d.getWidth() > 0 && d.getHeight() > 0;
+        if (!laid.drawn[i])
+            continue;
+        if (!any)
+            laid.reach = d;
+        laid.reach.addInternalPoint(d.UpperLeftCorner);
+        laid.reach.addInternalPoint(d.LowerRightCorner);
+        any = true;
+    }
+    laid.anyDrawn = any;
+    return laid;
+}
+
 void CImageGUISkin::drawPart(const ImageSkinPart& part, const recti& rect, const recti* clip,
                              const SColor* colorOverride, const SColorf& tint)
 {
@@ -256,45 +320,30 @@ void CImageGUISkin::drawPart(const ImageSkinPart& part, const recti& rect, const
     recti grownClip;
     if (clip)
         grownClip = Grown(*clip, part.outset);
-    const s32 X1 = outer.UpperLeftCorner.X, Y1 = outer.UpperLeftCorner.Y;
-    const s32 X2 = outer.LowerRightCorner.X, Y2 = outer.LowerRightCorner.Y;
-
-    // Borders wider than the rectangle shrink together so that they still fit.
-    s32 dT = part.dstBorder.top, dL = part.dstBorder.left, dB = part.dstBorder.bottom,
-        dR = part.dstBorder.right;
-    float fit = 1.f;
-    if (X2 - X1 < dL + dR)
-        fit = static_cast<float>(X2 - X1) / static_cast<float>(dL + dR);
-    if (Y2 - Y1 < dT + dB)
-        fit = std::min(fit, static_cast<float>(Y2 - Y1) / static_cast<float>(dT + dB));
-    if (fit < 1.f)
+    // The pieces are laid out once per size and moved to the rectangle.
+    const NinePieces& laid = piecesFor(part, texW, texH, outer.getWidth(), outer.getHeight());
+    const irr::core::position2di at = outer.UpperLeftCorner;
+    if (!clip)
     {
-        dT = static_cast<s32>(dT * fit);
-        dL = static_cast<s32>(dL * fit);
-        dB = static_cast<s32>(dB * fit);
-        dR = static_cast<s32>(dR * fit);
+        for (u32 i = 0; i < 9; ++i)
+            Painter->image(part.texture, laid.destination[i] + at, laid.source[i], nullptr, color);
+        return;
     }
-    const s32 sT = part.srcBorder.top, sL = part.srcBorder.left, sB = part.srcBorder.bottom,
-              sR = part.srcBorder.right;
-
-    const recti pieces[9][2] = {
-        {{0, 0, sL, sT}, {X1, Y1, X1 + dL, Y1 + dT}},
-        {{texW - sR, 0, texW, sT}, {X2 - dR, Y1, X2, Y1 + dT}},
-        {{sL, 0, texW - sR, sT}, {X1 + dL, Y1, X2 - dR, Y1 + dT}},
-        {{0, sT, sL, texH - sB}, {X1, Y1 + dT, X1 + dL, Y2 - dB}},
-        {{texW - sR, sT, texW, texH - sB}, {X2 - dR, Y1 + dT, X2, Y2 - dB}},
-        {{sL, sT, texW - sR, texH - sB}, {X1 + dL, Y1 + dT, X2 - dR, Y2 - dB}},
-        {{0, texH - sB, sL, texH}, {X1, Y2 - dB, X1 + dL, Y2}},
-        {{texW - sR, texH - sB, texW, texH}, {X2 - dR, Y2 - dB, X2, Y2}},
-        {{sL, texH - sB, texW - sR, texH}, {X1 + dL, Y2 - dB, X2 - dR, Y2}},
-    };
-    for (const auto& piece : pieces)
+    // Within the clip, clipping would keep every drawn piece whole and skip only the empty ones.
+    const recti reach = laid.reach + at;
+    const bool inside = laid.anyDrawn && reach.UpperLeftCorner.X >= grownClip.UpperLeftCorner.X &&
+                        reach.UpperLeftCorner.Y >= grownClip.UpperLeftCorner.Y &&
+                        reach.LowerRightCorner.X <= grownClip.LowerRightCorner.X &&
+                        reach.LowerRightCorner.Y <= grownClip.LowerRightCorner.Y;
+    for (u32 i = 0; i < 9; ++i)
     {
-        recti source = piece[0];
-        recti destination = piece[1];
-        if (clip && !clipPieceToRect(destination, source, grownClip))
+        if (!laid.drawn[i])
             continue;
-        Painter->image(part.texture, destination, source, clip ? &grownClip : nullptr, color);
+        recti source = laid.source[i];
+        recti destination = laid.destination[i] + at;
+        if (!inside && !clipPieceToRect(destination, source, grownClip))
+            continue;
+        Painter->image(part.texture, destination, source, &grownClip, color);
     }
 }
 

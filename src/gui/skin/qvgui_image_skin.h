@@ -8,6 +8,7 @@
 
 #include <path.h>
 
+#include <array>
 #include <memory>
 
 namespace irr::io
@@ -153,6 +154,23 @@ public:
     void setPainter(std::unique_ptr<ISkinPainter> painter) { Painter = std::move(painter); }
 
 private:
+    // A part's nine pieces for a rectangle of a size at the origin: source, destination, whether the
+    // piece has an area, and the box of those that have.
+    struct NinePieces
+    {
+        const ImageSkinPart* part = nullptr;
+        irr::s32 width = -1;
+        irr::s32 height = -1;
+        irr::s32 texW = 0;
+        irr::s32 texH = 0;
+        irr::core::recti source[9];
+        irr::core::recti destination[9];
+        bool drawn[9] = {};
+        bool anyDrawn = false;
+        irr::core::recti reach;
+    };
+    const NinePieces& piecesFor(const ImageSkinPart& part, irr::s32 texW, irr::s32 texH, irr::s32 width,
+                                irr::s32 height);
     void drawPart(const ImageSkinPart& part, const irr::core::recti& rect, const irr::core::recti* clip,
                   const irr::video::SColor* colorOverride, const irr::video::SColorf& tint);
 
@@ -160,6 +178,9 @@ private:
     QVGUIQuorvaneSkin* Fallback;
     ImageSkinConfig Config;
     std::unique_ptr<ISkinPainter> Painter;
+    // The layouts last used, a few sizes at once (the parts are the config's, which never changes).
+    std::array<NinePieces, 8> Laid;
+    std::size_t NextLaid = 0;
 };
 
 } // namespace qvgui

@@ -242,7 +242,8 @@ irr::video::SColor QVGUIStaticText::textColor() const
 
 void QVGUIStaticText::draw()
 {
-    if (!IsVisible)
+    // An empty label without a frame draws nothing (most labels of a button bar are empty).
+    if (!IsVisible || (Text.empty() && !Background && !Border))
         return;
 
     u32 firstLine = 0;

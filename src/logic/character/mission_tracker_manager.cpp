@@ -37,24 +37,26 @@ std::string ActionName(size_t index)
 
 } // namespace
 
-irr::core::stringw MissionTrackerInterface::getTopLeftText()
+const irr::core::stringw& MissionTrackerInterface::getTopLeftText()
 {
     std::wstring caption = WidenBytes(mission.Text(kMissionName));
     if ((mission.status & 1) != 0)
         caption += L" (Completed)";
-    return caption.c_str();
+    topLeft_ = caption.c_str();
+    return topLeft_;
 }
 
-irr::core::stringw MissionTrackerInterface::getBottomText()
+const irr::core::stringw& MissionTrackerInterface::getBottomText()
 {
     if (!expanded)
-        return {};
+        return NoText();
     std::string body;
     if (!mission.Text(kMissionSummary).empty())
         body = mission.Text(kMissionSummary);
     if (!mission.Text(kMissionObjectives).empty())
         body += "\r\n" + mission.Text(kMissionObjectives);
-    return WidenBytes(body).c_str();
+    bottom_ = WidenBytes(body).c_str();
+    return bottom_;
 }
 
 void MissionTrackerInterface::activate()

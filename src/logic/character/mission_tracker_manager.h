@@ -28,9 +28,9 @@ public:
     float getProgress2() override { return -1.f; }
     int32_t getIconSpriteIndex() override { return -1; }
     // The name, with " (Completed)" once finished (the status's lowest bit).
-    irr::core::stringw getTopLeftText() override;
+    const irr::core::stringw& getTopLeftText() override;
     // Expanded: the summary, then the objectives on their own line.
-    irr::core::stringw getBottomText() override;
+    const irr::core::stringw& getBottomText() override;
     // Opens the missions page on the mission and expands the entry.
     void activate() override;
 
@@ -38,6 +38,9 @@ public:
     bool expanded = true;
 
 private:
+    // The texts last asked for.
+    irr::core::stringw topLeft_;
+    irr::core::stringw bottom_;
     MissionsManager* missions_;
     CharacterHost& host_;
 };

@@ -227,7 +227,7 @@ void SmallTargetInterface::UpdateCaption(SpaceObject& object)
 {
     const auto* ship = dynamic_cast<const Spaceship*>(&object);
     const std::string name = ship != nullptr && !ship->m_secondaryTextA.empty() ? ship->m_secondaryTextA : object.GetName();
-    caption_.assign(name.begin(), name.end());
+    caption_ = std::wstring(name.begin(), name.end()).c_str();
     const auto* husk = dynamic_cast<const Husk*>(&object);
     if (husk == nullptr)
     {

@@ -71,7 +71,7 @@ public:
     bool getTintColor(irr::video::SColor& colour) override;
     irr::video::ITexture* getIconTexture() override;
     irr::core::stringw getToolTipText() override;
-    irr::core::stringw getBottomText() override { return caption_.c_str(); }
+    const irr::core::stringw& getBottomText() override { return caption_; }
     irr::video::ITexture* getToolTipImage() override { return tooltipImage_; }
     void activate() override;
     void activateSecondary() override;
@@ -100,7 +100,7 @@ private:
     irr::video::ITexture* picture_ = nullptr;
     RttCacheSmallTarget* cache_;
     irr::video::ITexture* tooltipImage_ = nullptr;
-    std::wstring caption_;
+    irr::core::stringw caption_;
     std::wstring tooltip_;
     int64_t nextTooltipTime_ = 0;
     bool marked_ = false;

@@ -268,4 +268,80 @@ TEST_F(ImageSkinTest, ClippedPiecesAreCutOrSkipped)
         EXPECT_LE(piece.rect.LowerRightCorner.X, 50);
 }
 
+// The pieces are laid out once per size and moved to each rectangle; clipped, they must be what cutting
+// each piece of the unclipped draw gives, whether the clip holds the whole pane, cuts it or misses it.
+TEST_F(ImageSkinTest, LaidOutPiecesMatchCuttingEachPiece)
+{
+    Textured(config.Button).outset = {2, 2, 2, 2};
+    // No left or right border on screen: those pieces have no width and are skipped once clipped.
+    config.Button.dstBorder = {8, 0, 8, 0};
+    config.ButtonPressed = config.Button;
+    config.ButtonPressed.dstBorder = {8, 8, 8, 8};
+    Build();
+    const struct
+    {
+        bool pressed;
+        recti rect;
+        recti clip;
+    } cases[] = {
+        {false, recti(10, 10, 54, 54), recti(0, 0, 200, 200)},
+        {false, recti(300, 5, 344, 49), recti(0, 0, 400, 400)},
+        {true, recti(10, 10, 54, 54), recti(0, 0, 200, 200)},
+        // The grown clip is the grown rectangle, edge on edge.
+        {true, recti(60, 10, 104, 54), recti(60, 10, 104, 54)},
+        {true, recti(10, 10, 54, 54), recti(0, 0, 30, 200)},
+        {true, recti(10, 10, 54, 54), recti(20, 20, 40, 40)},
+        {true, recti(10, 10, 54, 54), recti(100, 100, 200, 200)},
+        // Narrower than the borders, then the first size again.
+        {true, recti(0, 0, 10, 20), recti(0, 0, 100, 100)},
+        {true, recti(0, 0, 10, 20), recti(0, 0, 5, 100)},
+        {true, recti(70, 70, 114, 114), recti(0, 0, 112, 112)},
+        {false, recti(70, 70, 114, 114), recti(0, 0, 1000, 1000)},
+    };
+    for (size_t index = 0; index < std::size(cases); ++index)
+    {
+        const auto& c = cases[index];
+        const auto draw = [&](const recti* clip)
+        {
+            painted.clear();
+            if (c.pressed)
+                skin->draw3DButtonPanePressed(nullptr, c.rect, clip);
+            else
+                skin->draw3DButtonPaneStandard(nullptr, c.rect, clip);
+            return painted;
+        };
+        const std::vector<PaintedRect> whole = draw(nullptr);
+        ASSERT_EQ(whole.size(), 9u);
+        // Unclipped, the pieces are the ones laid out at the origin, moved.
+        const irr::core::position2di at = c.rect.UpperLeftCorner;
+        const recti atOrigin(0, 0, c.rect.getWidth(), c.rect.getHeight());
+        painted.clear();
+        if (c.pressed)
+            skin->draw3DButtonPanePressed(nullptr, atOrigin, nullptr);
+        else
+            skin->draw3DButtonPaneStandard(nullptr, atOrigin, nullptr);
+        for (size_t i = 0; i < whole.size(); ++i)
+        {
+            EXPECT_EQ(whole[i].rect, painted[i].rect + at) << "case " << index << " piece " << i;
+            EXPECT_EQ(whole[i].source, painted[i].source) << "case " << index << " piece " << i;
+        }
+
+        const recti grownClip(c.clip.UpperLeftCorner.X - 2, c.clip.UpperLeftCorner.Y - 2,
+                              c.clip.LowerRightCorner.X + 2, c.clip.LowerRightCorner.Y + 2);
+        std::vector<PaintedRect> expected;
+        for (PaintedRect piece : whole)
+            if (clipPieceToRect(piece.rect, piece.source, grownClip))
+                expected.push_back(piece);
+        const std::vector<PaintedRect> clipped = draw(&c.clip);
+        ASSERT_EQ(clipped.size(), expected.size()) << "case " << index;
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            EXPECT_EQ(clipped[i].rect, expected[i].rect) << "case " << index << " piece " << i;
+            EXPECT_EQ(clipped[i].source, expected[i].source) << "case " << index << " piece " << i;
+            EXPECT_TRUE(clipped[i].clipped);
+            EXPECT_EQ(clipped[i].clip, grownClip);
+        }
+    }
+}
+
 } // namespace
