@@ -448,10 +448,10 @@ TEST_F(DrawPassTest, AListEmptiedAgainKeepsTheSizeItHeldForTheNextFramesRegistra
 {
     // drawAll and the game's passes empty every list at the frame's end, also those their passes
     // emptied already: the size a list held must survive that, or it regrows step by step
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 40; ++i)
         registerNode("light", scene::ESNRP_LIGHT);
     scene->clearLists(scene::ESNRP_LIGHT);
     scene->clearLists(scene::ESNRP_LIGHT | scene::ESNRP_SOLID);
     registerNode("light", scene::ESNRP_LIGHT);
-    EXPECT_GE(scene->getLightList().allocated_size(), 6u);
+    EXPECT_GE(scene->getLightList().allocated_size(), 40u);
 }
