@@ -193,8 +193,10 @@ void ConnectManager::AttemptReconnection()
         }
     }
 
-    if (reconnectDelay > 0 && !AttemptRunningOrWaiting() && now - lastConnectAttempt > reconnectDelay &&
-        (!steamLoginMode || steamAccountsReceived))
+    // A reset still pending (a failure taken in this call) comes first: it closes the connection, and would
+    // close the one a new attempt opens before the next frame.
+    if (reconnectDelay > 0 && !resetRequested && !AttemptRunningOrWaiting() &&
+        now - lastConnectAttempt > reconnectDelay && (!steamLoginMode || steamAccountsReceived))
     {
         StartLoginAttempt(L"Attempting reconnection\r\n");
         reconnectDelay = std::min(reconnectDelay + kReconnectStepMs, kReconnectMaxMs);

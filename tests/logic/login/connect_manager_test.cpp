@@ -360,6 +360,29 @@ TEST_F(ConnectManagerTest, AFailedAttemptLogsAndReconnectsWithGrowingDelays)
     WaitForAttempt();
 }
 
+TEST_F(ConnectManagerTest, AFailureTakenLateResetsTheFormBeforeTheNextAttemptStarts)
+{
+    // A slow frame takes the failure after the first retry's delay has passed: the retry waits for the reset,
+    // which would otherwise close the connection the retry opens.
+    host.openAnswers = {false};
+    manager.fields.host = L"localhost";
+    manager.fields.port = L"3030";
+    TypeAndConnect(L"pilot", L"pw");
+    WaitForAttempt();
+    GameClock = manager.lastConnectAttempt + 2000;
+    manager.AttemptReconnection();
+    ASSERT_TRUE(manager.resetRequested);
+    EXPECT_EQ(host.Opens().size(), 1u);
+
+    manager.AttemptReconnection();
+    WaitForAttempt();
+    EXPECT_EQ(host.Opens().size(), 2u);
+    const int logoutsBeforeTheResult = host.logouts;
+    manager.AttemptReconnection(); // the retry's connection opened
+    EXPECT_FALSE(manager.resetRequested);
+    EXPECT_EQ(host.logouts, logoutsBeforeTheResult);
+}
+
 TEST_F(ConnectManagerTest, AnAttemptCancelledWhileItSleepsEndsAsCancelled)
 {
     manager.fields.host = L"localhost";
