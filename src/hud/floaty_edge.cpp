@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 namespace qvgui
 {
@@ -41,15 +42,19 @@ void FloatyEdge::pointOf(float key, float& x, float& y) const
     const int32_t yb = screenHeight + kFloatySize / 2 - bottom;
     const auto truncated = [](float value) { return static_cast<int32_t>(value); };
     if (key < static_cast<float>(V))
-        x = static_cast<float>(xl), y = static_cast<float>(yb + truncated(key * static_cast<float>(yt - yb) / static_cast<float>(V)));
+        x = static_cast<float>(xl),
+        y = static_cast<float>(yb + truncated(key * static_cast<float>(yt - yb) / static_cast<float>(V)));
     else if (key < static_cast<float>(V + U))
-        x = static_cast<float>(xl + truncated((key - static_cast<float>(V)) * static_cast<float>(xr - xl) / static_cast<float>(U))),
+        x = static_cast<float>(xl + truncated((key - static_cast<float>(V)) * static_cast<float>(xr - xl) /
+                                              static_cast<float>(U))),
         y = static_cast<float>(yt);
     else if (key < static_cast<float>(2 * V + U))
         x = static_cast<float>(xr),
-        y = static_cast<float>(yt - truncated((key - static_cast<float>(V + U)) * static_cast<float>(yt - yb) / static_cast<float>(V)));
+        y = static_cast<float>(yt - truncated((key - static_cast<float>(V + U)) *
+                                              static_cast<float>(yt - yb) / static_cast<float>(V)));
     else
-        x = static_cast<float>(xr - truncated(static_cast<float>(xr - xl) * (key - static_cast<float>(2 * V + U)) / static_cast<float>(U))),
+        x = static_cast<float>(xr - truncated(static_cast<float>(xr - xl) *
+                                              (key - static_cast<float>(2 * V + U)) / static_cast<float>(U))),
         y = static_cast<float>(yb);
 }
 
@@ -204,7 +209,8 @@ void OrderGroup(Members& group, size_t count, std::vector<uint64_t>& ordered)
     for (size_t i = 0; i < count; i += 4)
     {
         const __m128 position = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(keys + i), lows), scales);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(&buckets[i]), _mm_cvttps_epi32(_mm_min_ps(position, lasts)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&buckets[i]),
+                         _mm_cvttps_epi32(_mm_min_ps(position, lasts)));
     }
     // The buckets' starts: each bucket's count summed over the buckets before it, four at a time.
     starts.assign(bucketCount + 4, 0);
@@ -241,10 +247,27 @@ void MemberOrders(__m128 keys, __m128i entries, __m128i& low, __m128i& high)
 {
     // -0 orders as 0; the bits of a negative key flipped, of any other key the sign bit set.
     const __m128i bits = _mm_castps_si128(_mm_add_ps(keys, _mm_setzero_ps()));
-    const __m128i flip = _mm_or_si128(_mm_srai_epi32(bits, 31), _mm_set1_epi32(static_cast<int32_t>(0x80000000u)));
+    const __m128i flip =
+        _mm_or_si128(_mm_srai_epi32(bits, 31), _mm_set1_epi32(static_cast<int32_t>(0x80000000u)));
     const __m128i ordering = _mm_xor_si128(bits, flip);
     low = _mm_unpacklo_epi32(entries, ordering);
     high = _mm_unpackhi_epi32(entries, ordering);
+}
+
+// A group of more than one member: its members, in the order of their keys, take keys a width apart
+// centred on the group's centre.
+void PlaceGroup(Members& group, size_t size, float centre, float width, std::vector<float>& key,
+                std::vector<uint64_t>& ordered)
+{
+    if (size < 2)
+        return;
+    OrderGroup(group, size, ordered);
+    float s = centre - static_cast<float>(size - 1) * 0.5f * width;
+    for (const uint64_t member : ordered)
+    {
+        key[member & 0xFFFFFFFFu] = s;
+        s += width;
+    }
 }
 
 void SpreadAnew(std::vector<float>& keys, float length, float width)
@@ -301,20 +324,23 @@ void SpreadAnew(std::vector<float>& keys, float length, float width)
             const float sum3 = sum2 + _mm_cvtss_f32(_mm_shuffle_ps(adds, adds, _MM_SHUFFLE(2, 2, 2, 2)));
             const float sumAfter = sum3 + _mm_cvtss_f32(_mm_shuffle_ps(adds, adds, _MM_SHUFFLE(3, 3, 3, 3)));
             const __m128 sumBefore = _mm_setr_ps(sum, sum1, sum2, sum3);
-            const __m128 membersBefore = _mm_add_ps(_mm_set1_ps(static_cast<float>(size)), tables.before[guessed]);
-            const Joining check(four, _mm_div_ps(sumBefore, membersBefore), ReachOf(membersBefore, widths), edge);
+            const __m128 membersBefore =
+                _mm_add_ps(_mm_set1_ps(static_cast<float>(size)), tables.before[guessed]);
+            const Joining check(four, _mm_div_ps(sumBefore, membersBefore), ReachOf(membersBefore, widths),
+                                edge);
             const unsigned checked = check.joins();
             // A key that joins by the same test joins as the same key.
-            const auto otherTest = static_cast<unsigned>(
-                _mm_movemask_ps(_mm_or_ps(_mm_xor_ps(guess.near, check.near), _mm_xor_ps(guess.behind, check.behind))));
+            const auto otherTest = static_cast<unsigned>(_mm_movemask_ps(
+                _mm_or_ps(_mm_xor_ps(guess.near, check.near), _mm_xor_ps(guess.behind, check.behind))));
             const unsigned wrong = (guessed ^ checked) | (guessed & otherTest);
             if (wrong == 0)
             {
-                // Each lane written where it goes if it joined, in lane order, so that a lane that did not join
-                // is written over by the next one that did (or lies past the group's end).
+                // Each lane written where it goes if it joined, in lane order, so that a lane that did not
+                // join is written over by the next one that did (or lies past the group's end).
                 __m128i low;
                 __m128i high;
-                MemberOrders(adds, _mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(first)), laneNumbers), low, high);
+                MemberOrders(adds, _mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(first)), laneNumbers),
+                             low, high);
                 const uint8_t* below = tables.below[guessed];
                 uint64_t* orders = &group.orders[size];
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(orders + below[0]), low);
@@ -359,18 +385,205 @@ void SpreadAnew(std::vector<float>& keys, float length, float width)
             first += held + 1;
         }
         key[o] = own;
-        if (size < 2)
-            continue;
-        OrderGroup(group, size, ordered);
-        float s = _mm_cvtss_f32(centre) - static_cast<float>(size - 1) * 0.5f * width;
-        for (const uint64_t member : ordered)
-        {
-            key[member & 0xFFFFFFFFu] = s;
-            s += width;
-        }
+        PlaceGroup(group, size, _mm_cvtss_f32(centre), width, key, ordered);
     }
     std::copy(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(count), keys.begin());
 }
+
+// By eight bits, one a lane: the lanes whose bit is set, packed to the front, and the number of bits set
+// below each lane.
+struct WideTables
+{
+    alignas(8) uint8_t packed[256][8];
+    alignas(8) uint8_t below[256][8];
+
+    WideTables()
+    {
+        for (unsigned bits = 0; bits < 256; ++bits)
+        {
+            unsigned at = 0;
+            for (unsigned lane = 0; lane < 8; ++lane)
+            {
+                below[bits][lane] = static_cast<uint8_t>(at);
+                if ((bits >> lane & 1u) != 0)
+                    packed[bits][at++] = static_cast<uint8_t>(lane);
+            }
+            for (; at < 8; ++at)
+                packed[bits][at] = 0;
+        }
+    }
+};
+
+// The same scan eight keys at a time, for processors with AVX2. Only this region is built for them; it
+// takes plain pointers, so that no shared library code is built for them with it.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+struct Joining8
+{
+    __m256 near;
+    __m256 behind;
+    __m256 joining;
+
+    Joining8(__m256 keys, __m256 centre, __m256 reach, __m256 length)
+    {
+        const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+        const __m256 d = _mm256_sub_ps(centre, keys);
+        near = _mm256_cmp_ps(reach, _mm256_and_ps(d, magnitude), _CMP_GT_OQ);
+        behind = _mm256_cmp_ps(reach, _mm256_and_ps(_mm256_sub_ps(d, length), magnitude), _CMP_GT_OQ);
+        const __m256 ahead =
+            _mm256_cmp_ps(reach, _mm256_and_ps(_mm256_add_ps(d, length), magnitude), _CMP_GT_OQ);
+        joining = _mm256_or_ps(near, _mm256_or_ps(behind, ahead));
+    }
+    unsigned joins() const { return static_cast<unsigned>(_mm256_movemask_ps(joining)); }
+    __m256 joined(__m256 keys, __m256 length) const
+    {
+        const __m256 shifted =
+            _mm256_blendv_ps(_mm256_sub_ps(keys, length), _mm256_add_ps(keys, length), behind);
+        return _mm256_blendv_ps(shifted, keys, near);
+    }
+};
+
+__m256i Bytes(const uint8_t* eight)
+{
+    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(eight)));
+}
+
+// One group's scan: its members' keys as they join and their entries, the group's own first; answers the
+// member count and sets the group's centre. The same guesses and checks as SpreadAnew's, over eight keys.
+size_t ScanWide(const float* key, size_t count, float own, size_t o, float length, float width,
+                const WideTables& tables, float* groupKeys, uint32_t* entries, float& centreAfter)
+{
+    const __m256 edge = _mm256_set1_ps(length);
+    const __m256 widths = _mm256_set1_ps(width);
+    const __m256 minusZero = _mm256_set1_ps(-0.0f);
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256i laneNumbers = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    groupKeys[0] = own;
+    entries[0] = static_cast<uint32_t>(o);
+    size_t size = 1;
+    float sum = own;
+    float centre = sum;
+    __m256 centres = _mm256_set1_ps(sum);
+    __m256 reach = _mm256_set1_ps(width);
+    for (size_t first = 0; first < count;)
+    {
+        const __m256 eight = _mm256_loadu_ps(key + first);
+        const Joining8 guess(eight, centres, reach, edge);
+        const unsigned guessed = guess.joins();
+        if (guessed == 0)
+        {
+            first += 8;
+            continue;
+        }
+        const __m256 adds = _mm256_blendv_ps(minusZero, guess.joined(eight, edge), guess.joining);
+        const __m128 low = _mm256_castps256_ps128(adds);
+        const __m128 high = _mm256_extractf128_ps(adds, 1);
+        const float s1 = sum + _mm_cvtss_f32(low);
+        const float s2 = s1 + _mm_cvtss_f32(_mm_shuffle_ps(low, low, _MM_SHUFFLE(1, 1, 1, 1)));
+        const float s3 = s2 + _mm_cvtss_f32(_mm_shuffle_ps(low, low, _MM_SHUFFLE(2, 2, 2, 2)));
+        const float s4 = s3 + _mm_cvtss_f32(_mm_shuffle_ps(low, low, _MM_SHUFFLE(3, 3, 3, 3)));
+        const float s5 = s4 + _mm_cvtss_f32(high);
+        const float s6 = s5 + _mm_cvtss_f32(_mm_shuffle_ps(high, high, _MM_SHUFFLE(1, 1, 1, 1)));
+        const float s7 = s6 + _mm_cvtss_f32(_mm_shuffle_ps(high, high, _MM_SHUFFLE(2, 2, 2, 2)));
+        const float sumAfter = s7 + _mm_cvtss_f32(_mm_shuffle_ps(high, high, _MM_SHUFFLE(3, 3, 3, 3)));
+        const __m256 sumBefore = _mm256_setr_ps(sum, s1, s2, s3, s4, s5, s6, s7);
+        const __m256 membersBefore = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(size)),
+                                                   _mm256_cvtepi32_ps(Bytes(tables.below[guessed])));
+        const __m256 reachBefore =
+            _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(membersBefore, one), half), one), widths);
+        const Joining8 check(eight, _mm256_div_ps(sumBefore, membersBefore), reachBefore, edge);
+        const unsigned checked = check.joins();
+        const auto otherTest = static_cast<unsigned>(_mm256_movemask_ps(
+            _mm256_or_ps(_mm256_xor_ps(guess.near, check.near), _mm256_xor_ps(guess.behind, check.behind))));
+        const unsigned wrong = (guessed ^ checked) | (guessed & otherTest);
+        const __m256i lanes = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(first)), laneNumbers);
+        if (wrong == 0)
+        {
+            const __m256i pack = Bytes(tables.packed[guessed]);
+            _mm256_storeu_ps(groupKeys + size, _mm256_permutevar8x32_ps(adds, pack));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(entries + size),
+                                _mm256_permutevar8x32_epi32(lanes, pack));
+            size += static_cast<size_t>(__builtin_popcount(guessed));
+            sum = sumAfter;
+            centre = sum / static_cast<float>(size);
+            centres = _mm256_set1_ps(centre);
+            reach = _mm256_set1_ps(ReachOf(static_cast<float>(size), width));
+            first += 8;
+            continue;
+        }
+        const auto held = static_cast<unsigned>(__builtin_ctz(wrong));
+        const unsigned kept = guessed & ((1u << held) - 1);
+        const __m256i pack = Bytes(tables.packed[kept]);
+        _mm256_storeu_ps(groupKeys + size, _mm256_permutevar8x32_ps(adds, pack));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(entries + size),
+                            _mm256_permutevar8x32_epi32(lanes, pack));
+        size += static_cast<size_t>(__builtin_popcount(kept));
+        alignas(32) float sums[8];
+        _mm256_store_ps(sums, sumBefore);
+        sum = sums[held];
+        if ((checked >> held & 1u) != 0)
+        {
+            alignas(32) float found[8];
+            _mm256_store_ps(found, check.joined(eight, edge));
+            groupKeys[size] = found[held];
+            entries[size++] = static_cast<uint32_t>(first + held);
+            sum += found[held];
+        }
+        centre = sum / static_cast<float>(size);
+        centres = _mm256_set1_ps(centre);
+        reach = _mm256_set1_ps(ReachOf(static_cast<float>(size), width));
+        first += held + 1;
+    }
+    centreAfter = centre;
+    return size;
+}
+
+#pragma GCC pop_options
+
+// SpreadAnew with the scan eight keys at a time.
+void SpreadAnewWide(std::vector<float>& keys, float length, float width)
+{
+    const size_t count = keys.size();
+    static thread_local std::vector<float> key;
+    static thread_local Members group;
+    static thread_local std::vector<uint32_t> entries;
+    static thread_local std::vector<uint64_t> ordered;
+    static const WideTables tables;
+    // Eight keys are read from any entry on, and a group's eight packed lanes written past its last member.
+    key.assign(keys.begin(), keys.end());
+    key.resize(count + 8, std::nanf(""));
+    group.keys.resize(count + 8);
+    group.orders.resize(count + 8);
+    entries.resize(count + 8);
+    for (size_t o = 0; o < count; ++o)
+    {
+        const float own = key[o];
+        key[o] = std::nanf("");
+        float centre = 0;
+        const size_t size = ScanWide(key.data(), count, own, o, length, width, tables, group.keys.data(),
+                                     entries.data(), centre);
+        key[o] = own;
+        for (size_t i = 0; i < size && size > 1; ++i)
+            group.orders[i] = MemberOrder(group.keys[i], entries[i]);
+        PlaceGroup(group, size, centre, width, key, ordered);
+    }
+    std::copy(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(count), keys.begin());
+}
+
+bool WideScanSupported()
+{
+    static const bool supported = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return supported;
+}
+
+// Whether this thread spreads with the eight-key scan: where the processor has it, unless a test says not.
+thread_local bool gWideScan = WideScanSupported();
 
 // The last call's keys, edge and width, and what they spread to.
 struct LastSpreading
@@ -384,18 +597,27 @@ struct LastSpreading
     bool matches(const std::vector<float>& given, float givenLength, float givenWidth) const
     {
         return std::bit_cast<uint32_t>(length) == std::bit_cast<uint32_t>(givenLength) &&
-               std::bit_cast<uint32_t>(width) == std::bit_cast<uint32_t>(givenWidth) && keys.size() == given.size() &&
+               std::bit_cast<uint32_t>(width) == std::bit_cast<uint32_t>(givenWidth) &&
+               keys.size() == given.size() &&
                (given.empty() || std::memcmp(keys.data(), given.data(), given.size() * sizeof(float)) == 0);
     }
 };
 
+thread_local LastSpreading last;
+
 } // namespace
+
+bool UseFloatyWideScanForTests(bool wide)
+{
+    gWideScan = wide && WideScanSupported();
+    last = LastSpreading{};
+    return gWideScan;
+}
 
 void SpreadFloatyKeys(std::vector<float>& keys, float length, float width)
 {
     // Floaties stand still while the player does: a frame with the previous frame's keys spreads them as
     // that frame did.
-    static thread_local LastSpreading last;
     if (last.matches(keys, length, width))
     {
         keys = last.spread;
@@ -404,7 +626,10 @@ void SpreadFloatyKeys(std::vector<float>& keys, float length, float width)
     last.keys = keys;
     last.length = length;
     last.width = width;
-    SpreadAnew(keys, length, width);
+    if (gWideScan)
+        SpreadAnewWide(keys, length, width);
+    else
+        SpreadAnew(keys, length, width);
     last.spread = keys;
 }
 

@@ -44,4 +44,8 @@ bool WrapEdgeKey(float& key, float length);
 // a group may reach across the start of the edge (keys + or - length). Keys are in their fixed order.
 void SpreadFloatyKeys(std::vector<float>& keys, float length, float width = kFloatySize);
 
+// Spreading on this thread scans eight keys at a time where the processor has AVX2, else four. Tests run
+// both forms: true asks for the eight-key form and answers whether it is in use.
+bool UseFloatyWideScanForTests(bool wide);
+
 } // namespace qvgui

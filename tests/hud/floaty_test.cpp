@@ -123,7 +123,22 @@ void SpreadPlainly(std::vector<float>& keys, float length, float width)
     }
 }
 
-TEST(FloatyEdgeTest, SpreadingGivesTheKeysOfThePlainSteps)
+// The comparisons run with the spreading's four-key scan and with its eight-key scan, where the processor
+// has that.
+class FloatySpreadingTest : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        if (qvgui::UseFloatyWideScanForTests(GetParam()) != GetParam())
+            GTEST_SKIP() << "the processor has no eight-key scan";
+    }
+    void TearDown() override { qvgui::UseFloatyWideScanForTests(true); }
+};
+INSTANTIATE_TEST_SUITE_P(Scans, FloatySpreadingTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Eight" : "Four"; });
+
+TEST_P(FloatySpreadingTest, SpreadingGivesTheKeysOfThePlainSteps)
 {
     std::mt19937 random(11);
     struct Case
@@ -159,7 +174,7 @@ TEST(FloatyEdgeTest, SpreadingGivesTheKeysOfThePlainSteps)
         }
 }
 
-TEST(FloatyEdgeTest, SpreadingOfTheGamesKeysGivesTheKeysOfThePlainSteps)
+TEST_P(FloatySpreadingTest, SpreadingOfTheGamesKeysGivesTheKeysOfThePlainSteps)
 {
     // Keys as the layout makes them: objects in every direction around the player, on containers of
     // common screen sizes, from a few floaties to more than the edge holds.
@@ -189,7 +204,7 @@ TEST(FloatyEdgeTest, SpreadingOfTheGamesKeysGivesTheKeysOfThePlainSteps)
             }
 }
 
-TEST(FloatyEdgeTest, SpreadingFrameAfterFrameGivesTheKeysOfThePlainSteps)
+TEST_P(FloatySpreadingTest, SpreadingFrameAfterFrameGivesTheKeysOfThePlainSteps)
 {
     // The player circling among 200 objects on a 640 by 480 container: every frame's keys are new, except
     // for a frame that repeats the one before it, and each frame's groups differ from the last frame's.
