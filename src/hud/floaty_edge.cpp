@@ -229,16 +229,29 @@ void OrderGroup(Members& group, size_t count, std::vector<uint64_t>& ordered)
     ordered.resize(count);
     for (size_t i = 0; i < count; ++i)
         ordered[starts[static_cast<size_t>(buckets[i])]++] = group.orders[i];
+    // An insertion pass. Members out of order share a bucket, and most buckets hold one or two: each member
+    // changes places with the one before it when that is greater, without a branch, and only a member that
+    // must go further back takes the loop. The last two members so far are kept at hand.
+    uint64_t top = ordered[0];
+    uint64_t second = 0; // no member lies before the first: nothing is less than 0
     for (size_t i = 1; i < count; ++i)
     {
         const uint64_t member = ordered[i];
-        // Most members already follow the one before them: nothing is written back.
-        if (ordered[i - 1] <= member)
-            continue;
-        size_t at = i;
-        for (; at > 0 && ordered[at - 1] > member; --at)
-            ordered[at] = ordered[at - 1];
-        ordered[at] = member;
+        const uint64_t low = member < top ? member : top;
+        const uint64_t high = member < top ? top : member;
+        ordered[i - 1] = low;
+        ordered[i] = high;
+        if (second > low)
+        {
+            size_t at = i - 1;
+            for (; at > 0 && ordered[at - 1] > low; --at)
+                ordered[at] = ordered[at - 1];
+            ordered[at] = low;
+            second = ordered[i - 1];
+        }
+        else
+            second = low;
+        top = high;
     }
 }
 
