@@ -553,6 +553,25 @@ size_t ScanWide(const float* key, size_t count, float own, size_t o, float lengt
     return size;
 }
 
+// MemberOrder of a group's members, eight at a time: as many numbers are written as the members take
+// rounded up to eight.
+void MemberOrdersWide(const float* keys, const uint32_t* entries, size_t size, uint64_t* orders)
+{
+    for (size_t i = 0; i < size; i += 8)
+    {
+        // -0 orders as 0; the bits of a negative key flipped, of any other key the sign bit set.
+        const __m256i bits = _mm256_castps_si256(_mm256_add_ps(_mm256_loadu_ps(keys + i), _mm256_setzero_ps()));
+        const __m256i ordering = _mm256_xor_si256(
+            bits, _mm256_or_si256(_mm256_srai_epi32(bits, 31), _mm256_set1_epi32(static_cast<int32_t>(0x80000000u))));
+        const __m256i entry = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(entries + i));
+        // Within each half: members 0, 1 (4, 5) and 2, 3 (6, 7).
+        const __m256i low = _mm256_unpacklo_epi32(entry, ordering);
+        const __m256i high = _mm256_unpackhi_epi32(entry, ordering);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(orders + i), _mm256_permute2x128_si256(low, high, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(orders + i + 4), _mm256_permute2x128_si256(low, high, 0x31));
+    }
+}
+
 #pragma GCC pop_options
 
 // SpreadAnew with the scan eight keys at a time.
@@ -578,8 +597,8 @@ void SpreadAnewWide(std::vector<float>& keys, float length, float width)
         const size_t size = ScanWide(key.data(), count, own, o, length, width, tables, group.keys.data(),
                                      entries.data(), centre);
         key[o] = own;
-        for (size_t i = 0; i < size && size > 1; ++i)
-            group.orders[i] = MemberOrder(group.keys[i], entries[i]);
+        if (size > 1)
+            MemberOrdersWide(group.keys.data(), entries.data(), size, group.orders.data());
         PlaceGroup(group, size, centre, width, key, ordered);
     }
     std::copy(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(count), keys.begin());
