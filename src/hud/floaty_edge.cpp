@@ -440,13 +440,16 @@ struct Joining8
 
     Joining8(__m256 keys, __m256 centre, __m256 reach, __m256 length)
     {
-        const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+        // Lanes where the reach exceeds the distance's magnitude.
+        const auto within = [reach](__m256 distance)
+        {
+            const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+            return _mm256_cmp_ps(reach, _mm256_and_ps(distance, magnitude), _CMP_GT_OQ);
+        };
         const __m256 d = _mm256_sub_ps(centre, keys);
-        near = _mm256_cmp_ps(reach, _mm256_and_ps(d, magnitude), _CMP_GT_OQ);
-        behind = _mm256_cmp_ps(reach, _mm256_and_ps(_mm256_sub_ps(d, length), magnitude), _CMP_GT_OQ);
-        const __m256 ahead =
-            _mm256_cmp_ps(reach, _mm256_and_ps(_mm256_add_ps(d, length), magnitude), _CMP_GT_OQ);
-        joining = _mm256_or_ps(near, _mm256_or_ps(behind, ahead));
+        near = within(d);
+        behind = within(_mm256_sub_ps(d, length));
+        joining = _mm256_or_ps(near, _mm256_or_ps(behind, within(_mm256_add_ps(d, length))));
     }
     unsigned joins() const { return static_cast<unsigned>(_mm256_movemask_ps(joining)); }
     __m256 joined(__m256 keys, __m256 length) const
@@ -560,15 +563,19 @@ void MemberOrdersWide(const float* keys, const uint32_t* entries, size_t size, u
     for (size_t i = 0; i < size; i += 8)
     {
         // -0 orders as 0; the bits of a negative key flipped, of any other key the sign bit set.
-        const __m256i bits = _mm256_castps_si256(_mm256_add_ps(_mm256_loadu_ps(keys + i), _mm256_setzero_ps()));
-        const __m256i ordering = _mm256_xor_si256(
-            bits, _mm256_or_si256(_mm256_srai_epi32(bits, 31), _mm256_set1_epi32(static_cast<int32_t>(0x80000000u))));
+        const __m256i bits =
+            _mm256_castps_si256(_mm256_add_ps(_mm256_loadu_ps(keys + i), _mm256_setzero_ps()));
+        const __m256i ordering =
+            _mm256_xor_si256(bits, _mm256_or_si256(_mm256_srai_epi32(bits, 31),
+                                                   _mm256_set1_epi32(static_cast<int32_t>(0x80000000u))));
         const __m256i entry = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(entries + i));
         // Within each half: members 0, 1 (4, 5) and 2, 3 (6, 7).
         const __m256i low = _mm256_unpacklo_epi32(entry, ordering);
         const __m256i high = _mm256_unpackhi_epi32(entry, ordering);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(orders + i), _mm256_permute2x128_si256(low, high, 0x20));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(orders + i + 4), _mm256_permute2x128_si256(low, high, 0x31));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(orders + i),
+                            _mm256_permute2x128_si256(low, high, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(orders + i + 4),
+                            _mm256_permute2x128_si256(low, high, 0x31));
     }
 }
 
