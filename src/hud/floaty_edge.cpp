@@ -180,17 +180,31 @@ void OrderGroup(Members& group, size_t count, std::vector<uint64_t>& ordered)
 {
     static thread_local std::vector<int32_t> buckets;
     static thread_local std::vector<uint32_t> starts;
+    // Grown only: a size that changes from group to group costs a call and a mispredicted branch a group.
+    if (buckets.size() < count + 3)
+    {
+        buckets.resize(count + 3);
+        starts.resize(2 * count + 20);
+    }
+    if (ordered.size() < count)
+        ordered.resize(count);
     float* keys = group.keys.data();
-    // The lowest and the highest key four at a time, the lanes past the last member repeating the first.
+    uint32_t* bucketStarts = starts.data();
+    // The lowest and the highest key four at a time, the lanes past the last member repeating the first;
+    // meanwhile the counts of eight buckets are cleared for each four members, which covers the 2 x count
+    // buckets that the starts are summed from.
     for (size_t i = count; i < count + 3; ++i)
         keys[i] = keys[0];
     __m128 lows = _mm_set1_ps(keys[0]);
     __m128 highs = lows;
+    const __m128i zeros = _mm_setzero_si128();
     for (size_t i = 0; i < count; i += 4)
     {
         const __m128 four = _mm_loadu_ps(keys + i);
         lows = _mm_min_ps(lows, four);
         highs = _mm_max_ps(highs, four);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bucketStarts + 2 * i), zeros);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bucketStarts + 2 * i + 4), zeros);
     }
     lows = _mm_min_ps(lows, _mm_shuffle_ps(lows, lows, _MM_SHUFFLE(1, 0, 3, 2)));
     lows = _mm_min_ps(lows, _mm_shuffle_ps(lows, lows, _MM_SHUFFLE(2, 3, 0, 1)));
@@ -203,7 +217,6 @@ void OrderGroup(Members& group, size_t count, std::vector<uint64_t>& ordered)
     const float scale = high > low ? last / (high - low) : 0.0f;
     // Four buckets at a time; the last bucket takes every position at or past it, and a position that is
     // no number.
-    buckets.resize(count + 3);
     const __m128 scales = _mm_set1_ps(scale);
     const __m128 lasts = _mm_set1_ps(last);
     for (size_t i = 0; i < count; i += 4)
@@ -213,7 +226,6 @@ void OrderGroup(Members& group, size_t count, std::vector<uint64_t>& ordered)
                          _mm_cvttps_epi32(_mm_min_ps(position, lasts)));
     }
     // The buckets' starts: each bucket's count summed over the buckets before it, four at a time.
-    starts.assign(bucketCount + 4, 0);
     for (size_t i = 0; i < count; ++i)
         ++starts[static_cast<size_t>(buckets[i]) + 1];
     __m128i carried = _mm_setzero_si128();
@@ -226,7 +238,6 @@ void OrderGroup(Members& group, size_t count, std::vector<uint64_t>& ordered)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(&starts[b]), four);
         carried = _mm_shuffle_epi32(four, _MM_SHUFFLE(3, 3, 3, 3));
     }
-    ordered.resize(count);
     for (size_t i = 0; i < count; ++i)
         ordered[starts[static_cast<size_t>(buckets[i])]++] = group.orders[i];
     // An insertion pass. Members out of order share a bucket, and most buckets hold one or two: each member
@@ -276,9 +287,9 @@ void PlaceGroup(Members& group, size_t size, float centre, float width, std::vec
         return;
     OrderGroup(group, size, ordered);
     float s = centre - static_cast<float>(size - 1) * 0.5f * width;
-    for (const uint64_t member : ordered)
+    for (size_t i = 0; i < size; ++i)
     {
-        key[member & 0xFFFFFFFFu] = s;
+        key[ordered[i] & 0xFFFFFFFFu] = s;
         s += width;
     }
 }
