@@ -517,6 +517,22 @@ std::string FormatDurationShort(int64_t milliseconds)
     return text;
 }
 
+int64_t FormatDurationShortStep(int64_t milliseconds)
+{
+    const int64_t tenths = std::max<int64_t>(milliseconds, 0) / 100;
+    const int64_t minutes = tenths / 600;
+    switch (minutes % 60)
+    {
+    case 0:
+        return tenths;
+    case 1:
+        return tenths / 10 * 10;
+    default:
+        // Past the first minute the seconds show only as the space after the minutes.
+        return minutes * 600 + (tenths % 600 >= 10 ? 10 : 0);
+    }
+}
+
 std::string ReplaceAll(const std::string& find, const std::string& replacement, std::string& text)
 {
     // An empty find would match forever at the same place.

@@ -30,6 +30,10 @@ std::string OrdinalSuffix(int64_t value);
 std::string FormatDuration(int64_t seconds);
 std::string FormatDurationMs(int64_t milliseconds);
 std::string FormatDurationShort(int64_t milliseconds);
+// FormatDurationShort's text changes only when this value does: a text that counts down may be kept while
+// it stays. Tenths of a second under a minute, whole seconds in a first minute, whole minutes (and whether
+// seconds are left) beyond.
+int64_t FormatDurationShortStep(int64_t milliseconds);
 
 // Replaces every occurrence of find in text, in place, and returns a copy of the result. The search resumes
 // behind each inserted replacement, so a replacement containing find is not replaced again.

@@ -475,6 +475,35 @@ TEST(FormatDurationShort, WritesShortDurationText)
     }
 }
 
+// A kept text is right only if every time with the same step has the same text. The steps only fall as
+// the time falls, so comparing neighbours a tenth apart covers each step's whole span.
+TEST(FormatDurationShortStep, TimesWithTheSameStepHaveTheSameText)
+{
+    const int64_t hour = 3'600'000, day = 24 * hour, week = 7 * day;
+    const std::vector<std::pair<int64_t, int64_t>> spans = {
+        {-300, 2 * hour + 120'000}, {day - 120'000, day + hour + 120'000}, {week - 120'000, week + 2 * hour}};
+    for (const auto& [from, to] : spans)
+    {
+        std::string text = FormatDurationShort(from);
+        int64_t step = FormatDurationShortStep(from);
+        for (int64_t ms = from + 100; ms <= to; ms += 100)
+        {
+            const std::string next = FormatDurationShort(ms);
+            const int64_t nextStep = FormatDurationShortStep(ms);
+            ASSERT_GE(nextStep, step) << ms;
+            if (nextStep == step)
+            {
+                ASSERT_EQ(next, text) << ms;
+            }
+            text = next;
+            step = nextStep;
+        }
+    }
+    // Coarser than tenths where the text is: a second in the first minute, a minute beyond.
+    EXPECT_EQ(FormatDurationShortStep(61'000), FormatDurationShortStep(61'900));
+    EXPECT_EQ(FormatDurationShortStep(121'000), FormatDurationShortStep(179'900));
+}
+
 // ---- ReplaceAll ----
 
 TEST(ReplaceAll, ReplacesEveryOccurrenceOnceInPlace)

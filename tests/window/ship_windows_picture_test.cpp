@@ -247,10 +247,10 @@ class ArmedShip final : public WeaponHost
 {
 public:
     std::optional<int32_t> PlayerShipId() override { return 77; }
-    std::vector<Weapon> EquippedWeapons() override
+    void EquippedWeapons(std::vector<Weapon>& weapons) override
     {
-        return {{1, "Ion Lance", "Ion Lance", 3}, {2, "Rail Driver", "Rail Driver", 5},
-                {3, "Plasma Scatter", "Plasma Scatter", 8}};
+        weapons = {{1, "Ion Lance", "Ion Lance", 3}, {2, "Rail Driver", "Rail Driver", 5},
+                   {3, "Plasma Scatter", "Plasma Scatter", 8}};
     }
     std::optional<Charge> SlowestWeapon() override { return Charge{0.5, 2500}; }
     void ShowSafetyText(bool) override {}

@@ -949,23 +949,28 @@ bool QVGUITable::refreshSameRows(const std::vector<RowPtr>& handed)
     if (countVisibleRows() != VisibleRowCountCache)
         return false;
     bool textsChanged = false;
-    for (Row& row : allRows())
+    for (std::size_t r = 0; r < Rows.size(); ++r)
     {
+        Row& row = *Rows[r];
         if (row.selected)
             return false;
         if (!row.visible)
             continue;
+        const bool textsCounted = row.textRevision != 0 && row.textRevision == RevisionsAfterHandOver[r];
         for (std::size_t i = 0; i < row.cells.size() && i < Columns.size(); ++i)
         {
             QVGUITableCell& cell = row.cells[i];
             if (Columns[i].hasTextColor)
                 cell.color = Columns[i].textColor;
+            if (textsCounted || textsChanged)
+                continue;
             const std::optional<QVGUITableCell::Measure>& measure = cell.measure;
-            textsChanged = textsChanged || !measure || measure->font != TableFont || measure->text != cell.text;
+            textsChanged = !measure || measure->font != TableFont || measure->text != cell.text;
         }
     }
     if (textsChanged)
         recalculateWidths();
+    keepRevisions();
     setEnsureVisibleRow(-1);
     return true;
 }
@@ -1015,6 +1020,15 @@ void QVGUITable::setAll(RowList& rows)
     RowsAfterHandOver.clear();
     for (const RowPtr& row : Rows)
         RowsAfterHandOver.push_back(row.get());
+    keepRevisions();
+}
+
+void QVGUITable::keepRevisions()
+{
+    RevisionsAfterHandOver.resize(Rows.size());
+    for (std::size_t r = 0; r < Rows.size(); ++r)
+        // A hidden row was not measured.
+        RevisionsAfterHandOver[r] = Rows[r]->visible ? Rows[r]->textRevision : 0;
 }
 
 // The rows handed over with their own selection mark are the selection, whether or not an active column

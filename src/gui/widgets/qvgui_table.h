@@ -194,6 +194,9 @@ public:
         bool selected = false;
         // False for a removed row: kept in the list, skipped by indexes, counts, drawing and saving.
         bool visible = true;
+        // A sender that keeps the row may count its text changes here: handed over again with the count the
+        // table last saw, the row's texts are taken as measured. 0 (never counted) has them compared.
+        u32 textRevision = 0;
     };
     // Rows are shared: a window that keeps its rows hands the table the same rows again after changing
     // what changed, and the table measures again only the texts that changed. The table's own setters
@@ -407,6 +410,8 @@ private:
     void reapplyOrdering(s32 column);
     // The rows of the last hand-over handed over again, as they were: see setAll. False when they are not.
     bool refreshSameRows(const std::vector<RowPtr>& handed);
+    // Notes the rows' text counts once their texts are measured.
+    void keepRevisions();
     void restoreSavedSelection();
     void selectMarkedRows();
     void emitSelectionTexts(const std::set<s32>& rows, TextSignal& text, TextSignal& index, TextSignal& data,
@@ -490,6 +495,8 @@ private:
     // The rows of the last hand-over as the sender listed them, and the table's rows as it left them.
     std::vector<const Row*> HandedOverRows;
     std::vector<const Row*> RowsAfterHandOver;
+    // The rows' text counts when their texts were last measured, in the order of RowsAfterHandOver.
+    std::vector<u32> RevisionsAfterHandOver;
     // Appended to a cut text when there is room; empty in this table.
     stringw Ellipsis;
     s32 EllipsisWidth = 0;

@@ -2,6 +2,8 @@
 // the ship statistics window.
 #pragma once
 
+#include "core/number_text.h"
+
 #include <cstdint>
 #include <string>
 
@@ -30,13 +32,12 @@ int32_t Icon(int32_t type, float amount);
 // The time left until expiry on the game clock in the short duration format; an expired effect shows none
 // left, one without end (expiry 0 or below) an empty text.
 std::wstring TimeLeft(int64_t expiry, int64_t now);
-// TimeLeft's text changes only when this step does (it counts tenths of a second); a caller may keep the
-// text while the step stays.
+// TimeLeft's text changes only when this step does; a caller may keep the text while the step stays.
 inline int64_t TimeLeftStep(int64_t expiry, int64_t now)
 {
     if (expiry <= 0)
         return -1;
-    return expiry > now ? (expiry - now) / 100 : 0;
+    return FormatDurationShortStep(expiry > now ? expiry - now : 0);
 }
 
 } // namespace buff_texts

@@ -251,20 +251,12 @@ public:
         SpaceObject* ship = GetPlayerShip();
         return ship != nullptr ? std::optional<int32_t>(ship->m_id) : std::nullopt;
     }
-    std::vector<Weapon> EquippedWeapons() override
+    void EquippedWeapons(std::vector<Weapon>& weapons) override
     {
-        std::vector<Weapon> weapons;
-        auto* ship = dynamic_cast<Husk*>(GetPlayerShip());
-        if (ship == nullptr)
-            return weapons;
-        for (const std::unique_ptr<Item>& item : ship->Items())
-            if (item->m_kind == kItemKindWeapon && item->IsEquipped() && item->GetQuantity() != 0)
-            {
-                const bool inRow = item->m_type >= 0 && item->m_type < qvgui::kSpecialItemOverlayPosition;
-                weapons.push_back({item->m_itemId, item->m_name, item->GetDisplayName(),
-                                   inRow ? qvgui::IconIndexTable[item->m_type] : -1});
-            }
-        return weapons;
+        if (auto* ship = dynamic_cast<Husk*>(GetPlayerShip()))
+            ReadEquippedWeapons(*ship, weapons);
+        else
+            weapons.clear();
     }
     std::optional<Charge> SlowestWeapon() override
     {

@@ -70,6 +70,7 @@ void TweakManager::SetTweaks(std::vector<std::pair<uint8_t, managers::BuffEntry>
         const int32_t type = std::abs(static_cast<int32_t>(tweak.type));
         const uint32_t colour = buff_texts::Colour(type, tweak.amount);
         auto row = std::make_shared<qvgui::QVGUITable::Row>(4u);
+        row->textRevision = 1;
         row->userData = irr::core::stringw(std::to_wstring(type).c_str());
         row->addCell(Cell(L"", buff_texts::kWhite, buff_texts::Icon(type, tweak.amount)));
         row->addCell(Cell(buff_texts::Name(type, !tweak.percent), buff_texts::kWhite));
@@ -96,13 +97,17 @@ void TweakManager::BuildTweakTable()
         irr::core::stringw& timeLeft = rows_[i]->cells[kTimeLeftCell].text;
         TimeText& shown = timeTexts_[i];
         const int64_t step = buff_texts::TimeLeftStep(tweaks_[i].expires, GameClock);
+        // The rows are only ever written here, so a kept step means a kept text.
         if (shown.step != step)
         {
             shown.text = buff_texts::TimeLeft(tweaks_[i].expires, GameClock);
             shown.step = step;
+            if (shown.text != timeLeft.c_str())
+            {
+                timeLeft = shown.text.c_str();
+                ++rows_[i]->textRevision;
+            }
         }
-        if (shown.text != timeLeft.c_str())
-            timeLeft = shown.text.c_str();
         rows.push_back(rows_[i]);
     }
     table_.emit(rows);

@@ -4,6 +4,8 @@
 #include "game/game_status.h"
 #include "gui/bound_values/bound_values.h"
 #include "gui/toolkit/profiled_step.h"
+#include "gui/widgets/pictures/qvgui_icon_tables.h"
+#include "model/items/item_container.h"
 #include "net/client_messages/flight_messages.h"
 
 #include <cmath>
@@ -39,6 +41,24 @@ std::wstring Printf(const char* format, double value)
 
 } // namespace
 
+void ReadEquippedWeapons(const Itemcontainer& items, std::vector<WeaponHost::Weapon>& weapons)
+{
+    size_t count = 0;
+    for (const std::unique_ptr<Item>& item : items.Items())
+        if (item->m_kind == kItemKindWeapon && item->IsEquipped() && item->GetQuantity() != 0)
+        {
+            if (count == weapons.size())
+                weapons.emplace_back();
+            WeaponHost::Weapon& weapon = weapons[count++];
+            const bool inRow = item->m_type >= 0 && item->m_type < qvgui::kSpecialItemOverlayPosition;
+            weapon.itemId = item->m_itemId;
+            weapon.name = item->m_name;
+            item->WriteDisplayName(weapon.displayName);
+            weapon.icon = inRow ? qvgui::IconIndexTable[item->m_type] : -1;
+        }
+    weapons.resize(count);
+}
+
 const qvgui::WindowDeclaration& WeaponManager::Window()
 {
     return kWeaponWindow;
@@ -66,11 +86,12 @@ void WeaponManager::UpdateWeaponTable()
 {
     if (!host_.PlayerShipId())
         return;
-    // Most frames find the same weapons: their texts are built only when the list changed.
-    std::vector<WeaponHost::Weapon> weapons = host_.EquippedWeapons();
-    if (weapons == lastWeapons_)
+    // Most frames find the same weapons: they are read into the room of an earlier frame's, and their
+    // texts are built only when the list changed.
+    host_.EquippedWeapons(weapons_);
+    if (weapons_ == lastWeapons_)
         return;
-    lastWeapons_ = std::move(weapons);
+    lastWeapons_.swap(weapons_);
     std::wstring texts;
     std::wstring icons;
     for (const WeaponHost::Weapon& weapon : lastWeapons_)
@@ -96,7 +117,8 @@ void WeaponManager::FindSelectedWeapon()
     selectedText_.clear();
     if (SelectedWeaponItemId == 0 || !host_.PlayerShipId())
         return;
-    const std::vector<WeaponHost::Weapon> weapons = host_.EquippedWeapons();
+    std::vector<WeaponHost::Weapon> weapons;
+    host_.EquippedWeapons(weapons);
     for (size_t i = 0; i < weapons.size(); ++i)
         if (weapons[i].itemId == SelectedWeaponItemId)
         {
@@ -115,7 +137,8 @@ void WeaponManager::WeaponManagerWeaponListSelectedIndex(const irr::core::string
         return;
     }
     selectedIndex_ = static_cast<int32_t>(std::wcstol(index.c_str(), nullptr, 10));
-    const std::vector<WeaponHost::Weapon> weapons = host_.EquippedWeapons();
+    std::vector<WeaponHost::Weapon> weapons;
+    host_.EquippedWeapons(weapons);
     if (selectedIndex_ >= 0 && static_cast<size_t>(selectedIndex_) < weapons.size())
     {
         const WeaponHost::Weapon& weapon = weapons[static_cast<size_t>(selectedIndex_)];

@@ -37,13 +37,19 @@ public:
 
     virtual ~WeaponHost() = default;
     virtual std::optional<int32_t> PlayerShipId() = 0;
-    // The ship's equipped weapons with a quantity, in the order of its item list.
-    virtual std::vector<Weapon> EquippedWeapons() = 0;
+    // The ship's equipped weapons with a quantity, in the order of its item list, read into weapons (what
+    // it held before is overwritten, its strings' room reused).
+    virtual void EquippedWeapons(std::vector<Weapon>& weapons) = 0;
     virtual std::optional<Charge> SlowestWeapon() = 0;
     // The floating "Safety lock ..." text over the player's ship or docked base.
     virtual void ShowSafetyText(bool engaged) = 0;
     virtual void PlayEffectSound(const char* file) = 0;
 };
+
+class Itemcontainer;
+
+// The equipped weapons of an item list, as WeaponHost::EquippedWeapons reads them.
+void ReadEquippedWeapons(const Itemcontainer& items, std::vector<WeaponHost::Weapon>& weapons);
 
 class WeaponManager final : public ILogicHandler
 {
@@ -79,8 +85,9 @@ private:
     WeaponHost& host_;
     qvgui::WindowKit kit_;
     int32_t lastSentWeapon_ = -1;
-    // The weapons the last texts were built from.
+    // The weapons the last texts were built from, and those of the current frame (kept for their room).
     std::vector<WeaponHost::Weapon> lastWeapons_;
+    std::vector<WeaponHost::Weapon> weapons_;
     std::wstring lastTexts_;
     std::wstring lastIcons_;
     int32_t selectedIndex_ = -1;

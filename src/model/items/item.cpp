@@ -201,12 +201,18 @@ int32_t RootItem::DeltaQuantity(int32_t change)
 
 std::string RootItem::GetDisplayName() const
 {
-    std::string name = GetName();
+    std::string name;
+    WriteDisplayName(name);
+    return name;
+}
+
+void RootItem::WriteDisplayName(std::string& name) const
+{
+    name = m_name.empty() ? UnnamedText : m_name;
     if (m_mods.RollCount() > 0)
         name += "*";
     if (m_rollChoices && m_rollChoices->m_totalRollCount > 0)
         name += "?";
-    return name;
 }
 
 int32_t RootItem::ModdedValue(int32_t base, ModParameterType type) const

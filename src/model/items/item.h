@@ -50,6 +50,8 @@ public:
 
     int32_t GetQuantity() const { return m_quantity; }
     std::string GetDisplayName() const;
+    // The display name written over name, whose room is reused.
+    void WriteDisplayName(std::string& name) const;
     // Size and weight after the item's size and weight mods, at the level of its tier and tech level.
     int32_t GetModdedSize() const;
     int32_t GetModdedWeight() const;

@@ -507,6 +507,76 @@ TEST_F(TableTest, TheSameRowsHandedOverAgainCostOnlyTheirChangedTexts)
     EXPECT_EQ(Column(0).front(), L"effect");
 }
 
+// Rows whose sender counts their text changes are not compared when the count stayed: after every hand-over
+// the table must look as one handed the same texts in rows that are compared.
+TEST_F(TableTest, RowsCountingTheirTextChangesEndAsRowsThatAreCompared)
+{
+    QVGUITable* compared = widgets.environment().addCustomTable(recti(0, 0, 200, 100), parent, -1, false, false);
+    std::vector<QVGUITable::RowPtr> countedRows, comparedRows;
+    for (QVGUITable* target : {table, compared})
+    {
+        target->addColumn(L"Name");
+        target->addColumn(L"Time");
+        std::vector<QVGUITable::RowPtr>& rows = target == table ? countedRows : comparedRows;
+        for (int i = 0; i < 6; ++i)
+        {
+            auto row = std::make_shared<QVGUITable::Row>(2u);
+            row->addCell(QVGUITableCell{.text = L"effect"});
+            row->addCell(QVGUITableCell{.text = L"1:00"});
+            row->textRevision = target == table ? 1 : 0;
+            rows.push_back(row);
+        }
+    }
+    auto handOver = [](QVGUITable* target, const std::vector<QVGUITable::RowPtr>& rows)
+    {
+        QVGUITable::RowList list;
+        for (const QVGUITable::RowPtr& row : rows)
+            list.push_back(row);
+        target->setAll(list);
+    };
+    auto look = [](const QVGUITable* target)
+    {
+        std::vector<std::wstring> seen;
+        for (u32 c = 0; c < 2; ++c)
+            seen.push_back(std::to_wstring(target->getColumn(c)->width));
+        for (s32 r = 0; r < target->getRowCount(); ++r)
+            for (const QVGUITableCell& cell : target->getRow(r)->cells)
+                seen.push_back(cell.brokenText ? cell.brokenText->c_str() : cell.text.c_str());
+        return seen;
+    };
+    handOver(table, countedRows);
+    handOver(compared, comparedRows);
+
+    struct Change
+    {
+        std::size_t row;
+        std::size_t cell;
+        const wchar_t* text;
+    };
+    const std::vector<std::vector<Change>> frames = {
+        {},
+        {{2, 1, L"10:00"}},
+        {{2, 1, L"9:59"}},
+        {},
+        {{0, 0, L"an effect with a name too long for the table"}, {5, 1, L""}},
+        {{0, 0, L"x"}},
+        {{2, 1, L"1:00"}, {3, 1, L"1:00:00"}},
+    };
+    for (std::size_t f = 0; f < frames.size(); ++f)
+    {
+        for (const Change& change : frames[f])
+        {
+            countedRows[change.row]->cells[change.cell].text = change.text;
+            ++countedRows[change.row]->textRevision;
+            comparedRows[change.row]->cells[change.cell].text = change.text;
+        }
+        handOver(table, countedRows);
+        handOver(compared, comparedRows);
+        EXPECT_EQ(table->getRow(0), countedRows[0].get()) << "frame " << f << " took the whole hand-over";
+        EXPECT_EQ(look(table), look(compared)) << "frame " << f;
+    }
+}
+
 TEST_F(TableTest, AsAListTheRowsFillColumnsOfAPageEach)
 {
     // 100 high less the header and a bar's height: six rows of 12 a page; column 0, the ordered one, is as wide

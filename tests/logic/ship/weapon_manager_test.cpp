@@ -2,6 +2,8 @@
 #include "logic/ship/weapon_manager.h"
 
 #include "game/game_status.h"
+#include "gui/widgets/pictures/qvgui_icon_tables.h"
+#include "model/items/item_container.h"
 #include "net/framing.h"
 #include "support/packet_capture.h"
 #include "support/window_manager_harness.h"
@@ -18,7 +20,7 @@ class FakeWeaponHost final : public WeaponHost
 {
 public:
     std::optional<int32_t> PlayerShipId() override { return ship; }
-    std::vector<Weapon> EquippedWeapons() override { return weapons; }
+    void EquippedWeapons(std::vector<Weapon>& into) override { into = weapons; }
     std::optional<Charge> SlowestWeapon() override { return charge; }
     void ShowSafetyText(bool engaged) override { safetyTexts.push_back(engaged); }
     void PlayEffectSound(const char* file) override { sounds.push_back(file); }
@@ -147,6 +149,68 @@ TEST_F(WeaponManagerTest, TheSafetyLockTogglesAndTellsTheServer)
     EXPECT_EQ(Sent(), (std::vector<std::string>{"45:0", "45:1"}));
     EXPECT_EQ(host.safetyTexts, (std::vector<bool>{false, true}));
     EXPECT_EQ(values.Values("show_weapon_list").size(), 2u);
+}
+
+// The weapons are read into the room of an earlier read every frame: whatever it held before, each read
+// must give what a read into an empty list gives.
+TEST(ReadEquippedWeapons, AReadIntoAnEarlierListGivesWhatAFreshReadGives)
+{
+    struct Stack
+    {
+        int32_t id;
+        const char* name;
+        int32_t kind = kItemKindWeapon;
+        uint8_t flags = kItemEquipped;
+        int32_t quantity = 1;
+        int32_t rolls = 0;
+    };
+    const std::vector<std::vector<Stack>> lists = {
+        {{1, "A weapon with a long name"},
+         {2, "Shield", 3},
+         {3, "Another weapon with a long name", kItemKindWeapon, 0},
+         {4, "Rerollable weapon with a long name", kItemKindWeapon, kItemEquipped, 1, 2},
+         {5, "Spent weapon with a long name", kItemKindWeapon, kItemEquipped, 0},
+         {6, "Last weapon with a long name"}},
+        {{7, ""}, {1, "Short"}},
+        {},
+        {{8, "One"}, {9, "Two", kItemKindWeapon, kItemEquipped, 3, 1}, {10, "Three"}, {11, "Four"}},
+    };
+    std::vector<WeaponHost::Weapon> kept;
+    for (std::size_t l = 0; l < lists.size(); ++l)
+    {
+        Itemcontainer items;
+        for (const Stack& stack : lists[l])
+        {
+            auto item = std::make_unique<Item>();
+            item->m_itemId = stack.id;
+            item->m_name = stack.name;
+            item->m_kind = stack.kind;
+            item->m_type = stack.id;
+            item->m_flags = stack.flags;
+            item->SetQuantity(stack.quantity);
+            if (stack.rolls != 0)
+            {
+                item->m_rollChoices = std::make_shared<ModRollChoices>();
+                item->m_rollChoices->m_totalRollCount = stack.rolls;
+            }
+            items.AddItem(std::move(item));
+        }
+        std::vector<WeaponHost::Weapon> fresh;
+        ReadEquippedWeapons(items, fresh);
+        ReadEquippedWeapons(items, kept);
+        EXPECT_EQ(kept, fresh) << "list " << l;
+        if (l == 0)
+        {
+            const std::vector<WeaponHost::Weapon> expected = {
+                {1, "A weapon with a long name", "A weapon with a long name", qvgui::IconIndexTable[1]},
+                {4, "Rerollable weapon with a long name", "Rerollable weapon with a long name?",
+                 qvgui::IconIndexTable[4]},
+                {6, "Last weapon with a long name", "Last weapon with a long name", qvgui::IconIndexTable[6]}};
+            EXPECT_EQ(fresh, expected);
+        }
+        if (l == 1)
+            EXPECT_EQ(fresh.front().displayName, "Unnamed");
+    }
 }
 
 } // namespace
