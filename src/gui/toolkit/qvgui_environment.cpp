@@ -155,6 +155,8 @@ QVGUIEnvironment::~QVGUIEnvironment()
     Input.reset();
     Root->drop();
     Root = nullptr;
+    for (ToolkitSkinCast& cast : ToolkitSkins)
+        cast = {};
     if (EngineEnvironment)
         EngineEnvironment->drop();
     if (Device)
@@ -390,6 +392,18 @@ irr::gui::IGUISkin* QVGUIEnvironment::getSkinOfType(s32 type) const
     return skin;
 }
 
+IQVGUISkin* QVGUIEnvironment::getToolkitSkinOfType(s32 type) const
+{
+    irr::gui::IGUISkin* skin = getSkinOfType(type);
+    ToolkitSkinCast& cast = ToolkitSkins[type == kImageSkinType ? 0 : 1];
+    if (skin != cast.skin.get())
+    {
+        cast.skin = EngineRef<irr::gui::IGUISkin>::grabbing(skin);
+        cast.toolkit = dynamic_cast<IQVGUISkin*>(skin);
+    }
+    return cast.toolkit;
+}
+
 QVGUISpriteBank* QVGUIEnvironment::getToolkitSpriteBank(const irr::io::path& name)
 {
     return getToolkitSpriteBank(name.c_str());
@@ -487,6 +501,9 @@ irr::gui::IGUISkin* QVGUIEnvironment::getSkin() const
 void QVGUIEnvironment::setSkin(irr::gui::IGUISkin* skin)
 {
     EngineEnvironment->setSkin(skin);
+    // The skin given up goes now, as it would without the remembered casts.
+    for (ToolkitSkinCast& cast : ToolkitSkins)
+        cast = {};
 }
 
 irr::gui::IGUISkin* QVGUIEnvironment::createSkin(irr::gui::EGUI_SKIN_TYPE type)
