@@ -386,7 +386,8 @@ QVGUIElement* QVGUIEnvironment::getToolTipOwner()
 irr::gui::IGUISkin* QVGUIEnvironment::getSkinOfType(s32 type) const
 {
     irr::gui::IGUISkin* skin = getSkin();
-    if (skin && static_cast<s32>(skin->getType()) == kImageSkinType && type != kImageSkinType)
+    // The type asked for is tested first: it spares the skin's virtual call on every draw.
+    if (type != kImageSkinType && skin && static_cast<s32>(skin->getType()) == kImageSkinType)
         if (auto* imageSkin = dynamic_cast<CImageGUISkin*>(skin))
             return imageSkin->getFallback();
     return skin;
