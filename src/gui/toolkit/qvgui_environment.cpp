@@ -187,14 +187,15 @@ bool QVGUIEnvironment::fitRootToScreen()
     return true;
 }
 
+// The element is visible: its callers pass hidden ones over without a call (the labels' scroll bars are
+// hidden on nearly every frame).
 void QVGUIEnvironment::drawTree(IGUIElement* element, bool profiled)
 {
-    if (!element->isVisible())
-        return;
     DrawElement(element, profiled);
     const auto& children = element->getChildren();
     for (u32 i = 0; i < children.size(); ++i)
-        drawTree(children[i], profiled);
+        if (children[i]->isVisible())
+            drawTree(children[i], profiled);
 }
 
 void QVGUIEnvironment::drawAll()
@@ -216,7 +217,8 @@ void QVGUIEnvironment::drawAll()
         const bool profiled = profiler::IsEnabled();
         const auto& children = Root->getChildren();
         for (u32 i = 0; i < children.size(); ++i)
-            drawTree(children[i], profiled);
+            if (children[i]->isVisible())
+                drawTree(children[i], profiled);
     }
     {
         ProfiledStep step("(RenderGui)->1.3");
