@@ -261,8 +261,10 @@ bool IsFriendlyToPlayer(const SpaceObject& constObject)
         return false;
     // The visibility rules take the object as it is; they change nothing of it.
     SpaceObject* object = const_cast<SpaceObject*>(&constObject);
-    if (auto* ship = dynamic_cast<Husk*>(GetPlayerShip()))
-        return ship->CanTarget(object);
+    // Only a husk says it is one: the type test spares a dynamic_cast on every call (each frame's target panel).
+    SpaceObject* player = GetPlayerShip();
+    if (player != nullptr && player->IsHusk())
+        return static_cast<Husk*>(player)->CanTarget(object);
     SpaceBase* base = GetDockedBase();
     if (base == nullptr)
         return false;

@@ -581,7 +581,7 @@ void QVGUIActionButton::draw()
 
     // Step 1.2: the pane, one image and the state's sprite.
     const recti& r = AbsoluteRect;
-    auto* skin = dynamic_cast<IQVGUISkin*>(Services->getSkinOfType(kImageSkinType));
+    auto* skin = Services->getToolkitSkinOfType(kImageSkinType);
     if (DrawBorder && skin)
     {
         if (Pressed)

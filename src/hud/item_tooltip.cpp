@@ -425,7 +425,7 @@ void QVGUIItemTooltip::draw()
     if (!IsVisible)
         return;
     if (Preview->isVisible())
-        if (auto* skin = dynamic_cast<IQVGUISkin*>(Services->getSkinOfType(kImageSkinType)))
+        if (auto* skin = Services->getToolkitSkinOfType(kImageSkinType))
         {
             const irr::core::recti clip = Preview->getAbsoluteClippingRect();
             skin->draw3DSunkenPane(this, skin->getColor(irr::gui::EGDC_3D_FACE), false, true,

@@ -278,7 +278,8 @@ void TargetInterface::UpdateForTarget(SpaceObject* target)
         Emit(TargetText::kInfoText, L"");
         return;
     }
-    auto* ship = dynamic_cast<Spaceship*>(target);
+    // As Describe does: only a spaceship has the spaceship's type, and the test spares a dynamic_cast per frame.
+    auto* ship = target->SobType() == SOB_SPACESHIP ? static_cast<Spaceship*>(target) : nullptr;
     targetName_ = (ship && !ship->m_alias.empty() ? ship->m_alias : target->GetName()).c_str();
     if (auto* husk = target->IsHusk() ? static_cast<Husk*>(target) : nullptr)
     {

@@ -85,6 +85,28 @@ TEST_F(TargetInterfaceTest, AnAiFighterIsDescribedLineByLine)
     EXPECT_EQ(values.Values("main_target_info_show").size(), 1u);
 }
 
+// The button's bottom text: a ship's alias when it has one, else the object's name.
+TEST_F(TargetInterfaceTest, TheBottomTextIsAShipsAliasElseTheName)
+{
+    auto* aliased = add<Spaceship>(7, 0, 0);
+    aliased->m_name = "Raider";
+    aliased->m_alias = "Red Five";
+    auto* plain = add<Spaceship>(9, 0, 0);
+    plain->m_name = "Wasp";
+    auto* station = add<SpaceBase>(11, 0, 0);
+    station->m_name = "Kestrel Port";
+    const struct
+    {
+        SpaceObject* object;
+        const wchar_t* shown;
+    } cases[] = {{aliased, L"Red Five"}, {plain, L"Wasp"}, {station, L"Kestrel Port"}};
+    for (const auto& c : cases)
+    {
+        target.UpdateForTarget(c.object);
+        EXPECT_EQ(std::wstring(target.getBottomText().c_str()), c.shown);
+    }
+}
+
 TEST_F(TargetInterfaceTest, APlayersShipShowsGloryAndInfamyOnlyAboveZero)
 {
     auto* person = add<Spaceship>(8, 0, 0);

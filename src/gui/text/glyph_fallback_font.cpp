@@ -2,6 +2,8 @@
 
 #include <irrString.h>
 
+#include <optional>
+
 namespace qvgui
 {
 
@@ -19,11 +21,10 @@ public:
         {
             if (GlyphFallback(*c) == *c)
                 continue;
-            copy_ = text_;
-            for (irr::u32 at = 0; at < copy_.size(); ++at)
-                copy_[at] = GlyphFallback(copy_[at]);
-            text_ = copy_.c_str();
-            replaced_ = true;
+            irr::core::stringw& copy = copy_.emplace(text_);
+            for (irr::u32 at = 0; at < copy.size(); ++at)
+                copy[at] = GlyphFallback(copy[at]);
+            text_ = copy.c_str();
             break;
         }
     }
@@ -32,12 +33,15 @@ public:
 
     const wchar_t* c_str() const { return text_; }
     // As a string: the original itself when nothing was replaced.
-    const irr::core::stringw& Or(const irr::core::stringw& original) const { return replaced_ ? copy_ : original; }
+    const irr::core::stringw& Or(const irr::core::stringw& original) const
+    {
+        return copy_ ? *copy_ : original;
+    }
 
 private:
     const wchar_t* text_;
-    irr::core::stringw copy_;
-    bool replaced_ = false;
+    // Made only when a character is replaced: an empty engine string allocates too.
+    std::optional<irr::core::stringw> copy_;
 };
 
 } // namespace

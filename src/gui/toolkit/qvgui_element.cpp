@@ -1,5 +1,6 @@
 #include "gui/toolkit/qvgui_element.h"
 
+#include "gui/skin/qvgui_skin.h"
 #include "gui/text/wide_text.h"
 #include "gui/toolkit/held_reference.h"
 
@@ -68,6 +69,11 @@ void holdPostRenderSteps()
 }
 
 } // namespace
+
+IQVGUISkin* IElementEnvironment::getToolkitSkinOfType(s32 type) const
+{
+    return dynamic_cast<IQVGUISkin*>(getSkinOfType(type));
+}
 
 bool isToolkitElement(const IGUIElement* element)
 {
@@ -760,7 +766,8 @@ bool broadcastEvent(IGUIElement* element, const irr::SEvent& event)
 {
     // An element that lays itself out again on the event may change its children: walk a held copy.
     const irr::core::array<IGUIElement*>& children = element->getChildren();
-    const std::vector<IGUIElement*> held(children.const_pointer(), children.const_pointer() + children.size());
+    const std::vector<IGUIElement*> held(children.const_pointer(),
+                                         children.const_pointer() + children.size());
     for (IGUIElement* child : held)
         child->grab();
     bool answered = false;

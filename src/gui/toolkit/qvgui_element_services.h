@@ -23,6 +23,7 @@ namespace qvgui
 {
 
 class BindingRegistry;
+class IQVGUISkin;
 class QVGUIElement;
 
 // Plays a sound file of a category at a volume (negative: the category's default).
@@ -78,6 +79,8 @@ public:
     virtual bool removeFocus(irr::gui::IGUIElement* element) = 0;
     // The current skin; asked for another kind than the image skin's, the skin the image skin wraps.
     virtual irr::gui::IGUISkin* getSkinOfType(irr::s32 type) const = 0;
+    // The same skin as a toolkit skin, or null when it is none.
+    virtual IQVGUISkin* getToolkitSkinOfType(irr::s32 type) const;
 
     // Hover: the element under the mouse, and forgetting it when it goes away.
     virtual irr::gui::IGUIElement* getHovered() = 0;

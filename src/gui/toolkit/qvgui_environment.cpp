@@ -155,6 +155,8 @@ QVGUIEnvironment::~QVGUIEnvironment()
     Input.reset();
     Root->drop();
     Root = nullptr;
+    for (ToolkitSkinCast& cast : ToolkitSkins)
+        cast = {};
     if (EngineEnvironment)
         EngineEnvironment->drop();
     if (Device)
@@ -185,14 +187,15 @@ bool QVGUIEnvironment::fitRootToScreen()
     return true;
 }
 
+// The element is visible: its callers pass hidden ones over without a call (the labels' scroll bars are
+// hidden on nearly every frame).
 void QVGUIEnvironment::drawTree(IGUIElement* element, bool profiled)
 {
-    if (!element->isVisible())
-        return;
     DrawElement(element, profiled);
     const auto& children = element->getChildren();
     for (u32 i = 0; i < children.size(); ++i)
-        drawTree(children[i], profiled);
+        if (children[i]->isVisible())
+            drawTree(children[i], profiled);
 }
 
 void QVGUIEnvironment::drawAll()
@@ -214,7 +217,8 @@ void QVGUIEnvironment::drawAll()
         const bool profiled = profiler::IsEnabled();
         const auto& children = Root->getChildren();
         for (u32 i = 0; i < children.size(); ++i)
-            drawTree(children[i], profiled);
+            if (children[i]->isVisible())
+                drawTree(children[i], profiled);
     }
     {
         ProfiledStep step("(RenderGui)->1.3");
@@ -384,10 +388,23 @@ QVGUIElement* QVGUIEnvironment::getToolTipOwner()
 irr::gui::IGUISkin* QVGUIEnvironment::getSkinOfType(s32 type) const
 {
     irr::gui::IGUISkin* skin = getSkin();
-    if (skin && static_cast<s32>(skin->getType()) == kImageSkinType && type != kImageSkinType)
+    // The type asked for is tested first: it spares the skin's virtual call on every draw.
+    if (type != kImageSkinType && skin && static_cast<s32>(skin->getType()) == kImageSkinType)
         if (auto* imageSkin = dynamic_cast<CImageGUISkin*>(skin))
             return imageSkin->getFallback();
     return skin;
+}
+
+IQVGUISkin* QVGUIEnvironment::getToolkitSkinOfType(s32 type) const
+{
+    irr::gui::IGUISkin* skin = getSkinOfType(type);
+    ToolkitSkinCast& cast = ToolkitSkins[type == kImageSkinType ? 0 : 1];
+    if (skin != cast.skin.get())
+    {
+        cast.skin = EngineRef<irr::gui::IGUISkin>::grabbing(skin);
+        cast.toolkit = dynamic_cast<IQVGUISkin*>(skin);
+    }
+    return cast.toolkit;
 }
 
 QVGUISpriteBank* QVGUIEnvironment::getToolkitSpriteBank(const irr::io::path& name)
@@ -487,6 +504,9 @@ irr::gui::IGUISkin* QVGUIEnvironment::getSkin() const
 void QVGUIEnvironment::setSkin(irr::gui::IGUISkin* skin)
 {
     EngineEnvironment->setSkin(skin);
+    // The skin given up goes now, as it would without the remembered casts.
+    for (ToolkitSkinCast& cast : ToolkitSkins)
+        cast = {};
 }
 
 irr::gui::IGUISkin* QVGUIEnvironment::createSkin(irr::gui::EGUI_SKIN_TYPE type)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "gui/toolkit/binding_registry.h"
+#include "gui/toolkit/held_reference.h"
 #include "gui/toolkit/qvgui_animator.h"
 #include "gui/toolkit/qvgui_element.h"
 #include "gui/toolkit/qvgui_element_services.h"
@@ -284,8 +285,8 @@ public:
     // The list of plain text items, clipped, without mouse-over selection, with the same icon bank.
     QVGUIListBox* addCustomListBox(const irr::core::recti& rectangle, irr::gui::IGUIElement* parent = nullptr,
                                    irr::s32 id = -1, bool drawBackground = false, bool drawBorder = false);
-    QVGUIComboBox* addCustomComboBox(const irr::core::recti& rectangle, irr::gui::IGUIElement* parent = nullptr,
-                                     irr::s32 id = -1);
+    QVGUIComboBox* addCustomComboBox(const irr::core::recti& rectangle,
+                                     irr::gui::IGUIElement* parent = nullptr, irr::s32 id = -1);
     // Animators for program code, starting now by the game clock; the caller holds the one reference.
     IQVGUIAnimator* createFlyStraightAnimator(const irr::core::position2di& start,
                                               const irr::core::position2di& end, irr::u32 durationMs,
@@ -332,6 +333,7 @@ public:
     irr::IrrlichtDevice* getDevice() const { return Device; }
     // The current skin, or the image skin's fallback when another type than the image skin's is asked.
     irr::gui::IGUISkin* getSkinOfType(irr::s32 type) const override;
+    IQVGUISkin* getToolkitSkinOfType(irr::s32 type) const override;
     void clearHovered() { Input->clearHovered(); }
     irr::s32 getDragState() const { return Input->getDragState(); }
     irr::s32 getMousePauseDistance() const { return Input->getMousePauseDistance(); }
@@ -426,6 +428,15 @@ private:
 
     irr::IrrlichtDevice* Device;
     irr::gui::IGUIEnvironment* EngineEnvironment;
+    // The skin last asked for as a toolkit skin (the image skin's type, and any other), with its cast:
+    // a draw asks on every frame and the cast is costly. The skin is held so that its address cannot
+    // come back as another skin while it is remembered.
+    struct ToolkitSkinCast
+    {
+        EngineRef<irr::gui::IGUISkin> skin;
+        IQVGUISkin* toolkit = nullptr;
+    };
+    mutable ToolkitSkinCast ToolkitSkins[2];
     BindingRegistry Registry;
     QVGUIRootElement* Root = nullptr;
     std::unique_ptr<QVGUIInput> Input;

@@ -140,7 +140,7 @@ void QVGUIModalScreen::draw()
 {
     if (!isVisible())
         return;
-    auto* skin = dynamic_cast<IQVGUISkin*>(Services->getSkinOfType(kImageSkinType));
+    auto* skin = Services->getToolkitSkinOfType(kImageSkinType);
     if (!skin)
         return;
     const irr::u64 now = static_cast<irr::u64>(GameClock);

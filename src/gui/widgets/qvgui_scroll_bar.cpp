@@ -209,7 +209,7 @@ void QVGUIScrollBar::draw()
     }
 
     ThumbRect = AbsoluteRect;
-    auto* skin = dynamic_cast<IQVGUISkin*>(Environment->getSkinOfType(kImageSkinType));
+    auto* skin = Environment->getToolkitSkinOfType(kImageSkinType);
     if (!skin)
         return;
     const irr::video::SColor track =

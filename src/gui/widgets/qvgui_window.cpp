@@ -447,7 +447,7 @@ void QVGUIWindow::draw()
 {
     if (!IsVisible)
         return;
-    auto* skin = dynamic_cast<IQVGUISkin*>(Services->getSkinOfType(kImageSkinType));
+    auto* skin = Services->getToolkitSkinOfType(kImageSkinType);
     if (!skin)
         return;
 

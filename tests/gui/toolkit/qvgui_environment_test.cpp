@@ -140,6 +140,54 @@ TEST_F(EnvironmentTest, TheProductSkinIsFoundBehindTheImageSkin)
     product->drop();
 }
 
+// The remembered cast follows every way the skin changes, and a skin given up through the environment is
+// held by nothing more than before.
+TEST_F(EnvironmentTest, TheToolkitSkinFollowsEverySkinChange)
+{
+    auto* product = new QVGUIQuorvaneSkin(device.driver());
+    auto* image = new CImageGUISkin(device.driver(), product, ImageSkinConfig());
+    irr::gui::IGUISkin* engineSkin = environment->createSkin(irr::gui::EGST_WINDOWS_CLASSIC);
+    irr::gui::IGUIEnvironment* engine = environment->getEngineEnvironment();
+    struct Step
+    {
+        const char* what;
+        irr::gui::IGUISkin* skin;
+        bool throughEngine;
+    };
+    const Step steps[] = {
+        {"image skin", image, false},
+        {"engine skin", engineSkin, false},
+        {"product skin, set on the engine", product, true},
+        {"image skin again", image, false},
+        {"engine skin, set on the engine", engineSkin, true},
+        {"product skin", product, false},
+        {"no skin", nullptr, false},
+        {"image skin last", image, false},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        if (step.throughEngine)
+            engine->setSkin(step.skin);
+        else
+            environment->setSkin(step.skin);
+        // Asked twice: the second answer comes from what the first remembered.
+        for (int round = 0; round < 2; ++round)
+            for (const irr::s32 type : {kImageSkinType, kQuorvaneSkinType})
+                EXPECT_EQ(environment->getToolkitSkinOfType(type),
+                          dynamic_cast<IQVGUISkin*>(environment->getSkinOfType(type)))
+                    << "type " << type << ", round " << round;
+    }
+    // Given up through the environment, the image skin is held by the test alone and the product skin by
+    // the test and the image skin.
+    environment->setSkin(engineSkin);
+    EXPECT_EQ(image->getReferenceCount(), 1);
+    EXPECT_EQ(product->getReferenceCount(), 2);
+    engineSkin->drop();
+    image->drop();
+    product->drop();
+}
+
 TEST_F(EnvironmentTest, ADestroyedDraggedElementEndsTheDrag)
 {
     CountingElement* item = Add(recti(0, 0, 40, 40));

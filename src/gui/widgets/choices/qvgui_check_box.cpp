@@ -122,7 +122,7 @@ void QVGUICheckBox::draw()
 {
     if (!IsVisible)
         return;
-    auto* skin = dynamic_cast<IQVGUISkin*>(Services->getSkinOfType(kImageSkinType));
+    auto* skin = Services->getToolkitSkinOfType(kImageSkinType);
     if (!skin)
         return;
     const irr::video::SColorf& tint = getTint();

@@ -74,7 +74,7 @@ void QVGUITab::draw()
 {
     if (!IsVisible || !DrawBackground)
         return;
-    if (auto* skin = dynamic_cast<IQVGUISkin*>(Services->getSkinOfType(kImageSkinType)))
+    if (auto* skin = Services->getToolkitSkinOfType(kImageSkinType))
         skin->draw2DRectangle(this, BackColor, AbsoluteRect, &AbsoluteClippingRect, getTint());
 }
 
@@ -679,7 +679,7 @@ void QVGUITabControl::draw()
         layoutScrollButtons();
         LastDrawRect = AbsoluteRect;
     }
-    auto* skin = dynamic_cast<IQVGUISkin*>(Services->getSkinOfType(kImageSkinType));
+    auto* skin = Services->getToolkitSkinOfType(kImageSkinType);
     if (!skin)
         return;
     irr::gui::IGUIFont* font = captionFont();

@@ -321,7 +321,7 @@ IQVGUISkin* QVGUIContextMenu::skinForDrawing(irr::gui::IGUIFont*& font)
 {
     if (!IsVisible)
         return nullptr;
-    auto* skin = dynamic_cast<IQVGUISkin*>(Environment->getSkinOfType(kImageSkinType));
+    auto* skin = Environment->getToolkitSkinOfType(kImageSkinType);
     if (!skin)
         return nullptr;
     font = skin->getFont(irr::gui::EGDF_MENU);

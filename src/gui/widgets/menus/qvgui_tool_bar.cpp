@@ -99,7 +99,7 @@ void QVGUIToolBar::draw()
 {
     if (!IsVisible)
         return;
-    if (auto* skin = dynamic_cast<IQVGUISkin*>(Services->getSkinOfType(kImageSkinType)))
+    if (auto* skin = Services->getToolkitSkinOfType(kImageSkinType))
         skin->draw3DToolBar(this, AbsoluteRect, &AbsoluteClippingRect, getTint());
 }
 

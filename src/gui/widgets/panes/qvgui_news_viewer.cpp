@@ -424,7 +424,7 @@ void QVGUINewsViewer::draw()
     LayoutDirty = false;
     if (!IsVisible)
         return;
-    auto* skin = dynamic_cast<IQVGUISkin*>(Services->getSkinOfType(kImageSkinType));
+    auto* skin = Services->getToolkitSkinOfType(kImageSkinType);
     if (!skin)
         return;
     const bool shown = CurrentIndex >= 0 && CurrentIndex < static_cast<s32>(ItemCount);

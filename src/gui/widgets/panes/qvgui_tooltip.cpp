@@ -296,7 +296,7 @@ void QVGUITooltip::draw()
     updateFade();
     if (!IsVisible)
         return;
-    if (auto* skin = dynamic_cast<IQVGUISkin*>(Services->getSkinOfType(kImageSkinType)))
+    if (auto* skin = Services->getToolkitSkinOfType(kImageSkinType))
         drawPicturePane(*this, *skin, Environment->getVideoDriver(), Image, ImageFrameRect, ImageRect);
 }
 

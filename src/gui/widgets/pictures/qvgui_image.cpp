@@ -119,7 +119,7 @@ void QVGUIImage::draw()
     }
     if (drawSprite(color))
         return;
-    if (auto* skin = dynamic_cast<IQVGUISkin*>(Services->getSkinOfType(kImageSkinType)))
+    if (auto* skin = Services->getToolkitSkinOfType(kImageSkinType))
         skin->draw2DRectangle(this, skin->getColor(irr::gui::EGDC_3D_DARK_SHADOW), AbsoluteRect,
                               &AbsoluteClippingRect, getTint());
 }
