@@ -6,6 +6,8 @@
 
 #include <irrlicht.h>
 
+#include <malloc.h>
+
 namespace bench
 {
 
@@ -29,6 +31,10 @@ struct MeshScene
 
     MeshScene()
     {
+        // The frame's two 5,000-entry lists, released together at the heap's top, would go back to the
+        // kernel and be faulted in again every frame; a client's long-lived heap does not do that, so
+        // neither does this.
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
         TransparentRenderer* renderer = new TransparentRenderer;
         const auto transparent =
             (video::E_MATERIAL_TYPE)device->getVideoDriver()->addMaterialRenderer(renderer, "transparent");

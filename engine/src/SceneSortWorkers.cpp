@@ -1,5 +1,7 @@
 #include "SceneSortWorkers.h"
 
+#include <chrono>
+
 #if defined(__linux__)
 #include <sched.h>
 #endif
@@ -73,7 +75,25 @@ void SortWorker::post(SortJob job, void* list, u16 passTag)
 
 void SortWorker::wait()
 {
-	std::unique_lock<std::mutex> lock(Mutex);
+	std::unique_lock<std::mutex> lock(Mutex, std::try_to_lock);
+	if (!lock.owns_lock())
+	{
+		// The thread holds the mutex, so it runs the job. A sort ends sooner than a sleeping
+		// thread is given a processor again on a busy machine: the waiting thread watches the busy
+		// flag for a while, yielding its processor to whoever needs it, before it sleeps.
+		const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
+		while (Busy.load())
+		{
+			if (std::chrono::steady_clock::now() > until)
+			{
+				lock.lock();
+				break;
+			}
+			std::this_thread::yield();
+		}
+		if (!lock.owns_lock())
+			return;
+	}
 	// The thread holds the mutex while it runs a job, so a job still posted once the mutex is ours
 	// has not been taken up: the waiting thread sorts the list itself rather than sleep until the
 	// worker's thread gets a processor, which on a machine busy with other work can take a while.

@@ -33,12 +33,14 @@ struct JobRecord
     std::thread::id ranOn;
     int policy = -1;
     std::atomic<int> runs{0};
+    std::atomic<bool> started{false};
     std::atomic<bool> ran{false};
 };
 
 void recordJob(void* record)
 {
     JobRecord* job = static_cast<JobRecord*>(record);
+    job->started = true;
     if (job->gate.valid())
         job->gate.wait();
     job->ranOn = std::this_thread::get_id();
@@ -158,6 +160,35 @@ TEST_F(SortWorkers, AJobIsRunOnceWhetherItsWorkerOrTheWaitingThreadTakesItUp)
     scene::waitForSortJobs(scene::ESNRP_SOLID);
     for (const JobRecord& job : jobs)
         EXPECT_EQ(job.runs, 1);
+}
+
+TEST_F(SortWorkers, AWaitForAJobItsWorkerIsRunningReturnsOnlyOnceTheJobHasRun)
+{
+    // The job ends at once, while the wait still watches the worker, or only once the waiting
+    // thread has gone to sleep.
+    for (const bool releaseOnceAsleep : {false, true})
+    {
+        std::promise<void> release;
+        JobRecord job;
+        job.gate = release.get_future().share();
+        u32 cursor = 0;
+        scene::sortOrHandOut(cursor, &recordJob, &job, LargeList, scene::ESNRP_TRANSPARENT);
+        ASSERT_TRUE(WaitUntil([&job] { return job.started.load(); }, std::chrono::seconds(20),
+                              std::chrono::milliseconds(1)));
+        const pid_t waiting = CurrentThreadId();
+        std::thread releaser(
+            [&release, waiting, releaseOnceAsleep]
+            {
+                if (releaseOnceAsleep)
+                    WaitUntilThreadSleeps(waiting);
+                release.set_value();
+            });
+        scene::waitForSortJobs(scene::ESNRP_TRANSPARENT);
+        EXPECT_TRUE(job.ran) << "release once asleep: " << releaseOnceAsleep;
+        EXPECT_EQ(job.runs, 1);
+        EXPECT_NE(job.ranOn, std::this_thread::get_id());
+        releaser.join();
+    }
 }
 
 TEST_F(SortWorkers, WaitingForOnePassDoesNotWaitForAnother)
