@@ -24,6 +24,8 @@
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace
@@ -185,32 +187,46 @@ int FlareTrailSprites()
     return sprites;
 }
 
+// As many immortal sprites in one group, drawn by the quad renderer in one call.
+struct SpritesInOneGroup : NullScene
+{
+    explicit SpritesInOneGroup(int sprites)
+    {
+        SPK::Model* model = SPK::Model::create(SPK::FLAG_ALPHA | SPK::FLAG_SIZE, SPK::FLAG_NONE, SPK::FLAG_NONE);
+        model->setImmortal(true);
+        auto* renderer = SPK::IRR::IRRQuadRenderer::create(device);
+        renderer->setTexturingMode(SPK::TEXTURE_NONE);
+        renderer->setBlending(SPK::BLENDING_ADD);
+        SPK::Group* group = SPK::Group::create(model, static_cast<size_t>(sprites));
+        group->setRenderer(renderer);
+        node = SPK::IRR::CreateIRRSystem(scene->getRootSceneNode(), scene, true, -1.f);
+        node->addGroup(group);
+        for (int i = 0; i < sprites; ++i)
+            group->addParticles(1, SPK::Vector3D(ShipThrusters(i / 6).GetThrusterPosition(i % 3).X,
+                                                 ShipThrusters(i / 6).GetThrusterPosition(i % 3).Y, 0.f),
+                                SPK::Vector3D());
+        group->flushAddedParticles();
+    }
+    ~SpritesInOneGroup()
+    {
+        SPK::Registry::instance().destroy(node);
+        node->drop();
+    }
+    void Frame()
+    {
+        node->update(kFrameMs * 0.001f, 60.f);
+        Draw(node);
+    }
+    SPK::IRR::IRRSystem* node = nullptr;
+};
+
 void BM_SpritesInOneGroup(benchmark::State& state)
 {
     const int sprites = FlareTrailSprites();
-    NullScene scene;
-    SPK::Model* model = SPK::Model::create(SPK::FLAG_ALPHA | SPK::FLAG_SIZE, SPK::FLAG_NONE, SPK::FLAG_NONE);
-    model->setImmortal(true);
-    auto* renderer = SPK::IRR::IRRQuadRenderer::create(scene.device);
-    renderer->setTexturingMode(SPK::TEXTURE_NONE);
-    renderer->setBlending(SPK::BLENDING_ADD);
-    SPK::Group* group = SPK::Group::create(model, static_cast<size_t>(sprites));
-    group->setRenderer(renderer);
-    SPK::IRR::IRRSystem* node = SPK::IRR::CreateIRRSystem(scene.scene->getRootSceneNode(), scene.scene, true, -1.f);
-    node->addGroup(group);
-    for (int i = 0; i < sprites; ++i)
-        group->addParticles(1, SPK::Vector3D(ShipThrusters(i / 6).GetThrusterPosition(i % 3).X,
-                                             ShipThrusters(i / 6).GetThrusterPosition(i % 3).Y, 0.f),
-                            SPK::Vector3D());
-    group->flushAddedParticles();
+    SpritesInOneGroup group(sprites);
     for (auto _ : state)
-    {
-        node->update(kFrameMs * 0.001f, 60.f);
-        scene.Draw(node);
-    }
+        group.Frame();
     state.counters["sprites"] = sprites;
-    SPK::Registry::instance().destroy(node);
-    node->drop();
 }
 BENCHMARK(BM_SpritesInOneGroup)->Unit(benchmark::kMicrosecond);
 
@@ -223,10 +239,33 @@ void BM_FlareTrailThrusters(benchmark::State& state)
 }
 BENCHMARK(BM_FlareTrailThrusters)->Unit(benchmark::kMicrosecond);
 
+// "--frames thrusters|sprites N": only sets the scene up and runs N frames, so that callgrind's counts of N
+// frames and of none give one frame's instructions (bench/effect-pools-instructions).
+int RunFrames(const std::string& scene, int frames)
+{
+    if (scene == "thrusters")
+    {
+        FlareTrailShips ships;
+        for (int i = 0; i < frames; ++i)
+            ships.Frame();
+        return 0;
+    }
+    if (scene == "sprites")
+    {
+        SpritesInOneGroup group(FlareTrailSprites());
+        for (int i = 0; i < frames; ++i)
+            group.Frame();
+        return 0;
+    }
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--frames")
+        return RunFrames(argv[2], std::atoi(argv[3]));
     RatioReporter reporter("BM_PlainLoopOverComponents", "BM_UpdateEffects",
                            "16384 effects: plain loop %.1f us, UpdateEffects %.1f us: UpdateEffects / plain loop %.2f (goal: at most 1.2)\n");
     reporter.AddRatio("BM_SpritesInOneGroup", "BM_FlareTrailThrusters",
