@@ -21,6 +21,9 @@ constexpr irr::u32 kAtlasColumns = 4;
 OpticalFlareSceneNode::OpticalFlareSceneNode(irr::scene::ISceneManager* sceneManager)
     : ISceneNode(nullptr, sceneManager, -1)
 {
+    // The billboard child draws; the node's own registration is taken but listed nowhere, so the
+    // transparent pass neither sorts nor calls its empty render.
+    IsDrawable = false;
     if (sceneManager != nullptr)
         billboard_ = new rendering::ExtendedBillboardSceneNode(this, sceneManager, -1, {0, 0, 0}, {1, 1}, 0xFFFFFFFF,
                                                                0xFFFFFFFF, static_cast<int32_t>(renderPass_));
