@@ -62,7 +62,9 @@ Registerable* IRRSystem::clone() const
 
 void IRRSystem::OnRegisterSceneNode()
 {
-    if (IsVisible && !SceneManager->isCulled(this))
+    // The particle pass is a culling one: the registration tests the box itself, so a node left in
+    // that pass is not tested twice. A node moved to another pass is tested here.
+    if (IsVisible && (getRenderPass() == irr::scene::RENDER_PASS_AUTOMATIC || !SceneManager->isCulled(this)))
         SceneManager->registerNodeForRendering(this, irr::scene::ESNRP_PARTICLES, sortBias_);
     ISceneNode::OnRegisterSceneNode();
 }
