@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <limits>
 #include <vector>
 
 namespace
@@ -184,6 +185,45 @@ TEST_F(ParticleRegistryTest, NodeTransformChangesCountOnce)
     // Destroying the system takes the node out of the scene.
     ASSERT_TRUE(DestroyParticleSystem(handle));
     EXPECT_EQ(device.scene()->getRootSceneNode()->getChildren().size(), 0u);
+}
+
+// A node whose absolute transform the test writes directly.
+struct TransformNode : irr::scene::ISceneNode
+{
+    explicit TransformNode(irr::scene::ISceneManager* scene) : ISceneNode(nullptr, scene, -1) {}
+    void render() override {}
+    const irr::core::aabbox3df& getBoundingBox() const override { return box; }
+    void Set(int element, float value) { AbsoluteTransformation[element] = value; }
+    irr::core::aabbox3df box;
+};
+
+// The comparison of the node's transform with the last one taken, element by element as != compares:
+// a change in any one of the sixteen counts once, -0 is no change from 0, and not-a-number always counts.
+TEST(ParticleSceneBinding, TakesAChangeInAnyElementOfTheNodeTransform)
+{
+    NullDevice device;
+    ParticleSceneBinding binding;
+    auto* node = new TransformNode(device.scene());
+    binding.SetNode(node);
+    node->drop();
+    uint32_t count = binding.changeCount;
+    EXPECT_FALSE(binding.TakeNodeTransform()) << "the identity, as stored";
+    for (int element = 0; element < 16; ++element)
+    {
+        node->Set(element, 7.f);
+        EXPECT_TRUE(binding.TakeNodeTransform()) << "element " << element;
+        EXPECT_EQ(binding.changeCount, ++count) << "element " << element;
+        EXPECT_FALSE(binding.TakeNodeTransform()) << "element " << element << " again";
+        EXPECT_EQ(binding.changeCount, count);
+    }
+    node->Set(5, 0.f);
+    EXPECT_TRUE(binding.TakeNodeTransform());
+    node->Set(5, -0.f);
+    EXPECT_FALSE(binding.TakeNodeTransform()) << "-0 equals 0";
+    node->Set(15, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE(binding.TakeNodeTransform());
+    EXPECT_TRUE(binding.TakeNodeTransform()) << "not a number differs from itself";
+    binding.SetNode(nullptr);
 }
 
 TEST(ParticleOrientation, NormalizeMakesUnitVectorsAndTheirCross)

@@ -4,6 +4,7 @@
 #include "model/objects/space_object.h"
 
 #include <ISceneNode.h>
+#include <xmmintrin.h>
 
 #include <cmath>
 
@@ -63,17 +64,18 @@ bool ParticleSceneBinding::TakeNodeTransform()
     if (node_ == nullptr)
         return false;
     const irr::core::matrix4& absolute = node_->getAbsoluteTransformation();
-    for (int i = 0; i < 16; ++i)
-    {
-        if (absolute[i] != lastAbsolute_[i])
-        {
-            lastAbsolute_ = absolute;
-            ++changeCount;
-            unscaledValid_ = false;
-            return true;
-        }
-    }
-    return false;
+    // Four elements at a time; an unordered comparison counts as a change, as != does.
+    const float* now = absolute.pointer();
+    const float* last = lastAbsolute_.pointer();
+    __m128 changed = _mm_cmpneq_ps(_mm_loadu_ps(now), _mm_loadu_ps(last));
+    for (int i = 4; i < 16; i += 4)
+        changed = _mm_or_ps(changed, _mm_cmpneq_ps(_mm_loadu_ps(now + i), _mm_loadu_ps(last + i)));
+    if (_mm_movemask_ps(changed) == 0)
+        return false;
+    lastAbsolute_ = absolute;
+    ++changeCount;
+    unscaledValid_ = false;
+    return true;
 }
 
 const irr::core::matrix4& ParticleSceneBinding::GetUnscaledTransform()
