@@ -91,6 +91,19 @@ TEST(FlareTrailSystem, LightsTheFlareWhileRunningAndStopsDrawingAfterTheFlashOut
     trail->Update(1800);
     EXPECT_FALSE(trail->Flare()->isVisible());
     EXPECT_TRUE(trail->IsAlive()); // particles of up to 0.35 s live on
+
+    // Idle, the trail moves with its container; the next births start from where it stands then.
+    trail->Update(2300);
+    ASSERT_FALSE(trail->HasParticles());
+    trail->binding.Node()->setPosition({-400.f, 0.f, 0.f});
+    trail->binding.Node()->updateAbsolutePosition();
+    trail->Update(2350);
+    trail->clock.SetRunning(true);
+    for (uint32_t time = 2400; time <= 2600; time += 50)
+        trail->Update(time);
+    ASSERT_TRUE(trail->HasParticles());
+    EXPECT_NEAR(trail->driver.Group()->getParticle(0).position().X, -400.f, 30.f);
+    trail->clock.SetRunning(false);
     DestroyParticleSystem(handle);
     EXPECT_EQ(GetFlowBudget().Total(), 0);
     SPK::IRR::SetFixedFrameRate(0);

@@ -275,7 +275,11 @@ void FlareTrailParticles::Update(uint32_t time)
     }
     if (SPK::IRR::IRRSystem* node = driver.Node())
     {
-        node->updateAbsolutePosition();
+        // The node's transform places births only: a trail with no particle and none to come leaves it to
+        // the scene's walk, which brings it up to date before anything culls or draws with it.
+        const SPK::Group* group = driver.Group();
+        if (emitter->isActive() || group->getNbParticles() != 0 || group->getNbBufferedParticles() != 0)
+            node->updateAbsolutePosition();
         node->update(step, 120.f);
     }
 }
