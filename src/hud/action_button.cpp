@@ -17,6 +17,7 @@
 #include <IVideoDriver.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace qvgui
 {
@@ -560,7 +561,9 @@ void QVGUIActionButton::draw()
 {
     if (!IsVisible)
         return;
-    // Step 1.1: what the interface says this frame.
+    // Step 1.1: what the interface says this frame. Its questions are asked in one scope, which closes
+    // before the interface draws.
+    std::optional<ActionQueryScope> queries(std::in_place);
     IActionInterface* action = boundInterface();
     bool active = LocalActive;
     bool ready = true;
@@ -621,6 +624,7 @@ void QVGUIActionButton::draw()
                                        lower.UpperLeftCorner.Y));
         }
         drawLabelsAndIcon(action, iconArea);
+        queries.reset();
         recti clip = AbsoluteClippingRect;
         clip.UpperLeftCorner += irr::core::position2di(1, 1);
         clip.LowerRightCorner -= irr::core::position2di(1, 1);
@@ -628,6 +632,7 @@ void QVGUIActionButton::draw()
     }
     else
     {
+        queries.reset();
         for (QVGUIStaticText* label : {TopLeft, TopRight, Bottom})
             if (label)
                 label->setVisible(false);
