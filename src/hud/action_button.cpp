@@ -140,8 +140,8 @@ IActionInterface* QVGUIActionButton::boundInterface() const
 {
     // Looked up again only when the registry or the tag has changed since the last time.
     const ActionRegistry& registry = ActionRegistry::Get();
-    if (Bound.generation != registry.Generation() || Bound.tag != ActionTag)
-        Bound = {registry.Find(ActionTag.c_str()), ActionTag, registry.Generation()};
+    if (Bound.generation != registry.Generation() || Bound.tagChanges != TagChanges)
+        Bound = {registry.Find(ActionTag.c_str()), TagChanges, registry.Generation()};
     return Bound.action && Bound.action->IsAlive() ? Bound.action : nullptr;
 }
 
@@ -761,7 +761,7 @@ void QVGUIActionButton::deserializeAttributes(irr::io::IAttributes* in,
     UseAlphaChannel = in->getAttributeAsBool("UseAlphaChannel");
     UseOverrideTextColor = in->getAttributeAsBool("EnabledOverrideTextColor");
     OverrideTextColor = in->getAttributeAsColor("OverrideTextColor");
-    ActionTag = in->getAttributeAsString("ActionTag");
+    setActionTag(in->getAttributeAsString("ActionTag"));
     if (in->existsAttribute("HoverTint"))
         HoverTint = in->getAttributeAsColorf("HoverTint");
     if (in->existsAttribute("ProgressTint"))
