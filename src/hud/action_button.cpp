@@ -410,10 +410,9 @@ void QVGUIActionButton::refreshToolTipFrom(IActionInterface* action)
         setToolTipText(text);
 }
 
-void QVGUIActionButton::drawLabelsAndIcon(IActionInterface* action, recti& iconArea)
+void QVGUIActionButton::drawLabelsAndIcon(IActionInterface* action, recti& iconArea, irr::gui::IGUISkin* skin)
 {
     const recti& r = AbsoluteRect;
-    irr::gui::IGUISkin* skin = Services->getSkinOfType(kImageSkinType);
     irr::gui::IGUIFont* font = skin ? skin->getFont() : nullptr;
     // The line height is measured again only when the skin's font is another one.
     if (font != LineHeightFont)
@@ -623,7 +622,8 @@ void QVGUIActionButton::draw()
                                        std::max(bar1.LowerRightCorner.X, bar2.LowerRightCorner.X),
                                        lower.UpperLeftCorner.Y));
         }
-        drawLabelsAndIcon(action, iconArea);
+        // The toolkit's skin is the environment's when there is one.
+        drawLabelsAndIcon(action, iconArea, skin ? skin : Services->getSkinOfType(kImageSkinType));
         queries.reset();
         recti clip = AbsoluteClippingRect;
         clip.UpperLeftCorner += irr::core::position2di(1, 1);
@@ -647,8 +647,8 @@ void QVGUIActionButton::draw()
     drawProgressBars(action, segments);
 
     // Step 1.7: the caption.
-    irr::gui::IGUIFont* font = getActiveFont();
-    if (!Text.empty() && font && skin)
+    irr::gui::IGUIFont* font = Text.empty() || !skin ? nullptr : getActiveFont();
+    if (font)
     {
         recti caption = r;
         if (Pressed)

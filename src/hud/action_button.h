@@ -135,7 +135,8 @@ private:
     void click();
     void storeImage(Image& image, irr::video::ITexture* texture, const irr::core::recti* sourceRect);
     void drawImage(const Image& image, const irr::core::recti& area, const irr::video::SColorf& tint) const;
-    void drawLabelsAndIcon(IActionInterface* action, irr::core::recti& iconArea);
+    // The skin is the environment's of the image skin type.
+    void drawLabelsAndIcon(IActionInterface* action, irr::core::recti& iconArea, irr::gui::IGUISkin* skin);
     void drawProgressBars(IActionInterface* action, s32 segments);
     void refreshToolTipFrom(IActionInterface* action);
 
