@@ -17,6 +17,7 @@
 #include <IVideoDriver.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace qvgui
 {
@@ -139,8 +140,8 @@ IActionInterface* QVGUIActionButton::boundInterface() const
 {
     // Looked up again only when the registry or the tag has changed since the last time.
     const ActionRegistry& registry = ActionRegistry::Get();
-    if (Bound.generation != registry.Generation() || Bound.tag != ActionTag)
-        Bound = {registry.Find(ActionTag.c_str()), ActionTag, registry.Generation()};
+    if (Bound.generation != registry.Generation() || Bound.tagChanges != TagChanges)
+        Bound = {registry.Find(ActionTag.c_str()), TagChanges, registry.Generation()};
     return Bound.action && Bound.action->IsAlive() ? Bound.action : nullptr;
 }
 
@@ -409,10 +410,9 @@ void QVGUIActionButton::refreshToolTipFrom(IActionInterface* action)
         setToolTipText(text);
 }
 
-void QVGUIActionButton::drawLabelsAndIcon(IActionInterface* action, recti& iconArea)
+void QVGUIActionButton::drawLabelsAndIcon(IActionInterface* action, recti& iconArea, irr::gui::IGUISkin* skin)
 {
     const recti& r = AbsoluteRect;
-    irr::gui::IGUISkin* skin = Services->getSkinOfType(kImageSkinType);
     irr::gui::IGUIFont* font = skin ? skin->getFont() : nullptr;
     // The line height is measured again only when the skin's font is another one.
     if (font != LineHeightFont)
@@ -560,7 +560,9 @@ void QVGUIActionButton::draw()
 {
     if (!IsVisible)
         return;
-    // Step 1.1: what the interface says this frame.
+    // Step 1.1: what the interface says this frame. Its questions are asked in one scope, which closes
+    // before the interface draws.
+    std::optional<ActionQueryScope> queries(std::in_place);
     IActionInterface* action = boundInterface();
     bool active = LocalActive;
     bool ready = true;
@@ -620,7 +622,9 @@ void QVGUIActionButton::draw()
                                        std::max(bar1.LowerRightCorner.X, bar2.LowerRightCorner.X),
                                        lower.UpperLeftCorner.Y));
         }
-        drawLabelsAndIcon(action, iconArea);
+        // The toolkit's skin is the environment's when there is one.
+        drawLabelsAndIcon(action, iconArea, skin ? skin : Services->getSkinOfType(kImageSkinType));
+        queries.reset();
         recti clip = AbsoluteClippingRect;
         clip.UpperLeftCorner += irr::core::position2di(1, 1);
         clip.LowerRightCorner -= irr::core::position2di(1, 1);
@@ -628,6 +632,7 @@ void QVGUIActionButton::draw()
     }
     else
     {
+        queries.reset();
         for (QVGUIStaticText* label : {TopLeft, TopRight, Bottom})
             if (label)
                 label->setVisible(false);
@@ -642,8 +647,8 @@ void QVGUIActionButton::draw()
     drawProgressBars(action, segments);
 
     // Step 1.7: the caption.
-    irr::gui::IGUIFont* font = getActiveFont();
-    if (!Text.empty() && font && skin)
+    irr::gui::IGUIFont* font = Text.empty() || !skin ? nullptr : getActiveFont();
+    if (font)
     {
         recti caption = r;
         if (Pressed)
@@ -756,7 +761,7 @@ void QVGUIActionButton::deserializeAttributes(irr::io::IAttributes* in,
     UseAlphaChannel = in->getAttributeAsBool("UseAlphaChannel");
     UseOverrideTextColor = in->getAttributeAsBool("EnabledOverrideTextColor");
     OverrideTextColor = in->getAttributeAsColor("OverrideTextColor");
-    ActionTag = in->getAttributeAsString("ActionTag");
+    setActionTag(in->getAttributeAsString("ActionTag"));
     if (in->existsAttribute("HoverTint"))
         HoverTint = in->getAttributeAsColorf("HoverTint");
     if (in->existsAttribute("ProgressTint"))

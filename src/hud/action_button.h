@@ -81,7 +81,11 @@ public:
     void setForcedHover(bool on) { ForcedHover = on; }
 
     const irr::core::stringc& getActionTag() const { return ActionTag; }
-    void setActionTag(const irr::core::stringc& tag) { ActionTag = tag; }
+    void setActionTag(const irr::core::stringc& tag)
+    {
+        ActionTag = tag;
+        ++TagChanges;
+    }
     // The local active flag, which decides the active look only while no interface is bound.
     bool toggleActiveState();
     void toggleActiveStateSlot() { toggleActiveState(); }
@@ -131,7 +135,8 @@ private:
     void click();
     void storeImage(Image& image, irr::video::ITexture* texture, const irr::core::recti* sourceRect);
     void drawImage(const Image& image, const irr::core::recti& area, const irr::video::SColorf& tint) const;
-    void drawLabelsAndIcon(IActionInterface* action, irr::core::recti& iconArea);
+    // The skin is the environment's of the image skin type.
+    void drawLabelsAndIcon(IActionInterface* action, irr::core::recti& iconArea, irr::gui::IGUISkin* skin);
     void drawProgressBars(IActionInterface* action, s32 segments);
     void refreshToolTipFrom(IActionInterface* action);
 
@@ -150,11 +155,13 @@ private:
     bool UseOverrideTextColor = false;
     irr::video::SColor OverrideTextColor{255, 255, 255, 255};
     irr::core::stringc ActionTag;
-    // The interface the tag found, with the tag and the registry's generation it was found under.
+    // Counts the settings of the tag, so that a frame need not compare the tag itself.
+    std::uint64_t TagChanges = 0;
+    // The interface the tag found, with the tag's setting and the registry's generation it was found under.
     struct BoundAction
     {
         IActionInterface* action = nullptr;
-        irr::core::stringc tag;
+        std::uint64_t tagChanges = 0;
         std::uint64_t generation = 0;
     };
     mutable BoundAction Bound;

@@ -88,6 +88,24 @@ private:
     uint32_t guard_[2] = {kAlive, kAlive};
 };
 
+// Opened by a button around the questions it asks its interface in one frame. Nothing but those questions
+// runs while it is open, so an interface may reuse a look-up that several answers share until it closes.
+// Scopes do not nest. Main thread only.
+class ActionQueryScope
+{
+public:
+    ActionQueryScope() { current_ = ++last_; }
+    ~ActionQueryScope() { current_ = 0; }
+    ActionQueryScope(const ActionQueryScope&) = delete;
+    ActionQueryScope& operator=(const ActionQueryScope&) = delete;
+    // The open scope's number, never the same twice; 0 while none is open.
+    static std::uint64_t Current() { return current_; }
+
+private:
+    static inline std::uint64_t last_ = 0;
+    static inline std::uint64_t current_ = 0;
+};
+
 // The tag of the one interface of the player's current target.
 inline constexpr const char* kTargetActionTag = "target";
 

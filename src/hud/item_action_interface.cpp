@@ -81,6 +81,7 @@ ItemActionInterface::~ItemActionInterface()
 
 void ItemActionInterface::SetItem(const Item* item)
 {
+    resolvedScope_ = 0;
     if (item)
     {
         item_ = *item;
@@ -106,6 +107,7 @@ void ItemActionInterface::SetItemByIdAndType(int32_t itemId, int32_t itemTypeId)
 
 void ItemActionInterface::ClearSlot()
 {
+    resolvedScope_ = 0;
     slotChanged_ = Now();
     held_ = false;
     StoreQuickKey();
@@ -141,6 +143,7 @@ void ItemActionInterface::RefreshFromQuickKey()
 {
     if (quickKey_ < 0)
         return;
+    resolvedScope_ = 0;
     const QuickKeyRecord& record = GetHotkeySlot(quickKey_);
     item_.m_itemId = record.itemId;
     item_.m_typeId = static_cast<int16_t>(record.itemTypeId);
@@ -162,6 +165,25 @@ void ItemActionInterface::OnQuickKeyChanged(int32_t index)
 
 Item* ItemActionInterface::ResolveItem(int32_t itemId, int32_t itemTypeId)
 {
+    // The button's questions of one frame share the held item's look-up: it changed nothing, and nothing
+    // else has run since.
+    const std::uint64_t scope = ActionQueryScope::Current();
+    const bool held = itemId == 0 && itemTypeId == 0;
+    if (held && scope != 0 && resolvedScope_ == scope)
+        return resolved_;
+    resolvedScope_ = 0;
+    Item* result = ResolveAnew(itemId, itemTypeId);
+    if (held && !changedState_)
+    {
+        resolvedScope_ = scope;
+        resolved_ = result;
+    }
+    return result;
+}
+
+Item* ItemActionInterface::ResolveAnew(int32_t itemId, int32_t itemTypeId)
+{
+    changedState_ = false;
     Husk* ship = PlayerHusk();
     if (!ship)
         return nullptr;
@@ -190,6 +212,7 @@ Item* ItemActionInterface::ResolveItem(int32_t itemId, int32_t itemTypeId)
             {
                 // Worn out: compare it with the others of its type now and then.
                 nextIdRecheck_ = now + RandomSpreadMs();
+                changedState_ = true;
             }
         }
     }
@@ -197,6 +220,7 @@ Item* ItemActionInterface::ResolveItem(int32_t itemId, int32_t itemTypeId)
         !(now - nextTypeSearch_ <= kSearchGateMs && now - slotChanged_ >= kFreshSlotMs))
     {
         nextTypeSearch_ = now + RandomSpreadMs();
+        changedState_ = true;
         struct Best
         {
             Item* item = nullptr;
@@ -228,6 +252,7 @@ Item* ItemActionInterface::ResolveItem(int32_t itemId, int32_t itemTypeId)
                  : equipped.item                      ? equipped.item
                                                       : best.item;
     }
+    // Only a search by type (which has marked the change) finds another id.
     if (result && result->m_itemId != itemId)
         SetItem(result);
     return result;

@@ -62,6 +62,9 @@ public:
     const Item& HeldItem() const { return item_; }
 
 private:
+    // ResolveItem without the frame's shared look-up; sets changedState_ when it drew a random number or
+    // adopted an item.
+    Item* ResolveAnew(int32_t itemId, int32_t itemTypeId);
     // The charge fraction of the resolved item: -1 without a charge mechanism, 0 when empty.
     float ChargeFraction(Item& item) const;
     void ClearSlot();
@@ -79,6 +82,10 @@ private:
     irr::core::stringw quantityText_;
     int64_t labelRefreshed_ = 0;
     bool labelEverRefreshed_ = false;
+    // The last ResolveItem(0, 0) that changed nothing, and the query scope it ran in (0: none).
+    std::uint64_t resolvedScope_ = 0;
+    Item* resolved_ = nullptr;
+    bool changedState_ = false;
 };
 
 // The item of the slot's kind on the ship: Weapon and Drone count their quantity as segments.

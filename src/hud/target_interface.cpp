@@ -21,9 +21,11 @@
 #include <IVideoDriver.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace qvgui
@@ -80,6 +82,18 @@ std::wstring Widen(const std::string& text)
     return std::wstring(text.begin(), text.end());
 }
 
+void AppendWide(std::wstring& to, const std::string& text)
+{
+    to.append(text.begin(), text.end());
+}
+
+template <typename Number> void AppendNumber(std::wstring& to, Number value)
+{
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    to.append(static_cast<const char*>(digits), end);
+}
+
 std::wstring Fraction(float value)
 {
     char text[64];
@@ -87,16 +101,19 @@ std::wstring Fraction(float value)
     return Widen(text);
 }
 
-std::wstring QualityPrefix(const SpaceObject& target)
+void AppendQualityPrefix(std::wstring& to, const SpaceObject& target)
 {
     if (target.m_serverByte == kNoQualityTier)
-        return {};
-    return Widen(QualityTierName(target.m_serverByte)) + L" ";
+        return;
+    for (const char* name = QualityTierName(target.m_serverByte); *name; ++name)
+        to += static_cast<wchar_t>(*name);
+    to += L' ';
 }
 
-std::wstring AlliedPrefix(const SpaceObject& target)
+void AppendAlliedPrefix(std::wstring& to, const SpaceObject& target)
 {
-    return target.m_relation > 1 ? L"Allied " : L"";
+    if (target.m_relation > 1)
+        to += L"Allied ";
 }
 
 // The map distance between two objects, in single precision, truncated.
@@ -164,10 +181,10 @@ TargetInterface::~TargetInterface()
     kit_.clear();
 }
 
-void TargetInterface::Emit(TargetText which, const std::wstring& text)
+void TargetInterface::Emit(TargetText which, std::wstring_view text)
 {
     if (bound::TextValue* value = texts_[static_cast<std::size_t>(which)])
-        value->emit(irr::core::stringw(text.c_str()));
+        value->emit(irr::core::stringw(text.data(), static_cast<irr::u32>(text.size())));
 }
 
 void TargetInterface::activateSecondary()
@@ -302,7 +319,12 @@ void TargetInterface::UpdateForTarget(SpaceObject* target)
     Emit(TargetText::kShield, shieldTexts_.fraction);
     Emit(TargetText::kShieldText, shieldTexts_.percent);
     Emit(TargetText::kEnergy, energyTexts_.fraction);
-    Emit(TargetText::kInfoText, Describe(target));
+    // The text is built in the room of the last one; a panel entered again while it is built makes its own.
+    std::wstring description = std::move(description_);
+    description.clear();
+    Describe(target, description);
+    Emit(TargetText::kInfoText, description);
+    description_ = std::move(description);
     SizeInfoBox();
     if (target != lastTarget_)
     {
@@ -312,65 +334,82 @@ void TargetInterface::UpdateForTarget(SpaceObject* target)
     }
 }
 
-std::wstring TargetInterface::Describe(SpaceObject* target)
+void TargetInterface::Describe(SpaceObject* target, std::wstring& text)
 {
     if (!target)
-        return {};
-    std::wstring text;
+        return;
+    // Each value emitted is the stretch of the text just appended for it.
+    auto emitSince = [&](TargetText which, std::size_t from)
+    { Emit(which, std::wstring_view(text).substr(from)); };
     if (SpaceObject* reference = DistanceReference())
     {
-        const std::wstring name = Widen(target->GetName());
-        text += name + L"\n\n";
-        Emit(TargetText::kName, name);
-        text += L"Distance: ";
+        std::size_t from = text.size();
+        AppendWide(text, target->GetName());
+        emitSince(TargetText::kName, from);
+        text += L"\n\nDistance: ";
         if (IsFriendlyToPlayer(*target))
         {
-            const std::wstring distance = std::to_wstring(MapDistance(*reference, *target));
-            text += distance;
-            Emit(TargetText::kDistance, distance);
+            from = text.size();
+            AppendNumber(text, MapDistance(*reference, *target));
+            emitSince(TargetText::kDistance, from);
         }
         else
         {
             text += L"unknown";
             Emit(TargetText::kDistance, L"???");
         }
-        text += L"\n";
+        text += L'\n';
     }
     auto levelLine = [&](int32_t level)
     {
-        const std::wstring title = Widen(FormatLevelNumber(level));
-        const std::wstring number = std::to_wstring(level);
-        text += L"Level: " + title + L" (" + number + L")\n";
-        Emit(TargetText::kLevel, number);
-        Emit(TargetText::kLevelText, title + L" " + number);
+        text += L"Level: ";
+        const std::size_t title = text.size();
+        AppendWide(text, FormatLevelNumber(level));
+        const std::size_t titleEnd = text.size();
+        text += L" (";
+        const std::size_t number = text.size();
+        AppendNumber(text, level);
+        emitSince(TargetText::kLevel, number);
+        std::wstring levelText(text, title, titleEnd - title);
+        levelText += L' ';
+        levelText.append(text, number);
+        Emit(TargetText::kLevelText, levelText);
+        text += L")\n";
     };
     switch (target->SobType())
     {
     case SOB_SPACESHIP:
     {
         auto& ship = static_cast<Spaceship&>(*target);
-        text += QualityPrefix(ship) + AlliedPrefix(ship);
+        AppendQualityPrefix(text, ship);
+        AppendAlliedPrefix(text, ship);
         text += ship.m_role == kShipKindBot       ? L"Bot\n"
                 : ship.m_role == kShipKindFighter ? L"Fighter\n"
                 : ship.m_role == kShipKindMissile ? L"Missile\n"
                                                   : L"Ship\n";
-        const std::wstring type = Widen(ship.m_shipTypeName);
-        text += type + L"\n";
-        Emit(TargetText::kShip, type);
-        const std::wstring hull = Widen(ship.m_classText);
-        text += L"Hull Class: " + hull + L"\n";
-        Emit(TargetText::kHull, hull);
+        std::size_t from = text.size();
+        AppendWide(text, ship.m_shipTypeName);
+        emitSince(TargetText::kShip, from);
+        text += L"\nHull Class: ";
+        from = text.size();
+        AppendWide(text, ship.m_classText);
+        emitSince(TargetText::kHull, from);
+        text += L'\n';
         levelLine(ship.m_level);
         if (ship.m_shipFlags & Spaceship::kPlayersShip)
         {
-            const std::wstring glory = std::to_wstring(ship.m_glory);
-            text += L"Person Ship\nGlory: " + glory + L"\n";
-            Emit(TargetText::kGlory, glory);
+            text += L"Person Ship\nGlory: ";
+            from = text.size();
+            AppendNumber(text, ship.m_glory);
+            emitSince(TargetText::kGlory, from);
+            text += L'\n';
             if (ship.m_infamy > 0)
             {
-                const std::wstring infamy = std::to_wstring(ship.m_infamy);
-                text += L"Infamy: " + infamy + L"\n";
-                Emit(TargetText::kInfamy, infamy);
+                text += L"Infamy: ";
+                from = text.size();
+                AppendNumber(text, ship.m_infamy);
+                emitSince(TargetText::kInfamy, from);
+                text += L'\n';
             }
         }
         else
@@ -380,45 +419,65 @@ std::wstring TargetInterface::Describe(SpaceObject* target)
         break;
     }
     case SOB_SPACEBASE:
-        text += L"Object: " + QualityPrefix(*target) + L"AI Station\n";
+        text += L"Object: ";
+        AppendQualityPrefix(text, *target);
+        text += L"AI Station\n";
         Emit(TargetText::kShip, L"AI Station");
         break;
     case SOB_USERBASE:
     case SOB_PILLBOX:
     {
-        text += QualityPrefix(*target) + AlliedPrefix(*target);
+        AppendQualityPrefix(text, *target);
+        AppendAlliedPrefix(text, *target);
         text += target->SobType() == SOB_USERBASE ? L"Player Station\n" : L"Drone\n";
         auto* base = dynamic_cast<UserBase*>(target);
-        const std::wstring baseText = base ? Widen(base->m_userText1) : std::wstring();
-        text += baseText + L"\n";
-        Emit(TargetText::kShip, baseText);
+        const std::size_t from = text.size();
+        if (base)
+            AppendWide(text, base->m_userText1);
+        emitSince(TargetText::kShip, from);
+        text += L'\n';
         if (base && base->m_userValue > 0)
             levelLine(base->m_userValue);
         break;
     }
     default:
     {
-        const std::wstring type = Widen(target->Text().empty() ? target->ClassName() : target->Text());
-        text += L"Object: " + QualityPrefix(*target) + type + L"\n";
-        Emit(TargetText::kShip, type);
+        text += L"Object: ";
+        AppendQualityPrefix(text, *target);
+        const std::size_t from = text.size();
+        AppendWide(text, target->Text().empty() ? target->ClassName() : target->Text());
+        emitSince(TargetText::kShip, from);
+        text += L'\n';
         break;
     }
     }
     if (auto* husk = target->IsHusk() ? static_cast<Husk*>(target) : nullptr; husk && !husk->m_teamName.empty())
-        text += L"Team: " + Widen(husk->m_teamName) + L"\n";
+    {
+        text += L"Team: ";
+        AppendWide(text, husk->m_teamName);
+        text += L'\n';
+    }
     if (auto* base = dynamic_cast<SpaceBase*>(target); base && base->m_baseFlags != 0)
     {
-        std::wstring words;
+        text += L"Mission: ";
+        const wchar_t* separator = L"";
         for (const auto& [flag, word] : {std::pair{SpaceBase::kMissionsAvailable, L"New"},
                                          std::pair{SpaceBase::kMissionInProgress, L"In Progress"},
                                          std::pair{SpaceBase::kMissionCompleted, L"Complete"}})
             if (base->m_baseFlags & flag)
-                words += (words.empty() ? L"" : L", ") + std::wstring(word);
-        text += L"Mission: " + words + L"\n";
+            {
+                text += separator;
+                text += word;
+                separator = L", ";
+            }
+        text += L'\n';
     }
     if (TargetData.value > 0)
-        text += L"Bounty: " + std::to_wstring(TargetData.value) + L"\n";
-    return text;
+    {
+        text += L"Bounty: ";
+        AppendNumber(text, TargetData.value);
+        text += L'\n';
+    }
 }
 
 void TargetInterface::SizeInfoBox()

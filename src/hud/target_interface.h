@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 class SpaceObject;
@@ -50,8 +51,8 @@ public:
 
     // The values for a target (none: the empty description and no bars).
     void UpdateForTarget(SpaceObject* target);
-    // The description of a target, emitting the values each line carries.
-    std::wstring Describe(SpaceObject* target);
+    // Appends the description of a target, emitting the values each line carries.
+    void Describe(SpaceObject* target, std::wstring& text);
 
     // Game-clock milliseconds between two pictures of the target: by the graphics level, slowed by the lag
     // killer.
@@ -64,7 +65,7 @@ private:
     enum class TargetText : std::uint8_t;
 
     void SizeInfoBox();
-    void Emit(TargetText which, const std::wstring& text);
+    void Emit(TargetText which, std::wstring_view text);
     void renderPreview(irr::video::IVideoDriver& driver, SpaceObject& target, irr::s32 side);
     void drawPreview(irr::video::IVideoDriver& driver, const irr::core::recti& iconArea, irr::s32 side);
 
@@ -73,6 +74,8 @@ private:
     float shieldFraction_ = 0.f;
     float energyFraction_ = 0.f;
     irr::core::stringw targetName_;
+    // The room the description is built in, kept between frames.
+    std::wstring description_;
     const SpaceObject* lastTarget_ = nullptr;
     int64_t lastPreviewTime_ = 0;
     // The picture last drawn, and the one before it, which the next picture is drawn into.

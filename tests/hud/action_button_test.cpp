@@ -177,6 +177,14 @@ TEST_F(ActionButtonTest, TheBoundInterfaceFollowsTheRegistryAndTheTag)
     ActionRegistry::Get().Set("item2", other);
     button->setActionTag("item2");
     EXPECT_EQ(button->boundInterface(), other);
+    // The tag alone changes: the registry is as it was.
+    button->setActionTag("item1");
+    EXPECT_EQ(button->boundInterface(), second);
+    qvgui::QVGUIAttributes attributes(environment().getVideoDriver());
+    button->serializeAttributes(&attributes);
+    attributes.setAttribute("ActionTag", "item2");
+    button->deserializeAttributes(&attributes);
+    EXPECT_EQ(button->boundInterface(), other);
 
     ActionRegistry::Get().Remove("item2");
     EXPECT_EQ(button->boundInterface(), nullptr);

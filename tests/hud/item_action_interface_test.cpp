@@ -1,6 +1,7 @@
 // The item quick key's action interface against a player ship on the game state: the CSMsetquickkey it
 // sends, drops that swap, move and clear slots, the search by type behind its clock gates, and what it
 // tells the button.
+#include "core/fast_random.h"
 #include "core/process_values.h"
 #include "game/game_status.h"
 #include "hud/action_button.h"
@@ -15,6 +16,11 @@
 #include "support/wire_bytes.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 using irr::core::recti;
 using qvgui::ActionRegistry;
@@ -244,6 +250,124 @@ TEST_F(ItemActionInterfaceTest, TheButtonSeesQuantityChargeAndState)
     EXPECT_EQ(action(0).getProgress(), -1.f);
     EXPECT_TRUE(action(0).isReady());
     EXPECT_FALSE(action(0).isEnabled());
+}
+
+// A button's questions in one frame share the held item's look-up. Asked in frames as a button asks them,
+// with changes between frames and, from the interface's own operations, inside one, every answer, every
+// sent key and the random numbers drawn must be what the same questions give asked one by one.
+TEST_F(ItemActionInterfaceTest, AFramesSharedLookUpAnswersAsFreshLookUpsDo)
+{
+    struct Run
+    {
+        std::vector<std::string> answers;
+        std::size_t sent = 0;
+        int32_t nextRandom = 0;
+    };
+    auto run = [this](bool inScopes)
+    {
+        ship->Clear();
+        QuickKeyTable.clear();
+        ActionRegistry::Get().Clear();
+        SetPlayerShipId(kShipId);
+        GameClock = 100000;
+        ForgetPlayerShip();
+        FastRandomSeed(17);
+        const std::size_t sentBefore = packets.Payloads().size();
+        auto addGun = [this](int32_t quantity, int32_t durability)
+        {
+            Item* gun = addItem(900, 40, quantity, true, durability, 100);
+            gun->m_equippable = 1;
+            gun->m_maxCapacitance = 10;
+            gun->m_capacitance = 5;
+            return gun;
+        };
+        Item* gun = addGun(3, -1);
+        Item* spare = addItem(901, 40, 2, true, 80, 100);
+        Item* shield = addItem(902, 41, 1, false, 50, 100);
+        slotButton(0);
+        QVGUIActionButton* empty = slotButton(1);
+        ItemActionInterface& keyed = action(0);
+        keyed.SetItem(gun);
+        ItemActionInterface loose(-1);
+        loose.SetItem(shield);
+        Spaceship* other = nullptr;
+
+        const struct
+        {
+            const char* what;
+            bool insideFrame;
+            std::function<void()> change;
+        } steps[] = {
+            {"nothing", false, [] {}},
+            {"quantity", false, [&] { gun->SetQuantity(1); }},
+            {"charge", false, [&] { gun->m_capacitance = 10; }},
+            {"unequipped", false, [&] { gun->m_flags = 0; }},
+            {"worn", false, [&] { gun->m_durability = 1, gun->m_maxDurability = 100; }},
+            {"gates open", false, [&] { GameClock += ItemActionInterface::kFreshSlotMs + 1; }},
+            {"gone", false, [&] { ship->TakeItem(spare->GetQuantity(), spare); }},
+            {"gone long after", false,
+             [&]
+             {
+                 GameClock += ItemActionInterface::kFreshSlotMs + 1;
+                 ship->TakeItem(gun->GetQuantity(), gun);
+             }},
+            {"back worn", false, [&] { gun = addGun(1, 1); }},
+            {"slot set", true, [&] { keyed.SetItem(shield); }},
+            {"table changed", true,
+             [&]
+             {
+                 GetHotkeySlot(0) = QuickKeyRecord{40, 900, "Gun", 1, 3, {}};
+                 HotkeyChanged().emit(0);
+             }},
+            {"loose set", true, [&] { loose.SetItem(gun); }},
+            {"loose cleared", true, [&] { loose.onDrop(nullptr, empty); }},
+            {"loose set again", true, [&] { loose.SetItemByIdAndType(902, 41); }},
+            {"ship replaced", false,
+             [&]
+             {
+                 other = new Spaceship();
+                 other->SetId(kShipId + 1);
+                 addSob(other);
+                 SetPlayerShipId(kShipId + 1);
+             }},
+        };
+        Run result;
+        for (const auto& step : steps)
+        {
+            if (!step.insideFrame)
+                step.change();
+            ++GameClock;
+            std::optional<qvgui::ActionQueryScope> scope;
+            if (inScopes)
+                scope.emplace();
+            std::string line = step.what;
+            for (ItemActionInterface* asked : {&keyed, &loose})
+                line += " | " + std::to_string(asked->getProgress());
+            if (step.insideFrame)
+                step.change();
+            for (ItemActionInterface* asked : {&keyed, &loose})
+            {
+                irr::video::SColor tint;
+                const bool tinted = asked->getTintColor(tint);
+                line += " | " + std::to_string(asked->getProgress()) + " " + std::to_string(asked->isReady()) +
+                        " " + std::to_string(asked->getSegmentCount()) + " " + std::to_string(asked->isEnabled()) +
+                        " " + std::to_string(asked->isActive()) + " " + std::to_string(tinted) + " " +
+                        irr::core::stringc(asked->getTopRightText()).c_str() + " " +
+                        std::to_string(asked->Holds()) + " " + std::to_string(asked->HeldItem().m_itemId);
+            }
+            result.answers.push_back(line);
+        }
+        result.sent = packets.Payloads().size() - sentBefore;
+        result.nextRandom = FastRandomNext();
+        environment().clear();
+        ActionRegistry::Get().Clear();
+        return result;
+    };
+    const Run plain = run(false);
+    const Run shared = run(true);
+    EXPECT_EQ(shared.answers, plain.answers);
+    EXPECT_EQ(shared.sent, plain.sent);
+    EXPECT_EQ(shared.nextRandom, plain.nextRandom);
 }
 
 } // namespace

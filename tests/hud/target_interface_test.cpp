@@ -5,6 +5,7 @@
 #include "game/game_status.h"
 #include "gui/toolkit/binding_registry.h"
 #include "hud/target_interface.h"
+#include "model/objects/pillbox.h"
 #include "model/objects/space_base.h"
 #include "model/objects/spaceship.h"
 #include "model/objects/solar_body.h"
@@ -171,6 +172,132 @@ TEST_F(TargetInterfaceTest, TheDistanceIsMeasuredFromTheShipOrUnknownWhenUnseen)
     target.UpdateForTarget(other);
     EXPECT_EQ(values.Last("target_distance"), L"???");
     EXPECT_NE(values.Last("main_target_info_text").find(L"Distance: unknown\n"), std::wstring::npos);
+}
+
+// Every kind of target, with each optional line present: the values emitted, in order, and the whole text.
+TEST_F(TargetInterfaceTest, EachKindOfTargetEmitsItsValuesInOrder)
+{
+    player->m_ownerId = 9;
+    auto* missile = add<Spaceship>(20, 3, 4);
+    missile->m_ownerId = 9;
+    missile->m_name = "Dart";
+    missile->m_serverByte = 2;
+    missile->m_relation = 2;
+    missile->m_role = 3;
+    missile->m_shipTypeName = "Needle";
+    missile->m_classText = "Tiny";
+    missile->m_level = 30;
+    missile->m_teamName = "Crimson";
+    auto* person = add<Spaceship>(21, 0, 0);
+    person->m_name = "Vega";
+    person->m_role = 7;
+    person->m_shipFlags |= Spaceship::kPlayersShip;
+    person->m_glory = 5;
+    person->m_infamy = 2;
+    auto* station = add<SpaceBase>(22, 0, 0);
+    station->m_name = "Port";
+    station->m_serverByte = 1;
+    station->m_baseFlags = SpaceBase::kMissionInProgress;
+    auto* home = add<UserBase>(23, 0, 0);
+    home->m_name = "Home";
+    home->m_relation = 3;
+    home->m_userText1 = "My Base";
+    home->m_userValue = 4;
+    auto* drone = add<Pillbox>(24, 0, 0);
+    drone->m_name = "Sentry";
+    drone->m_serverByte = 3;
+    auto* sun = add<Sun>(25, 0, 0);
+    sun->m_name = "Sol";
+    auto* named = add<Sun>(26, 0, 0);
+    named->m_name = "Rigel";
+    named->m_text = "Blue Giant";
+    const struct
+    {
+        SpaceObject* object;
+        int32_t bounty;
+        std::vector<std::pair<std::string, std::wstring>> emitted;
+    } cases[] = {
+        {missile,
+         0,
+         {{"target_name", L"Dart"},
+          {"target_distance", L"5"},
+          {"target_ship", L"Needle"},
+          {"target_hull", L"Tiny"},
+          {"target_level", L"30"},
+          {"target_level_text", L"Mostly Harmless 30"},
+          {"main_target_info_text", L"Dart\n\nDistance: 5\nUncommon Allied Missile\nNeedle\nHull Class: "
+                                    L"Tiny\nLevel: Mostly Harmless (30)\nAI Ship\nTeam: Crimson\n"},
+          {"main_target_info_show", L""}}},
+        {person,
+         0,
+         {{"target_name", L"Vega"},
+          {"target_distance", L"???"},
+          {"target_ship", L""},
+          {"target_hull", L""},
+          {"target_level", L"0"},
+          {"target_level_text", L"Pathetic 0"},
+          {"target_glory", L"5"},
+          {"target_infamy", L"2"},
+          {"main_target_info_text", L"Vega\n\nDistance: unknown\nShip\n\nHull Class: \nLevel: Pathetic "
+                                    L"(0)\nPerson Ship\nGlory: 5\nInfamy: 2\n"},
+          {"main_target_info_show", L""}}},
+        {station,
+         99,
+         {{"target_name", L"Port"},
+          {"target_distance", L"???"},
+          {"target_ship", L"AI Station"},
+          {"main_target_info_text",
+           L"Port\n\nDistance: unknown\nObject: Common AI Station\nMission: In Progress\nBounty: 99\n"},
+          {"main_target_info_show", L""}}},
+        {home,
+         0,
+         {{"target_name", L"Home"},
+          {"target_distance", L"???"},
+          {"target_ship", L"My Base"},
+          {"target_level", L"4"},
+          {"target_level_text", L"Poor 4"},
+          {"main_target_info_text",
+           L"Home\n\nDistance: unknown\nAllied Player Station\nMy Base\nLevel: Poor (4)\n"},
+          {"main_target_info_show", L""}}},
+        {drone,
+         0,
+         {{"target_name", L"Sentry"},
+          {"target_distance", L"???"},
+          {"target_ship", L""},
+          {"main_target_info_text", L"Sentry\n\nDistance: unknown\nRare Drone\n\n"},
+          {"main_target_info_show", L""}}},
+        {sun,
+         0,
+         {{"target_name", L"Sol"},
+          {"target_distance", L"???"},
+          {"target_ship", L"Sun"},
+          {"main_target_info_text", L"Sol\n\nDistance: unknown\nObject: Sun\n"},
+          {"main_target_info_show", L""}}},
+        {named,
+         0,
+         {{"target_name", L"Rigel"},
+          {"target_distance", L"???"},
+          {"target_ship", L"Blue Giant"},
+          {"main_target_info_text", L"Rigel\n\nDistance: unknown\nObject: Blue Giant\n"},
+          {"main_target_info_show", L""}}},
+    };
+    // All but the first are unseen, whatever the other tests left of the player's sight.
+    for (SpaceObject* unseen : {static_cast<SpaceObject*>(person), static_cast<SpaceObject*>(station),
+                                static_cast<SpaceObject*>(home), static_cast<SpaceObject*>(drone),
+                                static_cast<SpaceObject*>(sun), static_cast<SpaceObject*>(named)})
+        unseen->m_suppressed = true;
+    for (const auto& c : cases)
+    {
+        TargetData.value = c.bounty;
+        values.Clear();
+        target.UpdateForTarget(c.object);
+        std::vector<std::pair<std::string, std::wstring>> emitted;
+        for (const auto& value : values.Log())
+            if (value.name != "target_shield" && value.name != "target_shield_text" &&
+                value.name != "target_energy")
+                emitted.emplace_back(value.name, value.payload);
+        EXPECT_EQ(emitted, c.emitted) << c.object->GetName();
+    }
 }
 
 TEST_F(TargetInterfaceTest, NoTargetEmptiesTheDescriptionAndTheSameTargetIsNotShownAgain)

@@ -245,10 +245,21 @@ gui::EGUI_SKIN_TYPE CImageGUISkin::getType() const
 const CImageGUISkin::NinePieces& CImageGUISkin::piecesFor(const ImageSkinPart& part, s32 texW, s32 texH,
                                                           s32 width, s32 height)
 {
-    for (const NinePieces& laid : Laid)
-        if (laid.part == &part && laid.width == width && laid.height == height && laid.texW == texW &&
-            laid.texH == texH)
-            return laid;
+    auto fits = [&](const NinePieces& laid)
+    {
+        return laid.part == &part && laid.width == width && laid.height == height && laid.texW == texW &&
+               laid.texH == texH;
+    };
+    // Panes of one size usually come in a row: the layout found last is tried first.
+    if (fits(Laid[LastLaid]))
+        return Laid[LastLaid];
+    for (std::size_t i = 0; i < Laid.size(); ++i)
+        if (fits(Laid[i]))
+        {
+            LastLaid = i;
+            return Laid[i];
+        }
+    LastLaid = NextLaid;
     NinePieces& laid = Laid[NextLaid];
     NextLaid = (NextLaid + 1) % Laid.size();
     laid = NinePieces{};
@@ -296,6 +307,9 @@ const CImageGUISkin::NinePieces& CImageGUISkin::piecesFor(const ImageSkinPart& p
         laid.drawn[i] = d.getWidth() > 0 && d.getHeight() > 0;
         if (!laid.drawn[i])
             continue;
+        laid.drawnSource[laid.drawnCount] = pieces[i][0];
+        laid.drawnDestination[laid.drawnCount] = d;
+        ++laid.drawnCount;
         if (!any)
             laid.reach = d;
         laid.reach.addInternalPoint(d.UpperLeftCorner);
@@ -325,8 +339,7 @@ void CImageGUISkin::drawPart(const ImageSkinPart& part, const recti& rect, const
     const irr::core::position2di at = outer.UpperLeftCorner;
     if (!clip)
     {
-        for (u32 i = 0; i < 9; ++i)
-            Painter->image(part.texture, laid.destination[i] + at, laid.source[i], nullptr, color);
+        Painter->images(part.texture, laid.destination, laid.source, 9, at, nullptr, color);
         return;
     }
     // Within the clip, clipping would keep every drawn piece whole and skip only the empty ones.
@@ -335,13 +348,19 @@ void CImageGUISkin::drawPart(const ImageSkinPart& part, const recti& rect, const
                         reach.UpperLeftCorner.Y >= grownClip.UpperLeftCorner.Y &&
                         reach.LowerRightCorner.X <= grownClip.LowerRightCorner.X &&
                         reach.LowerRightCorner.Y <= grownClip.LowerRightCorner.Y;
+    if (inside)
+    {
+        Painter->images(part.texture, laid.drawnDestination, laid.drawnSource, laid.drawnCount, at, &grownClip,
+                        color);
+        return;
+    }
     for (u32 i = 0; i < 9; ++i)
     {
         if (!laid.drawn[i])
             continue;
         recti source = laid.source[i];
         recti destination = laid.destination[i] + at;
-        if (!inside && !clipPieceToRect(destination, source, grownClip))
+        if (!clipPieceToRect(destination, source, grownClip))
             continue;
         Painter->image(part.texture, destination, source, &grownClip, color);
     }

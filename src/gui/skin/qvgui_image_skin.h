@@ -167,6 +167,10 @@ private:
         irr::core::recti destination[9];
         bool drawn[9] = {};
         bool anyDrawn = false;
+        // The pieces that have an area, in order: what a clip that holds them all lets through.
+        irr::u32 drawnCount = 0;
+        irr::core::recti drawnSource[9];
+        irr::core::recti drawnDestination[9];
         irr::core::recti reach;
     };
     const NinePieces& piecesFor(const ImageSkinPart& part, irr::s32 texW, irr::s32 texH, irr::s32 width,
@@ -181,6 +185,7 @@ private:
     // The layouts last used, a few sizes at once (the parts are the config's, which never changes).
     std::array<NinePieces, 8> Laid;
     std::size_t NextLaid = 0;
+    std::size_t LastLaid = 0;
 };
 
 } // namespace qvgui

@@ -26,4 +26,13 @@ void DriverSkinPainter::image(irr::video::ITexture* texture, const irr::core::re
     Driver->draw2DImage(texture, destination, source, clip, corners, true);
 }
 
+void DriverSkinPainter::images(irr::video::ITexture* texture, const irr::core::recti* destinations,
+                               const irr::core::recti* sources, irr::u32 count, irr::core::position2di offset,
+                               const irr::core::recti* clip, irr::video::SColor color)
+{
+    const irr::video::SColor corners[4] = {color, color, color, color};
+    for (irr::u32 i = 0; i < count; ++i)
+        Driver->draw2DImage(texture, destinations[i] + offset, sources[i], clip, corners, true);
+}
+
 } // namespace qvgui

@@ -28,6 +28,14 @@ public:
     virtual void image(irr::video::ITexture* texture, const irr::core::recti& destination,
                        const irr::core::recti& source, const irr::core::recti* clip,
                        irr::video::SColor color) = 0;
+    // Pieces of one texture in order, each destination moved by the offset: what image() draws piece by piece.
+    virtual void images(irr::video::ITexture* texture, const irr::core::recti* destinations,
+                        const irr::core::recti* sources, irr::u32 count, irr::core::position2di offset,
+                        const irr::core::recti* clip, irr::video::SColor color)
+    {
+        for (irr::u32 i = 0; i < count; ++i)
+            image(texture, destinations[i] + offset, sources[i], clip, color);
+    }
 };
 
 class DriverSkinPainter : public ISkinPainter
@@ -41,6 +49,10 @@ public:
     void image(irr::video::ITexture* texture, const irr::core::recti& destination,
                const irr::core::recti& source, const irr::core::recti* clip,
                irr::video::SColor color) override;
+    // The corner colours are made once for all the pieces.
+    void images(irr::video::ITexture* texture, const irr::core::recti* destinations,
+                const irr::core::recti* sources, irr::u32 count, irr::core::position2di offset,
+                const irr::core::recti* clip, irr::video::SColor color) override;
 
 private:
     irr::video::IVideoDriver* Driver;

@@ -2,15 +2,19 @@
 
 #include "gui/text/key_value_config.h"
 #include "gui/skin/qvgui_quorvane_skin.h"
+#include "gui/skin/qvgui_skin_painter.h"
 #include "gui/skin_painter_recorder.h"
+#include "support/fake_video_driver.h"
 #include "support/null_device.h"
 #include "support/temp_folder.h"
 
 #include <ITexture.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace qvgui;
@@ -107,6 +111,47 @@ TEST(ClipPieceToRect, MovesTheSourceInProportion)
     EXPECT_FALSE(clipPieceToRect(outside, outsideSource, recti(20, 20, 30, 30)));
     recti empty(5, 5, 5, 10);
     EXPECT_FALSE(clipPieceToRect(empty, outsideSource, recti(0, 0, 30, 30)));
+}
+
+// The driver's painter draws a row of pieces as image() draws each one: the same calls in the same order.
+TEST(DriverSkinPainter, APiecesRowIsTheSingleImages)
+{
+    struct Call
+    {
+        const irr::video::ITexture* texture;
+        recti destination;
+        recti source;
+        std::optional<recti> clip;
+        std::array<SColor, 4> corners;
+        bool alpha;
+        bool operator==(const Call&) const = default;
+    };
+    struct RecordingDriver : FakeVideoDriver
+    {
+        std::vector<Call> calls;
+        void draw2DImage(const irr::video::ITexture* texture, const recti& destination, const recti& source,
+                         const recti* clip, const SColor* colors, bool alpha) override
+        {
+            calls.push_back({texture, destination, source, clip ? std::optional<recti>(*clip) : std::nullopt,
+                             {colors[0], colors[1], colors[2], colors[3]}, alpha});
+        }
+    };
+    TextureDouble* texture = new TextureDouble(irr::core::dimension2du(32, 32));
+    const recti destinations[] = {{0, 0, 8, 8}, {24, 0, 32, 8}, {8, 8, 24, 24}};
+    const recti sources[] = {{0, 0, 8, 8}, {24, 0, 32, 8}, {8, 8, 24, 24}};
+    const recti clip(0, 0, 40, 30);
+    for (const recti* clipped : {&clip, static_cast<const recti*>(nullptr)})
+    {
+        RecordingDriver byRow, bySingle;
+        DriverSkinPainter(&byRow).images(texture, destinations, sources, 3, {5, 7}, clipped, SColor(200, 1, 2, 3));
+        DriverSkinPainter single(&bySingle);
+        for (int i = 0; i < 3; ++i)
+            single.image(texture, destinations[i] + irr::core::position2di(5, 7), sources[i], clipped,
+                         SColor(200, 1, 2, 3));
+        ASSERT_EQ(bySingle.calls.size(), 3u);
+        EXPECT_TRUE(byRow.calls == bySingle.calls);
+    }
+    texture->drop();
 }
 
 class ImageSkinTest : public ::testing::Test
