@@ -32,11 +32,36 @@ constexpr qvgui::BoundValueName kWeaponValues[] = {
 
 constexpr qvgui::WindowDeclaration kWeaponWindow{WeaponManager::kName, kWeaponSlots, kWeaponValues};
 
-std::wstring Printf(const char* format, double value)
+// Writes over a kept text (so that a frame allocates nothing once it has grown) what snprintf makes of one
+// value with the format, widened byte by byte, after the prefix; the text ends, as the C string it is
+// read as, at a 0 in the prefix.
+void WritePrintf(irr::core::stringw& text, const std::wstring& prefix, const char* format, double value)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return WidenBytes(text);
+    text = prefix.c_str();
+    if (text.size() != prefix.size())
+        return;
+    char bytes[64];
+    std::snprintf(bytes, sizeof bytes, format, value);
+    wchar_t wide[sizeof bytes];
+    irr::u32 length = 0;
+    for (; bytes[length] != 0; ++length)
+        wide[length] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[length]));
+    text.append(wide, length);
+}
+
+// The bar's colour as "%u,%u,%u" makes it; a channel darkened a fifth toward black when charging.
+irr::core::stringw ColourText(bool ready)
+{
+    uint32_t red = 244, green = 140, blue = 40;
+    if (!ready)
+    {
+        red = static_cast<uint32_t>(std::lround(red * 0.8));
+        green = static_cast<uint32_t>(std::lround(green * 0.8));
+        blue = static_cast<uint32_t>(std::lround(blue * 0.8));
+    }
+    wchar_t colour[48];
+    std::swprintf(colour, 48, L"%u,%u,%u", red, green, blue);
+    return colour;
 }
 
 } // namespace
@@ -175,24 +200,20 @@ void WeaponManager::UpdateRecoilProgress()
             ratio = charge->ratio;
             remaining = charge->remainingMs;
         }
-    // Ready: orange; charging: the same darkened a fifth toward black.
-    uint32_t red = 244, green = 140, blue = 40;
-    if (ratio >= 0.999)
+    // Ready: orange; charging: the same darkened a fifth toward black. Only two texts: made once.
+    static const irr::core::stringw kReadyColour = ColourText(true);
+    static const irr::core::stringw kChargingColour = ColourText(false);
+    const bool ready = ratio >= 0.999;
+    if (ready)
     {
         ratio = 1;
         remaining = 0;
     }
-    else
-    {
-        red = static_cast<uint32_t>(std::lround(red * 0.8));
-        green = static_cast<uint32_t>(std::lround(green * 0.8));
-        blue = static_cast<uint32_t>(std::lround(blue * 0.8));
-    }
-    kit_.EmitText("recoil_progress_text", (selectedText_ + Printf("|%.1fs", remaining / 1000.0)).c_str());
-    kit_.EmitText("recoil_progress_value", Printf("%0.6f", static_cast<float>(ratio)).c_str());
-    wchar_t colour[48];
-    std::swprintf(colour, 48, L"%u,%u,%u", red, green, blue);
-    kit_.EmitText("recoil_progress_color", colour);
+    WritePrintf(recoilText_, selectedText_, "|%.1fs", remaining / 1000.0);
+    kit_.EmitText("recoil_progress_text", recoilText_);
+    WritePrintf(recoilText_, std::wstring(), "%0.6f", static_cast<float>(ratio));
+    kit_.EmitText("recoil_progress_value", recoilText_);
+    kit_.EmitText("recoil_progress_color", ready ? kReadyColour : kChargingColour);
 }
 
 void WeaponManager::WeaponManagerSafetyLockClicked()
