@@ -8,8 +8,9 @@
 #include "model/items/item_container.h"
 #include "net/client_messages/flight_messages.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cwchar>
 
 namespace
@@ -32,21 +33,29 @@ constexpr qvgui::BoundValueName kWeaponValues[] = {
 
 constexpr qvgui::WindowDeclaration kWeaponWindow{WeaponManager::kName, kWeaponSlots, kWeaponValues};
 
-// Writes over a kept text (so that a frame allocates nothing once it has grown) what snprintf makes of one
-// value with the format, widened byte by byte, after the prefix; the text ends, as the C string it is
-// read as, at a 0 in the prefix.
-void WritePrintf(irr::core::stringw& text, const std::wstring& prefix, const char* format, double value)
+// Writes over a kept text (so that a frame allocates nothing once it has grown) the prefix, then what
+// snprintf makes into 64 bytes of the format "<lead>%.<precision>f<trail>" (to_chars writes the number as
+// printf does in the C locale, which the client keeps), widened byte by byte; the text ends, as the C string
+// it is read as, at a 0 in the prefix.
+void WriteFixed(irr::core::stringw& text, const std::wstring& prefix, char lead, double value, int precision,
+                char trail)
 {
     text = prefix.c_str();
     if (text.size() != prefix.size())
         return;
-    char bytes[64];
-    std::snprintf(bytes, sizeof bytes, format, value);
-    wchar_t wide[sizeof bytes];
-    irr::u32 length = 0;
-    for (; bytes[length] != 0; ++length)
-        wide[length] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[length]));
-    text.append(wide, length);
+    // Room for the longest double in fixed notation.
+    char bytes[400];
+    char* end = bytes;
+    if (lead != 0)
+        *end++ = lead;
+    end = std::to_chars(end, bytes + sizeof bytes - 1, value, std::chars_format::fixed, precision).ptr;
+    if (trail != 0)
+        *end++ = trail;
+    const auto length = std::min<std::ptrdiff_t>(end - bytes, 63);
+    wchar_t wide[63];
+    for (std::ptrdiff_t i = 0; i < length; ++i)
+        wide[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]));
+    text.append(wide, static_cast<irr::u32>(length));
 }
 
 // The bar's colour as "%u,%u,%u" makes it; a channel darkened a fifth toward black when charging.
@@ -209,9 +218,9 @@ void WeaponManager::UpdateRecoilProgress()
         ratio = 1;
         remaining = 0;
     }
-    WritePrintf(recoilText_, selectedText_, "|%.1fs", remaining / 1000.0);
+    WriteFixed(recoilText_, selectedText_, '|', remaining / 1000.0, 1, 's');
     kit_.EmitText("recoil_progress_text", recoilText_);
-    WritePrintf(recoilText_, std::wstring(), "%0.6f", static_cast<float>(ratio));
+    WriteFixed(recoilText_, std::wstring(), 0, static_cast<float>(ratio), 6, 0);
     kit_.EmitText("recoil_progress_value", recoilText_);
     kit_.EmitText("recoil_progress_color", ready ? kReadyColour : kChargingColour);
 }
