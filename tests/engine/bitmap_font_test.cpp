@@ -1,8 +1,16 @@
 // The bitmap font finds a character's glyph by a table for the first 256 characters and by its map beyond:
 // both must agree with the glyphs the font image laid out, and a character the font lacks takes the space's.
+#include "support/fake_video_driver.h"
 #include "support/null_device.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
+
+namespace irr::gui
+{
+IGUIEnvironment* createGUIEnvironment(io::IFileSystem* fs, video::IVideoDriver* driver, IOSOperator* op);
+} // namespace irr::gui
 
 namespace
 {
@@ -35,6 +43,156 @@ TEST(BitmapFont, EveryCharacterBelowAndAboveTheTableTakesItsOwnGlyphOrTheSpaces)
     EXPECT_EQ(font->getDimension(L"a\u4E00b").Width,
               static_cast<irr::u32>(glyphs[L'a' - first].getWidth() + glyphs[0].getWidth() +
                                     glyphs[L'b' - first].getWidth()));
+}
+
+// A glyph as it reaches the driver: where it goes and the part of the font image it takes.
+struct DrawnGlyph
+{
+    irr::core::position2di at;
+    irr::core::recti source;
+    bool operator==(const DrawnGlyph&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const DrawnGlyph& glyph)
+{
+    return out << "(" << glyph.at.X << "," << glyph.at.Y << " from " << glyph.source.UpperLeftCorner.X << ","
+               << glyph.source.UpperLeftCorner.Y << ")";
+}
+
+// Images and textures come from a null driver; the batches drawn are recorded.
+struct RecordingDriver : FakeVideoDriver
+{
+    explicit RecordingDriver(irr::video::IVideoDriver* images) : images(images) {}
+
+    irr::video::IImage* createImageFromFile(irr::io::IReadFile* file) override
+    {
+        return images->createImageFromFile(file);
+    }
+    irr::video::IImage* createImage(irr::video::ECOLOR_FORMAT format,
+                                    const irr::core::dimension2d<irr::u32>& size) override
+    {
+        return images->createImage(format, size);
+    }
+    irr::video::ITexture* addTexture(const irr::io::path& name, irr::video::IImage* image, void* data) override
+    {
+        return images->addTexture(name, image, data);
+    }
+    void draw2DImageBatch(const irr::video::ITexture* texture,
+                          const irr::core::array<irr::core::position2di>& positions,
+                          const irr::core::array<irr::core::recti>& sources, const irr::core::recti* clip,
+                          irr::video::SColor colour, bool) override
+    {
+        EXPECT_NE(texture, nullptr);
+        EXPECT_EQ(colour, irr::video::SColor(0xFF102030));
+        clips.push_back(clip != nullptr ? *clip : irr::core::recti(-1, -1, -1, -1));
+        for (irr::u32 i = 0; i < positions.size(); ++i)
+            glyphs.push_back({positions[i], sources[i]});
+    }
+
+    irr::video::IVideoDriver* images;
+    std::vector<DrawnGlyph> glyphs;
+    std::vector<irr::core::recti> clips;
+};
+
+// The draw as the font made it before it laid out and measured in one pass: the text measured first by
+// getDimension, the start moved by the centring, a text wholly outside the clip dropped, then the glyphs
+// laid out line by line, every line starting at the same centred column. The font's glyphs have no
+// under- or overhang and it has no kerning, so a glyph takes its image part's width.
+std::vector<DrawnGlyph> DrawnBeforeOnePass(irr::gui::IGUIFontBitmap* font, const irr::core::stringw& text,
+                                           const irr::core::recti& position, bool hcenter, bool vcenter,
+                                           const irr::core::recti* clip)
+{
+    const irr::core::dimension2d<irr::s32> size(font->getDimension(text.c_str()));
+    irr::core::position2di start = position.UpperLeftCorner;
+    if (hcenter)
+        start.X += (position.getWidth() - size.Width) >> 1;
+    if (vcenter)
+        start.Y += (position.getHeight() - size.Height) >> 1;
+    if (clip != nullptr)
+    {
+        irr::core::recti clipped(start, size);
+        clipped.clipAgainst(*clip);
+        if (!clipped.isValid())
+            return {};
+    }
+    const irr::s32 lineHeight = static_cast<irr::s32>(font->getDimension(L"x").Height);
+    irr::gui::IGUISpriteBank* bank = font->getSpriteBank();
+    std::vector<DrawnGlyph> drawn;
+    irr::core::position2di at = start;
+    for (irr::u32 i = 0; i < text.size(); ++i)
+    {
+        wchar_t c = text[i];
+        if (c == L'\r' || c == L'\n')
+        {
+            if (c == L'\r' && text[i + 1] == L'\n')
+                ++i;
+            at = irr::core::position2di(start.X, at.Y + lineHeight);
+            continue;
+        }
+        const irr::u32 sprite = font->getSpriteNoFromChar(&c);
+        const irr::core::recti& source = bank->getPositions()[bank->getSprites()[sprite].Frames[0].rectNumber];
+        if (c != L' ')
+            drawn.push_back({at, source});
+        at.X += source.getWidth();
+    }
+    return drawn;
+}
+
+TEST(BitmapFont, DrawsEveryAlignmentAndClipAsWhenItMeasuredBeforeLayingOut)
+{
+    NullDevice device;
+    RecordingDriver driver(device.driver());
+    irr::gui::IGUIEnvironment* gui =
+        irr::gui::createGUIEnvironment(device.device->getFileSystem(), &driver, nullptr);
+    ASSERT_NE(gui, nullptr);
+    irr::gui::IGUIFont* font = gui->getBuiltInFont();
+    ASSERT_EQ(font->getType(), irr::gui::EGFT_BITMAP);
+    ASSERT_EQ(font->getKerningWidth(), 0);
+    auto* bitmap = static_cast<irr::gui::IGUIFontBitmap*>(font);
+
+    // A 0 inside the text ends the measure but not the drawing.
+    irr::core::stringw withZero(L"ab");
+    withZero.append(L'\0');
+    withZero.append(irr::core::stringw(L"wide line\nc"));
+    const irr::core::stringw texts[] = {L"",
+                                        L"Ion Lance 12",
+                                        L"two\nlines",
+                                        L"short\na much longer line\nmid",
+                                        L"dos\r\nbreaks\rand mac",
+                                        L"ends in a break\n",
+                                        L"\n\nx",
+                                        L"  spaced  out  ",
+                                        withZero};
+    const irr::core::recti positions[] = {{10, 20, 310, 90}, {40, 30, 52, 36}, {-30, -8, 0, 0}};
+    const irr::core::recti everything(-1000, -1000, 1000, 1000);
+    const irr::core::recti leftEdge(0, 0, 45, 200);
+    const irr::core::recti belowAll(0, 300, 400, 400);
+    const irr::core::recti* clips[] = {nullptr, &everything, &leftEdge, &belowAll};
+
+    int drawnTexts = 0;
+    for (const irr::core::stringw& text : texts)
+        for (const irr::core::recti& position : positions)
+            for (const irr::core::recti* clip : clips)
+                for (int centring = 0; centring < 4; ++centring)
+                {
+                    const bool hcenter = (centring & 1) != 0;
+                    const bool vcenter = (centring & 2) != 0;
+                    const std::vector<DrawnGlyph> expected =
+                        DrawnBeforeOnePass(bitmap, text, position, hcenter, vcenter, clip);
+                    driver.glyphs.clear();
+                    driver.clips.clear();
+                    font->draw(text, position, irr::video::SColor(0xFF102030), hcenter, vcenter, clip);
+                    const std::string label = irr::core::stringc(text).c_str() + std::string(" at ") +
+                                              std::to_string(position.UpperLeftCorner.X) + "," +
+                                              std::to_string(position.UpperLeftCorner.Y) + " centring " +
+                                              std::to_string(centring) + (clip ? " clipped" : "");
+                    EXPECT_EQ(driver.glyphs, expected) << label;
+                    for (const irr::core::recti& given : driver.clips)
+                        EXPECT_EQ(given, clip != nullptr ? *clip : irr::core::recti(-1, -1, -1, -1)) << label;
+                    drawnTexts += expected.empty() ? 0 : 1;
+                }
+    EXPECT_GT(drawnTexts, 300);
+    gui->drop();
 }
 
 } // namespace

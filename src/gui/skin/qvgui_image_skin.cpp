@@ -242,26 +242,23 @@ gui::EGUI_SKIN_TYPE CImageGUISkin::getType() const
     return static_cast<gui::EGUI_SKIN_TYPE>(kImageSkinType);
 }
 
+std::size_t CImageGUISkin::LaidKeyHash::operator()(const LaidKey& key) const
+{
+    std::size_t hash = std::hash<const void*>()(key.part);
+    for (const irr::s32 value : {key.width, key.height, key.texW, key.texH})
+        hash = hash * 1000003u ^ static_cast<std::size_t>(static_cast<irr::u32>(value));
+    return hash;
+}
+
 const CImageGUISkin::NinePieces& CImageGUISkin::piecesFor(const ImageSkinPart& part, s32 texW, s32 texH,
                                                           s32 width, s32 height)
 {
-    auto fits = [&](const NinePieces& laid)
-    {
-        return laid.part == &part && laid.width == width && laid.height == height && laid.texW == texW &&
-               laid.texH == texH;
-    };
-    // Panes of one size usually come in a row: the layout found last is tried first.
-    if (fits(Laid[LastLaid]))
-        return Laid[LastLaid];
-    for (std::size_t i = 0; i < Laid.size(); ++i)
-        if (fits(Laid[i]))
-        {
-            LastLaid = i;
-            return Laid[i];
-        }
-    LastLaid = NextLaid;
-    NinePieces& laid = Laid[NextLaid];
-    NextLaid = (NextLaid + 1) % Laid.size();
+    const LaidKey key{&part, width, height, texW, texH};
+    if (const auto found = Laid.find(key); found != Laid.end())
+        return found->second;
+    if (Laid.size() >= kMostLaid)
+        Laid.clear();
+    NinePieces& laid = Laid[key];
     laid = NinePieces{};
     laid.part = &part;
     laid.width = width;

@@ -8,8 +8,8 @@
 
 #include <path.h>
 
-#include <array>
 #include <memory>
+#include <unordered_map>
 
 namespace irr::io
 {
@@ -182,10 +182,20 @@ private:
     QVGUIQuorvaneSkin* Fallback;
     ImageSkinConfig Config;
     std::unique_ptr<ISkinPainter> Painter;
-    // The layouts last used, a few sizes at once (the parts are the config's, which never changes).
-    std::array<NinePieces, 8> Laid;
-    std::size_t NextLaid = 0;
-    std::size_t LastLaid = 0;
+    // The layouts of the sizes drawn, found by part and size (the parts are the config's, which never
+    // changes); emptied when it reaches kMostLaid, well beyond the panes of every window open at once.
+    struct LaidKey
+    {
+        const ImageSkinPart* part;
+        irr::s32 width, height, texW, texH;
+        bool operator==(const LaidKey&) const = default;
+    };
+    struct LaidKeyHash
+    {
+        std::size_t operator()(const LaidKey& key) const;
+    };
+    static constexpr std::size_t kMostLaid = 512;
+    std::unordered_map<LaidKey, NinePieces, LaidKeyHash> Laid;
 };
 
 } // namespace qvgui

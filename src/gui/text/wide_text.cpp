@@ -60,22 +60,39 @@ irr::f32 readDecimal(const irr::core::stringw& text)
     return std::wcstof(text.c_str(), nullptr);
 }
 
+namespace
+{
+
+irr::s32 readIntegerAt(const wchar_t* text)
+{
+    const long value = std::wcstol(text, nullptr, 10);
+    return static_cast<irr::s32>(
+        std::clamp<long>(value, std::numeric_limits<irr::s32>::min(), std::numeric_limits<irr::s32>::max()));
+}
+
+} // namespace
+
+// The ',' pieces are read in place: the number a piece starts with cannot run on past its ',', so the
+// colour is the one the split pieces give, without a piece allocated.
 bool readDecimalRgb(const irr::core::stringw& text, irr::video::SColor& color)
 {
-    const std::vector<irr::core::stringw> parts = splitPieces(text, L',');
-    if (parts.size() < 3)
+    const wchar_t* const begin = text.c_str();
+    const wchar_t* const end = begin + text.size();
+    const wchar_t* const firstEnd = std::find(begin, end, L',');
+    if (firstEnd == end)
         return false;
-    color = irr::video::SColor(255, static_cast<irr::u32>(readInteger(parts[0])),
-                               static_cast<irr::u32>(readInteger(parts[1])),
-                               static_cast<irr::u32>(readInteger(parts[2])));
+    const wchar_t* const secondEnd = std::find(firstEnd + 1, end, L',');
+    if (secondEnd == end)
+        return false;
+    color = irr::video::SColor(255, static_cast<irr::u32>(readIntegerAt(begin)),
+                               static_cast<irr::u32>(readIntegerAt(firstEnd + 1)),
+                               static_cast<irr::u32>(readIntegerAt(secondEnd + 1)));
     return true;
 }
 
 irr::s32 readInteger(const irr::core::stringw& text)
 {
-    const long value = std::wcstol(text.c_str(), nullptr, 10);
-    return static_cast<irr::s32>(
-        std::clamp<long>(value, std::numeric_limits<irr::s32>::min(), std::numeric_limits<irr::s32>::max()));
+    return readIntegerAt(text.c_str());
 }
 
 irr::u32 readHexNumber(const irr::core::stringw& text)

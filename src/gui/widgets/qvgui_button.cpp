@@ -358,7 +358,8 @@ void QVGUIButton::draw()
     irr::gui::IGUISkin* skin = Services->getSkinOfType(kImageSkinType);
     if (DrawBorder)
     {
-        auto* toolkitSkin = dynamic_cast<IQVGUISkin*>(skin);
+        // The environment keeps the cast of the skin it last gave, instead of a cast per draw.
+        auto* toolkitSkin = Services->getToolkitSkinOfType(kImageSkinType);
         if (toolkitSkin && Pressed)
             toolkitSkin->draw3DButtonPanePressed(this, AbsoluteRect, &AbsoluteClippingRect, Tint);
         else if (toolkitSkin)

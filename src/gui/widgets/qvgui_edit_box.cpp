@@ -867,7 +867,7 @@ void QVGUIEditBox::draw()
     {
         const auto frameColor =
             focused ? static_cast<irr::gui::EGUI_DEFAULT_COLOR>(kFocusedEditBoxColor) : irr::gui::EGDC_WINDOW;
-        if (auto* toolkitSkin = dynamic_cast<IQVGUISkin*>(skin))
+        if (auto* toolkitSkin = Environment->getToolkitSkinOfType(kImageSkinType))
             toolkitSkin->draw3DSunkenPane(this, skin->getColor(frameColor), true, !NoBackgroundFill,
                                           FrameRect, &AbsoluteClippingRect, Tint);
         else

@@ -269,7 +269,7 @@ void QVGUIStaticText::draw()
         irr::video::SColorf borderTint = Tint;
         if (OverrideBgColorEnabled)
             borderTint = irr::video::SColorf(applyTint(BgColor, Tint));
-        if (auto* toolkitSkin = dynamic_cast<IQVGUISkin*>(skin))
+        if (auto* toolkitSkin = Environment->getToolkitSkinOfType(kImageSkinType))
             toolkitSkin->draw3DSunkenPane(this, 0, true, false, frame, &AbsoluteClippingRect, borderTint);
         else
             skin->draw3DSunkenPane(this, 0, true, false, frame, &AbsoluteClippingRect);

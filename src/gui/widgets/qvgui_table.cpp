@@ -949,6 +949,9 @@ bool QVGUITable::refreshSameRows(const std::vector<RowPtr>& handed)
     if (countVisibleRows() != VisibleRowCountCache)
         return false;
     bool textsChanged = false;
+    // Without column colours a row whose texts need no compare has nothing to do.
+    const bool columnColours =
+        std::any_of(Columns.begin(), Columns.end(), [](const Column& column) { return column.hasTextColor; });
     for (std::size_t r = 0; r < Rows.size(); ++r)
     {
         Row& row = *Rows[r];
@@ -957,7 +960,10 @@ bool QVGUITable::refreshSameRows(const std::vector<RowPtr>& handed)
         if (!row.visible)
             continue;
         const bool textsCounted = row.textRevision != 0 && row.textRevision == RevisionsAfterHandOver[r];
-        for (std::size_t i = 0; i < row.cells.size() && i < Columns.size(); ++i)
+        if (!columnColours && (textsCounted || textsChanged))
+            continue;
+        const std::size_t cells = std::min(row.cells.size(), Columns.size());
+        for (std::size_t i = 0; i < cells; ++i)
         {
             QVGUITableCell& cell = row.cells[i];
             if (Columns[i].hasTextColor)

@@ -209,7 +209,7 @@ void QVGUITable::draw()
         recalculateWidths();
     if (!skin || !TableFont)
         return;
-    auto* tinted = dynamic_cast<IQVGUISkin*>(skin);
+    auto* tinted = Services->getToolkitSkinOfType(kImageSkinType);
     const s32 s = scrollBarSize();
 
     recti client = AbsoluteRect;
@@ -256,7 +256,7 @@ void QVGUITable::draw()
 void QVGUITable::drawRows(const recti& rowArea, s32 scrollX, s32 scrollY)
 {
     irr::gui::IGUISkin* skin = Services->getSkinOfType(kImageSkinType);
-    auto* tinted = dynamic_cast<IQVGUISkin*>(skin);
+    auto* tinted = Services->getToolkitSkinOfType(kImageSkinType);
     auto fill = [&](SColor color, const recti& rect)
     {
         if (tinted)
@@ -338,7 +338,7 @@ void QVGUITable::drawRows(const recti& rowArea, s32 scrollX, s32 scrollY)
 void QVGUITable::drawHeader(const recti& client, s32 rowAreaTop, s32 scrollX)
 {
     irr::gui::IGUISkin* skin = Services->getSkinOfType(kImageSkinType);
-    auto* tinted = dynamic_cast<IQVGUISkin*>(skin);
+    auto* tinted = Services->getToolkitSkinOfType(kImageSkinType);
     auto pane = [&](const recti& rect)
     {
         if (tinted)

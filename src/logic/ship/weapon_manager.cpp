@@ -8,8 +8,9 @@
 #include "model/items/item_container.h"
 #include "net/client_messages/flight_messages.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cwchar>
 
 namespace
@@ -32,11 +33,44 @@ constexpr qvgui::BoundValueName kWeaponValues[] = {
 
 constexpr qvgui::WindowDeclaration kWeaponWindow{WeaponManager::kName, kWeaponSlots, kWeaponValues};
 
-std::wstring Printf(const char* format, double value)
+// Writes over a kept text (so that a frame allocates nothing once it has grown) the prefix, then what
+// snprintf makes into 64 bytes of the format "<lead>%.<precision>f<trail>" (to_chars writes the number as
+// printf does in the C locale, which the client keeps), widened byte by byte; the text ends, as the C string
+// it is read as, at a 0 in the prefix.
+void WriteFixed(irr::core::stringw& text, const std::wstring& prefix, char lead, double value, int precision,
+                char trail)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return WidenBytes(text);
+    text = prefix.c_str();
+    if (text.size() != prefix.size())
+        return;
+    // Room for the longest double in fixed notation.
+    char bytes[400];
+    char* end = bytes;
+    if (lead != 0)
+        *end++ = lead;
+    end = std::to_chars(end, bytes + sizeof bytes - 1, value, std::chars_format::fixed, precision).ptr;
+    if (trail != 0)
+        *end++ = trail;
+    const auto length = std::min<std::ptrdiff_t>(end - bytes, 63);
+    wchar_t wide[63];
+    for (std::ptrdiff_t i = 0; i < length; ++i)
+        wide[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]));
+    text.append(wide, static_cast<irr::u32>(length));
+}
+
+// The bar's colour as "%u,%u,%u" makes it; a channel darkened a fifth toward black when charging.
+irr::core::stringw ColourText(bool ready)
+{
+    uint32_t red = 244, green = 140, blue = 40;
+    if (!ready)
+    {
+        red = static_cast<uint32_t>(std::lround(red * 0.8));
+        green = static_cast<uint32_t>(std::lround(green * 0.8));
+        blue = static_cast<uint32_t>(std::lround(blue * 0.8));
+    }
+    wchar_t colour[48];
+    std::swprintf(colour, 48, L"%u,%u,%u", red, green, blue);
+    return colour;
 }
 
 } // namespace
@@ -175,24 +209,20 @@ void WeaponManager::UpdateRecoilProgress()
             ratio = charge->ratio;
             remaining = charge->remainingMs;
         }
-    // Ready: orange; charging: the same darkened a fifth toward black.
-    uint32_t red = 244, green = 140, blue = 40;
-    if (ratio >= 0.999)
+    // Ready: orange; charging: the same darkened a fifth toward black. Only two texts: made once.
+    static const irr::core::stringw kReadyColour = ColourText(true);
+    static const irr::core::stringw kChargingColour = ColourText(false);
+    const bool ready = ratio >= 0.999;
+    if (ready)
     {
         ratio = 1;
         remaining = 0;
     }
-    else
-    {
-        red = static_cast<uint32_t>(std::lround(red * 0.8));
-        green = static_cast<uint32_t>(std::lround(green * 0.8));
-        blue = static_cast<uint32_t>(std::lround(blue * 0.8));
-    }
-    kit_.EmitText("recoil_progress_text", (selectedText_ + Printf("|%.1fs", remaining / 1000.0)).c_str());
-    kit_.EmitText("recoil_progress_value", Printf("%0.6f", static_cast<float>(ratio)).c_str());
-    wchar_t colour[48];
-    std::swprintf(colour, 48, L"%u,%u,%u", red, green, blue);
-    kit_.EmitText("recoil_progress_color", colour);
+    WriteFixed(recoilText_, selectedText_, '|', remaining / 1000.0, 1, 's');
+    kit_.EmitText("recoil_progress_text", recoilText_);
+    WriteFixed(recoilText_, std::wstring(), 0, static_cast<float>(ratio), 6, 0);
+    kit_.EmitText("recoil_progress_value", recoilText_);
+    kit_.EmitText("recoil_progress_color", ready ? kReadyColour : kChargingColour);
 }
 
 void WeaponManager::WeaponManagerSafetyLockClicked()

@@ -92,4 +92,6 @@ private:
     std::wstring lastIcons_;
     int32_t selectedIndex_ = -1;
     std::wstring selectedText_;
+    // The recharge bar's texts are written here, frame after frame.
+    irr::core::stringw recoilText_;
 };

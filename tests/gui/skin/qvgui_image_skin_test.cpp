@@ -313,6 +313,53 @@ TEST_F(ImageSkinTest, ClippedPiecesAreCutOrSkipped)
         EXPECT_LE(piece.rect.LowerRightCorner.X, 50);
 }
 
+// A frame asks for the layouts of many sizes, frame after frame: whether a size's layout is kept and found,
+// or laid out again once more sizes than are kept emptied the store, its pieces must be those a skin that
+// never drew before lays out.
+TEST_F(ImageSkinTest, ManySizesDrawnFrameAfterFrameKeepTheirPieces)
+{
+    Textured(config.Button);
+    Textured(config.ButtonPressed).dstBorder = {4, 6, 8, 10};
+    Build();
+    const auto draw = [&](CImageGUISkin* on, int i)
+    {
+        // Neighbours differ in width alone, rows in height alone, and every third size is the other part.
+        const recti rect(5, 7, 5 + 20 + i % 10, 7 + 20 + i / 10);
+        if (i % 3 == 0)
+            on->draw3DButtonPanePressed(nullptr, rect, nullptr);
+        else
+            on->draw3DButtonPaneStandard(nullptr, rect, nullptr);
+    };
+    for (const int sizes : {40, 600})
+    {
+        std::vector<std::vector<PaintedRect>> firstDraws;
+        for (int i = 0; i < sizes; ++i)
+        {
+            std::vector<PaintedRect> first;
+            auto* fresh = new CImageGUISkin(device.driver(), fallback, config);
+            fresh->setPainter(std::make_unique<SkinPainterRecorder>(first));
+            draw(fresh, i);
+            fresh->drop();
+            ASSERT_EQ(first.size(), 9u);
+            firstDraws.push_back(first);
+        }
+        for (int frame = 0; frame < 3; ++frame)
+            for (int i = 0; i < sizes; ++i)
+            {
+                painted.clear();
+                draw(skin, i);
+                ASSERT_EQ(painted.size(), firstDraws[i].size());
+                for (size_t piece = 0; piece < painted.size(); ++piece)
+                {
+                    EXPECT_EQ(painted[piece].rect, firstDraws[i][piece].rect)
+                        << sizes << " sizes, frame " << frame << ", size " << i << ", piece " << piece;
+                    EXPECT_EQ(painted[piece].source, firstDraws[i][piece].source)
+                        << sizes << " sizes, frame " << frame << ", size " << i << ", piece " << piece;
+                }
+            }
+    }
+}
+
 // The pieces are laid out once per size and moved to each rectangle; clipped, they must be what cutting
 // each piece of the unclipped draw gives, whether the clip holds the whole pane, cuts it or misses it.
 TEST_F(ImageSkinTest, LaidOutPiecesMatchCuttingEachPiece)

@@ -425,6 +425,26 @@ TEST(SlotTexts, PiecesAndNumbers)
         EXPECT_EQ(readInteger(c.text), c.value) << c.text;
 }
 
+// A colour is read from the text's ',' pieces in place: the same as reading its split pieces.
+TEST(SlotTexts, ColoursReadInPlaceAsFromTheirSplitPieces)
+{
+    const wchar_t* const texts[] = {L"255,128,0", L"1,2",        L"",      L",,",       L" 1, 2 ,3",
+                                    L"1,2,3,4",   L"-5,300,x",   L"7,,9",  L"  ,  ,  ", L"99999999999,1,2",
+                                    L"1,2,",      L"+4,-0,0012", L"a,b,c", L",5,6"};
+    for (const wchar_t* text : texts)
+    {
+        const std::vector<stringw> parts = splitPieces(text, L',');
+        irr::video::SColor expected(1, 2, 3, 4);
+        if (parts.size() >= 3)
+            expected = irr::video::SColor(255, static_cast<irr::u32>(readInteger(parts[0])),
+                                          static_cast<irr::u32>(readInteger(parts[1])),
+                                          static_cast<irr::u32>(readInteger(parts[2])));
+        irr::video::SColor read(1, 2, 3, 4);
+        EXPECT_EQ(readDecimalRgb(text, read), parts.size() >= 3) << text;
+        EXPECT_EQ(read, expected) << text;
+    }
+}
+
 } // namespace
 
 namespace

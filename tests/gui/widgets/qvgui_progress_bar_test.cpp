@@ -1,6 +1,7 @@
 #include "gui/widgets/values/qvgui_progress_bar.h"
 
 #include "gui/gui_events.h"
+#include "gui/text/wide_text.h"
 #include "gui/toolkit/qvgui_attributes.h"
 #include "gui/widget_fixtures.h"
 #include "support/fake_texture.h"
@@ -123,6 +124,28 @@ TEST_F(ProgressBarTest, CaptionsColoursAndTheDynamicWidth)
     bar->OnEvent(GuiEvent(irr::gui::EGET_BUTTON_CLICKED, nullptr));
     widgets.environment().drawAll();
     EXPECT_EQ(bar->getAbsolutePosition().getWidth(), 57);
+}
+
+// The caption is read in place and only a changed piece written: each text must leave the captions its
+// split pieces give (the first as the text, the second, when there is one, as the secondary text).
+TEST_F(ProgressBarTest, EachCaptionTextLeavesWhatItsSplitPiecesGive)
+{
+    const wchar_t* const texts[] = {L"Laser|2.5s", L"Laser|2.5s", L"Laser|2.4s", L"Cannon|2.4s", L"Cannon",
+                                    L"",           L"a|b|c",      L"a|",         L"|",           L"||x",
+                                    L"Cannon|2.4s"};
+    stringw text = bar->getText();
+    stringw secondary = bar->getSecondaryText();
+    for (const wchar_t* given : texts)
+    {
+        const std::vector<stringw> pieces = splitPieces(given, L'|');
+        if (!pieces.empty())
+            text = pieces[0];
+        if (pieces.size() >= 2)
+            secondary = pieces[1];
+        bar->setText(stringw(given));
+        EXPECT_EQ(stringw(bar->getText()), text) << given;
+        EXPECT_EQ(bar->getSecondaryText(), secondary) << given;
+    }
 }
 
 TEST_F(ProgressBarTest, AttributesUseTheWholeTextureWithoutARectangleAndReleasesReportClicks)

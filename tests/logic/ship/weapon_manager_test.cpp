@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -137,6 +140,32 @@ TEST_F(WeaponManagerTest, TheRechargeBarFollowsTheSlowestWeapon)
         EXPECT_EQ(values.Last("recoil_progress_text"), test.text);
         EXPECT_EQ(values.Last("recoil_progress_value"), test.value);
         EXPECT_EQ(values.Last("recoil_progress_color"), test.colour);
+    }
+}
+
+// The bar's time and ratio are written without printf: they must be the texts snprintf makes of them, on
+// the halves that round either way in binary, for long times, for ratios of many digits and for a NaN.
+TEST_F(WeaponManagerTest, TheRechargeBarsNumbersAreThoseOfPrintf)
+{
+    SelectedWeaponItemId = 11;
+    const auto printed = [](const char* format, double value)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, format, value);
+        return std::wstring(text, text + std::strlen(text));
+    };
+    std::vector<uint32_t> times = {0, 1, 49, 50, 51, 149, 150, 151, 250, 350, 999, 4'294'967'295u};
+    for (uint32_t ms = 0; ms < 3000; ms += 7)
+        times.push_back(ms);
+    // Below 0.999: a ready weapon's bar shows 1 and no time.
+    const double ratios[] = {0.5, 1.0 / 3, 0.123456789, 5e-7, 4e-7, 0.998999, -1, -3e38, -0.0, std::nan("")};
+    for (size_t i = 0; i < times.size(); ++i)
+    {
+        const double ratio = ratios[i % std::size(ratios)];
+        host.charge = {ratio, times[i]};
+        manager.SelectedWeaponChanged();
+        EXPECT_EQ(values.Last("recoil_progress_text"), L"Laser" + printed("|%.1fs", times[i] / 1000.0)) << times[i];
+        EXPECT_EQ(values.Last("recoil_progress_value"), printed("%0.6f", static_cast<float>(ratio))) << ratio;
     }
 }
 

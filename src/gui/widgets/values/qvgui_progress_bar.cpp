@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 
 namespace qvgui
 {
@@ -99,14 +100,34 @@ void QVGUIProgressBar::setColor(const stringw& colors)
     readDecimalRgb(colors, TextColor);
 }
 
+namespace
+{
+
+// Whether a text holds just the characters from begin to end.
+bool Holds(const stringw& text, const wchar_t* begin, const wchar_t* end)
+{
+    const auto length = static_cast<irr::u32>(end - begin);
+    return text.size() == length && std::wmemcmp(text.c_str(), begin, length) == 0;
+}
+
+} // namespace
+
+// The first two '|' pieces are read in place and only a piece that changed is written, so that a text
+// emitted again every frame allocates nothing.
 void QVGUIProgressBar::setText(const stringw& text)
 {
-    const std::vector<stringw> pieces = splitPieces(text, L'|');
-    if (pieces.empty())
+    if (text.empty())
         return;
-    QVGUIElement::setText(pieces[0]);
-    if (pieces.size() >= 2)
-        SecondaryText = pieces[1];
+    const wchar_t* const begin = text.c_str();
+    const wchar_t* const end = begin + text.size();
+    const wchar_t* const firstEnd = std::find(begin, end, L'|');
+    if (!Holds(Text, begin, firstEnd))
+        QVGUIElement::setText(stringw(begin, static_cast<irr::u32>(firstEnd - begin)));
+    if (firstEnd == end)
+        return;
+    const wchar_t* const secondEnd = std::find(firstEnd + 1, end, L'|');
+    if (!Holds(SecondaryText, firstEnd + 1, secondEnd))
+        SecondaryText = stringw(firstEnd + 1, static_cast<irr::u32>(secondEnd - firstEnd - 1));
 }
 
 bool QVGUIProgressBar::OnEvent(const irr::SEvent& event)
