@@ -61,6 +61,9 @@ void PostProcessor::DrawQuad(std::initializer_list<ITexture*> layers, int32_t ma
     // A pass whose shader did not build copies its first layer as it is.
     quadMaterial.MaterialType =
         material < 0 ? irr::video::EMT_SOLID : static_cast<irr::video::E_MATERIAL_TYPE>(material);
+    // Every pass has just cleared its target's depth, which the quad would pass everywhere: without the test a
+    // software rasteriser reads no depth for the quad's pixels.
+    quadMaterial.ZBuffer = irr::video::ECFN_NEVER;
     quad_.render(driver_);
 }
 
