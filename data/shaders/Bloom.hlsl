@@ -25,7 +25,8 @@ void main()
     // The glow: the bright pass and its wider neighbourhood.
     vec3 glow = texture2D(Bright, at).rgb;
     vec2 spread = vec2(0.004, 0.005) * ZoomLevel;
-    // Eight taps on a ring and eight on a wider one: a soft halo for sixteen reads.
+    // Eight taps on a ring and eight on a wider one: a soft halo for sixteen reads (of whole texels: the copy
+    // is point sampled).
     for (int i = 0; i < 8; ++i)
     {
         vec2 ring = vec2(cos(float(i) * 0.785398), sin(float(i) * 0.785398)) * spread;
