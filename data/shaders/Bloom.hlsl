@@ -25,8 +25,7 @@ void main()
     // The glow: the bright pass and its wider neighbourhood.
     vec3 glow = texture2D(Bright, at).rgb;
     vec2 spread = vec2(0.004, 0.005) * ZoomLevel;
-    // Eight taps on a ring and eight on a wider one: a soft halo for sixteen reads (of whole texels: the copy
-    // is point sampled).
+    // Eight taps on a ring and eight on a wider one: a soft halo for sixteen reads.
     vec3 inner = vec3(0.0);
     vec3 outer = vec3(0.0);
     for (int i = 0; i < 8; ++i)

@@ -272,9 +272,6 @@ void PostProcessor::Compose(const Flags& flags)
             else
             {
                 const PointSampled centres(quad_.getMaterial(), {0, 1}, ReadsTexelCentres(t[kSceneColour]));
-                // The halo's taps read whole texels of the copy: a quarter of the filtered reads' work for a
-                // software rasteriser, the halo shifted by less than half a pixel.
-                const PointSampled halo(quad_.getMaterial(), {2}, true);
                 DrawQuad({t[kSceneColour], t[kBrightPass], t[kBrightPassCopy]}, materials_[kBloom]);
             }
         }

@@ -517,7 +517,7 @@ TEST_F(PostProcessorUpdate, AtMediumABrightNodeGoesThroughTheBloomOfTheBrightPas
 
 // The bloom point samples the scene and the bright pass only where its pixels fall on their texel centres and
 // a bilinear read returns the texel alone: targets of the frame buffer's size and no anisotropic filter. The
-// halo's taps always read whole texels of the copy. The quad's layers have their filters back after the drawing.
+// quad's layers have their filters back after the drawing.
 TEST_F(PostProcessorUpdate, TheBloomPointSamplesTheSceneAndTheBrightPassOnlyOnTheirTexelCentres)
 {
     GraphicsLevel level(1);
@@ -553,7 +553,7 @@ TEST_F(PostProcessorUpdate, TheBloomPointSamplesTheSceneAndTheBrightPassOnlyOnTh
         {
             SCOPED_TRACE(layer);
             const irr::video::SMaterialLayer& drawn = quads.back().material.TextureLayer[layer];
-            const bool point = layer == 2 || c.pointSampled;
+            const bool point = c.pointSampled && layer < 2;
             EXPECT_EQ(drawn.BilinearFilter, !point);
             EXPECT_EQ(drawn.AnisotropicFilter, point ? 0 : c.anisotropy);
             const irr::video::SMaterialLayer& after = post.Quad().getMaterial().TextureLayer[layer];
