@@ -26,12 +26,15 @@ void main()
     vec3 glow = texture2D(Bright, at).rgb;
     vec2 spread = vec2(0.004, 0.005) * ZoomLevel;
     // Eight taps on a ring and eight on a wider one: a soft halo for sixteen reads.
+    vec3 inner = vec3(0.0);
+    vec3 outer = vec3(0.0);
     for (int i = 0; i < 8; ++i)
     {
         vec2 ring = vec2(cos(float(i) * 0.785398), sin(float(i) * 0.785398)) * spread;
-        glow += texture2D(BrightCopy, at + ring * 1.5).rgb * 0.08;
-        glow += texture2D(BrightCopy, at + ring * 3.5).rgb * 0.04;
+        inner += texture2D(BrightCopy, at + ring * 1.5).rgb;
+        outer += texture2D(BrightCopy, at + ring * 3.5).rgb;
     }
+    glow += inner * 0.08 + outer * 0.04;
     vec3 colour = scene + glow;
     gl_FragColor = vec4(colour, 1.0);
 }

@@ -34,7 +34,60 @@ bool ClientSetting(bool ClientSettings::*setting)
     return config != nullptr && config->Settings().*setting;
 }
 
+// Point sampling of some of a material's layers for the length of a scope (when on); their filters are put
+// back at its end.
+class PointSampled
+{
+public:
+    PointSampled(irr::video::SMaterial& material, std::initializer_list<irr::u32> layers, bool on)
+    {
+        if (!on)
+            return;
+        for (irr::u32 layer : layers)
+        {
+            irr::video::SMaterialLayer& filtered = material.TextureLayer[layer];
+            saved_[count_++] = {&filtered, filtered.BilinearFilter, filtered.TrilinearFilter,
+                                filtered.AnisotropicFilter};
+            filtered.BilinearFilter = false;
+            filtered.TrilinearFilter = false;
+            filtered.AnisotropicFilter = 0;
+        }
+    }
+    ~PointSampled()
+    {
+        for (irr::u32 i = 0; i < count_; ++i)
+        {
+            saved_[i].layer->BilinearFilter = saved_[i].bilinear;
+            saved_[i].layer->TrilinearFilter = saved_[i].trilinear;
+            saved_[i].layer->AnisotropicFilter = saved_[i].anisotropy;
+        }
+    }
+    PointSampled(const PointSampled&) = delete;
+    PointSampled& operator=(const PointSampled&) = delete;
+
+private:
+    struct Saved
+    {
+        irr::video::SMaterialLayer* layer;
+        bool bilinear;
+        bool trilinear;
+        irr::u8 anisotropy;
+    };
+    Saved saved_[irr::video::MATERIAL_MAX_TEXTURES] = {};
+    irr::u32 count_ = 0;
+};
+
 } // namespace
+
+bool PostProcessor::ReadsTexelCentres(const ITexture* target)
+{
+    // A quad's pixel over a target of the frame buffer's size falls on a texel centre, where a bilinear read (a
+    // target has no mipmaps, so trilinear is bilinear) returns that texel alone, as a point read does for a
+    // quarter of a software rasteriser's work. An anisotropic read may blend neighbours there: it stays.
+    const irr::video::SMaterial& material = quad_.getMaterial();
+    return target != nullptr && target->getSize() == driver_->getCurrentRenderTargetSize() &&
+           material.TextureLayer[0].AnisotropicFilter <= 1 && material.TextureLayer[1].AnisotropicFilter <= 1;
+}
 
 void PostProcessor::TargetTexture(ITexture* target, SColor colour)
 {
@@ -61,6 +114,9 @@ void PostProcessor::DrawQuad(std::initializer_list<ITexture*> layers, int32_t ma
     // A pass whose shader did not build copies its first layer as it is.
     quadMaterial.MaterialType =
         material < 0 ? irr::video::EMT_SOLID : static_cast<irr::video::E_MATERIAL_TYPE>(material);
+    // Every pass has just cleared its target's depth, which the quad would pass everywhere: without the test a
+    // software rasteriser reads no depth for the quad's pixels.
+    quadMaterial.ZBuffer = irr::video::ECFN_NEVER;
     quad_.render(driver_);
 }
 
@@ -214,7 +270,10 @@ void PostProcessor::Compose(const Flags& flags)
                 DrawQuad({t[kSceneColour], t[kBrightPass], t[kBrightPassCopy], t[kAmbientOcclusion]},
                          materials_[kBloomAndSSAO]);
             else
+            {
+                const PointSampled centres(quad_.getMaterial(), {0, 1}, ReadsTexelCentres(t[kSceneColour]));
                 DrawQuad({t[kSceneColour], t[kBrightPass], t[kBrightPassCopy]}, materials_[kBloom]);
+            }
         }
     }
     else if (flags.distortion)

@@ -208,6 +208,9 @@ private:
     // Draws the quad with the layers and the material.
     void DrawQuad(std::initializer_list<irr::video::ITexture*> layers, int32_t material);
     void EmptyQuadLayers();
+    // Whether the quad's reads of the target at its own pixels fall on texel centres and a point read returns
+    // what the layers' filter would (the bloom then point samples them).
+    bool ReadsTexelCentres(const irr::video::ITexture* target);
     void SortBrightNodes();
     std::vector<BrightnessNode>::iterator FindBrightNode(irr::scene::ISceneNode* node, int32_t mode);
 

@@ -147,13 +147,16 @@ public:
     {
         cleared.push_back(texture != nullptr ? texture->getName().getPath().c_str() : "frame");
         target = texture != nullptr ? texture->getName().getPath().c_str() : "frame";
+        targetSize = texture != nullptr ? texture->getSize() : screen;
         return true;
     }
     bool setRenderTarget(irr::video::E_RENDER_TARGET, bool, bool, irr::video::SColor) override
     {
         target = "frame";
+        targetSize = screen;
         return true;
     }
+    const dimension2du& getCurrentRenderTargetSize() const override { return targetSize; }
     void setMaterial(const irr::video::SMaterial& material) override { current = material; }
     void drawVertexPrimitiveList(const void*, irr::u32, const void*, irr::u32, irr::video::E_VERTEX_TYPE,
                                  irr::scene::E_PRIMITIVE_TYPE, irr::video::E_INDEX_TYPE) override
@@ -174,6 +177,7 @@ public:
     std::vector<QuadDraw> quads;
     std::vector<std::string> copies;
     std::string target = "frame";
+    dimension2du targetSize = screen;
     irr::video::SMaterial current;
 };
 
@@ -508,6 +512,56 @@ TEST_F(PostProcessorUpdate, AtMediumABrightNodeGoesThroughTheBloomOfTheBrightPas
     EXPECT_EQ(quads.back().material.TextureLayer[0].Texture, post.Target(rendering::kSceneColour));
     EXPECT_EQ(quads.back().material.TextureLayer[2].Texture, post.Target(rendering::kBrightPassCopy));
     EXPECT_EQ(driver.copies, std::vector<std::string>{"BrightnessRTT"});
+    glowing->remove();
+}
+
+// The bloom point samples the scene and the bright pass only where its pixels fall on their texel centres and
+// a bilinear read returns the texel alone: targets of the frame buffer's size and no anisotropic filter. The
+// quad's layers have their filters back after the drawing.
+TEST_F(PostProcessorUpdate, TheBloomPointSamplesTheSceneAndTheBrightPassOnlyOnTheirTexelCentres)
+{
+    GraphicsLevel level(1);
+    PostProcessor post(&driver, scene.scene(), kShaders.c_str(), dimension2du(0, 0));
+    while (!post.BuildChain())
+    {
+    }
+    irr::scene::ISceneNode* glowing = scene.scene()->addEmptySceneNode(scene.scene()->getRootSceneNode());
+    post.AddBrightPassNode(glowing, rendering::kBrightColour, nullptr, irr::video::SColor(0xFFFFFFFF));
+    const int32_t renderres = LagKillerTypeIndex("renderres");
+    struct Case
+    {
+        const char* name;
+        float reduction;
+        irr::u8 anisotropy;
+        bool pointSampled;
+    };
+    for (const Case& c : {Case{"full size", -1.0f, 0, true}, Case{"reduced size", 0.5f, 0, false},
+                          Case{"anisotropic", -1.0f, 16, false}})
+    {
+        SCOPED_TRACE(c.name);
+        SetLagKillerOverride(renderres, c.reduction);
+        for (irr::video::SMaterialLayer& layer : post.Quad().getMaterial().TextureLayer)
+        {
+            layer.BilinearFilter = true;
+            layer.TrilinearFilter = false;
+            layer.AnisotropicFilter = c.anisotropy;
+        }
+        const std::vector<ChainDriver::QuadDraw> quads = Frame(post);
+        ASSERT_FALSE(quads.empty());
+        ASSERT_EQ(quads.back().material.MaterialType, post.Material(rendering::kBloom));
+        for (irr::u32 layer = 0; layer < 3; ++layer)
+        {
+            SCOPED_TRACE(layer);
+            const irr::video::SMaterialLayer& drawn = quads.back().material.TextureLayer[layer];
+            const bool point = c.pointSampled && layer < 2;
+            EXPECT_EQ(drawn.BilinearFilter, !point);
+            EXPECT_EQ(drawn.AnisotropicFilter, point ? 0 : c.anisotropy);
+            const irr::video::SMaterialLayer& after = post.Quad().getMaterial().TextureLayer[layer];
+            EXPECT_TRUE(after.BilinearFilter);
+            EXPECT_EQ(after.AnisotropicFilter, c.anisotropy);
+        }
+    }
+    SetLagKillerOverride(renderres, -1.0f);
     glowing->remove();
 }
 
