@@ -1,12 +1,14 @@
-// The scene-node base: the child slot list, the self reference of parentless nodes, guard words
-// and the table sine of rotations.
+// The scene-node base: the child slot list, the self reference of parentless nodes, guard words,
+// the table sine of rotations, and the transformations kept while what they are made from holds still.
 
 #include "support/null_device.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace irr;
@@ -29,8 +31,12 @@ public:
         ISceneNode::OnAnimate(timeMs);
     }
     void markDestroyed() { writeGuardWord(GuardC, EGW_DESTROYED); }
-    // As engine nodes do: straight into the member, past setRotation.
+    // As engine and game nodes do: straight into the members, past the setters.
     void writeRotation(const core::vector3df& rotation) { RelativeRotation = rotation; }
+    void writeTranslation(const core::vector3df& translation) { RelativeTranslation = translation; }
+    void writeScale(const core::vector3df& scale) { RelativeScale = scale; }
+    void writeAbsolute(const core::matrix4& m) { AbsoluteTransformation = m; }
+    const core::matrix4& made() const { return AbsoluteTransformation; }
     const scene::SceneNodeSlotList& slots() const { return Children; }
 
     int Animated = 0;
@@ -62,6 +68,108 @@ std::vector<scene::ISceneNode*> Walk(const scene::ISceneNode* node)
         visited.push_back(child);
     return visited;
 }
+
+// Its relative matrix comes from a field the base knows nothing of.
+class OwnRelativeNode : public TestNode
+{
+public:
+    using TestNode::TestNode;
+    core::matrix4 getRelativeTransformation() const override { return Relative; }
+    core::matrix4 Relative;
+};
+
+// Answers its children another matrix than the one it makes.
+class OwnAbsoluteNode : public TestNode
+{
+public:
+    using TestNode::TestNode;
+    const core::matrix4& getAbsoluteTransformation() const override { return Shown; }
+    core::matrix4 Shown;
+};
+
+// Places itself, past the base's update.
+class PlacedNode : public TestNode
+{
+public:
+    using TestNode::TestNode;
+    void updateAbsolutePosition() override { writeAbsolute(Placed); }
+    core::matrix4 Placed;
+};
+
+// The relative matrix made from the node's vectors from scratch, as the base makes it.
+core::matrix4 PlainRelative(const scene::ISceneNode* node)
+{
+    if (auto* own = dynamic_cast<const OwnRelativeNode*>(node))
+        return own->Relative;
+    core::matrix4 made;
+    made.setRotationDegrees(node->getRotation());
+    made.setTranslation(node->getPosition());
+    if (node->getScale() != core::vector3df(1.f, 1.f, 1.f))
+    {
+        core::matrix4 scale;
+        scale.setScale(node->getScale());
+        made *= scale;
+    }
+    return made;
+}
+
+core::matrix4 PlainAbsolute(const scene::ISceneNode* node);
+
+// What a node's children read as its absolute transformation.
+core::matrix4 PlainAnswer(const scene::ISceneNode* node)
+{
+    if (auto* own = dynamic_cast<const OwnAbsoluteNode*>(node))
+        return own->Shown;
+    return PlainAbsolute(node);
+}
+
+core::matrix4 PlainAbsolute(const scene::ISceneNode* node)
+{
+    if (auto* placed = dynamic_cast<const PlacedNode*>(node))
+        return placed->Placed;
+    const scene::ISceneNode* parent = node->getParent();
+    return parent != nullptr ? PlainAnswer(parent) * PlainRelative(node) : PlainRelative(node);
+}
+
+bool SameBits(const core::matrix4& a, const core::matrix4& b)
+{
+    return std::memcmp(a.pointer(), b.pointer(), 16 * sizeof(f32)) == 0;
+}
+
+core::matrix4 Moved(const core::vector3df& translation, const core::vector3df& rotation)
+{
+    core::matrix4 m;
+    m.setRotationDegrees(rotation);
+    m.setTranslation(translation);
+    return m;
+}
+
+// A tree of named nodes, each compared with the plain rebuild.
+struct TransformTreeTest : SceneNodeTest
+{
+    std::vector<std::pair<std::string, TestNode*>> nodes;
+
+    template <class Node = TestNode>
+    Node* add(const char* name, scene::ISceneNode* parent, const core::vector3df& position)
+    {
+        Node* node = new Node(parent, scene);
+        node->drop();
+        node->setPosition(position);
+        nodes.emplace_back(name, node);
+        return node;
+    }
+
+    // Every node's absolute and relative matrices against the plain rebuild.
+    void check(const std::string& step)
+    {
+        for (const auto& [name, node] : nodes)
+        {
+            EXPECT_TRUE(SameBits(node->made(), PlainAbsolute(node))) << step << ": absolute of " << name;
+            EXPECT_TRUE(SameBits(node->getRelativeTransformation(), PlainRelative(node)))
+                << step << ": relative of " << name;
+        }
+    }
+};
 
 } // namespace
 
@@ -256,6 +364,70 @@ TEST_F(SceneNodeTest, TheRelativeTransformationFollowsEveryChangeHoweverSmallOrD
         node->updateAbsolutePosition();
         EXPECT_EQ(node->getAbsolutePosition(), node->getPosition()) << "change " << i;
     }
+}
+
+TEST_F(TransformTreeTest, EveryUpdateGivesThePlainTreesMatricesBitForBit)
+{
+    TestNode* a = add("a", root, {1, 2, 3});
+    TestNode* b = add("b", a, {0, 5, 0});
+    TestNode* c = add("c", b, {0, 0, 7});
+    TestNode* d = add("d", a, {-4, 0, 0});
+    auto* own = add<OwnRelativeNode>("ownRelative", root, {});
+    add("underOwnRelative", own, {1, 0, 0});
+    auto* shown = add<OwnAbsoluteNode>("ownAbsolute", root, {2, 0, 0});
+    add("underOwnAbsolute", shown, {0, 1, 0});
+    auto* placed = add<PlacedNode>("placed", root, {});
+    add("underPlaced", placed, {0, 0, 1});
+    const core::matrix4 identity;
+    const f32 negativeZero = std::copysign(0.f, -1.f);
+
+    // Each step changes one thing; the scene's walk (or a lone update) follows, then every node is
+    // compared with the plain rebuild.
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"first walk", [] {}},
+        {"walk again, nothing moved", [] {}},
+        {"the top moves", [&] { a->setPosition({1, 2, 4}); }},
+        {"a middle node turns", [&] { b->setRotation({0, 30, 0}); }},
+        {"a leaf scales", [&] { c->setScale({2, 2, 2}); }},
+        {"a move below the vectors' tolerance", [&] { c->setPosition({0, 0, 7.0000005f}); }},
+        {"a translation written straight", [&] { b->writeTranslation({0, 6, 0}); }},
+        {"a rotation written straight", [&] { d->writeRotation({45, 0, 0}); }},
+        {"a scale written straight", [&] { a->writeScale({1, 3, 1}); }},
+        {"zero becomes minus zero", [&] { d->setPosition({-4, 0, negativeZero}); }},
+        {"the relative matrix made in between",
+         [&]
+         {
+             b->setPosition({0, 8, 0});
+             b->getRelativeTransformation();
+         }},
+        {"a node changes parent", [&] { c->setParent(d); }},
+        {"and goes back", [&] { c->setParent(b); }},
+        {"its own matrix written over", [&] { b->writeAbsolute(Moved({9, 9, 9}, {})); }},
+        {"an own relative matrix changes", [&] { own->Relative = Moved({0, 3, 0}, {0, 0, 90}); }},
+        {"an answered absolute matrix changes", [&] { shown->Shown = Moved({5, 0, 0}, {10, 0, 0}); }},
+        {"a placed parent moves", [&] { placed->Placed = Moved({0, 0, 4}, {}); }},
+        // Back to the matrix the node made at its creation: still not what its child was made with.
+        {"a placed parent goes back to its first matrix", [&] { placed->Placed = identity; }},
+    };
+    u32 time = 0;
+    for (const Step& step : steps)
+    {
+        step.change();
+        root->OnAnimate(time += 16);
+        check(step.name);
+    }
+
+    // Without a parent, updated alone.
+    c->grab();
+    c->setParent(nullptr);
+    c->updateAbsolutePosition();
+    EXPECT_TRUE(SameBits(c->made(), PlainRelative(c))) << "a node without a parent";
+    c->drop();
 }
 
 TEST(SceneManagerRoot, IsNamedAndHoldsNoReferenceOnItself)
