@@ -204,6 +204,7 @@ TEST(ParticleSceneBinding, TakesAChangeInAnyElementOfTheNodeTransform)
     NullDevice device;
     ParticleSceneBinding binding;
     auto* node = new TransformNode(device.scene());
+    node->setParent(nullptr); // lets go of the reference a parentless node holds on itself
     binding.SetNode(node);
     node->drop();
     uint32_t count = binding.changeCount;
