@@ -31,11 +31,6 @@ bool Contains(const std::string& text, const char* part)
     return text.find(part) != std::string::npos;
 }
 
-bool EndsWith(const std::string& text, std::string_view end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 
 // Hashes a fixed list of files on one thread per usable processor, the building thread included: each thread
 // takes the next file by an atomic index, so a small file costs no wake-up. The building thread reports
@@ -242,7 +237,7 @@ LocalHashList buildLocalHashList(Patcher& patcher, const std::string& root)
     {
         // Temporaries are what an ended run left half written, not files of the installation.
         if (Contains(path, "quorvane.log") || Contains(path, "dds/") || Contains(path, "refitter.md5cache") ||
-            EndsWith(path, ".tmp"))
+            path.ends_with(".tmp"))
             drop(path);
         else if (Contains(path, "dds_high/") || Contains(path, "dds_low/") || Contains(path, "dds_normal_maps/") ||
                  Contains(path, "normal_maps/"))

@@ -17,11 +17,6 @@ namespace refitter
 namespace
 {
 
-bool EndsWith(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 bool IsExecutableFile(const std::string& path)
 {
     struct stat info;
@@ -251,7 +246,7 @@ void processDownloadQueue(ICommunication& link, Output& output, PatchState& stat
     link.downloadFile(url, temporary, local, 0, 0);
     output.onDecompressing(local);
 
-    const bool compressed = EndsWith(local, ".gz");
+    const bool compressed = local.ends_with(".gz");
     const std::string target = compressed ? local.substr(0, local.size() - 3) : local;
     std::string finished = temporary;
     if (compressed)
@@ -266,7 +261,7 @@ void processDownloadQueue(ICommunication& link, Output& output, PatchState& stat
             throw;
         }
         DiscardTemporary(temporary);
-        if (EndsWith(target, ".tar"))
+        if (target.ends_with(".tar"))
         {
             extractTar(finished, local, state.maxFileBytes);
             output.onInstallingFile(local);

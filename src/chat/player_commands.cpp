@@ -30,8 +30,8 @@ constexpr int32_t kDefaultMuzzleMinutes = 120;
 // The autopilot follows the galaxy route, then docks at its final base.
 constexpr int32_t kRouteThenDock = 4;
 
-const irr::video::SColor kGrey(chat::kInfoGrey);
-const irr::video::SColor kRed(chat::kCommandRed);
+const irr::video::SColor kInfoText(chat::kInfoGrey);
+const irr::video::SColor kCommandText(chat::kCommandRed);
 
 std::wstring CharacterName()
 {
@@ -52,7 +52,7 @@ bool StartsCommand(const std::wstring& text)
 void PrintFocusedError(Chat& chat, const wchar_t* text)
 {
     const ChatChannel* focused = chat.FocusedChannel();
-    chat.Printf(focused != nullptr ? focused->name.c_str() : nullptr, kRed, L"%s", text);
+    chat.Printf(focused != nullptr ? focused->name.c_str() : nullptr, kCommandText, L"%s", text);
 }
 
 // The ignore list belongs to a character: none chosen yet, nothing is changed or written.
@@ -60,7 +60,7 @@ bool CharacterChosen(Chat& chat)
 {
     if (!PlayerCharacterName.empty())
         return true;
-    chat.Printf(nullptr, kRed, L"Choose a character before changing your ignore list.");
+    chat.Printf(nullptr, kCommandText, L"Choose a character before changing your ignore list.");
     return false;
 }
 
@@ -87,7 +87,7 @@ int ToggleSetting(Chat& chat, const char* key, bool ClientSettings::*setting, co
     // The field and its attribute both: a second toggle finds the value the first one left.
     config->StoreInt(key, now ? 1 : 0);
     SaveSettingsFile(config);
-    chat.Printf(nullptr, kGrey, L"%s%s", prefix, now ? L"on." : L"off.");
+    chat.Printf(nullptr, kInfoText, L"%s%s", prefix, now ? L"on." : L"off.");
     return chat::kChatOk;
 }
 
@@ -156,7 +156,7 @@ int SearchCommand::Execute(const ChatCommandParams& parameters)
         name += (name.empty() ? L"" : L" ") + parameters[i];
     if (!FindGalaxy(name))
     {
-        owner->Printf(nullptr, kRed, L"Galaxy is not known.");
+        owner->Printf(nullptr, kCommandText, L"Galaxy is not known.");
         return chat::kChatFailed;
     }
     if (const auto centre = chat::GetChatHooks().centreGalaxyMap)
@@ -171,13 +171,13 @@ int IgnoreCommand::Execute(const ChatCommandParams& parameters)
     const std::wstring& name = parameters[0];
     if (owner->IsIgnored(name))
     {
-        owner->Printf(nullptr, kGrey, L"%s is already in your ignore list.", name.c_str());
+        owner->Printf(nullptr, kInfoText, L"%s is already in your ignore list.", name.c_str());
         return chat::kChatOk;
     }
     owner->AddIgnored(name);
     if (!owner->SaveIgnoreList())
-        owner->Printf(nullptr, kRed, L"The ignore list could not be saved.");
-    owner->Printf(nullptr, kGrey, L"%s added to your ignore list.", name.c_str());
+        owner->Printf(nullptr, kCommandText, L"The ignore list could not be saved.");
+    owner->Printf(nullptr, kInfoText, L"%s added to your ignore list.", name.c_str());
     return chat::kChatOk;
 }
 
@@ -188,12 +188,12 @@ int UnignoreCommand::Execute(const ChatCommandParams& parameters)
     const std::wstring& name = parameters[0];
     if (!owner->RemoveIgnored(name))
     {
-        owner->Printf(nullptr, kGrey, L"%s is not in your ignore list.", name.c_str());
+        owner->Printf(nullptr, kInfoText, L"%s is not in your ignore list.", name.c_str());
         return chat::kChatOk;
     }
     if (!owner->SaveIgnoreList())
-        owner->Printf(nullptr, kRed, L"The ignore list could not be saved.");
-    owner->Printf(nullptr, kGrey, L"%s removed from your ignore list.", name.c_str());
+        owner->Printf(nullptr, kCommandText, L"The ignore list could not be saved.");
+    owner->Printf(nullptr, kInfoText, L"%s removed from your ignore list.", name.c_str());
     return chat::kChatOk;
 }
 
@@ -202,12 +202,12 @@ int ListIgnoredCommand::Execute(const ChatCommandParams&)
     const auto& ignored = owner->Ignored();
     if (ignored.empty())
     {
-        owner->Printf(nullptr, kGrey, L"You are not currently ignoring any players.");
+        owner->Printf(nullptr, kInfoText, L"You are not currently ignoring any players.");
         return chat::kChatOk;
     }
-    owner->Printf(nullptr, kGrey, L"You are ignoring %u player(s):", static_cast<unsigned>(ignored.size()));
+    owner->Printf(nullptr, kInfoText, L"You are ignoring %u player(s):", static_cast<unsigned>(ignored.size()));
     for (const std::wstring& name : ignored)
-        owner->Printf(nullptr, kGrey, L"    - %s", name.c_str());
+        owner->Printf(nullptr, kInfoText, L"    - %s", name.c_str());
     return chat::kChatOk;
 }
 
@@ -231,7 +231,7 @@ int MuzzleCommand::Execute(const ChatCommandParams& parameters)
         const std::optional<uint64_t> read = chat::ReadUnsigned(parameters[2], kMaxMuzzleMinutes);
         if (!read)
         {
-            owner->Printf(nullptr, kRed,
+            owner->Printf(nullptr, kCommandText,
                           L"The time parameter must be a value in minutes of at most %u (90 days).",
                           static_cast<unsigned>(kMaxMuzzleMinutes));
             return chat::kChatFailed;
@@ -252,7 +252,7 @@ int Avoid(Chat& chat, const ChatCommandParams& parameters, bool byTeam)
     const std::optional<GalaxyRecord> galaxy = FindGalaxy(name);
     if (!galaxy)
     {
-        chat.Printf(nullptr, kRed, L"Unable to find the galaxy.");
+        chat.Printf(nullptr, kCommandText, L"Unable to find the galaxy.");
         return chat::kChatFailed;
     }
     AutopilotAvoidGalaxy(galaxy->id, byTeam);
@@ -363,7 +363,7 @@ int ItemSetDisplayToggle::Execute(const ChatCommandParams&)
 
 int AlternativeTitle::Execute(const ChatCommandParams&)
 {
-    owner->Printf(nullptr, kGrey,
+    owner->Printf(nullptr, kInfoText,
                   AlternativeTitleBar ? L"Disabled alternative title bar"
                                       : L"Enabled alternative title bar.");
     AlternativeTitleBar = !AlternativeTitleBar;
@@ -374,7 +374,7 @@ int ToggleUIHideBehavior::Execute(const ChatCommandParams&)
 {
     const bool before = HideInterfaceToggles;
     HideInterfaceToggles = !HideInterfaceToggles;
-    owner->Printf(nullptr, kGrey, before ? L"Ui hide is back to normal." : L"Ui hide will now be a toggle.");
+    owner->Printf(nullptr, kInfoText, before ? L"Ui hide is back to normal." : L"Ui hide will now be a toggle.");
     return chat::kChatOk;
 }
 
@@ -384,7 +384,7 @@ int SelfMessage::Execute(const ChatCommandParams& parameters)
     if (ChatChannel* created =
             owner->CreateChannel(kSelf, irr::video::SColor(0xFFFF78D7), chat::kEventChannelFlags))
         owner->channel_shown.emit(created);
-    owner->Printf(kSelf, kGrey, L"%s", parameters[0].c_str());
+    owner->Printf(kSelf, kInfoText, L"%s", parameters[0].c_str());
     return chat::kChatOk;
 }
 

@@ -30,7 +30,7 @@ struct SharedTextures
     irr::video::ITexture* halo = nullptr;
     bool Empty() const { return !explode[0] && !explode[1] && !explode[2] && !bump && !halo; }
 };
-SharedTextures textures;
+SharedTextures explosionTextures;
 
 irr::video::ITexture* Load(irr::video::IVideoDriver* driver, const char* path)
 {
@@ -63,15 +63,15 @@ BillboardExplosionNode::BillboardExplosionNode(irr::scene::ISceneManager* sceneM
     if (explosion != nullptr)
         duration_ = static_cast<float>(explosion->m_lifetime) * 0.0008f;
     irr::video::IVideoDriver* driver = sceneManager != nullptr ? sceneManager->getVideoDriver() : nullptr;
-    if (textures.Empty() && driver != nullptr)
+    if (explosionTextures.Empty() && driver != nullptr)
     {
-        textures.bump = Load(driver, "Textures/Misc/warpBump.png");
-        textures.halo = Load(driver, "Textures/Explosions/halo.png");
-        textures.explode[0] = Load(driver, "Textures/Explosions/explode1.png");
-        textures.explode[1] = Load(driver, "Textures/Explosions/explode2.png");
-        textures.explode[2] = Load(driver, "Textures/Explosions/explode3.png");
+        explosionTextures.bump = Load(driver, "Textures/Misc/warpBump.png");
+        explosionTextures.halo = Load(driver, "Textures/Explosions/halo.png");
+        explosionTextures.explode[0] = Load(driver, "Textures/Explosions/explode1.png");
+        explosionTextures.explode[1] = Load(driver, "Textures/Explosions/explode2.png");
+        explosionTextures.explode[2] = Load(driver, "Textures/Explosions/explode3.png");
     }
-    SetUpSpriteMaterial(halo_, textures.halo);
+    SetUpSpriteMaterial(halo_, explosionTextures.halo);
 }
 
 float BillboardExplosionNode::Radius() const
@@ -106,7 +106,7 @@ void BillboardExplosionNode::render()
         rendering::PostProcessor* post = rendering::GetPostProcessor();
         if (level >= 2 && post != nullptr)
             if (rendering::RefractionNode* bubble = post->AddRefractionNode(
-                    1, textures.bump, getPosition(), 0.7f * (duration_ - elapsed_), 3.5f * r, 1.0f))
+                    1, explosionTextures.bump, getPosition(), 0.7f * (duration_ - elapsed_), 3.5f * r, 1.0f))
             {
                 auto* follow = new rendering::RefractionFollowAnimator(bubble);
                 addAnimator(follow);
@@ -142,7 +142,7 @@ void BillboardExplosionNode::render()
     while (spriteAccumulator_ > 1.0f)
     {
         SExplosionBillboard puff;
-        SetUpSpriteMaterial(puff.material, textures.explode[FastRandomNext() % 3]);
+        SetUpSpriteMaterial(puff.material, explosionTextures.explode[FastRandomNext() % 3]);
         puff.lifetime = duration_ - elapsed_;
         const float r1 = RandomFloat(), r2 = RandomFloat(), r3 = RandomFloat(), r4 = RandomFloat();
         puff.position = getPosition() + irr::core::vector3df((r3 * 0.7f - 0.35f) * r, (r4 * 0.7f - 0.35f) * r, 0);

@@ -45,7 +45,7 @@ constexpr float kDirectionalScale = 2.0f;
 // Every marker ever made, ordered by address: kept sorted in one array, which the frame walks straight through.
 std::vector<FlatMarker*> registry;
 std::deque<FlatMarker*> freeList;
-std::map<std::string, irr::video::ITexture*> textures;
+std::map<std::string, irr::video::ITexture*> markerTextures;
 // The held markers of the object model, by object id.
 std::map<int32_t, FlatMarker*> missionIndicators;
 std::map<int32_t, FlatMarker*> directionalIndicators;
@@ -61,14 +61,14 @@ irr::video::ITexture* MarkerTexture(const std::string& name)
 {
     if (name.empty())
         return nullptr;
-    if (const auto found = textures.find(name); found != textures.end())
+    if (const auto found = markerTextures.find(name); found != markerTextures.end())
         return found->second;
     irr::video::IVideoDriver* driver = Driver();
     irr::video::ITexture* texture = driver != nullptr ? driver->getTexture(name.c_str()) : nullptr;
     if (texture == nullptr)
         return nullptr;
     texture->grab();
-    textures.emplace(name, texture);
+    markerTextures.emplace(name, texture);
     return texture;
 }
 
@@ -373,9 +373,9 @@ void ClearFlatMarkers()
     freeList.clear();
     missionIndicators.clear();
     directionalIndicators.clear();
-    for (auto& [name, texture] : textures)
+    for (auto& [name, texture] : markerTextures)
         texture->drop();
-    textures.clear();
+    markerTextures.clear();
 }
 
 bool IsFlatMarker(const void* marker)
@@ -396,7 +396,7 @@ std::size_t FreeFlatMarkerCount()
 
 std::size_t CachedFlatMarkerTextures()
 {
-    return textures.size();
+    return markerTextures.size();
 }
 
 namespace

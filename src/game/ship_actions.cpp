@@ -27,8 +27,8 @@ namespace
 constexpr int32_t kWeaponKind = 1;
 constexpr uint8_t kThrustForward = 1;
 constexpr uint8_t kThrustBrake = 2;
-constexpr uint8_t kTurnRight = 1;
-constexpr uint8_t kTurnLeft = 255;
+constexpr uint8_t kSteerRight = 1;
+constexpr uint8_t kSteerLeft = 255;
 
 Spaceship* PlayerSpaceship()
 {
@@ -46,7 +46,7 @@ void Steer(int32_t, const ShipInput& frame)
     const uint8_t thrust = held[input::kThrust] ? kThrustForward : brake ? kThrustBrake : 0;
     const bool left = held[input::kTurnLeft];
     const bool right = held[input::kTurnRight];
-    const uint8_t turn = left == right ? 0 : left ? kTurnLeft : kTurnRight;
+    const uint8_t turn = left == right ? 0 : left ? kSteerLeft : kSteerRight;
     if (thrust == ship->m_thrustState && turn == ship->m_turnState)
         return;
     if ((thrust != 0 || turn != 0) && GetKeyActionHooks().autopilotStop)

@@ -3,6 +3,7 @@
 #include "gui/input/input_device_manager.h"
 #include "gui/skin/qvgui_sprite_bank.h"
 #include "gui/toolkit/qvgui_environment.h"
+#include "hud/chat_tab_drawing.h"
 #include "rendering/cursor.h"
 #include "services/logic_manager.h"
 
@@ -29,7 +30,6 @@ constexpr irr::s32 kDragCursor = 7;
 constexpr irr::s32 kHandCursor = 1;
 constexpr irr::s32 kDragThresholdSquared = 100;
 constexpr irr::u32 kRepeatInterval = 49;
-constexpr irr::u32 kFlashLength = 1000;
 constexpr irr::s32 kTabFont = 9;
 // Skin colour numbers of the four base colours.
 constexpr irr::s32 kSkinChatFrame = 22;
@@ -54,18 +54,6 @@ constexpr const char* kSpriteNames[kSpriteCount] = {
     "frame_corner_left",       "frame_corner_right",       "chevron_left",           "chevron_right",
     "inactive_tab_edge_left",  "inactive_tab_edge_right",  "activity_indicator_unlit", "activity_indicator_lit",
     "tab_close_button",        "focus_arrow",              "scroll_button_left",     "scroll_button_right"};
-
-SColor WithAlpha(SColor colour, irr::u32 alpha)
-{
-    colour.setAlpha(alpha);
-    return colour;
-}
-
-bool Inside(const recti& rect, position2di point)
-{
-    return point.X >= rect.UpperLeftCorner.X && point.X <= rect.LowerRightCorner.X &&
-           point.Y >= rect.UpperLeftCorner.Y && point.Y <= rect.LowerRightCorner.Y;
-}
 
 irr::core::dimension2di SpriteSize(QVGUISpriteBank* bank, irr::s32 index)
 {

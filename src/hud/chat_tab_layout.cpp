@@ -2,6 +2,7 @@
 #include "hud/chat_tab_frame.h"
 
 #include "gui/skin/qvgui_sprite_bank.h"
+#include "hud/chat_tab_drawing.h"
 
 #include <IGUIEnvironment.h>
 #include <IGUIFont.h>
@@ -23,13 +24,6 @@ using irr::video::SColor;
 constexpr irr::s32 kTabGap = 2;
 constexpr irr::s32 kDropGap = 20;
 constexpr irr::s32 kScrollRoom = 14;
-constexpr irr::u32 kFlashLength = 1000;
-
-bool Inside(const recti& rect, position2di point)
-{
-    return point.X >= rect.UpperLeftCorner.X && point.X <= rect.LowerRightCorner.X &&
-           point.Y >= rect.UpperLeftCorner.Y && point.Y <= rect.LowerRightCorner.Y;
-}
 
 recti KeptInside(recti rect, const recti& outer)
 {
@@ -41,12 +35,6 @@ recti Centred(const recti& around, irr::s32 x, irr::core::dimension2di size)
 {
     const irr::s32 top = around.UpperLeftCorner.Y + (around.getHeight() - size.Height) / 2;
     return recti(x, top, x + size.Width, top + size.Height);
-}
-
-SColor WithAlpha(SColor colour, irr::u32 alpha)
-{
-    colour.setAlpha(alpha);
-    return colour;
 }
 
 } // namespace

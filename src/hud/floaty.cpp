@@ -67,12 +67,6 @@ irr::video::ITexture* SharedTexture(irr::video::IVideoDriver& driver, const char
     return texture;
 }
 
-SpaceObject* FindObject(int32_t id)
-{
-    const auto find = GetSobServices().findSob;
-    return find != nullptr ? find(id) : nullptr;
-}
-
 // One quad of the floaty in normalised device coordinates, turned by degrees about its centre.
 void DrawQuad(irr::video::IVideoDriver& driver, CSprite& sprite, irr::video::ITexture* texture,
               irr::video::SColor colour, float degrees)
@@ -112,7 +106,7 @@ irr::core::position2di ProjectForFloaty(float x, float y)
 
 void RttCacheFloaty::draw()
 {
-    SpaceObject* object = FindObject(objectId);
+    SpaceObject* object = LookUpSob(objectId);
     rendering::SingleObjectView* view = rendering::GetSingleObjectView();
     if (object == nullptr || texture == nullptr || driver_ == nullptr)
         return;
@@ -195,7 +189,7 @@ float QVGUIFloaty::findEdgeKey(bool& onEdge)
     SpaceObject* reference = GetDockedBase();
     if (reference == nullptr)
         reference = GetPlayerShip();
-    SpaceObject* object = FindObject(ObjectId);
+    SpaceObject* object = LookUpSob(ObjectId);
     if (object == nullptr)
         return -1;
     const bool kindShown = object->HasStateFlag8() || GetConfig() == nullptr || GetConfig()->GetShowFloaties(Kind);
@@ -280,7 +274,7 @@ bool QVGUIFloaty::OnEvent(const irr::SEvent& event)
          event.MouseInput.Event == irr::EMIE_RMOUSE_PRESSED_DOWN) &&
         isPointInside({event.MouseInput.X, event.MouseInput.Y}))
     {
-        if (SpaceObject* object = FindObject(ObjectId))
+        if (SpaceObject* object = LookUpSob(ObjectId))
         {
             if (event.MouseInput.Event == irr::EMIE_LMOUSE_PRESSED_DOWN)
                 OnSpaceObjectClicked(object);
@@ -359,7 +353,7 @@ void QVGUIFloaty::drawPicture(const SpaceObject& object, irr::video::IVideoDrive
 
 void QVGUIFloaty::draw()
 {
-    SpaceObject* object = FindObject(ObjectId);
+    SpaceObject* object = LookUpSob(ObjectId);
     if (Driver == nullptr || !IsVisible || object == nullptr)
         return;
     profiler::Mark("(RenderGui)->floatie->draw->1", true);

@@ -38,12 +38,6 @@ void Remove(std::map<int32_t, QVGUIFloaty*>::iterator entry)
     gFloaties.erase(entry);
 }
 
-SpaceObject* FindObject(int32_t id)
-{
-    const auto find = GetSobServices().findSob;
-    return find != nullptr ? find(id) : nullptr;
-}
-
 } // namespace
 
 void SetFloatyContainerForTests(IGUIElement* container)
@@ -106,7 +100,7 @@ void updateFloaty(SpaceObject* object, E_FLOATY_TYPE kind)
             pool->AddMainThreadTask([id = object->m_id, kind]
                                     {
                                         gWaiting.erase(id);
-                                        if (SpaceObject* found = FindObject(id))
+                                        if (SpaceObject* found = LookUpSob(id))
                                             updateFloaty(found, kind);
                                     });
         return;

@@ -9,6 +9,7 @@
 #include "gui/widgets/pictures/qvgui_icon_tables.h"
 #include "hud/action_button.h"
 #include "hud/hud_hooks.h"
+#include "hud/space_panel.h"
 #include "model/items/mod_container.h"
 #include "model/objects/husk.h"
 #include "net/client_messages/item_messages.h"
@@ -22,7 +23,6 @@ namespace qvgui
 namespace
 {
 
-constexpr s32 kSpacePanelType = 138;
 constexpr const char* kItemIconBank = "items_medium";
 // The key actions "HOTKEY 1" to "HOTKEY 10" and "HOTKEY 11" to "HOTKEY 20".
 constexpr int32_t kFirstHotkeyAction = 31;

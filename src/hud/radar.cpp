@@ -46,12 +46,6 @@ constexpr uint32_t kTargetColour = 0xAAFFFFFF;
 
 RadarPickList gPickList;
 
-SpaceObject* FindObject(int32_t id)
-{
-    const auto find = GetSobServices().findSob;
-    return find != nullptr ? find(id) : nullptr;
-}
-
 // The blip's two scales: the object's sizes x S x 0.5, each at least 0.02.
 std::pair<float, float> BlipScale(const SpaceObject& object, double scale)
 {
@@ -608,7 +602,7 @@ int32_t QVGUIRadar::pickAt(irr::core::position2di point)
         return ids;
     };
     return NextRadarPick(gPickList, point.X, point.Y, GameClock, ship != nullptr ? ship->m_id : 0, build,
-                         [](int32_t id) { return FindObject(id) != nullptr; });
+                         [](int32_t id) { return LookUpSob(id) != nullptr; });
 }
 
 bool QVGUIRadar::worldPointAt(irr::core::position2di point, int32_t& x, int32_t& y) const
@@ -632,7 +626,7 @@ bool QVGUIRadar::OnEvent(const irr::SEvent& event)
         const irr::core::position2di point(event.MouseInput.X, event.MouseInput.Y);
         if (event.MouseInput.Event == irr::EMIE_LMOUSE_PRESSED_DOWN)
         {
-            if (SpaceObject* picked = FindObject(pickAt(point)))
+            if (SpaceObject* picked = LookUpSob(pickAt(point)))
                 SelectTarget(picked, false);
         }
         else if (event.MouseInput.Event == irr::EMIE_RMOUSE_PRESSED_DOWN)

@@ -44,19 +44,19 @@ namespace
 
 constexpr const char* kSphereMesh = "galaxy_map_sphere";
 constexpr const char* kSphereMeshHQ = "galaxy_map_sphere_HQ";
-constexpr const char* kTextureFiles[] = {
+constexpr const char* kMap3dTextureFiles[] = {
     "UI/Images/GalaxyMap/up_overlay.png",      "UI/Images/GalaxyMap/down_overlay.png",
     "UI/Images/GalaxyMap/updown_overlay.png",  "UI/Images/GalaxyMap/selection.png",
     "UI/Images/GalaxyMap/galaxies.png",        "UI/Images/GalaxyMap/protected.png",
     "UI/Images/GalaxyMap/warpbeacon.png",      "UI/Images/Map/missionMapAvail.png",
     "UI/Images/Map/missionMapComplete.png",    "UI/Images/Map/missionMapPointer.png"};
-constexpr const char* kTextureErrors[] = {
+constexpr const char* kMap3dTextureErrors[] = {
     "Failed to load galaxy map up overlay texture", "Failed to load galaxy map down overlay texture",
     "Failed to load galaxy map upDown overlay texture", "Failed to load galaxy map selection.png texture"};
 
 constexpr irr::u32 kTextTargetSize = 256;
 constexpr irr::u32 kTooltipTargetSize = 128;
-constexpr int64_t kCentringInterval = 1000;
+constexpr int64_t kMap3dCentringInterval = 1000;
 constexpr int64_t kLagKillerHoldOff = 2500;
 constexpr float kPreviewZoom = 6.0f;
 constexpr float kFarPlane = 1000.0f;
@@ -72,8 +72,8 @@ constexpr uint32_t kLabelOther = 0xFF70D1D2;
 
 // Shared by every 3D map: centring while the galaxy list is still arriving is limited for all, and each
 // redraw gets a stamp of its own.
-bool centredBefore = false;
-int64_t lastCentring = 0;
+bool map3dCentredBefore = false;
+int64_t lastMap3dCentring = 0;
 uint64_t passCounter = 0;
 
 bool OnPairs(const GalaxyPairs& pairs, int32_t from, int32_t to)
@@ -131,11 +131,11 @@ QVGUI3DGalaxyMap::QVGUI3DGalaxyMap(IElementEnvironment* environment, IGUIElement
         driver_->grab();
         for (int i = 0; i < kTextureCount; ++i)
         {
-            textures_[i] = driver_->getTexture(kTextureFiles[i]);
+            textures_[i] = driver_->getTexture(kMap3dTextureFiles[i]);
             if (textures_[i] != nullptr)
                 textures_[i]->grab();
             else if (i <= kSelection)
-                LOG(ERROR) << kTextureErrors[i];
+                LOG(ERROR) << kMap3dTextureErrors[i];
         }
     }
     if (scene_ != nullptr)
@@ -246,10 +246,10 @@ bool QVGUI3DGalaxyMap::centreOnGalaxy(const std::string& galaxyName, bool select
     if (!isVisible())
         return false;
     const int64_t time = GameClock;
-    if (!galaxyListComplete && centredBefore && time - lastCentring < kCentringInterval)
+    if (!galaxyListComplete && map3dCentredBefore && time - lastMap3dCentring < kMap3dCentringInterval)
         return false;
-    centredBefore = true;
-    lastCentring = time;
+    map3dCentredBefore = true;
+    lastMap3dCentring = time;
     const std::optional<GalaxyRecord> galaxy = FindGalaxyByName(galaxyName);
     if (!galaxy)
         return false;

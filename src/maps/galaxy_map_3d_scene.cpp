@@ -13,7 +13,7 @@ namespace
 {
 
 const float kFieldOfView = irr::core::PI / 4.0f;
-constexpr float kFarPlane = 1000.0f;
+constexpr float kSceneFarPlane = 1000.0f;
 // A count from the server beyond this draws no more dots (the circle is full long before).
 constexpr int kMostHiddenLinkDots = 32;
 
@@ -70,7 +70,7 @@ irr::core::line3df GalaxyCameraRay(const GalaxyCamera& camera, float px, float p
     const float halfHeight = std::tan(kFieldOfView / 2.0f);
     const irr::core::vector3df direction =
         forward + right * (ndcX * halfHeight * camera.aspect) + up * (ndcY * halfHeight);
-    return {camera.position, camera.position + direction * kFarPlane};
+    return {camera.position, camera.position + direction * kSceneFarPlane};
 }
 
 std::optional<irr::core::vector3df> HitMapPlane(const irr::core::line3df& ray)

@@ -1,6 +1,7 @@
 // The nodes that take part in the post processor's passes: bright-pass nodes drawn again with changed
 // materials, distortion nodes, and the refraction sprites that grow and go on their own.
 #include "core/process_values.h"
+#include "core/graphics_settings.h"
 #include "game/lag_killer.h"
 #include "rendering/frame_steps.h"
 #include "rendering/game_view.h"
@@ -23,7 +24,6 @@ using irr::video::SMaterial;
 
 const int32_t kDistortionReduction = LagKillerTypeIndex("distortion");
 const int32_t kRefractionReduction = LagKillerTypeIndex("refraction");
-constexpr int32_t kVeryHigh = 3;
 constexpr irr::u32 kEmissiveFromMaterial = 0xFFFFFFFE;
 // The game clock of the last refraction sprite made (one for the process).
 int64_t lastRefractionTime = INT64_MIN / 2;
@@ -239,7 +239,7 @@ void PostProcessor::SetBrightPassNodeEnabled(ISceneNode* node, bool enabled)
 
 void PostProcessor::AddDistortionNode(ISceneNode* node)
 {
-    if (FrameGraphicsLevel() != kVeryHigh || LagKillerReduction(kDistortionReduction) >= 0.99f)
+    if (FrameGraphicsLevel() != kGraphicsVeryHigh || LagKillerReduction(kDistortionReduction) >= 0.99f)
         return;
     if (std::find(distortionNodes_.begin(), distortionNodes_.end(), node) != distortionNodes_.end())
         return;

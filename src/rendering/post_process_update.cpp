@@ -2,6 +2,7 @@
 // distortion and ambient-occlusion layers the frame needs, the HDR luminance, and one composition onto the
 // frame buffer.
 #include "core/config.h"
+#include "core/graphics_settings.h"
 #include "game/lag_killer.h"
 #include "rendering/frame_steps.h"
 #include "rendering/materials/custom_materials.h"
@@ -21,8 +22,6 @@ namespace
 using irr::video::ITexture;
 using irr::video::SColor;
 
-constexpr int32_t kVeryHigh = 3;
-constexpr int32_t kHigh = 2;
 const int32_t kGpuReduceAggressive = LagKillerTypeIndex("gpureduceaggressive");
 
 constexpr const char* kCopyFailed = "Failed to copy frame buffer to base render target! Your video drivers "
@@ -127,10 +126,10 @@ PostProcessor::Flags PostProcessor::FrameFlags() const
     Flags flags;
     flags.multisample = hooks.antiAliasing != nullptr && hooks.antiAliasing() > 1 &&
                         LagKillerReduction(kGpuReduceAggressive) < 0.1f;
-    flags.refraction = level >= kHigh && !refractionNodes_.empty();
-    flags.hdr = level == kVeryHigh && ClientSetting(&ClientSettings::hdr);
-    flags.distortion = !distortionNodes_.empty() && level == kVeryHigh;
-    flags.ssao = level == kVeryHigh && ClientSetting(&ClientSettings::ssao);
+    flags.refraction = level >= kGraphicsHigh && !refractionNodes_.empty();
+    flags.hdr = level == kGraphicsVeryHigh && ClientSetting(&ClientSettings::hdr);
+    flags.distortion = !distortionNodes_.empty() && level == kGraphicsVeryHigh;
+    flags.ssao = level == kGraphicsVeryHigh && ClientSetting(&ClientSettings::ssao);
     flags.brightCount = brightNodes_.size();
     return flags;
 }

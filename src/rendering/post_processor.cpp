@@ -2,6 +2,7 @@
 // clearing of its targets and its end.
 #include "rendering/post_processor.h"
 
+#include "core/graphics_settings.h"
 #include "rendering/frame_steps.h"
 #include "rendering/game_view.h"
 #include "rendering/materials/custom_materials.h"
@@ -28,12 +29,10 @@ using irr::video::ECF_UNKNOWN;
 using irr::video::IShaderConstantSetCallBack;
 using materials::ShaderModel;
 
-PostProcessor* current = nullptr;
+PostProcessor* currentPostProcessor = nullptr;
 // The chain's step, one for the one post processor.
 int32_t chainStep = 0;
 
-constexpr int32_t kVeryHigh = 3;
-constexpr int32_t kHigh = 2;
 constexpr int64_t kLowTextureMemory = 32ll * 1024 * 1024;
 constexpr irr::s32 kReleasedTextureMegabytes = 32;
 
@@ -257,7 +256,7 @@ PostProcessingHooks& GetPostProcessingHooks()
 
 PostProcessor* GetPostProcessor()
 {
-    return current;
+    return currentPostProcessor;
 }
 
 RefractionNode::RefractionNode(int32_t kind, irr::video::ITexture* texture, const irr::core::vector3df& position,
@@ -280,7 +279,7 @@ PostProcessor::PostProcessor(irr::video::IVideoDriver* driver, irr::scene::IScen
 {
     for (int32_t& material : materials_)
         material = -1;
-    current = this;
+    currentPostProcessor = this;
     SetPostProcessorScene(this);
     if (driver == nullptr)
         return;
@@ -321,16 +320,16 @@ PostProcessor::~PostProcessor()
         RemoveTargets();
         driver_->drop();
     }
-    if (current == this)
+    if (currentPostProcessor == this)
     {
-        current = nullptr;
+        currentPostProcessor = nullptr;
         SetPostProcessorScene(nullptr);
     }
 }
 
 void PostProcessor::CreateTargets(bool recreated)
 {
-    const irr::video::ECOLOR_FORMAT base = FrameGraphicsLevel() == kVeryHigh ? ECF_A16B16G16R16F : ECF_UNKNOWN;
+    const irr::video::ECOLOR_FORMAT base = FrameGraphicsLevel() == kGraphicsVeryHigh ? ECF_A16B16G16R16F : ECF_UNKNOWN;
     const irr::core::dimension2du half(static_cast<irr::u32>(renderSize_.Width * 0.5f),
                                        static_cast<irr::u32>(renderSize_.Height * 0.5f));
     for (int32_t i = 0; i < kPostTargetCount; ++i)
@@ -363,7 +362,7 @@ bool PostProcessor::BuildChain()
     }
     const int32_t level = FrameGraphicsLevel();
     const bool vertex3 = driver_->queryFeature(irr::video::EVDF_VERTEX_SHADER_3_0);
-    const bool q = level >= kHigh && vertex3;
+    const bool q = level >= kGraphicsHigh && vertex3;
     irr::io::IFileSystem* files = sceneManager_ != nullptr ? sceneManager_->getFileSystem() : nullptr;
     ShaderPreprocessor preprocessor(driver_, files);
     preprocessor.AddDriverFeatureDefines();

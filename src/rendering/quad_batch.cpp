@@ -17,7 +17,7 @@ namespace
 
 const S3DVertex kZeroVertex(0, 0, 0, 0, 0, 0, SColor(0), 0, 0);
 // Triangles (0, 1, 2) and (3, 2, 1) of a quad's corners.
-constexpr u16 kQuadIndices[6] = {0, 1, 2, 3, 2, 1};
+constexpr u16 kScreenQuadIndices[6] = {0, 1, 2, 3, 2, 1};
 
 // Writes a quad's four vertices: corners from position and the scaled source size, turned by angle
 // degrees about centre, moved half a pixel up and left; texture coordinates from the source rectangle.
@@ -83,7 +83,7 @@ QuadBatch::QuadBatch()
 {
     for (int32_t q = 0; q < kCapacity; ++q)
         for (int i = 0; i < 6; ++i)
-            indices_[q * 6 + i] = static_cast<u16>(q * 4 + kQuadIndices[i]);
+            indices_[q * 6 + i] = static_cast<u16>(q * 4 + kScreenQuadIndices[i]);
     std::fill_n(vertices_.get(), kCapacity * 4, kZeroVertex);
 }
 
@@ -191,7 +191,7 @@ void Draw2DQuadVertices(irr::video::IVideoDriver* driver, irr::video::ITexture* 
                                           irr::video::EAS_VERTEX_COLOR | irr::video::EAS_TEXTURE);
     driver->enableMaterial2D(true);
     driver->setMaterial(material);
-    driver->draw2DVertexPrimitiveList(vertices, 4, kQuadIndices, 2, irr::video::EVT_STANDARD,
+    driver->draw2DVertexPrimitiveList(vertices, 4, kScreenQuadIndices, 2, irr::video::EVT_STANDARD,
                                       irr::scene::EPT_TRIANGLES, irr::video::EIT_16BIT);
     driver->enableMaterial2D(false);
 }

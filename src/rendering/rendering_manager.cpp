@@ -54,7 +54,7 @@ constexpr int32_t kLongestInterfaceInterval = 200;
 constexpr float kInterfaceProgressCap = 0.99f;
 constexpr float kInterfaceProgressStart = 0.02f;
 
-RenderingManager* current = nullptr;
+RenderingManager* currentManager = nullptr;
 
 // The process-wide state of the frame that outlives a frame but not the process.
 bool hideLatch = false;
@@ -135,17 +135,17 @@ RenderFrameHooks& GetRenderFrameHooks()
 
 RenderingManager* GetRenderingManager()
 {
-    return current;
+    return currentManager;
 }
 
 int64_t PreviousFrameTime()
 {
-    return current != nullptr ? current->LastRenderTime() : GameClock;
+    return currentManager != nullptr ? currentManager->LastRenderTime() : GameClock;
 }
 
 void SetRenderingManager(RenderingManager* manager)
 {
-    current = manager;
+    currentManager = manager;
 }
 
 RenderingManager::RenderingManager(irr::IrrlichtDevice* device, irr::scene::ISceneManager* sceneManager)

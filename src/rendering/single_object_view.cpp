@@ -19,7 +19,7 @@ constexpr irr::s32 kSingleObjectMode = 2;
 // The frame the model is fitted in (model_orientation, child_container): column A's index 4.
 constexpr int kFrameIndex = 4;
 
-SingleObjectView* current = nullptr;
+SingleObjectView* currentView = nullptr;
 
 bool IsZero(const irr::core::recti& rect)
 {
@@ -48,12 +48,12 @@ void UpdateSubtreePositions(irr::scene::ISceneNode* node)
 
 SingleObjectView* GetSingleObjectView()
 {
-    return current;
+    return currentView;
 }
 
 void SetSingleObjectView(SingleObjectView* view)
 {
-    current = view;
+    currentView = view;
 }
 
 SingleObjectView::SingleObjectView(RenderingManager* renderingManager, irr::scene::ISceneManager* sceneManager)

@@ -16,7 +16,7 @@ namespace
 
 constexpr const char* kBuildLabel = "IndexedVisageSceneGraphFactory->BuildSceneGraph->";
 
-std::unique_ptr<IndexedVisageSceneGraphFactory> factory;
+std::unique_ptr<IndexedVisageSceneGraphFactory> indexedFactory;
 
 // Builds through a temporary visage of the kind made from the declaration index, then hands the graph to
 // the visage that was asked.
@@ -86,9 +86,9 @@ uint32_t IndexedVisageSceneGraphFactory::BuildSceneGraph(IndexedVisage& visage, 
 uint32_t IndexedVisage::CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
                                         int32_t minimumLevel)
 {
-    if (factory == nullptr || GraphicsLevelBelow(minimumLevel))
+    if (indexedFactory == nullptr || GraphicsLevelBelow(minimumLevel))
         return kNoVisageGraph;
-    return factory->BuildSceneGraph(*this, sob, parentVisage, parentHandle);
+    return indexedFactory->BuildSceneGraph(*this, sob, parentVisage, parentHandle);
 }
 
 DeclaredVisageBuilders& GetDeclaredVisageBuilders()
@@ -112,18 +112,18 @@ uint32_t PlanetVisage::CreateSceneNode(SpaceObject* sob, Visage* parentVisage, u
 
 IndexedVisageSceneGraphFactory* GetIndexedVisageSceneGraphFactory()
 {
-    return factory.get();
+    return indexedFactory.get();
 }
 
 void CreateIndexedVisageSceneGraphFactory()
 {
-    if (factory == nullptr)
-        factory = std::make_unique<IndexedVisageSceneGraphFactory>();
+    if (indexedFactory == nullptr)
+        indexedFactory = std::make_unique<IndexedVisageSceneGraphFactory>();
 }
 
 std::unique_ptr<IndexedVisageSceneGraphFactory>
 ReplaceIndexedVisageSceneGraphFactory(std::unique_ptr<IndexedVisageSceneGraphFactory> replacement)
 {
-    std::swap(factory, replacement);
+    std::swap(indexedFactory, replacement);
     return replacement;
 }

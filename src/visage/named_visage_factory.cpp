@@ -36,7 +36,7 @@ constexpr uint64_t kLongestWarpFrameMs = 200;
 constexpr uint64_t kParticleCost = 5;
 constexpr int32_t kDefaultWarpSize = 40;
 
-std::unique_ptr<NamedVisageSceneGraphFactory> factory;
+std::unique_ptr<NamedVisageSceneGraphFactory> namedFactory;
 
 std::string DeclarationText(const Visage& visage)
 {
@@ -190,26 +190,26 @@ uint32_t NamedVisageSceneGraphFactory::BuildSceneGraph(NamedVisage& visage, Spac
 uint32_t NamedVisage::CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t parentHandle,
                                       int32_t minimumLevel)
 {
-    if (factory == nullptr || GraphicsLevelBelow(minimumLevel))
+    if (namedFactory == nullptr || GraphicsLevelBelow(minimumLevel))
         return kNoVisageGraph;
-    return factory->BuildSceneGraph(*this, sob, parentVisage, parentHandle);
+    return namedFactory->BuildSceneGraph(*this, sob, parentVisage, parentHandle);
 }
 
 NamedVisageSceneGraphFactory* GetNamedVisageSceneGraphFactory()
 {
-    return factory.get();
+    return namedFactory.get();
 }
 
 void CreateNamedVisageSceneGraphFactory()
 {
-    if (factory == nullptr)
-        factory = std::make_unique<NamedVisageSceneGraphFactory>();
+    if (namedFactory == nullptr)
+        namedFactory = std::make_unique<NamedVisageSceneGraphFactory>();
 }
 
 std::unique_ptr<NamedVisageSceneGraphFactory>
 ReplaceNamedVisageSceneGraphFactory(std::unique_ptr<NamedVisageSceneGraphFactory> replacement)
 {
-    std::swap(factory, replacement);
+    std::swap(namedFactory, replacement);
     return replacement;
 }
 

@@ -79,7 +79,7 @@ Vector3f FromEngine(const vector3df& v)
     return {v.X, v.Y, v.Z};
 }
 
-vector3df Narrowed(const Vector3d& v)
+vector3df ToSceneVector(const Vector3d& v)
 {
     return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
 }
@@ -309,7 +309,7 @@ void Visage::Animatrix::SetUp(uint32_t handle, SpaceObject* sob, Visage* parentV
     const bool spins = rotationSpeed.x != 0.0 || rotationSpeed.y != 0.0 || rotationSpeed.z != 0.0;
     if (offset && !spins && (model = GetGraphMainNode(handle)) != nullptr)
     {
-        model->setRotation(Narrowed(rotationOffset));
+        model->setRotation(ToSceneVector(rotationOffset));
         model->setRenderPass(pass);
     }
 }
@@ -323,8 +323,8 @@ void Visage::SetupNode(uint32_t handle, SpaceObject* sob, Visage* parentVisage, 
     if ((options & kSetupAddRecordTransform) != 0 && params != nullptr)
         if (ISceneNode* frame = GetGraphNodeByRoleColumnA(handle, kFrameModel))
         {
-            frame->setPosition(frame->getPosition() + Narrowed(params->position));
-            frame->setRotation(frame->getRotation() + Narrowed(params->rotation));
+            frame->setPosition(frame->getPosition() + ToSceneVector(params->position));
+            frame->setRotation(frame->getRotation() + ToSceneVector(params->rotation));
         }
     if (parentVisage != nullptr)
     {
@@ -560,7 +560,7 @@ void AnimateTrack(Visage::Animatrix& track, const TrackNodes& nodes, AnimatrixSt
         if (std::fabs(track.rotationOffset.x) > 1e-6 || std::fabs(track.rotationOffset.y) > 1e-6 ||
             std::fabs(track.rotationOffset.z) > 1e-6)
             track.flags |= kTrackRotationOffset;
-        const vector3df offset = Narrowed(track.rotationOffset);
+        const vector3df offset = ToSceneVector(track.rotationOffset);
         vector3df base = ToEngine(state.baseRotation);
         if ((track.flags & kTrackRotationOffset) != 0 && state.lastTime == 0)
         {
@@ -571,7 +571,7 @@ void AnimateTrack(Visage::Animatrix& track, const TrackNodes& nodes, AnimatrixSt
         {
             if ((track.flags & kTrackRotationOffset) != 0)
                 base = offset;
-            orientation->setRotation(base + Narrowed(track.rotationSpeed) * (static_cast<float>(t) * 0.001f));
+            orientation->setRotation(base + ToSceneVector(track.rotationSpeed) * (static_cast<float>(t) * 0.001f));
         }
         else if (sob != nullptr && sob->GetVisage() != visage)
         {
@@ -603,8 +603,8 @@ void AnimateTrack(Visage::Animatrix& track, const TrackNodes& nodes, AnimatrixSt
     }
 
     if ((track.flags & (kTrackPositionFrom | kTrackPositionTo)) != 0 && position != nullptr)
-        position->setPosition(ToEngine(state.basePosition) + Narrowed(track.positionFrom) +
-                              (Narrowed(track.positionTo) - Narrowed(track.positionFrom)) * f);
+        position->setPosition(ToEngine(state.basePosition) + ToSceneVector(track.positionFrom) +
+                              (ToSceneVector(track.positionTo) - ToSceneVector(track.positionFrom)) * f);
 
     if ((track.flags & kTrackTextureScroll) != 0 && model != nullptr)
     {

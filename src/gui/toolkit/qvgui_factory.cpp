@@ -5,6 +5,7 @@
 #include "gui/toolkit/qvgui_environment.h"
 #include "gui/text/string_table.h"
 #include "gui/text/wide_text.h"
+#include "gui/widgets/qvgui_window.h"
 
 #include <IFileSystem.h>
 #include <IReadFile.h>
@@ -28,7 +29,6 @@ const recti QVGUIFactory::kNoRectangle(-1, -1, -1, -1);
 namespace
 {
 
-constexpr s32 kWindowType = 122;
 constexpr s32 kContextMenuType = 103;
 constexpr s32 kMenuType = 104;
 

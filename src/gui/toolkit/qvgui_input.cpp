@@ -4,6 +4,7 @@
 
 #include "gui/toolkit/qvgui_element.h"
 #include "gui/skin/qvgui_sprite_bank.h"
+#include "gui/widgets/choices/qvgui_tab_control.h"
 
 #include <IGUIElement.h>
 #include <ITexture.h>
@@ -30,7 +31,6 @@ constexpr s32 kDragThreshold = 12;
 constexpr std::uint64_t kTrailInterval = 100;
 // A tab control's tooltip goes at the next tooltip update after this long.
 constexpr std::uint64_t kTabToolTipLifetime = 2000;
-constexpr s32 kTabControlType = 118;
 constexpr s32 kDragImageOffset = 12;
 
 bool IsListOrTable(const IGUIElement* element)

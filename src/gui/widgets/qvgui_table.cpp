@@ -90,11 +90,6 @@ const QVGUITableCell& cellOf(const QVGUITable::Row& row, s32 column)
                                                                               : kEmptyCell;
 }
 
-stringw decimal(s32 value)
-{
-    return stringw(value);
-}
-
 } // namespace
 
 // --- ordering ----------------------------------------------------------------------------------------------
@@ -1226,7 +1221,7 @@ void QVGUITable::emitSelectionTexts(const std::set<s32>& rows, TextSignal& text,
             indexes += L"|";
             datas += L"|";
         }
-        indexes += decimal(row);
+        indexes += stringw(row);
         datas += found->userData;
         firstRow = false;
     }

@@ -26,31 +26,31 @@
 namespace
 {
 
-constexpr const char* kStepLabel =
+constexpr const char* kBaseStepLabel =
     "IndexedVisageSceneGraphFactory->BuildSceneGraph->SOB_SPACEBASE->BuildSceneGraph->";
 constexpr float kBaseAnimationSpeed = 10.0f;
 constexpr uint32_t kBaseOptions = 7;
-constexpr int32_t kGlowPassMode = 4;
+constexpr int32_t kBaseGlowPassMode = 4;
 
 // A step's start and stop marks, the stop also on an early return.
-class StepMark
+class BaseStepMark
 {
 public:
-    explicit StepMark(const char* step)
+    explicit BaseStepMark(const char* step)
     {
         if (profiler::IsEnabled())
         {
-            label_ = std::string(kStepLabel) + step;
+            label_ = std::string(kBaseStepLabel) + step;
             profiler::Mark(label_, true);
         }
     }
-    ~StepMark()
+    ~BaseStepMark()
     {
         if (!label_.empty())
             profiler::Mark(label_, false);
     }
-    StepMark(const StepMark&) = delete;
-    StepMark& operator=(const StepMark&) = delete;
+    BaseStepMark(const BaseStepMark&) = delete;
+    BaseStepMark& operator=(const BaseStepMark&) = delete;
 
 private:
     std::string label_;
@@ -64,7 +64,7 @@ void SetFrameLoop(irr::scene::IAnimatedMeshSceneNode& node, const DroneDeclarati
     node.setFrameLoop(static_cast<irr::s32>(declaration.startframe), static_cast<irr::s32>(end));
 }
 
-int16_t DeclarationIndex(const Visage& visage)
+int16_t VisageIndex(const Visage& visage)
 {
     const auto* indexed = dynamic_cast<const IndexedVisage*>(&visage);
     return indexed != nullptr ? indexed->index : 0;
@@ -76,10 +76,10 @@ uint32_t GenericBaseIndexedVisageCreationCallback::BuildSceneGraph(Visage& visag
                                                                    Visage* parentVisage, uint32_t)
 {
     const DroneDeclaration* declaration = nullptr;
-    StepMark whole("1");
+    BaseStepMark whole("1");
     {
-        StepMark mark("1.0");
-        declaration = FindDeclaration(DeclarationIndex(visage));
+        BaseStepMark mark("1.0");
+        declaration = FindDeclaration(VisageIndex(visage));
     }
     return BuildFrom(declaration, visage, sob, parentVisage);
 }
@@ -93,15 +93,15 @@ uint32_t GenericBaseIndexedVisageCreationCallback::BuildFrom(const DroneDeclarat
         return kNoVisageGraph;
     irr::scene::IAnimatedMeshSceneNode* node = nullptr;
     {
-        StepMark mark("1.1");
+        BaseStepMark mark("1.1");
         const std::string modelPath = ModelFolder() + declaration->hull.model;
         irr::scene::IAnimatedMesh* mesh = nullptr;
         {
-            StepMark load("1.1.0");
+            BaseStepMark load("1.1.0");
             mesh = scene->getMesh(modelPath.c_str());
         }
         {
-            StepMark add("1.1.1");
+            BaseStepMark add("1.1.1");
             if (mesh == nullptr)
             {
                 LOG(ERROR) << "IndexedVis->BuildSceneGraph:: nullirrmesh path:" << modelPath;
@@ -112,25 +112,25 @@ uint32_t GenericBaseIndexedVisageCreationCallback::BuildFrom(const DroneDeclarat
             if (node == nullptr)
                 return kNoVisageGraph;
         }
-        StepMark nothing("1.1.2");
+        BaseStepMark nothing("1.1.2");
     }
     {
-        StepMark mark("1.2");
+        BaseStepMark mark("1.2");
         node->setName("base_mesh");
         const std::string texturePath = TextureFolder() + declaration->hull.texture;
         SetupBaseMaterials(node, texturePath.c_str(), declaration->shininess, declaration->specularcolor.color);
     }
     {
-        StepMark mark("1.3");
+        BaseStepMark mark("1.3");
         SetFrameLoop(*node, *declaration);
     }
     uint32_t handle = kNoVisageGraph;
     {
-        StepMark mark("1.4");
+        BaseStepMark mark("1.4");
         handle = CreateObjectSceneGraph(scene, nullptr, kGraphTypeObject, kVisageGraphFlags);
     }
     {
-        StepMark mark("1.5");
+        BaseStepMark mark("1.5");
         if (irr::scene::ISceneNode* orientation = GetGraphNodeByRoleColumnA(handle, 4))
         {
             orientation->setRotation(declaration->rotationoffset);
@@ -140,7 +140,7 @@ uint32_t GenericBaseIndexedVisageCreationCallback::BuildFrom(const DroneDeclarat
         SetGraphModelOffset(handle, declaration->centeroffset);
     }
     {
-        StepMark mark("1.6");
+        BaseStepMark mark("1.6");
         visage.SetupNode(handle, sob, parentVisage, kBaseOptions);
     }
     return handle;
@@ -153,7 +153,7 @@ uint32_t AiBaseIndexedVisageCreationCallback::BuildSceneGraph(Visage& visage, Sp
         GenericBaseIndexedVisageCreationCallback::BuildSceneGraph(visage, sob, parentVisage, parentHandle);
     if (handle == kNoVisageGraph)
         return handle;
-    const DroneDeclaration* declaration = FindDeclaration(DeclarationIndex(visage));
+    const DroneDeclaration* declaration = FindDeclaration(VisageIndex(visage));
     irr::scene::ISceneNode* model = GetGraphMainNode(handle);
     if (declaration == nullptr || model == nullptr || declaration->hull.glow_texture.empty())
         return handle;
@@ -164,7 +164,7 @@ uint32_t AiBaseIndexedVisageCreationCallback::BuildSceneGraph(Visage& visage, Sp
         return handle;
     const std::string glowPath = TextureFolder() + declaration->hull.glow_texture;
     if (irr::video::ITexture* glow = driver->getTexture(glowPath.c_str()))
-        postProcessor->AddBrightPassNode(model, kGlowPassMode, glow, irr::video::SColor(0xFFFFFFFF));
+        postProcessor->AddBrightPassNode(model, kBaseGlowPassMode, glow, irr::video::SColor(0xFFFFFFFF));
     return handle;
 }
 

@@ -38,7 +38,7 @@ constexpr int32_t kKeepPass = -1;
 constexpr int32_t kGrowthFrames = 100;
 constexpr float kGrowthStep = 0.02f;
 // Source alpha over one minus source alpha, modulate 1x, alpha from the vertex colour and the texture.
-constexpr irr::u32 kAlphaBlend = 0x3167;
+constexpr irr::u32 kBurstAlphaBlend = 0x3167;
 constexpr float kTwoPi = 6.2831853f;
 
 irr::scene::ISceneManager* Scene()
@@ -102,7 +102,7 @@ BillboardInkBombNode::BillboardInkBombNode(SpaceObject* sob, uint32_t colour) : 
     irr::video::SMaterial& material = sprite_.material;
     material.Lighting = false;
     material.MaterialType = irr::video::EMT_ONETEXTURE_BLEND;
-    material.MaterialTypeParam = irr::core::FR(kAlphaBlend);
+    material.MaterialTypeParam = irr::core::FR(kBurstAlphaBlend);
     irr::video::IVideoDriver* driver = SceneManager != nullptr ? SceneManager->getVideoDriver() : nullptr;
     material.setTexture(0, driver != nullptr ? driver->getTexture("Textures/Particles/particle4.png") : nullptr);
     static constexpr int32_t kCounts[] = {0, 50, 100, 150};
@@ -188,7 +188,7 @@ void BillboardRadiationFlowerNode::render()
 namespace
 {
 
-constexpr uint32_t kEffectOptions = 7;
+constexpr uint32_t kBurstEffectOptions = 7;
 constexpr uint16_t kWarpTrailFlags = 0x0100;
 constexpr int32_t kVeryHigh = 3;
 
@@ -197,7 +197,7 @@ uint32_t GraphOfMadeNode(Visage& visage, ISceneNode* node, SpaceObject* sob, Vis
 {
     if (node == nullptr)
         return kNoVisageGraph;
-    const uint32_t handle = BuildObjectGraph(visage, node, sob, parentVisage, kEffectOptions);
+    const uint32_t handle = BuildObjectGraph(visage, node, sob, parentVisage, kBurstEffectOptions);
     node->drop();
     return handle;
 }
@@ -260,7 +260,7 @@ uint32_t WarpTrailVisage::CreateSceneNode(SpaceObject* sob, Visage* parentVisage
     const uint32_t handle = CreateObjectSceneGraph(scene, nullptr, kGraphTypeObject, kWarpTrailFlags);
     SetGraphFlags(handle, kGraphFollowsOrientation, false);
     SetGraphRole5Node(handle, container);
-    SetupNode(handle, sob, parentVisage, kEffectOptions);
+    SetupNode(handle, sob, parentVisage, kBurstEffectOptions);
     if (rendering::FrameGraphicsLevel() == kVeryHigh)
         if (rendering::PostProcessor* postProcessor = rendering::GetPostProcessor())
             postProcessor->AddDistortionNode(trail);

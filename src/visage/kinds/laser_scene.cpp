@@ -32,10 +32,10 @@ namespace
 {
 
 constexpr uint16_t kLaserGraphFlags = 0x0100;
-constexpr int32_t kAutomaticPass = 40;
+constexpr int32_t kLaserPass = 40;
 constexpr float kMuzzleSortBias = -10.0f;
 // Source alpha added, modulate 1x, alpha from the vertex colour and the texture.
-constexpr irr::u32 kAdditiveBlend = 0x3161;
+constexpr irr::u32 kLaserAdditiveBlend = 0x3161;
 constexpr float kTwistPeriod = 0.2f;
 constexpr float kTwistAlphaLimit = 0.2f;
 constexpr double kRadiansToDegrees = 180.0 / 3.14159265358979323846;
@@ -363,7 +363,7 @@ ISceneNode* LaserVisage::CreateMuzzle(ISceneNode* parent, const Laser& laser, in
         return nullptr;
     auto* flash = new rendering::ExtendedBillboardSceneNode(parent, scene, -1, vector3df(0.0f, 0.0f, 0.0f),
                                                             irr::core::dimension2df(1.0f, 1.0f), 0xFFFFFFFF,
-                                                            0xFFFFFFFF, kAutomaticPass);
+                                                            0xFFFFFFFF, kLaserPass);
     irr::video::ITexture* image = LaserTexture(*scene, "laserMuzzle", texture);
     for (irr::u32 i = 0; i < flash->getMaterialCount(); ++i)
         flash->getMaterial(i).setTexture(0, image);
@@ -375,7 +375,7 @@ ISceneNode* LaserVisage::CreateMuzzle(ISceneNode* parent, const Laser& laser, in
     material.MaterialType = irr::video::EMT_ONETEXTURE_BLEND;
     if (shader && registry != nullptr)
         SetKnownMaterialType(material, registry->GetMaterialType(materials::ECMT_LASER_MUZZLE));
-    material.MaterialTypeParam = irr::core::FR(kAdditiveBlend);
+    material.MaterialTypeParam = irr::core::FR(kLaserAdditiveBlend);
     material.ColorMaterial = irr::video::ECM_DIFFUSE;
     flash->setSortBias(kMuzzleSortBias);
     AddRayGlow(flash);

@@ -38,17 +38,17 @@ namespace
 {
 
 // Lag-killer types.
-constexpr int32_t kGpuReduceAggressive = 1;
+constexpr int32_t kPlasmaGpuReduction = 1;
 constexpr int32_t kGpuRemove = 2;
 constexpr int32_t kCpuRemove = 6;
 constexpr float kReductionLimit = 0.01f;
-constexpr int32_t kAutomaticPass = 40;
+constexpr int32_t kPlasmaPass = 40;
 constexpr int32_t kReducedPass = 2048;
 constexpr int32_t kThinningCycle = 10;
 // Source alpha added, and source alpha over one minus source alpha; modulate 1x, alpha from the vertex
 // colour and the texture.
-constexpr irr::u32 kAdditiveBlend = 0x3161;
-constexpr irr::u32 kAlphaBlend = 0x3167;
+constexpr irr::u32 kPlasmaAdditiveBlend = 0x3161;
+constexpr irr::u32 kPlasmaAlphaBlend = 0x3167;
 constexpr float kLightRadius = 100.0f;
 constexpr irr::u32 kLightLifeMs = 200;
 // Bounds of the wire reals that size particle work.
@@ -192,7 +192,7 @@ void SetBlendMaterial(irr::video::SMaterial& material)
     material.ZWriteEnable = true;
     material.ColorMaterial = irr::video::ECM_NONE;
     material.MaterialType = irr::video::EMT_ONETEXTURE_BLEND;
-    material.MaterialTypeParam = irr::core::FR(kAlphaBlend);
+    material.MaterialTypeParam = irr::core::FR(kPlasmaAlphaBlend);
     material.setFlag(irr::video::EMF_ZBUFFER, true);
     material.setFlag(irr::video::EMF_ZWRITE_ENABLE, true);
 }
@@ -262,7 +262,7 @@ ISceneNode* PlasmaVisage::CreateGlow(SpaceObject& sob, const char* texturePath, 
     // The new billboard's material is the engine's default: the glow's settings go straight into it.
     irr::video::SMaterial& material = billboard->getMaterial(0);
     material.MaterialType = irr::video::EMT_ONETEXTURE_BLEND;
-    material.MaterialTypeParam = irr::core::FR(kAdditiveBlend);
+    material.MaterialTypeParam = irr::core::FR(kPlasmaAdditiveBlend);
     material.ZBuffer = irr::video::ECFN_LESSEQUAL;
     material.ColorMaterial = irr::video::ECM_DIFFUSE;
     material.Lighting = false;
@@ -342,7 +342,7 @@ ISceneNode* PlasmaVisage::CreateMeshNode(SpaceObject& sob, const char* texturePa
 
 uint32_t PlasmaVisage::CreateSceneNode(SpaceObject* sob, Visage* parentVisage, uint32_t, int32_t minimumLevel)
 {
-    const int32_t pass = LagKillerReduction(kGpuReduceAggressive) > kReductionLimit ? kReducedPass : kAutomaticPass;
+    const int32_t pass = LagKillerReduction(kPlasmaGpuReduction) > kReductionLimit ? kReducedPass : kPlasmaPass;
     const float remove = LagKillerReduction(kGpuRemove);
     if (remove > kReductionLimit && Thinned(thinningCounter, remove * 8.0f))
         return kNoVisageGraph;
@@ -393,7 +393,7 @@ uint32_t PlasmaVisage::CreateSceneNode(SpaceObject* sob, Visage* parentVisage, u
     {
         if (!Thinned(particleCounter, LagKillerReduction(kCpuRemove) * 9.0f) && hooks.addPlasmaParticles != nullptr)
         {
-            const float detail = std::min(1.3f - LagKillerReduction(kGpuReduceAggressive), 1.0f);
+            const float detail = std::min(1.3f - LagKillerReduction(kPlasmaGpuReduction), 1.0f);
             hooks.addPlasmaParticles(*sob, main, pass, ParticleParameters(row.sprite, detail));
         }
     }

@@ -26,7 +26,7 @@ constexpr const char* kTextureFolder = "Textures/";
 // Start sizes are not on the wire: every emitter made from a record starts its particles at this size.
 const irr::core::dimension2df kStartSize(5.0f, 5.0f);
 
-vector3df Narrowed(const Vector3d& v)
+vector3df ToEngineVector(const Vector3d& v)
 {
     return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
 }
@@ -60,7 +60,7 @@ IParticleEmitter* WithMeshArguments(const IrrMeshEmitterBase& record, Create cre
     return WithCommonArguments(record,
                                [&](auto... common)
                                {
-                                   return create(record.useNormalDirection != 0, Narrowed(record.direction),
+                                   return create(record.useNormalDirection != 0, ToEngineVector(record.direction),
                                                  static_cast<float>(record.normalDirectionModifier),
                                                  static_cast<irr::s32>(record.meshBufferNumber),
                                                  record.everyMeshVertex != 0, common...);
@@ -105,15 +105,15 @@ irr::scene::ILightSceneNode* IrrLightSceneNodeParams::CreateNode(ISceneManager* 
     if (scene == nullptr)
         return nullptr;
     irr::scene::ILightSceneNode* node = scene->addLightSceneNode(
-        nullptr, Narrowed(position), FloatColour(diffuseColour), static_cast<float>(radius), -1);
+        nullptr, ToEngineVector(position), FloatColour(diffuseColour), static_cast<float>(radius), -1);
     if (node == nullptr)
         CouldNotCreate("node");
     irr::video::SLight light;
     light.AmbientColor = FloatColour(ambientColour);
     light.DiffuseColor = FloatColour(diffuseColour);
     light.SpecularColor = FloatColour(specularColour);
-    light.Attenuation = Narrowed(attenuation);
-    light.Position = Narrowed(position);
+    light.Attenuation = ToEngineVector(attenuation);
+    light.Position = ToEngineVector(position);
     light.Radius = static_cast<float>(radius);
     light.Type = EngineLightType(lightType);
     light.CastShadows = castShadows != 0;
@@ -126,7 +126,7 @@ IParticleSystemSceneNode* IrrParticleSceneNodeParams::CreateNode(ISceneManager* 
     if (scene == nullptr)
         return nullptr;
     IParticleSystemSceneNode* node = scene->addParticleSystemSceneNode(
-        withDefaultEmitter != 0, nullptr, -1, Narrowed(position), Narrowed(rotation), Narrowed(scale));
+        withDefaultEmitter != 0, nullptr, -1, ToEngineVector(position), ToEngineVector(rotation), ToEngineVector(scale));
     if (node == nullptr)
         return nullptr;
     // Reaches only the emitter the node has now (the default one or none).
@@ -181,7 +181,7 @@ IrrBillboardTextSceneNodeParams::CreateNode(ISceneManager* scene, irr::gui::IGUI
         return nullptr;
     const std::wstring wide = WidenTextBytes(text);
     irr::scene::IBillboardTextSceneNode* node =
-        scene->addBillboardTextSceneNode(font, wide.c_str(), nullptr, size, Narrowed(position), -1,
+        scene->addBillboardTextSceneNode(font, wide.c_str(), nullptr, size, ToEngineVector(position), -1,
                                          irr::video::SColor(topColour), irr::video::SColor(bottomColour));
     if (node == nullptr)
         CouldNotCreate("billboardtext");
@@ -192,14 +192,14 @@ IrrBillboardTextSceneNodeParams::CreateNode(ISceneManager* scene, irr::gui::IGUI
 IParticleEmitter* IrrPointEmitter::CreateEmitter(IParticleSystemSceneNode* node) const
 {
     return WithCommonArguments(*this, [&](auto... common)
-                               { return node->createPointEmitter(Narrowed(direction), common...); });
+                               { return node->createPointEmitter(ToEngineVector(direction), common...); });
 }
 
 IParticleEmitter* IrrBoxEmitter::CreateEmitter(IParticleSystemSceneNode* node) const
 {
-    const irr::core::aabbox3df box(Narrowed(boxMin), Narrowed(boxMax));
+    const irr::core::aabbox3df box(ToEngineVector(boxMin), ToEngineVector(boxMax));
     return WithCommonArguments(*this, [&](auto... common)
-                               { return node->createBoxEmitter(box, Narrowed(direction), common...); });
+                               { return node->createBoxEmitter(box, ToEngineVector(direction), common...); });
 }
 
 IParticleEmitter* IrrCylinderEmitter::CreateEmitter(IParticleSystemSceneNode* node) const
@@ -208,8 +208,8 @@ IParticleEmitter* IrrCylinderEmitter::CreateEmitter(IParticleSystemSceneNode* no
                                [&](auto... common)
                                {
                                    return node->createCylinderEmitter(
-                                       Narrowed(center), static_cast<float>(radius), Narrowed(normal),
-                                       static_cast<float>(length), outlineOnly != 0, Narrowed(direction),
+                                       ToEngineVector(center), static_cast<float>(radius), ToEngineVector(normal),
+                                       static_cast<float>(length), outlineOnly != 0, ToEngineVector(direction),
                                        common...);
                                });
 }
@@ -220,8 +220,8 @@ IParticleEmitter* IrrRingEmitter::CreateEmitter(IParticleSystemSceneNode* node) 
                                [&](auto... common)
                                {
                                    return node->createRingEmitter(
-                                       Narrowed(center), static_cast<float>(radius),
-                                       static_cast<float>(ringThickness), Narrowed(direction), common...);
+                                       ToEngineVector(center), static_cast<float>(radius),
+                                       static_cast<float>(ringThickness), ToEngineVector(direction), common...);
                                });
 }
 
@@ -230,9 +230,9 @@ IParticleEmitter* IrrSphereEmitter::CreateEmitter(IParticleSystemSceneNode* node
     return WithCommonArguments(*this,
                                [&](auto... common)
                                {
-                                   return node->createSphereEmitter(Narrowed(center),
+                                   return node->createSphereEmitter(ToEngineVector(center),
                                                                     static_cast<float>(radius),
-                                                                    Narrowed(direction), common...);
+                                                                    ToEngineVector(direction), common...);
                                });
 }
 
@@ -266,7 +266,7 @@ IParticleEmitter* IrrMeshEmitter::CreateEmitter(IParticleSystemSceneNode* node) 
 
 irr::scene::IParticleAffector* IrrAttractAffector::CreateAffector(IParticleSystemSceneNode* node) const
 {
-    return node->createAttractionAffector(Narrowed(point), static_cast<float>(speed), attract != 0,
+    return node->createAttractionAffector(ToEngineVector(point), static_cast<float>(speed), attract != 0,
                                           affectX != 0, affectY != 0, affectZ != 0);
 }
 
@@ -277,39 +277,39 @@ irr::scene::IParticleAffector* IrrFadeOutAffector::CreateAffector(IParticleSyste
 
 irr::scene::IParticleAffector* IrrGravityAffector::CreateAffector(IParticleSystemSceneNode* node) const
 {
-    return node->createGravityAffector(Narrowed(gravity), timeForceLost);
+    return node->createGravityAffector(ToEngineVector(gravity), timeForceLost);
 }
 
 irr::scene::IParticleAffector* IrrRotateAffector::CreateAffector(IParticleSystemSceneNode* node) const
 {
-    return node->createRotationAffector(Narrowed(speed), Narrowed(pivotPoint));
+    return node->createRotationAffector(ToEngineVector(speed), ToEngineVector(pivotPoint));
 }
 
 ISceneNodeAnimator* IrrFlyCircleAnimator::CreateAnimator(ISceneManager* scene) const
 {
-    return scene->createFlyCircleAnimator(Narrowed(center), static_cast<float>(radius),
-                                          static_cast<float>(speed), Narrowed(direction), 0.0f, 0.0f);
+    return scene->createFlyCircleAnimator(ToEngineVector(center), static_cast<float>(radius),
+                                          static_cast<float>(speed), ToEngineVector(direction), 0.0f, 0.0f);
 }
 
 ISceneNodeAnimator* IrrFlyStraightAnimator::CreateAnimator(ISceneManager* scene) const
 {
     // The engine divides the way by its time: a way of no time would put the node at no number.
     const auto time = static_cast<irr::u32>(timeForWay > 0 ? timeForWay : 1);
-    return scene->createFlyStraightAnimator(Narrowed(start), Narrowed(end), time, loop != 0, false);
+    return scene->createFlyStraightAnimator(ToEngineVector(start), ToEngineVector(end), time, loop != 0, false);
 }
 
 ISceneNodeAnimator* IrrFollowSplineAnimator::CreateAnimator(ISceneManager* scene) const
 {
     irr::core::array<vector3df> engine;
     for (const Vector3d& point : points)
-        engine.push_back(Narrowed(point));
+        engine.push_back(ToEngineVector(point));
     return scene->createFollowSplineAnimator(startTime, engine, static_cast<float>(speed),
                                              static_cast<float>(tightness), true, false);
 }
 
 ISceneNodeAnimator* IrrRotationAnimator::CreateAnimator(ISceneManager* scene) const
 {
-    return scene->createRotationAnimator(Narrowed(rotationSpeed));
+    return scene->createRotationAnimator(ToEngineVector(rotationSpeed));
 }
 
 ISceneNodeAnimator* IrrTextureAnimator::CreateAnimator(ISceneManager* scene) const

@@ -25,13 +25,8 @@ using irr::video::SColor;
 namespace
 {
 
-constexpr s32 kMediumFont = 8;
+constexpr s32 kTabFont = 8;
 const c8* const kAlignmentNames[] = {"upperLeft", "lowerRight", "center", "scale", nullptr};
-
-stringw decimal(s32 value)
-{
-    return stringw(value);
-}
 
 } // namespace
 
@@ -116,7 +111,7 @@ QVGUITabControl::QVGUITabControl(QVGUIEnvironment* environment, IGUIElement* par
     irr::gui::IGUISkin* skin = environment->getSkinOfType(kImageSkinType);
     if (skin)
         TabHeight = skin->getSize(irr::gui::EGDS_BUTTON_HEIGHT) + 2;
-    setFont(kMediumFont);
+    setFont(kTabFont);
 
     irr::gui::IGUISpriteBank* bank = skin ? skin->getSpriteBank() : nullptr;
     const SColor symbol = skin ? skin->getColor(irr::gui::EGDC_WINDOW_SYMBOL) : SColor(255, 255, 255, 255);
@@ -572,12 +567,12 @@ void QVGUITabControl::emitSelection(bool last, s32 index)
     if (last)
     {
         item_last_selected_text.emit(caption);
-        item_last_selected_index.emit(decimal(index));
+        item_last_selected_index.emit(stringw(index));
         item_last_selected_data.emit(data);
         return;
     }
     item_selected_text.emit(caption);
-    item_selected_index.emit(decimal(index));
+    item_selected_index.emit(stringw(index));
     item_selected_data.emit(data);
     selection_changed.emit();
 }

@@ -34,11 +34,6 @@ std::wstring keyOf(const stringw& text)
     return std::wstring(text.c_str(), text.size());
 }
 
-stringw decimal(s32 value)
-{
-    return stringw(value);
-}
-
 // A slot text "index|flag": the index read by a wide input stream (unreadable: 0), the flag true only for
 // "true". False when the text has fewer than two pieces.
 bool readIndexAndFlag(const stringw& text, u32& index, bool& flag)
@@ -120,7 +115,7 @@ u32 QVGUIContextMenu::addItem(const stringw& text, s32 commandId, bool enabled, 
     item.CommandId = commandId;
     if (hasSubMenu)
     {
-        const stringw key = decimal(commandId);
+        const stringw key = stringw(commandId);
         auto* menu = new QVGUIContextMenu(Environment, this, commandId, recti(0, 0, 100, 100), false, false);
         menu->setVisible(false);
         fileSubMenu(key, menu);
@@ -484,7 +479,7 @@ u32 QVGUIContextMenu::sendClick(const position2di& point)
     const stringw text = item.Text;
     const stringw data = item.Data;
     item_selected_text.emit(text);
-    item_selected_index.emit(decimal(chosen));
+    item_selected_index.emit(stringw(chosen));
     item_selected_data.emit(data);
     selection_changed.emit();
 

@@ -30,7 +30,7 @@ namespace
 
 constexpr s32 kMargin = 8;
 constexpr s32 kLargeBoldFont = 11;
-constexpr s32 kMediumFont = 8;
+constexpr s32 kNewsBodyFont = 8;
 constexpr std::size_t kFieldsPerItem = 5;
 
 stringw widened(const std::string& bytes)
@@ -144,7 +144,7 @@ QVGUINewsViewer::QVGUINewsViewer(QVGUIEnvironment* environment, IGUIElement* par
     BodyLabel->setAutoScroll(true);
     BodyLabel->setWordWrap(true);
     BodyLabel->setOverrideColor(irr::video::SColor(192, 255, 255, 255));
-    BodyLabel->setFont(kMediumFont);
+    BodyLabel->setFont(kNewsBodyFont);
 
     WebLink = new QVGUIHyperlink(environment, this, -1, recti(), L"", "");
     WebLink->drop();

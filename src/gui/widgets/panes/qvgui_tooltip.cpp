@@ -24,7 +24,7 @@ using irr::core::recti;
 namespace
 {
 
-constexpr s32 kMediumFont = 8;
+constexpr s32 kTooltipBodyFont = 8;
 constexpr f32 kEighthTurn = 0.7853982f;
 
 // Shifts the rectangle the least distance that brings it inside the bounds; false when it is wider or
@@ -180,7 +180,7 @@ void QVGUITooltip::applyLayout()
     if (skin)
         TitleLabel->setOverrideColor(skin->getColor(irr::gui::EGDC_BUTTON_TEXT));
     TitleLabel->setTextAlignment(irr::gui::EGUIA_UPPERLEFT, irr::gui::EGUIA_UPPERLEFT);
-    BodyLabel->setFont(kMediumFont);
+    BodyLabel->setFont(kTooltipBodyFont);
     BodyLabel->setOverrideColor(irr::video::SColor(128, 255, 255, 255));
     BodyLabel->setTextAlignment(irr::gui::EGUIA_UPPERLEFT, irr::gui::EGUIA_UPPERLEFT);
 }
