@@ -37,14 +37,14 @@ std::string DeclarationFile(const std::string& declarations)
 }
 
 // A folder under the system's temporary folder, removed with everything in it.
-struct TempFolder
+struct DeclarationsFolder
 {
-    TempFolder()
+    DeclarationsFolder()
     {
         char pattern[] = "/tmp/qv_decls_XXXXXX";
         path = mkdtemp(pattern);
     }
-    ~TempFolder() { std::filesystem::remove_all(path); }
+    ~DeclarationsFolder() { std::filesystem::remove_all(path); }
     void Write(const std::string& relative, const std::string& text) const
     {
         std::filesystem::create_directories((path / relative).parent_path());
@@ -94,7 +94,7 @@ std::string TextOf(const DeclarationRegistry& registry, const char* name, const 
 
 TEST(LoadDeclarations, ReadsTheXmlFilesOfTheWorkingFolderInNameOrder)
 {
-    TempFolder folder;
+    DeclarationsFolder folder;
     folder.Write("decls/a_first.xml",
                  DeclarationFile(Declaration("spark", "<size>1</size>") + Declaration("dust")));
     folder.Write("decls/B_second.XML", DeclarationFile(Declaration("spark", "<size>2</size>")));
@@ -122,7 +122,7 @@ TEST(LoadDeclarations, ReadsTheXmlFilesOfTheWorkingFolderInNameOrder)
 
 TEST(LoadDeclarations, ReadsTheDeclarationFilesOfArchives)
 {
-    TempFolder folder;
+    DeclarationsFolder folder;
     folder.Write("decls/shared.xml", DeclarationFile(Declaration("shared", "<from>folder</from>")));
     folder.Write("decls/loose.xml", DeclarationFile(Declaration("loose")));
 

@@ -12,7 +12,7 @@ namespace
 
 // Long enough that a wake-up the queue loses shows as a hang the test reports, not as a slow pass.
 constexpr auto kNeverOnItsOwn = std::chrono::hours(1);
-constexpr auto kPatience = std::chrono::seconds(20);
+constexpr auto kQueuePatience = std::chrono::seconds(20);
 
 // Waits on the queue from another thread (polling first or not), and gives the waiter time to poll
 // and then sleep before wake() runs; true when the waiter returned within the patience.
@@ -29,7 +29,7 @@ bool WaiterReturnsAfter(TaskQueue& queue, std::chrono::microseconds pollFirst, c
     started.get_future().wait();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     wake();
-    const bool returned = waiter.wait_for(kPatience) == std::future_status::ready;
+    const bool returned = waiter.wait_for(kQueuePatience) == std::future_status::ready;
     if (!returned)
     {
         // Let a waiter that missed its wake-up go, so that the failure does not hang the run.

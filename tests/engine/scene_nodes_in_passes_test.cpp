@@ -28,7 +28,7 @@ struct SceneNodesInPassesTest : MeshSceneTest
     }
 };
 
-bool KeepAll(video::SMaterial&)
+bool KeepEveryMaterial(video::SMaterial&)
 {
     return true;
 }
@@ -96,7 +96,7 @@ TEST_F(SceneNodesInPassesTest, AMeshNodeDrawsTheBuffersOfEachPassWithThePassesMa
         u32 listed = 0;
         EXPECT_EQ(TrianglesDrawn(
                       [&] {
-                          listed = c.filtered ? scene->drawPassFiltered(c.pass, KeepAll, true)
+                          listed = c.filtered ? scene->drawPassFiltered(c.pass, KeepEveryMaterial, true)
                                               : scene->drawPass(c.pass, true);
                       }),
                   c.triangles)

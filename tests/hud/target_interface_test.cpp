@@ -23,7 +23,7 @@ using qvgui::TargetInterface;
 namespace
 {
 
-constexpr int32_t kShipId = 500;
+constexpr int32_t kTargetShipId = 500;
 // The lag killer's type that slows the interface's redraws.
 constexpr int32_t kSlowGuiType = 2;
 
@@ -34,10 +34,10 @@ protected:
     {
         InstallGameStatusServices();
         player = new Spaceship();
-        player->SetId(kShipId);
+        player->SetId(kTargetShipId);
         player->m_shipFlags |= Spaceship::kPlayersShip;
         addSob(player);
-        SetPlayerShipId(kShipId);
+        SetPlayerShipId(kTargetShipId);
         // The player's ship is cached per game-clock value: look it up afresh.
         ForgetPlayerShip();
         TargetData = {};

@@ -18,16 +18,10 @@ constexpr uint8_t kCharacterList = 64;
 constexpr uint32_t kSecondLine = 0x2; // low word
 constexpr uint32_t kSkins = 0x2;      // high word
 
-std::vector<uint8_t> operator+(std::vector<uint8_t> bytes, const std::vector<uint8_t>& more)
-{
-    bytes.insert(bytes.end(), more.begin(), more.end());
-    return bytes;
-}
-
 const std::vector<std::string> kOpening = {"ConnectManager::OnLoginDone",
                                            "ConnectManager::OpenCharacterList"};
 
-std::vector<std::string> Calls(std::vector<std::string> middle, std::vector<std::string> end = {})
+std::vector<std::string> OpeningCalls(std::vector<std::string> middle, std::vector<std::string> end = {})
 {
     std::vector<std::string> calls = kOpening;
     calls.insert(calls.end(), middle.begin(), middle.end());
@@ -95,24 +89,24 @@ TEST_F(CharacterListTest, PlainAndExtendedEntriesReachTheLoginManagerInOrder)
     const Case cases[] = {
         // 39 bytes after the count for two characters: plain.
         {"plain", 0, 0, WireBytes().I16(2).I32(7).Str(ann).I32(8).Str(bob).I16(3),
-         Calls({"ConnectManager::AddCharacter 7 " + ann + plain,
+         OpeningCalls({"ConnectManager::AddCharacter 7 " + ann + plain,
                 "ConnectManager::AddCharacter 8 " + bob + plain},
                Closing(3))},
         {"extended", 0, 0,
          WireBytes().I16(2) + Extended(7, "Ann", 12, 1500000, "Pilot", 4) +
              Extended(8, "Bob", -1, -1, "", -3) + WireBytes().I16(6),
-         Calls({"ConnectManager::AddCharacter 7 Ann 12 1500000 [Pilot] [] 4",
+         OpeningCalls({"ConnectManager::AddCharacter 7 Ann 12 1500000 [Pilot] [] 4",
                 "ConnectManager::AddCharacter 8 Bob -1 -1 [] [] -3"},
                Closing(6))},
         {"second lines", 0, kSecondLine,
          WireBytes().I16(1).I32(7).Str("Ann").I32(1).I64(2).Str("Pilot").Str("Veteran").I32(4).I16(1),
-         Calls({"ConnectManager::AddCharacter 7 Ann 1 2 [Pilot] [Veteran] 4"}, Closing(1))},
+         OpeningCalls({"ConnectManager::AddCharacter 7 Ann 1 2 [Pilot] [Veteran] 4"}, Closing(1))},
         // A skin flag of 0 reads no record: the next entry follows it.
         {"skins", kSkins, 0,
          WireBytes().I16(2) + Extended(7, "Ann", 1, 2, "x", 4) +
              WireBytes().U8(1).I32(2).U8(0).Str("Gold").U8(9) + Extended(8, "Bob", 1, 2, "y", 5) +
              WireBytes().U8(0).I16(2),
-         Calls({"ConnectManager::AddCharacter 7 Ann 1 2 [x] [] 4 skin Gold:9",
+         OpeningCalls({"ConnectManager::AddCharacter 7 Ann 1 2 [x] [] 4 skin Gold:9",
                 "ConnectManager::AddCharacter 8 Bob 1 2 [y] [] 5"},
                Closing(2))},
     };
@@ -140,14 +134,14 @@ TEST_F(CharacterListTest, AnEmptyListAsksForANewCharacterAndKeepsASlotCountThatF
     };
     const std::string hint = "ConnectManager::LogError Type in a name to create a new character.\r\n";
     const Case cases[] = {
-        {WireBytes().I16(0), Calls({hint}), false},
-        {WireBytes().I16(-4), Calls({hint}), false},
+        {WireBytes().I16(0), OpeningCalls({hint}), false},
+        {WireBytes().I16(-4), OpeningCalls({hint}), false},
         {WireBytes().I16(0).I16(4),
-         Calls({hint, "ConnectManager::SetCharacterSlotLimit 5", "ConnectManager::SetCharacterSlotLimit 4"}),
+         OpeningCalls({hint, "ConnectManager::SetCharacterSlotLimit 5", "ConnectManager::SetCharacterSlotLimit 4"}),
          false},
-        {WireBytes().I16(0).U8(4), Calls({hint}), true},
+        {WireBytes().I16(0).U8(4), OpeningCalls({hint}), true},
         {WireBytes().I16(-1).I16(4).U8(0),
-         Calls({hint, "ConnectManager::SetCharacterSlotLimit 5", "ConnectManager::SetCharacterSlotLimit 4"}),
+         OpeningCalls({hint, "ConnectManager::SetCharacterSlotLimit 5", "ConnectManager::SetCharacterSlotLimit 4"}),
          true},
     };
     for (const Case& c : cases)
@@ -165,7 +159,7 @@ TEST_F(CharacterListTest, FewerEntriesThanCountedKeepWhatWasReadAndFailAtTheSlot
     LogCapture log;
     harness_.Dispatch(kCharacterList, WireBytes().I16(3).I32(7).Str("Ann").U8(0));
     EXPECT_EQ(harness_.Calls(),
-              Calls({"ConnectManager::AddCharacter 7 Ann 0 0 [no extended character info] [] -1",
+              OpeningCalls({"ConnectManager::AddCharacter 7 Ann 0 0 [no extended character info] [] -1",
                      "ConnectManager::SelectDefaultCharacter", "ConnectManager::SetCharacterSlotLimit 5"}));
     EXPECT_EQ(log.Warnings().front(), "SCMcharacterlist corrupt.");
     EXPECT_EQ(log.Containing("SC_characterlist dropped").size(), 1u);

@@ -3,6 +3,7 @@
 #include "game/autopilot.h"
 #include "game/game_status.h"
 #include "messages/message_hooks.h"
+#include "messages/message_numbers.h"
 #include "messages/recording_managers.h"
 #include "messages/sob_payloads.h"
 #include "model/objects/space_base.h"
@@ -20,11 +21,7 @@
 
 namespace
 {
-constexpr uint8_t kNewSob = 8;
-constexpr uint8_t kNewControl = 9;
-constexpr uint8_t kDock = 18;
 constexpr uint8_t kUndock = 19;
-constexpr uint8_t kNewDockedSob = 25;
 
 struct DockFields
 {
@@ -85,7 +82,7 @@ protected:
     RecordingGeneralPropManager* general_ = nullptr;
 };
 
-const std::vector<std::string> kRefills = {"InventoryManager::MatchShipItems",
+const std::vector<std::string> kDockRefills = {"InventoryManager::MatchShipItems",
                                            "MyPropertyManager::MatchAllInventories"};
 
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts)
@@ -107,7 +104,7 @@ TEST_F(DockTest, DockingMakesTheBaseTheDockedBaseAndOpensTheStationWindowInOrder
 
     EXPECT_EQ(harness_.Calls(),
               Join({{"sound undock2.wav", "music DockedMusic DockedMusic"},
-                    kRefills,
+                    kDockRefills,
                     {"StationManager::OnDocked 3 2", "StationManager::SetTitle Haven",
                      "StationManager::RequestStationShips", "StationManager::SetStationVisible 1",
                      "ControlManager::RequestVendibles", "GeneralPropManager::SetDescriptionText Fine goods",
@@ -168,7 +165,7 @@ TEST_F(DockTest, OptionalBytesTakeTheirDefaultsAndAnEmptyNameTitlesTheStation)
         harness_.Dispatch(kDock, DockPayload(c.fields));
         EXPECT_EQ(base->m_baseFlags, c.flags) << c.name;
         std::vector<std::string> expected = {"sound undock2.wav", "music DockedMusic DockedMusic"};
-        expected.insert(expected.end(), kRefills.begin(), kRefills.end());
+        expected.insert(expected.end(), kDockRefills.begin(), kDockRefills.end());
         expected.push_back("StationManager::OnDocked 3 " + std::to_string(c.fields.control));
         expected.insert(expected.end(), c.station.begin(), c.station.end());
         // Control level 0 asks for no vendor lists.
@@ -187,7 +184,7 @@ TEST_F(DockTest, WithoutTheStationWindowTheControlTabAsksForNothing)
     harness_.ClearCalls();
     harness_.Dispatch(kDock, DockPayload({}));
     EXPECT_EQ(harness_.Calls(), Join({{"sound undock2.wav", "music DockedMusic DockedMusic"},
-                                      kRefills,
+                                      kDockRefills,
                                       {"GeneralPropManager::SetDescriptionText Fine goods",
                                        "GeneralPropManager::SetFullServiceVisible 1"}}));
     EXPECT_EQ(dockedBaseId, 600);
@@ -239,7 +236,7 @@ TEST_F(DockTest, UndockingReturnsTheShipAndLeavesOrDeletesTheOtherDockedShips)
     // Without the clear byte the other ships stay docked, alive out of space.
     harness_.Dispatch(kUndock, WireBytes().I32(500));
     EXPECT_EQ(harness_.Calls(), Join({{"music Calm random", "StationManager::SetStationVisible 0"},
-                                      kRefills,
+                                      kDockRefills,
                                       {"ControlManager::ClearVendorLists", "ConstructionManager::ResetConstruction"}}));
     EXPECT_EQ(dockedBaseId, 0);
     EXPECT_EQ(sobs.at(500), ship_);

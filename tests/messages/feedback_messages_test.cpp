@@ -1,6 +1,7 @@
 // SC_visualindicatorposition, SC_visualindicatorattached, SC_floatingmsg, SC_rtsfeedback and SC_targetoptions
 // through the dispatcher.
 #include "game/game_status.h"
+#include "messages/message_numbers.h"
 #include "messages/recording_managers.h"
 #include "messages/recording_message_seams.h"
 #include "messages/sob_payloads.h"
@@ -17,7 +18,6 @@
 
 namespace
 {
-constexpr uint8_t kNewSob = 8;
 constexpr uint8_t kRtsFeedback = 110;
 constexpr uint8_t kFloatingMsg = 111;
 constexpr uint8_t kTargetOptions = 113;

@@ -7,6 +7,7 @@
 #include "messages/galaxies/galaxy_list_messages.h"
 #include "messages/galaxies/galaxy_message.h"
 #include "messages/message_hooks.h"
+#include "messages/message_numbers.h"
 #include "messages/sob_payloads.h"
 #include "model/objects/solar_body.h"
 #include "net/server_globals.h"
@@ -32,7 +33,6 @@ namespace
 {
 using namespace std::chrono_literals;
 
-constexpr uint8_t kNewSob = 8;
 constexpr uint8_t kGalaxy = 24;
 constexpr uint8_t kGalmap = 45;
 constexpr uint8_t kGalcontext = 80;
@@ -43,12 +43,6 @@ const std::vector<uint8_t> kGetGalmap{40};
 
 constexpr uint32_t kPopulationFeature = 0x40000;
 constexpr uint32_t kQualityFeature = 0x4000;
-
-std::vector<uint8_t> operator+(std::vector<uint8_t> bytes, const std::vector<uint8_t>& more)
-{
-    bytes.insert(bytes.end(), more.begin(), more.end());
-    return bytes;
-}
 
 // The optional end of a galaxy record, as the feature words announce it.
 struct RecordEnd

@@ -6,6 +6,7 @@
 #include "messages/item_payloads.h"
 #include "messages/item_world.h"
 #include "messages/message_hooks.h"
+#include "messages/message_numbers.h"
 #include "messages/recording_managers.h"
 #include "messages/sob_payloads.h"
 #include "model/objects/husk.h"
@@ -22,8 +23,6 @@
 
 namespace
 {
-constexpr uint8_t kNewSob = 8;
-constexpr uint8_t kItem = 21;
 constexpr uint8_t kItemQuant = 22;
 constexpr uint8_t kItemDesc = 31;
 constexpr uint8_t kItemList = 91;

@@ -5,6 +5,7 @@
 #include "messages/item_payloads.h"
 #include "messages/item_world.h"
 #include "messages/message_hooks.h"
+#include "messages/message_numbers.h"
 #include "messages/recording_managers.h"
 #include "messages/sob_payloads.h"
 #include "model/items/dummy_items.h"
@@ -20,7 +21,6 @@
 
 namespace
 {
-constexpr uint8_t kItem = 21;
 constexpr uint8_t kItemDurability = 128;
 constexpr uint8_t kUpdateTarget = 129;
 constexpr uint8_t kCancelAutopilot = 130;

@@ -2,6 +2,7 @@
 // SC_influence (both layouts, to the station's general tab when it is registered).
 #include "core/process_values.h"
 #include "game/game_status.h"
+#include "messages/message_numbers.h"
 #include "messages/recording_managers.h"
 #include "messages/sob_payloads.h"
 #include "messages/station/influence_rankings.h"
@@ -17,8 +18,6 @@
 
 namespace
 {
-constexpr uint8_t kNewSob = 8;
-constexpr uint8_t kNewDockedSob = 25;
 constexpr uint8_t kInfluence = 188;
 constexpr uint8_t kRangerMarks = 190;
 constexpr uint8_t kTargetMessage = 23;

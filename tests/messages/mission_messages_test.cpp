@@ -3,6 +3,7 @@
 // calls they make on the recording windows in order.
 #include "game/game_status.h"
 #include "messages/message_hooks.h"
+#include "messages/message_numbers.h"
 #include "messages/recording_managers.h"
 #include "messages/sob_payloads.h"
 #include "model/objects/sob_services.h"
@@ -20,7 +21,6 @@
 
 namespace
 {
-constexpr uint8_t kNewSob = 8;
 constexpr uint8_t kMissionList = 76;
 constexpr uint8_t kMissionDetails = 77;
 constexpr uint8_t kMissionAction = 78;

@@ -4,6 +4,7 @@
 #include "game/universe/universe_info.h"
 #include "messages/message_catalogue.h"
 #include "messages/message_hooks.h"
+#include "messages/message_numbers.h"
 #include "messages/objects/new_sob_messages.h"
 #include "model/items/item.h"
 #include "model/objects/solar_body.h"
@@ -16,6 +17,7 @@
 #include "support/fake_visages.h"
 #include "support/message_harness.h"
 #include "support/packet_capture.h"
+#include "support/wire_bytes.h"
 #include "messages/recording_managers.h"
 #include "messages/sob_payloads.h"
 
@@ -28,16 +30,7 @@
 
 namespace
 {
-constexpr uint8_t kNewSob = 8;
-constexpr uint8_t kNewControl = 9;
-constexpr uint8_t kNewDockedSob = 25;
 constexpr uint8_t kNewSobNoPos = 66;
-
-std::vector<uint8_t> operator+(std::vector<uint8_t> bytes, const std::vector<uint8_t>& more)
-{
-    bytes.insert(bytes.end(), more.begin(), more.end());
-    return bytes;
-}
 
 void Dispatch(uint8_t type, const std::vector<uint8_t>& payload)
 {
@@ -65,7 +58,7 @@ protected:
 const std::vector<std::string> kRefills = {"InventoryManager::MatchShipItems", "MyPropertyManager::MatchAllInventories"};
 const std::vector<std::string> kStationShips = {"TradePropManager::ScheduleRefresh", "ShipsManager::MatchBaseShips"};
 
-std::vector<std::string> Calls(std::initializer_list<std::vector<std::string>> groups)
+std::vector<std::string> ConcatenatedCalls(std::initializer_list<std::vector<std::string>> groups)
 {
     std::vector<std::string> calls;
     for (const std::vector<std::string>& group : groups)
@@ -84,7 +77,7 @@ TEST_F(NewSobTest, NewControlMakesTheShipTheOnlyControlledShipAndThePlayersShip)
     EXPECT_EQ(controlledShips.size(), 1u);
     EXPECT_EQ(controlledShips[500], (std::array<double, 3>{0, 0, 0}));
     EXPECT_FALSE(targetableSobs.contains(500));
-    EXPECT_EQ(harness_.Calls(), Calls({{"marker 500"}, kRefills, kStationShips}));
+    EXPECT_EQ(harness_.Calls(), ConcatenatedCalls({{"marker 500"}, kRefills, kStationShips}));
     EXPECT_EQ(GetPlayerShip(), sobs[500]);
     EXPECT_EQ(harness_.CutsNotRefused(kNewControl, WireBytes().I32(500)), std::vector<size_t>{});
 }
@@ -180,7 +173,7 @@ TEST_F(NewSobTest, ThePlayersShipArrivingRefillsItsWindowsAndEachMissingWindowIs
 {
     playerShipId = 500;
     Dispatch(kNewSob, ShipPayload(500, {}));
-    EXPECT_EQ(harness_.Calls(), Calls({{"marker 500"}, kRefills, {"ShipInfoManager::RefreshShipData"}}));
+    EXPECT_EQ(harness_.Calls(), ConcatenatedCalls({{"marker 500"}, kRefills, {"ShipInfoManager::RefreshShipData"}}));
 }
 
 TEST(NewSobWithoutWindows, TheObjectsArriveAndNoWindowIsCalled)
@@ -262,7 +255,7 @@ TEST_F(NewSobTest, ADockedShipJoinsTheBaseAndLeavesSpace)
     EXPECT_EQ(packets.Packets()[0][2], 19);
     EXPECT_EQ(packets.Payloads()[0], std::vector<uint8_t>(WireBytes().I32(802).I16(0)));
     // The ship was not the player's yet when it arrived: the windows refill once, as it is taken.
-    EXPECT_EQ(harness_.Calls(), Calls({{"marker 802"}, kRefills, kStationShips}));
+    EXPECT_EQ(harness_.Calls(), ConcatenatedCalls({{"marker 802"}, kRefills, kStationShips}));
 }
 
 // Selecting a ship sends the low 16 bits of the number of items the client holds for it (as the station's

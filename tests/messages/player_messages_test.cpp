@@ -2,6 +2,7 @@
 #include "core/fast_random.h"
 #include "core/sigslot.h"
 #include "game/game_status.h"
+#include "messages/message_numbers.h"
 #include "messages/recording_message_seams.h"
 #include "messages/sob_payloads.h"
 #include "model/objects/effect.h"
@@ -18,12 +19,11 @@
 
 namespace
 {
-constexpr uint8_t kNewSob = 8;
 constexpr uint8_t kDeath = 20;
 constexpr uint8_t kPlaySound = 32;
 constexpr uint8_t kSoulfood = 48;
 constexpr uint8_t kQuickKey = 49;
-constexpr int32_t kShipId = 500;
+constexpr int32_t kPlayerShipId = 500;
 
 std::vector<uint8_t> Sound(int16_t mode, const std::string& name, double volume)
 {
@@ -70,8 +70,8 @@ protected:
 
     void AddPlayerShip()
     {
-        harness_.Dispatch(kNewSob, ShipPayload(kShipId, {}));
-        SetPlayerShipId(kShipId);
+        harness_.Dispatch(kNewSob, ShipPayload(kPlayerShipId, {}));
+        SetPlayerShipId(kPlayerShipId);
     }
 
     MessageHarness harness_;
@@ -86,7 +86,7 @@ TEST_F(PlayerMessageTest, DeathLogsAndWithTheFlagEmptiesTheWorld)
     harness_.Dispatch(kDeath, {0});
     EXPECT_EQ(log.Containing("SCMdeath received.").size(), 1u);
     EXPECT_EQ(sobs.size(), 2u);
-    EXPECT_EQ(playerShipId, kShipId);
+    EXPECT_EQ(playerShipId, kPlayerShipId);
 
     harness_.Dispatch(kDeath, {1});
     EXPECT_EQ(log.Containing("SCMdeath received.").size(), 2u);

@@ -3,6 +3,7 @@
 #include "game/game_status.h"
 #include "game/universe/universe_changes.h"
 #include "game/universe/universe_info.h"
+#include "messages/message_numbers.h"
 #include "messages/objects/position_messages.h"
 #include "model/objects/explosion.h"
 #include "model/objects/solar_body.h"
@@ -30,7 +31,6 @@ namespace
 constexpr uint8_t kControlData = 10;
 constexpr uint8_t kSobPosition = 11;
 constexpr uint8_t kSobGone = 12;
-constexpr uint8_t kNewSob = 8;
 constexpr uint8_t kSobLocation = 53;
 constexpr uint8_t kNudge = 97;
 constexpr uint8_t kMicroPosition = 187;

@@ -1,6 +1,7 @@
 // The property list, a slave ship's orders and the messages that only their listeners read, through the
 // dispatcher.
 #include "game/game_status.h"
+#include "messages/message_numbers.h"
 #include "messages/recording_managers.h"
 #include "messages/possessions/possession_messages.h"
 #include "net/listener_registry.h"
@@ -21,8 +22,6 @@ constexpr uint8_t kAddChatUser = 51;
 constexpr uint8_t kOrders = 52;
 constexpr uint8_t kPropertyReport = 54;
 constexpr uint8_t kPropertyReportFini = 55;
-constexpr uint8_t kVendItem = 92;
-constexpr uint8_t kTopSquads = 177;
 
 class PossessionTest : public testing::Test
 {

@@ -1,5 +1,6 @@
 // Shield, juice and illumination readouts through the dispatcher, in both layouts the feature words choose.
 #include "game/game_status.h"
+#include "messages/message_numbers.h"
 #include "messages/recording_managers.h"
 #include "messages/sob_payloads.h"
 #include "model/objects/space_base.h"
@@ -16,7 +17,6 @@
 
 namespace
 {
-constexpr uint8_t kNewSob = 8;
 constexpr uint8_t kShieldReadout = 72;
 constexpr uint8_t kFireIlluminate = 75;
 constexpr uint8_t kShieldsDetails = 112;

@@ -1,5 +1,6 @@
 // SC_shields, SC_credits and SC_kills through the dispatcher.
 #include "game/game_status.h"
+#include "messages/message_numbers.h"
 #include "messages/recording_managers.h"
 #include "messages/sob_payloads.h"
 #include "model/objects/husk.h"
@@ -14,11 +15,9 @@
 
 namespace
 {
-constexpr uint8_t kNewSob = 8;
 constexpr uint8_t kShields = 13;
 constexpr uint8_t kCredits = 14;
 constexpr uint8_t kKills = 15;
-constexpr uint8_t kNewDockedSob = 25;
 
 std::vector<uint8_t> Shields(int32_t id, double a, double b)
 {

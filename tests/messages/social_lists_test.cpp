@@ -1,5 +1,6 @@
 // The social lists and listener replies through the dispatcher: what each reader takes, what it offers the
 // reply listeners, and the payloads that no listener reads.
+#include "messages/message_numbers.h"
 #include "messages/recording_managers.h"
 #include "messages/social/social_lists.h"
 #include "net/listener_registry.h"
@@ -19,11 +20,9 @@ constexpr uint8_t kGroupMember = 83;
 constexpr uint8_t kAnnouncement = 86;
 constexpr uint8_t kTowableShips = 88;
 constexpr uint8_t kModeratorList = 89;
-constexpr uint8_t kVendItem = 92;
 constexpr uint8_t kUndoStatus = 93;
 constexpr uint8_t kFriends = 105;
 constexpr uint8_t kWars = 106;
-constexpr uint8_t kTopSquads = 177;
 
 using Calls = std::vector<std::string>;
 using Cuts = std::vector<size_t>;

@@ -3,6 +3,7 @@
 // dominance state.
 #include "game/game_status.h"
 #include "game/goods_records.h"
+#include "messages/message_numbers.h"
 #include "messages/recording_managers.h"
 #include "messages/sob_payloads.h"
 #include "model/objects/space_base.h"
@@ -19,10 +20,6 @@
 
 namespace
 {
-constexpr uint8_t kNewSob = 8;
-constexpr uint8_t kNewControl = 9;
-constexpr uint8_t kDock = 18;
-constexpr uint8_t kNewDockedSob = 25;
 constexpr uint8_t kDockedShipGone = 26;
 constexpr uint8_t kBaseStatus = 29;
 constexpr uint8_t kBulletinBoard = 30;

@@ -1,6 +1,7 @@
 // The space-object status messages through the dispatcher: ship details and weapons, buffs, juice, cloak,
 // mass, animation mode, target data and the pillbox messages, with their warnings and cuts.
 #include "game/game_status.h"
+#include "messages/message_numbers.h"
 #include "messages/recording_managers.h"
 #include "messages/sob_payloads.h"
 #include "model/objects/pillbox.h"
@@ -19,11 +20,7 @@
 
 namespace
 {
-constexpr uint8_t kNewSob = 8;
-constexpr uint8_t kNewControl = 9;
-constexpr uint8_t kDock = 18;
 constexpr uint8_t kShipDetail = 23;
-constexpr uint8_t kNewDockedSob = 25;
 constexpr uint8_t kTargetData = 27;
 constexpr uint8_t kJuice = 33;
 constexpr uint8_t kCloak = 34;

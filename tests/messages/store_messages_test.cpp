@@ -18,7 +18,7 @@ namespace
 constexpr uint8_t kMtxResult = 178;
 constexpr uint8_t kAvailableOffers = 183;
 constexpr uint8_t kStoreInfo = 185;
-constexpr int64_t kNow = 1700000000;
+constexpr int64_t kStoreNow = 1700000000;
 
 // Boxes become calls: "box caption|text buttons style icon".
 struct BoxCalls : MessageBoxPresenter
@@ -43,7 +43,7 @@ struct BoxCalls : MessageBoxPresenter
 
 struct StoreFixture : testing::Test
 {
-    StoreFixture() : previousClock(SetCalendarClock([] { return kNow; })) {}
+    StoreFixture() : previousClock(SetCalendarClock([] { return kStoreNow; })) {}
     ~StoreFixture() override { SetCalendarClock(previousClock); }
 
     CalendarClock previousClock;
@@ -69,7 +69,7 @@ std::vector<uint8_t> Offers(const std::vector<uint16_t>& ids)
 TEST_F(StoreFixture, APurchaseResultIsKeptByItsKindAndShownWithItsTitleAndIcon)
 {
     harness.AddManager<RecordingStoreManager>(managers::StoreManager::kName);
-    const std::string now = std::to_string(kNow);
+    const std::string now = std::to_string(kStoreNow);
     struct Case
     {
         uint8_t success;

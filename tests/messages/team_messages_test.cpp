@@ -27,7 +27,7 @@ constexpr uint8_t kMembersRemove = 146;
 using Calls = std::vector<std::string>;
 using Cuts = std::vector<size_t>;
 
-constexpr int64_t kNow = 1700000000;
+constexpr int64_t kTeamNow = 1700000000;
 
 WireBytes& TeamRecord(WireBytes& bytes, int32_t id, const std::string& name, uint8_t pending = 0,
                       std::vector<int32_t> classes = {})
@@ -51,7 +51,7 @@ class TeamMessagesTest : public testing::Test
 protected:
     void SetUp() override
     {
-        previousClock_ = SetCalendarClock([] { return kNow; });
+        previousClock_ = SetCalendarClock([] { return kTeamNow; });
         GetServerMessageHooks().showChatChannel = [](const std::string& name, bool shown)
         { MessageHarness::RecordCall("channel " + name + (shown ? " shown" : " hidden")); };
     }
@@ -111,12 +111,12 @@ TEST_F(TeamMessagesTest, AMembersOptionalTailKeepsItsDefaultsWhereItEnds)
     };
     const std::string prefix = "TeamManager::OnMemberStatus 31 Vega 12 ";
     const Case cases[] = {
-        {"no tail", {}, kNow - 90, prefix + "90 0 0 No Class"},
+        {"no tail", {}, kTeamNow - 90, prefix + "90 0 0 No Class"},
         {"value E only", WireBytes().I16(4), 0, prefix + "0 4 0 No Class"},
         {"half a value E", WireBytes().U8(4), -5, prefix + "-5 0 0 No Class"},
         {"class without its end", WireBytes().I16(4).U8('S').U8('c'), 0, prefix + "0 4 0 No Class"},
         {"no online flag", WireBytes().I16(4).Str("Scout"), 0, prefix + "0 4 0 Scout"},
-        {"everything", WireBytes().I16(4).Str("Scout").U8(1), kNow - 3600, prefix + "3600 4 1 Scout"},
+        {"everything", WireBytes().I16(4).Str("Scout").U8(1), kTeamNow - 3600, prefix + "3600 4 1 Scout"},
     };
     for (const Case& c : cases)
     {

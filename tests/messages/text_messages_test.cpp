@@ -3,6 +3,7 @@
 #include "core/config.h"
 #include "game/autopilot.h"
 #include "game/game_status.h"
+#include "messages/message_numbers.h"
 #include "messages/recording_managers.h"
 #include "messages/recording_message_seams.h"
 #include "messages/sob_payloads.h"
@@ -19,9 +20,8 @@
 
 namespace
 {
-constexpr uint8_t kNewSob = 8;
 constexpr uint8_t kTextMessage = 16;
-constexpr int32_t kShipId = 500;
+constexpr int32_t kOwnShipId = 500;
 
 std::vector<uint8_t> Text(uint8_t kind, const std::string& text, const std::string& channel = "")
 {
@@ -34,10 +34,10 @@ protected:
     void SetUp() override
     {
         InstallRecordingMessageSeams();
-        harness_.Dispatch(kNewSob, ShipPayload(kShipId, {}));
-        sobs.at(kShipId)->m_size = 30;
-        sobs.at(kShipId)->m_size2 = 40;
-        SetPlayerShipId(kShipId);
+        harness_.Dispatch(kNewSob, ShipPayload(kOwnShipId, {}));
+        sobs.at(kOwnShipId)->m_size = 30;
+        sobs.at(kOwnShipId)->m_size2 = 40;
+        SetPlayerShipId(kOwnShipId);
         PendingHelpText.clear();
         DockReplyState = DOCK_NONE;
         JumpAnswered = false;

@@ -1,5 +1,6 @@
 // The storage locker's status, credits and storage through the dispatcher: the texts its window shows.
 #include "game/game_status.h"
+#include "messages/message_numbers.h"
 #include "messages/recording_managers.h"
 #include "messages/sob_payloads.h"
 #include "support/log_capture.h"
@@ -14,9 +15,8 @@
 
 namespace
 {
-constexpr uint8_t kNewSob = 8;
 constexpr uint8_t kStatus = 137;
-constexpr uint8_t kCredits = 138;
+constexpr uint8_t kTslCredits = 138;
 constexpr uint8_t kStorage = 139;
 
 std::vector<uint8_t> Status(int32_t galaxyId, const std::string& galaxy, int32_t baseId,
@@ -94,7 +94,7 @@ TEST_F(TSLTest, CreditsAndStorageKeepTheirValuesForTheInfoText)
     locker.AddItem(ItemWith(2, 1));
     harness_.Dispatch(kStatus, Status(3, "Alpha", 600, "Haven"));
     harness_.ClearCalls();
-    harness_.Dispatch(kCredits, WireBytes().I64(-5000));
+    harness_.Dispatch(kTslCredits, WireBytes().I64(-5000));
     // The used space counts each unit at its size (1 here); the capacity shows by its low 32 bits.
     harness_.Dispatch(kStorage, WireBytes().I64(0x100000014).I64(2500000));
     const std::string galaxyAndBase = "TSLManager static_info_text Galaxy: Alpha\\nBase: Haven\\n";
@@ -107,7 +107,7 @@ TEST_F(TSLTest, CreditsAndStorageKeepTheirValuesForTheInfoText)
               }));
     EXPECT_EQ(locker.locker.capacity, 0x100000014);
     EXPECT_EQ(locker.locker.upgradeCost, 2500000);
-    EXPECT_EQ(harness_.CutsNotRefused(kCredits, WireBytes().I64(1)), std::vector<size_t>{});
+    EXPECT_EQ(harness_.CutsNotRefused(kTslCredits, WireBytes().I64(1)), std::vector<size_t>{});
     EXPECT_EQ(harness_.CutsNotRefused(kStorage, WireBytes().I64(1).I64(2)), std::vector<size_t>{});
     EXPECT_TRUE(harness_.Calls().empty());
 }
@@ -116,7 +116,7 @@ TEST_F(TSLTest, WithoutTheLockerWindowNothingHappens)
 {
     LogCapture log;
     harness_.Dispatch(kStatus, Status(3, "Alpha", 600, "Haven"));
-    harness_.Dispatch(kCredits, WireBytes().I64(1));
+    harness_.Dispatch(kTslCredits, WireBytes().I64(1));
     harness_.Dispatch(kStorage, WireBytes().I64(1).I64(2));
     EXPECT_TRUE(harness_.Calls().empty());
     EXPECT_TRUE(log.Warnings().empty());

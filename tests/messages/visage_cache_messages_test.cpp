@@ -3,6 +3,7 @@
 // cache leaving the objects their visages.
 #include "game/game_status.h"
 #include "messages/message_hooks.h"
+#include "messages/message_numbers.h"
 #include "model/objects/sob_services.h"
 #include "model/objects/space_object.h"
 #include "net/server_globals.h"
@@ -18,8 +19,6 @@
 
 namespace
 {
-constexpr uint8_t kNewSob = 8;
-constexpr uint8_t kVisage = 95;
 constexpr uint8_t kRequestVisage = 81;
 
 // The visages as the client's set-up installs them, for the test's lifetime. Declare it after the harness.

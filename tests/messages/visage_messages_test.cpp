@@ -1,6 +1,7 @@
 // SC_visage, SC_multinewsob and the visage-skin messages through the dispatcher, with fake visages and skins
 // in the visages' seams.
 #include "game/game_status.h"
+#include "messages/message_numbers.h"
 #include "messages/recording_managers.h"
 #include "messages/sob_payloads.h"
 #include "model/objects/multi_sob.h"
@@ -17,8 +18,6 @@
 
 namespace
 {
-constexpr uint8_t kNewSob = 8;
-constexpr uint8_t kVisage = 95;
 constexpr uint8_t kMultiNewSob = 96;
 constexpr uint8_t kVisageSkin = 154;
 constexpr uint8_t kVisageSkinList = 158;

@@ -1,6 +1,7 @@
 // SC_contextsob, SC_event and SC_greetrequest through the dispatcher.
 #include "game/game_status.h"
 #include "messages/message_hooks.h"
+#include "messages/message_numbers.h"
 #include "messages/sob_payloads.h"
 #include "model/objects/space_base.h"
 #include "model/objects/spaceship.h"
@@ -15,7 +16,6 @@
 
 namespace
 {
-constexpr uint8_t kNewSob = 8;
 constexpr uint8_t kEvent = 69;
 constexpr uint8_t kGreetRequest = 73;
 constexpr uint8_t kContextSob = 79;

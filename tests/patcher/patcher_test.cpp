@@ -43,7 +43,7 @@ struct PatchRun
 
 const std::string kBase = "http://h/files/";
 
-std::string Digest(const std::string& text)
+std::string HexDigest(const std::string& text)
 {
     return Md5Hex(text.data(), text.size());
 }
@@ -60,8 +60,8 @@ TEST(PatchDriver, UpToDateFirstRunTakesFourExchangesThenOneOnTheNextRun)
     EXPECT_EQ(run.lines.back(), "No scripts to execute.");
     EXPECT_EQ(run.lines.front(), "Attempting connection to patch.test:30030.");
     // The lists: staged, then in full, digests and paths in path order.
-    EXPECT_EQ(run.link->lists[0], kNotHashedDigest + "./Quorvane.exe`" + Digest("updater") + "./refitter.exe`");
-    EXPECT_EQ(run.link->lists[2], Digest("client") + "./Quorvane.exe`" + Digest("updater") + "./refitter.exe`");
+    EXPECT_EQ(run.link->lists[0], kNotHashedDigest + "./Quorvane.exe`" + HexDigest("updater") + "./refitter.exe`");
+    EXPECT_EQ(run.link->lists[2], HexDigest("client") + "./Quorvane.exe`" + HexDigest("updater") + "./refitter.exe`");
     EXPECT_TRUE(run.patcher->confirmed("./Quorvane.exe"));
 
     EXPECT_EQ(run.Go().first, ReadyToPlay);

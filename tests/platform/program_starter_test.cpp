@@ -13,7 +13,7 @@ namespace
 namespace fs = std::filesystem;
 
 // Waits for a file that another process writes and renames into place when done.
-bool WaitForFile(const std::string& path)
+bool WaitUntilExists(const std::string& path)
 {
     return WaitUntil([&] { return fs::exists(path); });
 }
@@ -38,7 +38,7 @@ TEST(ProgramStarterTest, StartsTheFileWithItsArgumentsInTheWorkingFolder)
 
     ASSERT_TRUE(platform::SystemProgramStarter().Start(program, {"-autostart"},
                                                        fs::canonical(install.File("")).string()));
-    ASSERT_TRUE(WaitForFile(result));
+    ASSERT_TRUE(WaitUntilExists(result));
     EXPECT_EQ(ReadFile(result), program + "\n-autostart\n" + fs::canonical(install.File("")).string() + "\n");
 }
 
@@ -69,7 +69,7 @@ TEST(ProgramStarterTest, OnlyAnExistingExecutableFileNamedByAnAbsolutePathIsStar
     const std::string marker = install.File("marker");
     WriteRecordingProgram(install.File("later.exe"), marker);
     ASSERT_TRUE(starter.Start(install.File("later.exe"), {}, install.File("")));
-    ASSERT_TRUE(WaitForFile(marker));
+    ASSERT_TRUE(WaitUntilExists(marker));
     EXPECT_FALSE(fs::exists(result));
 }
 

@@ -25,7 +25,7 @@
 using namespace materials;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
-using Names = std::vector<std::string>;
+using UniformNames = std::vector<std::string>;
 
 namespace
 {
@@ -93,9 +93,9 @@ struct ShaderCallbacksTest : testing::Test
     }
 };
 
-const Names kCommon = {"mWorld", "mWorldViewProj", "mWorldInverseTranspose"};
+const UniformNames kCommon = {"mWorld", "mWorldViewProj", "mWorldInverseTranspose"};
 
-Names Join(Names a, const Names& b)
+UniformNames Join(UniformNames a, const UniformNames& b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -116,7 +116,7 @@ TEST_F(ShaderCallbacksTest, CommonConstantsFollowTheCameraTheOffsetAndTheGpuCrit
     null.scene()->addCameraSceneNode(null.scene()->getRootSceneNode(), {4, 5, 6});
     SetLagKillerOverride(kGpuCritical, 0.5f);
     SetCommonShaderConstants(null.scene(), &services, nullptr, missing);
-    EXPECT_EQ(services.Names(), (Names{"mWorld", "mWorldViewProj", "CamPosition"}));
+    EXPECT_EQ(services.Names(), (UniformNames{"mWorld", "mWorldViewProj", "CamPosition"}));
     EXPECT_THAT(Values("CamPosition"), ElementsAre(4.0f, 5.0f, 6.0f));
     EXPECT_EQ(Sizes(), (std::vector<int>{16, 16, 3}));
 }
@@ -143,7 +143,7 @@ TEST_F(ShaderCallbacksTest, TheLightRuleSkipsHiddenLightsStopsAtTheLimitAndZeroe
     EnvelopmentShaderCallback envelopment;
     Run(envelopment);
     EXPECT_EQ(services.Names(),
-              (Names{"WorldViewProj", "World", "MaterialAmbient", "MaterialDiffuse", "MaterialEmissive",
+              (UniformNames{"WorldViewProj", "World", "MaterialAmbient", "MaterialDiffuse", "MaterialEmissive",
                      "SpecularExponent", "LightPositions", "LightColors", "SpecularColors", "LightAtts"}));
     EXPECT_EQ(Sizes(), (std::vector<int>{16, 16, 4, 4, 4, 1, 6, 6, 6, 2}));
     for (const char* name : {"LightPositions", "LightColors", "SpecularColors", "LightAtts"})
@@ -172,7 +172,7 @@ TEST_F(ShaderCallbacksTest, ShipMaterialsSendTheirLightsAtTheirLevelsSize)
 {
     for (int i = 0; i < 3; ++i)
         AddLight(irr::video::ELT_POINT, {float(i), 0, 0});
-    const Names afterCommon = {"TextureOffset",  "AmbientColor",     "DiffuseTint",
+    const UniformNames afterCommon = {"TextureOffset",  "AmbientColor",     "DiffuseTint",
                                "LightPositions", "LightColors",      "SpecularColors",
                                "LightAtts",      "SpecularExponent", "DoSphereMapping"};
 
@@ -211,15 +211,15 @@ TEST_F(ShaderCallbacksTest, TintedShipsAndTheirGlowSendTheTintLayers)
     const std::array<irr::video::SColor, 3> tints = MaterialTints(material);
     ShipTintMaterialCB tinted(&postProcessor);
     Run(tinted, material);
-    const Names names = services.Names();
-    EXPECT_THAT(Names(names.end() - 5, names.end()),
+    const UniformNames names = services.Names();
+    EXPECT_THAT(UniformNames(names.end() - 5, names.end()),
                 ElementsAre("UseNormalMap", "LCount", "TintLayer1", "TintLayer2", "TintLayer3"));
     EXPECT_EQ(services.Find("LightPositions")->values.size(), 24u);
 
     services.sets.clear();
     ShipTintGlowMaterialCB glow;
     Run(glow, material);
-    EXPECT_EQ(services.Names(), (Names{"TintLayer1", "TintLayer2", "TintLayer3"}));
+    EXPECT_EQ(services.Names(), (UniformNames{"TintLayer1", "TintLayer2", "TintLayer3"}));
     EXPECT_THAT(Values("TintLayer2"), ElementsAre(tints[1].getRed() / 255.0f, tints[1].getGreen() / 255.0f,
                                                   tints[1].getBlue() / 255.0f));
 }
@@ -260,7 +260,7 @@ TEST_F(ShaderCallbacksTest, EffectCallbacksSendWhatTheirIdAsksFor)
     const struct
     {
         int32_t id;
-        Names after;
+        UniformNames after;
     } cases[] = {
         {ECMT_LASER_LIGHTNING, {"MaterialDiffuse"}},
         {ECMT_LASER_BEAM_CORE, {"MaterialDiffuse"}},
@@ -295,13 +295,13 @@ TEST_F(ShaderCallbacksTest, EffectCallbacksSendWhatTheirIdAsksFor)
     services.sets.clear();
     OpticalFlareShaderCallback flare;
     Run(flare, material);
-    EXPECT_EQ(services.Names(), (Names{"WorldViewProjection", "Exposure"}));
+    EXPECT_EQ(services.Names(), (UniformNames{"WorldViewProjection", "Exposure"}));
     EXPECT_THAT(Values("Exposure"), ElementsAre(0.75f));
 
     services.sets.clear();
     RefBubbleShaderCB bubble;
     Run(bubble, material);
-    EXPECT_EQ(services.Names(), (Names{"mWorldViewProj", "BubbleAlpha"}));
+    EXPECT_EQ(services.Names(), (UniformNames{"mWorldViewProj", "BubbleAlpha"}));
     GameClock = 0;
 }
 
@@ -338,7 +338,7 @@ TEST_F(ShaderCallbacksTest, ZoomLevelFollowsTheZoomAfterTheScreenQuadConstants)
     material.setTexture(0, &layer0);
     Run(callback, material);
     // Layer 2 has no texture: neither of its sizes goes.
-    EXPECT_EQ(services.Names(), (Names{"RenderTargetW", "Texture0W", "GlobalTime", "ZoomLevel"}));
+    EXPECT_EQ(services.Names(), (UniformNames{"RenderTargetW", "Texture0W", "GlobalTime", "ZoomLevel"}));
     EXPECT_THAT(Values("Texture0W"), ElementsAre(8.0f));
     EXPECT_THAT(Values("ZoomLevel"), ElementsAre(testing::FloatEq(0.975f)));
     EXPECT_FALSE(services.Find("RenderTargetW")->vertex);

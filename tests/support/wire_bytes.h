@@ -50,3 +50,10 @@ private:
 
     std::vector<uint8_t> bytes_;
 };
+
+// Two payloads' bytes, one after the other.
+inline std::vector<uint8_t> operator+(std::vector<uint8_t> bytes, const std::vector<uint8_t>& more)
+{
+    bytes.insert(bytes.end(), more.begin(), more.end());
+    return bytes;
+}

@@ -38,6 +38,7 @@
 #include "visage/declarations/particle_system_definition.h"
 
 #include "picture_reference.h"
+#include "support/loose_object.h"
 
 #include <irrlicht.h>
 #include <tinyxml.h>
@@ -59,10 +60,6 @@ constexpr irr::u32 kHeight = 192;
 
 irr::video::IVideoDriver* pictureDriver = nullptr;
 
-template <class Kind> struct Loose : Kind
-{
-    Loose() { this->m_properlyRemoved = true; }
-};
 std::optional<Frame> lastFrame;
 
 bool ReadBackThenEnd()

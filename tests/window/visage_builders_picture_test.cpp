@@ -13,6 +13,7 @@
 
 #include "picture_reference.h"
 #include "rendering/object_scene_graph.h"
+#include "support/loose_object.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +26,6 @@ constexpr irr::u32 kWidth = 320;
 constexpr irr::u32 kHeight = 240;
 
 irr::scene::ISceneManager* pictureScene = nullptr;
-
-template <class Kind> struct Loose : Kind
-{
-    Loose() { this->m_properlyRemoved = true; }
-};
 
 // Places a graph's root under the scene's root at the point.
 void Place(uint32_t handle, const irr::core::vector3df& at)

@@ -40,6 +40,7 @@
 #include "game/game_status.h"
 #include "gui/toolkit/qvgui_environment.h"
 #include "rendering/text_labels.h"
+#include "support/loose_object.h"
 #include "support/temp_folder.h"
 
 #include "picture_reference.h"
@@ -69,11 +70,6 @@ irr::IrrlichtDevice* pictureDevice = nullptr;
 SpaceObject* pictureShip = nullptr;
 std::optional<Frame> lastFrame;
 std::map<int32_t, SpaceObject*> objects;
-
-template <class Kind> struct Loose : Kind
-{
-    Loose() { this->m_properlyRemoved = true; }
-};
 
 bool ReadBackThenEnd()
 {

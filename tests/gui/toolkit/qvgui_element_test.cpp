@@ -242,7 +242,7 @@ TEST_F(ElementTest, BringToTopReordersEachAncestorUpToTheRoot)
     EXPECT_EQ(window->getChildren().getLast(), button);
 }
 
-irr::SEvent MouseEvent(irr::EMOUSE_INPUT_EVENT type)
+irr::SEvent PlainMouseEvent(irr::EMOUSE_INPUT_EVENT type)
 {
     irr::SEvent event;
     event.EventType = irr::EET_MOUSE_INPUT_EVENT;
@@ -296,12 +296,12 @@ TEST_F(ElementTest, GuiEventsBecomeSignals)
 TEST_F(ElementTest, AbsorbClicksConsumesMouseInputButMovesAndWheel)
 {
     Plain* e = Make({0, 0, 10, 10});
-    EXPECT_FALSE(e->OnEvent(MouseEvent(irr::EMIE_LMOUSE_PRESSED_DOWN)));
+    EXPECT_FALSE(e->OnEvent(PlainMouseEvent(irr::EMIE_LMOUSE_PRESSED_DOWN)));
     e->setAbsorbClicks(true);
-    EXPECT_TRUE(e->OnEvent(MouseEvent(irr::EMIE_LMOUSE_PRESSED_DOWN)));
-    EXPECT_TRUE(e->OnEvent(MouseEvent(irr::EMIE_RMOUSE_LEFT_UP)));
-    EXPECT_FALSE(e->OnEvent(MouseEvent(irr::EMIE_MOUSE_MOVED)));
-    EXPECT_FALSE(e->OnEvent(MouseEvent(irr::EMIE_MOUSE_WHEEL)));
+    EXPECT_TRUE(e->OnEvent(PlainMouseEvent(irr::EMIE_LMOUSE_PRESSED_DOWN)));
+    EXPECT_TRUE(e->OnEvent(PlainMouseEvent(irr::EMIE_RMOUSE_LEFT_UP)));
+    EXPECT_FALSE(e->OnEvent(PlainMouseEvent(irr::EMIE_MOUSE_MOVED)));
+    EXPECT_FALSE(e->OnEvent(PlainMouseEvent(irr::EMIE_MOUSE_WHEEL)));
 }
 
 TEST_F(ElementTest, HoverAndMousePauseFollowTheTrailAndTheClock)

@@ -164,7 +164,7 @@ protected:
     QVGUIComboBox* combo;
 };
 
-const std::string kChanged = "combo:" + std::to_string(irr::gui::EGET_COMBO_BOX_CHANGED);
+const std::string kComboChanged = "combo:" + std::to_string(irr::gui::EGET_COMBO_BOX_CHANGED);
 
 TEST_F(ComboBoxTest, ItemsAndTheChoiceFollowTheSettersSilently)
 {
@@ -207,7 +207,7 @@ TEST_F(ComboBoxTest, TheWheelAndKeysReportChangedChoicesInOrder)
     combo->setUserData(L"a|b|c");
     Wheel(-1.f);
     EXPECT_EQ(widgets.log, (std::vector<std::string>{"text B", "value B", "index 1", "data b"}));
-    EXPECT_EQ(events, std::vector<std::string>{kChanged});
+    EXPECT_EQ(events, std::vector<std::string>{kComboChanged});
     widgets.log.clear();
     Key(irr::KEY_END);
     Key(irr::KEY_DOWN);

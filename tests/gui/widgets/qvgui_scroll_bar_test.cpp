@@ -91,7 +91,7 @@ protected:
     std::vector<stringw> log;
 };
 
-const stringw kChanged = stringw(L"event ") + stringw(static_cast<s32>(irr::gui::EGET_SCROLL_BAR_CHANGED));
+const stringw kScrollBarChanged = stringw(L"event ") + stringw(static_cast<s32>(irr::gui::EGET_SCROLL_BAR_CHANGED));
 
 TEST_F(ScrollBarTest, SettersCorrectRatherThanRefuseAndStaySilent)
 {
@@ -180,7 +180,7 @@ TEST_F(ScrollBarTest, KeysStepAndAreConsumedEvenWhenNothingMoves)
         EXPECT_EQ(bar->getPos(), c.to) << c.key;
         const std::vector<stringw> expected =
             c.from == c.to ? std::vector<stringw>{}
-                           : std::vector<stringw>{kChanged, stringw(L"value ") + stringw(c.to)};
+                           : std::vector<stringw>{kScrollBarChanged, stringw(L"value ") + stringw(c.to)};
         EXPECT_EQ(log, expected) << c.key;
     }
     irr::SEvent release = KeyEvent(irr::KEY_NEXT);
@@ -210,7 +210,7 @@ TEST_F(ScrollBarTest, WheelStepsOnlyWithTheFocusAndAlwaysReports)
     Send(wheel);
     EXPECT_EQ(bar->getPos(), 0);
     EXPECT_EQ(log,
-              (std::vector<stringw>{kChanged, L"value 40", kChanged, L"value 60", kChanged, L"value 0"}));
+              (std::vector<stringw>{kScrollBarChanged, L"value 40", kScrollBarChanged, L"value 60", kScrollBarChanged, L"value 0"}));
 }
 
 TEST_F(ScrollBarTest, ThumbDragFollowsTheMouseAndHoldsTheCaptureUntilTheButtonIsUp)
@@ -227,7 +227,7 @@ TEST_F(ScrollBarTest, ThumbDragFollowsTheMouseAndHoldsTheCaptureUntilTheButtonIs
     EXPECT_EQ(bar->getPos(), 50);
     EXPECT_TRUE(Mouse(irr::EMIE_MOUSE_MOVED, 300, 500, true));
     EXPECT_EQ(bar->getPos(), 100);
-    EXPECT_EQ(log, (std::vector<stringw>{kChanged, L"value 50", kChanged, L"value 100"}));
+    EXPECT_EQ(log, (std::vector<stringw>{kScrollBarChanged, L"value 50", kScrollBarChanged, L"value 100"}));
 
     EXPECT_TRUE(Mouse(irr::EMIE_LMOUSE_LEFT_UP, 300, 500, false));
     EXPECT_TRUE(bar->isDragging());
@@ -262,7 +262,7 @@ TEST_F(ScrollBarTest, HoldingOnTheTrackStepsByPageAndSettlesUnderTheMouse)
         bar->draw();
         EXPECT_EQ(bar->getPos(), expected) << time;
     }
-    EXPECT_EQ(log, (std::vector<stringw>{kChanged, L"value 50", kChanged, L"value 80"}));
+    EXPECT_EQ(log, (std::vector<stringw>{kScrollBarChanged, L"value 50", kScrollBarChanged, L"value 80"}));
 }
 
 TEST_F(ScrollBarTest, ArrowButtonsStepAndAlwaysReport)
@@ -286,7 +286,7 @@ TEST_F(ScrollBarTest, ArrowButtonsStepAndAlwaysReport)
     Send(clicked);
     Send(clicked); // already at 0: still reported
     EXPECT_EQ(bar->getPos(), 0);
-    EXPECT_EQ(log, (std::vector<stringw>{kChanged, L"value 10", kChanged, L"value 0", kChanged, L"value 0"}));
+    EXPECT_EQ(log, (std::vector<stringw>{kScrollBarChanged, L"value 10", kScrollBarChanged, L"value 0", kScrollBarChanged, L"value 0"}));
 
     bar->setMax(-5);
     EXPECT_FALSE(up->isEnabled());

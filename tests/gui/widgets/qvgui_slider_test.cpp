@@ -16,7 +16,7 @@ using irr::core::recti;
 namespace
 {
 
-const std::string kChanged = "slider:" + std::to_string(EGET_SLIDER_CHANGED);
+const std::string kSliderChanged = "slider:" + std::to_string(EGET_SLIDER_CHANGED);
 
 // A horizontal slider 200 by 20 at (10, 10): the thumb is 13 long (20 x 0.666) and a value is 1.87 pixels.
 class SliderTest : public ::testing::Test
@@ -68,7 +68,7 @@ TEST_F(SliderTest, ClicksBesideTheThumbJumpOrStepAndReportInOrder)
     // The default big step is negative: a click jumps to the value under the pointer.
     Mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, 110, 20, true);
     EXPECT_EQ(slider->getValue(), 50);
-    EXPECT_EQ(events, (std::vector<std::string>{"slider:" + std::to_string(irr::gui::EGET_ELEMENT_FOCUSED), kChanged}));
+    EXPECT_EQ(events, (std::vector<std::string>{"slider:" + std::to_string(irr::gui::EGET_ELEMENT_FOCUSED), kSliderChanged}));
     EXPECT_EQ(widgets.log, std::vector<std::string>{"value 50"});
     EXPECT_TRUE(widgets.environment().hasFocus(slider));
     Mouse(irr::EMIE_LMOUSE_LEFT_UP, 110, 20, false);

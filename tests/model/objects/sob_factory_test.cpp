@@ -6,7 +6,7 @@
 namespace
 {
 // A fresh object that never reached the registry.
-void Discard(std::unique_ptr<SpaceObject>& object)
+void MarkRemoved(std::unique_ptr<SpaceObject>& object)
 {
     if (object != nullptr)
         object->m_properlyRemoved = true;
@@ -68,6 +68,6 @@ TEST(SobFactory, MakesEveryKindAndNothingForTypesThatNameNone)
             EXPECT_EQ(object->ClassName(), c.className);
             EXPECT_EQ(object->SobType(), c.reported != -1 ? c.reported : c.type);
         }
-        Discard(object);
+        MarkRemoved(object);
     }
 }

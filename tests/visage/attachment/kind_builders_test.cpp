@@ -19,6 +19,7 @@
 #include "visage/visage_scene_hooks.h"
 
 #include "rendering/object_scene_graph.h"
+#include "support/loose_object.h"
 #include "support/null_device.h"
 
 #include <gtest/gtest.h>
@@ -32,21 +33,17 @@ using irr::scene::ISceneNode;
 namespace
 {
 
-irr::scene::ISceneManager* testScene = nullptr;
+irr::scene::ISceneManager* kindScene = nullptr;
 int32_t graphicsLevel = 3;
 std::vector<std::string> effectCalls;
 
-template <class Kind> struct Loose : Kind
-{
-    Loose() { this->m_properlyRemoved = true; }
-};
 using TestShip = Loose<Spaceship>;
 using TestPlanet = Loose<Planet>;
 
 // The effect node double: a plain empty node, made with no parent like the real ones.
 ISceneNode* PlainNode()
 {
-    return testScene->addEmptySceneNode(nullptr);
+    return kindScene->addEmptySceneNode(nullptr);
 }
 
 class KindBuilders : public ::testing::Test
@@ -54,9 +51,9 @@ class KindBuilders : public ::testing::Test
 protected:
     void SetUp() override
     {
-        testScene = device.scene();
+        kindScene = device.scene();
         SetUpSceneGraphs();
-        SetGraphSceneManager([] { return testScene; });
+        SetGraphSceneManager([] { return kindScene; });
         SetObjectSceneRoot(nullptr);
         savedLevel = GetSobServices().effectsDetailLevel;
         graphicsLevel = 3;
@@ -353,7 +350,7 @@ TEST_F(KindBuilders, ACompositeNestsItsPartsUnderItsContainerAndTakesAnArrivedPl
     ISceneNode* container = GetRoleNode(graph, kRoleChildContainer);
     ASSERT_NE(container, nullptr);
     EXPECT_EQ(container->getChildren().size(), 3u);
-    EXPECT_EQ(GetGraphRootNode(handle)->getParent(), testScene->getRootSceneNode());
+    EXPECT_EQ(GetGraphRootNode(handle)->getParent(), kindScene->getRootSceneNode());
     // A ship's top-level composite stands upright.
     ASSERT_NE(composite.nodeParams.Get(), nullptr);
     EXPECT_EQ(composite.nodeParams.Get()->rotation.x, 90.0);

@@ -44,9 +44,9 @@ private:
     irr::core::aabbox3df box_;
 };
 
-irr::scene::ISceneManager* hookScene = nullptr;
+irr::scene::ISceneManager* laserScene = nullptr;
 std::map<int32_t, SpaceObject*> objects;
-float frameSeconds = 0.0f;
+float laserFrameSeconds = 0.0f;
 
 class LaserVisages : public VisageSceneTest
 {
@@ -54,7 +54,7 @@ protected:
     void SetUp() override
     {
         VisageSceneTest::SetUp();
-        hookScene = device.scene();
+        laserScene = device.scene();
         objects.clear();
         savedFind = GetSobServices().findSob;
         GetSobServices().findSob = [](int32_t id)
@@ -63,15 +63,15 @@ protected:
             return found != objects.end() ? found->second : nullptr;
         };
         savedClock = VisageFrameSeconds();
-        VisageFrameSeconds() = [] { return frameSeconds; };
+        VisageFrameSeconds() = [] { return laserFrameSeconds; };
         GetVisageEffectHooks().makeBeamNode = [](ISceneNode* parent, const BeamSettings& settings) -> ISceneNode*
         {
-            auto* beam = new RecordingRay(parent, hookScene, true);
+            auto* beam = new RecordingRay(parent, laserScene, true);
             beam->settings = settings;
             return beam;
         };
         GetVisageEffectHooks().makeLightningNode = [](ISceneNode* parent, int32_t, bool, bool) -> ISceneNode*
-        { return new RecordingRay(parent, hookScene, false); };
+        { return new RecordingRay(parent, laserScene, false); };
         laser.m_id = 50;
         laser.m_x = 10;
         laser.m_endX = 100;
@@ -107,7 +107,7 @@ protected:
     // object's first step, so the engine's own animation pass would skip it).
     void Frame(uint32_t handle, float seconds)
     {
-        frameSeconds = seconds;
+        laserFrameSeconds = seconds;
         Animate(GetGraphRootNode(handle));
     }
     static void Animate(ISceneNode* node)

@@ -13,6 +13,7 @@
 #include "visage/visage_scene_services.h"
 
 #include "rendering/object_scene_graph.h"
+#include "support/loose_object.h"
 #include "support/null_device.h"
 
 #include <gtest/gtest.h>
@@ -30,11 +31,6 @@ namespace
 
 irr::scene::ISceneManager* testScene = nullptr;
 
-// An object the tests make on their own: it never went through the registry.
-template <class Kind> struct Loose : Kind
-{
-    Loose() { this->m_properlyRemoved = true; }
-};
 using TestPlanet = Loose<Planet>;
 using TestShip = Loose<Spaceship>;
 using TestEffect = Loose<Effect>;

@@ -14,6 +14,7 @@
 #include "visage/visage_scene_hooks.h"
 
 #include "rendering/object_scene_graph.h"
+#include "support/loose_object.h"
 #include "support/null_device.h"
 #include "support/temp_folder.h"
 #include "support/tga_image.h"
@@ -25,11 +26,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-template <class Kind> struct Loose : Kind
-{
-    Loose() { this->m_properlyRemoved = true; }
-};
 
 // An effect node double made as the effects make theirs (new, the maker holding the creation reference).
 class PlainEffectNode : public irr::scene::ISceneNode

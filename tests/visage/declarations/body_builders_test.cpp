@@ -13,6 +13,7 @@
 #include "visage/visage_scene_hooks.h"
 
 #include "rendering/object_scene_graph.h"
+#include "support/loose_object.h"
 #include "support/null_device.h"
 #include "support/temp_folder.h"
 
@@ -35,12 +36,7 @@ namespace
 
 irr::scene::ISceneManager* testScene = nullptr;
 
-template <class Kind> struct Loose : Kind
-{
-    Loose() { this->m_properlyRemoved = true; }
-};
-
-constexpr const char* kTriangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\nf 1/1 2/2 3/3\n";
+constexpr const char* kTriangleObj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\nf 1/1 2/2 3/3\n";
 
 class BodyBuilders : public ::testing::Test
 {
@@ -52,7 +48,7 @@ protected:
                                  "Models/Debris/GenericDebrisMesh.obj", "Models/Debris/CoinDebrisMesh.obj"})
         {
             std::filesystem::create_directories(std::filesystem::path(folder.File(mesh)).parent_path());
-            WriteFile(folder.File(mesh), kTriangle);
+            WriteFile(folder.File(mesh), kTriangleObj);
         }
         device.device->getFileSystem()->changeWorkingDirectoryTo(folder.File("").c_str());
         SetUpSceneGraphs();

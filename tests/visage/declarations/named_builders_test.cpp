@@ -14,6 +14,7 @@
 #include "game_data_folder.h"
 #include "rendering/object_scene_graph.h"
 #include "support/log_capture.h"
+#include "support/loose_object.h"
 #include "support/null_device.h"
 #include "support/tga_image.h"
 
@@ -30,23 +31,18 @@ using irr::scene::ISceneNode;
 namespace
 {
 
-irr::scene::ISceneManager* testScene = nullptr;
+irr::scene::ISceneManager* namedScene = nullptr;
 int emitted = 0;
-
-template <class Kind> struct Loose : Kind
-{
-    Loose() { this->m_properlyRemoved = true; }
-};
 
 class NamedBuilders : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        testScene = device.scene();
+        namedScene = device.scene();
         device.device->getFileSystem()->changeWorkingDirectoryTo(QV_DATA_DIR);
         SetUpSceneGraphs();
-        SetGraphSceneManager([] { return testScene; });
+        SetGraphSceneManager([] { return namedScene; });
         SetObjectSceneRoot(nullptr);
         GetVisageEffectHooks() = {};
         emitted = 0;
@@ -142,7 +138,7 @@ TEST_F(NamedBuilders, TheWarpBudgetEmitsTwoPerMillisecondCappedAtTwoHundredAFram
 {
     GetVisageEffectHooks().emitWarpParticle = [](const irr::core::vector3df&, const irr::core::vector3df&,
                                                  uint32_t) { ++emitted; };
-    WarpParticleVisageNode node(testScene, true, 40, 1000);
+    WarpParticleVisageNode node(namedScene, true, 40, 1000);
     // A gap of a second counts 200 ms: 400 units, spent while more than 5 are left.
     node.Emit(2000);
     EXPECT_EQ(emitted, 79);

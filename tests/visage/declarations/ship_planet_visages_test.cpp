@@ -18,6 +18,7 @@
 
 #include "game_data_folder.h"
 #include "rendering/object_scene_graph.h"
+#include "support/loose_object.h"
 #include "support/null_device.h"
 #include "support/tga_image.h"
 
@@ -39,35 +40,30 @@ using irr::scene::ISceneNode;
 namespace
 {
 
-irr::scene::ISceneManager* testScene = nullptr;
+irr::scene::ISceneManager* shipPlanetScene = nullptr;
 int32_t graphicsLevel = 0;
 std::vector<std::string> thrusterShips;
 std::vector<std::pair<uint32_t, int32_t>> causticsAsked;
 std::vector<ShipNameTag> shownTags;
 
-template <class Kind> struct Loose : Kind
-{
-    Loose() { this->m_properlyRemoved = true; }
-};
-
 // Three groups with a material each, so that the hull has three materials.
 constexpr const char* kThreeMaterialObj = "mtllib three.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvt 0 0\n"
                                           "usemtl a\nf 1/1 2/1 3/1\nusemtl b\nf 2/1 4/1 3/1\nusemtl c\nf 1/1 4/1 2/1\n";
 constexpr const char* kThreeMaterialMtl = "newmtl a\nKd 1 1 1\nnewmtl b\nKd 1 1 1\nnewmtl c\nKd 1 1 1\n";
-constexpr const char* kTriangle = "v 0 0 0\nv 2 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\nf 1/1 2/2 3/3\n";
+constexpr const char* kWideTriangleObj = "v 0 0 0\nv 2 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\nf 1/1 2/2 3/3\n";
 
 class ShipAndPlanetVisages : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        testScene = device.scene();
+        shipPlanetScene = device.scene();
         Put("Models/Ships/three.obj", kThreeMaterialObj);
         Put("Models/Ships/three.mtl", kThreeMaterialMtl);
-        Put("Models/Ships/wing.obj", kTriangle);
-        Put("Models/Ships/combat.obj", kTriangle);
-        Put("Models/Misc/sphere250.obj", kTriangle);
-        Put("Models/Misc/sphere1000.obj", kTriangle);
+        Put("Models/Ships/wing.obj", kWideTriangleObj);
+        Put("Models/Ships/combat.obj", kWideTriangleObj);
+        Put("Models/Misc/sphere250.obj", kWideTriangleObj);
+        Put("Models/Misc/sphere1000.obj", kWideTriangleObj);
         for (const char* texture : {"Textures/Ships/hull.tga", "Textures/Ships/hull_spec.tga",
                                     "Textures/Ships/hull_nm.tga", "Textures/Ships/glow.tga",
                                     "Textures/Environment Maps/e1.tga",
@@ -97,7 +93,7 @@ protected:
         device.device->getFileSystem()->changeWorkingDirectoryTo(data.Root().c_str());
         SetVisageFactory(&data.Load());
         SetUpSceneGraphs();
-        SetGraphSceneManager([] { return testScene; });
+        SetGraphSceneManager([] { return shipPlanetScene; });
         SetObjectSceneRoot(nullptr);
         registry.RegisterAll(false);
         materials::SetCustomMaterials(&registry);

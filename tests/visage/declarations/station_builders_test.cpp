@@ -25,17 +25,17 @@
 namespace
 {
 
-irr::scene::ISceneManager* testScene = nullptr;
+irr::scene::ISceneManager* stationScene = nullptr;
 
 class StationBuilders : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        testScene = device.scene();
+        stationScene = device.scene();
         device.device->getFileSystem()->changeWorkingDirectoryTo(QV_DATA_DIR);
         SetUpSceneGraphs();
-        SetGraphSceneManager([] { return testScene; });
+        SetGraphSceneManager([] { return stationScene; });
         SetObjectSceneRoot(nullptr);
         data.Write("aibases.xml", R"(<aibases>
   <station index="2"><default><model>../Drones/drone_warden.b3d</model><texture>station_ring.png</texture>
