@@ -89,6 +89,8 @@ if(QV_FUZZ)
     set_target_properties(qv_engine_images PROPERTIES CXX_EXTENSIONS ON)
     target_compile_options(qv_engine_images PRIVATE -w -Wno-register)
     target_compile_definitions(qv_engine_images PRIVATE IRRLICHT_EXPORTS=1 NDEBUG)
+    # The engine's own sources are not written to share a compile with each other.
+    set_target_properties(qv_engine_images PROPERTIES UNITY_BUILD OFF)
     return()
 endif()
 
