@@ -98,6 +98,12 @@ void _signal_base::disconnect_all()
     }
 }
 
+bool _signal_base::connected()
+{
+    std::lock_guard<std::mutex> bookkeeping(TheBookkeeping().mutex);
+    return !connections_.empty();
+}
+
 void _signal_base::connect_connection(_has_slots_base* holder, _connection_any* connection)
 {
     std::lock_guard<multi_threaded_local> lock(*this);

@@ -173,6 +173,8 @@ class _signal_base : public multi_threaded_local
 public:
     // Frees every connection and tells each holder to forget this signal.
     void disconnect_all();
+    // Whether any slot is connected, so that an emitter can skip making arguments nobody receives.
+    bool connected();
 
 protected:
     _signal_base() = default;

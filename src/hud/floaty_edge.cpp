@@ -81,7 +81,13 @@ bool WrapEdgeKey(float& key, float length)
     if (key > 2e9f || key < -2e9f || !(length > 0))
         return false;
     // One step of the remainder instead of a loop of additions: a far key on a short edge stays cheap.
-    if (key < 0 || key > length)
+    // A key less than one length out (spread groups reach just past the ends) takes one exact step, which
+    // is what the remainder gives there.
+    if (key < 0 && key > -length)
+        key += length;
+    else if (key > length && key < 2 * length)
+        key -= length;
+    else if (key < 0 || key > length)
     {
         key = std::fmod(key, length);
         if (key < 0)

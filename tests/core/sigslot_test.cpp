@@ -114,12 +114,15 @@ TEST(Signal, EitherEndMayBeDestroyedFirst)
 {
     Log log;
     sigslot::signal0 signal;
+    EXPECT_FALSE(signal.connected());
     {
         Recorder gone(log, "gone");
         signal.connect(&gone, &Recorder::Hit);
         signal.connect(&gone, &Recorder::Hit);
+        EXPECT_TRUE(signal.connected());
     }
     EXPECT_EQ(test_hook::Connections(signal), 0u);
+    EXPECT_FALSE(signal.connected()) << "a signal whose holders are gone has nobody to make arguments for";
     signal.emit();
     EXPECT_TRUE(log.empty());
 
@@ -129,6 +132,8 @@ TEST(Signal, EitherEndMayBeDestroyedFirst)
         shortLived.connect(&stays, &Recorder::Value);
         signal.connect(&stays, &Recorder::Hit);
         EXPECT_EQ(test_hook::Senders(stays).size(), 2u);
+        shortLived.disconnect_all();
+        EXPECT_FALSE(shortLived.connected());
     }
     EXPECT_EQ(test_hook::Senders(stays), (std::set<sigslot::_signal_base*>{&signal}));
 }

@@ -63,6 +63,40 @@ TEST(FloatyEdgeTest, KeysPointsAndWrapping)
     EXPECT_FALSE(qvgui::WrapEdgeKey(key, 0)) << "an edge without length places nothing";
 }
 
+TEST(FloatyEdgeTest, WrappingAKeyOneLengthOutGivesTheRemaindersKey)
+{
+    // Keys just past either end take one step; the remainder is the plain form for every key.
+    const auto byRemainder = [](float key, float length)
+    {
+        if (key < 0 || key > length)
+        {
+            key = std::fmod(key, length);
+            if (key < 0)
+                key += length;
+        }
+        return key;
+    };
+    std::mt19937 random(7);
+    for (const float length : {2040.0f, 3200.0f, 0.75f, 1e7f})
+    {
+        std::vector<float> keys = {-length, length, 2 * length, -2 * length, -0.0f, 0.0f, 1e-30f, -1e-30f};
+        for (const float edge : {-length, length, 2 * length})
+            for (const float toward : {-3e38f, 3e38f})
+                keys.push_back(std::nextafter(edge, toward));
+        std::uniform_real_distribution<float> anywhere(-3 * length, 3 * length);
+        for (int i = 0; i < 2000; ++i)
+            keys.push_back(anywhere(random));
+        for (const float key : keys)
+        {
+            float wrapped = key;
+            if (!qvgui::WrapEdgeKey(wrapped, length))
+                continue;
+            EXPECT_EQ(std::bit_cast<uint32_t>(wrapped), std::bit_cast<uint32_t>(byRemainder(key, length)))
+                << "key " << key << " on an edge of " << length;
+        }
+    }
+}
+
 TEST(FloatyEdgeTest, OverlappingKeysSpreadAroundTheirMean)
 {
     std::vector<float> two{100, 120, 900};

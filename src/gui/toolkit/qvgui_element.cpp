@@ -222,7 +222,9 @@ void QVGUIElement::move(irr::core::position2d<s32> offset)
     }
     IGUIElement::move(offset);
     const HeldReference hold(this);
-    moved.emit(rectangleText());
+    // The text is made only for someone to receive it: floaties move every frame and nobody listens.
+    if (moved.connected())
+        moved.emit(rectangleText());
 }
 
 void QVGUIElement::moveInto(const irr::core::rect<s32>& bounds, s32 mode)
@@ -304,10 +306,11 @@ void QVGUIElement::setVisible(bool visible)
     {
         hidden.emit();
     }
-    visibility_change.emit(
-        joined({widen(IdName.c_str()), visible ? L"1" : L"0", number(RelativeRect.UpperLeftCorner.X),
-                number(RelativeRect.UpperLeftCorner.Y), number(RelativeRect.LowerRightCorner.X),
-                number(RelativeRect.LowerRightCorner.Y)}));
+    if (visibility_change.connected())
+        visibility_change.emit(
+            joined({widen(IdName.c_str()), visible ? L"1" : L"0", number(RelativeRect.UpperLeftCorner.X),
+                    number(RelativeRect.UpperLeftCorner.Y), number(RelativeRect.LowerRightCorner.X),
+                    number(RelativeRect.LowerRightCorner.Y)}));
 }
 
 void QVGUIElement::setVisible(const stringw& visible)
