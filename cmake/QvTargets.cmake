@@ -125,8 +125,10 @@ function(qv_add_test_program name label threads sources depends)
         return()
     endif()
     # No test reaches a real sound output: OpenAL Soft mixes for nobody unless a test chooses its writer.
+    # The texture conversion's OpenMP workers sleep between their parallel loops instead of spinning: spun,
+    # they took a quarter of the processor time of a client's start, away from the tests beside it.
     set(labels ${label})
-    set(environment ALSOFT_DRIVERS=null)
+    set(environment ALSOFT_DRIVERS=null OMP_WAIT_POLICY=PASSIVE)
     if(threads)
         list(APPEND labels threads)
     elseif(NOT label STREQUAL "window" AND NOT QV_SANITIZE AND NOT QV_TSAN AND TARGET qv_thread_guard)

@@ -120,6 +120,12 @@ void SaveBeforeTheDisplayIsLost()
     google::FlushLogFiles(google::GLOG_INFO);
 }
 
+void StartTheGameClockForTestsIfAsked()
+{
+    if (const char* start = std::getenv(kTestGameClockVariable))
+        GameClock = std::atoll(start);
+}
+
 // The test hook: connect to the server the environment names, and once more when it drops us.
 void ConnectForTestsIfAsked()
 {
@@ -190,6 +196,7 @@ int ClientMain(int argc, char** argv)
     if (options.postPatch == PostPatchMode::Regen)
         ShutdownAndExit();
     InstallWorldProbeIfAsked();
+    StartTheGameClockForTestsIfAsked();
     ConnectForTestsIfAsked();
     MainLoop();
     ShutdownAndExit();

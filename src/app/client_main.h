@@ -37,3 +37,6 @@ void ResetToLoginScreen(bool showLogin);
 
 // The environment variable of the test hook.
 inline constexpr const char* kTestServerVariable = "QUORVANE_TEST_SERVER";
+// Tests: the game clock starts at these milliseconds instead of 0, so that a run sees what the game's
+// timers do that long after the start without waiting it out.
+inline constexpr const char* kTestGameClockVariable = "QUORVANE_TEST_GAME_CLOCK";

@@ -2224,17 +2224,20 @@ def scenario_update(conn, args):
 def scenario_tutorial(conn, args):
     """The tutorial's hint for a player who looks lost after login: the player's ship (500) at the origin with
     nothing within 800 of it and a wormhole (700) 3000 away. About thirty seconds of the client's clock after
-    its start the hint targets the wormhole (CSMtarget 700). With --quiet-seconds (the client's tutorial file
-    counts the hint as shown) the server waits that long, then checks with a ping that no target came."""
+    its start the hint targets the wormhole (CSMtarget 700). With --quiet-pings (the client's tutorial file
+    counts the hint as shown, and the test starts the client's clock past those thirty seconds) the server
+    pings that many times, each once the last was answered, and no target may come before the answers."""
     enter_game(conn, args)
     skipped = IN_GAME_UNASKED
     send_world(conn, [ship_state(500, 0, 0, "Mine"), wormhole_state(700, 3000, 0, "Rift")], 500)
     probe_step(conn, "world", skipped)
-    if args.quiet_seconds > 0:
-        # The hint's wait is a span of the client's clock, which runs with the wall clock; nothing shows
-        # before the span ends that the hint will not come, so the server lets it (and a margin) pass.
-        time.sleep(args.quiet_seconds)
-        probe_step(conn, "no-target", skipped)
+    if args.quiet_pings > 0:
+        # Each answer comes from a frame of the client after the last, whose tutorial step has run: the hint,
+        # due from the first of them, would have come before the answers.
+        for _ in range(args.quiet_pings):
+            conn.send_packet(SC_PING, struct.pack("<ii", 5, 5))
+            conn.expect_skipping(CS_PONG, skipped)
+        say("no-target")
     else:
         expect_target(conn, 700, skipped)
     conn.expect_skipping(CS_LOGOUT, skipped)
@@ -2685,8 +2688,8 @@ def main():
     parser.add_argument("--timeout", type=float, default=60.0, help="seconds before giving up")
     parser.add_argument("--port", type=int, default=0, help="the port to listen on (default: a free one)")
     parser.add_argument("--skill-stamp", type=int, default=None, help="the skill set stamp the client reports")
-    parser.add_argument("--quiet-seconds", type=float, default=0.0,
-                        help="tutorial: seconds in which the client must target nothing")
+    parser.add_argument("--quiet-pings", type=int, default=0,
+                        help="tutorial: answered pings before which the client must target nothing")
     parser.add_argument("--listen-on-signal", action="store_true",
                         help="hold the port, refusing connections, until SIGUSR1 comes")
     args = parser.parse_args()

@@ -52,6 +52,20 @@ constexpr const char* kNewsLayout = R"(<?xml version="1.0" encoding="utf-8"?>
 </irr_gui>
 )";
 
+// The viewers' wall clock while a test holds it: seconds the test sets.
+std::int64_t gNewsSeconds = 0;
+struct HeldNewsClock
+{
+    explicit HeldNewsClock(std::int64_t start)
+    {
+        gNewsSeconds = start;
+        qvgui::SetNewsViewerWallClock([] { return gNewsSeconds; });
+    }
+    ~HeldNewsClock() { qvgui::SetNewsViewerWallClock(nullptr); }
+    HeldNewsClock(const HeldNewsClock&) = delete;
+    HeldNewsClock& operator=(const HeldNewsClock&) = delete;
+};
+
 class NewsViewerInTheClient : public ClientStartUp
 {
 protected:
@@ -191,9 +205,11 @@ TEST_F(NewsViewerInTheClient, ShowsTheItemsWithTheirThumbnailsPagesAndOpensTheLi
 }
 
 // Eleven fields do not make whole items: the page is refused and the viewer says there is no news; a
-// received page is never asked for again.
+// received page is never asked for again, not even when a failed one would be (30 s of the viewer's clock).
 TEST_F(NewsViewerInTheClient, AnElevenFieldPageShowsNoNews)
 {
+    constexpr std::int64_t kStart = 1000000;
+    HeldNewsClock clock(kStart);
     Start("eleven");
     Turn();
     EXPECT_EQ(Title(), L"Loading news...");
@@ -202,37 +218,51 @@ TEST_F(NewsViewerInTheClient, AnElevenFieldPageShowsNoNews)
     EXPECT_EQ(Title(), L"No news available.");
     EXPECT_EQ(viewer_->getItemCount(), 0u);
     EXPECT_FALSE(viewer_->getNextButton()->isVisible());
-    TurnFor(milliseconds(1500));
+    // A transfer the viewer starts in a frame stays in the active set until the next frame's poll.
+    for (const std::int64_t later : {30, 31, 600})
+    {
+        gNewsSeconds = kStart + later;
+        for (int frame = 0; frame < 5; ++frame)
+        {
+            Turn();
+            ASSERT_EQ(httpdl::ActiveDownloadCount(), 0u) << "asked again " << later << " s later";
+        }
+    }
     EXPECT_EQ(serverLines_, std::vector<std::string>{"GET /client_data/news"});
 }
 
 // A failed page leaves the viewer loading and is not asked for again every frame: the next try comes 30
-// seconds of the system clock later (the viewer has no clock of its own to shorten, so this test takes that
-// long), and then the page is shown.
+// seconds of the viewer's clock (held by the test) after the first, and then the page is shown.
 TEST_F(NewsViewerInTheClient, AFailedPageKeepsLoadingAndIsAskedForAgainAfterThirtySeconds)
 {
+    constexpr std::int64_t kStart = 1000000;
+    HeldNewsClock clock(kStart);
     Start("failing");
     ASSERT_TRUE(TurnUntil([&] { return ServerSaid("GET /client_data/news"); }));
-    const auto firstAsk = steady_clock::now();
+    ASSERT_TRUE(TurnUntil([] { return httpdl::ActiveDownloadCount() == 0; })) << "the failed transfer has ended";
+    // Frames at every whole second short of thirty. A second ask would show at the end of its frame as a
+    // transfer still running, or, done that fast, as the page the next frame takes (the server answers it).
     int frames = 0;
-    while (steady_clock::now() < firstAsk + seconds(3))
+    for (std::int64_t second = 0; second < 30; ++second)
     {
-        Turn();
-        ++frames;
+        gNewsSeconds = kStart + second;
+        for (int frame = 0; frame < 3; ++frame, ++frames)
+        {
+            Turn();
+            ASSERT_EQ(httpdl::ActiveDownloadCount(), 0u) << "asked again after " << second << " s";
+            ASSERT_TRUE(viewer_->isNewsPending()) << "asked again after " << second << " s";
+        }
     }
     EXPECT_GT(frames, 20) << "too few frames to tell";
-    EXPECT_EQ(serverLines_, std::vector<std::string>{"GET /client_data/news"});
+    Turn();
     EXPECT_TRUE(viewer_->isNewsPending());
+    EXPECT_EQ(serverLines_, std::vector<std::string>{"GET /client_data/news"});
     EXPECT_EQ(Title(), L"Loading news...");
-    EXPECT_EQ(httpdl::ActiveDownloadCount(), 0u) << "the failed transfer has ended";
 
+    gNewsSeconds = kStart + 30;
     ASSERT_TRUE(TurnUntil([&] { return std::count(serverLines_.begin(), serverLines_.end(),
-                                                   "GET /client_data/news") == 2; },
-                          seconds(45)))
+                                                   "GET /client_data/news") == 2; }))
         << "the failed page was not asked for again";
-    // The viewer counts whole seconds of the system clock, and both asks were seen a little late here: well
-    // over 28 s, not a retry every few frames or seconds.
-    EXPECT_GE(steady_clock::now() - firstAsk, seconds(28));
     ASSERT_TRUE(TurnUntil([&] { return viewer_->getItemCount() == 2; }));
     Turn();
     EXPECT_EQ(Title(), L"New ships");

@@ -33,6 +33,8 @@ constexpr s32 kLargeBoldFont = 11;
 constexpr s32 kNewsBodyFont = 8;
 constexpr std::size_t kFieldsPerItem = 5;
 
+std::int64_t (*gWallClock)() = nullptr;
+
 stringw widened(const std::string& bytes)
 {
     stringw text;
@@ -260,6 +262,11 @@ void QVGUINewsViewer::loadThumbnail(u32 index, const std::uint8_t* data, std::si
         item.thumbnail->grab();
 }
 
+void SetNewsViewerWallClock(std::int64_t (*clock)())
+{
+    gWallClock = clock;
+}
+
 // --- per frame ---------------------------------------------------------------------------------------------
 
 void QVGUINewsViewer::pollPage(std::int64_t now)
@@ -413,7 +420,7 @@ bool QVGUINewsViewer::OnEvent(const irr::SEvent& event)
 
 void QVGUINewsViewer::draw()
 {
-    const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+    const std::int64_t now = gWallClock != nullptr ? gWallClock() : static_cast<std::int64_t>(std::time(nullptr));
     pollPage(now);
     pollThumbnails(now);
     if (AbsoluteRect != LastAbsoluteRect || LayoutDirty)

@@ -52,6 +52,9 @@ bool ReadPictureSize(const std::uint8_t* data, std::size_t size, std::uint32_t& 
 // The height of a width by height picture scaled to `scaledWidth`, rounded; width must not be 0.
 std::uint32_t ScaledHeight(std::uint32_t width, std::uint32_t height, std::uint32_t scaledWidth);
 
+// Tests: the wall clock in seconds the viewers' retries count (null: the system's).
+void SetNewsViewerWallClock(std::int64_t (*clock)());
+
 class QVGUINewsViewer : public QVGUIElement
 {
 public:
