@@ -95,6 +95,24 @@ struct RecordingDriver : FakeVideoDriver
     std::vector<irr::core::recti> clips;
 };
 
+// The engine's own GUI environment over a recording driver.
+struct RecordedGui
+{
+    RecordedGui() : driver(device.driver())
+    {
+        gui = irr::gui::createGUIEnvironment(device.device->getFileSystem(), &driver, nullptr);
+    }
+    ~RecordedGui()
+    {
+        if (gui != nullptr)
+            gui->drop();
+    }
+
+    NullDevice device;
+    RecordingDriver driver;
+    irr::gui::IGUIEnvironment* gui = nullptr;
+};
+
 // The draw as the font made it before it laid out and measured in one pass: the text measured first by
 // getDimension, the start moved by the centring, a text wholly outside the clip dropped, then the glyphs
 // laid out line by line, every line starting at the same centred column. The font's glyphs have no
@@ -141,10 +159,9 @@ std::vector<DrawnGlyph> DrawnBeforeOnePass(irr::gui::IGUIFontBitmap* font, const
 
 TEST(BitmapFont, DrawsEveryAlignmentAndClipAsWhenItMeasuredBeforeLayingOut)
 {
-    NullDevice device;
-    RecordingDriver driver(device.driver());
-    irr::gui::IGUIEnvironment* gui =
-        irr::gui::createGUIEnvironment(device.device->getFileSystem(), &driver, nullptr);
+    RecordedGui recorded;
+    RecordingDriver& driver = recorded.driver;
+    irr::gui::IGUIEnvironment* gui = recorded.gui;
     ASSERT_NE(gui, nullptr);
     irr::gui::IGUIFont* font = gui->getBuiltInFont();
     ASSERT_EQ(font->getType(), irr::gui::EGFT_BITMAP);
@@ -193,17 +210,15 @@ TEST(BitmapFont, DrawsEveryAlignmentAndClipAsWhenItMeasuredBeforeLayingOut)
                     drawnTexts += expected.empty() ? 0 : 1;
                 }
     EXPECT_GT(drawnTexts, 300);
-    gui->drop();
 }
 
 // A kept run is drawn again without laying it out only while nothing the layout reads changed: each step
 // draws through one run and then plainly, and both must reach the driver alike.
 TEST(BitmapFont, AKeptRunDrawsWhatAPlainDrawOfTheSameTextDraws)
 {
-    NullDevice device;
-    RecordingDriver driver(device.driver());
-    irr::gui::IGUIEnvironment* gui =
-        irr::gui::createGUIEnvironment(device.device->getFileSystem(), &driver, nullptr);
+    RecordedGui recorded;
+    RecordingDriver& driver = recorded.driver;
+    irr::gui::IGUIEnvironment* gui = recorded.gui;
     ASSERT_NE(gui, nullptr);
     auto* font = static_cast<irr::gui::IGUIFontBitmap*>(gui->getBuiltInFont());
     ASSERT_EQ(font->getType(), irr::gui::EGFT_BITMAP);
@@ -272,7 +287,6 @@ TEST(BitmapFont, AKeptRunDrawsWhatAPlainDrawOfTheSameTextDraws)
         EXPECT_EQ(kept, driver.glyphs) << "step " << i;
         EXPECT_EQ(keptClips, driver.clips) << "step " << i;
     }
-    gui->drop();
 }
 
 } // namespace
