@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 namespace irr::gui
@@ -94,6 +95,24 @@ struct RecordingDriver : FakeVideoDriver
     std::vector<irr::core::recti> clips;
 };
 
+// The engine's own GUI environment over a recording driver.
+struct RecordedGui
+{
+    RecordedGui() : driver(device.driver())
+    {
+        gui = irr::gui::createGUIEnvironment(device.device->getFileSystem(), &driver, nullptr);
+    }
+    ~RecordedGui()
+    {
+        if (gui != nullptr)
+            gui->drop();
+    }
+
+    NullDevice device;
+    RecordingDriver driver;
+    irr::gui::IGUIEnvironment* gui = nullptr;
+};
+
 // The draw as the font made it before it laid out and measured in one pass: the text measured first by
 // getDimension, the start moved by the centring, a text wholly outside the clip dropped, then the glyphs
 // laid out line by line, every line starting at the same centred column. The font's glyphs have no
@@ -140,10 +159,9 @@ std::vector<DrawnGlyph> DrawnBeforeOnePass(irr::gui::IGUIFontBitmap* font, const
 
 TEST(BitmapFont, DrawsEveryAlignmentAndClipAsWhenItMeasuredBeforeLayingOut)
 {
-    NullDevice device;
-    RecordingDriver driver(device.driver());
-    irr::gui::IGUIEnvironment* gui =
-        irr::gui::createGUIEnvironment(device.device->getFileSystem(), &driver, nullptr);
+    RecordedGui recorded;
+    RecordingDriver& driver = recorded.driver;
+    irr::gui::IGUIEnvironment* gui = recorded.gui;
     ASSERT_NE(gui, nullptr);
     irr::gui::IGUIFont* font = gui->getBuiltInFont();
     ASSERT_EQ(font->getType(), irr::gui::EGFT_BITMAP);
@@ -192,7 +210,83 @@ TEST(BitmapFont, DrawsEveryAlignmentAndClipAsWhenItMeasuredBeforeLayingOut)
                     drawnTexts += expected.empty() ? 0 : 1;
                 }
     EXPECT_GT(drawnTexts, 300);
-    gui->drop();
+}
+
+// A kept run is drawn again without laying it out only while nothing the layout reads changed: each step
+// draws through one run and then plainly, and both must reach the driver alike.
+TEST(BitmapFont, AKeptRunDrawsWhatAPlainDrawOfTheSameTextDraws)
+{
+    RecordedGui recorded;
+    RecordingDriver& driver = recorded.driver;
+    irr::gui::IGUIEnvironment* gui = recorded.gui;
+    ASSERT_NE(gui, nullptr);
+    auto* font = static_cast<irr::gui::IGUIFontBitmap*>(gui->getBuiltInFont());
+    ASSERT_EQ(font->getType(), irr::gui::EGFT_BITMAP);
+
+    irr::core::stringw zeroA(L"ab");
+    zeroA.append(L'\0');
+    zeroA.append(irr::core::stringw(L"cd"));
+    irr::core::stringw zeroB(L"ab");
+    zeroB.append(L'\0');
+    zeroB.append(irr::core::stringw(L"ce"));
+    const irr::core::recti place(10, 20, 200, 60);
+    const irr::core::recti clip(0, 0, 300, 300);
+    const irr::core::recti otherClip(0, 0, 300, 301);
+    const irr::core::recti below(0, 300, 400, 400);
+    struct Step
+    {
+        irr::core::stringw text;
+        irr::core::recti position;
+        const irr::core::recti* clip;
+        bool hcenter;
+        bool vcenter;
+        // Changes the font before the draw.
+        void (*change)(irr::gui::IGUIFontBitmap*);
+    };
+    const auto kerning = [](irr::gui::IGUIFontBitmap* f) { f->setKerningWidth(3); };
+    const auto noKerning = [](irr::gui::IGUIFontBitmap* f) { f->setKerningWidth(0); };
+    const auto visibleSpaces = [](irr::gui::IGUIFontBitmap* f) { f->setInvisibleCharacters(L"x"); };
+    const auto invisibleSpaces = [](irr::gui::IGUIFontBitmap* f) { f->setInvisibleCharacters(L" "); };
+    const Step steps[] = {
+        {L"Ion Lance 12", place, &clip, false, true, nullptr},
+        {L"Ion Lance 12", place, &clip, false, true, nullptr},
+        {L"Ion Lance 13", place, &clip, false, true, nullptr},
+        {L"Ion Lance 13", {11, 20, 200, 60}, &clip, false, true, nullptr},
+        {L"Ion Lance 13", {11, 20, 200, 61}, &clip, false, true, nullptr},
+        {L"Ion Lance 13", {11, 20, 200, 61}, &otherClip, false, true, nullptr},
+        {L"Ion Lance 13", {11, 20, 200, 61}, nullptr, false, true, nullptr},
+        {L"Ion Lance 13", {11, 20, 200, 61}, nullptr, true, true, nullptr},
+        {L"Ion Lance 13", {11, 20, 200, 61}, nullptr, true, false, nullptr},
+        {L"Ion Lance 13", {11, 20, 200, 61}, nullptr, true, false, kerning},
+        {L"Ion Lance 13", {11, 20, 200, 61}, nullptr, true, false, noKerning},
+        {L"Ion Lance 13", {11, 20, 200, 61}, nullptr, true, false, visibleSpaces},
+        {L"Ion Lance 13", {11, 20, 200, 61}, nullptr, true, false, invisibleSpaces},
+        {L"Ion Lance 13", place, &below, false, true, nullptr},
+        {L"Ion Lance 13", place, &below, false, true, nullptr},
+        {L"Ion Lance 13", place, &clip, false, true, nullptr},
+        {L"two\nlines", place, &clip, true, true, nullptr},
+        {zeroA, place, &clip, false, true, nullptr},
+        {zeroB, place, &clip, false, true, nullptr},
+        {L"", place, &clip, false, true, nullptr},
+    };
+    irr::gui::SGlyphRun run;
+    const irr::video::SColor colour(0xFF102030);
+    for (std::size_t i = 0; i < std::size(steps); ++i)
+    {
+        const Step& step = steps[i];
+        if (step.change != nullptr)
+            step.change(font);
+        driver.glyphs.clear();
+        driver.clips.clear();
+        font->drawRun(run, step.text, step.position, colour, step.hcenter, step.vcenter, step.clip);
+        const std::vector<DrawnGlyph> kept = driver.glyphs;
+        const std::vector<irr::core::recti> keptClips = driver.clips;
+        driver.glyphs.clear();
+        driver.clips.clear();
+        font->draw(step.text, step.position, colour, step.hcenter, step.vcenter, step.clip);
+        EXPECT_EQ(kept, driver.glyphs) << "step " << i;
+        EXPECT_EQ(keptClips, driver.clips) << "step " << i;
+    }
 }
 
 } // namespace

@@ -247,10 +247,14 @@ class ArmedShip final : public WeaponHost
 {
 public:
     std::optional<int32_t> PlayerShipId() override { return 77; }
-    void EquippedWeapons(std::vector<Weapon>& weapons) override
+    bool EquippedWeapons(std::vector<Weapon>& weapons) override
     {
-        weapons = {{1, "Ion Lance", "Ion Lance", 3}, {2, "Rail Driver", "Rail Driver", 5},
-                   {3, "Plasma Scatter", "Plasma Scatter", 8}};
+        const std::vector<Weapon> armed = {{1, "Ion Lance", "Ion Lance", 3},
+                                           {2, "Rail Driver", "Rail Driver", 5},
+                                           {3, "Plasma Scatter", "Plasma Scatter", 8}};
+        const bool changed = weapons != armed;
+        weapons = armed;
+        return changed;
     }
     std::optional<Charge> SlowestWeapon() override { return Charge{0.5, 2500}; }
     void ShowSafetyText(bool) override {}

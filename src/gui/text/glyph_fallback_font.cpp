@@ -2,6 +2,7 @@
 
 #include <irrString.h>
 
+#include <cwchar>
 #include <optional>
 
 namespace qvgui
@@ -102,6 +103,23 @@ void GlyphFallbackFont::draw(const irr::core::stringw& text, const irr::core::re
 {
     const DrawableText drawn(text.c_str());
     font_->draw(drawn.Or(text), position, color, hcenter, vcenter, clip);
+}
+
+void GlyphFallbackFont::drawRun(irr::gui::SGlyphRun& run, const irr::core::stringw& text,
+                                const irr::core::rect<irr::s32>& position, irr::video::SColor color,
+                                bool hcenter, bool vcenter, const irr::core::rect<irr::s32>* clip)
+{
+    // A run the wrapped font laid out holds the text as this wrapper gave it (a run is only ever drawn
+    // through one font), in which nothing is left to replace: a text equal to it needs no scan.
+    const bool kept = run.Font == font_ && run.Text.size() == text.size() &&
+                      std::wmemcmp(run.Text.c_str(), text.c_str(), text.size()) == 0;
+    if (kept)
+    {
+        font_->drawRun(run, text, position, color, hcenter, vcenter, clip);
+        return;
+    }
+    const DrawableText drawn(text.c_str());
+    font_->drawRun(run, drawn.Or(text), position, color, hcenter, vcenter, clip);
 }
 
 irr::core::dimension2d<irr::u32> GlyphFallbackFont::getDimension(const wchar_t* text) const

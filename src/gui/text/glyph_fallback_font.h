@@ -22,6 +22,9 @@ public:
     void draw(const irr::core::stringw& text, const irr::core::rect<irr::s32>& position,
               irr::video::SColor color, bool hcenter = false, bool vcenter = false,
               const irr::core::rect<irr::s32>* clip = nullptr) override;
+    void drawRun(irr::gui::SGlyphRun& run, const irr::core::stringw& text,
+                 const irr::core::rect<irr::s32>& position, irr::video::SColor color, bool hcenter = false,
+                 bool vcenter = false, const irr::core::rect<irr::s32>* clip = nullptr) override;
     irr::core::dimension2d<irr::u32> getDimension(const wchar_t* text) const override;
     irr::s32 getCharacterFromPos(const wchar_t* text, irr::s32 pixel_x) const override;
     void setKerningWidth(irr::s32 kerning) override { font_->setKerningWidth(kerning); }

@@ -6,6 +6,7 @@
 // refill.
 #pragma once
 
+#include "gui/text/kept_text.h"
 #include "gui/toolkit/qvgui_element.h"
 #include "gui/widgets/qvgui_list_keys.h"
 #include "gui/widgets/qvgui_widget_signals.h"
@@ -431,6 +432,9 @@ private:
     void onWheel(const irr::SEvent::SMouseInput& mouse);
     void drawRows(const irr::core::recti& rowArea, s32 scrollX, s32 scrollY);
     void drawHeader(const irr::core::recti& client, s32 rowAreaTop, s32 scrollX);
+    // Draws a text vertically centred in the table's font as the next kept text.
+    void drawText(const stringw& text, const irr::core::recti& rect, irr::video::SColor color,
+                  const irr::core::recti* clip);
     void takeFocus();
     void giveUpFocus();
 
@@ -447,6 +451,10 @@ private:
     bool MeasuresChecked = false;
     u32 VisibleRowCountCache = 0;
     irr::gui::IGUIFont* TableFont = nullptr;
+    // One kept text per text a draw shows, in the order drawn: a frame that draws the same texts in the
+    // same places does not lay them out again.
+    std::vector<KeptText> KeptTexts;
+    std::size_t NextKeptText = 0;
     QVGUIScrollBar* VerticalScrollBar = nullptr;
     QVGUIScrollBar* HorizontalScrollBar = nullptr;
     bool AlwaysVerticalScroll = false;

@@ -249,8 +249,16 @@ void QVGUITable::draw()
     rowArea.UpperLeftCorner.Y = rowAreaTop;
     if (Clip)
         rowArea.clipAgainst(AbsoluteClippingRect);
+    NextKeptText = 0;
     drawRows(rowArea, scrollX, scrollY);
     drawHeader(client, rowAreaTop, scrollX);
+}
+
+void QVGUITable::drawText(const stringw& text, const recti& rect, SColor color, const recti* clip)
+{
+    if (NextKeptText == KeptTexts.size())
+        KeptTexts.emplace_back();
+    KeptTexts[NextKeptText++].draw(TableFont, text, rect, color, false, true, clip);
 }
 
 void QVGUITable::drawRows(const recti& rowArea, s32 scrollX, s32 scrollY)
@@ -330,7 +338,7 @@ void QVGUITable::drawRows(const recti& rowArea, s32 scrollX, s32 scrollY)
             if (shown.empty())
                 continue;
             const SColor text = selected ? highlightText : (enabled ? cell.color : grey);
-            TableFont->draw(shown, textRect, applyTint(text, Tint), false, true, &rowArea);
+            drawText(shown, textRect, applyTint(text, Tint), &rowArea);
         }
     }
 }
@@ -368,8 +376,7 @@ void QVGUITable::drawHeader(const recti& client, s32 rowAreaTop, s32 scrollX)
         }
         if (headerShown())
         {
-            TableFont->draw(Columns[c].name, recti(x + CellWidthPadding, top, right, rowAreaTop), caption,
-                            false, true, &client);
+            drawText(Columns[c].name, recti(x + CellWidthPadding, top, right, rowAreaTop), caption, &client);
             if (static_cast<s32>(c) == ActiveColumn)
             {
                 const auto icon =

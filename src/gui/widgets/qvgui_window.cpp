@@ -464,9 +464,9 @@ void QVGUIWindow::draw()
             titleRect.UpperLeftCorner.X += skin->getSize(irr::gui::EGDS_TEXT_DISTANCE_X);
             titleRect.UpperLeftCorner.Y += skin->getSize(irr::gui::EGDS_TEXT_DISTANCE_Y);
             titleRect.LowerRightCorner.X -= skin->getSize(irr::gui::EGDS_WINDOW_BUTTON_WIDTH) + 5;
-            font->draw(Text.c_str(), titleRect,
-                       applyTint(skin->getColor(irr::gui::EGDC_ACTIVE_CAPTION), Tint), false, true,
-                       &AbsoluteClippingRect);
+            // Text is only ever set from a C string, so it is the copy its c_str() would make.
+            Title.draw(font, Text, titleRect, applyTint(skin->getColor(irr::gui::EGDC_ACTIVE_CAPTION), Tint),
+                       false, true, &AbsoluteClippingRect);
         }
     }
 

@@ -4,6 +4,7 @@
 
 #include "gui/toolkit/qvgui_element.h"
 #include "gui/skin/qvgui_skin.h"
+#include "gui/text/kept_text.h"
 
 namespace qvgui
 {
@@ -151,6 +152,7 @@ private:
     irr::video::SColor BackgroundColor{0xFFFFFFFF};
     bool FaderWindow = false;
     s32 BorderStyle = 1;
+    KeptText Title;
 };
 
 // The game status reset at logout: within the root's "spacepanel" children, and through their

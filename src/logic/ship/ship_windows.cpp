@@ -251,12 +251,13 @@ public:
         SpaceObject* ship = GetPlayerShip();
         return ship != nullptr ? std::optional<int32_t>(ship->m_id) : std::nullopt;
     }
-    void EquippedWeapons(std::vector<Weapon>& weapons) override
+    bool EquippedWeapons(std::vector<Weapon>& weapons) override
     {
         if (auto* ship = dynamic_cast<Husk*>(GetPlayerShip()))
-            ReadEquippedWeapons(*ship, weapons);
-        else
-            weapons.clear();
+            return ReadEquippedWeapons(*ship, weapons);
+        const bool changed = !weapons.empty();
+        weapons.clear();
+        return changed;
     }
     std::optional<Charge> SlowestWeapon() override
     {

@@ -75,22 +75,42 @@ irr::core::stringw ColourText(bool ready)
 
 } // namespace
 
-void ReadEquippedWeapons(const Itemcontainer& items, std::vector<WeaponHost::Weapon>& weapons)
+bool ReadEquippedWeapons(const Itemcontainer& items, std::vector<WeaponHost::Weapon>& weapons)
 {
+    // Each field is compared before it is written: most reads find what the list held.
+    bool changed = false;
     size_t count = 0;
     for (const std::unique_ptr<Item>& item : items.Items())
         if (item->m_kind == kItemKindWeapon && item->IsEquipped() && item->GetQuantity() != 0)
         {
             if (count == weapons.size())
+            {
                 weapons.emplace_back();
+                changed = true;
+            }
             WeaponHost::Weapon& weapon = weapons[count++];
             const bool inRow = item->m_type >= 0 && item->m_type < qvgui::kSpecialItemOverlayPosition;
-            weapon.itemId = item->m_itemId;
-            weapon.name = item->m_name;
-            item->WriteDisplayName(weapon.displayName);
-            weapon.icon = inRow ? qvgui::IconIndexTable[item->m_type] : -1;
+            const int32_t icon = inRow ? qvgui::IconIndexTable[item->m_type] : -1;
+            if (weapon.itemId != item->m_itemId || weapon.icon != icon)
+            {
+                weapon.itemId = item->m_itemId;
+                weapon.icon = icon;
+                changed = true;
+            }
+            if (weapon.name != item->m_name)
+            {
+                weapon.name = item->m_name;
+                changed = true;
+            }
+            if (!item->HasDisplayName(weapon.displayName))
+            {
+                item->WriteDisplayName(weapon.displayName);
+                changed = true;
+            }
         }
+    changed = changed || count != weapons.size();
     weapons.resize(count);
+    return changed;
 }
 
 const qvgui::WindowDeclaration& WeaponManager::Window()
@@ -120,12 +140,10 @@ void WeaponManager::UpdateWeaponTable()
 {
     if (!host_.PlayerShipId())
         return;
-    // Most frames find the same weapons: they are read into the room of an earlier frame's, and their
-    // texts are built only when the list changed.
-    host_.EquippedWeapons(weapons_);
-    if (weapons_ == lastWeapons_)
+    // Most frames find the same weapons: they are read over the last frame's, and their texts are built
+    // only when the list changed.
+    if (!host_.EquippedWeapons(lastWeapons_))
         return;
-    lastWeapons_.swap(weapons_);
     std::wstring texts;
     std::wstring icons;
     for (const WeaponHost::Weapon& weapon : lastWeapons_)

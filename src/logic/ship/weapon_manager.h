@@ -38,8 +38,8 @@ public:
     virtual ~WeaponHost() = default;
     virtual std::optional<int32_t> PlayerShipId() = 0;
     // The ship's equipped weapons with a quantity, in the order of its item list, read into weapons (what
-    // it held before is overwritten, its strings' room reused).
-    virtual void EquippedWeapons(std::vector<Weapon>& weapons) = 0;
+    // it held before is overwritten, its strings' room reused); whether they differ from what it held.
+    virtual bool EquippedWeapons(std::vector<Weapon>& weapons) = 0;
     virtual std::optional<Charge> SlowestWeapon() = 0;
     // The floating "Safety lock ..." text over the player's ship or docked base.
     virtual void ShowSafetyText(bool engaged) = 0;
@@ -49,7 +49,7 @@ public:
 class Itemcontainer;
 
 // The equipped weapons of an item list, as WeaponHost::EquippedWeapons reads them.
-void ReadEquippedWeapons(const Itemcontainer& items, std::vector<WeaponHost::Weapon>& weapons);
+bool ReadEquippedWeapons(const Itemcontainer& items, std::vector<WeaponHost::Weapon>& weapons);
 
 class WeaponManager final : public ILogicHandler
 {
@@ -87,7 +87,6 @@ private:
     int32_t lastSentWeapon_ = -1;
     // The weapons the last texts were built from, and those of the current frame (kept for their room).
     std::vector<WeaponHost::Weapon> lastWeapons_;
-    std::vector<WeaponHost::Weapon> weapons_;
     std::wstring lastTexts_;
     std::wstring lastIcons_;
     int32_t selectedIndex_ = -1;

@@ -206,13 +206,27 @@ std::string RootItem::GetDisplayName() const
     return name;
 }
 
+// The display name is the name (or the unnamed text) followed by its marks: "*" when modded, "?" when a
+// roll is left to choose.
+std::string_view RootItem::DisplayMarks() const
+{
+    static constexpr std::string_view kBoth = "*?";
+    const bool modded = m_mods.RollCount() > 0;
+    const bool choosing = m_rollChoices && m_rollChoices->m_totalRollCount > 0;
+    return kBoth.substr(modded ? 0 : 1, (modded ? 1 : 0) + (choosing ? 1 : 0));
+}
+
 void RootItem::WriteDisplayName(std::string& name) const
 {
     name = m_name.empty() ? UnnamedText : m_name;
-    if (m_mods.RollCount() > 0)
-        name += "*";
-    if (m_rollChoices && m_rollChoices->m_totalRollCount > 0)
-        name += "?";
+    name += DisplayMarks();
+}
+
+bool RootItem::HasDisplayName(std::string_view name) const
+{
+    const std::string_view base = m_name.empty() ? UnnamedText : m_name;
+    const std::string_view marks = DisplayMarks();
+    return name.size() == base.size() + marks.size() && name.ends_with(marks) && name.starts_with(base);
 }
 
 int32_t RootItem::ModdedValue(int32_t base, ModParameterType type) const

@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,8 @@ public:
     std::string GetDisplayName() const;
     // The display name written over name, whose room is reused.
     void WriteDisplayName(std::string& name) const;
+    // Whether name is the display name, without writing it.
+    bool HasDisplayName(std::string_view name) const;
     // Size and weight after the item's size and weight mods, at the level of its tier and tech level.
     int32_t GetModdedSize() const;
     int32_t GetModdedWeight() const;
@@ -88,6 +91,7 @@ public:
 
 private:
     int32_t ModdedValue(int32_t base, ModParameterType type) const;
+    std::string_view DisplayMarks() const;
 };
 
 class Item : public RootItem

@@ -23,7 +23,12 @@ class FakeWeaponHost final : public WeaponHost
 {
 public:
     std::optional<int32_t> PlayerShipId() override { return ship; }
-    void EquippedWeapons(std::vector<Weapon>& into) override { into = weapons; }
+    bool EquippedWeapons(std::vector<Weapon>& into) override
+    {
+        const bool changed = into != weapons;
+        into = weapons;
+        return changed;
+    }
     std::optional<Charge> SlowestWeapon() override { return charge; }
     void ShowSafetyText(bool engaged) override { safetyTexts.push_back(engaged); }
     void PlayEffectSound(const char* file) override { sounds.push_back(file); }
@@ -181,7 +186,7 @@ TEST_F(WeaponManagerTest, TheSafetyLockTogglesAndTellsTheServer)
 }
 
 // The weapons are read into the room of an earlier read every frame: whatever it held before, each read
-// must give what a read into an empty list gives.
+// must give what a read into an empty list gives, and tell whether that differs from what it held.
 TEST(ReadEquippedWeapons, AReadIntoAnEarlierListGivesWhatAFreshReadGives)
 {
     struct Stack
@@ -192,6 +197,7 @@ TEST(ReadEquippedWeapons, AReadIntoAnEarlierListGivesWhatAFreshReadGives)
         uint8_t flags = kItemEquipped;
         int32_t quantity = 1;
         int32_t rolls = 0;
+        int32_t type = -1;
     };
     const std::vector<std::vector<Stack>> lists = {
         {{1, "A weapon with a long name"},
@@ -203,7 +209,20 @@ TEST(ReadEquippedWeapons, AReadIntoAnEarlierListGivesWhatAFreshReadGives)
         {{7, ""}, {1, "Short"}},
         {},
         {{8, "One"}, {9, "Two", kItemKindWeapon, kItemEquipped, 3, 1}, {10, "Three"}, {11, "Four"}},
+        {{8, "One"}, {9, "Two", kItemKindWeapon, kItemEquipped, 3, 1}, {10, "Three"}, {11, "Four"}},
+        // Only the mark, only the name, only the id, only the icon, one weapon fewer; then only the name
+        // while the display name stays "Unnamed".
+        {{8, "One"}, {9, "Two", kItemKindWeapon, kItemEquipped, 3, 0}, {10, "Three"}, {11, "Four"}},
+        {{8, "One"}, {9, "Two"}, {10, "Three"}, {11, "Four?"}},
+        {{8, "One"}, {9, "Two"}, {12, "Three", kItemKindWeapon, kItemEquipped, 1, 0, 10}, {11, "Four?"}},
+        // An item type past the icon row has no icon.
+        {{8, "One"}, {9, "Two"}, {12, "Three", kItemKindWeapon, kItemEquipped, 1, 0, 10000}, {11, "Four?"}},
+        {{8, "One"}, {9, "Two"}, {12, "Three"}},
+        {{8, "One"}, {9, "Two"}, {12, "Three"}},
+        {{8, ""}, {9, "Two"}, {12, "Three"}},
+        {{8, "Unnamed"}, {9, "Two"}, {12, "Three"}},
     };
+    const bool changes[] = {true, true, true, true, false, true, true, true, true, true, false, true, true};
     std::vector<WeaponHost::Weapon> kept;
     for (std::size_t l = 0; l < lists.size(); ++l)
     {
@@ -214,7 +233,7 @@ TEST(ReadEquippedWeapons, AReadIntoAnEarlierListGivesWhatAFreshReadGives)
             item->m_itemId = stack.id;
             item->m_name = stack.name;
             item->m_kind = stack.kind;
-            item->m_type = stack.id;
+            item->m_type = stack.type >= 0 ? stack.type : stack.id;
             item->m_flags = stack.flags;
             item->SetQuantity(stack.quantity);
             if (stack.rolls != 0)
@@ -226,8 +245,11 @@ TEST(ReadEquippedWeapons, AReadIntoAnEarlierListGivesWhatAFreshReadGives)
         }
         std::vector<WeaponHost::Weapon> fresh;
         ReadEquippedWeapons(items, fresh);
-        ReadEquippedWeapons(items, kept);
+        const std::vector<WeaponHost::Weapon> before = kept;
+        EXPECT_EQ(ReadEquippedWeapons(items, kept), changes[l]) << "list " << l;
         EXPECT_EQ(kept, fresh) << "list " << l;
+        EXPECT_EQ(kept != before, changes[l]) << "list " << l;
+        EXPECT_FALSE(ReadEquippedWeapons(items, kept)) << "list " << l;
         if (l == 0)
         {
             const std::vector<WeaponHost::Weapon> expected = {

@@ -275,6 +275,28 @@ TEST_F(ItemTest, DisplayNames)
     EXPECT_EQ(item.GetDisplayName(), "Gun?");
 }
 
+// The check that spares writing the display name must accept it alone, whatever marks the item has.
+TEST_F(ItemTest, OnlyTheDisplayNameIsTheDisplayName)
+{
+    const char* const candidates[] = {"",          "Unnamed", "Unnamed*", "Unnamed?", "Unnamed*?",
+                                      "Unnamed?*", "Gun",     "Gun*",     "Gun?",     "Gun*?",
+                                      "Gun?*",     "Gum*?",   "Gun**",    "Gu"};
+    Item item;
+    item.m_rollChoices = std::make_shared<ModRollChoices>();
+    for (const char* name : {"", "Gun"})
+        for (const bool modded : {false, true})
+            for (const bool choosing : {false, true})
+            {
+                item.m_name = name;
+                item.m_mods.mods = modded ? kModA : 0;
+                item.m_rollChoices->m_totalRollCount = choosing ? 1 : 0;
+                const std::string shown = item.GetDisplayName();
+                for (const char* candidate : candidates)
+                    EXPECT_EQ(item.HasDisplayName(candidate), shown == candidate)
+                        << "'" << candidate << "' against '" << shown << "'";
+            }
+}
+
 TEST_F(ItemTest, ModdedSizeAndWeight)
 {
     ModRecord size, weight;
