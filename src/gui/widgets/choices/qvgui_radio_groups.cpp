@@ -24,7 +24,7 @@ namespace
 {
 
 const c8* const kLayoutNames[] = {"manual", "multiline_fulltext", nullptr};
-const SColor kWhite(255, 255, 255, 255);
+const SColor kSelectedTextColour(255, 255, 255, 255);
 
 } // namespace
 
@@ -199,7 +199,7 @@ void QVGUIRadioButtonGroup::markSelected(IQVGUIButton* member, bool selected)
     member->setPressed(selected);
     member->enableOverrideTextColor(selected);
     if (selected)
-        member->setOverrideTextColor(kWhite);
+        member->setOverrideTextColor(kSelectedTextColour);
 }
 
 bool QVGUIRadioButtonGroup::OnEvent(const irr::SEvent& event)

@@ -15,7 +15,7 @@ namespace qvgui
 namespace
 {
 
-const irr::video::SColorf kWhite(1.f, 1.f, 1.f, 1.f);
+const irr::video::SColorf kUntinted(1.f, 1.f, 1.f, 1.f);
 
 } // namespace
 
@@ -37,7 +37,7 @@ QVGUINotification::QVGUINotification(IElementEnvironment* environment, IGUIEleme
                                      const stringw& body)
     : QVGUIButton(environment, parent, -1, false, rectangle), Title(title), Body(body)
 {
-    showTint(kWhite);
+    showTint(kUntinted);
 }
 
 QVGUINotification::~QVGUINotification()
@@ -87,7 +87,7 @@ void QVGUINotification::setTimer(irr::u64 milliseconds)
 
 bool QVGUINotification::toggleFlash()
 {
-    showTint(HighlightNext ? kHighlight : kWhite);
+    showTint(HighlightNext ? kHighlight : kUntinted);
     HighlightNext = !HighlightNext;
     return HighlightNext;
 }
@@ -124,7 +124,7 @@ void QVGUINotification::draw()
         }
     }
     else
-        showTint(kWhite);
+        showTint(kUntinted);
     if (isHovered())
         showTint(kHighlight);
     if (ExpiryTime != 0)
