@@ -43,6 +43,12 @@ constexpr char NarrowToLowByte(wchar_t c)
     return static_cast<char>(c & 0xff);
 }
 
+// A whole text, character by character as WidenSignExtended.
+inline std::wstring WidenSignExtendedText(const std::string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+
 // A whole text, character by character as NarrowToLowByte.
 inline std::string NarrowToLowBytes(const std::wstring& text)
 {

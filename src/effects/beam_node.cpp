@@ -40,13 +40,6 @@ void SetVertex(video::S3DVertex& vertex, const core::vector3df& position, video:
     vertex.TCoords = core::vector2df(u, v);
 }
 
-// The custom material's engine type, the blend material when the registry lacks it.
-s32 CustomType(const materials::CustomMaterials* registry, s32 id)
-{
-    const s32 type = registry != nullptr ? registry->GetMaterialType(id) : -1;
-    return type >= 0 ? type : video::EMT_ONETEXTURE_BLEND;
-}
-
 void ClampToEdge(video::SMaterialLayer& layer)
 {
     layer.TextureWrapU = video::ETC_CLAMP_TO_EDGE;

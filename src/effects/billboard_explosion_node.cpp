@@ -23,14 +23,14 @@ namespace
 constexpr float kPi = 3.14159265f;
 constexpr float kFlashTime = 0.75f;
 
-struct SharedTextures
+struct ExplosionTextures
 {
     irr::video::ITexture* explode[3] = {};
     irr::video::ITexture* bump = nullptr;
     irr::video::ITexture* halo = nullptr;
     bool Empty() const { return !explode[0] && !explode[1] && !explode[2] && !bump && !halo; }
 };
-SharedTextures explosionTextures;
+ExplosionTextures explosionTextures;
 
 irr::video::ITexture* Load(irr::video::IVideoDriver* driver, const char* path)
 {

@@ -23,6 +23,8 @@ inline constexpr uint32_t kBlendAlpha = 0x3167;
 inline constexpr uint32_t kBlendAdditiveTextureAlpha = 0x3111;
 inline constexpr uint32_t kBlendAdditiveVertexAlpha = 0x1111;
 inline constexpr uint32_t kBlendAlphaOne = 0x2161;
+// Source alpha and one: additive, alpha from the vertex colour and the texture.
+inline constexpr uint32_t kBlendAlphaOneVertexTextureAlpha = 0x3161;
 inline constexpr uint32_t kBrightPassBlend = 0x111;
 
 inline float PackedBlend(uint32_t value)

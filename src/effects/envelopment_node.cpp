@@ -17,8 +17,6 @@ namespace
 {
 // Source alpha and one minus source alpha, modulate 1x.
 constexpr uint32_t kEnvelopmentBlend = 0x167;
-// Source alpha and one: additive, alpha from the vertex colour and the texture.
-constexpr uint32_t kAdditiveBlend = 0x3161;
 constexpr float kSphereRadius = 100.0f;
 // Object size to sphere scale: the sphere's radius is 0.65 of the size.
 constexpr float kSizeToScale = 0.0065f;
@@ -51,7 +49,7 @@ void SetUpMaterial(irr::video::SMaterial& material, irr::scene::ISceneManager& s
         return;
     }
     material.MaterialType = irr::video::EMT_ONETEXTURE_BLEND;
-    material.MaterialTypeParam = PackedBlend(kAdditiveBlend);
+    material.MaterialTypeParam = PackedBlend(kBlendAlphaOneVertexTextureAlpha);
     material.SpecularColor = irr::video::SColor(0);
     material.Shininess = 0.0f;
     material.setTexture(0, nullptr);

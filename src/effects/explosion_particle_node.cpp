@@ -26,13 +26,6 @@ struct Rgb
 constexpr Rgb kDamageColours[10] = {{174, 119, 0}, {42, 84, 203},  {252, 255, 0}, {215, 76, 0},
                                     {106, 208, 86}, {255, 159, 229}, {92, 212, 211}, {0, 113, 188},
                                     {240, 240, 91}, {0, 113, 188}};
-
-void SetNamed(decls::KeyValues& values, std::string_view name, float value)
-{
-    const int32_t code = values.Schema().FindCode(name);
-    if (code >= 0)
-        values.SetFloat(static_cast<uint8_t>(code), value);
-}
 } // namespace
 
 ExplosionParticleLook ExplosionLook(int8_t damageType, int8_t h, int32_t graphicsLevel)
@@ -74,27 +67,27 @@ ExplosionParticleNode::ExplosionParticleNode(irr::scene::ISceneManager* sceneMan
         system->clock.SetRunning(true);
     decls::KeyValues& values = *system->GetParameters();
     const float u = look.startSizeMin;
-    SetNamed(values, "particle_count", look.count);
-    SetNamed(values, "emitter_tank", look.count);
-    SetNamed(values, "emission_rate", look.count * 10.0f);
-    SetNamed(values, "start_size_min", u);
-    SetNamed(values, "start_size_max", look.startSizeMax);
-    SetNamed(values, "end_size_min", u * 0.75f);
-    SetNamed(values, "end_size_max", u);
+    decls::SetNamedFloat(values, "particle_count", look.count);
+    decls::SetNamedFloat(values, "emitter_tank", look.count);
+    decls::SetNamedFloat(values, "emission_rate", look.count * 10.0f);
+    decls::SetNamedFloat(values, "start_size_min", u);
+    decls::SetNamedFloat(values, "start_size_max", look.startSizeMax);
+    decls::SetNamedFloat(values, "end_size_min", u * 0.75f);
+    decls::SetNamedFloat(values, "end_size_max", u);
     const decls::Colour4 a{look.red / 255.0f, look.green / 255.0f, look.blue / 255.0f, 1.0f};
     values.SetColour(0x90, a);
     values.SetColour(0x91, {a.r, a.g, a.b, 0.0f});
     if (const int32_t code = values.Schema().FindCode("sprite"); code >= 0)
         values.SetInt(static_cast<uint8_t>(code), 0);
-    SetNamed(values, "rotspeed_min", -0.25f);
-    SetNamed(values, "rotspeed_max", 0.25f);
-    SetNamed(values, "life_min", 0.5f);
-    SetNamed(values, "life_max", 1.0f);
-    SetNamed(values, "start_speed_min", look.speed);
-    SetNamed(values, "horizontal_emission_angle", 360.0f);
-    SetNamed(values, "origin_spread", 0.0f);
-    SetNamed(values, "relative_velocity", 0.0f);
-    SetNamed(values, "trail_percent", 0.0f);
+    decls::SetNamedFloat(values, "rotspeed_min", -0.25f);
+    decls::SetNamedFloat(values, "rotspeed_max", 0.25f);
+    decls::SetNamedFloat(values, "life_min", 0.5f);
+    decls::SetNamedFloat(values, "life_max", 1.0f);
+    decls::SetNamedFloat(values, "start_speed_min", look.speed);
+    decls::SetNamedFloat(values, "horizontal_emission_angle", 360.0f);
+    decls::SetNamedFloat(values, "origin_spread", 0.0f);
+    decls::SetNamedFloat(values, "relative_velocity", 0.0f);
+    decls::SetNamedFloat(values, "trail_percent", 0.0f);
 }
 
 void ExplosionParticleNode::PlaceEmitter()

@@ -18,7 +18,7 @@ namespace
 {
 constexpr irr::u16 kQuadIndices[6] = {0, 2, 1, 0, 3, 2};
 
-struct SharedTextures
+struct LevelUpTextures
 {
     bool particleTried = false;
     irr::video::ITexture* particle = nullptr;
@@ -26,9 +26,9 @@ struct SharedTextures
     irr::video::ITexture* halo = nullptr;
 };
 
-SharedTextures& Textures()
+LevelUpTextures& Textures()
 {
-    static SharedTextures textures;
+    static LevelUpTextures textures;
     return textures;
 }
 
@@ -47,12 +47,12 @@ irr::core::matrix4 TurnedAboutZ(float degrees)
 }
 } // namespace
 
-LevelUpNode::LevelUpNode(irr::scene::ISceneManager* sceneManager, Effect* effect)
+LevelUpNode::LevelUpNode(irr::scene::ISceneManager* sceneManager, ::Effect* effect)
     : UprightEffectNode(nullptr, sceneManager, -1), effect_(effect),
       duration_(effect != nullptr ? static_cast<float>(effect->m_effectValue) * 0.001f : 0.0f)
 {
     irr::video::IVideoDriver* driver = sceneManager->getVideoDriver();
-    SharedTextures& textures = Textures();
+    LevelUpTextures& textures = Textures();
     LoadOnce(driver, "Textures/LevelUp/particle4.png", textures.particleTried, textures.particle);
     LoadOnce(driver, "Textures/LevelUp/halo.png", textures.haloTried, textures.halo);
     material_.Lighting = false;
@@ -113,7 +113,7 @@ void LevelUpNode::render()
     const irr::video::SColor colour(static_cast<irr::u32>(std::min(fade_, 1.0f) * 255.0f), 0, 255, 255);
     for (irr::video::S3DVertex& vertex : vertices_)
         vertex.Color = colour;
-    const SharedTextures& textures = Textures();
+    const LevelUpTextures& textures = Textures();
     DrawQuad(*driver, textures.particle, facing * Scaled(size * growth, growth));
     const int32_t level = rendering::FrameGraphicsLevel();
     const float turn = 180.0f * elapsed_ / duration_;
@@ -137,7 +137,7 @@ void LevelUpNode::DrawQuad(irr::video::IVideoDriver& driver, irr::video::ITextur
 irr::scene::ISceneNode* MakeLevelUpNode(SpaceObject& effect)
 {
     irr::scene::ISceneManager* scene = GraphSceneManager();
-    auto* object = dynamic_cast<Effect*>(&effect);
+    auto* object = dynamic_cast<::Effect*>(&effect);
     if (scene == nullptr || object == nullptr)
         return nullptr;
     return new LevelUpNode(scene, object);

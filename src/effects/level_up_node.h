@@ -18,7 +18,7 @@ class LevelUpNode : public UprightEffectNode
 {
 public:
     // Without a parent; loads the shared textures when they are still missing.
-    LevelUpNode(irr::scene::ISceneManager* sceneManager, Effect* effect);
+    LevelUpNode(irr::scene::ISceneManager* sceneManager, ::Effect* effect);
 
     void OnRegisterSceneNode() override;
     void render() override;
@@ -37,7 +37,7 @@ private:
     void DrawQuad(irr::video::IVideoDriver& driver, irr::video::ITexture* texture,
                   const irr::core::matrix4& world);
 
-    Effect* effect_;
+    ::Effect* effect_;
     float elapsed_ = 0.0f;
     float duration_;
     float fade_ = 0.0f;

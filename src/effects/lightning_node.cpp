@@ -97,12 +97,6 @@ void SubdivideBolt(BoltLists& lists, const core::vector3df& start, const core::v
         SubdivideBolt(lists, from, to, narrower, false, true, alpha);
     }
 }
-
-s32 CustomType(const materials::CustomMaterials* registry, s32 id)
-{
-    const s32 type = registry != nullptr ? registry->GetMaterialType(id) : -1;
-    return type >= 0 ? type : video::EMT_ONETEXTURE_BLEND;
-}
 } // namespace
 
 SMeshBuffer* BuildLightningBolt(bool taper, f32 length, f32 width)

@@ -28,8 +28,6 @@ namespace effects
 {
 namespace
 {
-// The shell node's attachment index.
-constexpr int kOverlayAttachment = 3;
 constexpr float kCloakTransitionSeconds = 0.5f;
 // The hull under a full cloak.
 constexpr float kCloakedHullFactor = 0.75f;

@@ -25,8 +25,9 @@ class IVideoDriver;
 namespace effects
 {
 
-// The shells are clones of the main node this much larger.
+// The shells are clones of the main node this much larger, at this attachment index of the graph.
 inline constexpr float kOverlayScale = 1.05f;
+inline constexpr int kOverlayAttachment = 3;
 
 // A visibility factor as an alpha: min(trunc(factor x 255 + 0.5), 255).
 uint32_t FactorAlpha(float factor);

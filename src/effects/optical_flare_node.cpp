@@ -13,7 +13,7 @@ namespace effects
 namespace
 {
 // Source factor one, destination factor one, modulate 1x.
-constexpr uint32_t kAdditiveBlend = 0x111;
+constexpr uint32_t kOneOneBlend = 0x111;
 constexpr float kBillboardSortBias = 0.5f;
 constexpr irr::u32 kAtlasColumns = 4;
 } // namespace
@@ -93,7 +93,7 @@ void OpticalFlareSceneNode::SetUp()
             material.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(type);
     }
     material.setTexture(0, SceneManager->getVideoDriver()->getTexture(kOpticalFlareTexture));
-    material.MaterialTypeParam = std::bit_cast<float>(kAdditiveBlend);
+    material.MaterialTypeParam = std::bit_cast<float>(kOneOneBlend);
     material.MaterialTypeParam2 = materialParameter_;
     material.ZWriteEnable = false;
     material.Lighting = false;

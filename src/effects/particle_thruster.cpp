@@ -48,10 +48,6 @@ template <class Setter> void SetNamed(decls::KeyValues& record, const char* name
     if (code >= 0)
         set(static_cast<uint8_t>(code));
 }
-void SetNamedFloat(decls::KeyValues& record, const char* name, float value)
-{
-    SetNamed(record, name, [&](uint8_t code) { record.SetFloat(code, value); });
-}
 void SetNamedInt(decls::KeyValues& record, const char* name, int32_t value)
 {
     SetNamed(record, name, [&](uint8_t code) {
@@ -130,12 +126,12 @@ protected:
         SetNamedColour(record, "fire_color_1", {0.95f, 0.59f, 0.05f, 0.6f});
         SetNamedColour(record, "fire_color_2", {0.33f, 0.16f, 0, 0.5f});
         SetNamedColour(record, "fire_color_3", {0.3f, 0.3f, 0.3f, 0.8f});
-        SetNamedFloat(record, "fire_lifetime", 2);
-        SetNamedFloat(record, "smoke_lifetime", 2);
-        SetNamedFloat(record, "rotation_speed", 1);
-        SetNamedFloat(record, "speed", 40);
-        SetNamedFloat(record, "horizontal_angle", 15);
-        SetNamedFloat(record, "vertical_angle", 15);
+        decls::SetNamedFloat(record, "fire_lifetime", 2);
+        decls::SetNamedFloat(record, "smoke_lifetime", 2);
+        decls::SetNamedFloat(record, "rotation_speed", 1);
+        decls::SetNamedFloat(record, "speed", 40);
+        decls::SetNamedFloat(record, "horizontal_angle", 15);
+        decls::SetNamedFloat(record, "vertical_angle", 15);
         float scale = 50;
         LegacyThrusterParameters legacy;
         if (ReadLegacyThrusterParameters(declaration.Bytes(), legacy) != 0)
@@ -161,11 +157,11 @@ protected:
                 scale = 2.0f * n;
             }
             if (legacy.found & P::kSpeed)
-                SetNamedFloat(record, "speed", 2.0f * static_cast<float>(legacy.speed));
+                decls::SetNamedFloat(record, "speed", 2.0f * static_cast<float>(legacy.speed));
             if (legacy.found & P::kSpread)
             {
-                SetNamedFloat(record, "horizontal_angle", static_cast<float>(legacy.spread));
-                SetNamedFloat(record, "vertical_angle", static_cast<float>(legacy.spread));
+                decls::SetNamedFloat(record, "horizontal_angle", static_cast<float>(legacy.spread));
+                decls::SetNamedFloat(record, "vertical_angle", static_cast<float>(legacy.spread));
             }
         }
         else
@@ -188,9 +184,9 @@ protected:
         SetNamedColour(record, "trail_color_2", {0.5f, 0.2f, 0, 1});
         SetNamedColour(record, "trail_color_3", {0.7f, 0.1f, 0, 1});
         SetNamedColour(record, "glow_color", {1, 0, 0, 1});
-        SetNamedFloat(record, "speed", 50);
-        SetNamedFloat(record, "horizontal_angle", 15);
-        SetNamedFloat(record, "vertical_angle", 15);
+        decls::SetNamedFloat(record, "speed", 50);
+        decls::SetNamedFloat(record, "horizontal_angle", 15);
+        decls::SetNamedFloat(record, "vertical_angle", 15);
         SetNamedInt(record, "flare_sprite", 1);
         SetNamedInt(record, "trail_sprite", 0);
         float scale = 2.0f * shipSize;
@@ -212,11 +208,11 @@ protected:
             if (legacy.found & P::kSize)
                 scale = 2.0f * static_cast<float>(legacy.size);
             if (legacy.found & P::kSpeed)
-                SetNamedFloat(record, "speed", 2.0f * static_cast<float>(legacy.speed));
+                decls::SetNamedFloat(record, "speed", 2.0f * static_cast<float>(legacy.speed));
             if (legacy.found & P::kSpread)
             {
-                SetNamedFloat(record, "horizontal_angle", 0.1f * static_cast<float>(legacy.spread));
-                SetNamedFloat(record, "vertical_angle", 0.1f * static_cast<float>(legacy.spread));
+                decls::SetNamedFloat(record, "horizontal_angle", 0.1f * static_cast<float>(legacy.spread));
+                decls::SetNamedFloat(record, "vertical_angle", 0.1f * static_cast<float>(legacy.spread));
             }
         }
         else

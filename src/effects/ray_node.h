@@ -2,7 +2,10 @@
 // one node type and the post processor's note that the scene is drawn for one of its special passes.
 #pragma once
 
+#include "rendering/materials/custom_materials.h"
+
 #include <ISceneNode.h>
+#include <IVideoDriver.h>
 
 namespace irr::scene
 {
@@ -21,6 +24,14 @@ public:
     ESCENE_NODE_TYPE getType() const override { return kType; }
     // True while the post processor draws the scene with its additive-colour material.
     virtual void setPostProcessPass(bool active) = 0;
+
+protected:
+    // The custom material's engine type, the blend material when the registry lacks it.
+    static s32 CustomType(const materials::CustomMaterials* registry, s32 id)
+    {
+        const s32 type = registry != nullptr ? registry->GetMaterialType(id) : -1;
+        return type >= 0 ? type : video::EMT_ONETEXTURE_BLEND;
+    }
 };
 
 } // namespace irr::scene

@@ -159,9 +159,6 @@ namespace effects
 {
 namespace
 {
-constexpr int kOverlayAttachment = 3;
-// Source alpha and one: additive, alpha from the vertex colour and the texture.
-constexpr uint32_t kAdditiveBlend = 0x3161;
 constexpr uint8_t kStasisKindBlue = 1;
 constexpr uint8_t kStasisKindYellow = 2;
 
@@ -239,7 +236,7 @@ void ApplyStasisMaterials(irr::scene::ISceneNode* overlay, bool blue)
         const bool causticsHull = Matches(type, caustics) || Matches(type, causticsSpecular);
         const bool glassy = type == irr::video::EMT_ONETEXTURE_BLEND || Matches(type, solid) ||
                             Matches(type, specularSolid) || (post != nullptr && post->IsShipMaterial(type));
-        material.MaterialTypeParam = PackedBlend(kAdditiveBlend);
+        material.MaterialTypeParam = PackedBlend(kBlendAlphaOneVertexTextureAlpha);
         material.ZWriteEnable = false;
         material.BackfaceCulling = false;
         material.setTexture(0, nullptr);

@@ -54,13 +54,6 @@ float IntoTurn(float degrees)
     return degrees;
 }
 
-void SetNamed(decls::KeyValues& values, std::string_view name, float value)
-{
-    const int32_t code = values.Schema().FindCode(name);
-    if (code >= 0)
-        values.SetFloat(static_cast<uint8_t>(code), value);
-}
-
 decls::Colour4 ColourOf(SColor colour, float alpha)
 {
     return {colour.getRed() / 255.0f, colour.getGreen() / 255.0f, colour.getBlue() / 255.0f, alpha};
@@ -160,15 +153,15 @@ void TractorBeamSceneNode::CreateBeamSystem(SColor colour)
     if (decls::KeyValues* values = system->GetParameters())
     {
         const decls::Colour4 c = ColourOf(colour, 0.4f);
-        SetNamed(*values, "particle_count", 10000.0f);
-        SetNamed(*values, "min_particle_size", 10.0f);
-        SetNamed(*values, "max_particle_size", 50.0f);
+        decls::SetNamedFloat(*values, "particle_count", 10000.0f);
+        decls::SetNamedFloat(*values, "min_particle_size", 10.0f);
+        decls::SetNamedFloat(*values, "max_particle_size", 50.0f);
         values->SetColour(0x90, {0.6f * c.r + 0.4f, 0.6f * c.g + 0.4f, 0.6f * c.b + 0.4f, 0.6f * c.a + 0.4f * 0.8f});
         values->SetColour(0x91, c);
         values->SetColour(0x92, {1.0f, 1.0f, 1.0f, 1.0f});
         if (const int32_t code = values->Schema().FindCode("sprite_index"); code >= 0)
             values->SetInt(static_cast<uint8_t>(code), 1);
-        SetNamed(*values, "rotation_speed", 0.2f);
+        decls::SetNamedFloat(*values, "rotation_speed", 0.2f);
     }
     box_.reset(PositionOf(beam_ != nullptr ? beam_->PullSource() : nullptr));
     box_.addInternalPoint(PositionOf(beam_ != nullptr ? beam_->PullTarget() : nullptr));
@@ -197,10 +190,10 @@ void TractorBeamSceneNode::UpdateBeamSystem()
     decls::KeyValues* values = system->GetParameters();
     if (values == nullptr)
         return;
-    SetNamed(*values, "particle_count", 500.0f * h);
-    SetNamed(*values, "emission_radius", 2.5f * r0);
-    SetNamed(*values, "shaft_speed", 0.3f / h);
-    SetNamed(*values, "head_speed", 1.5f);
+    decls::SetNamedFloat(*values, "particle_count", 500.0f * h);
+    decls::SetNamedFloat(*values, "emission_radius", 2.5f * r0);
+    decls::SetNamedFloat(*values, "shaft_speed", 0.3f / h);
+    decls::SetNamedFloat(*values, "head_speed", 1.5f);
 }
 
 void TractorBeamSceneNode::OnRegisterSceneNode()

@@ -37,7 +37,7 @@ float FrameStepSeconds()
     return static_cast<float>(GameClock - rendering::PreviousFrameTime()) * 0.001f;
 }
 
-float DurationOf(const Effect* owner)
+float DurationOf(const ::Effect* owner)
 {
     return owner != nullptr ? static_cast<float>(owner->m_effectValue) * 0.001f : 0.0f;
 }
@@ -186,7 +186,7 @@ bool WarpTrailNode::renderBrightPass()
     return true;
 }
 
-WeaponSafetyNode::WeaponSafetyNode(irr::scene::ISceneManager* sceneManager, Effect* owner)
+WeaponSafetyNode::WeaponSafetyNode(irr::scene::ISceneManager* sceneManager, ::Effect* owner)
     : UprightOverlayNode(nullptr, sceneManager, -1), owner_(owner)
 {
     if (const auto* visage = owner != nullptr ? dynamic_cast<const WeaponSafetyVisage*>(owner->GetVisage()) : nullptr)
@@ -275,7 +275,7 @@ irr::scene::ISceneNode* MakeWarpTrailNode(irr::scene::ISceneNode* container, Spa
 
 irr::scene::ISceneNode* MakeWeaponSafetyNode(SpaceObject& effect)
 {
-    auto* owner = dynamic_cast<Effect*>(&effect);
+    auto* owner = dynamic_cast<::Effect*>(&effect);
     irr::scene::ISceneManager* scene = GraphSceneManager();
     if (owner == nullptr || scene == nullptr)
         return nullptr;

@@ -81,7 +81,7 @@ class WeaponSafetyNode : public UprightOverlayNode
 {
 public:
     // Without a parent; the safety flag comes from the owner's weapon-safety visage (clear without one).
-    WeaponSafetyNode(irr::scene::ISceneManager* sceneManager, Effect* owner);
+    WeaponSafetyNode(irr::scene::ISceneManager* sceneManager, ::Effect* owner);
 
     void render() override;
     const irr::core::aabbox3df& getBoundingBox() const override { return box_; }
@@ -108,7 +108,7 @@ public:
 
 private:
     uint8_t safety_ = 0;
-    Effect* owner_;
+    ::Effect* owner_;
     float elapsed_ = 0.0f;
     float duration_ = 0.0f;
     float fade_ = 0.0f;

@@ -1,6 +1,7 @@
 #include "hud/item_tooltip.h"
 
 #include "core/number_text.h"
+#include "core/wide_text_rules.h"
 #include "game/game_status.h"
 #include "gui/bound_values/bound_values.h"
 #include "gui/skin/qvgui_skin.h"
@@ -51,23 +52,18 @@ const irr::video::SColor kWhite(0xFFFFFFFF);
 const irr::video::SColor kForged(0xFFFF907F);
 const irr::video::SColor kModColour(0xFFF4E157);
 
-std::wstring Widen(const std::string& text)
-{
-    return std::wstring(text.begin(), text.end());
-}
-
 std::wstring ModNameOf(int64_t mod)
 {
     std::ostringstream name;
     ModContainer::Instance().ModName(mod, name);
-    return Widen(name.str());
+    return WidenSignExtendedText(name.str());
 }
 
 std::wstring ModDisplayText(const Item& item, int16_t techLevel, int64_t mod, int16_t level)
 {
     std::ostringstream text;
     ModContainer::Instance().ModDescription(item.m_kind, techLevel, mod, text, level);
-    return Widen(text.str());
+    return WidenSignExtendedText(text.str());
 }
 
 std::wstring SizeText(const Item& item)
@@ -150,8 +146,8 @@ std::vector<ItemDetailLine> ItemDetailLines(const Item& item, const std::wstring
         lines.push_back({L"Item is towed cargo. Takes less space.", kIconInfo, kGrey, cargo});
     }
     for (const std::string& set : item.m_tags)
-        lines.push_back({L"[" + Widen(set) + L"]", kIconInfo, irr::video::SColor(0xFF7EB12C), kWhite});
-    lines.push_back({L"Weight: " + Widen(FormatThousands(item.GetModdedWeight())), kIconWeight, kGrey, kWhite});
+        lines.push_back({L"[" + WidenSignExtendedText(set) + L"]", kIconInfo, irr::video::SColor(0xFF7EB12C), kWhite});
+    lines.push_back({L"Weight: " + WidenSignExtendedText(FormatThousands(item.GetModdedWeight())), kIconWeight, kGrey, kWhite});
     lines.push_back({L"Size: " + SizeText(item), kIconItem, kGrey, kWhite});
     if (HasDurability(item))
         lines.push_back({L"Durability: " + std::to_wstring(item.m_durability * 100 / item.m_maxDurability) + L"%",
@@ -279,7 +275,7 @@ void QVGUIItemTooltip::locate()
         if (Item* item = items ? items->FindItem(ItemId) : nullptr)
         {
             found = *item;
-            location = Widen(holder->GetName());
+            location = WidenSignExtendedText(holder->GetName());
             have = true;
         }
     }
@@ -304,7 +300,7 @@ void QVGUIItemTooltip::rebuild()
     if (!HaveItem)
         return;
 
-    std::wstring name = Widen(Shown.GetName());
+    std::wstring name = WidenSignExtendedText(Shown.GetName());
     if (Shown.m_durability == 0 && Shown.m_maxDurability > 0 &&
         (Shown.m_kind == kDrone || Shown.m_type == kDestroyableTypeCode))
         name = L"Destroyed " + name;
@@ -314,28 +310,28 @@ void QVGUIItemTooltip::rebuild()
     {
         // An item made for display (a blueprint, a construction project) brings its own description,
         // which may still be on its way.
-        description = Shown.m_statsText.size() > 1 ? Widen(Shown.m_statsText) : kRetrieving;
+        description = Shown.m_statsText.size() > 1 ? WidenSignExtendedText(Shown.m_statsText) : kRetrieving;
         AwaitingDescription = false;
         // From now on without the picture.
         ImageSize = 0;
     }
     else if (const ItemDescription* known = ItemDescriptionCache::Find(Shown.m_typeId))
     {
-        kind = Widen(known->caption);
-        description = Widen(known->stats);
+        kind = WidenSignExtendedText(known->caption);
+        description = WidenSignExtendedText(known->stats);
         AwaitingDescription = false;
     }
     else
     {
         // Asked again on each rebuild until the answer is there.
         CSMgetitemdesc(Shown.m_typeId).Send();
-        kind = Widen(ItemKindName(Shown.m_kind));
+        kind = WidenSignExtendedText(ItemKindName(Shown.m_kind));
         description = kRetrieving;
         AwaitingDescription = true;
     }
     NameText->setText(name.c_str());
     NameText->setOverrideColor(RarityColor(Shown.m_qualityTier));
-    RarityText->setText((std::wstring(RarityName(Shown.m_qualityTier)) + L" " + Widen(ItemTypeName(Shown.m_type))).c_str());
+    RarityText->setText((std::wstring(RarityName(Shown.m_qualityTier)) + L" " + WidenSignExtendedText(ItemTypeName(Shown.m_type))).c_str());
     KindText->setText(kind.c_str());
     Preview->setToolTipText(kind.c_str());
     Details->clear();

@@ -1,6 +1,7 @@
 #include "hud/target_interface.h"
 
 #include "core/process_values.h"
+#include "core/wide_text_rules.h"
 #include "game/autopilot.h"
 #include "game/game_status.h"
 #include "game/lag_killer.h"
@@ -77,11 +78,6 @@ constexpr int32_t kShipKindBot = 1;
 constexpr int32_t kShipKindFighter = 2;
 constexpr int32_t kShipKindMissile = 3;
 
-std::wstring Widen(const std::string& text)
-{
-    return std::wstring(text.begin(), text.end());
-}
-
 void AppendWide(std::wstring& to, const std::string& text)
 {
     to.append(text.begin(), text.end());
@@ -98,7 +94,7 @@ std::wstring Fraction(float value)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%0.6f", static_cast<double>(value));
-    return Widen(text);
+    return WidenSignExtendedText(text);
 }
 
 void AppendQualityPrefix(std::wstring& to, const SpaceObject& target)
@@ -130,7 +126,7 @@ SpaceObject* DistanceReference()
     return base != nullptr ? base : GetPlayerShip();
 }
 
-constexpr const char* kArrowTexture = "targetarrow.png";
+constexpr const char* kTargetArrowTexture = "targetarrow.png";
 constexpr uint32_t kArrowColour = 0xFFFFFFFF;
 constexpr float kArrowSize = 26.0f;
 constexpr int32_t kSlowGuiDetail = 2;
@@ -210,7 +206,7 @@ void TargetInterface::drawExtra(irr::video::IVideoDriver* driver, const irr::cor
     TargetMarker* arrow = PreviewArrow();
     SpaceObject* reference = DistanceReference();
     arrow->Setup(kArrowColour, TargetMarker::kTowardObject, OrderTarget{.objectId = reference->m_id}, target,
-                 kArrowTexture, kArrowSize, 0.0f);
+                 kTargetArrowTexture, kArrowSize, 0.0f);
     SetTargetMarkerVisible(arrow, true);
     const bool arrowReleased = arrow->Update();
 
@@ -232,7 +228,7 @@ void TargetInterface::drawExtra(irr::video::IVideoDriver* driver, const irr::cor
     if (arrowReleased)
         return;
     DetachTargetMarkerNode(*arrow);
-    arrow->Setup(kArrowColour, TargetMarker::kTowardObject, std::nullopt, nullptr, kArrowTexture, kArrowSize, 0.0f);
+    arrow->Setup(kArrowColour, TargetMarker::kTowardObject, std::nullopt, nullptr, kTargetArrowTexture, kArrowSize, 0.0f);
 }
 
 void TargetInterface::renderPreview(irr::video::IVideoDriver& driver, SpaceObject& target, irr::s32 side)

@@ -2,6 +2,7 @@
 
 #include "rendering/extended_billboard_node.h"
 #include "rendering/game_view.h"
+#include "rendering/single_object_view.h"
 
 #include <glog/logging.h>
 
@@ -20,7 +21,6 @@ constexpr uint32_t kInUse = 0x1;
 constexpr uint32_t kDrawn = 0x2;
 constexpr uint32_t kBigBatch = 2000;
 constexpr int kMostBigBatchWarnings = 50;
-constexpr irr::s32 kSingleObjectMode = 2;
 
 struct RegistryEntry
 {

@@ -15,7 +15,6 @@ namespace
 
 using irr::core::vector3df;
 
-constexpr irr::s32 kSingleObjectMode = 2;
 // The frame the model is fitted in (model_orientation, child_container): column A's index 4.
 constexpr int kFrameIndex = 4;
 

@@ -12,6 +12,9 @@ namespace rendering
 
 class RenderingManager;
 
+// The scene manager's render context while the view draws.
+inline constexpr irr::s32 kSingleObjectMode = 2;
+
 // What a caller sets on the view before a render (see the fields of the same names below).
 struct ViewSettings
 {

@@ -174,4 +174,11 @@ std::string_view KeyValues::GetText(uint8_t code) const
     return {text, strnlen(text, 63)};
 }
 
+void SetNamedFloat(KeyValues& record, std::string_view name, float value)
+{
+    const int32_t code = record.Schema().FindCode(name);
+    if (code >= 0)
+        record.SetFloat(static_cast<uint8_t>(code), value);
+}
+
 } // namespace decls

@@ -121,4 +121,7 @@ private:
     uint32_t changeCount_ = 0;
 };
 
+// Sets the float at the code the record's schema gives the name; a name the schema lacks is skipped.
+void SetNamedFloat(KeyValues& record, std::string_view name, float value);
+
 } // namespace decls

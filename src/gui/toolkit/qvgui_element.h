@@ -62,6 +62,8 @@ enum EDragAnswer
 // list ends with a null.
 extern const c8* const kFontNames[];
 extern const c8* const kCursorNames[];
+// The cursor index of the highlighted arrow, which links and pressed buttons show.
+inline constexpr s32 kHighlightedArrowCursor = 1;
 
 // One of the toolkit's own elements (the environment's root does not count).
 bool isToolkitElement(const IGUIElement* element);

@@ -29,7 +29,6 @@ const recti QVGUIFactory::kNoRectangle(-1, -1, -1, -1);
 namespace
 {
 
-constexpr s32 kContextMenuType = 103;
 constexpr s32 kMenuType = 104;
 
 // Windows that stay where they are when the player toggles the focused one away.

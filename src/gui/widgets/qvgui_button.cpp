@@ -25,7 +25,6 @@ using irr::video::SColor;
 namespace
 {
 
-constexpr s32 kHighlightedArrowCursor = 1;
 constexpr s32 kClickSoundCategory = 3;
 
 constexpr NamedSlot kButtonSlots[] = {slotOf<setImageC>(), slotOf<setPressedImageC>(),

@@ -12,7 +12,7 @@ constexpr const wchar_t* kIndicatorImage = L"UI/Images/Misc/missionindicator.png
 constexpr const wchar_t* kIndicatorUpImage = L"UI/Images/Misc/missionindicator_up.png";
 
 // The count's ids; the list grows with what was read, so the count sizes nothing.
-std::vector<int32_t> ReadIds(BufIn& in)
+std::vector<int32_t> ReadIndicatorIds(BufIn& in)
 {
     std::vector<int32_t> ids;
     const int32_t count = in.ReadInt32();
@@ -36,7 +36,7 @@ void SetIndicators(const std::vector<int32_t>& ids, bool on)
 }
 } // namespace
 
-SCMupdatemissionindicators::SCMupdatemissionindicators(BufIn& in) : on_(ReadIds(in)), off_(ReadIds(in)) {}
+SCMupdatemissionindicators::SCMupdatemissionindicators(BufIn& in) : on_(ReadIndicatorIds(in)), off_(ReadIndicatorIds(in)) {}
 
 void SCMupdatemissionindicators::Action()
 {

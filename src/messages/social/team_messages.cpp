@@ -11,7 +11,7 @@ namespace
 {
 const char* const kTeamChannel = "Team";
 
-std::vector<int32_t> ReadIds(BufIn& in)
+std::vector<int32_t> ReadClassIds(BufIn& in)
 {
     std::vector<int32_t> ids;
     const uint32_t count = in.ReadUInt32();
@@ -127,7 +127,7 @@ RecruitTeamRecord ReadRecruitTeamRecord(BufIn& in)
     record.name = in.ReadString();
     record.firstNumber = in.ReadInt32();
     record.secondNumber = in.ReadInt32();
-    record.classIds = ReadIds(in);
+    record.classIds = ReadClassIds(in);
     return record;
 }
 
@@ -137,7 +137,7 @@ RecruitMemberRecord ReadRecruitMemberRecord(BufIn& in)
     record.memberId = in.ReadInt32();
     record.name = in.ReadString();
     record.number = in.ReadInt32();
-    record.classIds = ReadIds(in);
+    record.classIds = ReadClassIds(in);
     return record;
 }
 
@@ -178,7 +178,7 @@ SCMTeamRecruitmentRecruitState::SCMTeamRecruitmentRecruitState(BufIn& in)
     open = in.ReadUInt8();
     minimumLevel = in.ReadInt32();
     maximumLevel = in.ReadInt32();
-    classIds = ReadIds(in);
+    classIds = ReadClassIds(in);
 }
 
 void SCMTeamRecruitmentRecruitState::Action()

@@ -14,3 +14,8 @@ struct Vec2d
     // Turned by -angle, with the table's sine.
     Vec2d RotatedBy(double angle) const;
 };
+
+inline double LengthSq(const Vec2d& v)
+{
+    return v.x * v.x + v.y * v.y;
+}

@@ -10,11 +10,6 @@
 
 namespace
 {
-double LengthSq(const Vec2d& v)
-{
-    return v.x * v.x + v.y * v.y;
-}
-
 Vec2d Plus(const Vec2d& a, const Vec2d& b)
 {
     return {a.x + b.x, a.y + b.y};

@@ -14,11 +14,6 @@
 
 namespace
 {
-double LengthSq(const Vec2d& v)
-{
-    return v.x * v.x + v.y * v.y;
-}
-
 // Within 1.1 times the master's second size.
 bool NearMaster(const Vec2d& d, const SpaceObject& master)
 {

@@ -18,10 +18,10 @@ namespace gui = irr::gui;
 namespace
 {
 
-class WindowDouble : public gui::IGUIElement, public IQVGUIWindowFrame
+class WindowFrameDouble : public gui::IGUIElement, public IQVGUIWindowFrame
 {
 public:
-    WindowDouble(irr::s32 borderStyle, bool drawBackground)
+    WindowFrameDouble(irr::s32 borderStyle, bool drawBackground)
         : gui::IGUIElement(static_cast<gui::EGUI_ELEMENT_TYPE>(122), nullptr, nullptr, -1,
                            recti(0, 0, 100, 40)),
           BorderStyle(borderStyle), DrawBackground(drawBackground)
@@ -141,7 +141,7 @@ TEST_F(QuorvaneSkinTest, AWindowColourFillsTheBackgroundAsGiven)
 
 TEST_F(QuorvaneSkinTest, ToolkitWindowsChooseBorderAndGlow)
 {
-    WindowDouble glowing(2, true);
+    WindowFrameDouble glowing(2, true);
     const recti clip(0, 0, 100, 40);
     EXPECT_EQ(skin->draw3DWindowBackground(&glowing, true, SColor(255, 9, 9, 9), recti(0, 0, 100, 40), &clip),
               recti(2, 2, 98, 19));
@@ -154,7 +154,7 @@ TEST_F(QuorvaneSkinTest, ToolkitWindowsChooseBorderAndGlow)
     EXPECT_EQ(painted[1].corners[2], SColor(153, 112, 209, 210));
 
     painted.clear();
-    WindowDouble bare(0, false);
+    WindowFrameDouble bare(0, false);
     skin->draw3DWindowBackground(&bare, false, SColor(255, 9, 9, 9), recti(0, 0, 100, 40));
     EXPECT_TRUE(painted.empty());
 }

@@ -14,9 +14,9 @@ using irr::core::rect;
 namespace
 {
 
-struct Plain : QVGUIElement
+struct ExposedElement : QVGUIElement
 {
-    Plain(IElementEnvironment* env, IGUIElement* parent, const rect<s32>& r)
+    ExposedElement(IElementEnvironment* env, IGUIElement* parent, const rect<s32>& r)
         : QVGUIElement(EQVGUIET_FIRST, env, parent, -1, r)
     {
     }
@@ -38,9 +38,9 @@ protected:
     ElementAttributes() : set(new QVGUIAttributes(env.device.driver())) {}
     ~ElementAttributes() override { set->drop(); }
 
-    Plain* Make()
+    ExposedElement* Make()
     {
-        auto* e = new Plain(&env, nullptr, {10, 20, 110, 70});
+        auto* e = new ExposedElement(&env, nullptr, {10, 20, 110, 70});
         e->drop();
         return e;
     }
@@ -51,7 +51,7 @@ protected:
 
 TEST_F(ElementAttributes, WrittenInOrderAndReadBack)
 {
-    Plain* e = Make();
+    ExposedElement* e = Make();
     e->setIdName("panel");
     e->setTextID(L"id_panel");
     e->setPercRect({0, 0, 1, 0.5f});
@@ -98,7 +98,7 @@ TEST_F(ElementAttributes, WrittenInOrderAndReadBack)
     EXPECT_EQ(std::string(set->getAttributeAsString("Cursor").c_str()), "move");
     EXPECT_STREQ(set->getAttributeTypeString("PercRect"), L"rectf");
 
-    Plain* back = Make();
+    ExposedElement* back = Make();
     back->deserializeAttributes(set);
     EXPECT_EQ(std::string(back->getIdName().c_str()), "panel");
     EXPECT_EQ(back->getTextID(), irr::core::stringw(L"id_panel"));
@@ -113,9 +113,9 @@ TEST_F(ElementAttributes, WrittenInOrderAndReadBack)
 
 TEST_F(ElementAttributes, UnnamedElementsAreNumberedAcrossTheProcess)
 {
-    Plain* first = Make();
+    ExposedElement* first = Make();
     first->deserializeAttributes(set);
-    Plain* second = Make();
+    ExposedElement* second = Make();
     second->deserializeAttributes(set);
     const std::string a = first->getIdName().c_str();
     const std::string b = second->getIdName().c_str();
@@ -125,7 +125,7 @@ TEST_F(ElementAttributes, UnnamedElementsAreNumberedAcrossTheProcess)
 
 TEST_F(ElementAttributes, AlwaysReadAttributesResetOthersKeepTheirValue)
 {
-    Plain* e = Make();
+    ExposedElement* e = Make();
     e->setKeepOnScreen(true);
     e->setTint({0.5f, 0.5f, 0.5f, 1});
     e->setCursor(3);
@@ -144,7 +144,7 @@ TEST_F(ElementAttributes, AlwaysReadAttributesResetOthersKeepTheirValue)
 
 TEST_F(ElementAttributes, ReadTintIsNotWrittenBack)
 {
-    Plain* e = Make();
+    ExposedElement* e = Make();
     set->addColorf("Tint", {0.25f, 0.5f, 0.75f, 1.f});
     e->deserializeAttributes(set);
     EXPECT_EQ(e->getTint().r, 0.25f);
@@ -158,7 +158,7 @@ TEST_F(ElementAttributes, ReadTintIsNotWrittenBack)
 
 TEST_F(ElementAttributes, VisibleIsReadBeforeTheToolkitsSounds)
 {
-    Plain* e = Make();
+    ExposedElement* e = Make();
     Hits hidden;
     e->hidden.connect(&hidden, &Hits::Hit);
     set->addBool("Visible", false);
@@ -170,7 +170,7 @@ TEST_F(ElementAttributes, VisibleIsReadBeforeTheToolkitsSounds)
 
 TEST_F(ElementAttributes, MissingOrUnknownAlignmentsKeepTheirEdge)
 {
-    Plain* e = Make();
+    ExposedElement* e = Make();
     e->setAlignment(irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_CENTER,
                     irr::gui::EGUIA_CENTER);
     set->addEnum("LeftAlign", "sideways", irr::gui::GUIAlignmentNames);
@@ -188,7 +188,7 @@ TEST_F(ElementAttributes, DefaultsOfTheElementTypeCountAsPresent)
     set->setDefaults(defaults);
     set->setDefaultsMode(3);
     defaults->drop();
-    Plain* e = Make();
+    ExposedElement* e = Make();
     e->deserializeAttributes(set);
     EXPECT_TRUE(e->getKeepOnScreen());
     EXPECT_EQ(e->getCursor(), 5);

@@ -29,7 +29,7 @@ QVGUITextToken Token(const wchar_t* text, irr::u32 noWrap = 0)
     return QVGUITextToken(noWrap, text, SColor(255, 200, 100, 50));
 }
 
-std::vector<std::vector<std::wstring>> Texts(const std::vector<TokenLine>& lines)
+std::vector<std::vector<std::wstring>> TokenTexts(const std::vector<TokenLine>& lines)
 {
     std::vector<std::vector<std::wstring>> texts;
     for (const TokenLine& line : lines)
@@ -73,12 +73,12 @@ TEST(TokenLineBreaking, BreaksAtBlanksTokenStartsLineFeedsAndInsideLongWords)
     {
         std::vector<TokenLine> lines;
         EXPECT_EQ(breakItemLines(c.tokens, c.width, font, lines), c.natural) << c.tokens[0].text.c_str();
-        EXPECT_EQ(Texts(lines), c.lines) << c.tokens[0].text.c_str();
+        EXPECT_EQ(TokenTexts(lines), c.lines) << c.tokens[0].text.c_str();
     }
     // Without a font: one line of all tokens.
     std::vector<TokenLine> lines;
     EXPECT_EQ(breakItemLines({Token(L"a b c d e f g h")}, 8, nullptr, lines), 0u);
-    EXPECT_EQ(Texts(lines), (Lines{{L"a b c d e f g h"}}));
+    EXPECT_EQ(TokenTexts(lines), (Lines{{L"a b c d e f g h"}}));
 
     // Every piece of a cut token keeps the token's other fields.
     QVGUITextToken link(0, L"abcdef", SColor(1, 2, 3, 4), [](const QVGUITextToken&) {});

@@ -22,7 +22,7 @@ using irr::core::recti;
 namespace
 {
 
-std::vector<std::wstring> Texts(const std::vector<stringw>& lines)
+std::vector<std::wstring> LineTexts(const std::vector<stringw>& lines)
 {
     std::vector<std::wstring> texts;
     for (const stringw& line : lines)
@@ -76,7 +76,7 @@ TEST_F(ListBoxTest, PlainItemsBreakAtLineBreaksAndWithWordWrapAtTheWidth)
         list->clear();
         list->setWordWrap(c.wrap);
         list->addItem(c.text);
-        EXPECT_EQ(Texts(list->getItemLines(0)), c.lines) << c.text;
+        EXPECT_EQ(LineTexts(list->getItemLines(0)), c.lines) << c.text;
     }
     // Without word wrap the widest line still counts for the content width: 15 characters plus 7.
     list->clear();

@@ -32,7 +32,7 @@ protected:
 };
 
 // Records what its children tell it.
-class ParentRecorder : public QVGUIContainer
+class ScrollParentRecorder : public QVGUIContainer
 {
 public:
     using QVGUIContainer::QVGUIContainer;
@@ -57,7 +57,7 @@ protected:
         product->drop();
         env().setSkin(skin);
         skin->drop();
-        parent = new ParentRecorder(&env(), nullptr, recti(0, 0, 400, 400));
+        parent = new ScrollParentRecorder(&env(), nullptr, recti(0, 0, 400, 400));
         parent->log = &log;
         parent->drop();
     }
@@ -86,7 +86,7 @@ protected:
     ToolkitEnvironment toolkit;
     std::vector<PaintedRect> painted;
     CImageGUISkin* skin = nullptr;
-    ParentRecorder* parent = nullptr;
+    ScrollParentRecorder* parent = nullptr;
     ClockedScrollBar* bar = nullptr;
     std::vector<stringw> log;
 };

@@ -12,7 +12,6 @@ namespace
 {
 
 constexpr s32 kMediumBoldFont = 9;
-constexpr s32 kHighlightedArrowCursor = 1;
 
 } // namespace
 

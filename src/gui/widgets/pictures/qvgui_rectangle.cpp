@@ -10,7 +10,7 @@ namespace qvgui
 namespace
 {
 
-constexpr const c8* kColorNames[4] = {"col_left_up", "col_right_up", "col_left_down", "col_right_down"};
+constexpr const c8* kCornerColorNames[4] = {"col_left_up", "col_right_up", "col_left_down", "col_right_down"};
 
 } // namespace
 
@@ -38,7 +38,7 @@ void QVGUIRectangle::serializeAttributes(irr::io::IAttributes* out,
 {
     QVGUIElement::serializeAttributes(out, options);
     for (int i = 0; i < 4; ++i)
-        out->addColor(kColorNames[i], Colors[i]);
+        out->addColor(kCornerColorNames[i], Colors[i]);
 }
 
 void QVGUIRectangle::deserializeAttributes(irr::io::IAttributes* in,
@@ -46,7 +46,7 @@ void QVGUIRectangle::deserializeAttributes(irr::io::IAttributes* in,
 {
     QVGUIElement::deserializeAttributes(in, options);
     for (int i = 0; i < 4; ++i)
-        Colors[i] = in->getAttributeAsColor(kColorNames[i]);
+        Colors[i] = in->getAttributeAsColor(kCornerColorNames[i]);
 }
 
 } // namespace qvgui
