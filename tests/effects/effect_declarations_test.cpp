@@ -14,10 +14,11 @@
 #include <numbers>
 #include <string>
 
+namespace effects
+{
 namespace
 {
 
-using namespace effects;
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
 struct Published
@@ -198,3 +199,4 @@ TEST_F(LegacyReadersTest, SprayKeysConvertTheirUnits)
 }
 
 } // namespace
+} // namespace effects

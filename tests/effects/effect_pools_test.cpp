@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
+namespace effects
+{
 namespace
 {
 
-using namespace effects;
 
 class EffectPoolsTest : public testing::Test
 {
@@ -176,3 +177,4 @@ TEST(EffectComponentPool, ClearReleasesEveryRecordBeforeTheFirstDestructor)
 }
 
 } // namespace
+} // namespace effects

@@ -10,10 +10,11 @@
 
 #include <gtest/gtest.h>
 
+namespace particles
+{
 namespace
 {
 
-using namespace particles;
 using namespace particles::flaretrail;
 
 TEST(FlareTrailBudget, SharesTheFlowOfAllTrailsByDetailAndLag)
@@ -112,3 +113,4 @@ TEST(FlareTrailSystem, LightsTheFlareWhileRunningAndStopsDrawingAfterTheFlashOut
 }
 
 } // namespace
+} // namespace particles

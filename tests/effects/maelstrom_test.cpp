@@ -13,10 +13,11 @@
 
 #include <cmath>
 
+namespace particles
+{
 namespace
 {
 
-using namespace particles;
 using maelstrom::MaelstromParticles;
 
 class MaelstromTest : public testing::Test
@@ -138,3 +139,4 @@ TEST_F(MaelstromTest, TheGroupIsKeptFull)
 }
 
 } // namespace
+} // namespace particles

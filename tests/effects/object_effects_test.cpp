@@ -28,10 +28,11 @@
 
 #include <cmath>
 
+namespace effects
+{
 namespace
 {
 
-using namespace effects;
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
 // A particle kind without particles: its parameter record on the kind's schema and a scene node.
@@ -444,3 +445,4 @@ TEST_F(ObjectEffectsTest, GasCloudTakesTheDefaultsOnlyWhenNothingIsDeclaredAndRu
 }
 
 } // namespace
+} // namespace effects

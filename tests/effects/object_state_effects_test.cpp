@@ -32,9 +32,10 @@
 #include <fstream>
 #include <vector>
 
+namespace effects
+{
 namespace
 {
-using namespace effects;
 using irr::core::vector3df;
 
 irr::scene::ISceneManager* testScene = nullptr;
@@ -52,7 +53,7 @@ struct QuietShip : Spaceship
     ~QuietShip() override { m_properlyRemoved = true; }
 };
 
-struct QuietEffect : Effect
+struct QuietEffect : ::Effect
 {
     QuietEffect() { m_properlyRemoved = true; }
     ~QuietEffect() override { m_properlyRemoved = true; }
@@ -800,3 +801,4 @@ TEST_F(StateEffectsTest, StasisMaterialsFollowTheShellsMaterialType)
 }
 
 } // namespace
+} // namespace effects

@@ -9,10 +9,11 @@
 
 #include <gtest/gtest.h>
 
+namespace particles
+{
 namespace
 {
 
-using namespace particles;
 using oilfire::OilFireParticles;
 
 class OilFireTest : public testing::Test
@@ -114,3 +115,4 @@ TEST_F(OilFireTest, FlameAndSmokeLooks)
 }
 
 } // namespace
+} // namespace particles

@@ -29,10 +29,11 @@
 #include <set>
 #include <vector>
 
+namespace particles
+{
 namespace
 {
 
-using namespace particles;
 
 // A target whose clipping the test chooses.
 struct Target : TestSob
@@ -461,3 +462,4 @@ TEST_F(ParticleHooksTest, TheGameStatusResetEndsEverySystem)
 }
 
 } // namespace
+} // namespace particles

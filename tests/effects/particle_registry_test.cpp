@@ -13,10 +13,11 @@
 #include <limits>
 #include <vector>
 
+namespace particles
+{
 namespace
 {
 
-using namespace particles;
 
 constexpr int32_t kTestKind = kOilFire;
 
@@ -300,3 +301,4 @@ TEST(ParticleRandom, StreamsAndRanges)
 }
 
 } // namespace
+} // namespace particles

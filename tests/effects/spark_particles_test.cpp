@@ -10,10 +10,11 @@
 
 #include <limits>
 
+namespace particles
+{
 namespace
 {
 
-using namespace particles;
 using namespace particles::spark;
 
 class SparkParticlesTest : public testing::Test
@@ -173,3 +174,4 @@ TEST_F(SparkParticlesTest, ClockRunsTheEmitterAndTheNodeUpdatesByTheClockStep)
 }
 
 } // namespace
+} // namespace particles
