@@ -146,8 +146,10 @@ std::vector<ItemDetailLine> ItemDetailLines(const Item& item, const std::wstring
         lines.push_back({L"Item is towed cargo. Takes less space.", kIconInfo, kGrey, cargo});
     }
     for (const std::string& set : item.m_tags)
-        lines.push_back({L"[" + WidenSignExtendedText(set) + L"]", kIconInfo, irr::video::SColor(0xFF7EB12C), kWhite});
-    lines.push_back({L"Weight: " + WidenSignExtendedText(FormatThousands(item.GetModdedWeight())), kIconWeight, kGrey, kWhite});
+        lines.push_back(
+            {L"[" + WidenSignExtendedText(set) + L"]", kIconInfo, irr::video::SColor(0xFF7EB12C), kWhite});
+    lines.push_back({L"Weight: " + WidenSignExtendedText(FormatThousands(item.GetModdedWeight())),
+                     kIconWeight, kGrey, kWhite});
     lines.push_back({L"Size: " + SizeText(item), kIconItem, kGrey, kWhite});
     if (HasDurability(item))
         lines.push_back({L"Durability: " + std::to_wstring(item.m_durability * 100 / item.m_maxDurability) + L"%",
@@ -331,7 +333,9 @@ void QVGUIItemTooltip::rebuild()
     }
     NameText->setText(name.c_str());
     NameText->setOverrideColor(RarityColor(Shown.m_qualityTier));
-    RarityText->setText((std::wstring(RarityName(Shown.m_qualityTier)) + L" " + WidenSignExtendedText(ItemTypeName(Shown.m_type))).c_str());
+    RarityText->setText((std::wstring(RarityName(Shown.m_qualityTier)) + L" " +
+                         WidenSignExtendedText(ItemTypeName(Shown.m_type)))
+                            .c_str());
     KindText->setText(kind.c_str());
     Preview->setToolTipText(kind.c_str());
     Details->clear();

@@ -228,7 +228,8 @@ void TargetInterface::drawExtra(irr::video::IVideoDriver* driver, const irr::cor
     if (arrowReleased)
         return;
     DetachTargetMarkerNode(*arrow);
-    arrow->Setup(kArrowColour, TargetMarker::kTowardObject, std::nullopt, nullptr, kTargetArrowTexture, kArrowSize, 0.0f);
+    arrow->Setup(kArrowColour, TargetMarker::kTowardObject, std::nullopt, nullptr, kTargetArrowTexture,
+                 kArrowSize, 0.0f);
 }
 
 void TargetInterface::renderPreview(irr::video::IVideoDriver& driver, SpaceObject& target, irr::s32 side)

@@ -36,7 +36,10 @@ void SetIndicators(const std::vector<int32_t>& ids, bool on)
 }
 } // namespace
 
-SCMupdatemissionindicators::SCMupdatemissionindicators(BufIn& in) : on_(ReadIndicatorIds(in)), off_(ReadIndicatorIds(in)) {}
+SCMupdatemissionindicators::SCMupdatemissionindicators(BufIn& in)
+    : on_(ReadIndicatorIds(in)), off_(ReadIndicatorIds(in))
+{
+}
 
 void SCMupdatemissionindicators::Action()
 {
