@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -85,6 +86,7 @@ struct RecordingDriver : FakeVideoDriver
     {
         EXPECT_NE(texture, nullptr);
         EXPECT_EQ(colour, irr::video::SColor(0xFF102030));
+        textures.push_back(texture);
         clips.push_back(clip != nullptr ? *clip : irr::core::recti(-1, -1, -1, -1));
         for (irr::u32 i = 0; i < positions.size(); ++i)
             glyphs.push_back({positions[i], sources[i]});
@@ -93,6 +95,7 @@ struct RecordingDriver : FakeVideoDriver
     irr::video::IVideoDriver* images;
     std::vector<DrawnGlyph> glyphs;
     std::vector<irr::core::recti> clips;
+    std::vector<const irr::video::ITexture*> textures;
 };
 
 // The engine's own GUI environment over a recording driver.
@@ -212,8 +215,9 @@ TEST(BitmapFont, DrawsEveryAlignmentAndClipAsWhenItMeasuredBeforeLayingOut)
     EXPECT_GT(drawnTexts, 300);
 }
 
-// A kept run is drawn again without laying it out only while nothing the layout reads changed: each step
-// draws through one run and then plainly, and both must reach the driver alike.
+// A kept run is drawn again without laying it out, and without its sprite bank, only while nothing the
+// layout or the bank reads changed: each step draws through one run and then plainly, and both must reach
+// the driver alike.
 TEST(BitmapFont, AKeptRunDrawsWhatAPlainDrawOfTheSameTextDraws)
 {
     RecordedGui recorded;
@@ -241,12 +245,46 @@ TEST(BitmapFont, AKeptRunDrawsWhatAPlainDrawOfTheSameTextDraws)
         bool hcenter;
         bool vcenter;
         // Changes the font before the draw.
-        void (*change)(irr::gui::IGUIFontBitmap*);
+        std::function<void(irr::gui::IGUIFontBitmap*)> change;
     };
     const auto kerning = [](irr::gui::IGUIFontBitmap* f) { f->setKerningWidth(3); };
     const auto noKerning = [](irr::gui::IGUIFontBitmap* f) { f->setKerningWidth(0); };
     const auto visibleSpaces = [](irr::gui::IGUIFontBitmap* f) { f->setInvisibleCharacters(L"x"); };
     const auto invisibleSpaces = [](irr::gui::IGUIFontBitmap* f) { f->setInvisibleCharacters(L" "); };
+    // Changes of the bank: every image part moved, every sprite showing the next one's part, another
+    // texture, a second texture every other sprite draws from, nothing left.
+    const auto movedParts = [](irr::gui::IGUIFontBitmap* f)
+    {
+        irr::core::array<irr::core::recti>& parts = f->getSpriteBank()->getPositions();
+        for (irr::u32 i = 0; i < parts.size(); ++i)
+            parts[i] += irr::core::position2di(1, 2);
+    };
+    const auto nextParts = [](irr::gui::IGUIFontBitmap* f)
+    {
+        irr::core::array<irr::gui::SGUISprite>& sprites = f->getSpriteBank()->getSprites();
+        const irr::u32 first = sprites[0].Frames[0].rectNumber;
+        for (irr::u32 i = 0; i + 1 < sprites.size(); ++i)
+            sprites[i].Frames[0].rectNumber = sprites[i + 1].Frames[0].rectNumber;
+        sprites[sprites.size() - 1].Frames[0].rectNumber = first;
+    };
+    irr::video::IImage* image =
+        recorded.device.driver()->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(4, 4));
+    irr::video::ITexture* other = driver.addTexture("other", image, nullptr);
+    image->drop();
+    ASSERT_NE(other, nullptr);
+    const auto otherTexture = [other](irr::gui::IGUIFontBitmap* f)
+    { f->getSpriteBank()->setTexture(0, other); };
+    irr::video::ITexture* const original = font->getSpriteBank()->getTexture(0);
+    ASSERT_NE(original, nullptr);
+    const auto secondTexture = [original](irr::gui::IGUIFontBitmap* f)
+    {
+        irr::gui::IGUISpriteBank* bank = f->getSpriteBank();
+        bank->addTexture(original);
+        irr::core::array<irr::gui::SGUISprite>& sprites = bank->getSprites();
+        for (irr::u32 i = 0; i < sprites.size(); i += 2)
+            sprites[i].Frames[0].textureNumber = 1;
+    };
+    const auto cleared = [](irr::gui::IGUIFontBitmap* f) { f->getSpriteBank()->clear(); };
     const Step steps[] = {
         {L"Ion Lance 12", place, &clip, false, true, nullptr},
         {L"Ion Lance 12", place, &clip, false, true, nullptr},
@@ -268,6 +306,13 @@ TEST(BitmapFont, AKeptRunDrawsWhatAPlainDrawOfTheSameTextDraws)
         {zeroA, place, &clip, false, true, nullptr},
         {zeroB, place, &clip, false, true, nullptr},
         {L"", place, &clip, false, true, nullptr},
+        {L"Ion Lance 13", place, &clip, false, true, nullptr},
+        {L"Ion Lance 13", place, &clip, false, true, movedParts},
+        {L"Ion Lance 13", place, &clip, false, true, nextParts},
+        {L"Ion Lance 13", place, &clip, false, true, otherTexture},
+        {L"Ion Lance 13", place, &clip, false, true, secondTexture},
+        {L"Ion Lance 13", place, &clip, false, true, nullptr},
+        {L"Ion Lance 13", place, &clip, false, true, cleared},
     };
     irr::gui::SGlyphRun run;
     const irr::video::SColor colour(0xFF102030);
@@ -281,11 +326,15 @@ TEST(BitmapFont, AKeptRunDrawsWhatAPlainDrawOfTheSameTextDraws)
         font->drawRun(run, step.text, step.position, colour, step.hcenter, step.vcenter, step.clip);
         const std::vector<DrawnGlyph> kept = driver.glyphs;
         const std::vector<irr::core::recti> keptClips = driver.clips;
+        const std::vector<const irr::video::ITexture*> keptTextures = driver.textures;
         driver.glyphs.clear();
         driver.clips.clear();
+        driver.textures.clear();
         font->draw(step.text, step.position, colour, step.hcenter, step.vcenter, step.clip);
         EXPECT_EQ(kept, driver.glyphs) << "step " << i;
         EXPECT_EQ(keptClips, driver.clips) << "step " << i;
+        EXPECT_EQ(keptTextures, driver.textures) << "step " << i;
+        driver.textures.clear();
     }
 }
 

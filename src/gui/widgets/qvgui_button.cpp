@@ -406,7 +406,7 @@ void QVGUIButton::draw()
     const SColor color = UseOverrideTextColor ? OverrideTextColor
                                               : skin->getColor(isEnabled() ? irr::gui::EGDC_BUTTON_TEXT
                                                                            : irr::gui::EGDC_GRAY_TEXT);
-    font->draw(Text.c_str(), captionRect, applyTint(color, Tint), true, true, &AbsoluteClippingRect);
+    font->draw(Text, captionRect, applyTint(color, Tint), true, true, &AbsoluteClippingRect);
 }
 
 // --- signals and attributes -------------------------------------------------------------------------------

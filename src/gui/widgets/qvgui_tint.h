@@ -20,6 +20,9 @@ inline irr::u32 clampedChannel(irr::f32 value)
 // Each channel times the tint's matching float, truncated toward zero.
 inline irr::video::SColor applyTint(const irr::video::SColor& color, const irr::video::SColorf& tint)
 {
+    // The neutral tint, nearly every draw's, gives each channel back as it is.
+    if (tint.r == 1.f && tint.g == 1.f && tint.b == 1.f && tint.a == 1.f)
+        return color;
     auto tinted = [](irr::u32 channel, irr::f32 factor)
     { return clampedChannel(static_cast<irr::f32>(channel) * factor); };
     return irr::video::SColor(tinted(color.getAlpha(), tint.a), tinted(color.getRed(), tint.r),

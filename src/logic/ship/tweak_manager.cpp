@@ -89,8 +89,10 @@ void TweakManager::OnLogicEvent(int32_t event)
 
 void TweakManager::BuildTweakTable()
 {
-    // Only the times change from frame to frame; the rows are the table's too.
-    qvgui::QVGUITable::RowList rows;
+    // Only the times change from frame to frame; the rows are the table's too. The list is kept for its
+    // room, and emptied after the emission: the table reads how many hold a row.
+    qvgui::QVGUITable::RowList& rows = emitted_;
+    rows.clear();
     rows.reserve(rows_.size());
     for (size_t i = 0; i < rows_.size(); ++i)
     {
@@ -111,6 +113,7 @@ void TweakManager::BuildTweakTable()
         rows.push_back(rows_[i]);
     }
     table_.emit(rows);
+    rows.clear();
 }
 
 void TweakManager::ReportOpen(bool open)

@@ -68,6 +68,8 @@ private:
         std::wstring text;
     };
     std::vector<TimeText> timeTexts_;
+    // The list handed to the table, kept between frames.
+    qvgui::QVGUITable::RowList emitted_;
     static constexpr size_t kTimeLeftCell = 3;
     bool reportedOpen_ = false;
 };

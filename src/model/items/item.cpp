@@ -211,7 +211,8 @@ std::string RootItem::GetDisplayName() const
 std::string_view RootItem::DisplayMarks() const
 {
     static constexpr std::string_view kBoth = "*?";
-    const bool modded = m_mods.RollCount() > 0;
+    // Any roll at all: no need to count them.
+    const bool modded = m_mods.mods != 0;
     const bool choosing = m_rollChoices && m_rollChoices->m_totalRollCount > 0;
     return kBoth.substr(modded ? 0 : 1, (modded ? 1 : 0) + (choosing ? 1 : 0));
 }

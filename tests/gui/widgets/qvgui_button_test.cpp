@@ -27,6 +27,9 @@ TEST(ElementTint, MultipliesEachChannelAndClampsFactorsAboveOne)
         {SColor(255, 255, 255, 255), SColorf(0.5f, 0.5f, 0.5f, 0.5f), SColor(127, 127, 127, 127)},
         {SColor(255, 101, 101, 101), SColorf(0.5f, 0.5f, 0.5f, 1), SColor(255, 50, 50, 50)},
         {SColor(255, 1, 2, 3), SColorf(1, 1, 1, 0), SColor(0, 1, 2, 3)},
+        // One channel away from neutral changes that channel alone.
+        {SColor(255, 100, 100, 100), SColorf(1, 0.5f, 1, 1), SColor(255, 100, 50, 100)},
+        {SColor(255, 100, 100, 100), SColorf(1, 1, 0.5f, 1), SColor(255, 100, 100, 50)},
         // Brightening saturates each channel instead of wrapping round.
         {SColor(255, 200, 100, 50), SColorf(2, 2, 2, 2), SColor(255, 255, 200, 100)},
         {SColor(255, 200, 100, 50), SColorf(-1, 1, 1, 1), SColor(255, 0, 100, 50)},

@@ -162,8 +162,7 @@ void QVGUICheckBox::draw()
     caption.UpperLeftCorner.X += size + 5;
     const irr::gui::EGUI_DEFAULT_COLOR colour =
         isEnabled() ? irr::gui::EGDC_BUTTON_TEXT : irr::gui::EGDC_GRAY_TEXT;
-    font->draw(Text.c_str(), caption, applyTint(skin->getColor(colour), tint), false, true,
-               &AbsoluteClippingRect);
+    font->draw(Text, caption, applyTint(skin->getColor(colour), tint), false, true, &AbsoluteClippingRect);
 }
 
 void QVGUICheckBox::registerSignals()

@@ -213,13 +213,13 @@ void QVGUIProgressBar::drawCaptions()
         captionWidth = static_cast<s32>(bold->getDimension(Text.c_str()).Width);
         recti area = AbsoluteRect;
         area.UpperLeftCorner.X += IconWidth;
-        bold->draw(Text, area, TextColor, false, true, &AbsoluteClippingRect);
+        Caption.draw(bold, Text, area, TextColor, false, true, &AbsoluteClippingRect);
         if (!SecondaryText.empty())
         {
             if (irr::gui::IGUIFont* plain = skin->getFont(static_cast<irr::gui::EGUI_DEFAULT_FONT>(kDefaultFont)))
             {
                 area.UpperLeftCorner.X += captionWidth + kCaptionGap;
-                plain->draw(SecondaryText, area, TextColor, false, true, &AbsoluteClippingRect);
+                SecondaryCaption.draw(plain, SecondaryText, area, TextColor, false, true, &AbsoluteClippingRect);
             }
         }
     }

@@ -4,6 +4,7 @@
 // and collapses to the margin on a button click. A left release over it is "button_clicked".
 #pragma once
 
+#include "gui/text/kept_text.h"
 #include "gui/toolkit/qvgui_element.h"
 
 #include <SColor.h>
@@ -78,6 +79,9 @@ private:
     irr::core::recti FilledImageRect;
     irr::video::SColor TextColor;
     stringw SecondaryText;
+    // The captions as last laid out: most frames draw the same ones.
+    KeptText Caption;
+    KeptText SecondaryCaption;
     bool Dynamic = false;
     bool Collapsed = false;
     s32 IconWidth = 0;
