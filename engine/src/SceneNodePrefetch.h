@@ -40,13 +40,19 @@ inline void prefetchLine(const void* address)
 #endif
 }
 
-//! Asks for every line that holds a byte of [from, to). A prefetch never faults: the memory need
-//! not belong to a live object.
-inline void prefetchSpan(const void* from, const void* to)
+//! Asks for every line that holds one of the bytes from the address on. A prefetch never faults:
+//! the memory need not belong to a live object, nor the bytes to one object.
+inline void prefetchBytes(const void* from, u32 bytes)
 {
-	const uintptr_t end = (uintptr_t)to;
+	const uintptr_t end = (uintptr_t)from + bytes;
 	for (uintptr_t line = (uintptr_t)from & ~(uintptr_t)63; line < end; line += 64)
 		prefetchLine((const void*)line);
+}
+
+//! Asks for every line that holds a byte of [from, to).
+inline void prefetchSpan(const void* from, const void* to)
+{
+	prefetchBytes(from, (u32)((const char*)to - (const char*)from));
 }
 
 //! A walk's prefetch for the nodes it does not ask anything of.
