@@ -41,12 +41,16 @@ inline void prefetchLine(const void* address)
 }
 
 //! Asks for every line that holds one of the bytes from the address on. A prefetch never faults:
-//! the memory need not belong to a live object, nor the bytes to one object.
+//! the memory need not belong to a live object, nor the bytes to one object. A step of a line from
+//! the first byte, and the last byte: a count the compiler knows for the walks' constant spans, so
+//! the loop unrolls (a line asked for twice costs nothing more).
 inline void prefetchBytes(const void* from, u32 bytes)
 {
-	const uintptr_t end = (uintptr_t)from + bytes;
-	for (uintptr_t line = (uintptr_t)from & ~(uintptr_t)63; line < end; line += 64)
-		prefetchLine((const void*)line);
+	const uintptr_t first = (uintptr_t)from;
+	for (u32 offset = 0; offset < bytes; offset += 64)
+		prefetchLine((const void*)(first + offset));
+	if (bytes > 0)
+		prefetchLine((const void*)(first + bytes - 1));
 }
 
 //! Asks for every line that holds a byte of [from, to).
