@@ -6,6 +6,7 @@
 #define __QV_MESH_NODE_DRAWING_H_INCLUDED__
 
 #include "SMaterial.h"
+#include "SceneNodePrefetch.h"
 #include "irrArray.h"
 #include "irrTypes.h"
 
@@ -85,6 +86,18 @@ inline IMesh* chooseStandInMesh(const ISceneManager* manager, const LowPolyLevel
 
 //! Whether the driver draws the material with a transparent renderer.
 bool isTransparentMaterial(video::IVideoDriver* driver, const video::SMaterial& material);
+
+//! The materials a walk will read of a node a few steps ahead (ISceneNode::prefetchFrameData): the
+//! first one's first texture (the node's name may come from it) and the type of the first few,
+//! which the passes the node joins and draws in depend on.
+inline void prefetchMaterials(const core::array<video::SMaterial>& materials)
+{
+	const u32 typed = materials.size() < 4 ? materials.size() : 4;
+	if (typed > 0)
+		prefetchLine(&materials[0].TextureLayer[0].Texture);
+	for (u32 i = 0; i < typed; ++i)
+		prefetchLine(&materials[i].MaterialType);
+}
 
 //! Which kinds of material a node draws with.
 struct MaterialKinds

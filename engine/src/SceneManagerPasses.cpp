@@ -45,6 +45,17 @@ ISceneNode* nodeOf(const T& entry)
 	return entry.Node;
 }
 
+//! Asks for what drawing reads of the nodes a draw loop reaches in a few steps (SceneNodePrefetch.h).
+template <class T>
+void prefetchDrawnAhead(const core::array<T>& list, u32 i)
+{
+	const u32 count = list.size();
+	if (i + NODE_LINES_AHEAD < count)
+		nodeOf(list[i + NODE_LINES_AHEAD])->prefetchFrameLines();
+	if (i + FRAME_DATA_AHEAD < count)
+		nodeOf(list[i + FRAME_DATA_AHEAD])->prefetchFrameData();
+}
+
 video::ITexture* firstTexture(ISceneNode* node)
 {
 	return node->getMaterialCount() ? node->getMaterial(0).getTexture(0) : 0;
@@ -118,6 +129,7 @@ void CSceneManager::drawListNodes(core::array<T>& list, MaterialFilter filter, b
 {
 	for (u32 i = 0; i < list.size(); ++i)
 	{
+		prefetchDrawnAhead(list, i);
 		ISceneNode* node = nodeOf(list[i]);
 		if (LightManager && nodePreRender)
 			LightManager->OnNodePreRender(node);
@@ -248,6 +260,7 @@ u32 CSceneManager::drawSolidPass(MaterialFilter filter, bool clear)
 		// the solid pass tells the light manager only when a node is done
 		for (u32 i = 0; i < count; ++i)
 		{
+			prefetchDrawnAhead(SolidNodeList, i);
 			ISceneNode* node = SolidNodeList[i].Node;
 			drawNode(node, filter);
 			LightManager->OnNodePostRender(node);
@@ -260,7 +273,10 @@ u32 CSceneManager::drawSolidPass(MaterialFilter filter, bool clear)
 	{
 		mark(QV_SOLID_LABEL("->1.3"), true);
 		for (u32 i = 0; i < count; ++i)
+		{
+			prefetchDrawnAhead(SolidNodeList, i);
 			drawNode(SolidNodeList[i].Node, filter);
+		}
 		flushIfProfiling(Driver);
 		mark(QV_SOLID_LABEL("->1.3"), false);
 	}
@@ -311,6 +327,7 @@ u32 CSceneManager::drawProfiledTransparentPass(core::array<T>& list, E_SCENE_NOD
 		core::stringc nodeLabel;
 		for (u32 i = 0; i < count; ++i)
 		{
+			prefetchDrawnAhead(list, i);
 			ISceneNode* node = list[i].Node;
 			mark(labels.NodePreRender, true);
 			LightManager->OnNodePreRender(node);
@@ -358,7 +375,10 @@ u32 CSceneManager::drawProfiledTransparentPass(core::array<T>& list, E_SCENE_NOD
 	else
 	{
 		for (u32 i = 0; i < count; ++i)
+		{
+			prefetchDrawnAhead(list, i);
 			drawNode(list[i].Node, filter);
+		}
 	}
 
 	if (profiling())
@@ -423,6 +443,7 @@ u32 CSceneManager::drawSpecialStatePass(core::array<DefaultNodeEntry>& list, E_S
 		video::ITexture* lastTexture = 0;
 		for (u32 i = 0; i < count; ++i)
 		{
+			prefetchDrawnAhead(list, i);
 			ISceneNode* node = list[i].Node;
 			LightManager->OnNodePreRender(node);
 			video::ITexture* texture = firstTexture(node);
@@ -439,6 +460,7 @@ u32 CSceneManager::drawSpecialStatePass(core::array<DefaultNodeEntry>& list, E_S
 	{
 		for (u32 i = 0; i < count; ++i)
 		{
+			prefetchDrawnAhead(list, i);
 			ISceneNode* node = list[i].Node;
 			if (firstTexture(node))
 				Driver->setSpecialParam(skipStates, 0.f);

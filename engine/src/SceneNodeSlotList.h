@@ -6,6 +6,7 @@
 #ifndef __QV_SCENE_NODE_SLOT_LIST_H_INCLUDED__
 #define __QV_SCENE_NODE_SLOT_LIST_H_INCLUDED__
 
+#include "SceneNodePrefetch.h"
 #include "irrTypes.h"
 
 #include <map>
@@ -70,14 +71,19 @@ public:
 	//! Calls visit with each child in slot order: the walk of the iterators, for the walks that the
 	//! scene takes every frame over every node. It reads the array by index with its size of the
 	//! moment; once UsedCount is 0 every slot is empty, so nothing more is visited. A node without
-	//! children (most) reads only its count, which lies beside the array's own pointers.
-	template <class Visit>
-	void forEach(Visit visit) const
+	//! children (most) reads only its count, which lies beside the array's own pointers. While it
+	//! visits a child, farAhead is called with the child NODE_LINES_AHEAD slots further and
+	//! nearAhead with the one FRAME_DATA_AHEAD slots further, to ask for what the walk will read of
+	//! them (SceneNodePrefetch.h).
+	template <class Visit, class FarAhead = PrefetchNothing, class NearAhead = PrefetchNothing>
+	void forEach(Visit visit, FarAhead farAhead = FarAhead(), NearAhead nearAhead = NearAhead()) const
 	{
 		if (UsedCount == 0)
 			return;
 		for (u32 index = FirstUsedHint; index < Slots.size(); ++index)
 		{
+			askAhead(index + NODE_LINES_AHEAD, farAhead);
+			askAhead(index + FRAME_DATA_AHEAD, nearAhead);
 			if (ISceneNode* child = Slots[index])
 				visit(child);
 		}
@@ -102,6 +108,13 @@ public:
 	std::map<ISceneNode*, u32> SlotOf;
 
 private:
+	template <class Ask>
+	void askAhead(u32 index, Ask ask) const
+	{
+		if (index < Slots.size() && Slots[index])
+			ask(Slots[index]);
+	}
+
 	u32 skipEmpty(u32 index) const
 	{
 		while (index < Slots.size() && !Slots[index])

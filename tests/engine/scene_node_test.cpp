@@ -252,6 +252,55 @@ TEST_F(SceneNodeTest, AChildAddedAheadOfTheWalkIsVisited)
     EXPECT_EQ(added->Animated, 1);
 }
 
+// Registration asks the children a few slots ahead for what they will read: only children that
+// are still in their slots when it gets to them.
+TEST_F(SceneNodeTest, RegistrationAsksNoRemovedChildAheadOfItForItsFrameData)
+{
+    struct RegisteringNode : TestNode
+    {
+        using TestNode::TestNode;
+        void OnRegisterSceneNode() override
+        {
+            ++Registered;
+            if (OnRegisterDo)
+                OnRegisterDo();
+            ISceneNode::OnRegisterSceneNode();
+        }
+        void prefetchFrameData() const override
+        {
+            if (!getParent())
+                ++AskedWhileRemoved;
+        }
+        int Registered = 0;
+        mutable int AskedWhileRemoved = 0;
+        std::function<void()> OnRegisterDo;
+    };
+    TestNode* parent = addNode(root);
+    std::vector<RegisteringNode*> children;
+    for (int i = 0; i < 24; ++i)
+    {
+        children.push_back(new RegisteringNode(parent, scene));
+        children.back()->drop();
+    }
+    // The first child takes the next twelve out (kept alive here) while the walk stands on it.
+    children[0]->OnRegisterDo = [&]
+    {
+        for (int i = 1; i <= 12; ++i)
+        {
+            children[i]->grab();
+            parent->removeChild(children[i]);
+        }
+    };
+    parent->OnRegisterSceneNode();
+    for (int i = 0; i < 24; ++i)
+    {
+        EXPECT_EQ(children[i]->AskedWhileRemoved, 0) << "child " << i;
+        EXPECT_EQ(children[i]->Registered, i >= 1 && i <= 12 ? 0 : 1) << "child " << i;
+    }
+    for (int i = 1; i <= 12; ++i)
+        children[i]->drop();
+}
+
 TEST_F(SceneNodeTest, AParentlessNodeHoldsItselfUntilItGetsAParent)
 {
     TestNode* node = new TestNode(nullptr, scene);
