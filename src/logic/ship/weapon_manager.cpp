@@ -119,7 +119,9 @@ const qvgui::WindowDeclaration& WeaponManager::Window()
 }
 
 WeaponManager::WeaponManager(qvgui::BindingRegistry& registry, WeaponHost& host)
-    : host_(host), kit_(registry, kWeaponWindow, this)
+    : host_(host), kit_(registry, kWeaponWindow, this), recoilTextValue_(kit_.Text("recoil_progress_text")),
+      recoilRatioValue_(kit_.Text("recoil_progress_value")),
+      recoilColourValue_(kit_.Text("recoil_progress_color"))
 {
     registry.ConnectByName({bound::kGameManager, "new_frame"}, {kName, "WeaponManagerNewFrame"}, true);
 }
@@ -215,8 +217,8 @@ void WeaponManager::UpdateRecoilProgress()
 {
     if (selectedIndex_ < 0)
     {
-        kit_.EmitText("recoil_progress_text", L"No Weapon");
-        kit_.EmitText("recoil_progress_value", L"1.0");
+        recoilTextValue_->emit(L"No Weapon");
+        recoilRatioValue_->emit(L"1.0");
         return;
     }
     double ratio = 1;
@@ -237,10 +239,10 @@ void WeaponManager::UpdateRecoilProgress()
         remaining = 0;
     }
     WriteFixed(recoilText_, selectedText_, '|', remaining / 1000.0, 1, 's');
-    kit_.EmitText("recoil_progress_text", recoilText_);
+    recoilTextValue_->emit(recoilText_);
     WriteFixed(recoilText_, std::wstring(), 0, static_cast<float>(ratio), 6, 0);
-    kit_.EmitText("recoil_progress_value", recoilText_);
-    kit_.EmitText("recoil_progress_color", ready ? kReadyColour : kChargingColour);
+    recoilRatioValue_->emit(recoilText_);
+    recoilColourValue_->emit(ready ? kReadyColour : kChargingColour);
 }
 
 void WeaponManager::WeaponManagerSafetyLockClicked()

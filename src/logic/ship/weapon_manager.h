@@ -93,4 +93,8 @@ private:
     std::wstring selectedText_;
     // The recharge bar's texts are written here, frame after frame.
     irr::core::stringw recoilText_;
+    // The recharge bar's values, emitted every frame: found once in the kit, which keeps them while it lives.
+    bound::TextValue* recoilTextValue_;
+    bound::TextValue* recoilRatioValue_;
+    bound::TextValue* recoilColourValue_;
 };
