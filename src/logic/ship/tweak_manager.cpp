@@ -78,7 +78,9 @@ void TweakManager::SetTweaks(std::vector<std::pair<uint8_t, managers::BuffEntry>
         row->addCell(Cell(L"", colour));
         rows_.push_back(std::move(row));
     }
-    timeTexts_.assign(rows_.size(), {});
+    countdowns_.clear();
+    for (const Tweak& tweak : tweaks_)
+        countdowns_.push_back({tweak.expires});
 }
 
 void TweakManager::OnLogicEvent(int32_t event)
@@ -96,17 +98,17 @@ void TweakManager::BuildTweakTable()
     rows.reserve(rows_.size());
     for (size_t i = 0; i < rows_.size(); ++i)
     {
-        irr::core::stringw& timeLeft = rows_[i]->cells[kTimeLeftCell].text;
-        TimeText& shown = timeTexts_[i];
-        const int64_t step = buff_texts::TimeLeftStep(tweaks_[i].expires, GameClock);
+        Countdown& countdown = countdowns_[i];
+        const int64_t step = buff_texts::TimeLeftStep(countdown.expires, GameClock);
         // The rows are only ever written here, so a kept step means a kept text.
-        if (shown.step != step)
+        if (countdown.step != step)
         {
-            shown.text = buff_texts::TimeLeft(tweaks_[i].expires, GameClock);
-            shown.step = step;
-            if (shown.text != timeLeft.c_str())
+            countdown.step = step;
+            const std::wstring text = buff_texts::TimeLeft(countdown.expires, GameClock);
+            irr::core::stringw& timeLeft = rows_[i]->cells[kTimeLeftCell].text;
+            if (text != timeLeft.c_str())
             {
-                timeLeft = shown.text.c_str();
+                timeLeft = text.c_str();
                 ++rows_[i]->textRevision;
             }
         }
