@@ -78,9 +78,7 @@ void TweakManager::SetTweaks(std::vector<std::pair<uint8_t, managers::BuffEntry>
         row->addCell(Cell(L"", colour));
         rows_.push_back(std::move(row));
     }
-    countdowns_.clear();
-    for (const Tweak& tweak : tweaks_)
-        countdowns_.push_back({tweak.expires});
+    shownSteps_.assign(rows_.size(), kNoStep);
 }
 
 void TweakManager::OnLogicEvent(int32_t event)
@@ -98,13 +96,13 @@ void TweakManager::BuildTweakTable()
     rows.reserve(rows_.size());
     for (size_t i = 0; i < rows_.size(); ++i)
     {
-        Countdown& countdown = countdowns_[i];
-        const int64_t step = buff_texts::TimeLeftStep(countdown.expires, GameClock);
+        const int64_t expires = tweaks_[i].expires;
+        const int64_t step = buff_texts::TimeLeftStep(expires, GameClock);
         // The rows are only ever written here, so a kept step means a kept text.
-        if (countdown.step != step)
+        if (shownSteps_[i] != step)
         {
-            countdown.step = step;
-            const std::wstring text = buff_texts::TimeLeft(countdown.expires, GameClock);
+            shownSteps_[i] = step;
+            const std::wstring text = buff_texts::TimeLeft(expires, GameClock);
             irr::core::stringw& timeLeft = rows_[i]->cells[kTimeLeftCell].text;
             if (text != timeLeft.c_str())
             {

@@ -60,14 +60,9 @@ private:
     std::vector<Tweak> tweaks_;
     // The table's rows of the effects, in the same order.
     std::vector<qvgui::QVGUITable::RowPtr> rows_;
-    // Per row, side by side since every frame reads them all: the effect's expiry and the step its time
-    // text was last made for (none yet: a step TimeLeftStep never gives).
-    struct Countdown
-    {
-        int64_t expires = -1;
-        int64_t step = -2;
-    };
-    std::vector<Countdown> countdowns_;
+    // Per row: the step its time text was last made for (none yet: kNoStep, which TimeLeftStep never gives).
+    static constexpr int64_t kNoStep = -2;
+    std::vector<int64_t> shownSteps_;
     // The list handed to the table, kept between frames.
     qvgui::QVGUITable::RowList emitted_;
     static constexpr size_t kTimeLeftCell = 3;
