@@ -51,9 +51,7 @@ bool HasNoDurability(const Item& item)
 
 bool IsValid(const Item& item)
 {
-    const bool alive = item.m_guard1 == kItemGuardAlive && item.m_guard2 == kItemGuardAlive &&
-                       item.m_guard3 == kItemGuardAlive;
-    return alive || item.GetQuantity() > 0;
+    return item.IsCounting();
 }
 
 bool SameMods(const ItemModSet& a, const ItemModSet& b)

@@ -219,9 +219,7 @@ void InventoryManager::OnRButtonDown(const irr::core::stringw&)
 void InventoryManager::OnLButtonDblClk(const irr::core::stringw&)
 {
     Item* item = FirstSelectedItem();
-    if (item == nullptr ||
-        !(item->m_quantity > 0 || (item->m_guard1 == kItemGuardAlive && item->m_guard2 == kItemGuardAlive &&
-                                   item->m_guard3 == kItemGuardAlive)))
+    if (item == nullptr || !item->IsCounting())
         return;
     const int32_t itemId = item->m_itemId;
     if (!ConfirmLockedEquip(*item))

@@ -41,8 +41,7 @@ qvgui::QVGUITable::Row NewRow(int32_t data, bool selected)
 bool Present(const Item& item)
 {
     return item.m_quantity > 0 ||
-           (item.m_quantity < 0 && item.m_guard1 == kItemGuardAlive && item.m_guard2 == kItemGuardAlive &&
-            item.m_guard3 == kItemGuardAlive);
+           (item.m_quantity < 0 && item.GuardsIntact());
 }
 
 // (slot kind, item type) of the free-slot rows by the ship's tech level.

@@ -71,8 +71,7 @@ constexpr const char* kEntryIds[] = {
 
 bool Valid(const Item* item)
 {
-    return item != nullptr && item->m_guard1 == kGuardAlive && item->m_guard2 == kGuardAlive &&
-           item->m_guard3 == kGuardAlive;
+    return item != nullptr && item->GuardsIntact();
 }
 
 bool EquippedWithQuantity(const Item& item)

@@ -71,7 +71,7 @@ irr::gui::IGUIElement* FindNamed(irr::gui::IGUIElement* element, const char* nam
 
 bool Valid(const Item& item)
 {
-    return item.m_guard1 == kItemGuardAlive && item.m_guard2 == kItemGuardAlive && item.m_guard3 == kItemGuardAlive;
+    return item.GuardsIntact();
 }
 
 Item* OfferedItem(const std::vector<std::unique_ptr<Item>>& offer, int32_t id)

@@ -100,7 +100,7 @@ std::optional<int32_t> ReadDecimal(const irr::core::stringw& text)
 
 bool Alive(const Item& item)
 {
-    return item.m_guard1 == kItemGuardAlive && item.m_guard2 == kItemGuardAlive && item.m_guard3 == kItemGuardAlive;
+    return item.GuardsIntact();
 }
 
 } // namespace

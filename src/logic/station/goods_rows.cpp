@@ -42,7 +42,7 @@ int32_t RequiredSkillOf(const Item& item)
 
 bool GuardsIntact(const Item& item)
 {
-    return item.m_guard1 == kItemGuardAlive && item.m_guard2 == kItemGuardAlive && item.m_guard3 == kItemGuardAlive;
+    return item.GuardsIntact();
 }
 
 } // namespace

@@ -132,10 +132,8 @@ std::string EngineName(const Spaceship& ship)
 {
     for (const std::unique_ptr<Item>& item : ship.Items())
     {
-        const bool guarded = item->m_guard1 == kItemGuardAlive && item->m_guard2 == kItemGuardAlive &&
-                             item->m_guard3 == kItemGuardAlive;
         if (item->m_kind == kEngineKind && (item->m_flags & kEquippedFlag) != 0 && item->m_quantity != 0 &&
-            (guarded || item->m_quantity > 0))
+            item->IsCounting())
             return item->GetName();
     }
     return " ";

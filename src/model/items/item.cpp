@@ -398,12 +398,15 @@ double Item::Readiness()
     return (m_maxCapacitance - m_capacitance) / m_chargeRate;
 }
 
+bool Item::GuardsIntact() const
+{
+    return ReadGuard(m_guard1) == kItemGuardAlive && ReadGuard(m_guard2) == kItemGuardAlive &&
+           ReadGuard(m_guard3) == kItemGuardAlive;
+}
+
 bool Item::IsCounting() const
 {
-    if (ReadGuard(m_guard1) == kItemGuardAlive && ReadGuard(m_guard2) == kItemGuardAlive &&
-        ReadGuard(m_guard3) == kItemGuardAlive)
-        return true;
-    return m_quantity > 0;
+    return GuardsIntact() || m_quantity > 0;
 }
 
 double Item::DurabilityFraction() const

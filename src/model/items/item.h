@@ -122,7 +122,9 @@ public:
     void UpdateCharge();
     // Seconds until charged: -1 without a charge, 0 when full.
     double Readiness();
-    // Whether item containers count and find the item.
+    // Whether all three guard words still show a live item.
+    bool GuardsIntact() const;
+    // Whether item containers count and find the item: its guard words are intact, or it has a quantity.
     bool IsCounting() const;
     double DurabilityFraction() const;
     // The inventory search: terms separated by "&" (already upper-cased by the caller).
