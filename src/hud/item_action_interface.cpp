@@ -49,11 +49,6 @@ bool HasNoDurability(const Item& item)
     return item.m_durability < 0 || item.m_maxDurability < 1;
 }
 
-bool IsValid(const Item& item)
-{
-    return item.IsCounting();
-}
-
 bool SameMods(const ItemModSet& a, const ItemModSet& b)
 {
     return a.mods == b.mods && a.forgedMod == b.forgedMod && (a.forgedMod == 0 || a.forgeLevel == b.forgeLevel) &&
@@ -235,7 +230,8 @@ Item* ItemActionInterface::ResolveAnew(int32_t itemId, int32_t itemTypeId)
         for (const std::unique_ptr<Item>& entry : ship->Items())
         {
             Item* candidate = entry.get();
-            if (static_cast<int16_t>(candidate->m_typeId) != static_cast<int16_t>(itemTypeId) || !IsValid(*candidate))
+            if (static_cast<int16_t>(candidate->m_typeId) != static_cast<int16_t>(itemTypeId) ||
+                !candidate->IsCounting())
                 continue;
             const int32_t score = HasNoDurability(*candidate) ? 10000 : candidate->m_durability;
             best.Offer(candidate, score);

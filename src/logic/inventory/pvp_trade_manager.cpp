@@ -69,11 +69,6 @@ irr::gui::IGUIElement* FindNamed(irr::gui::IGUIElement* element, const char* nam
     return nullptr;
 }
 
-bool Valid(const Item& item)
-{
-    return item.GuardsIntact();
-}
-
 Item* OfferedItem(const std::vector<std::unique_ptr<Item>>& offer, int32_t id)
 {
     const auto held = std::find_if(offer.begin(), offer.end(), [id](const auto& item) { return item->m_itemId == id; });
@@ -271,7 +266,7 @@ qvgui::QVGUITable::RowList PvpTradeManager::BuildOfferRows(bool ownSide) const
     for (const std::unique_ptr<Item>& held : Offer(ownSide))
     {
         const Item& item = *held;
-        if (!Valid(item) && item.m_quantity <= 0)
+        if (!item.IsCounting())
             continue;
         qvgui::QVGUITable::Row& row = rows.emplace_back();
         row.cells.reserve(5);

@@ -98,11 +98,6 @@ std::optional<int32_t> ReadDecimal(const irr::core::stringw& text)
     return value;
 }
 
-bool Alive(const Item& item)
-{
-    return item.GuardsIntact();
-}
-
 } // namespace
 
 const qvgui::WindowDeclaration& PossessionsWindow::Window()
@@ -321,7 +316,8 @@ void PossessionsWindow::RepairSelected()
     std::wstring firstName;
     for (const std::unique_ptr<Item>& item : ship->Items())
     {
-        if (!Alive(*item) || item->m_maxDurability - item->m_durability < 1 || item->m_maxDurability <= 0)
+        if (!item->GuardsIntact() || item->m_maxDurability - item->m_durability < 1 ||
+            item->m_maxDurability <= 0)
             continue;
         const double ratio = static_cast<double>(item->m_maxDurability - item->m_durability) / item->m_maxDurability;
         cost += static_cast<int64_t>(std::trunc(static_cast<double>(item->m_durabilityInfo) * ratio * item->m_quantity));

@@ -91,7 +91,8 @@ Visage* UnskinnedVisage(const SpaceObject& ship)
 // An item that counts and has lost hit points.
 bool IsDamaged(const Item& item)
 {
-    return item.GuardsIntact() && item.m_maxDurability > 0 && item.m_durability >= 0 && item.m_durability < item.m_maxDurability;
+    return item.GuardsIntact() && item.m_maxDurability > 0 && item.m_durability >= 0 &&
+           item.m_durability < item.m_maxDurability;
 }
 
 irr::core::stringw Wide(const std::string& text)

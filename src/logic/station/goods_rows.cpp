@@ -40,11 +40,6 @@ int32_t RequiredSkillOf(const Item& item)
     return item.RequiredSkill();
 }
 
-bool GuardsIntact(const Item& item)
-{
-    return item.GuardsIntact();
-}
-
 } // namespace
 
 int32_t CountStationShipsOfType(const Item& item)
@@ -194,7 +189,7 @@ int32_t SellMaxQuantity(const GoodInfo* row)
     else if (const Spaceship* ship = PlayerSpaceship())
         for (const std::unique_ptr<Item>& own : ship->Items())
         {
-            if (own->m_typeId != item.m_typeId || !(GuardsIntact(*own) || own->GetQuantity() > 0))
+            if (own->m_typeId != item.m_typeId || !own->IsCounting())
                 continue;
             // An item fixed in its slot cannot be sold.
             if (own->IsEquipped() && own->m_option6 != 0 && own->GetQuantity() > 0)
